@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPreferencesStore)
+Q_DECLARE_LOGGING_CATEGORY(lcSharedPreferencesService)
+Q_DECLARE_LOGGING_CATEGORY(lcWindowsLegacyPreferencesMigrator)

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "clock.h"
+
+#include <QCoro/QCoroSignal>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+
+namespace vq {
+
+namespace detail {
+class SignalRace : public QObject
+{
+    Q_OBJECT
+public:
+    [[nodiscard]] bool done() const { return m_done; }
+    [[nodiscard]] bool fired() const { return m_fired; }
+    void settle(bool fired)
+    {
+        if (!m_done) {
+            m_done = true;
+            m_fired = fired;
+            Q_EMIT finished(fired);
+        }
+    }
+Q_SIGNALS:
+    void finished(bool fired);
+
+private:
+    bool m_done = false;
+    bool m_fired = false;
+};
+} // namespace detail
+
+// Waits for `signal` of `sender` for at most `timeout` on `clock`. True when the signal came,
+// false on time-out or when the sender was destroyed first.
+template<typename Sender, typename Signal>
+QCoro::Task<bool> waitForSignal(Clock &clock, Sender *sender, Signal signal, std::chrono::milliseconds timeout)
+{
+    auto race = std::make_unique<detail::SignalRace>();
+    detail::SignalRace *r = race.get();
+    auto timer = clock.createTimer();
+    timer->setSingleShot(true);
+    QObject::connect(sender, signal, r, [r] { r->settle(true); });
+    QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
+    QObject::connect(timer.get(), &AppTimer::timeout, r, [r] { r->settle(false); });
+    timer->start(timeout);
+    const bool fired = co_await qCoro(r, &detail::SignalRace::finished);
+    co_return fired;
+}
+
+// Awaits `task` for at most `timeout` on `clock`: its value, or none after the time-out. The task
+// itself goes on after a time-out; its late value is dropped. Its exception reaches the caller when
+// it fails in time.
+template<typename T>
+QCoro::Task<std::optional<T>> awaitWithTimeout(Clock &clock, QCoro::Task<T> task, std::chrono::milliseconds timeout)
+{
+    struct State {
+        detail::SignalRace race;
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+    auto state = std::make_shared<State>();
+    auto timer = clock.createTimer();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &AppTimer::timeout, &state->race, [s = state.get()] { s->race.settle(false); });
+    timer->start(timeout);
+    auto runner = [](QCoro::Task<T> t, std::shared_ptr<State> s) -> QCoro::Task<void> {
+        try {
+            s->value = co_await std::move(t);
+        } catch (...) {
+            s->error = std::current_exception();
+        }
+        s->race.settle(true);
+    };
+    runner(std::move(task), state);
+    if (!state->race.done()) {
+        co_await qCoro(&state->race, &detail::SignalRace::finished);
+    }
+    if (!state->race.fired()) {
+        co_return std::nullopt;
+    }
+    if (state->error) {
+        std::rethrow_exception(state->error);
+    }
+    co_return state->value;
+}
+
+} // namespace vq

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "utils/clock.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace vq::test {
+
+// A clock whose time moves only when a test advances it. Due timers fire in order of their
+// deadlines, each seeing now() at its own deadline.
+class FakeClock final : public Clock
+{
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));
+    ~FakeClock() override;
+
+    [[nodiscard]] QDateTime now() const override;
+    [[nodiscard]] qint64 elapsedMs() const override { return m_elapsedMs; }
+    [[nodiscard]] std::unique_ptr<AppTimer> createTimer() override;
+
+    // Moves time forward by `step`, firing every timer that falls due on the way.
+    void advance(std::chrono::milliseconds step);
+    void setNow(const QDateTime &now);
+    // Timers currently started.
+    [[nodiscard]] int activeTimerCount() const;
+
+private:
+    friend class FakeTimer;
+    QDateTime m_start;
+    qint64 m_elapsedMs = 0;
+    qint64 m_wallOffsetMs = 0;
+    QList<QPointer<class FakeTimer>> m_timers;
+};
+
+} // namespace vq::test

@@ -1,0 +1,58 @@
+#include "log_capture.h"
+
+#include <QLoggingCategory>
+
+namespace vq::test {
+
+namespace {
+QList<LogLine> s_lines;
+QtMessageHandler s_previous = nullptr;
+
+void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    s_lines.append({type, QString::fromUtf8(context.category ? context.category : ""), message});
+}
+} // namespace
+
+LogCapture::LogCapture()
+{
+    s_lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("vq.*=true"));
+    m_previous = qInstallMessageHandler(record);
+    s_previous = m_previous;
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previous);
+    QLoggingCategory::setFilterRules(QString());
+    s_lines.clear();
+}
+
+const QList<LogLine> &LogCapture::lines() const
+{
+    return s_lines;
+}
+
+QList<LogLine> LogCapture::linesOf(const QString &category) const
+{
+    QList<LogLine> out;
+    for (const auto &line : s_lines) {
+        if (line.category == category) {
+            out.append(line);
+        }
+    }
+    return out;
+}
+
+bool LogCapture::contains(const QString &text) const
+{
+    for (const auto &line : s_lines) {
+        if (line.message.contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vq::test
