@@ -1,0 +1,7 @@
+target_sources(app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/local_logging.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/local_logging.h
+  ${CMAKE_CURRENT_LIST_DIR}/preferences_store.h
+  ${CMAKE_CURRENT_LIST_DIR}/json_file_preferences_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/json_file_preferences_store.h
+)

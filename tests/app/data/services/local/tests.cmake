@@ -1,0 +1,1 @@
+vq_add_test(tst_json_file_preferences_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_json_file_preferences_store.cpp)
