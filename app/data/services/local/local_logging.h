@@ -4,4 +4,3 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcPreferencesStore)
 Q_DECLARE_LOGGING_CATEGORY(lcSharedPreferencesService)
-Q_DECLARE_LOGGING_CATEGORY(lcWindowsLegacyPreferencesMigrator)

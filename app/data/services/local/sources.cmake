@@ -5,3 +5,7 @@ target_sources(app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/json_file_preferences_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_file_preferences_store.h
 )
+target_sources(app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/shared_preferences_service.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shared_preferences_service.h
+)
