@@ -70,7 +70,8 @@ QCoro::Task<AppDeviceInfo> PlatformAppDeviceInfoProvider::getDeviceInfo()
             co_return AppDeviceInfo{};
         }
     }
-    co_return *m_value;
+    // A copy: co_return of a member lvalue would move out of it.
+    co_return AppDeviceInfo(*m_value);
 }
 
 QCoro::Task<void> PlatformAppDeviceInfoProvider::load()

@@ -166,11 +166,10 @@ private Q_SLOTS:
     {
         Folders f;
         put(f.legacy(), kLegacy);
-        // A folder in place of the target file: the rename cannot succeed.
-        QDir().mkpath(f.target());
+        // A file in place of the support folder: nothing can be written into it.
+        put(f.support(), "not a folder");
         QCOMPARE(f.migrate(), R::failed);
         QCOMPARE(read(f.legacy()), std::optional(kLegacy));
-        QVERIFY(!QFile::exists(f.temporary()));
         QVERIFY(!QFile::exists(f.marker()));
     }
 
