@@ -1,0 +1,94 @@
+#include "api_errors.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace vq {
+
+ApiError::ApiError(int httpStatusCode, qint64 businessCode, QString response)
+    : Exception(QStringLiteral("API Error"))
+    , m_httpStatusCode(httpStatusCode)
+    , m_businessCode(businessCode)
+    , m_response(std::move(response))
+{ }
+
+QString ApiError::toString() const
+{
+    return QStringLiteral("API Error httpStatusCode: %1, businessCode: %2\nResponse: %3")
+        .arg(m_httpStatusCode)
+        .arg(m_businessCode)
+        .arg(m_response);
+}
+
+std::optional<QString> ApiError::serverMessage() const
+{
+    const QJsonDocument document = QJsonDocument::fromJson(m_response.toUtf8());
+    if (!document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject body = document.object();
+    for (const auto key : { QStringLiteral("msg"), QStringLiteral("message"), QStringLiteral("error") }) {
+        const QJsonValue value = body.value(key);
+        if (value.isString() && !value.toString().isEmpty()) {
+            return value.toString();
+        }
+    }
+    return std::nullopt;
+}
+
+qint64 businessCodeFromResponse(const QString &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    if (!document.isObject()) {
+        return 0;
+    }
+    const QJsonValue code = document.object().value(QStringLiteral("code"));
+    if (!code.isDouble()) {
+        return 0;
+    }
+    const double number = code.toDouble();
+    // Beyond 2^53 a double no longer tells integers apart; such a code is not one the server sends.
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9007199254740992.0) {
+        return 0;
+    }
+    return static_cast<qint64>(number);
+}
+
+ApiRequestCancelledException::ApiRequestCancelledException()
+    : Exception(QStringLiteral("API request cancelled"))
+{ }
+
+QString ApiRequestCancelledException::toString() const
+{
+    return message();
+}
+
+QString RawWebSocketSecurityException::toString() const
+{
+    return QStringLiteral("RawWebSocketSecurityException: ") + message();
+}
+
+NetworkException::NetworkException(QNetworkReply::NetworkError error, QString message)
+    : Exception(std::move(message))
+    , m_error(error)
+{ }
+
+QString NetworkException::toString() const
+{
+    return QStringLiteral("NetworkException: ") + message();
+}
+
+WebSocketConnectException::WebSocketConnectException(Reason reason, QAbstractSocket::SocketError error, QString message)
+    : Exception(std::move(message))
+    , m_reason(reason)
+    , m_socketError(error)
+{ }
+
+QString WebSocketConnectException::toString() const
+{
+    return QStringLiteral("WebSocketConnectException: ") + message();
+}
+
+} // namespace vq

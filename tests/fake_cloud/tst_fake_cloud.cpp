@@ -1,0 +1,279 @@
+// The fake cloud's own rules: what it lets through decides what the client tests prove.
+
+#include "fake_cloud.h"
+#include "fake_cloud_analytics.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebSocket>
+
+using namespace vq::test;
+
+namespace {
+
+HeaderPairs commonHeaders()
+{
+    return { { "X-App-Biz", "interview" }, { "X-App-Bundle-Id", "com.tesvard.vasterquill" }, { "X-JD-Report-Schema", "2" },
+        { "X-App-Version", "1.2.3" }, { "X-App-Build-Number", "45" }, { "X-App-Platform", "windows" }, { "X-App-OS-Name", "windows" },
+        { "X-Analytics-Anonymous-Id", "anon_1b4e28ba-2fa1-41d2-883f-0016d3cca427" }, { "X-Analytics-Trigger-Source", "app" } };
+}
+
+struct Client {
+    Client() { network.setProxy(QNetworkProxy::NoProxy); }
+
+    // Sends a request and waits for its whole answer.
+    QNetworkReply *send(const QString &url, const QByteArray &method, const HeaderPairs &headers, const QByteArray &body = {})
+    {
+        QNetworkRequest request { QUrl(url) };
+        for (const auto &[name, value] : headers) {
+            request.setRawHeader(name, value);
+        }
+        QNetworkReply *reply
+            = body.isEmpty() ? network.sendCustomRequest(request, method) : network.sendCustomRequest(request, method, body);
+        reply->setParent(&network);
+        return reply;
+    }
+
+    QNetworkAccessManager network;
+};
+
+int statusOf(QNetworkReply *reply)
+{
+    if (!reply->isFinished()) {
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(5000);
+    }
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+Route probe(Auth auth = Auth::Bearer)
+{
+    Route route;
+    route.path = QStringLiteral("/api/items/{id}");
+    route.auth = auth;
+    route.query = { QStringLiteral("page") };
+    return route;
+}
+
+} // namespace
+
+class TestFakeCloud : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // What the client gets wrong is caught, named, recorded and answered 400 (404 without route).
+    void violations_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("dropHeader");
+        QTest::addColumn<HeaderPairs>("extraHeaders");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("violation");
+
+        QTest::newRow("as expected") << "/api/items/7?page=2" << QByteArray() << HeaderPairs {} << QByteArray() << 200 << "";
+        QTest::newRow("no route") << "/api/nothing" << QByteArray() << HeaderPairs {} << QByteArray() << 404 << "no route";
+        QTest::newRow("common header missing") << "/api/items/7" << QByteArray("X-JD-Report-Schema") << HeaderPairs {} << QByteArray()
+                                               << 400 << "header x-jd-report-schema missing";
+        QTest::newRow("wrong value") << "/api/items/7" << QByteArray("X-App-Biz") << HeaderPairs { { "X-App-Biz", "chat" } } << QByteArray()
+                                     << 400 << "header x-app-biz is \"chat\"";
+        QTest::newRow("unexpected header") << "/api/items/7" << QByteArray() << HeaderPairs { { "X-Debug", "1" } } << QByteArray() << 400
+                                           << "unexpected header x-debug";
+        QTest::newRow("unexpected query") << "/api/items/7?token=abc" << QByteArray() << HeaderPairs {} << QByteArray() << 400
+                                          << "unexpected query parameter token";
+        QTest::newRow("body where none") << "/api/items/7" << QByteArray() << HeaderPairs { { "Content-Type", "text/plain" } }
+                                         << QByteArray("x") << 400 << "a body was sent where none is expected";
+        QTest::newRow("bad anonymous id") << "/api/items/7" << QByteArray("X-Analytics-Anonymous-Id")
+                                          << HeaderPairs { { "X-Analytics-Anonymous-Id", "anon_1" } } << QByteArray() << 400
+                                          << "X-Analytics-Anonymous-Id is not";
+    }
+    void violations()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, dropHeader);
+        QFETCH(HeaderPairs, extraHeaders);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, violation);
+
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        cloud.addValidToken(QStringLiteral("t"));
+        cloud.route(probe());
+        HeaderPairs headers = commonHeaders();
+        headers.removeIf([&dropHeader](const auto &h) { return h.first == dropHeader; });
+        headers += extraHeaders;
+        headers.append(HeaderPairs::value_type("authorization", "Bearer t"));
+        Client client;
+        QCOMPARE(statusOf(client.send(cloud.url(path), "GET", headers, body)), status);
+        QCOMPARE(cloud.requests().size(), 1);
+        if (violation.isEmpty()) {
+            QCOMPARE(reported, QStringList());
+            QCOMPARE(cloud.requests().first().pathParams.value(QStringLiteral("id")), QStringLiteral("7"));
+        } else {
+            QVERIFY(!reported.isEmpty());
+            QVERIFY2(std::any_of(reported.cbegin(), reported.cend(), [&](const QString &r) { return r.contains(violation); }),
+                qPrintable(reported.join(u'\n')));
+            QCOMPARE(cloud.requests().first().violations, reported);
+        }
+    }
+
+    // An unknown or missing token is answered 401, as the cloud does; a route without
+    // authorization refuses the header.
+    void authorization()
+    {
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        cloud.addValidToken(QStringLiteral("good"));
+        cloud.route(probe());
+        Route open = probe(Auth::None);
+        open.path = QStringLiteral("/api/open");
+        cloud.route(open);
+        Client client;
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/items/1")), "GET", commonHeaders())), 401);
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/items/1")), "GET",
+                     commonHeaders() + HeaderPairs { { "authorization", "Bearer bad" } })),
+            401);
+        QCOMPARE(statusOf(client.send(
+                     cloud.url(QStringLiteral("/api/open")), "GET", commonHeaders() + HeaderPairs { { "authorization", "Bearer good" } })),
+            400);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported.first().contains(QStringLiteral("unexpected header authorization")));
+    }
+
+    // Scripted answers come first, in order; then the route's own handler again.
+    void scriptsQueueUp()
+    {
+        FakeCloud cloud;
+        cloud.addValidToken(QStringLiteral("t"));
+        cloud.route(probe(), reply::ok(7));
+        cloud.script("GET", QStringLiteral("/api/items/{id}"), reply::status(500));
+        cloud.script("GET", QStringLiteral("/api/items/{id}"), reply::businessError(407002));
+        Client client;
+        const HeaderPairs headers = commonHeaders() + HeaderPairs { { "authorization", "Bearer t" } };
+        const QString url = cloud.url(QStringLiteral("/api/items/1"));
+        QCOMPARE(statusOf(client.send(url, "GET", headers)), 500);
+        QNetworkReply *business = client.send(url, "GET", headers);
+        QCOMPARE(statusOf(business), 200);
+        QCOMPARE(QJsonDocument::fromJson(business->readAll())[QStringLiteral("code")].toInt(), 407002);
+        QNetworkReply *normal = client.send(url, "GET", headers);
+        QCOMPARE(statusOf(normal), 200);
+        QCOMPARE(QJsonDocument::fromJson(normal->readAll())[QStringLiteral("data")].toInt(), 7);
+    }
+
+    // An event stream arrives chunk by chunk, as the test sends it.
+    void streamsChunkByChunk()
+    {
+        FakeCloud cloud;
+        cloud.addValidToken(QStringLiteral("t"));
+        Route route = probe();
+        route.optionalHeaders = { "Accept" };
+        cloud.route(route, [](Exchange &exchange) { exchange.startStream(); });
+        Client client;
+        QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/items/1")), "GET",
+            commonHeaders() + HeaderPairs { { "authorization", "Bearer t" }, { "Accept", "text/event-stream" } });
+        QTRY_COMPARE(cloud.requests().size(), 1);
+        QTRY_VERIFY(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+        Exchange *exchange = cloud.findChildren<Exchange *>().constFirst();
+        QByteArray received;
+        connect(reply, &QNetworkReply::readyRead, this, [&] { received += reply->readAll(); });
+        exchange->sendEvent(QStringLiteral("one"));
+        QTRY_COMPARE(received, QByteArray("data: one\n\n"));
+        exchange->sendEvent(QStringLiteral("two"), QStringLiteral("job"), QStringLiteral("9"));
+        QTRY_COMPARE(received, QByteArray("data: one\n\nevent: job\nid: 9\ndata: two\n\n"));
+        QVERIFY(!reply->isFinished());
+        exchange->endStream();
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+    }
+
+    // A stream dropped in its middle is a failure for the client, not a normal end.
+    void dropMidStream()
+    {
+        FakeCloud cloud;
+        cloud.addValidToken(QStringLiteral("t"));
+        cloud.route(probe(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendChunk("data: partial\n");
+        });
+        Client client;
+        QNetworkReply *reply = client.send(
+            cloud.url(QStringLiteral("/api/items/1")), "GET", commonHeaders() + HeaderPairs { { "authorization", "Bearer t" } });
+        QTRY_COMPARE(cloud.requests().size(), 1);
+        QTRY_VERIFY(reply->bytesAvailable() > 0);
+        cloud.findChildren<Exchange *>().constFirst()->drop();
+        QTRY_VERIFY(reply->isFinished());
+        QVERIFY(reply->error() != QNetworkReply::NoError);
+    }
+
+    // WebSocket upgrades are checked like requests and accepted or refused as scripted.
+    void webSockets()
+    {
+        FakeCloud cloud;
+        cloud.addValidToken(QStringLiteral("t"));
+        Route route;
+        route.path = QStringLiteral("/ws");
+        route.webSocket = true;
+        route.auth = Auth::QueryToken;
+        cloud.route(route, [](Exchange &exchange) {
+            exchange.acceptWebSocket([](QWebSocket *socket) { socket->sendTextMessage(QStringLiteral("hello")); });
+        });
+        cloud.script("GET", QStringLiteral("/ws"), [](Exchange &exchange) { exchange.refuseWebSocket(403); });
+
+        QNetworkRequest request(QUrl(cloud.webSocketUrl(QStringLiteral("/ws?token=t"))));
+        for (const auto &[name, value] : commonHeaders()) {
+            request.setRawHeader(name, value);
+        }
+        QWebSocket refused;
+        QSignalSpy refusedError(&refused, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error));
+        refused.open(request);
+        QVERIFY(refusedError.wait(5000));
+
+        QWebSocket accepted;
+        QSignalSpy messages(&accepted, &QWebSocket::textMessageReceived);
+        accepted.open(request);
+        QVERIFY(messages.wait(5000));
+        QCOMPARE(messages.first().first().toString(), QStringLiteral("hello"));
+        QCOMPARE(cloud.requests().size(), 2);
+        QVERIFY(cloud.requests().last().webSocket);
+        QCOMPARE(cloud.violations(), QStringList());
+    }
+
+    // The collector accepts a well-formed event and refuses a property that could carry personal
+    // data.
+    void analyticsCollector()
+    {
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        const QJsonObject event { { QStringLiteral("type"), QStringLiteral("event") },
+            { QStringLiteral("payload"),
+                QJsonObject { { QStringLiteral("website"), QStringLiteral("w") }, { QStringLiteral("hostname"), QStringLiteral("h") },
+                    { QStringLiteral("url"), QStringLiteral("/app/home") }, { QStringLiteral("name"), QStringLiteral("screen_viewed") },
+                    { QStringLiteral("id"), QStringLiteral("anon_x") },
+                    { QStringLiteral("data"), QJsonObject { { QStringLiteral("screen"), QStringLiteral("home") } } } } } };
+        Client client;
+        const HeaderPairs json { { "Content-Type", "application/json" } };
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/share")), "POST", json, QJsonDocument(event).toJson())), 200);
+        QCOMPARE(cloud.area<FakeAnalyticsCollector>().events().size(), 1);
+
+        QJsonObject leaking = event;
+        QJsonObject payload = leaking[QStringLiteral("payload")].toObject();
+        payload[QStringLiteral("data")] = QJsonObject { { QStringLiteral("phoneNumber"), QStringLiteral("138") } };
+        leaking[QStringLiteral("payload")] = payload;
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/share")), "POST", json, QJsonDocument(leaking).toJson())), 400);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported.first().contains(QStringLiteral("phoneNumber")));
+        QCOMPARE(cloud.area<FakeAnalyticsCollector>().events().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFakeCloud)
+#include "tst_fake_cloud.moc"

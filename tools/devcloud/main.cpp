@@ -1,0 +1,57 @@
+// The fake cloud as a server on 127.0.0.1, for trying the app by hand (see README.md).
+
+#include "fake_cloud.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace vq::test;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devcloud"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The fake cloud API on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."), QStringLiteral("port"), QStringLiteral("8787"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "devcloud: invalid port %s\n", qPrintable(parser.value(portOption)));
+        return 2;
+    }
+
+    FakeCloud cloud { quint16(port) };
+    if (!cloud.isListening()) {
+        std::fprintf(stderr, "devcloud: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    QTextStream out(stdout);
+    // A request the fake does not expect is answered 400 and reported here instead of failing a test.
+    cloud.setViolationHandler([&out](const QString &text) { out << "  violation: " << text << Qt::endl; });
+    QObject::connect(
+        &cloud, &FakeCloud::requestReceived, &cloud, [&out](const RecordedRequest &request) { out << request.describe() << Qt::endl; });
+
+    Route health;
+    health.path = QStringLiteral("/devcloud/health");
+    health.auth = Auth::None;
+    health.apiHeaders = false;
+    health.optionalHeaders = { "Accept" };
+    cloud.route(health, [](Exchange &exchange) { exchange.respondOk(QJsonObject { { QStringLiteral("status"), QStringLiteral("ok") } }); });
+    cloud.seedDemo();
+
+    // The first line names the origin; scripts read it to find the port.
+    out << "devcloud listening on " << cloud.origin() << Qt::endl;
+    return QCoreApplication::exec();
+}
