@@ -4,3 +4,6 @@ set_target_properties(prefs_crash_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${
 target_link_libraries(prefs_crash_writer PRIVATE app)
 add_dependencies(tst_json_file_preferences_store prefs_crash_writer)
 vq_add_test(tst_shared_preferences_service SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shared_preferences_service.cpp)
+vq_add_test(tst_interview_shared_preferences_repository
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_interview_shared_preferences_repository.cpp)
+vq_add_test(tst_interview_default_jd_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_interview_default_jd_store.cpp)

@@ -1,0 +1,3 @@
+#include "interview_repositories_logging.h"
+
+Q_LOGGING_CATEGORY(lcInterviewLanguageCatalogRepository, "vq.InterviewLanguageCatalogRepository", QtInfoMsg)

@@ -1,0 +1,23 @@
+target_sources(app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/interview_answer_instruction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interview_answer_instruction.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_copilot_in_session_settings.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_copilot_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interview_copilot_message.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_copilot_session_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interview_copilot_session_settings.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_edge_node.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interview_edge_node.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_hotword.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_jd_attachment.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_language_catalog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interview_language_catalog.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_model_tier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interview_model_tier.h
+  ${CMAKE_CURRENT_LIST_DIR}/resume.h
+  ${CMAKE_CURRENT_LIST_DIR}/resume_summary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resume_summary.h
+  ${CMAKE_CURRENT_LIST_DIR}/simple_written_test_question_instruction.h
+  ${CMAKE_CURRENT_LIST_DIR}/value_patch.h
+  ${CMAKE_CURRENT_LIST_DIR}/written_test_algo_programming_lang.h
+)
