@@ -1,13 +1,21 @@
+#include "platform/channels/host_messenger.h"
+
+#include <channels/app_entry.h>
+
 #include <QQuickView>
 #include <QUrl>
 
+#include <type_traits>
+
 extern void qml_register_types_Velmotin_App();
 
-// The app's one entry point. The host hands over its main view and its channel messenger; the app
-// registers its QML types and shows its root view in that window.
-extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, void *messenger)
+// The app's one entry point (see channels/app_entry.h). The host hands over its main view and the
+// app's end of the channels; the app keeps the messenger for its channel clients, registers its
+// QML types and loads its root view into the window.
+extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, vq::channels::BinaryMessenger *messenger)
 {
-    Q_UNUSED(messenger);
+    static_assert(std::is_same_v<decltype(&velmotin_app_attach), VelmotinAppAttach>);
+    vq::setHostMessenger(messenger);
     qml_register_types_Velmotin_App();
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/Velmotin/App/Main.qml")));

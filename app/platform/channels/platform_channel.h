@@ -1,0 +1,109 @@
+#pragma once
+
+#include <channels/binary_messenger.h>
+#include <channels/standard_codec.h>
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace vq {
+
+namespace detail {
+// One reply on its way, awaited by invokeMethod.
+class PendingChannelReply : public QObject
+{
+    Q_OBJECT
+public:
+    void settle(channels::MethodReply reply)
+    {
+        if (m_reply) {
+            return;
+        }
+        m_reply = std::make_unique<channels::MethodReply>(std::move(reply));
+        Q_EMIT finished();
+    }
+    [[nodiscard]] bool done() const { return m_reply != nullptr; }
+    [[nodiscard]] const channels::MethodReply &reply() const { return *m_reply; }
+Q_SIGNALS:
+    void finished();
+
+private:
+    std::unique_ptr<channels::MethodReply> m_reply;
+};
+} // namespace detail
+
+// A method channel to the host, in QVariant values (see channel_values.h). Both sides may call.
+class PlatformMethodChannel
+{
+public:
+    // `messenger` must outlive the channel and every call in flight.
+    PlatformMethodChannel(channels::BinaryMessenger &messenger, QString name);
+    ~PlatformMethodChannel();
+    PlatformMethodChannel(const PlatformMethodChannel &) = delete;
+    PlatformMethodChannel &operator=(const PlatformMethodChannel &) = delete;
+
+    [[nodiscard]] const QString &name() const { return m_name; }
+
+    // Calls `method` on the host and completes with its answer (an invalid QVariant for null).
+    // An error answer raises PlatformException; "not implemented" (also when the host has no
+    // handler on this channel) raises MissingPluginException. Arguments that cannot cross a
+    // channel raise FormatException at once, from this call. The call is sent before this returns
+    // and needs nothing of this object afterwards.
+    [[nodiscard]] QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) const;
+
+    // Answers the host's calls on this channel: the handler's value is the success answer; a
+    // PlatformException it throws becomes an error answer, a MissingPluginException "not
+    // implemented". An empty handler removes it. The handler is removed with the channel.
+    using MethodCallHandler = std::function<QVariant(const QString &method, const QVariant &arguments)>;
+    void setMethodCallHandler(MethodCallHandler handler);
+
+private:
+    static QCoro::Task<QVariant> answerOf(std::shared_ptr<detail::PendingChannelReply> pending, QString method, QString channel);
+
+    channels::BinaryMessenger *m_messenger;
+    QString m_name;
+    bool m_handlerSet = false;
+};
+
+// The listening end of an event channel from the host. Each event, error event and the end of the
+// stream arrives as a signal on the main thread.
+class PlatformEventStream : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `messenger` must outlive the stream.
+    PlatformEventStream(channels::BinaryMessenger &messenger, QString channel, QObject *parent = nullptr);
+    // Cancels a running subscription.
+    ~PlatformEventStream() override;
+
+    // Starts the subscription (a running one is replaced). Completes when the host has answered
+    // "listen"; its error answer raises PlatformException, "not implemented" MissingPluginException.
+    QCoro::Task<void> listen(QVariant arguments = {});
+    // Stops receiving and asks the host to stop; completes without waiting for the host.
+    void cancel(QVariant arguments = {});
+    [[nodiscard]] bool isListening() const { return m_listening; }
+
+Q_SIGNALS:
+    void event(const QVariant &value);
+    void errorEvent(const QString &code, const QString &message, const QVariant &details);
+    void done();
+
+private:
+    static QCoro::Task<void> listenAnswer(std::shared_ptr<detail::PendingChannelReply> pending, QPointer<PlatformEventStream> self,
+        std::shared_ptr<int> subscription, QString channel);
+
+    channels::BinaryMessenger *m_messenger;
+    QString m_channel;
+    bool m_listening = false;
+    // Tells the events of the current subscription from those of an earlier one.
+    std::shared_ptr<int> m_subscription;
+};
+
+} // namespace vq

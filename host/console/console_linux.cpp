@@ -1,0 +1,7 @@
+#include "console/console.h"
+
+namespace vq::host {
+
+void attachConsole() { }
+
+} // namespace vq::host

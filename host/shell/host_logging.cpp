@@ -1,0 +1,3 @@
+#include "shell/host_logging.h"
+
+Q_LOGGING_CATEGORY(lcHost, "vq.Host", QtInfoMsg)

@@ -1,0 +1,155 @@
+#include "shell/host_program.h"
+
+#include "console/console.h"
+#include "screenshot/screenshot_channel.h"
+#include "shell/host_logging.h"
+#include "shell/host_window.h"
+#include "shell/qt_host_timer.h"
+#include "shell/qt_task_runner.h"
+#include "single_instance/single_instance.h"
+#include "update/installer_channel.h"
+
+#include <channels/app_entry.h>
+#include <channels/in_process_messenger.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QLibrary>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_WIN
+#include "screenshot/screen_capture_win.h"
+#else
+#include "screenshot/screen_capture_linux.h"
+#endif
+
+namespace vq::host {
+
+namespace {
+
+// The program's icon, drawn: the first character of its name on the brand colour.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int side : { 16, 32, 48, 64, 128 }) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, side, side), side * 0.22, side * 0.22);
+        painter.fillPath(shape, QColor(0xFF1F6FEB));
+        QFont font;
+        font.setPixelSize(int(side * 0.62));
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("砺"));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The app library's entry point, from `data` beside the executable. The library stays loaded for
+// the rest of the process.
+VelmotinAppAttach loadApp()
+{
+    static QLibrary library;
+    library.setFileName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app")));
+    auto attach = reinterpret_cast<VelmotinAppAttach>(library.resolve(velmotinAppAttachSymbol));
+    if (!attach) {
+        qCCritical(lcHost).noquote() << "Cannot load the application:" << library.errorString();
+    }
+    return attach;
+}
+
+} // namespace
+
+int runHostProgram(int argc, char **argv)
+{
+    SingleInstanceOptions instanceOptions;
+    instanceOptions.windowTitle = mainWindowTitle;
+    const auto instance = SingleInstance::claim(instanceOptions);
+    if (instance->role() == InstanceRole::Second) {
+        const bool reached = instance->activateRunning();
+        qCInfo(lcHost) << (reached ? "Another instance runs: brought its window to the front"
+                                   : "Another instance runs, but its window was not found");
+        return 0;
+    }
+    if (instance->role() == InstanceRole::Unguarded) {
+        qCWarning(lcHost) << "Running without the single-instance lock";
+    }
+
+    attachConsole();
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The messenger outlives everything of the app, whose objects may keep their channels until the
+    // process ends: it is made before the app is loaded, so it is destroyed after the app's statics.
+    static auto runner = std::make_shared<QtTaskRunner>();
+    static channels::InProcessMessenger messenger(runner);
+
+    QtHostTimer guardTimer;
+    const QIcon icon = programIcon();
+    SystemTrayIcon tray(icon);
+#ifdef Q_OS_WIN
+    GdiScreenCapture screenCapture;
+    Win32RegionOverlayFactory overlays;
+#else
+    QtScreenCapture screenCapture;
+    QtRegionOverlayFactory overlays;
+#endif
+    std::unique_ptr<ScreenshotChannelHandler> screenshots;
+    std::unique_ptr<InstallerLauncher> launcher;
+    std::unique_ptr<UpdateInstallerChannelHandler> installer;
+
+    HostWindow::Options options;
+    options.hostMessenger = &messenger.hostSide();
+    options.appMessenger = &messenger.appSide();
+    options.tray = &tray;
+    options.guardTimer = &guardTimer;
+    options.icon = icon;
+    options.attachApp = [](QQuickView *view, channels::BinaryMessenger *appMessenger) {
+        const VelmotinAppAttach attach = loadApp();
+        return attach && attach(view, appMessenger);
+    };
+    options.createNativeServices = [&](HostWindow &window) {
+        screenshots = std::make_unique<ScreenshotChannelHandler>(messenger.hostSide(), screenCapture, overlays);
+        launcher = createInstallerLauncher(window.nativeHandle());
+        installer
+            = std::make_unique<UpdateInstallerChannelHandler>(messenger.hostSide(), *launcher, [&window] { window.postDestroyWindow(); });
+    };
+    HostWindow window(options);
+    QObject::connect(&window, &HostWindow::windowDestroyed, &application, [] { QCoreApplication::exit(0); });
+    if (!window.create()) {
+        qCCritical(lcHost) << "The application did not start";
+        messenger.shutdown();
+        return 1;
+    }
+
+    std::unique_ptr<QSocketNotifier> activations;
+    if (instance->activationHandle() >= 0) {
+        activations = std::make_unique<QSocketNotifier>(instance->activationHandle(), QSocketNotifier::Read);
+        QObject::connect(activations.get(), &QSocketNotifier::activated, &window, [&] {
+            bool asked = false;
+            while (instance->takeActivation()) {
+                asked = true;
+            }
+            if (asked) {
+                qCInfo(lcHost) << "Another start asked for the window: bringing it to the front";
+                window.showFromTray();
+            }
+        });
+    }
+
+    const int code = QApplication::exec();
+    // Nothing more crosses the channels: the app gets no shutdown notice.
+    messenger.shutdown();
+    return code;
+}
+
+} // namespace vq::host

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace vq::host {
+
+// The notification-area icon with its menu and balloon.
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Shows the icon; false when the desktop has no notification area (nothing is shown then).
+    virtual bool add() = 0;
+    virtual void remove() = 0;
+    virtual void showBalloon(const QString &title, const QString &text) = 0;
+
+Q_SIGNALS:
+    // A click or double click on the icon, or the menu's "显示主窗口".
+    void showRequested();
+    // The menu's "退出砺言".
+    void exitRequested();
+};
+
+// The tray icon of the desktop, through QSystemTrayIcon.
+class SystemTrayIcon final : public TrayIcon
+{
+    Q_OBJECT
+
+public:
+    explicit SystemTrayIcon(QIcon icon, QObject *parent = nullptr);
+    ~SystemTrayIcon() override;
+
+    bool add() override;
+    void remove() override;
+    void showBalloon(const QString &title, const QString &text) override;
+
+private:
+    QIcon m_icon;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+};
+
+} // namespace vq::host

@@ -1,0 +1,74 @@
+// A stand-in for the application library, so the real host program can be run in tests without
+// the app's screens: it shows an empty view, reports over stderr what it got from the host, and
+// does what the test asks through VELMOTIN_STUB_APP (test-only):
+//   "fail"          the app cannot start;
+//   "quit"          after the screenshot, call "quit" on the window channel;
+//   "install:PATH"  after the screenshot, hand PATH to the update installer.
+#include <channels/app_entry.h>
+#include <channels/method_channel.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QQuickView>
+
+#include <cstdio>
+
+using namespace vq::channels;
+
+namespace {
+
+void say(const QByteArray &line)
+{
+    std::fprintf(stderr, "stub-app: %s\n", line.constData());
+    std::fflush(stderr);
+}
+
+QByteArray describeScreenshot(const MethodReply &reply)
+{
+    if (const auto *error = std::get_if<MethodError>(&reply)) {
+        return "screenshot failed " + QByteArray::fromStdString(error->code);
+    }
+    const auto *success = std::get_if<MethodSuccess>(&reply);
+    const auto *url = success ? success->value.getIf<std::string>() : nullptr;
+    const QByteArray prefix = "data:image/png;base64,";
+    if (!url || !QByteArray::fromStdString(*url).startsWith(prefix)) {
+        return "screenshot failed: no data URL";
+    }
+    const QImage image = QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(*url).mid(prefix.size())), "PNG");
+    if (image.isNull()) {
+        return "screenshot failed: not a PNG";
+    }
+    return "screenshot " + QByteArray::number(image.width()) + "x" + QByteArray::number(image.height());
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessenger *messenger)
+{
+    const QByteArray mode = qgetenv("VELMOTIN_STUB_APP");
+    if (mode == "fail") {
+        say("refusing to start");
+        return false;
+    }
+    view->setColor(QColor(0xFF203040));
+    say("attached");
+    MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_screenshot")
+        .invokeMethod("capturePrimaryDisplay", {}, [messenger, mode](const MethodReply &reply) {
+            say(describeScreenshot(reply));
+            if (mode == "quit") {
+                MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_window").invokeMethod("quit", {}, [](const MethodReply &r) {
+                    say(std::holds_alternative<MethodSuccess>(r) ? "quit answered" : "quit failed");
+                });
+            } else if (mode.startsWith("install:")) {
+                MethodChannel(*messenger, "com.tesvard.vasterquill/windows_update_installer")
+                    .invokeMethod("installAndExit", EncodableMap { { "path", mode.mid(8).toStdString() } }, [](const MethodReply &r) {
+                        if (const auto *error = std::get_if<MethodError>(&r)) {
+                            say("install refused " + QByteArray::fromStdString(error->code));
+                        } else {
+                            say("install answered");
+                        }
+                    });
+            }
+        });
+    return true;
+}

@@ -1,0 +1,46 @@
+# The host is tested without the app: these suites link the host's library and Qt Test only.
+# XVFB runs the suite on an X display of its own (run_with_xvfb.sh) instead of offscreen.
+function(vq_add_host_test name)
+  cmake_parse_arguments(ARG "XVFB" "" "SOURCES;LIBS" ${ARGN})
+  qt_add_executable(${name} ${ARG_SOURCES} ${VQ_HOST_TESTS_DIR}/host_fakes.h)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_include_directories(${name} PRIVATE "${VQ_HOST_TESTS_DIR}")
+  target_link_libraries(${name} PRIVATE Qt6::Test velmotin_host ${ARG_LIBS})
+  if(ARG_XVFB)
+    add_test(NAME ${name} COMMAND "${VQ_HOST_TESTS_DIR}/run_with_xvfb.sh" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+set(VQ_HOST_TESTS_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+vq_add_host_test(tst_window_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_window_channel.cpp)
+vq_add_host_test(tst_host_window SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_host_window.cpp)
+vq_add_host_test(tst_screenshot_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screenshot_channel.cpp)
+vq_add_host_test(tst_installer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_installer.cpp)
+vq_add_host_test(tst_single_instance SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_single_instance.cpp)
+
+# The real program, run as a user would on its own X display, with a stub app beside it: a copy of
+# `velmotin` in tests/host_program/ and the stub as data/libapp.so there.
+set(VQ_STUBBED_HOST_DIR "${CMAKE_BINARY_DIR}/tests/host_program")
+add_library(velmotin_stub_app SHARED ${CMAKE_CURRENT_LIST_DIR}/stub_app/stub_app.cpp)
+set_target_properties(velmotin_stub_app PROPERTIES
+  OUTPUT_NAME app
+  LIBRARY_OUTPUT_DIRECTORY "${VQ_STUBBED_HOST_DIR}/data"
+  RUNTIME_OUTPUT_DIRECTORY "${VQ_STUBBED_HOST_DIR}/data")
+target_link_libraries(velmotin_stub_app PRIVATE Qt6::Quick channels)
+add_custom_command(OUTPUT "${VQ_STUBBED_HOST_DIR}/velmotin"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${VQ_STUBBED_HOST_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:velmotin> "${VQ_STUBBED_HOST_DIR}/velmotin"
+  DEPENDS velmotin
+  COMMENT "Copying velmotin beside the stub app")
+add_custom_target(velmotin_stubbed DEPENDS "${VQ_STUBBED_HOST_DIR}/velmotin" velmotin_stub_app)
+
+vq_add_host_test(tst_host_program XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_host_program.cpp)
+add_dependencies(tst_host_program velmotin_stubbed)
+target_compile_definitions(tst_host_program PRIVATE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
+
+vq_add_host_test(tst_screen_capture XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screen_capture.cpp)

@@ -1,0 +1,158 @@
+// The program `velmotin` as a user runs it, on an X display of its own, with a stub app beside it:
+// its window, the second start, the app's quit and installer hand-off, and a start that fails.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString hostProgram = QStringLiteral(VQ_STUBBED_HOST);
+
+// One run of the program, with a private runtime folder shared by the starts of one test.
+class Run
+{
+public:
+    Run(const QString &runtimeFolder, const QByteArray &stubMode = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+        environment.insert(QStringLiteral("VELMOTIN_STUB_APP"), QString::fromUtf8(stubMode));
+        process.setProcessEnvironment(environment);
+        process.setProgram(hostProgram);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start();
+    }
+
+    ~Run()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // Everything the program wrote to stderr so far.
+    QByteArray log()
+    {
+        m_log += process.readAllStandardError();
+        return m_log;
+    }
+
+    QProcess process;
+
+private:
+    QByteArray m_log;
+};
+
+// The names of the top-level windows on the display, as the X server knows them.
+QString windowTree()
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") });
+    if (!xwininfo.waitForFinished(10000)) {
+        return {};
+    }
+    return QString::fromUtf8(xwininfo.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestHostProgram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("needs an X display of its own (run through run_with_xvfb.sh)");
+        }
+        QVERIFY2(QFile::exists(hostProgram), qPrintable(hostProgram));
+    }
+
+    void startsWithItsWindowAndASecondStartBringsItToTheFront()
+    {
+        QTemporaryDir runtime;
+        Run first(runtime.path());
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().contains("vq.Host: Main window shown"), 30000);
+        QVERIFY(first.log().contains("stub-app: attached"));
+
+        if (!QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(windowTree().contains(QStringLiteral("\"砺言\"")), 10000);
+        }
+
+        // The app's screenshot of the primary display is an image of the screen's size.
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().contains("stub-app: screenshot"), 10000);
+        QVERIFY2(first.log().contains("stub-app: screenshot 1280x800"), first.log().constData());
+
+        Run second(runtime.path());
+        QVERIFY(second.process.waitForFinished(30000));
+        QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process.exitCode(), 0);
+        QVERIFY(second.log().contains("brought its window to the front"));
+        QVERIFY(!second.log().contains("stub-app"));
+        QTRY_VERIFY(first.log().contains("Another start asked for the window"));
+        QCOMPARE(first.process.state(), QProcess::Running);
+    }
+
+    void quitFromTheAppEndsTheProgramWithZero()
+    {
+        QTemporaryDir runtime;
+        Run run(runtime.path(), "quit");
+        QVERIFY(run.process.waitForFinished(30000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        const QByteArray log = run.log();
+        QVERIFY2(log.contains("stub-app: quit answered"), log.constData());
+        QVERIFY(log.indexOf("stub-app: quit answered") < log.indexOf("vq.Host: Main window destroyed"));
+
+        // The lock went with it: the next start is the running one.
+        Run next(runtime.path(), "quit");
+        QVERIFY(next.process.waitForFinished(30000));
+        QVERIFY(next.log().contains("stub-app: attached"));
+    }
+
+    void installerHandOffStartsTheInstallerAndEnds()
+    {
+        QTemporaryDir runtime;
+        QTemporaryDir downloads;
+        const QString installer = downloads.filePath(QStringLiteral("VasterQuill-Setup-8.exe"));
+        const QString marker = downloads.filePath(QStringLiteral("installer-ran"));
+        {
+            QFile script(installer);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toUtf8());
+        }
+        QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        Run run(runtime.path(), "install:" + installer.toUtf8());
+        QVERIFY(run.process.waitForFinished(30000));
+        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY2(run.log().contains("stub-app: install answered"), run.log().constData());
+        QTRY_VERIFY(QFile::exists(marker));
+    }
+
+    void refusedInstallerKeepsTheProgramRunning()
+    {
+        QTemporaryDir runtime;
+        Run run(runtime.path(), "install:relative/setup.exe");
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: install refused windows_update_invalid_path"), 30000);
+        QCOMPARE(run.process.state(), QProcess::Running);
+    }
+
+    void appThatCannotStartEndsWithOne()
+    {
+        QTemporaryDir runtime;
+        Run run(runtime.path(), "fail");
+        QVERIFY(run.process.waitForFinished(30000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 1);
+        QVERIFY(!run.log().contains("Main window shown"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostProgram)
+#include "tst_host_program.moc"
