@@ -1,12 +1,23 @@
 import QtQuick
+import Velmotin.App
 
+// The root view: the router's pages, with the toasts and top cards laid over them.
 Rectangle {
     id: root
-    color: "#FFF7F8FA"
 
-    Text {
-        anchors.centerIn: parent
-        text: "砺言"
-        font.pixelSize: 32
+    required property AppRouter router
+    required property FlashNotificationManager notifications
+
+    color: AppTheme.pageBackground
+
+    RouterView {
+        objectName: "root-navigator"
+        anchors.fill: parent
+        stack: root.router.rootStack
+    }
+
+    NotificationOverlay {
+        anchors.fill: parent
+        manager: root.notifications
     }
 }

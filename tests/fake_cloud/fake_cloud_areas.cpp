@@ -2,12 +2,14 @@
 
 #include "fake_cloud.h"
 #include "fake_cloud_analytics.h"
+#include "fake_cloud_user.h"
 
 namespace vq::test {
 
 void installFakeCloudAreas(FakeCloud &cloud)
 {
     cloud.addArea<FakeAnalyticsCollector>();
+    cloud.addArea<FakeUserCloud>();
 }
 
 } // namespace vq::test

@@ -1,0 +1,108 @@
+#include "auth_api.h"
+
+#include "utils/exceptions.h"
+
+namespace vq {
+
+namespace {
+
+const QString kBiz = QStringLiteral("interview");
+
+RequestOptions unauthenticated(QJsonObject body)
+{
+    RequestOptions options;
+    options.jsonBody = QJsonValue(std::move(body));
+    options.requireAuth = false;
+    return options;
+}
+
+RequestOptions authenticated(QJsonObject body)
+{
+    RequestOptions options;
+    options.jsonBody = QJsonValue(std::move(body));
+    return options;
+}
+
+// The text under `key` of a `data` object; anything else is a format error naming the key.
+QString requiredDataText(const QJsonValue &data, const QString &key)
+{
+    const QJsonValue value = data.toObject().value(key);
+    if (!data.isObject() || !value.isString()) {
+        throw FormatException(QStringLiteral("Response data has no text \"") + key + QStringLiteral("\""));
+    }
+    return value.toString();
+}
+
+} // namespace
+
+AuthApi::~AuthApi() = default;
+
+AuthApiImpl::AuthApiImpl(BaseApiClient &client)
+    : m_client(client)
+{ }
+
+QCoro::Task<Result<LoginResponse>> AuthApiImpl::login(QString path, QJsonObject body)
+{
+    return m_client.sendRequest(&LoginResponse::fromJson, HttpMethod::Post, std::move(path), unauthenticated(std::move(body)));
+}
+
+QCoro::Task<Result<void>> AuthApiImpl::requestSmsCode(QString phone, CaptchaRequestApiModel captcha)
+{
+    return m_client.sendRequest(HttpMethod::Post, QStringLiteral("/api/user/login_sms/request_code"),
+        unauthenticated({ { QStringLiteral("phone"), phone }, { QStringLiteral("ticket"), captcha.ticket },
+            { QStringLiteral("rand_string"), captcha.randstr } }));
+}
+
+QCoro::Task<Result<LoginResponse>> AuthApiImpl::smsLogin(QString phone, QString code)
+{
+    return login(QStringLiteral("/api/user/login_sms"),
+        { { QStringLiteral("phone"), phone }, { QStringLiteral("code"), code }, { QStringLiteral("biz"), kBiz } });
+}
+
+QCoro::Task<Result<void>> AuthApiImpl::requestEmailCode(QString email, CaptchaRequestApiModel captcha)
+{
+    return m_client.sendRequest(HttpMethod::Post, QStringLiteral("/api/user/login_ses/request_code"),
+        unauthenticated({ { QStringLiteral("email"), email }, { QStringLiteral("ticket"), captcha.ticket },
+            { QStringLiteral("rand_string"), captcha.randstr } }));
+}
+
+QCoro::Task<Result<LoginResponse>> AuthApiImpl::emailLogin(QString email, QString code)
+{
+    return login(QStringLiteral("/api/user/login_ses"), { { QStringLiteral("email"), email }, { QStringLiteral("code"), code } });
+}
+
+QCoro::Task<Result<LoginResponse>> AuthApiImpl::passwordLogin(QString phone, QString password)
+{
+    return login(
+        QStringLiteral("/api/user/login_password"), { { QStringLiteral("phone"), phone }, { QStringLiteral("password"), password } });
+}
+
+QCoro::Task<Result<LoginResponse>> AuthApiImpl::phoneAuthLogin(QString accessToken)
+{
+    return login(QStringLiteral("/api/user/login_phone_auth"),
+        { { QStringLiteral("access_token"), accessToken }, { QStringLiteral("platform"), QLatin1String(phoneAuthPlatform) },
+            { QStringLiteral("biz"), kBiz } });
+}
+
+QCoro::Task<Result<QString>> AuthApiImpl::requestPasswordCode(CaptchaRequestApiModel captcha)
+{
+    return m_client.sendRequest([](const QJsonValue &data) { return requiredDataText(data, QStringLiteral("masked_phone")); },
+        HttpMethod::Post, QStringLiteral("/api/user/password/request_code"),
+        authenticated({ { QStringLiteral("ticket"), captcha.ticket }, { QStringLiteral("rand_string"), captcha.randstr } }));
+}
+
+QCoro::Task<Result<QString>> AuthApiImpl::setPassword(QString code, QString newPassword)
+{
+    return m_client.sendRequest(
+        [](const QJsonValue &data) {
+            QString token = requiredDataText(data, QStringLiteral("token"));
+            if (token.isEmpty()) {
+                throw FormatException(QStringLiteral("Response data has an empty token"));
+            }
+            return token;
+        },
+        HttpMethod::Put, QStringLiteral("/api/user/password"),
+        authenticated({ { QStringLiteral("code"), code }, { QStringLiteral("new_password"), newPassword } }));
+}
+
+} // namespace vq

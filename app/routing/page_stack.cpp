@@ -1,0 +1,94 @@
+#include "page_stack.h"
+
+namespace vq {
+
+PageStack::PageStack(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PageStack::~PageStack()
+{
+    // Pages still on the stack are children and go with it; tell their awaiting callers.
+    for (RoutePage *page : std::as_const(m_pages)) {
+        if (!page->isFinished()) {
+            page->finish({});
+        }
+    }
+}
+
+QList<QObject *> PageStack::pageObjects() const
+{
+    QList<QObject *> out;
+    out.reserve(m_pages.size());
+    for (RoutePage *page : m_pages) {
+        out.append(page);
+    }
+    return out;
+}
+
+void PageStack::adopt(RoutePage *page)
+{
+    page->setParent(this);
+}
+
+void PageStack::push(std::unique_ptr<RoutePage> page)
+{
+    RoutePage *raw = page.release();
+    adopt(raw);
+    m_pages.append(raw);
+    Q_EMIT changed();
+}
+
+void PageStack::pop(const QVariant &result)
+{
+    if (m_pages.isEmpty()) {
+        return;
+    }
+    RoutePage *page = m_pages.takeLast();
+    Q_EMIT changed();
+    page->finish(result);
+}
+
+void PageStack::replaceTop(std::unique_ptr<RoutePage> page)
+{
+    RoutePage *old = m_pages.isEmpty() ? nullptr : m_pages.takeLast();
+    RoutePage *raw = page.release();
+    adopt(raw);
+    m_pages.append(raw);
+    Q_EMIT changed();
+    if (old) {
+        old->finish({});
+    }
+}
+
+void PageStack::reset(std::vector<std::unique_ptr<RoutePage>> pages)
+{
+    const QList<RoutePage *> old = m_pages;
+    m_pages.clear();
+    for (auto &page : pages) {
+        RoutePage *raw = page.release();
+        adopt(raw);
+        m_pages.append(raw);
+    }
+    Q_EMIT changed();
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        (*it)->finish({});
+    }
+}
+
+void PageStack::truncate(int count)
+{
+    if (count >= m_pages.size()) {
+        return;
+    }
+    QList<RoutePage *> removed = m_pages.mid(count);
+    m_pages.resize(count);
+    Q_EMIT changed();
+    // Top first, as a series of pops would.
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        (*it)->finish({});
+    }
+}
+
+} // namespace vq

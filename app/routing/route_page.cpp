@@ -1,0 +1,65 @@
+#include "route_page.h"
+
+#include "page_stack.h"
+
+namespace vq {
+
+RoutePage::RoutePage(QUrl component, QString name, QObject *parent)
+    : QObject(parent)
+    , m_component(std::move(component))
+    , m_name(std::move(name))
+{
+}
+
+RoutePage::~RoutePage() = default;
+
+void RoutePage::setInitialProperty(const QString &name, QObject *value)
+{
+    if (value && !value->parent()) {
+        value->setParent(this);
+    }
+    m_properties.insert(name, QVariant::fromValue(value));
+}
+
+void RoutePage::setInitialProperty(const QString &name, const QVariant &value)
+{
+    m_properties.insert(name, value);
+}
+
+void RoutePage::setNestedStack(PageStack *stack)
+{
+    m_nestedStack = stack;
+    if (stack) {
+        stack->setParent(this);
+    }
+}
+
+void RoutePage::attachItem(QObject *item)
+{
+    if (!item || m_item) {
+        return;
+    }
+    m_item = item;
+    connect(item, &QObject::destroyed, this, [this]() {
+        if (m_finished) {
+            deleteLater();
+        }
+    });
+}
+
+void RoutePage::finish(const QVariant &result)
+{
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    if (m_nestedStack) {
+        m_nestedStack->clear();
+    }
+    Q_EMIT finished(result);
+    if (!m_item) {
+        deleteLater();
+    }
+}
+
+} // namespace vq

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace vq {
+
+class PageStack;
+
+// One page on a navigator's stack: the QML component that shows it, the initial properties it is
+// created with (the view models its route builder made) and where it came from. The page owns
+// those view models (they are its children), so they live exactly as long as the page is shown,
+// its exit transition included.
+class RoutePage : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Pages are built by the router")
+    Q_PROPERTY(QUrl component READ component CONSTANT)
+    Q_PROPERTY(QVariantMap properties READ properties CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString location READ location CONSTANT)
+    Q_PROPERTY(Transition transition READ transition CONSTANT)
+    Q_PROPERTY(bool fullscreenDialog READ fullscreenDialog CONSTANT)
+    Q_PROPERTY(PageStack *nestedStack READ nestedStack CONSTANT)
+
+public:
+    enum class Transition {
+        // The platform's page transition.
+        Standard,
+        // Appears at once; leaves with the standard transition.
+        NoTransition,
+    };
+    Q_ENUM(Transition)
+
+    RoutePage(QUrl component, QString name, QObject *parent = nullptr);
+    ~RoutePage() override;
+
+    [[nodiscard]] QUrl component() const { return m_component; }
+    [[nodiscard]] QVariantMap properties() const { return m_properties; }
+    [[nodiscard]] QString name() const { return m_name; }
+    [[nodiscard]] QString location() const { return m_location; }
+    [[nodiscard]] Transition transition() const { return m_transition; }
+    [[nodiscard]] bool fullscreenDialog() const { return m_fullscreenDialog; }
+    // The shell's own navigator when this page is the shell; null otherwise.
+    [[nodiscard]] PageStack *nestedStack() const { return m_nestedStack; }
+
+    // Adds an initial property. A QObject value without a parent becomes the page's child.
+    void setInitialProperty(const QString &name, QObject *value);
+    void setInitialProperty(const QString &name, const QVariant &value);
+    void setLocation(QString location) { m_location = std::move(location); }
+    // The route argument the page was opened with (kept so a refresh can re-run its redirects).
+    [[nodiscard]] const QVariant &extra() const { return m_extra; }
+    void setExtra(QVariant extra) { m_extra = std::move(extra); }
+    void setTransition(Transition transition) { m_transition = transition; }
+    void setFullscreenDialog(bool on) { m_fullscreenDialog = on; }
+    void setNestedStack(PageStack *stack);
+
+    // Called by the view with the item that shows this page. The page then stays alive until that
+    // item is destroyed, so the item never outlives the view models it is bound to.
+    Q_INVOKABLE void attachItem(QObject *item);
+    [[nodiscard]] bool hasItem() const { return !m_item.isNull(); }
+
+    // Whether the page has left its stack.
+    [[nodiscard]] bool isFinished() const { return m_finished; }
+    // Marks the page removed from its stack with the value it was closed with, and releases it
+    // (now, or when its item goes). Only the first call counts.
+    void finish(const QVariant &result);
+
+Q_SIGNALS:
+    // The page has left its stack; `result` is the value it was closed with (invalid for none).
+    void finished(const QVariant &result);
+
+private:
+    QUrl m_component;
+    QString m_name;
+    QString m_location;
+    QVariant m_extra;
+    QVariantMap m_properties;
+    Transition m_transition = Transition::Standard;
+    bool m_fullscreenDialog = false;
+    PageStack *m_nestedStack = nullptr;
+    QPointer<QObject> m_item;
+    bool m_finished = false;
+};
+
+} // namespace vq

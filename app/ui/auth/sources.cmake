@@ -1,0 +1,18 @@
+include(${CMAKE_CURRENT_LIST_DIR}/../qml_sources.cmake)
+# QML-exposed headers are included by bare file name from the generated registrations.
+target_include_directories(app PRIVATE ${CMAKE_CURRENT_LIST_DIR}/view_models)
+target_sources(app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/captcha_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/captcha_message.h
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/captcha_view_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/captcha_view_model.h
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/country_code_view_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/country_code_view_model.h
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.h
+)
+# The dialog loads Qt WebEngine's QML module at run time; the app does not link it (the host
+# initialises Qt WebEngine before it creates its application object).
+vq_app_qml_sources(${CMAKE_CURRENT_LIST_DIR}
+  QML_FILES CaptchaDialog.qml
+  RESOURCES captcha_bridge.js)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vq {
+
+// The platform whose variant of the application runs. A Linux build runs the Windows variant; tests
+// choose others to exercise the phone variants.
+enum class AppPlatform {
+    windows,
+    macos,
+    android,
+    ios,
+};
+
+// The variant this build runs.
+constexpr AppPlatform buildPlatform()
+{
+#if defined(Q_OS_MACOS)
+    return AppPlatform::macos;
+#elif defined(Q_OS_ANDROID)
+    return AppPlatform::android;
+#elif defined(Q_OS_IOS)
+    return AppPlatform::ios;
+#else
+    return AppPlatform::windows;
+#endif
+}
+
+constexpr bool isPhonePlatform(AppPlatform platform)
+{
+    return platform == AppPlatform::android || platform == AppPlatform::ios;
+}
+
+QString platformName(AppPlatform platform);
+
+} // namespace vq

@@ -1,0 +1,56 @@
+include(${CMAKE_CURRENT_LIST_DIR}/../qml_sources.cmake)
+# QML-exposed headers are included by bare file name from the generated registrations.
+target_include_directories(app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}
+  ${CMAKE_CURRENT_LIST_DIR}/theme
+  ${CMAKE_CURRENT_LIST_DIR}/layout
+  ${CMAKE_CURRENT_LIST_DIR}/notifications
+  ${CMAKE_CURRENT_LIST_DIR}/web
+)
+target_sources(app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/app_platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/app_platform.h
+  ${CMAKE_CURRENT_LIST_DIR}/display_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display_settings.h
+  ${CMAKE_CURRENT_LIST_DIR}/permissions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/permissions.h
+  ${CMAKE_CURRENT_LIST_DIR}/report_part.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_part.h
+  ${CMAKE_CURRENT_LIST_DIR}/layout/app_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layout/app_layout.h
+  ${CMAKE_CURRENT_LIST_DIR}/notifications/notification_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/notifications/notification_manager.h
+  ${CMAKE_CURRENT_LIST_DIR}/theme/app_theme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/theme/app_theme.h
+  ${CMAKE_CURRENT_LIST_DIR}/web/html_loader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web/html_loader.h
+  ${CMAKE_CURRENT_LIST_DIR}/web/image_cropper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web/image_cropper.h
+  ${CMAKE_CURRENT_LIST_DIR}/web/screen_awake.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web/screen_awake.h
+  ${CMAKE_CURRENT_LIST_DIR}/web/url_launcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web/url_launcher.h
+  ${CMAKE_CURRENT_LIST_DIR}/web/web_pages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web/web_pages.h
+)
+vq_app_qml_sources(${CMAKE_CURRENT_LIST_DIR} QML_FILES
+  layout/AdaptiveAppDialog.qml
+  layout/ConstrainedContent.qml
+  layout/ConstrainedSettingsSheet.qml
+  layout/ResponsiveViewBuilder.qml
+  layout/ScreenHeader.qml
+  notifications/NotificationOverlay.qml
+  notifications/TopNotificationCard.qml
+  web/EmbeddedWebView.qml
+  web/WebViewScreen.qml
+  widgets/AppBadge.qml
+  widgets/AppButton.qml
+  widgets/AppCard.qml
+  widgets/AppCheckBox.qml
+  widgets/AppIcon.qml
+  widgets/AppListDivider.qml
+  widgets/AppListRow.qml
+  widgets/ErrorIndicator.qml
+  widgets/GlobalAppBar.qml
+  widgets/Spinner.qml
+)

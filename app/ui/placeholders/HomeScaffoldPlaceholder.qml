@@ -1,0 +1,17 @@
+import QtQuick
+import Velmotin.App
+
+// Holds the shell's own navigator until the home scaffold (navigation bar or sidebar) exists.
+Item {
+    id: root
+
+    required property PageStack stack
+
+    objectName: "shell"
+
+    RouterView {
+        objectName: "shell-navigator"
+        anchors.fill: parent
+        stack: root.stack
+    }
+}

@@ -1,0 +1,18 @@
+import QtQuick
+import Velmotin.App
+
+// A window-sized item holding one captcha dialog, as a screen holds it.
+Item {
+    id: root
+
+    required property CaptchaViewModel viewModel
+    readonly property CaptchaDialog dialog: dialog
+
+    width: 800
+    height: 600
+
+    CaptchaDialog {
+        id: dialog
+        viewModel: root.viewModel
+    }
+}

@@ -1,0 +1,77 @@
+// Renders one location of the application into a PNG, for looking at screens without the host:
+//   vq_ui_preview --location /landing --size 1280x720 --language en --out landing.png
+#include "app_router.h"
+#include "app_routes.h"
+#include "display_settings.h"
+#include "fake_auth_repository.h"
+#include "notifications/notification_manager.h"
+#include "route_screens.h"
+#include "utils/clock.h"
+#include "web/web_pages.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+
+extern void qml_register_types_Velmotin_App();
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption locationOption(QStringLiteral("location"), QStringLiteral("Location to open."), QStringLiteral("path"),
+                                            QStringLiteral("/landing"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
+                                        QStringLiteral("1280x720"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("zh or en."), QStringLiteral("code"),
+                                            QStringLiteral("zh"));
+    const QCommandLineOption scaleOption(QStringLiteral("font-scale"), QStringLiteral("Font scale."), QStringLiteral("scale"),
+                                         QStringLiteral("1.0"));
+    const QCommandLineOption signedInOption(QStringLiteral("signed-in"), QStringLiteral("Open as a signed-in user."));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
+    parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, outOption});
+    parser.process(app);
+
+    const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
+    if (size.size() != 2 || !parser.isSet(outOption)) {
+        parser.showHelp(2);
+    }
+
+    qml_register_types_Velmotin_App();
+    vq::test::FakeAuthRepository auth(parser.isSet(signedInOption));
+    vq::test::RecordingUrlLauncher launcher;
+    vq::LocalRouteScreenTracker screens;
+    vq::SystemClock clock;
+    vq::WebPageOpener webPages(launcher, vq::AppPlatform::windows);
+    vq::AppRouter router(auth, screens, vq::appRouteTable({webPages, vq::AppPlatform::windows}));
+    vq::FlashNotificationManager notifications(clock);
+
+    QQuickView view;
+    vq::addAppQmlImportPath(*view.engine());
+    vq::applyDisplaySettings(*view.engine(), parser.value(languageOption), parser.value(scaleOption).toDouble());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(size.at(0).toInt(), size.at(1).toInt());
+    view.setInitialProperties({{QStringLiteral("router"), QVariant::fromValue(&router)},
+                               {QStringLiteral("notifications"), QVariant::fromValue(&notifications)}});
+    view.setSource(QUrl(QStringLiteral("qrc:/Velmotin/App/Main.qml")));
+    if (view.status() != QQuickView::Ready) {
+        qCritical() << view.errors();
+        return 1;
+    }
+    view.show();
+    router.go(parser.value(locationOption));
+
+    int result = 1;
+    // Give the page time to load its images and settle its first layout.
+    QTimer::singleShot(1500, &app, [&] {
+        const QImage image = view.grabWindow();
+        result = image.save(parser.value(outOption)) ? 0 : 1;
+        app.quit();
+    });
+    app.exec();
+    return result;
+}

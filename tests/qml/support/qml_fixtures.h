@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app_router.h"
+#include "fake_auth_repository.h"
+#include "fake_clock.h"
+#include "landing_view_model.h"
+#include "notifications/notification_manager.h"
+#include "route_screens.h"
+#include "web/web_pages.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace vq::test {
+
+// A landing view model whose actions are recorded.
+class LandingFixture : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vq::LandingViewModel *viewModel READ viewModel CONSTANT)
+    Q_PROPERTY(int loginOpens READ loginOpens NOTIFY recorded)
+    Q_PROPERTY(QStringList pagesOpened READ pagesOpened NOTIFY recorded)
+
+public:
+    explicit LandingFixture(QObject *parent = nullptr);
+
+    [[nodiscard]] LandingViewModel *viewModel() const { return m_viewModel; }
+    [[nodiscard]] int loginOpens() const { return m_loginOpens; }
+    [[nodiscard]] QStringList pagesOpened() const { return m_pages; }
+
+Q_SIGNALS:
+    void recorded();
+
+private:
+    LandingViewModel *m_viewModel;
+    int m_loginOpens = 0;
+    QStringList m_pages;
+};
+
+// A notification manager on a clock the test advances.
+class NotificationFixture : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vq::FlashNotificationManager *manager READ manager CONSTANT)
+    Q_PROPERTY(int taps READ taps NOTIFY tapped)
+
+public:
+    explicit NotificationFixture(QObject *parent = nullptr);
+
+    [[nodiscard]] FlashNotificationManager *manager() const { return m_manager; }
+    [[nodiscard]] int taps() const { return m_taps; }
+
+    // Shows a top card; with `withTap` the card gets a tap action that counts taps.
+    Q_INVOKABLE vq::TopNotification *showCard(int seconds, const QString &message, const QString &title,
+                                              const QString &actionLabel, bool withTap);
+    Q_INVOKABLE void advance(int milliseconds);
+
+Q_SIGNALS:
+    void tapped();
+
+private:
+    FakeClock m_clock;
+    FlashNotificationManager *m_manager;
+    int m_taps = 0;
+};
+
+// The application's router over a fake sign-in state, as the root view builds it.
+class RouterFixture : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vq::AppRouter *router READ router CONSTANT)
+    Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn)
+    Q_PROPERTY(int urlsOpened READ urlsOpened)
+
+public:
+    explicit RouterFixture(QObject *parent = nullptr);
+
+    [[nodiscard]] AppRouter *router() const { return m_router.get(); }
+    [[nodiscard]] bool signedIn() const { return m_signedIn; }
+    void setSignedIn(bool signedIn);
+    [[nodiscard]] int urlsOpened() const { return int(m_launcher.opened.size()); }
+
+private:
+    bool m_signedIn = false;
+    FakeAuthRepository m_auth;
+    RecordingUrlLauncher m_launcher;
+    LocalRouteScreenTracker m_screens;
+    WebPageOpener m_webPages;
+    std::unique_ptr<AppRouter> m_router;
+};
+
+// Switches the language and the font scale of the QML engine that created it.
+class DisplayControl : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void apply(const QString &languageCode, double fontScale);
+};
+
+} // namespace vq::test

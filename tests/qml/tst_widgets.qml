@@ -1,0 +1,94 @@
+import QtQuick
+import QtTest
+import Velmotin.App
+import Velmotin.Test
+
+Item {
+    id: window
+    width: 600
+    height: 600
+
+    Component {
+        id: buttonComponent
+        AppButton { label: "重试" }
+    }
+    Component {
+        id: badgeComponent
+        AppBadge { label: "进行中" }
+    }
+    Component {
+        id: rowComponent
+        AppListRow { icon: "settings"; title: "字体大小" }
+    }
+    Component {
+        id: trailingRowComponent
+        AppListRow {
+            icon: "settings"
+            title: "语言"
+            tappable: true
+            Text { objectName: "trailing"; text: "中文" }
+        }
+    }
+    DisplayControl {
+        id: display
+    }
+
+    TestCase {
+        name: "Widgets"
+        when: windowShown
+
+        function test_buttonIgnoresTapsWhenDisabled_data() {
+            return [
+                { tag: "active", loading: false, hasAction: true, clicks: 1, opacity: 1, labelShown: true },
+                { tag: "loading", loading: true, hasAction: true, clicks: 0, opacity: 0.45, labelShown: false },
+                { tag: "no action", loading: false, hasAction: false, clicks: 0, opacity: 0.45, labelShown: true }
+            ]
+        }
+        function test_buttonIgnoresTapsWhenDisabled(data) {
+            const button = createTemporaryObject(buttonComponent, window, { loading: data.loading, hasAction: data.hasAction })
+            const spy = createTemporaryObject(spyComponent, window, { target: button, signalName: "clicked" })
+            waitForRendering(button)
+            mouseClick(button)
+            compare(spy.count, data.clicks)
+            fuzzyCompare(button.opacity, data.opacity, 0.001)
+            compare(button.children[1].visible, data.labelShown)
+        }
+
+        function test_buttonHeights() {
+            compare(createTemporaryObject(buttonComponent, window).height, 48)
+            compare(createTemporaryObject(buttonComponent, window, { compact: true }).height, 40)
+        }
+
+        function test_liveBadgeShowsTheDotInsteadOfTheIcon() {
+            const live = createTemporaryObject(badgeComponent, window, { tone: AppBadge.Tone.Live, icon: "check" })
+            verify(findChild(live, "badge-live-dot").visible)
+            verify(!findChild(live, "badge-icon").visible)
+            const success = createTemporaryObject(badgeComponent, window, { tone: AppBadge.Tone.Success, icon: "check" })
+            verify(!findChild(success, "badge-live-dot").visible)
+            verify(findChild(success, "badge-icon").visible)
+        }
+
+        function test_listRowRightSide() {
+            const plain = createTemporaryObject(rowComponent, window, { width: 400 })
+            verify(!findChild(plain, "list-row-chevron").visible)
+            const tappable = createTemporaryObject(rowComponent, window, { width: 400, tappable: true })
+            verify(findChild(tappable, "list-row-chevron").visible)
+            const trailing = createTemporaryObject(trailingRowComponent, window, { width: 400 })
+            verify(!findChild(trailing, "list-row-chevron").visible)
+            verify(findChild(trailing, "trailing").visible)
+        }
+
+        function test_textStylesFollowTheFontScale() {
+            display.apply("zh", 1.5)
+            compare(AppTheme.bodyMedium.pixelSize, 24)
+            compare(AppTheme.fixedFont(14, 600).pixelSize, 14)
+            display.apply("zh", 1.0)
+            compare(AppTheme.bodyMedium.pixelSize, 16)
+        }
+
+        Component {
+            id: spyComponent
+            SignalSpy {}
+        }
+    }
+}
