@@ -1,9 +1,9 @@
+#include "app_root.h"
 #include "platform/channels/host_messenger.h"
 
 #include <channels/app_entry.h>
 
 #include <QQuickView>
-#include <QUrl>
 
 #include <type_traits>
 
@@ -11,13 +11,12 @@ extern void qml_register_types_Velmotin_App();
 
 // The app's one entry point (see channels/app_entry.h). The host hands over its main view and the
 // app's end of the channels; the app keeps the messenger for its channel clients, registers its
-// QML types and loads its root view into the window.
+// QML types and starts in that window. The root lives as long as the view.
 extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, vq::channels::BinaryMessenger *messenger)
 {
     static_assert(std::is_same_v<decltype(&velmotin_app_attach), VelmotinAppAttach>);
     vq::setHostMessenger(messenger);
     qml_register_types_Velmotin_App();
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setSource(QUrl(QStringLiteral("qrc:/Velmotin/App/Main.qml")));
-    return view->status() == QQuickView::Ready;
+    auto *root = new vq::AppRoot(*view, messenger);
+    return root->start();
 }

@@ -13,6 +13,7 @@
 #include <channels/in_process_messenger.h>
 
 #include <QApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDir>
 #include <QFont>
 #include <QLibrary>
@@ -85,6 +86,8 @@ int runHostProgram(int argc, char **argv)
     }
 
     attachConsole();
+    // The app's embedded web pages (the captcha) need the web engine set up before the application.
+    QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "config/service_registry.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QQuickView;
+
+namespace vq {
+
+namespace channels {
+class BinaryMessenger;
+}
+
+class AppRouter;
+class FlashNotificationManager;
+class UrlLauncher;
+class WebPageOpener;
+class AnalyticsRouteScreenTracker;
+
+// The running application: its services, its router and the root view in the host's window.
+// Start-up moves an older build's preferences into place, declares the services, builds the router
+// and loads the root view; after the first frame it applies the stored language and font scale and
+// gives the sign-in state its way to the login page and to toasts.
+class AppRoot : public QObject
+{
+    Q_OBJECT
+
+public:
+    AppRoot(QQuickView &view, channels::BinaryMessenger *messenger);
+    ~AppRoot() override;
+
+    // False when the root view cannot be loaded.
+    bool start();
+
+    [[nodiscard]] ServiceRegistry &registry() { return m_registry; }
+
+private:
+    void afterFirstFrame();
+
+    QQuickView &m_view;
+    channels::BinaryMessenger *m_messenger;
+    ServiceRegistry m_registry;
+    std::unique_ptr<UrlLauncher> m_urlLauncher;
+    std::unique_ptr<WebPageOpener> m_webPages;
+    std::unique_ptr<AnalyticsRouteScreenTracker> m_screens;
+    std::unique_ptr<AppRouter> m_router;
+};
+
+} // namespace vq
