@@ -2,6 +2,7 @@
 
 #include "fake_cloud.h"
 #include "fake_cloud_analytics.h"
+#include "fake_cloud_interview.h"
 #include "fake_cloud_user.h"
 
 namespace vq::test {
@@ -9,6 +10,7 @@ namespace vq::test {
 void installFakeCloudAreas(FakeCloud &cloud)
 {
     cloud.addArea<FakeAnalyticsCollector>();
+    cloud.addArea<FakeInterviewCloud>();
     cloud.addArea<FakeUserCloud>();
 }
 

@@ -468,7 +468,7 @@ QUrl ApiClientImpl::sameOriginWebSocketUrl(const QString &text) const
         if (!url.path().startsWith(QLatin1Char('/'))) {
             throw RawWebSocketSecurityException(QStringLiteral("Relative WebSocket URL must start with /."));
         }
-        return m_origin.webSocketUrl(url.path(), url.query(QUrl::FullyEncoded));
+        return m_origin.webSocketUrl(url.path(QUrl::FullyEncoded), url.query(QUrl::FullyEncoded));
     }
     if (!m_origin.isSameWebSocketOrigin(url)) {
         throw RawWebSocketSecurityException(QStringLiteral("WebSocket URL must use the configured API origin."));

@@ -74,7 +74,9 @@ QUrl ApiOrigin::url(const QString &scheme, const QString &path, const QString &e
     url.setScheme(scheme);
     url.setHost(m_host);
     url.setPort(m_port);
-    url.setPath(path);
+    // The path arrives encoded where it must be: an id from the server is one percent-encoded
+    // segment ("a%2Fb" stays one segment). Tolerant parsing keeps those escapes and encodes the rest.
+    url.setPath(path, QUrl::TolerantMode);
     if (!encodedQuery.isEmpty()) {
         url.setQuery(encodedQuery, QUrl::StrictMode);
     }

@@ -37,7 +37,8 @@ public:
     // "wss", or "ws" for a loopback http origin.
     [[nodiscard]] QString webSocketScheme() const;
 
-    // scheme://host:port + path, with `query` (already encoded) when not empty.
+    // scheme://host:port + path, with `query` (already encoded) when not empty. Percent escapes in
+    // `path` are kept as they are (an encoded "/" stays inside its segment).
     [[nodiscard]] QUrl httpUrl(const QString &path, const QString &encodedQuery = {}) const;
     [[nodiscard]] QUrl webSocketUrl(const QString &path, const QString &encodedQuery = {}) const;
 

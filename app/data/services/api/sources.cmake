@@ -7,6 +7,8 @@ target_sources(app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/api_origin.h
   ${CMAKE_CURRENT_LIST_DIR}/http_request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/http_request.h
+  ${CMAKE_CURRENT_LIST_DIR}/interview_api_impl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interview_api_impl.h
   ${CMAKE_CURRENT_LIST_DIR}/sse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sse.h
   ${CMAKE_CURRENT_LIST_DIR}/sse_client.cpp

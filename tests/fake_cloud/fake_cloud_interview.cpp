@@ -1,0 +1,534 @@
+#include "fake_cloud_interview.h"
+
+#include <QRegularExpression>
+#include <QWebSocket>
+
+#include <algorithm>
+
+namespace vq::test {
+
+namespace {
+
+const QString kMainNode = QStringLiteral("main");
+
+Route interviewRoute(const QByteArray &method, const QString &path, bool withBody = false)
+{
+    Route route;
+    route.method = method;
+    route.path = path;
+    route.auth = Auth::Bearer;
+    if (withBody) {
+        route.jsonContentType = Route::restJson();
+    }
+    return route;
+}
+
+bool isDigits(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+// A JSON number without a fractional part.
+bool isIntegral(const QJsonValue &value)
+{
+    return value.isDouble() && value.toDouble() == double(value.toInteger());
+}
+
+// The body is an object whose keys are all in `required` or `optional` and include every required one.
+QStringList checkBodyKeys(const RecordedRequest &request, const QStringList &required, const QStringList &optional = {})
+{
+    const QString where = request.describe() + QStringLiteral(": ");
+    const QJsonValue json = request.json();
+    if (!json.isObject()) {
+        return { where + QStringLiteral("the body is not a JSON object") };
+    }
+    QStringList problems;
+    const QJsonObject body = json.toObject();
+    for (const QString &key : body.keys()) {
+        if (!required.contains(key) && !optional.contains(key)) {
+            problems.append(where + QStringLiteral("unexpected body key \"%1\"").arg(key));
+        }
+    }
+    for (const QString &key : required) {
+        if (!body.contains(key)) {
+            problems.append(where + QStringLiteral("body key \"%1\" missing").arg(key));
+        }
+    }
+    return problems;
+}
+
+// The live-session query shared by the session socket and edge prepare. Three keys are camelCase;
+// every other key is snake_case, and nothing else may travel.
+void sessionQuery(Route &route, bool edgePrepare)
+{
+    route.requiredQuery = { QStringLiteral("type"), QStringLiteral("mode"), QStringLiteral("model_tier"), QStringLiteral("silenceTimeout"),
+        QStringLiteral("knowledgeBase") };
+    route.query
+        = { QStringLiteral("resume_id"), QStringLiteral("translateTo"), QStringLiteral("jd_attempt_id"), QStringLiteral("audio_protocol") };
+    if (edgePrepare) {
+        route.requiredQuery.insert(QStringLiteral("edge_node_id"));
+        route.query.insert(QStringLiteral("edge_region"));
+    }
+}
+
+QStringList checkSessionQuery(const RecordedRequest &request)
+{
+    QStringList problems;
+    const QString where = request.describe() + QStringLiteral(": ");
+    auto value = [&request](const char *key) { return request.queryValue(QString::fromLatin1(key)); };
+    const QString mode = value("mode");
+    if (mode != QStringLiteral("singleStream") && mode != QStringLiteral("doubleStream")) {
+        problems.append(where + QStringLiteral("mode is \"%1\"").arg(mode));
+    }
+    const bool framed = request.hasQuery(QStringLiteral("audio_protocol"));
+    if (mode == QStringLiteral("doubleStream") && value("audio_protocol") != QStringLiteral("framed-v1")) {
+        problems.append(where + QStringLiteral("doubleStream needs audio_protocol \"framed-v1\""));
+    }
+    if (mode == QStringLiteral("singleStream") && framed) {
+        problems.append(where + QStringLiteral("singleStream sends raw audio: no audio_protocol"));
+    }
+    const QString knowledgeBase = value("knowledgeBase");
+    if (knowledgeBase != QStringLiteral("true") && knowledgeBase != QStringLiteral("false")) {
+        problems.append(where + QStringLiteral("knowledgeBase is \"%1\", not \"true\" or \"false\"").arg(knowledgeBase));
+    }
+    if (!isDigits(value("silenceTimeout"))) {
+        problems.append(where + QStringLiteral("silenceTimeout is \"%1\", not decimal milliseconds").arg(value("silenceTimeout")));
+    }
+    if (request.hasQuery(QStringLiteral("jd_attempt_id")) && !isDigits(value("jd_attempt_id"))) {
+        problems.append(where + QStringLiteral("jd_attempt_id is not a decimal integer"));
+    }
+    for (const char *key : { "type", "model_tier", "resume_id", "translateTo", "edge_node_id", "edge_region" }) {
+        if (request.hasQuery(QString::fromLatin1(key)) && value(key).isEmpty()) {
+            problems.append(where + QStringLiteral("%1 sent empty").arg(QString::fromLatin1(key)));
+        }
+    }
+    return problems;
+}
+
+QJsonObject languageOption(const QString &code, const QString &label, const QStringList &targets, const QString &recommended)
+{
+    return QJsonObject {
+        { QStringLiteral("code"), code },
+        { QStringLiteral("label"), label },
+        { QStringLiteral("translation_targets"), QJsonArray::fromStringList(targets) },
+        { QStringLiteral("recommended_translation_target"), recommended },
+    };
+}
+
+} // namespace
+
+void FakeInterviewCloud::install(FakeCloud &cloud)
+{
+    m_cloud = &cloud;
+
+    // --- Resumes ---------------------------------------------------------------------------------
+
+    Route list = interviewRoute("GET", QStringLiteral("/api/resumes"));
+    list.requiredQuery = { QStringLiteral("page") };
+    list.check = [](const RecordedRequest &request) {
+        const QString page = request.queryValue(QStringLiteral("page"));
+        return isDigits(page) && page.toInt() >= 1 ? QStringList()
+                                                   : QStringList { request.describe() + QStringLiteral(": page is \"%1\"").arg(page) };
+    };
+    cloud.route(list, [this](Exchange &exchange) {
+        const int page = exchange.request().queryValue(QStringLiteral("page")).toInt();
+        const QList<StoredResume> all = resumes();
+        QJsonArray items;
+        for (qsizetype i = qsizetype(page - 1) * resumesPerPage; i < all.size() && i < qsizetype(page) * resumesPerPage; ++i) {
+            items.append(summaryOf(all[i], false));
+        }
+        const qsizetype totalPages = std::max<qsizetype>(1, (all.size() + resumesPerPage - 1) / resumesPerPage);
+        exchange.respondOk(QJsonObject { { QStringLiteral("total_pages"), totalPages }, { QStringLiteral("resumes"), items } });
+    });
+
+    Route create = interviewRoute("POST", QStringLiteral("/api/resumes"), true);
+    create.check = [](const RecordedRequest &request) {
+        QStringList problems = checkBodyKeys(request, { QStringLiteral("title") });
+        if (!request.json().toObject().value(QStringLiteral("title")).isString()) {
+            problems.append(request.describe() + QStringLiteral(": title is not a text"));
+        }
+        return problems;
+    };
+    cloud.route(create, [this](Exchange &exchange) {
+        const QString id = addResume(exchange.request().json().toObject().value(QStringLiteral("title")).toString());
+        exchange.respondOk(summaryOf(*resume(id), true));
+    });
+
+    // An unknown id is answered 404; otherwise `answer` runs with the stored resume's position.
+    auto withResume = [this](std::function<void(Exchange &, qsizetype)> answer) {
+        return [this, answer](Exchange &exchange) {
+            const QString id = exchange.request().pathParams.value(QStringLiteral("id"));
+            const auto found = std::find_if(m_resumes.cbegin(), m_resumes.cend(), [&id](const StoredResume &r) { return r.id == id; });
+            if (found == m_resumes.cend()) {
+                exchange.respondJson(404,
+                    { { QStringLiteral("code"), resumeNotFoundBusinessCode }, { QStringLiteral("msg"), QStringLiteral("简历不存在") } });
+                return;
+            }
+            answer(exchange, found - m_resumes.cbegin());
+        };
+    };
+
+    cloud.route(interviewRoute("GET", QStringLiteral("/api/resumes/{id}")),
+        withResume([this](Exchange &exchange, qsizetype index) { exchange.respondOk(summaryOf(m_resumes[index], true)); }));
+
+    Route update = interviewRoute("PATCH", QStringLiteral("/api/resumes/{id}"), true);
+    update.check = [](const RecordedRequest &request) {
+        const QJsonObject body = request.json().toObject();
+        const QString where = request.describe() + QStringLiteral(": ");
+        // One change per request: the document or the title.
+        if (body.keys() == QStringList { QStringLiteral("resume") }) {
+            return body.value(QStringLiteral("resume")).isObject() ? QStringList()
+                                                                   : QStringList { where + QStringLiteral("resume is not an object") };
+        }
+        if (body.keys() == QStringList { QStringLiteral("title") }) {
+            return body.value(QStringLiteral("title")).isString() ? QStringList()
+                                                                  : QStringList { where + QStringLiteral("title is not a text") };
+        }
+        return QStringList { where + QStringLiteral("body keys are %1, expected resume or title").arg(body.keys().join(u',')) };
+    };
+    cloud.route(update, withResume([this](Exchange &exchange, qsizetype index) {
+        const QJsonObject body = exchange.request().json().toObject();
+        StoredResume &stored = m_resumes[index];
+        if (body.contains(QStringLiteral("resume"))) {
+            stored.resume = body.value(QStringLiteral("resume")).toObject();
+        } else {
+            stored.title = body.value(QStringLiteral("title")).toString();
+        }
+        stored.updateAt = (m_clockMs += 1000);
+        exchange.respondOk();
+    }));
+
+    cloud.route(interviewRoute("DELETE", QStringLiteral("/api/resumes/{id}")), withResume([this](Exchange &exchange, qsizetype index) {
+        m_resumes.removeAt(index);
+        exchange.respondOk();
+    }));
+
+    // --- Catalogs --------------------------------------------------------------------------------
+
+    Route languages = interviewRoute("GET", QStringLiteral("/api/interview/languages"));
+    languages.requiredQuery = { QStringLiteral("locale") };
+    languages.query = { QStringLiteral("edge_node_id") };
+    languages.check = [](const RecordedRequest &request) {
+        QStringList problems;
+        if (request.queryValue(QStringLiteral("locale")).isEmpty()) {
+            problems.append(request.describe() + QStringLiteral(": locale sent empty"));
+        }
+        if (request.hasQuery(QStringLiteral("edge_node_id")) && request.queryValue(QStringLiteral("edge_node_id")).isEmpty()) {
+            problems.append(request.describe() + QStringLiteral(": edge_node_id sent empty (the main node is asked without it)"));
+        }
+        return problems;
+    };
+    cloud.route(languages, [this](Exchange &exchange) {
+        const QString edge = exchange.request().queryValue(QStringLiteral("edge_node_id"));
+        if (!edge.isEmpty() && !edgeNode(edge)) {
+            exchange.respondJson(404, { { QStringLiteral("code"), 404 }, { QStringLiteral("msg"), QStringLiteral("节点不存在") } });
+            return;
+        }
+        exchange.respondOk(catalogFor(edge.isEmpty() ? kMainNode : edge, exchange.request().queryValue(QStringLiteral("locale"))));
+    });
+
+    cloud.route(interviewRoute("GET", QStringLiteral("/api/interview/model_tiers")), [this](Exchange &exchange) {
+        if (m_modelTiers) {
+            exchange.respondOk(*m_modelTiers);
+            return;
+        }
+        auto tier = [](const QString &id, const QString &label, int order, bool isDefault) {
+            return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("label"), label }, { QStringLiteral("short_label"), label },
+                { QStringLiteral("description"), label + QStringLiteral("模型") }, { QStringLiteral("enabled"), true },
+                { QStringLiteral("order"), order }, { QStringLiteral("is_default"), isDefault } };
+        };
+        exchange.respondOk(QJsonObject { { QStringLiteral("default_tier"), QStringLiteral("speed") },
+            { QStringLiteral("tiers"),
+                QJsonArray { tier(QStringLiteral("speed"), QStringLiteral("极速"), 1, true),
+                    tier(QStringLiteral("quality"), QStringLiteral("精准"), 2, false) } } });
+    });
+
+    cloud.route(interviewRoute("GET", QStringLiteral("/api/interview/session/edge_nodes")), [this](Exchange &exchange) {
+        QJsonArray nodes;
+        if (m_edgeNodes) {
+            nodes = *m_edgeNodes;
+        } else {
+            for (const auto &[id, region] : { std::pair { "sh-1", "cn-east" }, std::pair { "gz-1", "cn-south" } }) {
+                const QString nodeId = QString::fromLatin1(id);
+                nodes.append(QJsonObject { { QStringLiteral("id"), nodeId }, { QStringLiteral("region"), QString::fromLatin1(region) },
+                    { QStringLiteral("public_ws_url"), m_cloud->webSocketUrl(QString::fromLatin1(edgeSessionPath)) },
+                    { QStringLiteral("ping_url"), m_cloud->url(QStringLiteral("/edge/") + nodeId + QStringLiteral("/ping")) },
+                    { QStringLiteral("status"), QStringLiteral("healthy") }, { QStringLiteral("healthy"), true },
+                    { QStringLiteral("alive"), true }, { QStringLiteral("ready"), true }, { QStringLiteral("readiness_checked"), true },
+                    { QStringLiteral("last_checked_at_ms"), m_clockMs }, { QStringLiteral("last_healthy_at_ms"), m_clockMs } });
+            }
+        }
+        exchange.respondOk(QJsonObject { { QStringLiteral("nodes"), nodes } });
+    });
+
+    // --- Hotwords --------------------------------------------------------------------------------
+
+    cloud.route(interviewRoute("GET", QStringLiteral("/api/interview/hotwords")),
+        [this](Exchange &exchange) { exchange.respondOk(hotwordsAnswer()); });
+
+    Route replace = interviewRoute("PUT", QStringLiteral("/api/interview/hotwords"), true);
+    replace.check = [](const RecordedRequest &request) {
+        QStringList problems = checkBodyKeys(request, { QStringLiteral("items") });
+        const QJsonValue items = request.json().toObject().value(QStringLiteral("items"));
+        if (!items.isArray()) {
+            return problems << request.describe() + QStringLiteral(": items is not a list");
+        }
+        for (const QJsonValue &item : items.toArray()) {
+            const QJsonObject object = item.toObject();
+            if (object.keys() != QStringList { QStringLiteral("text") } || !object.value(QStringLiteral("text")).isString()) {
+                problems.append(request.describe() + QStringLiteral(": every item is {\"text\": <text>}"));
+                break;
+            }
+        }
+        return problems;
+    };
+    cloud.route(replace, [this](Exchange &exchange) {
+        QStringList stored;
+        for (const QJsonValue &item : exchange.request().json().toObject().value(QStringLiteral("items")).toArray()) {
+            const QString text = item.toObject().value(QStringLiteral("text")).toString().trimmed();
+            if (!text.isEmpty() && !stored.contains(text)) {
+                stored.append(text);
+            }
+        }
+        m_hotwords = stored;
+        exchange.respondOk(hotwordsAnswer());
+    });
+
+    Route generate = interviewRoute("POST", QStringLiteral("/api/interview/hotwords/generate"), true);
+    generate.check = [](const RecordedRequest &request) {
+        QStringList problems = checkBodyKeys(
+            request, { QStringLiteral("resume_id"), QStringLiteral("apply") }, { QStringLiteral("jd_analysis_attempt_id") });
+        const QJsonObject body = request.json().toObject();
+        const QString where = request.describe() + QStringLiteral(": ");
+        if (!isIntegral(body.value(QStringLiteral("resume_id")))) {
+            problems.append(where + QStringLiteral("resume_id is not an integer"));
+        }
+        if (body.contains(QStringLiteral("jd_analysis_attempt_id")) && !isIntegral(body.value(QStringLiteral("jd_analysis_attempt_id")))) {
+            problems.append(where + QStringLiteral("jd_analysis_attempt_id is not an integer"));
+        }
+        if (body.value(QStringLiteral("apply")) != QJsonValue(false)) {
+            problems.append(where + QStringLiteral("apply is not false"));
+        }
+        return problems;
+    };
+    cloud.route(generate, [this](Exchange &exchange) {
+        const QString resumeId = QString::number(exchange.request().json().toObject().value(QStringLiteral("resume_id")).toInteger());
+        if (!resume(resumeId)) {
+            exchange.respondBusinessError(resumeNotFoundBusinessCode, QStringLiteral("简历不存在"));
+            return;
+        }
+        QJsonArray items;
+        qint64 skipped = 0;
+        for (const QString &text : std::as_const(m_suggestions)) {
+            if (m_hotwords.contains(text)) {
+                ++skipped;
+                continue;
+            }
+            items.append(QJsonObject { { QStringLiteral("id"), 0 }, { QStringLiteral("text"), text } });
+        }
+        exchange.respondOk(QJsonObject { { QStringLiteral("term_count"), m_hotwords.size() }, { QStringLiteral("added_count"), 0 },
+            { QStringLiteral("skipped_count"), skipped }, { QStringLiteral("items"), items } });
+    });
+
+    // --- Live session ----------------------------------------------------------------------------
+
+    Route prepare = interviewRoute("POST", QStringLiteral("/api/interview/session/edge_prepare"), true);
+    sessionQuery(prepare, true);
+    prepare.check = [](const RecordedRequest &request) {
+        QStringList problems = checkSessionQuery(request);
+        if (request.json() != QJsonValue(QJsonObject { { QStringLiteral("default_answer_instruction"), QString() } })) {
+            problems.append(request.describe() + QStringLiteral(": the body is not {\"default_answer_instruction\": \"\"}"));
+        }
+        return problems;
+    };
+    cloud.route(prepare, [this](Exchange &exchange) {
+        const RecordedRequest &request = exchange.request();
+        const QString nodeId = request.queryValue(QStringLiteral("edge_node_id"));
+        const auto node = edgeNode(nodeId);
+        if (!node) {
+            exchange.respondBusinessError(edgeNodeUnavailableBusinessCode, QStringLiteral("边缘节点不可用"));
+            return;
+        }
+        if (const auto reason
+            = languageRefusal(nodeId, request.queryValue(QStringLiteral("type")), request.queryValue(QStringLiteral("translateTo")))) {
+            exchange.respondJson(200,
+                { { QStringLiteral("code"), languageRejectedBusinessCode }, { QStringLiteral("msg"), QStringLiteral("语言组合不可用") },
+                    { QStringLiteral("data"), QJsonObject { { QStringLiteral("reason"), *reason } } } });
+            return;
+        }
+        EdgeSession session;
+        session.sessionId = m_edgeSessions.size() + 1;
+        session.token = QStringLiteral("edge-token-%1").arg(session.sessionId);
+        session.nodeId = nodeId;
+        session.region = node->value(QStringLiteral("region")).toString();
+        m_edgeSessions.append(session);
+        exchange.respondOk(QJsonObject { { QStringLiteral("session_id"), session.sessionId },
+            { QStringLiteral("context_id"), session.sessionId + 9000 }, { QStringLiteral("edge_session_token"), session.token },
+            { QStringLiteral("edge_ws_url"),
+                m_cloud->webSocketUrl(
+                    QString::fromLatin1(edgeSessionPath) + QStringLiteral("?session_id=") + QString::number(session.sessionId)) },
+            { QStringLiteral("edge_token_expires_at_ms"), m_clockMs + 60000 }, { QStringLiteral("edge_node_id"), session.nodeId },
+            { QStringLiteral("edge_region"), session.region } });
+    });
+
+    Route session;
+    session.path = QString::fromLatin1(sessionPath);
+    session.webSocket = true;
+    session.auth = Auth::QueryToken;
+    sessionQuery(session, false);
+    session.check = checkSessionQuery;
+    cloud.route(
+        session, [this](Exchange &exchange) { exchange.acceptWebSocket([this](QWebSocket *socket) { m_sessionSockets.append(socket); }); });
+
+    // The edge node's socket: its own one-time token in the query, never the account's.
+    Route edge;
+    edge.path = QString::fromLatin1(edgeSessionPath);
+    edge.webSocket = true;
+    edge.auth = Auth::None;
+    edge.requiredQuery = { QStringLiteral("session_id"), QStringLiteral("token") };
+    edge.check = [this](const RecordedRequest &request) {
+        const qint64 id = request.queryValue(QStringLiteral("session_id")).toLongLong();
+        const QString token = request.queryValue(QStringLiteral("token"));
+        if (id < 1 || id > m_edgeSessions.size() || m_edgeSessions[id - 1].token != token) {
+            return QStringList { request.describe() + QStringLiteral(": token is not the edge token of session %1").arg(id) };
+        }
+        return QStringList();
+    };
+    cloud.route(edge, [this](Exchange &exchange) {
+        EdgeSession &prepared = m_edgeSessions[exchange.request().queryValue(QStringLiteral("session_id")).toLongLong() - 1];
+        if (prepared.used) {
+            exchange.refuseWebSocket(401, "edge token already used");
+            return;
+        }
+        prepared.used = true;
+        exchange.acceptWebSocket([this](QWebSocket *socket) { m_sessionSockets.append(socket); });
+    });
+}
+
+void FakeInterviewCloud::seedDemo(FakeCloud &cloud)
+{
+    Q_UNUSED(cloud);
+    addResume(QStringLiteral("后端工程师简历"), {},
+        QJsonObject { { QStringLiteral("personal_info"), QJsonObject { { QStringLiteral("name"), QStringLiteral("演示用户") } } } });
+    addResume(QStringLiteral("Product manager resume"));
+    m_hotwords = { QStringLiteral("Kubernetes"), QStringLiteral("gRPC") };
+}
+
+QString FakeInterviewCloud::addResume(const QString &title, const QString &id, const QJsonObject &resume)
+{
+    StoredResume stored;
+    stored.id = id.isEmpty() ? QString::number(m_nextResume++) : id;
+    stored.title = title;
+    stored.updateAt = (m_clockMs += 1000);
+    stored.contextDtime = stored.updateAt - 500;
+    stored.resume = resume;
+    m_resumes.append(stored);
+    return stored.id;
+}
+
+std::optional<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resume(const QString &id) const
+{
+    for (const StoredResume &stored : m_resumes) {
+        if (stored.id == id) {
+            return stored;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resumes() const
+{
+    QList<StoredResume> out = m_resumes;
+    std::stable_sort(out.begin(), out.end(), [](const StoredResume &a, const StoredResume &b) { return a.updateAt > b.updateAt; });
+    return out;
+}
+
+QList<QWebSocket *> FakeInterviewCloud::sessionSockets() const
+{
+    QList<QWebSocket *> out;
+    for (const auto &socket : m_sessionSockets) {
+        if (socket) {
+            out.append(socket);
+        }
+    }
+    return out;
+}
+
+QJsonObject FakeInterviewCloud::summaryOf(const StoredResume &resume, bool withDocument) const
+{
+    bool numeric = false;
+    const qint64 number = resume.id.toLongLong(&numeric);
+    QJsonObject summary { { QStringLiteral("resume_id"), numeric ? QJsonValue(number) : QJsonValue(resume.id) },
+        { QStringLiteral("title"), resume.title }, { QStringLiteral("update_at"), resume.updateAt },
+        { QStringLiteral("context_dtime"), resume.contextDtime ? QJsonValue(*resume.contextDtime) : QJsonValue() } };
+    if (withDocument) {
+        summary.insert(QStringLiteral("resume"), resume.resume);
+    }
+    return summary;
+}
+
+QJsonObject FakeInterviewCloud::catalogFor(const QString &nodeId, const QString &locale) const
+{
+    if (const auto it = m_catalogs.constFind(nodeId); it != m_catalogs.cend()) {
+        return *it;
+    }
+    const QString chinese = locale == QStringLiteral("zh-CN") ? QStringLiteral("中文") : QStringLiteral("Chinese");
+    const QString english = QStringLiteral("English (US)");
+    return QJsonObject {
+        { QStringLiteral("node_id"), nodeId },
+        { QStringLiteral("revision"), QStringLiteral("r1") },
+        { QStringLiteral("default_source"), QStringLiteral("zh-CN") },
+        { QStringLiteral("sources"),
+            QJsonArray { languageOption(QStringLiteral("zh-CN"), chinese, { QStringLiteral("en-US") }, QStringLiteral("en-US")),
+                languageOption(QStringLiteral("en-US"), english, { QStringLiteral("zh-CN") }, QString()) } },
+        { QStringLiteral("targets"),
+            QJsonArray { QJsonObject { { QStringLiteral("code"), QStringLiteral("zh-CN") }, { QStringLiteral("label"), chinese } },
+                QJsonObject { { QStringLiteral("code"), QStringLiteral("en-US") }, { QStringLiteral("label"), english } } } },
+    };
+}
+
+std::optional<QJsonObject> FakeInterviewCloud::edgeNode(const QString &id) const
+{
+    if (!m_edgeNodes) {
+        if (id == QStringLiteral("sh-1")) {
+            return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("region"), QStringLiteral("cn-east") } };
+        }
+        if (id == QStringLiteral("gz-1")) {
+            return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("region"), QStringLiteral("cn-south") } };
+        }
+        return std::nullopt;
+    }
+    for (const QJsonValue &node : *m_edgeNodes) {
+        if (node.toObject().value(QStringLiteral("id")).toString() == id) {
+            return node.toObject();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> FakeInterviewCloud::languageRefusal(const QString &nodeId, const QString &source, const QString &target) const
+{
+    const QJsonObject catalog = catalogFor(nodeId, QStringLiteral("en-US"));
+    for (const QJsonValue &option : catalog.value(QStringLiteral("sources")).toArray()) {
+        if (option.toObject().value(QStringLiteral("code")).toString() != source) {
+            continue;
+        }
+        if (target.isEmpty() || option.toObject().value(QStringLiteral("translation_targets")).toArray().contains(target)) {
+            return std::nullopt;
+        }
+        return QStringLiteral("unsupported_translation_pair");
+    }
+    return QStringLiteral("unsupported_source_language");
+}
+
+QJsonObject FakeInterviewCloud::hotwordsAnswer() const
+{
+    QJsonArray items;
+    for (qsizetype i = 0; i < m_hotwords.size(); ++i) {
+        items.append(QJsonObject { { QStringLiteral("id"), i + 1 }, { QStringLiteral("text"), m_hotwords[i] } });
+    }
+    return QJsonObject { { QStringLiteral("term_count"), m_hotwords.size() }, { QStringLiteral("items"), items } };
+}
+
+} // namespace vq::test
