@@ -46,11 +46,21 @@ WindowsLegacyPreferencesMigrator::Environment processEnvironment()
 
 } // namespace
 
-AppRoot::AppRoot(QQuickView &view, channels::BinaryMessenger *messenger)
+AppRoot::AppRoot(QQuickView &view)
     : QObject(&view)
     , m_view(view)
-    , m_messenger(messenger)
 {
+}
+
+AppEnvironment AppRoot::environmentOfThisBuild(channels::BinaryMessenger *messenger)
+{
+    // The application-support folder is named after the organisation and the program.
+    QCoreApplication::setOrganizationName(QStringLiteral("com.tesvard"));
+    QCoreApplication::setApplicationName(QStringLiteral("velmotin"));
+    AppEnvironment environment;
+    environment.supportFolder = supportFolder();
+    environment.hostMessenger = messenger;
+    return environment;
 }
 
 AppRoot::~AppRoot()
@@ -60,19 +70,15 @@ AppRoot::~AppRoot()
     m_registry.tearDown();
 }
 
-bool AppRoot::start()
+bool AppRoot::start(const AppEnvironment &environment)
 {
-    // The application-support folder is named after the organisation and the program.
-    QCoreApplication::setOrganizationName(QStringLiteral("com.tesvard"));
-    QCoreApplication::setApplicationName(QStringLiteral("velmotin"));
-
     // Before anything opens the preferences store. It never fails; every failure is logged inside.
-    const QString folder = supportFolder();
+    const QString folder = environment.supportFolder;
     WindowsLegacyPreferencesMigrator migrator(processEnvironment(), [folder]() -> QCoro::Task<QString> { co_return folder; },
                                               QLatin1String(JsonFilePreferencesStore::fileName), QDir::separator());
     QCoro::waitFor(migrator.migrate());
 
-    registerAppServices(m_registry, {QDir(folder).filePath(QLatin1String(JsonFilePreferencesStore::fileName)), m_messenger});
+    registerAppServices(m_registry, environment);
 
     auto &auth = m_registry.get<AuthRepository>();
     auto &analytics = m_registry.get<AppAnalyticsService>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/app_services.h"
 #include "config/service_registry.h"
 
 #include <QObject>
@@ -30,19 +31,23 @@ class AppRoot : public QObject
     Q_OBJECT
 
 public:
-    AppRoot(QQuickView &view, channels::BinaryMessenger *messenger);
+    explicit AppRoot(QQuickView &view);
     ~AppRoot() override;
 
+    // This build's environment: the application-support folder, the compiled-in cloud and the
+    // operating system's token storage.
+    static AppEnvironment environmentOfThisBuild(channels::BinaryMessenger *messenger);
+
     // False when the root view cannot be loaded.
-    bool start();
+    bool start(const AppEnvironment &environment);
 
     [[nodiscard]] ServiceRegistry &registry() { return m_registry; }
+    [[nodiscard]] AppRouter *router() const { return m_router.get(); }
 
 private:
     void afterFirstFrame();
 
     QQuickView &m_view;
-    channels::BinaryMessenger *m_messenger;
     ServiceRegistry m_registry;
     std::unique_ptr<UrlLauncher> m_urlLauncher;
     std::unique_ptr<WebPageOpener> m_webPages;

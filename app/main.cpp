@@ -17,6 +17,6 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, vq::channels
     static_assert(std::is_same_v<decltype(&velmotin_app_attach), VelmotinAppAttach>);
     vq::setHostMessenger(messenger);
     qml_register_types_Velmotin_App();
-    auto *root = new vq::AppRoot(*view, messenger);
-    return root->start();
+    auto *root = new vq::AppRoot(*view);
+    return root->start(vq::AppRoot::environmentOfThisBuild(messenger));
 }

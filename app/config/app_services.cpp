@@ -12,7 +12,9 @@
 #include "data/services/api/account/auth_api.h"
 #include "data/services/api/account/auth_phone_auth_client.h"
 #include "data/services/api/account/user_api.h"
+#include "data/repositories/interview_repository_impl.h"
 #include "data/services/api/api_client.h"
+#include "data/services/api/interview_api_impl.h"
 #include "data/services/app_info/app_info.h"
 #include "data/services/local/interview_shared_preferences_repository.h"
 #include "data/services/local/json_file_preferences_store.h"
@@ -28,16 +30,29 @@
 namespace vq {
 
 
+QString AppEnvironment::preferencesFile() const
+{
+    return supportFolder + QLatin1Char('/') + QLatin1String(JsonFilePreferencesStore::fileName);
+}
+
 void registerAppServices(ServiceRegistry &registry, const AppEnvironment &environment)
 {
+    const ApiOrigin origin = environment.apiOrigin.isEmpty() ? ApiOrigin::fromBuildConfig() : ApiOrigin::parse(environment.apiOrigin);
+    UmamiAnalyticsConfig analyticsConfig = UmamiAnalyticsConfig::fromSettings();
+    if (!environment.analyticsEndpoint.isEmpty()) {
+        analyticsConfig.endpoint = environment.analyticsEndpoint;
+    }
+
     using Kind = ServiceRegistry::Kind;
     using R = ServiceRegistry;
 
     // What the platform gives every service below.
     registry.add<Clock>([](R &) { return std::make_unique<SystemClock>(); });
     registry.add<QNetworkAccessManager>([](R &) { return std::make_unique<QNetworkAccessManager>(); });
-    registry.add<PreferencesStore>([file = environment.preferencesFile](R &) { return std::make_unique<JsonFilePreferencesStore>(file); });
-    registry.add<SecureTokenStore>([](R &) { return std::make_unique<KeychainSecureTokenStore>(); });
+    registry.add<PreferencesStore>([file = environment.preferencesFile()](R &) { return std::make_unique<JsonFilePreferencesStore>(file); });
+    registry.add<SecureTokenStore>([makeStore = environment.tokenStore](R &) -> std::unique_ptr<SecureTokenStore> {
+        return makeStore ? makeStore() : std::make_unique<KeychainSecureTokenStore>();
+    });
 
     // The app-wide services, in their order of declaration.
     registry.add<NotificationManager>([](R &r) { return std::make_unique<FlashNotificationManager>(r.get<Clock>()); });
@@ -51,13 +66,13 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
             [messenger = environment.hostMessenger](R &) { return std::make_unique<MethodChannelDesktopWindowClient>(*messenger); });
     }
     registry.add<AnalyticsContextProvider>([](R &) { return std::make_unique<AnalyticsContextProvider>(); }, Kind::observable);
-    registry.add<AppAnalyticsService>([](R &r) {
+    registry.add<AppAnalyticsService>([analyticsConfig](R &r) {
         return std::make_unique<UmamiAppAnalyticsService>(r.get<AnalyticsIdentityService>(), r.get<AnalyticsContextProvider>(),
                                                           r.get<AppDeviceInfoProvider>(), r.get<AppInfoProvider>(),
-                                                          UmamiAnalyticsConfig::fromSettings(), r.get<QNetworkAccessManager>(), r.get<Clock>());
+                                                          analyticsConfig, r.get<QNetworkAccessManager>(), r.get<Clock>());
     });
-    registry.add<BaseApiClient>([](R &r) {
-        return std::make_unique<ApiClientImpl>(ApiOrigin::fromBuildConfig(), r.get<QNetworkAccessManager>(), r.get<Clock>(),
+    registry.add<BaseApiClient>([origin](R &r) {
+        return std::make_unique<ApiClientImpl>(origin, r.get<QNetworkAccessManager>(), r.get<Clock>(),
                                                r.get<AppInfoProvider>(), r.get<AppDeviceInfoProvider>(),
                                                makeAnalyticsHeadersProvider(r.get<AnalyticsIdentityService>(), r.get<AnalyticsContextProvider>()));
     });
@@ -65,6 +80,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registry.add<PhoneAuthClient>([](R &) { return std::make_unique<NoopPhoneAuthClient>(); });
     registry.add<UserApi>([](R &r) { return std::make_unique<UserApiImpl>(r.get<BaseApiClient>()); });
     registry.add<AccountApi>([](R &r) { return std::make_unique<AccountApiImpl>(r.get<BaseApiClient>()); });
+    registry.add<InterviewApi>([](R &r) { return std::make_unique<InterviewApiImpl>(r.get<BaseApiClient>()); });
     registry.add<HtmlLoader>([](R &) { return std::make_unique<HtmlLoader>(); });
     registry.add<AppSettingsProvider>([](R &r) { return std::make_unique<AppSettingsProvider>(r.get<PreferencesStore>()); }, Kind::observable);
     registry.add<AuthRepository>(
@@ -76,6 +92,10 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registry.add<CountryCodeRepository>([](R &) { return std::make_unique<LocalCountryCodeRepository>(); });
     registry.add<UserRepository>(
         [](R &r) { return std::make_unique<UserRepositoryImpl>(r.get<UserApi>(), r.get<AnalyticsIdentityService>()); });
+    registry.add<InterviewRepository>([origin](R &r) {
+        return std::make_unique<InterviewRepositoryImpl>(r.get<InterviewApi>(), origin, r.get<PreferencesStore>(),
+                                                         r.get<Clock>());
+    });
     registry.add<InterviewSharedPreferencesRepository>(
         [](R &r) { return std::make_unique<InterviewSharedPreferencesRepository>(r.get<PreferencesStore>()); });
     registry.add<PointsChangedSignal>([](R &) { return std::make_unique<PointsChangedSignal>(); }, Kind::observable);

@@ -19,15 +19,6 @@ namespace {
 
 const QString kScreen = QStringLiteral("screen");
 
-struct DeleteLater {
-    void operator()(QObject *object) const
-    {
-        if (object) {
-            object->deleteLater();
-        }
-    }
-};
-
 bool holdsSensitiveFragment(const QString &lowerKey)
 {
     static const QStringList fragments {
@@ -294,13 +285,13 @@ QCoro::Task<bool> UmamiAppAnalyticsService::track(QString eventName, AnalyticsPr
 QCoro::Task<bool> UmamiAppAnalyticsService::post(QString eventName, QByteArray body)
 {
     const QNetworkRequest request = makeNetworkRequest(m_config.endpoint, { { "Content-Type", "application/json" } });
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(sendOnce(m_network, request, "POST", body));
+    const ReplyOwner reply(sendOnce(m_network, request, "POST", body));
     QPointer<UmamiAppAnalyticsService> self(this);
     bool answered = reply->isFinished();
     if (!answered) {
         answered = co_await waitForSignal(m_clock, reply.get(), &QNetworkReply::finished, answerTimeout);
     }
-    if (!self) {
+    if (!self || !reply.get()) {
         co_return false;
     }
     if (!answered) {
@@ -310,7 +301,7 @@ QCoro::Task<bool> UmamiAppAnalyticsService::post(QString eventName, QByteArray b
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(reply->error()) || !status.isValid()) {
-        qCDebug(lcUmamiAppAnalyticsService).noquote() << "App analytics event failed:" << eventName << transportErrorText(*reply);
+        qCDebug(lcUmamiAppAnalyticsService).noquote() << "App analytics event failed:" << eventName << transportErrorText(*reply.get());
         co_return false;
     }
     const int statusCode = status.toInt();

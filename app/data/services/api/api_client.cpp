@@ -224,20 +224,20 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
 
     const QNetworkRequest request = makeNetworkRequest(url, headers);
     const QByteArray verb = httpMethodName(method);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(sendOnce(m_network, request, verb, body));
+    const ReplyOwner reply(sendOnce(m_network, request, verb, body));
     if (cancellation) {
         cancellation->attach(reply.get());
     }
     if (!reply->isFinished()) {
         co_await reply.get();
     }
-    if (cancellation) {
+    if (cancellation && reply.get()) {
         cancellation->detach(reply.get());
     }
-    if (!self) {
+    if (!self || !reply.get()) {
         co_return Outcome::error(StateException(QStringLiteral("The API client is gone")));
     }
-    co_return outcomeOf(*reply, options.requireAuth);
+    co_return outcomeOf(*reply.get(), options.requireAuth);
 }
 
 Result<std::optional<QJsonValue>> ApiClientImpl::outcomeOf(QNetworkReply &reply, bool requireAuth)

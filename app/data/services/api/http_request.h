@@ -4,6 +4,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -28,6 +29,31 @@ QNetworkRequest makeNetworkRequest(const QUrl &url, const HeaderList &headers);
 // whose connection closed before any answer; a one-shot body cannot be re-sent, so such a
 // request fails instead of reaching the server twice. The reply is parented to `network`.
 QNetworkReply *sendOnce(QNetworkAccessManager &network, QNetworkRequest request, const QByteArray &verb, const QByteArray &body = {});
+
+// Owns a reply for the length of a call: deletes it later, unless its network manager (whose child
+// it is) has deleted it already, as happens when the manager goes while the call waits.
+class ReplyOwner
+{
+public:
+    explicit ReplyOwner(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+    ~ReplyOwner()
+    {
+        if (m_reply) {
+            m_reply->deleteLater();
+        }
+    }
+    ReplyOwner(const ReplyOwner &) = delete;
+    ReplyOwner &operator=(const ReplyOwner &) = delete;
+
+    [[nodiscard]] QNetworkReply *get() const { return m_reply.data(); }
+    QNetworkReply *operator->() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
 
 // True when `error` means the connection failed before a whole HTTP answer arrived (as opposed to
 // an answer with an error status, which the caller judges by its status code). A reply without a
