@@ -53,17 +53,17 @@ TextStyleSpec AppThemeSpec::style(TextStyleRole role)
 
 TextStyleSpec AppThemeSpec::scaled(TextStyleRole role, double fontScale)
 {
-    TextStyleSpec spec = style(role);
-    spec.size *= fontScale;
-    return spec;
+    TextStyleSpec textStyle = style(role);
+    textStyle.size *= fontScale;
+    return textStyle;
 }
 
-QFont AppThemeSpec::font(const TextStyleSpec &spec)
+QFont AppThemeSpec::font(const TextStyleSpec &textStyle)
 {
-    QFont font(spec.serif ? serifFamily() : sansFamily());
-    font.setPixelSize(qMax(1, qRound(spec.size)));
-    font.setWeight(QFont::Weight(spec.weight));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spec.letterSpacing);
+    QFont font(textStyle.serif ? serifFamily() : sansFamily());
+    font.setPixelSize(qMax(1, qRound(textStyle.size)));
+    font.setWeight(QFont::Weight(textStyle.weight));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, textStyle.letterSpacing);
     return font;
 }
 

@@ -63,7 +63,7 @@ public:
     static TextStyleSpec style(TextStyleRole role);
     // The style with its size multiplied by `fontScale`; everything else unchanged.
     static TextStyleSpec scaled(TextStyleRole role, double fontScale);
-    static QFont font(const TextStyleSpec &spec);
+    static QFont font(const TextStyleSpec &textStyle);
 };
 
 // The theme as QML sees it, one per QML engine: colours, the scaled text styles as fonts, and
