@@ -3,6 +3,8 @@
 #include "config/app_services.h"
 #include "config/app_settings_provider.h"
 #include "data/repositories/account/auth_repository_impl.h"
+#include "data/repositories/account/country_code_repository.h"
+#include "data/services/api/account/auth_phone_auth_client.h"
 #include "data/services/analytics/analytics_context_provider.h"
 #include "data/services/analytics/app_analytics_service.h"
 #include "data/services/local/json_file_preferences_store.h"
@@ -12,6 +14,7 @@
 #include "routing/route_screens.h"
 #include "ui/core/display_settings.h"
 #include "ui/core/notifications/notification_manager.h"
+#include "ui/core/web/html_loader.h"
 #include "ui/core/web/url_launcher.h"
 #include "ui/core/web/web_pages.h"
 
@@ -85,7 +88,9 @@ bool AppRoot::start(const AppEnvironment &environment)
     m_urlLauncher = std::make_unique<DesktopServicesUrlLauncher>();
     m_webPages = std::make_unique<WebPageOpener>(*m_urlLauncher, buildPlatform());
     m_screens = std::make_unique<AnalyticsRouteScreenTracker>(m_registry.get<AnalyticsContextProvider>());
-    m_router = std::make_unique<AppRouter>(auth, *m_screens, appRouteTable({*m_webPages, buildPlatform()}));
+    m_router = std::make_unique<AppRouter>(auth, *m_screens, appRouteTable({*m_webPages, buildPlatform(),
+        LoginRouteServices{auth, m_registry.get<PhoneAuthClient>(), m_registry.get<CountryCodeRepository>(),
+                           m_registry.get<HtmlLoader>(), m_registry.get<NotificationManager>()}}));
     connect(m_router.get(), &AppRouter::screenViewed, this, [&analytics](const QString &screen, const QString &previous) {
         analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous));
     });

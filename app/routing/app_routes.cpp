@@ -3,6 +3,7 @@
 #include "landing_view_model.h"
 #include "placeholder_view_model.h"
 #include "route_extras.h"
+#include "sms_login_view_model.h"
 #include "web/web_pages.h"
 
 namespace vq {
@@ -137,16 +138,49 @@ RouteTable appRouteTable(AppRouteServices services)
                                   }));
                           return page;
                       }});
-    routes.push_back({QStringLiteral("/login"), {}, false, {}, placeholder(QStringLiteral("登录"), QStringLiteral("Sign in"))});
-    routes.push_back({QStringLiteral("/login/code"), {}, false, {}, [](AppRouter &router, const RouteState &state) {
-                          if (!isLoginCodeRouteExtra(state.extra)) {
-                              // Without its state the code screen cannot work: a fresh login screen.
-                              return placeholderPage(router, state, QStringLiteral("登录"), QStringLiteral("Sign in"),
-                                                     Transition::Standard);
-                          }
-                          return placeholderPage(router, state, QStringLiteral("验证码登录"),
-                                                 QStringLiteral("Verification code sign-in"), Transition::Standard);
-                      }});
+    if (services.login) {
+        const LoginRouteServices login = *services.login;
+        auto pageServices = [login, webPages](AppRouter &router) {
+            return new LoginPageServices({login.notifications, login.htmlLoader, login.countryCodes, *webPages, login.captchaSeam},
+                                         router);
+        };
+        auto loginPage = [login, pageServices](AppRouter &router, const RouteState &state, bool agreementAccepted) {
+            auto page = std::make_unique<RoutePage>(QUrl(QStringLiteral("qrc:/Velmotin/App/ui/auth/LoginScreen.qml")), state.path());
+            page->setInitialProperty(QStringLiteral("viewModel"), new SmsLoginViewModel(login.auth, login.phoneAuth));
+            page->setInitialProperty(QStringLiteral("services"), pageServices(router));
+            page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&router));
+            page->setInitialProperty(QStringLiteral("agreementAccepted"), agreementAccepted);
+            return page;
+        };
+        routes.push_back({QStringLiteral("/login"), {}, false, {}, [loginPage](AppRouter &router, const RouteState &state) {
+                              return loginPage(router, state, loginAgreementAcceptedFromExtra(state.extra));
+                          }});
+        routes.push_back({QStringLiteral("/login/code"), {}, false, {},
+                          [loginPage, pageServices](AppRouter &router, const RouteState &state) {
+                              if (!isLoginCodeRouteExtra(state.extra)) {
+                                  // Without its state the code screen cannot work: a fresh login screen.
+                                  return loginPage(router, state, true);
+                              }
+                              const QVariantMap extra = state.extra.toMap();
+                              auto page = std::make_unique<RoutePage>(
+                                  QUrl(QStringLiteral("qrc:/Velmotin/App/ui/auth/LoginCodeScreen.qml")), state.path());
+                              page->setInitialProperty(QStringLiteral("viewModel"),
+                                                       extra.value(QStringLiteral("smsLoginViewModel")));
+                              page->setInitialProperty(QStringLiteral("services"), pageServices(router));
+                              page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&router));
+                              const bool email = extra.contains(QStringLiteral("email"));
+                              page->setInitialProperty(QStringLiteral("emailMode"), email);
+                              page->setInitialProperty(QStringLiteral("identifier"),
+                                                       extra.value(email ? QStringLiteral("email") : QStringLiteral("phoneNumber")));
+                              const QVariant reset = extra.value(QStringLiteral("passwordResetAfterSms"));
+                              page->setInitialProperty(QStringLiteral("passwordResetAfterSms"),
+                                                       !email && reset.metaType() == QMetaType::fromType<bool>() && reset.toBool());
+                              return page;
+                          }});
+    } else {
+        routes.push_back({QStringLiteral("/login"), {}, false, {}, placeholder(QStringLiteral("登录"), QStringLiteral("Sign in"))});
+        routes.push_back({QStringLiteral("/login/code"), {}, false, {}, placeholder(QStringLiteral("登录"), QStringLiteral("Sign in"))});
+    }
 
     // The shell and its pages.
     table.shell = [](AppRouter &) {

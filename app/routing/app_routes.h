@@ -2,17 +2,38 @@
 
 #include "app_platform.h"
 #include "app_router.h"
+#include "ui/auth/view_models/login_page_services.h"
 
 #include <QVariant>
 
+#include <optional>
+
 namespace vq {
 
+class AuthRepository;
+class CountryCodeRepository;
+class HtmlLoader;
+class NotificationManager;
+class PhoneAuthClient;
 class WebPageOpener;
+
+// What the sign-in pages need; all must outlive the route table.
+struct LoginRouteServices {
+    AuthRepository &auth;
+    PhoneAuthClient &phoneAuth;
+    const CountryCodeRepository &countryCodes;
+    HtmlLoader &htmlLoader;
+    NotificationManager &notifications;
+    // Tests answer the captcha here instead of the dialog.
+    CaptchaSeam captchaSeam = {};
+};
 
 // What the route builders need from the application.
 struct AppRouteServices {
     WebPageOpener &webPages;
     AppPlatform platform = buildPlatform();
+    // Without them the sign-in routes show a placeholder page.
+    std::optional<LoginRouteServices> login = std::nullopt;
 };
 
 // The application's route table: the entry routes, the shell with its six pages and the pages

@@ -8,11 +8,26 @@ target_sources(app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/view_models/captcha_view_model.h
   ${CMAKE_CURRENT_LIST_DIR}/view_models/country_code_view_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_models/country_code_view_model.h
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/login_page_services.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/login_page_services.h
   ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.h
 )
 # The dialog loads Qt WebEngine's QML module at run time; the app does not link it (the host
 # initialises Qt WebEngine before it creates its application object).
 vq_app_qml_sources(${CMAKE_CURRENT_LIST_DIR}
-  QML_FILES CaptchaDialog.qml
-  RESOURCES captcha_bridge.js)
+  QML_FILES
+    CaptchaDialog.qml
+    LoginScreen.qml
+    LoginCodeScreen.qml
+    widgets/AgreementInline.qml
+    widgets/AuthPanel.qml
+    widgets/AuthTextField.qml
+    widgets/CaptchaGate.qml
+    widgets/CountryCodeButton.qml
+    widgets/CountryCodePicker.qml
+    widgets/ExpandedAuthShell.qml
+    widgets/LoginModeSwitch.qml
+    widgets/SmsCodeInputBoxes.qml
+    widgets/SmsCodeLoginForm.qml
+  RESOURCES captcha_bridge.js LoginFlow.js)

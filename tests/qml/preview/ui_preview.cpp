@@ -2,11 +2,14 @@
 //   vq_ui_preview --location /landing --size 1280x720 --language en --out landing.png
 #include "app_router.h"
 #include "app_routes.h"
+#include "data/repositories/account/country_code_repository.h"
+#include "data/services/api/account/auth_phone_auth_client.h"
 #include "display_settings.h"
 #include "fake_auth_repository.h"
 #include "notifications/notification_manager.h"
 #include "route_screens.h"
 #include "utils/clock.h"
+#include "web/html_loader.h"
 #include "web/web_pages.h"
 
 #include <QCommandLineParser>
@@ -47,8 +50,13 @@ int main(int argc, char **argv)
     vq::LocalRouteScreenTracker screens;
     vq::SystemClock clock;
     vq::WebPageOpener webPages(launcher, vq::AppPlatform::windows);
-    vq::AppRouter router(auth, screens, vq::appRouteTable({webPages, vq::AppPlatform::windows}));
     vq::FlashNotificationManager notifications(clock);
+    vq::NoopPhoneAuthClient phoneAuth;
+    vq::LocalCountryCodeRepository countryCodes;
+    vq::HtmlLoader htmlLoader;
+    vq::AppRouter router(auth, screens,
+                         vq::appRouteTable({webPages, vq::AppPlatform::windows,
+                                            vq::LoginRouteServices{auth, phoneAuth, countryCodes, htmlLoader, notifications}}));
 
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());

@@ -31,3 +31,16 @@ else()
   add_test(NAME tst_captcha_dialog COMMAND tst_captcha_dialog)
   set_tests_properties(tst_captcha_dialog PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
 endif()
+
+# The sign-in screens in a window over the fake cloud.
+vq_add_test(tst_login_screen
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_login_screen.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
+  LIBS fake_cloud Qt6::Quick)
+target_include_directories(tst_login_screen PRIVATE
+  ${CMAKE_SOURCE_DIR}/app/ui/auth/view_models
+  ${CMAKE_SOURCE_DIR}/app/routing
+  ${CMAKE_SOURCE_DIR}/app/ui/core
+  ${CMAKE_SOURCE_DIR}/app/ui/core/web
+  ${CMAKE_SOURCE_DIR}/tests/qml/support
+  ${CMAKE_SOURCE_DIR}/tests/app/data/repositories/account
+  ${CMAKE_SOURCE_DIR}/tests/app/data/services/api)
