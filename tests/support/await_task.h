@@ -16,7 +16,7 @@ std::optional<T> awaitTask(QCoro::Task<T> task, int timeoutMs = 5000)
     auto runner = [](QCoro::Task<T> t, std::optional<T> &o) -> QCoro::Task<void> { o.emplace(co_await std::move(t)); };
     runner(std::move(task), out);
     if (!out) {
-        QTest::qWaitFor([&] { return out.has_value(); }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return out.has_value(); }, timeoutMs);
     }
     return out;
 }
@@ -30,7 +30,7 @@ inline bool awaitTask(QCoro::Task<void> task, int timeoutMs = 5000)
     };
     runner(std::move(task), done);
     if (!done) {
-        QTest::qWaitFor([&] { return done; }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return done; }, timeoutMs);
     }
     return done;
 }
