@@ -45,7 +45,6 @@ public:
             entry.dispose = [dispose = std::move(dispose)](void *key) { dispose(*static_cast<Key *>(key)); };
         }
         m_entries[std::type_index(typeid(Key))] = std::move(entry);
-        m_declarationOrder.push_back(std::type_index(typeid(Key)));
     }
 
     // The instance of `Key`, created on the first read. Reading an undeclared type is a
@@ -112,7 +111,6 @@ private:
     };
 
     std::unordered_map<std::type_index, Entry> m_entries;
-    std::vector<std::type_index> m_declarationOrder;
     std::vector<std::type_index> m_creationOrder;
 };
 

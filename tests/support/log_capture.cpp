@@ -6,7 +6,6 @@ namespace vq::test {
 
 namespace {
 QList<LogLine> s_lines;
-QtMessageHandler s_previous = nullptr;
 
 void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -19,7 +18,6 @@ LogCapture::LogCapture()
     s_lines.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("vq.*=true"));
     m_previous = qInstallMessageHandler(record);
-    s_previous = m_previous;
 }
 
 LogCapture::~LogCapture()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "await_task.h"
+
 #include <channels/in_process_messenger.h>
 
 #include <QCoro/QCoroTask>
@@ -30,43 +32,5 @@ struct LoopMessenger {
     channels::BinaryMessenger &host() { return messenger.hostSide(); }
     channels::BinaryMessenger &app() { return messenger.appSide(); }
 };
-
-// Runs `task` to completion while processing events, and gives its value or raises its exception
-// (QCoro::waitFor never returns from a task that throws). A task still running after `timeoutMs`
-// raises std::runtime_error.
-template<typename T> T completed(QCoro::Task<T> task, int timeoutMs = 5000)
-{
-    struct Outcome {
-        bool done = false;
-        std::optional<T> value;
-        std::exception_ptr error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    auto runner = [](QCoro::Task<T> t, std::shared_ptr<Outcome> o) -> QCoro::Task<void> {
-        try {
-            o->value.emplace(co_await std::move(t));
-        } catch (...) {
-            o->error = std::current_exception();
-        }
-        o->done = true;
-    };
-    runner(std::move(task), outcome);
-    if (!outcome->done && !QTest::qWaitFor([&] { return outcome->done; }, timeoutMs)) {
-        throw std::runtime_error("the task did not complete");
-    }
-    if (outcome->error) {
-        std::rethrow_exception(outcome->error);
-    }
-    return std::move(*outcome->value);
-}
-
-inline void completed(QCoro::Task<void> task, int timeoutMs = 5000)
-{
-    auto wrap = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    };
-    completed(wrap(std::move(task)), timeoutMs);
-}
 
 } // namespace vq::test
