@@ -1,5 +1,7 @@
 #include "app_root.h"
 
+#include "utils/clock.h"
+
 #include "config/app_services.h"
 #include "config/app_settings_provider.h"
 #include "data/repositories/account/auth_repository_impl.h"
@@ -16,6 +18,7 @@
 #include "ui/core/notifications/notification_manager.h"
 #include "ui/core/web/html_loader.h"
 #include "ui/core/web/url_launcher.h"
+#include "utils/clock.h"
 #include "ui/core/web/web_pages.h"
 
 #include <QCoreApplication>
@@ -90,7 +93,8 @@ bool AppRoot::start(const AppEnvironment &environment)
     m_screens = std::make_unique<AnalyticsRouteScreenTracker>(m_registry.get<AnalyticsContextProvider>());
     m_router = std::make_unique<AppRouter>(auth, *m_screens, appRouteTable({*m_webPages, buildPlatform(),
         LoginRouteServices{auth, m_registry.get<PhoneAuthClient>(), m_registry.get<CountryCodeRepository>(),
-                           m_registry.get<HtmlLoader>(), m_registry.get<NotificationManager>()}}));
+                           m_registry.get<HtmlLoader>(), m_registry.get<NotificationManager>(),
+                           m_registry.get<Clock>()}}));
     connect(m_router.get(), &AppRouter::screenViewed, this, [&analytics](const QString &screen, const QString &previous) {
         analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous));
     });

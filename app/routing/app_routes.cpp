@@ -1,6 +1,8 @@
 #include "app_routes.h"
 
 #include "landing_view_model.h"
+#include "login_code_screen_state.h"
+#include "login_screen_state.h"
 #include "placeholder_view_model.h"
 #include "route_extras.h"
 #include "sms_login_view_model.h"
@@ -146,17 +148,20 @@ RouteTable appRouteTable(AppRouteServices services)
         };
         auto loginPage = [login, pageServices](AppRouter &router, const RouteState &state, bool agreementAccepted) {
             auto page = std::make_unique<RoutePage>(QUrl(QStringLiteral("qrc:/Velmotin/App/ui/auth/LoginScreen.qml")), state.path());
-            page->setInitialProperty(QStringLiteral("viewModel"), new SmsLoginViewModel(login.auth, login.phoneAuth));
-            page->setInitialProperty(QStringLiteral("services"), pageServices(router));
+            auto *viewModel = new SmsLoginViewModel(login.auth, login.phoneAuth, page.get());
+            auto *services = pageServices(router);
+            services->setParent(page.get());
+            auto *screenState = new LoginScreenState(*viewModel, *services, login.clock, agreementAccepted);
+            page->setInitialProperty(QStringLiteral("screenState"), screenState);
+            page->setInitialProperty(QStringLiteral("services"), services);
             page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&router));
-            page->setInitialProperty(QStringLiteral("agreementAccepted"), agreementAccepted);
             return page;
         };
         routes.push_back({QStringLiteral("/login"), {}, false, {}, [loginPage](AppRouter &router, const RouteState &state) {
                               return loginPage(router, state, loginAgreementAcceptedFromExtra(state.extra));
                           }});
         routes.push_back({QStringLiteral("/login/code"), {}, false, {},
-                          [loginPage, pageServices](AppRouter &router, const RouteState &state) {
+                          [login, loginPage, pageServices](AppRouter &router, const RouteState &state) {
                               if (!isLoginCodeRouteExtra(state.extra)) {
                                   // Without its state the code screen cannot work: a fresh login screen.
                                   return loginPage(router, state, true);
@@ -164,17 +169,20 @@ RouteTable appRouteTable(AppRouteServices services)
                               const QVariantMap extra = state.extra.toMap();
                               auto page = std::make_unique<RoutePage>(
                                   QUrl(QStringLiteral("qrc:/Velmotin/App/ui/auth/LoginCodeScreen.qml")), state.path());
-                              page->setInitialProperty(QStringLiteral("viewModel"),
-                                                       extra.value(QStringLiteral("smsLoginViewModel")));
-                              page->setInitialProperty(QStringLiteral("services"), pageServices(router));
-                              page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&router));
+                              // The login screen's: it stays on the stack below this page.
+                              auto *viewModel = qobject_cast<SmsLoginViewModel *>(
+                                  extra.value(QStringLiteral("smsLoginViewModel")).value<QObject *>());
+                              auto *services = pageServices(router);
+                              services->setParent(page.get());
                               const bool email = extra.contains(QStringLiteral("email"));
-                              page->setInitialProperty(QStringLiteral("emailMode"), email);
-                              page->setInitialProperty(QStringLiteral("identifier"),
-                                                       extra.value(email ? QStringLiteral("email") : QStringLiteral("phoneNumber")));
                               const QVariant reset = extra.value(QStringLiteral("passwordResetAfterSms"));
-                              page->setInitialProperty(QStringLiteral("passwordResetAfterSms"),
-                                                       !email && reset.metaType() == QMetaType::fromType<bool>() && reset.toBool());
+                              auto *screenState = new LoginCodeScreenState(
+                                  *viewModel, *services, login.clock,
+                                  extra.value(email ? QStringLiteral("email") : QStringLiteral("phoneNumber")).toString(), email,
+                                  reset.metaType() == QMetaType::fromType<bool>() && reset.toBool());
+                              page->setInitialProperty(QStringLiteral("screenState"), screenState);
+                              page->setInitialProperty(QStringLiteral("services"), services);
+                              page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&router));
                               return page;
                           }});
     } else {

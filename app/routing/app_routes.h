@@ -11,6 +11,7 @@
 namespace vq {
 
 class AuthRepository;
+class Clock;
 class CountryCodeRepository;
 class HtmlLoader;
 class NotificationManager;
@@ -24,6 +25,8 @@ struct LoginRouteServices {
     const CountryCodeRepository &countryCodes;
     HtmlLoader &htmlLoader;
     NotificationManager &notifications;
+    // Drives the resend countdowns.
+    Clock &clock;
     // Tests answer the captcha here instead of the dialog.
     CaptchaSeam captchaSeam = {};
 };

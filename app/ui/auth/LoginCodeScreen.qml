@@ -2,107 +2,58 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmotin.App
-import "LoginFlow.js" as Flow
 
 // The code-entry screen (/login/code) of the compact sign-in: six digits sign in without a tap;
 // a new code after 60 seconds; back to change the phone number or e-mail address.
 Rectangle {
     id: root
 
-    required property SmsLoginViewModel viewModel
+    required property LoginCodeScreenState screenState
     required property LoginPageServices services
     required property AppRouter router
-    // The phone number (dial code and digits) or e-mail address the code went to.
-    required property string identifier
-    property bool emailMode: false
-    property bool passwordResetAfterSms: false
 
-    property int secondsLeft: 60
-    readonly property var lifetime: ({ alive: true })
+    readonly property LoginCodeScreenState st: root.screenState
     readonly property bool compact: AppLayout.isCompact(root.width)
-    readonly property Command loginCommand: root.emailMode ? root.viewModel.emailLogin : root.viewModel.smsLogin
-    readonly property Command requestCommand: root.emailMode ? root.viewModel.requestEmailVerificationCode
-                                                             : root.viewModel.requestSmsVerificationCode
-    readonly property string sentTo: (root.emailMode ? L.t("验证码已发送至", "Code has been sent to")
-                                                     : L.t("短信已发送至", "Code has been sent to")) + " " + root.identifier
+    readonly property string sentTo: (root.st.emailMode ? L.t("验证码已发送至", "Code has been sent to")
+                                                        : L.t("短信已发送至", "Code has been sent to")) + " " + root.st.identifier
 
     objectName: "login-code-screen"
     color: root.compact ? AppTheme.white : AppTheme.pageBackground
 
-    Component.onDestruction: root.lifetime.alive = false
-    Component.onCompleted: form.boxes.setDigit(0)
+    // Once the page is in its window: focus is given only to items there.
+    Component.onCompleted: Qt.callLater(() => form.boxes.setDigit(0))
+    Component.onDestruction: root.st.dispose()
 
-    CaptchaGate {
-        id: captcha
-        services: root.services
-        lifetime: root.lifetime
-        host: root
-    }
-
-    Timer {
-        interval: 1000
-        repeat: true
-        running: root.secondsLeft > 0
-        onTriggered: if (root.secondsLeft > 0) root.secondsLeft -= 1
-    }
-
-    function handleLogin() {
-        const code = form.boxes.text
-        if (!Flow.validateSmsCode(code))
-            return
-        const email = root.emailMode
-        Flow.run(root.loginCommand, root.lifetime, function () {
-            if (email)
-                root.viewModel.executeEmailLogin(root.identifier, code)
-            else
-                root.viewModel.executeSmsLogin(root.identifier, code)
-        }, function (ok) {
-            if (!ok) {
-                root.services.showErrorToast(email ? L.t("邮箱或验证码错误", "Email or verification code is incorrect")
-                                                   : L.t("登录失败", "Login failed"))
-                return
-            }
-            root.router.go(root.passwordResetAfterSms ? "/settings/account-security" : "/")
-        })
-    }
-
-    function handleResendCode() {
-        if (root.secondsLeft > 0 || root.requestCommand.running)
-            return
-        captcha.request(function (proof) {
-            if (!proof)
-                return
-            const email = root.emailMode
-            Flow.run(root.requestCommand, root.lifetime, function () {
-                if (email)
-                    root.viewModel.executeRequestEmailVerificationCode(root.identifier, proof.ticket, proof.randstr)
-                else
-                    root.viewModel.executeRequestSmsVerificationCode(root.identifier, proof.ticket, proof.randstr)
-            }, function (ok) {
-                if (!ok) {
-                    root.services.showErrorToast(email ? L.t("发送邮箱验证码失败", "Failed to send email verification code")
-                                                       : L.t("发送短信验证码失败", "Failed to send verification code"))
-                    return
-                }
-                root.secondsLeft = 60
-            })
-        })
-    }
-
-    function returnToIdentifier() {
-        if (root.router.canPop)
-            root.router.pop()
-        else
-            root.router.go("/login")
+    function noticeText(notice: int): string {
+        switch (notice) {
+        case LoginCodeScreenState.CaptchaFailed: return L.t("验证失败", "Failed to prove you are human")
+        case LoginCodeScreenState.SmsCodeRequestFailed: return L.t("发送短信验证码失败", "Failed to send verification code")
+        case LoginCodeScreenState.EmailCodeRequestFailed: return L.t("发送邮箱验证码失败", "Failed to send email verification code")
+        case LoginCodeScreenState.EmailLoginFailed: return L.t("邮箱或验证码错误", "Email or verification code is incorrect")
+        default: return L.t("登录失败", "Login failed")
+        }
     }
 
     Connections {
+        target: root.st
+        function onNotice(notice: int) {
+            root.services.showErrorToast(root.noticeText(notice))
+        }
+        function onCodeTextChanged() {
+            if (form.boxes.text !== root.st.codeText)
+                form.boxes.text = root.st.codeText
+        }
+    }
+    Connections {
         target: form.boxes.input
         function onTextChanged() {
-            if (Flow.validateSmsCode(form.boxes.text) && !root.loginCommand.running) {
-                root.handleLogin()
-            }
+            root.st.codeText = form.boxes.text
         }
+    }
+
+    CaptchaGate {
+        prompt: root.st.captcha
+        services: root.services
     }
 
     GlobalAppBar {
@@ -184,13 +135,14 @@ Rectangle {
                     id: form
                     width: parent.width
                     compact: root.compact
-                    secondsLeft: root.secondsLeft
-                    loginRunning: root.loginCommand.running
-                    requestRunning: root.requestCommand.running
-                    changeLabel: root.emailMode ? L.t("修改邮箱", "Change email") : L.t("修改手机号", "Change phone")
-                    onLoginRequested: root.handleLogin()
-                    onResendRequested: root.handleResendCode()
-                    onChangeRequested: root.returnToIdentifier()
+                    secondsLeft: root.st.secondsLeft
+                    codeValid: root.st.codeValid
+                    loginRunning: root.st.loginRunning
+                    requestRunning: root.st.requestRunning
+                    changeLabel: root.st.emailMode ? L.t("修改邮箱", "Change email") : L.t("修改手机号", "Change phone")
+                    onLoginRequested: root.st.handleLogin()
+                    onResendRequested: root.st.handleResendCode()
+                    onChangeRequested: root.st.returnToIdentifier()
                 }
             }
         }

@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     vq::HtmlLoader htmlLoader;
     vq::AppRouter router(auth, screens,
                          vq::appRouteTable({webPages, vq::AppPlatform::windows,
-                                            vq::LoginRouteServices{auth, phoneAuth, countryCodes, htmlLoader, notifications}}));
+                                            vq::LoginRouteServices{auth, phoneAuth, countryCodes, htmlLoader, notifications, clock}}));
 
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());

@@ -1,6 +1,7 @@
 #include "login_page_services.h"
 
 #include "captcha_view_model.h"
+#include "data/repositories/account/country_code_repository.h"
 #include "country_code_view_model.h"
 #include "routing/app_router.h"
 #include "ui/core/notifications/notification_manager.h"
@@ -27,19 +28,14 @@ void LoginPageServices::showInfoToast(const QString &text)
     m_services.notifications.showInfoToast(text);
 }
 
-QVariantMap LoginPageServices::seamCaptcha() const
+std::optional<CountryCode> LoginPageServices::countryCode(const QString &regionCode) const
 {
-    if (!m_services.captchaSeam) {
-        return {};
+    for (const CountryCode &entry : m_services.countryCodes.getCountryCodes()) {
+        if (entry.regionCode == regionCode) {
+            return entry;
+        }
     }
-    const CaptchaOutcome outcome = m_services.captchaSeam();
-    if (outcome.failed) {
-        return {{QStringLiteral("failed"), true}};
-    }
-    if (!outcome.request) {
-        return {};
-    }
-    return {{QStringLiteral("ticket"), outcome.request->ticket}, {QStringLiteral("randstr"), outcome.request->randstr}};
+    return std::nullopt;
 }
 
 CaptchaViewModel *LoginPageServices::createCaptchaViewModel(const QString &languageCode)
@@ -70,6 +66,25 @@ void LoginPageServices::openCodeScreen(QObject *smsLoginViewModel, const QString
         extra.insert(QStringLiteral("passwordResetAfterSms"), passwordResetAfterSms);
     }
     m_router->push(QStringLiteral("/login/code"), extra);
+}
+
+void LoginPageServices::go(const QString &location)
+{
+    if (m_router) {
+        m_router->go(location);
+    }
+}
+
+void LoginPageServices::popOr(const QString &fallback)
+{
+    if (!m_router) {
+        return;
+    }
+    if (m_router->canPop()) {
+        m_router->pop();
+    } else {
+        m_router->go(fallback);
+    }
 }
 
 void LoginPageServices::openTerms(const QString &title)

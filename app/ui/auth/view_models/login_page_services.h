@@ -1,6 +1,7 @@
 #pragma once
 
-#include "domain/models/account/captcha_request.h"
+#include "captcha_prompt.h"
+#include "domain/models/account/country_code.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,17 +21,8 @@ class HtmlLoader;
 class NotificationManager;
 class WebPageOpener;
 
-// What a captcha step ended with: a proof, a failure, or neither (closed without an answer).
-struct CaptchaOutcome {
-    std::optional<CaptchaRequest> request;
-    bool failed = false;
-};
-
-// Stands in for the captcha dialog (tests drive the sign-in without a web engine).
-using CaptchaSeam = std::function<CaptchaOutcome()>;
-
-// The app-wide services the sign-in screens reach: toasts, the captcha and country code view
-// models they create per opening, and the agreement pages.
+// The app-wide services the sign-in screens reach: toasts, navigation, the captcha and country
+// code view models they create per opening, and the agreement pages.
 class LoginPageServices : public QObject
 {
     Q_OBJECT
@@ -51,10 +43,10 @@ public:
     Q_INVOKABLE void showErrorToast(const QString &text);
     Q_INVOKABLE void showInfoToast(const QString &text);
 
-    // Whether the captcha is answered by the seam instead of the dialog.
-    Q_INVOKABLE bool hasCaptchaSeam() const { return bool(m_services.captchaSeam); }
-    // {"ticket", "randstr"} for a proof, {"failed": true} for a failure, empty when closed.
-    Q_INVOKABLE QVariantMap seamCaptcha() const;
+    // Set in tests only: answers every captcha in place of the dialog.
+    [[nodiscard]] const CaptchaSeam &captchaSeam() const { return m_services.captchaSeam; }
+    // The list entry of a region code, if there is one.
+    [[nodiscard]] std::optional<CountryCode> countryCode(const QString &regionCode) const;
 
     // A fresh view model for one opening; the caller (QML) owns it.
     Q_INVOKABLE vq::CaptchaViewModel *createCaptchaViewModel(const QString &languageCode);
@@ -63,6 +55,11 @@ public:
     // Pushes /login/code for a code sent to `phoneNumber` or, when that is empty, to `email`.
     Q_INVOKABLE void openCodeScreen(QObject *smsLoginViewModel, const QString &phoneNumber, const QString &email,
                                     bool passwordResetAfterSms);
+
+    // Replaces the whole navigation stack with `location`.
+    void go(const QString &location);
+    // Back to the page below, or to `fallback` when there is none.
+    void popOr(const QString &fallback);
 
     Q_INVOKABLE void openTerms(const QString &title);
     Q_INVOKABLE void openPrivacy(const QString &title);

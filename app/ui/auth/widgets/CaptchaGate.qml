@@ -1,61 +1,57 @@
 import QtQuick
 import Velmotin.App
 
-// Asks for a captcha before a code request: request(callback) calls back with {ticket, randstr}
-// once the captcha was passed, or with null when it was closed or failed (a failure shows
-// "验证失败"). Nothing is called back after the owning screen has gone.
-QtObject {
+// Shows the captcha dialog whenever the screen's prompt asks for one and tells the prompt how it
+// ended: a proof once the dialog has closed after the page passed, a failure when the page failed
+// (or the dialog could not be shown), and nothing when the user closed it.
+Item {
     id: root
 
+    required property CaptchaPrompt prompt
     required property LoginPageServices services
-    required property var lifetime
-    // The screen; the dialog lives in its window and goes away with it.
-    required property Item host
 
     property var dialog: null
 
-    function request(callback) {
-        if (root.services.hasCaptchaSeam()) {
-            const answer = root.services.seamCaptcha()
-            if (answer.failed) {
-                root.services.showErrorToast(L.t("验证失败", "Failed to prove you are human"))
-                callback(null)
-            } else {
-                callback(answer.ticket !== undefined ? answer : null)
-            }
-            return
-        }
-        if (root.dialog)
-            return
+    function show() {
         // Loaded only when asked for: the dialog needs the web engine.
         const component = Qt.createComponent("qrc:/Velmotin/App/ui/auth/CaptchaDialog.qml")
         if (component.status !== Component.Ready) {
             console.warn(component.errorString())
-            callback(null)
+            root.prompt.fail()
             return
         }
-        const lifetime = root.lifetime
-        let answer = null
-        const dialog = component.createObject(root.host, {
+        const prompt = root.prompt
+        let proof = null
+        let failed = false
+        const dialog = component.createObject(root, {
             viewModel: root.services.createCaptchaViewModel(L.zh ? "zh" : "en")
         })
         root.dialog = dialog
         dialog.success.connect(function (ticket, randstr) {
-            answer = { ticket: ticket, randstr: randstr }
+            proof = { ticket: ticket, randstr: randstr }
             dialog.close()
         })
         dialog.error.connect(function () {
+            failed = true
             dialog.close()
-            if (lifetime.alive)
-                root.services.showErrorToast(L.t("验证失败", "Failed to prove you are human"))
         })
         dialog.closed.connect(function () {
-            dialog.destroy()
-            if (!lifetime.alive)
-                return
             root.dialog = null
-            callback(answer)
+            dialog.destroy()
+            if (proof)
+                prompt.succeed(proof.ticket, proof.randstr)
+            else if (failed)
+                prompt.fail()
+            else
+                prompt.dismiss()
         })
         dialog.open()
+    }
+
+    Connections {
+        target: root.prompt
+        function onRequested() {
+            root.show()
+        }
     }
 }

@@ -9,7 +9,8 @@ Rectangle {
     signal clicked()
 
     objectName: "country-code-button"
-    implicitWidth: Math.max(76, label.implicitWidth + 36)
+    // Label, a small gap, the arrow.
+    implicitWidth: Math.max(76, label.x + label.implicitWidth + 4 + arrow.width + arrow.anchors.rightMargin)
     implicitHeight: 44
     radius: 10
     color: AppTheme.pageBackground
@@ -24,12 +25,13 @@ Rectangle {
         font: AppTheme.fixedFont(15, 500)
         color: AppTheme.ink
     }
-    Text {
+    AppIcon {
+        id: arrow
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: parent.right
-        anchors.rightMargin: 10
-        text: "▾"
-        font: AppTheme.fixedFont(12)
+        anchors.rightMargin: 8
+        name: "expand_more"
+        size: 16
         color: AppTheme.secondaryText
     }
     MouseArea {

@@ -6,7 +6,7 @@ import Velmotin.App
 
 // The dial-code picker: a dialog (440 × 520) on wider windows, a bottom sheet (72 % of the
 // height) on compact ones. Each opening creates its own list view model, so it starts with an
-// empty search and the full list. Emits chosen(entry) with the tapped entry; closing it any other
+// empty search and the full list. Emits chosen(regionCode) with the tapped entry; closing it any other
 // way emits nothing.
 Popup {
     id: root
@@ -16,7 +16,7 @@ Popup {
     // The screen's current choice; marked by its region code.
     property string selectedRegionCode: "CN"
 
-    signal chosen(var entry)
+    signal chosen(string regionCode)
 
     property CountryCodeViewModel viewModel: null
     readonly property string title: L.t("选择国家/地区", "Select country/region")
@@ -24,6 +24,7 @@ Popup {
     objectName: root.sheet ? "country-code-sheet" : "country-code-dialog"
     parent: T.Overlay.overlay
     modal: true
+    focus: true
     dim: true
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -35,9 +36,9 @@ Popup {
     onAboutToShow: {
         root.viewModel = root.services.createCountryCodeViewModel()
         search.text = ""
-        if (!root.sheet)
-            search.input.forceActiveFocus()
     }
+    // Focused in the dialog only: in the sheet the keyboard would pop up over the list.
+    onOpened: if (!root.sheet) search.input.forceActiveFocus()
     onClosed: root.viewModel = null
 
     background: Rectangle {
@@ -77,6 +78,7 @@ Popup {
             x: 16
             width: parent.width - 32
             hint: root.title
+            leadingIcon: "search"
             showErrorSlot: false
             onTextChanged: if (root.viewModel) root.viewModel.search(search.text)
         }
@@ -119,9 +121,8 @@ Popup {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: {
-                        root.chosen({ dialCode: row.dialCode, englishName: row.englishName,
-                                      chineseName: row.chineseName, regionCode: row.regionCode })
                         root.close()
+                        root.chosen(row.regionCode)
                     }
                 }
             }

@@ -1,9 +1,12 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Velmotin.App
+import "digit_filter.js" as DigitFilter
 
-// Six boxes over one invisible field that takes the input: digits only, at most six. The box at
-// the next digit is the current one (accent border, caret bar while focused); the box at the
-// caret has the thick border.
+// Six boxes over one invisible field that takes the input and the taps: digits only, at most six.
+// The box at the next digit is the current one (accent border, caret bar while focused); the box
+// at the caret has the thick border, so the arrow keys show where a digit will be inserted.
 Item {
     id: root
 
@@ -14,8 +17,8 @@ Item {
 
     signal accepted()
 
-    readonly property real boxWidth: root.compact ? (root.width - 5 * 8) / 6 : 48
-    implicitWidth: root.compact ? 328 : 6 * 48 + 5 * 8
+    readonly property real boxWidth: root.compact ? (root.width - (digits.count - 1) * 8) / digits.count : 48
+    implicitWidth: digits.count * 48 + (digits.count - 1) * 8
     implicitHeight: root.compact ? 56 : 48
 
     // Focuses the field and moves the caret to `position` unless that lies beyond the text.
@@ -26,24 +29,29 @@ Item {
             input.cursorPosition = position
     }
 
+    QtObject {
+        id: digits
+        readonly property int count: 6
+    }
+
     Row {
         spacing: 8
         Repeater {
-            model: 6
+            model: digits.count
             delegate: Rectangle {
                 id: box
                 required property int index
                 readonly property bool filled: box.index < input.text.length
-                readonly property bool current: box.index === Math.min(input.text.length, 5)
-                readonly property bool atCaret: box.index === Math.min(input.cursorPosition, 5)
+                // Where the next digit goes; none once all six are in.
+                readonly property bool current: box.index === input.text.length
+                readonly property bool atCaret: box.index === input.cursorPosition
                 objectName: "code-box-" + box.index
                 width: root.boxWidth
                 height: root.implicitHeight
                 radius: 10
                 color: AppTheme.white
                 border.width: box.atCaret ? 2 : 1
-                border.color: box.current && input.text.length < 6 ? AppTheme.accent
-                                                                   : (box.filled ? AppTheme.ink : AppTheme.border)
+                border.color: box.current ? AppTheme.accent : (box.filled ? AppTheme.ink : AppTheme.border)
                 Text {
                     anchors.centerIn: parent
                     text: box.filled ? input.text.charAt(box.index) : ""
@@ -51,8 +59,9 @@ Item {
                     color: AppTheme.ink
                 }
                 Rectangle {
+                    objectName: "code-caret"
                     anchors.centerIn: parent
-                    visible: box.current && !box.filled && input.activeFocus
+                    visible: box.current && input.activeFocus
                     width: 2
                     height: parent.height * 0.45
                     color: AppTheme.accent
@@ -65,13 +74,14 @@ Item {
         objectName: "code-input"
         anchors.fill: parent
         opacity: 0
-        maximumLength: 6
-        validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
         inputMethodHints: Qt.ImhDigitsOnly
+        onTextEdited: DigitFilter.keep(input, digits.count)
         onAccepted: root.accepted()
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: root.setDigit(input.text.length)
+
+        // Taps land here rather than on the field, which would put the caret under the finger.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.setDigit(input.text.length)
+        }
     }
 }

@@ -8,10 +8,10 @@ Column {
     property alias boxes: boxes
     property int secondsLeft: 0
     property bool compact: false
+    property bool codeValid: false
     property bool loginRunning: false
     property bool requestRunning: false
     property string changeLabel: L.t("修改手机号", "Change phone")
-    readonly property bool codeValid: /^[0-9]{6}$/.test(boxes.text)
 
     signal loginRequested()
     signal resendRequested()
@@ -29,35 +29,29 @@ Column {
         compact: root.compact
         width: root.compact ? root.width : implicitWidth
         anchors.horizontalCenter: root.compact ? undefined : parent.horizontalCenter
-        onAccepted: if (root.codeValid) root.loginRequested()
+        onAccepted: {
+            if (root.codeValid) {
+                // The keyboard closes on a valid submission.
+                boxes.input.focus = false
+                root.loginRequested()
+            }
+        }
     }
     Item {
         width: root.width
         height: 22
-        Text {
-            id: resend
+        TextLink {
             objectName: "resend-button"
-            readonly property bool usable: root.secondsLeft === 0 && !root.requestRunning
+            active: root.secondsLeft === 0 && !root.requestRunning
             text: root.secondsLeft > 0 ? L.t(root.secondsLeft + "秒后重新发送", "Resend code in " + root.secondsLeft + " seconds")
                                        : L.t("重新发送", "Resend")
-            font: AppTheme.fixedFont(13, 500)
-            color: resend.usable ? AppTheme.accent : AppTheme.mutedText
-            MouseArea {
-                anchors.fill: parent
-                enabled: resend.usable
-                onClicked: root.resendRequested()
-            }
+            onClicked: root.resendRequested()
         }
-        Text {
+        TextLink {
             objectName: "change-identifier"
             anchors.right: parent.right
             text: root.changeLabel
-            font: AppTheme.fixedFont(13, 500)
-            color: AppTheme.accent
-            MouseArea {
-                anchors.fill: parent
-                onClicked: root.changeRequested()
-            }
+            onClicked: root.changeRequested()
         }
     }
     AppButton {

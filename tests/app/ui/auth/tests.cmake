@@ -34,7 +34,8 @@ endif()
 
 # The sign-in screens in a window over the fake cloud.
 vq_add_test(tst_login_screen
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_login_screen.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_login_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/login_harness.h
+          ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
   LIBS fake_cloud Qt6::Quick)
 target_include_directories(tst_login_screen PRIVATE
   ${CMAKE_SOURCE_DIR}/app/ui/auth/view_models
