@@ -11,6 +11,10 @@ Item {
     required property LoginPageServices services
 
     property var dialog: null
+    // Seen by the dialog's handlers, which may run while the screen is being taken down.
+    readonly property var lifetime: ({ alive: true })
+
+    Component.onDestruction: root.lifetime.alive = false
 
     function show() {
         // Loaded only when asked for: the dialog needs the web engine.
@@ -21,6 +25,7 @@ Item {
             return
         }
         const prompt = root.prompt
+        const lifetime = root.lifetime
         let proof = null
         let failed = false
         const dialog = component.createObject(root, {
@@ -36,8 +41,10 @@ Item {
             dialog.close()
         })
         dialog.closed.connect(function () {
-            root.dialog = null
             dialog.destroy()
+            if (!lifetime.alive || !prompt)
+                return
+            root.dialog = null
             if (proof)
                 prompt.succeed(proof.ticket, proof.randstr)
             else if (failed)

@@ -16,13 +16,19 @@ target_include_directories(tst_captcha_view_model PRIVATE ${CMAKE_SOURCE_DIR}/ap
 # the test environment runs without the kernel features it needs.
 find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineQuick)
 find_program(VQ_XVFB_RUN xvfb-run)
-qt_add_executable(tst_captcha_dialog ${CMAKE_CURRENT_LIST_DIR}/tst_captcha_dialog.cpp)
+qt_add_executable(tst_captcha_dialog ${CMAKE_CURRENT_LIST_DIR}/tst_captcha_dialog.cpp ${CMAKE_CURRENT_LIST_DIR}/login_harness.h
+  ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h)
 set_target_properties(tst_captcha_dialog PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_compile_definitions(tst_captcha_dialog PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 target_include_directories(tst_captcha_dialog PRIVATE
   ${CMAKE_SOURCE_DIR}/app/ui/auth/view_models
-  ${CMAKE_SOURCE_DIR}/app/ui/core)
-target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::WebEngineQuick vq_test_support app)
+  ${CMAKE_SOURCE_DIR}/app/routing
+  ${CMAKE_SOURCE_DIR}/app/ui/core
+  ${CMAKE_SOURCE_DIR}/app/ui/core/web
+  ${CMAKE_SOURCE_DIR}/tests/qml/support
+  ${CMAKE_SOURCE_DIR}/tests/app/data/repositories/account
+  ${CMAKE_SOURCE_DIR}/tests/app/data/services/api)
+target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::WebEngineQuick vq_test_support fake_cloud app)
 if(VQ_XVFB_RUN)
   add_test(NAME tst_captcha_dialog
     COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_dialog>)

@@ -2,6 +2,7 @@
 // channel and the dialog reports them. Runs under Xvfb with the web engine's sandbox switched off
 // (test environment only).
 #include "captcha_view_model.h"
+#include "login_harness.h"
 
 #include "ui/core/display_settings.h"
 #include "ui/core/web/html_loader.h"
@@ -37,6 +38,27 @@ QString standInPage(const QString &script)
     }
     return QString::fromUtf8(file.readAll()).replace(QStringLiteral("/*SCRIPT*/"), script);
 }
+
+// A stand-in captcha page running `script`, written into `dir`; its path.
+QString writeStandInPage(const QTemporaryDir &dir, const QString &script)
+{
+    QFile file(dir.filePath(QStringLiteral("captcha.html")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(standInPage(script).toUtf8());
+    return file.fileName();
+}
+
+// The sign-in screens asking through the real dialog over a stand-in page.
+struct LoginRig {
+    LoginRig(const QString &script, QSize size)
+        : harness(vq::test::LoginHarness::Options{size, QStringLiteral("zh"), false, writeStandInPage(dir, script)})
+    {
+    }
+    QTemporaryDir dir;
+    vq::test::LoginHarness harness;
+};
 
 // One dialog over one page, shown in its own window.
 struct DialogRig {
@@ -211,6 +233,78 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(retry, "clicked");
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, kPageTimeoutMs);
         QCOMPARE(failed.at(1).at(0).toString(), QStringLiteral("try again"));
+    }
+
+    // The login screen asks through the dialog: a passed captcha's ticket goes out with the code
+    // request; a captcha cancelled in the page says so and sends nothing; the close button ends it
+    // quietly. The dialog is gone afterwards in every case.
+    void loginScreenAsksThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("closeByButton");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QStringList>("toasts");
+        const QString pass = QStringLiteral("post({ ret: 0, ticket: '%1', randstr: '%2' });")
+                                 .arg(QLatin1String(vq::test::FakeUserCloud::validTicket),
+                                      QLatin1String(vq::test::FakeUserCloud::validRandstr));
+        QTest::newRow("passed") << pass << false << 1 << QStringList();
+        QTest::newRow("cancelled in the page") << QStringLiteral("post({ ret: 4 });") << false << 0
+                                               << QStringList{QStringLiteral("验证失败")};
+        QTest::newRow("closed") << QString(QStringLiteral("")) << true << 0 << QStringList();
+    }
+    void loginScreenAsksThroughTheDialog()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, closeByButton);
+        QFETCH(int, requests);
+        QFETCH(QStringList, toasts);
+        using vq::test::LoginHarness;
+        LoginRig rig(script, vq::test::kWideWindow);
+        LoginHarness &h = rig.harness;
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")));
+        LoginHarness::type(h.item(screen, "phone-field"), vq::test::kLoginDigits);
+        QObject *captcha = LoginHarness::stateOf(screen)->property("captcha").value<QObject *>();
+        QSignalSpy openChanged(captcha, SIGNAL(openChanged()));
+        h.click(h.item(screen, "get-code-button"));
+        QCOMPARE(openChanged.count(), 1);
+        QVERIFY(screen->findChild<QObject *>(QStringLiteral("captcha-dialog")));
+        if (closeByButton) {
+            QQuickItem *close = nullptr;
+            QTRY_VERIFY((close = h.screen("captcha-close")));
+            h.click(close);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!captcha->property("open").toBool(), kPageTimeoutMs);
+        QTRY_VERIFY(!screen->findChild<QObject *>(QStringLiteral("captcha-dialog")));
+        QTRY_COMPARE(h.rig.users().codeRecipients().size(), requests);
+        QCOMPARE(h.toasts.errorToasts, toasts);
+        QCOMPARE(bool(h.item(screen, "expanded-code-step")), requests > 0);
+        if (requests > 0) {
+            QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_sms/request_code")).size(), 1);
+        }
+    }
+
+    // The code page's resend asks through the dialog too.
+    void codePageResendsThroughTheDialog()
+    {
+        using vq::test::LoginHarness;
+        const QString pass = QStringLiteral("post({ ret: 0, ticket: '%1', randstr: '%2' });")
+                                 .arg(QLatin1String(vq::test::FakeUserCloud::validTicket),
+                                      QLatin1String(vq::test::FakeUserCloud::validRandstr));
+        LoginRig rig(pass, vq::test::kCompactWindow);
+        LoginHarness &h = rig.harness;
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")));
+        LoginHarness::type(h.item(screen, "phone-field"), vq::test::kLoginDigits);
+        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *codeScreen = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((codeScreen = h.screen("login-code-screen")), kPageTimeoutMs);
+        QTRY_VERIFY(h.settled());
+        h.advanceSeconds(60);
+        h.click(h.item(codeScreen, "resend-button"));
+        QTRY_COMPARE_WITH_TIMEOUT(h.rig.users().codeRecipients().size(), 2, kPageTimeoutMs);
+        QTRY_COMPARE(LoginHarness::stateOf(codeScreen)->property("secondsLeft").toInt(), 60);
+        QTRY_VERIFY(!codeScreen->findChild<QObject *>(QStringLiteral("captcha-dialog")));
     }
 
     // A page that cannot be loaded ends in the error callback.
