@@ -2,6 +2,7 @@ set(VQ_QML_TEST_INCLUDES
   ${CMAKE_CURRENT_LIST_DIR}/support
   ${CMAKE_SOURCE_DIR}/app/routing
   ${CMAKE_SOURCE_DIR}/app/ui/core
+  ${CMAKE_SOURCE_DIR}/app/ui/auth/view_models
   ${CMAKE_SOURCE_DIR}/app/ui/landing/view_models)
 
 # A tool that renders one location of the application into a PNG (scripts/screenshots uses it).

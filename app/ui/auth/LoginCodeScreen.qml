@@ -65,86 +65,91 @@ Rectangle {
         router: root.router
     }
 
+    // Compact: a plain page under the app bar.
     Flickable {
         id: flick
+        visible: root.compact
         anchors.fill: parent
-        anchors.topMargin: root.compact ? appBar.height : 0
+        anchors.topMargin: appBar.height
         contentWidth: width
-        contentHeight: Math.max(height, content.height + 48)
+        contentHeight: Math.max(height, column.implicitHeight + 48)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        Rectangle {
-            id: content
-            readonly property real padding: root.compact ? 24 : 32
-            width: root.compact ? flick.width : Math.min(480, flick.width - 48)
-            height: column.implicitHeight + 2 * content.padding
-            x: (flick.width - width) / 2
-            y: root.compact ? 0 : Math.max(24, (flick.contentHeight - height) / 2)
-            color: AppTheme.white
-            radius: root.compact ? 0 : 16
-            border.width: root.compact ? 0 : 1
-            border.color: AppTheme.border
+        Column {
+            id: column
+            x: 24
+            y: 24
+            width: flick.width - 48
+            spacing: 12
 
-            Column {
-                id: column
-                x: content.padding
-                y: content.padding
-                width: content.width - 2 * content.padding
-                spacing: 12
-
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 64
-                    height: 64
-                    radius: 14
-                    color: AppTheme.ink
-                    clip: true
-                    Image {
-                        anchors.fill: parent
-                        source: "qrc:/Velmotin/App/assets/vasterquill_app_logo.jpg"
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                    }
-                }
-                Text {
-                    visible: !root.compact
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: L.t("砺言", "Vantorel")
-                    font: AppTheme.fixedFont(24, 700)
-                    color: AppTheme.ink
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: L.t("请输入验证码", "Please enter the verification code")
-                    font: root.compact ? AppTheme.fixedFont(22, 700) : AppTheme.fixedFont(18, 600)
-                    color: root.compact ? AppTheme.ink : AppTheme.secondaryText
-                }
-                Text {
-                    objectName: "sent-to"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WrapAnywhere
-                    text: root.sentTo
-                    font: AppTheme.fixedFont(14)
-                    color: AppTheme.secondaryText
-                }
-                SmsCodeLoginForm {
-                    id: form
-                    width: parent.width
-                    compact: root.compact
-                    secondsLeft: root.st.secondsLeft
-                    codeValid: root.st.codeValid
-                    loginRunning: root.st.loginRunning
-                    requestRunning: root.st.requestRunning
-                    changeLabel: root.st.emailMode ? L.t("修改邮箱", "Change email") : L.t("修改手机号", "Change phone")
-                    onLoginRequested: root.st.handleLogin()
-                    onResendRequested: root.st.handleResendCode()
-                    onChangeRequested: root.st.returnToIdentifier()
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 64
+                height: 64
+                radius: 14
+                color: AppTheme.ink
+                clip: true
+                Image {
+                    anchors.fill: parent
+                    source: "qrc:/Velmotin/App/assets/vasterquill_app_logo.jpg"
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
                 }
             }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: L.t("请输入验证码", "Please enter the verification code")
+                font: AppTheme.fixedFont(22, 700)
+                color: AppTheme.ink
+            }
+            Text {
+                objectName: "sent-to"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WrapAnywhere
+                text: root.sentTo
+                font: AppTheme.fixedFont(14)
+                color: AppTheme.secondaryText
+            }
+            Item {
+                id: compactSlot
+                width: parent.width
+                height: form.implicitHeight
+            }
         }
+    }
+
+    // Wider: the sign-in card with the heading and the sent-to line.
+    ExpandedAuthShell {
+        id: shell
+        visible: !root.compact
+        anchors.fill: parent
+        title: L.t("请输入验证码", "Please enter the verification code")
+        subtitle: root.sentTo
+
+        Item {
+            id: wideSlot
+            width: shell.contentWidth
+            height: form.implicitHeight
+        }
+    }
+
+    // One form for both arrangements, so a resize keeps the typed code and the focus.
+    SmsCodeLoginForm {
+        id: form
+        parent: root.compact ? compactSlot : wideSlot
+        width: parent ? parent.width : 0
+        compact: root.compact
+        secondsLeft: root.st.secondsLeft
+        codeValid: root.st.codeValid
+        loginRunning: root.st.loginRunning
+        requestRunning: root.st.requestRunning
+        changeLabel: root.st.emailMode ? L.t("修改邮箱", "Change email") : L.t("修改手机号", "Change phone")
+        onLoginRequested: root.st.handleLogin()
+        onResendRequested: root.st.handleResendCode()
+        onChangeRequested: root.st.returnToIdentifier()
     }
 }

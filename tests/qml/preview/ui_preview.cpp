@@ -6,6 +6,7 @@
 #include "data/services/api/account/auth_phone_auth_client.h"
 #include "display_settings.h"
 #include "fake_auth_repository.h"
+#include "login_screen_state.h"
 #include "notifications/notification_manager.h"
 #include "route_screens.h"
 #include "utils/clock.h"
@@ -35,8 +36,12 @@ int main(int argc, char **argv)
     const QCommandLineOption scaleOption(QStringLiteral("font-scale"), QStringLiteral("Font scale."), QStringLiteral("scale"),
                                          QStringLiteral("1.0"));
     const QCommandLineOption signedInOption(QStringLiteral("signed-in"), QStringLiteral("Open as a signed-in user."));
+    const QCommandLineOption loginModeOption(QStringLiteral("login-mode"), QStringLiteral("On /login: sms, email or password."),
+                                             QStringLiteral("mode"));
+    const QCommandLineOption codeStepOption(QStringLiteral("login-code-step"),
+                                            QStringLiteral("On /login: fill in the identifier and ask for a code."));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
-    parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, outOption});
+    parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption, outOption});
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -46,6 +51,7 @@ int main(int argc, char **argv)
 
     qml_register_types_Velmotin_App();
     vq::test::FakeAuthRepository auth(parser.isSet(signedInOption));
+    auth.acceptsCodeRequests = true;
     vq::test::RecordingUrlLauncher launcher;
     vq::LocalRouteScreenTracker screens;
     vq::SystemClock clock;
@@ -56,7 +62,9 @@ int main(int argc, char **argv)
     vq::HtmlLoader htmlLoader;
     vq::AppRouter router(auth, screens,
                          vq::appRouteTable({webPages, vq::AppPlatform::windows,
-                                            vq::LoginRouteServices{auth, phoneAuth, countryCodes, htmlLoader, notifications, clock}}));
+                                            vq::LoginRouteServices{auth, phoneAuth, countryCodes, htmlLoader, notifications, clock, [] {
+                                                return vq::CaptchaOutcome{vq::CaptchaRequest{QStringLiteral("t"), QStringLiteral("r")}};
+                                            }}}));
 
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());
@@ -72,6 +80,30 @@ int main(int argc, char **argv)
     }
     view.show();
     router.go(parser.value(locationOption));
+
+    // The login screen in another mode, or in its code step.
+    QTimer::singleShot(300, &app, [&] {
+        auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("login-screen"));
+        auto *state = screen ? qobject_cast<vq::LoginScreenState *>(screen->property("screenState").value<QObject *>()) : nullptr;
+        if (!state) {
+            return;
+        }
+        const QString mode = parser.value(loginModeOption);
+        if (mode == QLatin1String("email")) {
+            state->selectLoginMode(vq::LoginScreenState::LoginMode::Email);
+        } else if (mode == QLatin1String("password")) {
+            state->selectLoginMode(vq::LoginScreenState::LoginMode::Password);
+        }
+        if (parser.isSet(codeStepOption)) {
+            state->setPhoneText(QStringLiteral("13800138000"));
+            state->setEmailText(QStringLiteral("ada@example.com"));
+            if (mode == QLatin1String("email")) {
+                state->submitEmail();
+            } else {
+                state->submitPhone();
+            }
+        }
+    });
 
     int result = 1;
     // Give the page time to load its images and settle its first layout.

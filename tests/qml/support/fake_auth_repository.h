@@ -32,10 +32,11 @@ public:
         co_return m_signedIn;
     }
 
-    // The account operations are not used by the screens under test.
-    QCoro::Task<Result<void>> requestSmsCode(QString, CaptchaRequest) override { co_return unsupported(); }
+    // The account operations are not used by the screens under test; code requests succeed when
+    // `acceptsCodeRequests` is set (the preview shows the code steps that way).
+    QCoro::Task<Result<void>> requestSmsCode(QString, CaptchaRequest) override { co_return codeRequest(); }
     QCoro::Task<Result<void>> smsLogin(QString, QString) override { co_return unsupported(); }
-    QCoro::Task<Result<void>> requestEmailCode(QString, CaptchaRequest) override { co_return unsupported(); }
+    QCoro::Task<Result<void>> requestEmailCode(QString, CaptchaRequest) override { co_return codeRequest(); }
     QCoro::Task<Result<void>> emailLogin(QString, QString) override { co_return unsupported(); }
     QCoro::Task<Result<void>> passwordLogin(QString, QString) override { co_return unsupported(); }
     QCoro::Task<Result<void>> phoneAuthLogin(QString) override { co_return unsupported(); }
@@ -57,6 +58,7 @@ public:
         Q_EMIT changed();
     }
     void hold() { m_held = true; }
+    bool acceptsCodeRequests = false;
     void release()
     {
         m_held = false;
@@ -68,6 +70,7 @@ Q_SIGNALS:
     void released();
 
 private:
+    [[nodiscard]] Result<void> codeRequest() const { return acceptsCodeRequests ? Result<void>::ok() : unsupported(); }
     static Result<void> unsupported() { return Result<void>::error(StateException(QStringLiteral("not supported by the fake"))); }
 
     bool m_signedIn;

@@ -10,6 +10,8 @@ Rectangle {
     property string title
     property string subtitle
     default property alias content: panel.content
+    // The width the content gets inside the card.
+    readonly property real contentWidth: panel.width - 2 * panel.padding
 
     objectName: "expanded-auth-shell"
     color: AppTheme.pageBackground
@@ -28,7 +30,7 @@ Rectangle {
             title: root.title
             subtitle: root.subtitle
             narrow: AppLayout.isCompact(root.width)
-            width: Math.min(480, flick.width - 48)
+            width: Math.min(480, flick.width - (panel.narrow ? 32 : 48))
             height: implicitHeight
             x: (flick.width - width) / 2
             y: Math.max(24, (flick.contentHeight - height) / 2)

@@ -282,6 +282,29 @@ private Q_SLOTS:
         QTRY_VERIFY(h.item(screen, "phone-field")->property("input").value<QQuickItem *>()->hasActiveFocus());
     }
 
+    // A window resized during the code step: the compact form asks again for a code; back on a
+    // wide window the step reappears as it was.
+    void resizeKeepsTheCodeStep()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")));
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        h.click(h.item(screen, "get-code-button"));
+        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
+        LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("12"));
+
+        h.view.resize(kCompactWindow);
+        QTRY_VERIFY(h.item(screen, "login-actions"));
+        QVERIFY(!h.item(screen, "expanded-code-step"));
+        QVERIFY(!h.item(screen, "phone-field")->property("readOnly").toBool());
+
+        h.view.resize(kWideWindow);
+        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
+        QCOMPARE(LoginHarness::stateOf(screen)->property("sentPhone").toString(), kLoginPhone);
+        QCOMPARE(h.item(screen, "code-field")->property("text").toString(), QStringLiteral("12"));
+    }
+
     // A second submission while the login runs (Enter in the code field) sends nothing more.
     void codeLoginRunsOnce()
     {
@@ -428,6 +451,30 @@ private Q_SLOTS:
 
         LoginHarness::type(input, rightCode());
         QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+    }
+
+    // The code page keeps the typed digits and the countdown when the window widens into the card.
+    void codePageResize()
+    {
+        LoginHarness h(kCompactWindow);
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")));
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *codeScreen = nullptr;
+        QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+        QQuickItem *input = h.item(codeScreen, "code-input");
+        LoginHarness::type(input, QStringLiteral("123"));
+        h.advanceSeconds(10);
+
+        h.view.resize(kWideWindow);
+        QTRY_VERIFY(h.item(codeScreen, "auth-panel-subtitle"));
+        QCOMPARE(h.item(codeScreen, "auth-panel-subtitle")->property("text").toString(), QStringLiteral("短信已发送至 ") + kLoginPhone);
+        QVERIFY(!h.item(codeScreen, "sent-to"));
+        QCOMPARE(h.item(codeScreen, "code-input"), input);
+        QCOMPARE(input->property("text").toString(), QStringLiteral("123"));
+        QCOMPARE(h.item(codeScreen, "resend-button")->property("text").toString(), QStringLiteral("50秒后重新发送"));
+        QCOMPARE(h.item(codeScreen, "code-box-0")->width(), 48.0);
     }
 
     // The code page's countdown starts at 60 when it opens and runs on the clock. At 0: a captcha
