@@ -51,3 +51,6 @@ target_include_directories(tst_login_screen PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/qml/support
   ${CMAKE_SOURCE_DIR}/tests/app/data/repositories/account
   ${CMAKE_SOURCE_DIR}/tests/app/data/services/api)
+
+vq_add_test(tst_captcha_prompt SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_captcha_prompt.cpp)
+target_include_directories(tst_captcha_prompt PRIVATE ${CMAKE_SOURCE_DIR}/app/ui/auth/view_models)
