@@ -18,6 +18,8 @@ target_sources(app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/view_models/login_screen_state.h
   ${CMAKE_CURRENT_LIST_DIR}/view_models/login_validation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_models/login_validation.h
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/resend_countdown.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/resend_countdown.h
   ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.h
 )

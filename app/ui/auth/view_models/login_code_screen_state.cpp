@@ -3,8 +3,8 @@
 #include "captcha_prompt.h"
 #include "login_page_services.h"
 #include "login_validation.h"
+#include "resend_countdown.h"
 #include "sms_login_view_model.h"
-#include "utils/clock.h"
 
 namespace vq {
 
@@ -15,16 +15,16 @@ LoginCodeScreenState::LoginCodeScreenState(SmsLoginViewModel &viewModel, LoginPa
     , m_viewModel(&viewModel)
     , m_services(services)
     , m_captcha(new CaptchaPrompt(services.captchaSeam(), this))
-    , m_timer(clock.createTimer())
+    , m_countdown(new ResendCountdown(clock, ResendCountdown::fullSeconds, this))
     , m_identifier(std::move(identifier))
     , m_emailMode(emailMode)
     , m_passwordResetAfterSms(!emailMode && passwordResetAfterSms)
 {
-    connect(m_timer.get(), &AppTimer::timeout, this, &LoginCodeScreenState::tick);
+    connect(m_countdown, &ResendCountdown::changed, this, &LoginCodeScreenState::changed);
     connect(loginCommand(), &Command::changed, this, &LoginCodeScreenState::changed);
     connect(requestCommand(), &Command::changed, this, &LoginCodeScreenState::changed);
     // A code was just sent: the first resend is possible after a full minute.
-    startCountdown(false);
+    m_countdown->start();
 }
 
 LoginCodeScreenState::~LoginCodeScreenState() = default;
@@ -65,9 +65,14 @@ void LoginCodeScreenState::setCodeText(const QString &text)
     }
 }
 
+int LoginCodeScreenState::secondsLeft() const
+{
+    return m_countdown->seconds();
+}
+
 bool LoginCodeScreenState::countdownRunning() const
 {
-    return m_timer->isActive();
+    return m_countdown->isRunning();
 }
 
 bool LoginCodeScreenState::codeValid() const
@@ -89,7 +94,7 @@ bool LoginCodeScreenState::requestRunning() const
 
 bool LoginCodeScreenState::resendEnabled() const
 {
-    return m_secondsLeft == 0 && !requestRunning();
+    return secondsLeft() == 0 && !requestRunning();
 }
 
 void LoginCodeScreenState::handleLogin()
@@ -129,7 +134,7 @@ void LoginCodeScreenState::handleResendCode()
 
 QCoro::Task<> LoginCodeScreenState::runResend()
 {
-    if (m_disposed || !m_viewModel || m_secondsLeft > 0 || requestRunning()) {
+    if (m_disposed || !m_viewModel || secondsLeft() > 0 || requestRunning()) {
         co_return;
     }
     const QPointer<LoginCodeScreenState> self(this);
@@ -161,7 +166,7 @@ QCoro::Task<> LoginCodeScreenState::runResend()
         Q_EMIT notice(email ? Notice::EmailCodeRequestFailed : Notice::SmsCodeRequestFailed);
         co_return;
     }
-    startCountdown(true);
+    m_countdown->start(true);
 }
 
 void LoginCodeScreenState::returnToIdentifier()
@@ -169,37 +174,10 @@ void LoginCodeScreenState::returnToIdentifier()
     m_services.popOr(QStringLiteral("/login"));
 }
 
-void LoginCodeScreenState::startCountdown(bool reset)
-{
-    if (reset) {
-        m_secondsLeft = resendSeconds;
-        Q_EMIT changed();
-    }
-    if (!m_timer->isActive() && m_secondsLeft > 0) {
-        m_timer->start(std::chrono::seconds(1));
-        Q_EMIT changed();
-    }
-}
-
-void LoginCodeScreenState::tick()
-{
-    if (m_disposed) {
-        m_timer->stop();
-        return;
-    }
-    if (m_secondsLeft > 0) {
-        --m_secondsLeft;
-    }
-    if (m_secondsLeft == 0) {
-        m_timer->stop();
-    }
-    Q_EMIT changed();
-}
-
 void LoginCodeScreenState::dispose()
 {
     m_disposed = true;
-    m_timer->stop();
+    m_countdown->stop();
 }
 
 } // namespace vq

@@ -9,11 +9,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
-
 namespace vq {
 
-class AppTimer;
+class ResendCountdown;
 class Clock;
 class Command;
 class LoginPageServices;
@@ -49,8 +47,6 @@ public:
     };
     Q_ENUM(Notice)
 
-    static constexpr int resendSeconds = 60;
-
     // `identifier` is the phone number (dial code and digits) or, in e-mail mode, the address the
     // code went to. The view model belongs to the login screen below this one.
     LoginCodeScreenState(SmsLoginViewModel &viewModel, LoginPageServices &services, Clock &clock, QString identifier,
@@ -64,7 +60,7 @@ public:
     [[nodiscard]] QString codeText() const { return m_codeText; }
     // A complete code signs in at once.
     void setCodeText(const QString &text);
-    [[nodiscard]] int secondsLeft() const { return m_secondsLeft; }
+    [[nodiscard]] int secondsLeft() const;
     [[nodiscard]] bool countdownRunning() const;
     [[nodiscard]] bool codeValid() const;
     [[nodiscard]] bool loginRunning() const;
@@ -87,20 +83,17 @@ private:
     [[nodiscard]] bool alive(const QPointer<LoginCodeScreenState> &self) const { return self && !self->m_disposed; }
     [[nodiscard]] Command *loginCommand() const;
     [[nodiscard]] Command *requestCommand() const;
-    void startCountdown(bool reset);
-    void tick();
     QCoro::Task<> runLogin();
     QCoro::Task<> runResend();
 
     QPointer<SmsLoginViewModel> m_viewModel;
     LoginPageServices &m_services;
     CaptchaPrompt *m_captcha;
-    std::unique_ptr<AppTimer> m_timer;
+    ResendCountdown *m_countdown;
     QString m_identifier;
     bool m_emailMode;
     bool m_passwordResetAfterSms;
     QString m_codeText;
-    int m_secondsLeft = resendSeconds;
     bool m_disposed = false;
 };
 

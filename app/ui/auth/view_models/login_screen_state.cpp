@@ -3,8 +3,8 @@
 #include "captcha_prompt.h"
 #include "login_page_services.h"
 #include "login_validation.h"
+#include "resend_countdown.h"
 #include "sms_login_view_model.h"
-#include "utils/clock.h"
 
 namespace vq {
 
@@ -21,11 +21,11 @@ LoginScreenState::LoginScreenState(SmsLoginViewModel &viewModel, LoginPageServic
     , m_viewModel(&viewModel)
     , m_services(services)
     , m_captcha(new CaptchaPrompt(services.captchaSeam(), this))
-    , m_timer(clock.createTimer())
+    , m_countdown(new ResendCountdown(clock, 0, this))
     , m_country(chinaCountryCode())
     , m_agreementChecked(agreementAccepted)
 {
-    connect(m_timer.get(), &AppTimer::timeout, this, &LoginScreenState::tick);
+    connect(m_countdown, &ResendCountdown::changed, this, &LoginScreenState::changed);
     // Busy indicators and disabled buttons follow the commands at once.
     for (Command *command : {static_cast<Command *>(&viewModel.requestSmsVerificationCode()),
                              static_cast<Command *>(&viewModel.requestEmailVerificationCode()),
@@ -86,9 +86,14 @@ void LoginScreenState::setPasswordText(const QString &text)
     }
 }
 
+int LoginScreenState::countdown() const
+{
+    return m_countdown->seconds();
+}
+
 bool LoginScreenState::countdownRunning() const
 {
-    return m_timer->isActive();
+    return m_countdown->isRunning();
 }
 
 bool LoginScreenState::phoneValid() const
@@ -165,7 +170,7 @@ bool LoginScreenState::passwordLoginRunning() const
 
 bool LoginScreenState::resendEnabled() const
 {
-    return m_countdown < 1 && !requestRunning();
+    return countdown() < 1 && !requestRunning();
 }
 
 void LoginScreenState::clearCode()
@@ -182,7 +187,7 @@ void LoginScreenState::selectLoginMode(LoginMode mode, bool resetting)
     m_passwordResetAfterSms = resetting;
     m_sentPhone.clear();
     m_sentEmail.clear();
-    m_countdown = 0;
+    m_countdown->set(0);
     clearCode();
     Q_EMIT changed();
     if (resetting) {
@@ -262,10 +267,10 @@ QCoro::Task<> LoginScreenState::submitIdentifier(bool email)
         co_return;
     }
     (email ? m_sentEmail : m_sentPhone) = identifier;
-    m_countdown = resendSeconds;
+    m_countdown->set(ResendCountdown::fullSeconds);
     clearCode();
     Q_EMIT changed();
-    startExpandedCountdown(false);
+    m_countdown->start();
     Q_EMIT focusRequested(Field::CodeField);
 }
 
@@ -350,14 +355,14 @@ QCoro::Task<> LoginScreenState::runResend()
     }
     const bool email = m_mode == LoginMode::Email;
     const QString identifier = email ? m_sentEmail : m_sentPhone;
-    if (identifier.isEmpty() || m_countdown >= 1 || modeRequest().running()) {
+    if (identifier.isEmpty() || countdown() >= 1 || modeRequest().running()) {
         co_return;
     }
     const QPointer<LoginScreenState> self(this);
     // A new captcha each time; the typed code stays.
     const bool sent = co_await requestCode(email, identifier);
     if (sent && alive(self)) {
-        startExpandedCountdown(true);
+        m_countdown->start(true);
     }
 }
 
@@ -365,7 +370,7 @@ void LoginScreenState::returnToExpandedIdentifier()
 {
     m_sentPhone.clear();
     m_sentEmail.clear();
-    m_countdown = 0;
+    m_countdown->set(0);
     clearCode();
     Q_EMIT changed();
     Q_EMIT focusRequested(m_mode == LoginMode::Email ? Field::EmailField : Field::PhoneField);
@@ -403,38 +408,10 @@ QCoro::Task<> LoginScreenState::runPasswordLogin()
     m_services.go(homeLocation);
 }
 
-void LoginScreenState::startExpandedCountdown(bool reset)
-{
-    if (reset) {
-        m_countdown = resendSeconds;
-        Q_EMIT changed();
-    }
-    // One loop per screen: a countdown set back to 60 while it runs is counted down by the same loop.
-    if (!m_timer->isActive()) {
-        m_timer->start(std::chrono::seconds(1));
-        Q_EMIT changed();
-    }
-}
-
-void LoginScreenState::tick()
-{
-    if (m_disposed) {
-        m_timer->stop();
-        return;
-    }
-    if (m_countdown > 0) {
-        --m_countdown;
-    }
-    if (m_countdown == 0) {
-        m_timer->stop();
-    }
-    Q_EMIT changed();
-}
-
 void LoginScreenState::dispose()
 {
     m_disposed = true;
-    m_timer->stop();
+    m_countdown->stop();
 }
 
 } // namespace vq

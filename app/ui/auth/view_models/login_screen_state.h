@@ -11,11 +11,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
-
 namespace vq {
 
-class AppTimer;
+class ResendCountdown;
 class Clock;
 class Command;
 class LoginPageServices;
@@ -76,8 +74,6 @@ public:
     };
     Q_ENUM(Notice)
 
-    static constexpr int resendSeconds = 60;
-
     // None is owned; `viewModel` and `services` are the page's, `clock` the application's.
     LoginScreenState(SmsLoginViewModel &viewModel, LoginPageServices &services, Clock &clock, bool agreementAccepted,
                      QObject *parent = nullptr);
@@ -106,7 +102,7 @@ public:
     [[nodiscard]] bool passwordResetAfterSms() const { return m_passwordResetAfterSms; }
     [[nodiscard]] QString sentPhone() const { return m_sentPhone; }
     [[nodiscard]] QString sentEmail() const { return m_sentEmail; }
-    [[nodiscard]] int countdown() const { return m_countdown; }
+    [[nodiscard]] int countdown() const;
     [[nodiscard]] bool countdownRunning() const;
 
     [[nodiscard]] bool phoneValid() const;
@@ -154,8 +150,6 @@ private:
     [[nodiscard]] Command &modeRequest() const;
     [[nodiscard]] Command &modeLogin() const;
     void clearCode();
-    void startExpandedCountdown(bool reset);
-    void tick();
 
     QCoro::Task<> submitIdentifier(bool email);
     QCoro::Task<bool> requestCode(bool email, QString identifier);
@@ -166,7 +160,7 @@ private:
     QPointer<SmsLoginViewModel> m_viewModel;
     LoginPageServices &m_services;
     CaptchaPrompt *m_captcha;
-    std::unique_ptr<AppTimer> m_timer;
+    ResendCountdown *m_countdown;
     LoginMode m_mode = LoginMode::Sms;
     bool m_compact = false;
     QString m_phoneText;
@@ -180,7 +174,6 @@ private:
     bool m_passwordResetAfterSms = false;
     QString m_sentPhone;
     QString m_sentEmail;
-    int m_countdown = 0;
     bool m_disposed = false;
 };
 

@@ -89,6 +89,31 @@ struct LoginHarness {
     // them too.
     QQuickItem *screen(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
     static QQuickItem *item(QQuickItem *screen, const char *name) { return find(screen, QLatin1String(name)); }
+    // The shown item with this object name once it is there; null after the usual wait.
+    QQuickItem *waitFor(const char *name) const
+    {
+        QQuickItem *found = nullptr;
+        QTest::qWaitFor([&] { return (found = screen(name)) != nullptr; });
+        return found;
+    }
+    // Types the phone number into the login screen and asks for a code.
+    void requestPhoneCode(QQuickItem *loginScreen)
+    {
+        type(item(loginScreen, "phone-field"), kLoginDigits);
+        click(item(loginScreen, "get-code-button"));
+    }
+    // The code page of a phone-sized window, reached by asking for an SMS code; null if it did
+    // not open.
+    QQuickItem *openCodePage()
+    {
+        QQuickItem *login = waitFor("login-screen");
+        if (!login) {
+            return nullptr;
+        }
+        requestPhoneCode(login);
+        return waitFor("login-code-screen");
+    }
+
     // The screen's state object.
     static QObject *stateOf(QQuickItem *screen)
     {

@@ -23,6 +23,25 @@ QString rightCode()
 const QString kSmsCodePath = QStringLiteral("/api/user/login_sms/request_code");
 const QString kSmsLoginPath = QStringLiteral("/api/user/login_sms");
 
+// A resend button at the start of a fresh minute: grey and inert, counting down once a second on
+// the clock, usable at 0. No captcha is asked for meanwhile.
+void expectFreshMinute(LoginHarness &h, QQuickItem *resend)
+{
+    const int captchas = h.captchaShown;
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
+    QVERIFY(!resend->property("active").toBool());
+    h.click(resend);
+    QCOMPARE(h.captchaShown, captchas);
+    h.advanceSeconds(1);
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("59秒后重新发送"));
+    h.advanceSeconds(58);
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("1秒后重新发送"));
+    QVERIFY(!resend->property("active").toBool());
+    h.advanceSeconds(1);
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("重新发送"));
+    QVERIFY(resend->property("active").toBool());
+}
+
 } // namespace
 
 class TestLoginScreen : public QObject
@@ -44,8 +63,8 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         LoginHarness h(size);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         h.click(h.item(screen, "login-mode-password"));
         QQuickItem *phone = h.item(screen, "phone-field");
         QQuickItem *password = h.item(screen, "password-field");
@@ -71,8 +90,8 @@ private Q_SLOTS:
     void passwordEnterKey()
     {
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         h.click(h.item(screen, "login-mode-password"));
         auto *phone = h.item(screen, "phone-field")->property("input").value<QQuickItem *>();
         auto *password = h.item(screen, "password-field")->property("input").value<QQuickItem *>();
@@ -99,8 +118,8 @@ private Q_SLOTS:
     void passwordFailureInEnglish()
     {
         LoginHarness h(kWideWindow, QStringLiteral("en"));
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         h.click(h.item(screen, "login-mode-password"));
         LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
         LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("nope"));
@@ -132,8 +151,8 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         QFETCH(bool, hint);
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         if (email) {
             h.click(h.item(screen, "login-mode-email"));
         }
@@ -160,8 +179,7 @@ private Q_SLOTS:
         h.router.go(QStringLiteral("/login"), QVariantMap{{QStringLiteral("agreementAccepted"), false}});
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = h.screen("login-screen")) && !LoginHarness::stateOf(screen)->property("agreementChecked").toBool());
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        h.requestPhoneCode(screen);
         QTRY_VERIFY(h.item(screen, "agreement-error"));
         QCOMPARE(h.captchaShown, 0);
         h.click(h.item(screen, "agreement-checkbox"));
@@ -174,11 +192,10 @@ private Q_SLOTS:
     void wideSmsLogin()
     {
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         QObject *state = LoginHarness::stateOf(screen);
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        h.requestPhoneCode(screen);
         QTRY_VERIFY(h.item(screen, "expanded-code-step"));
         QCOMPARE(h.rig.users().codeRecipients(), QStringList{kLoginPhone});
         QCOMPARE(state->property("countdown").toInt(), 60);
@@ -203,26 +220,17 @@ private Q_SLOTS:
     void wideResendCountdown()
     {
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         QObject *state = LoginHarness::stateOf(screen);
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        h.requestPhoneCode(screen);
         QQuickItem *resend = nullptr;
         QTRY_VERIFY((resend = h.item(screen, "resend-button")));
-        QCOMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
-        QVERIFY(!resend->property("active").toBool());
-        h.click(resend);
-        QCOMPARE(h.captchaShown, 1);
-
-        h.advanceSeconds(1);
-        QCOMPARE(resend->property("text").toString(), QStringLiteral("59秒后重新发送"));
-        h.advanceSeconds(58);
-        QCOMPARE(resend->property("text").toString(), QStringLiteral("1秒后重新发送"));
         QVERIFY(state->property("countdownRunning").toBool());
-        h.advanceSeconds(1);
-        QCOMPARE(resend->property("text").toString(), QStringLiteral("重新发送"));
-        QVERIFY(resend->property("active").toBool());
+        expectFreshMinute(h, resend);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY(!state->property("countdownRunning").toBool());
 
         LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("12"));
@@ -239,10 +247,9 @@ private Q_SLOTS:
     void resendTextInEnglish()
     {
         LoginHarness h(kWideWindow, QStringLiteral("en"));
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
         QQuickItem *resend = nullptr;
         QTRY_VERIFY((resend = h.item(screen, "resend-button")));
         QCOMPARE(resend->property("text").toString(), QStringLiteral("Resend code in 60 seconds"));
@@ -263,11 +270,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, control);
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         QObject *state = LoginHarness::stateOf(screen);
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        h.requestPhoneCode(screen);
         QTRY_VERIFY(h.item(screen, "expanded-code-step"));
         LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("123"));
 
@@ -287,10 +293,9 @@ private Q_SLOTS:
     void resizeKeepsTheCodeStep()
     {
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
         QTRY_VERIFY(h.item(screen, "expanded-code-step"));
         LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("12"));
 
@@ -309,10 +314,9 @@ private Q_SLOTS:
     void codeLoginRunsOnce()
     {
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
         QTRY_VERIFY(h.item(screen, "expanded-code-step"));
         h.rig.cloud().script("POST", kSmsLoginPath, reply::hang());
         auto *code = h.item(screen, "code-field")->property("input").value<QQuickItem *>();
@@ -334,8 +338,8 @@ private Q_SLOTS:
     void wideEmailLogin()
     {
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         h.click(h.item(screen, "login-mode-email"));
         LoginHarness::type(h.item(screen, "email-field"), QStringLiteral(" Ada@Example.com "));
         h.click(h.item(screen, "get-code-button"));
@@ -376,8 +380,8 @@ private Q_SLOTS:
         } else {
             h.captcha = {CaptchaRequest{QStringLiteral("bad-ticket"), QStringLiteral("bad")}, false};
         }
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         if (email) {
             h.click(h.item(screen, "login-mode-email"));
         }
@@ -401,8 +405,8 @@ private Q_SLOTS:
     void screenGoneWhileRequesting()
     {
         LoginHarness h(kWideWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         const int timersBefore = h.clock.activeTimerCount();
         LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
         h.rig.cloud().script("POST", kSmsCodePath, reply::hang());
@@ -431,10 +435,9 @@ private Q_SLOTS:
     void compactCodePage()
     {
         LoginHarness h(kCompactWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
         QTRY_COMPARE(h.router.location(), QStringLiteral("/login/code"));
         QQuickItem *codeScreen = nullptr;
         QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
@@ -457,12 +460,8 @@ private Q_SLOTS:
     void codePageResize()
     {
         LoginHarness h(kCompactWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
-        QQuickItem *codeScreen = nullptr;
-        QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+        QQuickItem *codeScreen = h.openCodePage();
+        QVERIFY(codeScreen);
         QQuickItem *input = h.item(codeScreen, "code-input");
         LoginHarness::type(input, QStringLiteral("123"));
         h.advanceSeconds(10);
@@ -483,23 +482,15 @@ private Q_SLOTS:
     void codePageResend()
     {
         LoginHarness h(kCompactWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        h.click(h.item(screen, "get-code-button"));
-        QQuickItem *codeScreen = nullptr;
-        QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+        QQuickItem *codeScreen = h.openCodePage();
+        QVERIFY(codeScreen);
         QTRY_VERIFY(h.settled());
         QObject *state = LoginHarness::stateOf(codeScreen);
         QQuickItem *resend = h.item(codeScreen, "resend-button");
-        QVERIFY(!resend->property("active").toBool());
-        h.click(resend);
-        QCOMPARE(h.captchaShown, 1);
-        h.advanceSeconds(1);
-        QCOMPARE(resend->property("text").toString(), QStringLiteral("59秒后重新发送"));
-        h.advanceSeconds(59);
-        QCOMPARE(resend->property("text").toString(), QStringLiteral("重新发送"));
-        QVERIFY(resend->property("active").toBool());
+        expectFreshMinute(h, resend);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         h.captcha = {};
         h.click(resend);
@@ -526,8 +517,8 @@ private Q_SLOTS:
     void compactEmailCodePage()
     {
         LoginHarness h(kCompactWindow);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         h.click(h.item(screen, "login-mode-email"));
         LoginHarness::type(h.item(screen, "email-field"), QStringLiteral("ada@example.com"));
         h.click(h.item(screen, "get-code-button"));
@@ -596,8 +587,8 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         LoginHarness h(size);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         h.click(h.item(screen, "login-mode-password"));
         LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
         h.click(h.item(screen, "forgot-password"));
@@ -635,8 +626,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, popupName);
         LoginHarness h(size);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
         QObject *state = LoginHarness::stateOf(screen);
         if (size == kWideWindow) {
             // The wide form's identifier field takes the focus when it appears.
