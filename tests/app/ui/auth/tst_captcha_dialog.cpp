@@ -277,8 +277,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!captcha->property("open").toBool(), kPageTimeoutMs);
         QTRY_VERIFY(!screen->findChild<QObject *>(QStringLiteral("captcha-dialog")));
         QTRY_COMPARE(h.rig.users().codeRecipients().size(), requests);
-        QCOMPARE(h.toasts.errorToasts, toasts);
-        QCOMPARE(bool(h.item(screen, "expanded-code-step")), requests > 0);
+        QTRY_COMPARE(h.toasts.errorToasts, toasts);
+        QTRY_COMPARE(bool(h.item(screen, "expanded-code-step")), requests > 0);
         if (requests > 0) {
             QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_sms/request_code")).size(), 1);
         }
