@@ -72,7 +72,7 @@ void LoginScreenState::setCodeText(const QString &text)
     Q_EMIT codeTextChanged();
     Q_EMIT changed();
     // Typing or pasting the sixth digit logs in without a tap.
-    if (codeValid() && !modeLogin().running()) {
+    if (codeValid() && m_viewModel && !loginRunning()) {
         submitExpandedCode();
     }
 }
