@@ -23,6 +23,14 @@ QString rightCode()
 const QString kSmsCodePath = QStringLiteral("/api/user/login_sms/request_code");
 const QString kSmsLoginPath = QStringLiteral("/api/user/login_sms");
 
+// Rows for the desktop and the phone window.
+void bothArrangements()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << kWideWindow;
+    QTest::newRow("compact") << kCompactWindow;
+}
+
 // A resend button at the start of a fresh minute: grey and inert, counting down once a second on
 // the clock, usable at 0. No captcha is asked for meanwhile.
 void expectFreshMinute(LoginHarness &h, QQuickItem *resend)
@@ -53,12 +61,7 @@ private Q_SLOTS:
 
     // Phone and password, in both arrangements: a wrong password shows the screen's own text and
     // keeps what was typed; the right one lands on the home page.
-    void passwordLogin_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("wide") << kWideWindow;
-        QTest::newRow("compact") << kCompactWindow;
-    }
+    void passwordLogin_data() { bothArrangements(); }
     void passwordLogin()
     {
         QFETCH(QSize, size);
@@ -577,12 +580,7 @@ private Q_SLOTS:
 
     // "Forgot password?" switches to SMS with the phone kept and a hint; the SMS sign-in then
     // lands on the account security page (wide) or hands the flag to the code page (compact).
-    void forgotPassword_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("wide") << kWideWindow;
-        QTest::newRow("compact") << kCompactWindow;
-    }
+    void forgotPassword_data() { bothArrangements(); }
     void forgotPassword()
     {
         QFETCH(QSize, size);
