@@ -67,6 +67,23 @@ public:
     QString errorText;
 };
 
+// One event stream, opened once someone listens; cancelling also stops one not yet opened.
+template<typename T>
+struct EventStreamState {
+    std::optional<StreamController<T>> out;
+    std::shared_ptr<SseClient> client;
+    Stream<SseEvent> inner;
+    bool cancelled = false;
+
+    void cancel()
+    {
+        cancelled = true;
+        if (client) {
+            client->close();
+        }
+    }
+};
+
 } // namespace
 
 QByteArray httpMethodName(HttpMethod method)
@@ -287,14 +304,26 @@ Result<std::optional<QJsonValue>> ApiClientImpl::outcomeOf(QNetworkReply &reply,
     return Outcome::ok(data);
 }
 
+QCoro::Task<std::optional<HeaderList>> ApiClientImpl::streamHeaders(QPointer<ApiClientImpl> self,
+                                                                    std::function<bool()> cancelled)
+{
+    if (!self) {
+        co_return std::nullopt;
+    }
+    HeaderList headers = co_await self->baseHeaders();
+    // The client may have gone, or the stream been cancelled, while the headers were read.
+    if (!self || cancelled()) {
+        co_return std::nullopt;
+    }
+    if (const auto authorization = self->authorizationValue()) {
+        headers.append({ "authorization", authorization->toUtf8() });
+    }
+    co_return headers;
+}
+
 StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::optional<QString> lastEventId)
 {
-    struct State {
-        std::optional<StreamController<SseEvent>> out;
-        std::shared_ptr<SseClient> client;
-        Stream<SseEvent> inner;
-        bool cancelled = false;
-    };
+    using State = EventStreamState<SseEvent>;
     auto state = std::make_shared<State>();
     auto [controller, stream] = StreamController<SseEvent>::create();
     state->out = controller;
@@ -303,23 +332,16 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
 
     auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url,
                    std::optional<QString> lastEventId) -> QCoro::Task<void> {
-        if (!self) {
+        std::optional<HeaderList> headers = co_await streamHeaders(self, [state] { return state->cancelled; });
+        if (!headers) {
             state->out->close();
             co_return;
-        }
-        HeaderList headers = co_await self->baseHeaders();
-        if (!self || state->cancelled) {
-            state->out->close();
-            co_return;
-        }
-        if (const auto authorization = self->authorizationValue()) {
-            headers.append({ "authorization", authorization->toUtf8() });
         }
         if (lastEventId) {
-            headers.append({ "Last-Event-ID", lastEventId->toUtf8() });
+            headers->append({ "Last-Event-ID", lastEventId->toUtf8() });
         }
         state->client
-            = std::shared_ptr<SseClient>(new SseClient(self->m_network, headers, url.toString(QUrl::FullyEncoded)), DeleteLater());
+            = std::shared_ptr<SseClient>(new SseClient(self->m_network, *headers, url.toString(QUrl::FullyEncoded)), DeleteLater());
         state->inner = state->client->connect();
         const StreamController<SseEvent> out = *state->out;
         state->inner.listen(nullptr,
@@ -342,24 +364,14 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
     };
 
     controller.setOnListen([run, self, state, url, lastEventId] { run(self, state, url, lastEventId); });
-    auto cancel = [state] {
-        state->cancelled = true;
-        if (state->client) {
-            state->client->close();
-        }
-    };
+    auto cancel = [state] { state->cancel(); };
     controller.setOnCancel(cancel);
     return { stream, cancel };
 }
 
 StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJsonObject body)
 {
-    struct State {
-        std::optional<StreamController<QJsonValue>> out;
-        std::shared_ptr<SseClient> client;
-        Stream<SseEvent> inner;
-        bool cancelled = false;
-    };
+    using State = EventStreamState<QJsonValue>;
     auto state = std::make_shared<State>();
     auto [controller, stream] = StreamController<QJsonValue>::create();
     state->out = controller;
@@ -367,20 +379,13 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJ
     QPointer<ApiClientImpl> self(this);
 
     auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url, QJsonObject body) -> QCoro::Task<void> {
-        if (!self) {
+        std::optional<HeaderList> headers = co_await streamHeaders(self, [state] { return state->cancelled; });
+        if (!headers) {
             state->out->close();
             co_return;
-        }
-        HeaderList headers = co_await self->baseHeaders();
-        if (!self || state->cancelled) {
-            state->out->close();
-            co_return;
-        }
-        if (const auto authorization = self->authorizationValue()) {
-            headers.append({ "authorization", authorization->toUtf8() });
         }
         state->client = std::shared_ptr<SseClient>(
-            new SseClient(self->m_network, headers, url.toString(QUrl::FullyEncoded), QStringLiteral("POST"), body), DeleteLater());
+            new SseClient(self->m_network, *headers, url.toString(QUrl::FullyEncoded), QStringLiteral("POST"), body), DeleteLater());
         state->inner = state->client->connect();
         const StreamController<QJsonValue> out = *state->out;
         state->inner.listen(nullptr,
@@ -395,12 +400,7 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJ
     };
 
     controller.setOnListen([run, self, state, url, body] { run(self, state, url, body); });
-    auto cancel = [state] {
-        state->cancelled = true;
-        if (state->client) {
-            state->client->close();
-        }
-    };
+    auto cancel = [state] { state->cancel(); };
     controller.setOnCancel(cancel);
     return { stream, cancel };
 }

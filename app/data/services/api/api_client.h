@@ -190,6 +190,9 @@ public:
 private:
     Result<std::optional<QJsonValue>> outcomeOf(QNetworkReply &reply, bool requireAuth);
     QCoro::Task<Result<WebSocketChannel>> openWebSocket(QUrl url, HeaderList headers);
+    // The headers of an authenticated event stream; none when the client went away or the stream
+    // was cancelled while they were being read.
+    static QCoro::Task<std::optional<HeaderList>> streamHeaders(QPointer<ApiClientImpl> self, std::function<bool()> cancelled);
 
     ApiOrigin m_origin;
     QNetworkAccessManager &m_network;
