@@ -24,21 +24,8 @@ Rectangle {
     Component.onCompleted: Qt.callLater(() => form.boxes.setDigit(0))
     Component.onDestruction: root.st.dispose()
 
-    function noticeText(notice: int): string {
-        switch (notice) {
-        case LoginCodeScreenState.CaptchaFailed: return L.t("验证失败", "Failed to prove you are human")
-        case LoginCodeScreenState.SmsCodeRequestFailed: return L.t("发送短信验证码失败", "Failed to send verification code")
-        case LoginCodeScreenState.EmailCodeRequestFailed: return L.t("发送邮箱验证码失败", "Failed to send email verification code")
-        case LoginCodeScreenState.EmailLoginFailed: return L.t("邮箱或验证码错误", "Email or verification code is incorrect")
-        default: return L.t("登录失败", "Login failed")
-        }
-    }
-
     Connections {
         target: root.st
-        function onNotice(notice: int) {
-            root.services.showErrorToast(root.noticeText(notice))
-        }
         function onCodeTextChanged() {
             if (form.boxes.text !== root.st.codeText)
                 form.boxes.text = root.st.codeText
@@ -49,6 +36,11 @@ Rectangle {
         function onTextChanged() {
             root.st.codeText = form.boxes.text
         }
+    }
+
+    SignInNotices {
+        target: root.st
+        services: root.services
     }
 
     CaptchaGate {

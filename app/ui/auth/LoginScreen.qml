@@ -53,37 +53,21 @@ Rectangle {
         }
     }
 
-    function noticeText(notice: int): string {
-        switch (notice) {
-        case LoginScreenState.CaptchaFailed: return L.t("验证失败", "Failed to prove you are human")
-        case LoginScreenState.SmsCodeRequestFailed: return L.t("发送短信验证码失败", "Failed to send verification code")
-        case LoginScreenState.EmailCodeRequestFailed: return L.t("发送邮箱验证码失败", "Failed to send email verification code")
-        case LoginScreenState.SmsLoginFailed: return L.t("登录失败", "Login failed")
-        case LoginScreenState.EmailLoginFailed: return L.t("邮箱或验证码错误", "Email or verification code is incorrect")
-        case LoginScreenState.PasswordLoginFailed:
-            return L.t("手机号或密码错误，可以使用验证码登录", "Phone number or password is incorrect. You can use an SMS code.")
-        default:
-            return L.t("先通过短信验证码登录，再到账号与安全重设密码。",
-                       "Log in with an SMS code, then reset your password in Account & security.")
-        }
-    }
-
     Connections {
         target: root.st
         function onFocusRequested(field: int) {
             root.fieldOf(field).input.forceActiveFocus()
-        }
-        function onNotice(notice: int) {
-            if (notice === LoginScreenState.ResetPasswordHint)
-                root.services.showInfoToast(root.noticeText(notice))
-            else
-                root.services.showErrorToast(root.noticeText(notice))
         }
         // The state may clear or set a text itself (a new mode, a new code step).
         function onPhoneTextChanged() { if (phoneField.text !== root.st.phoneText) phoneField.text = root.st.phoneText }
         function onEmailTextChanged() { if (emailField.text !== root.st.emailText) emailField.text = root.st.emailText }
         function onCodeTextChanged() { if (codeField.text !== root.st.codeText) codeField.text = root.st.codeText }
         function onPasswordTextChanged() { if (passwordField.text !== root.st.passwordText) passwordField.text = root.st.passwordText }
+    }
+
+    SignInNotices {
+        target: root.st
+        services: root.services
     }
 
     CaptchaGate {

@@ -20,6 +20,8 @@ target_sources(app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/view_models/login_validation.h
   ${CMAKE_CURRENT_LIST_DIR}/view_models/resend_countdown.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_models/resend_countdown.h
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/sign_in_screen_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_models/sign_in_screen_state.h
   ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_models/sms_login_view_model.h
 )
@@ -39,6 +41,7 @@ vq_app_qml_sources(${CMAKE_CURRENT_LIST_DIR}
     widgets/ExpandedAuthShell.qml
     widgets/LoginModeSwitch.qml
     widgets/SmsCodeInputBoxes.qml
+    widgets/SignInNotices.qml
     widgets/SmsCodeLoginForm.qml
     widgets/TextLink.qml
   RESOURCES captcha_bridge.js widgets/digit_filter.js)

@@ -4,6 +4,7 @@
 #include "data/repositories/account/country_code_repository.h"
 #include "country_code_view_model.h"
 #include "routing/app_router.h"
+#include "sms_login_view_model.h"
 #include "ui/core/notifications/notification_manager.h"
 #include "ui/core/web/web_pages.h"
 
@@ -52,13 +53,13 @@ CountryCodeViewModel *LoginPageServices::createCountryCodeViewModel()
     return viewModel;
 }
 
-void LoginPageServices::openCodeScreen(QObject *smsLoginViewModel, const QString &phoneNumber, const QString &email,
-                                       bool passwordResetAfterSms)
+void LoginPageServices::openCodeScreen(SmsLoginViewModel &smsLoginViewModel, const QString &phoneNumber,
+                                       const QString &email, bool passwordResetAfterSms)
 {
     if (!m_router) {
         return;
     }
-    QVariantMap extra{{QStringLiteral("smsLoginViewModel"), QVariant::fromValue(smsLoginViewModel)}};
+    QVariantMap extra{{QStringLiteral("smsLoginViewModel"), QVariant::fromValue(static_cast<QObject *>(&smsLoginViewModel))}};
     if (phoneNumber.isEmpty()) {
         extra.insert(QStringLiteral("email"), email);
     } else {

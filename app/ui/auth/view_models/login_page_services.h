@@ -5,10 +5,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
 namespace vq {
@@ -18,6 +16,7 @@ class CaptchaViewModel;
 class CountryCodeRepository;
 class CountryCodeViewModel;
 class HtmlLoader;
+class SmsLoginViewModel;
 class NotificationManager;
 class WebPageOpener;
 
@@ -53,8 +52,8 @@ public:
     Q_INVOKABLE vq::CountryCodeViewModel *createCountryCodeViewModel();
 
     // Pushes /login/code for a code sent to `phoneNumber` or, when that is empty, to `email`.
-    Q_INVOKABLE void openCodeScreen(QObject *smsLoginViewModel, const QString &phoneNumber, const QString &email,
-                                    bool passwordResetAfterSms);
+    void openCodeScreen(SmsLoginViewModel &smsLoginViewModel, const QString &phoneNumber, const QString &email,
+                        bool passwordResetAfterSms);
 
     // Replaces the whole navigation stack with `location`.
     void go(const QString &location);

@@ -1,10 +1,8 @@
 #include "login_screen_state.h"
 
-#include "captcha_prompt.h"
 #include "login_page_services.h"
 #include "login_validation.h"
 #include "resend_countdown.h"
-#include "sms_login_view_model.h"
 
 namespace vq {
 
@@ -17,22 +15,10 @@ const QString accountSecurityLocation = QStringLiteral("/settings/account-securi
 
 LoginScreenState::LoginScreenState(SmsLoginViewModel &viewModel, LoginPageServices &services, Clock &clock,
                                    bool agreementAccepted, QObject *parent)
-    : QObject(parent)
-    , m_viewModel(&viewModel)
-    , m_services(services)
-    , m_captcha(new CaptchaPrompt(services.captchaSeam(), this))
-    , m_countdown(new ResendCountdown(clock, 0, this))
+    : SignInScreenState(viewModel, services, clock, 0, parent)
     , m_country(chinaCountryCode())
     , m_agreementChecked(agreementAccepted)
 {
-    connect(m_countdown, &ResendCountdown::changed, this, &LoginScreenState::changed);
-    // Busy indicators and disabled buttons follow the commands at once.
-    for (Command *command : {static_cast<Command *>(&viewModel.requestSmsVerificationCode()),
-                             static_cast<Command *>(&viewModel.requestEmailVerificationCode()),
-                             static_cast<Command *>(&viewModel.smsLogin()), static_cast<Command *>(&viewModel.emailLogin()),
-                             static_cast<Command *>(&viewModel.passwordLogin())}) {
-        connect(command, &Command::changed, this, &LoginScreenState::changed);
-    }
 }
 
 LoginScreenState::~LoginScreenState() = default;
@@ -63,20 +49,6 @@ void LoginScreenState::setEmailText(const QString &text)
     }
 }
 
-void LoginScreenState::setCodeText(const QString &text)
-{
-    if (m_codeText == text) {
-        return;
-    }
-    m_codeText = text;
-    Q_EMIT codeTextChanged();
-    Q_EMIT changed();
-    // Typing or pasting the sixth digit logs in without a tap.
-    if (codeValid() && m_viewModel && !loginRunning()) {
-        submitExpandedCode();
-    }
-}
-
 void LoginScreenState::setPasswordText(const QString &text)
 {
     if (m_passwordText != text) {
@@ -88,12 +60,7 @@ void LoginScreenState::setPasswordText(const QString &text)
 
 int LoginScreenState::countdown() const
 {
-    return m_countdown->seconds();
-}
-
-bool LoginScreenState::countdownRunning() const
-{
-    return m_countdown->isRunning();
+    return resendCountdown().seconds();
 }
 
 bool LoginScreenState::phoneValid() const
@@ -104,11 +71,6 @@ bool LoginScreenState::phoneValid() const
 bool LoginScreenState::emailValid() const
 {
     return isLoginEmailValid(m_emailText);
-}
-
-bool LoginScreenState::codeValid() const
-{
-    return validateSmsCode(m_codeText);
 }
 
 bool LoginScreenState::hasInvalidPhone() const
@@ -137,48 +99,24 @@ bool LoginScreenState::inCodeStep() const
     return false;
 }
 
-Command &LoginScreenState::modeRequest() const
-{
-    if (m_mode == LoginMode::Email) {
-        return m_viewModel->requestEmailVerificationCode();
-    }
-    return m_viewModel->requestSmsVerificationCode();
-}
-
-Command &LoginScreenState::modeLogin() const
-{
-    if (m_mode == LoginMode::Email) {
-        return m_viewModel->emailLogin();
-    }
-    return m_viewModel->smsLogin();
-}
-
 bool LoginScreenState::requestRunning() const
 {
-    return m_viewModel && modeRequest().running();
+    return codeRequestRunning(emailMode());
 }
 
 bool LoginScreenState::loginRunning() const
 {
-    return m_viewModel && modeLogin().running();
+    return codeLoginRunning(emailMode());
 }
 
 bool LoginScreenState::passwordLoginRunning() const
 {
-    return m_viewModel && m_viewModel->passwordLogin().running();
+    return viewModel() && viewModel()->passwordLogin().running();
 }
 
 bool LoginScreenState::resendEnabled() const
 {
     return countdown() < 1 && !requestRunning();
-}
-
-void LoginScreenState::clearCode()
-{
-    if (!m_codeText.isEmpty()) {
-        m_codeText.clear();
-        Q_EMIT codeTextChanged();
-    }
 }
 
 void LoginScreenState::selectLoginMode(LoginMode mode, bool resetting)
@@ -187,7 +125,7 @@ void LoginScreenState::selectLoginMode(LoginMode mode, bool resetting)
     m_passwordResetAfterSms = resetting;
     m_sentPhone.clear();
     m_sentEmail.clear();
-    m_countdown->set(0);
+    resendCountdown().set(0);
     clearCode();
     Q_EMIT changed();
     if (resetting) {
@@ -213,15 +151,10 @@ void LoginScreenState::togglePasswordVisible()
 
 void LoginScreenState::selectCountry(const QString &regionCode)
 {
-    if (const std::optional<CountryCode> entry = m_services.countryCode(regionCode)) {
-        selectCountry(*entry);
+    if (const std::optional<CountryCode> entry = services().countryCode(regionCode)) {
+        m_country = *entry;
+        Q_EMIT changed();
     }
-}
-
-void LoginScreenState::selectCountry(const CountryCode &country)
-{
-    m_country = country;
-    Q_EMIT changed();
 }
 
 void LoginScreenState::submitPhone()
@@ -236,12 +169,7 @@ void LoginScreenState::submitEmail()
 
 QCoro::Task<> LoginScreenState::submitIdentifier(bool email)
 {
-    if (m_disposed || !m_viewModel) {
-        co_return;
-    }
-    Command &request = email ? static_cast<Command &>(m_viewModel->requestEmailVerificationCode())
-                             : static_cast<Command &>(m_viewModel->requestSmsVerificationCode());
-    if (request.running()) {
+    if (disposed() || codeRequestRunning(email)) {
         co_return;
     }
     if (email ? !emailValid() : !phoneValid()) {
@@ -256,61 +184,22 @@ QCoro::Task<> LoginScreenState::submitIdentifier(bool email)
     // Decided now: the code goes to the page of the layout the user pressed the button in.
     const bool compactNow = m_compact;
     const QString identifier = email ? normalizedLoginEmail(m_emailText) : fullPhone();
-    const QPointer<LoginScreenState> self(this);
+    const QPointer<SignInScreenState> self(this);
     const bool sent = co_await requestCode(email, identifier);
-    if (!sent || !alive(self) || !m_viewModel) {
+    if (!sent || !alive(self) || !viewModel()) {
         co_return;
     }
     if (compactNow) {
-        m_services.openCodeScreen(m_viewModel, email ? QString() : identifier, email ? identifier : QString(),
+        services().openCodeScreen(*viewModel(), email ? QString() : identifier, email ? identifier : QString(),
                                   m_passwordResetAfterSms);
         co_return;
     }
     (email ? m_sentEmail : m_sentPhone) = identifier;
-    m_countdown->set(ResendCountdown::fullSeconds);
+    resendCountdown().set(ResendCountdown::fullSeconds);
     clearCode();
     Q_EMIT changed();
-    m_countdown->start();
+    resendCountdown().start();
     Q_EMIT focusRequested(Field::CodeField);
-}
-
-QCoro::Task<bool> LoginScreenState::requestCode(bool email, QString identifier)
-{
-    const QPointer<LoginScreenState> self(this);
-    const CaptchaOutcome captcha = co_await m_captcha->ask();
-    if (!alive(self)) {
-        co_return false;
-    }
-    if (captcha.failed) {
-        Q_EMIT notice(Notice::CaptchaFailed);
-        co_return false;
-    }
-    if (!captcha.request || !m_viewModel) {
-        co_return false;
-    }
-    const QPointer<SmsLoginViewModel> viewModel(m_viewModel);
-    if (email) {
-        auto &command = viewModel->requestEmailVerificationCode();
-        if (command.running()) {
-            co_return false;
-        }
-        co_await command.execute({identifier, *captcha.request});
-    } else {
-        auto &command = viewModel->requestSmsVerificationCode();
-        if (command.running()) {
-            co_return false;
-        }
-        co_await command.execute({identifier, *captcha.request});
-    }
-    if (!alive(self) || !viewModel) {
-        co_return false;
-    }
-    const bool failed = email ? viewModel->requestEmailVerificationCode().error() : viewModel->requestSmsVerificationCode().error();
-    if (failed) {
-        Q_EMIT notice(email ? Notice::EmailCodeRequestFailed : Notice::SmsCodeRequestFailed);
-        co_return false;
-    }
-    co_return true;
 }
 
 void LoginScreenState::submitExpandedCode()
@@ -320,27 +209,19 @@ void LoginScreenState::submitExpandedCode()
 
 QCoro::Task<> LoginScreenState::runExpandedLogin()
 {
-    if (m_disposed || !m_viewModel || m_mode == LoginMode::Password) {
+    if (m_mode == LoginMode::Password) {
         co_return;
     }
-    const bool email = m_mode == LoginMode::Email;
+    const bool email = emailMode();
     const QString identifier = email ? m_sentEmail : m_sentPhone;
-    if (!codeValid() || identifier.isEmpty() || modeLogin().running()) {
+    if (!codeValid() || identifier.isEmpty()) {
         co_return;
     }
-    const QPointer<LoginScreenState> self(this);
-    const QPointer<SmsLoginViewModel> viewModel(m_viewModel);
-    auto &command = email ? viewModel->emailLogin() : viewModel->smsLogin();
-    co_await command.execute({identifier, m_codeText});
-    if (!alive(self) || !viewModel) {
-        co_return;
+    const QPointer<SignInScreenState> self(this);
+    // On a failure the step, the code and the countdown stay.
+    if (co_await logInWithCode(email, identifier, codeText()) && alive(self)) {
+        services().go(m_passwordResetAfterSms ? accountSecurityLocation : homeLocation);
     }
-    if (command.error()) {
-        // The step, the code and the countdown stay.
-        Q_EMIT notice(email ? Notice::EmailLoginFailed : Notice::SmsLoginFailed);
-        co_return;
-    }
-    m_services.go(m_passwordResetAfterSms ? accountSecurityLocation : homeLocation);
 }
 
 void LoginScreenState::resendExpandedCode()
@@ -350,19 +231,15 @@ void LoginScreenState::resendExpandedCode()
 
 QCoro::Task<> LoginScreenState::runResend()
 {
-    if (m_disposed || !m_viewModel) {
-        co_return;
-    }
-    const bool email = m_mode == LoginMode::Email;
+    const bool email = emailMode();
     const QString identifier = email ? m_sentEmail : m_sentPhone;
-    if (identifier.isEmpty() || countdown() >= 1 || modeRequest().running()) {
+    if (disposed() || identifier.isEmpty() || countdown() >= 1 || codeRequestRunning(email)) {
         co_return;
     }
-    const QPointer<LoginScreenState> self(this);
+    const QPointer<SignInScreenState> self(this);
     // A new captcha each time; the typed code stays.
-    const bool sent = co_await requestCode(email, identifier);
-    if (sent && alive(self)) {
-        m_countdown->start(true);
+    if (co_await requestCode(email, identifier) && alive(self)) {
+        resendCountdown().start(true);
     }
 }
 
@@ -370,7 +247,7 @@ void LoginScreenState::returnToExpandedIdentifier()
 {
     m_sentPhone.clear();
     m_sentEmail.clear();
-    m_countdown->set(0);
+    resendCountdown().set(0);
     clearCode();
     Q_EMIT changed();
     Q_EMIT focusRequested(m_mode == LoginMode::Email ? Field::EmailField : Field::PhoneField);
@@ -383,10 +260,10 @@ void LoginScreenState::submitPassword()
 
 QCoro::Task<> LoginScreenState::runPasswordLogin()
 {
-    if (m_disposed || !m_viewModel) {
+    if (disposed() || !viewModel()) {
         co_return;
     }
-    if (!phoneValid() || m_passwordText.isEmpty() || m_viewModel->passwordLogin().running()) {
+    if (!phoneValid() || m_passwordText.isEmpty() || viewModel()->passwordLogin().running()) {
         co_return;
     }
     if (!m_agreementChecked) {
@@ -394,24 +271,18 @@ QCoro::Task<> LoginScreenState::runPasswordLogin()
         Q_EMIT changed();
         co_return;
     }
-    const QPointer<LoginScreenState> self(this);
-    const QPointer<SmsLoginViewModel> viewModel(m_viewModel);
+    const QPointer<SignInScreenState> self(this);
+    const QPointer<SmsLoginViewModel> model(viewModel());
     // The password exactly as typed.
-    co_await viewModel->passwordLogin().execute({fullPhone(), m_passwordText});
-    if (!alive(self) || !viewModel) {
+    co_await model->passwordLogin().execute({fullPhone(), m_passwordText});
+    if (!alive(self) || !model) {
         co_return;
     }
-    if (viewModel->passwordLogin().error()) {
+    if (model->passwordLogin().error()) {
         Q_EMIT notice(Notice::PasswordLoginFailed);
         co_return;
     }
-    m_services.go(homeLocation);
-}
-
-void LoginScreenState::dispose()
-{
-    m_disposed = true;
-    m_countdown->stop();
+    services().go(homeLocation);
 }
 
 } // namespace vq

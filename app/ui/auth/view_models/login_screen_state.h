@@ -1,8 +1,7 @@
 #pragma once
 
-#include "captcha_prompt.h"
 #include "domain/models/account/country_code.h"
-#include "sms_login_view_model.h"
+#include "sign_in_screen_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,28 +12,22 @@
 
 namespace vq {
 
-class ResendCountdown;
-class Clock;
 class Command;
-class LoginPageServices;
 
 // What the login screen (/login) holds and does: the selected method, the four inputs, the
 // agreement box, the country code and, on wider windows, the inline code step with its resend
 // countdown. Each operation repeats the checks its button makes, so the Enter key or the
 // automatic submission of a complete code cannot bypass them. After every wait (captcha, request,
 // login) it does nothing more once the screen has gone.
-class LoginScreenState : public QObject
+class LoginScreenState : public SignInScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the /login route")
-    Q_PROPERTY(vq::SmsLoginViewModel *viewModel READ viewModel CONSTANT)
-    Q_PROPERTY(vq::CaptchaPrompt *captcha READ captcha CONSTANT)
     Q_PROPERTY(LoginMode mode READ mode NOTIFY changed)
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY changed)
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY phoneTextChanged)
     Q_PROPERTY(QString emailText READ emailText WRITE setEmailText NOTIFY emailTextChanged)
-    Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY codeTextChanged)
     Q_PROPERTY(QString passwordText READ passwordText WRITE setPasswordText NOTIFY passwordTextChanged)
     Q_PROPERTY(QString dialCode READ dialCode NOTIFY changed)
     Q_PROPERTY(QString regionCode READ regionCode NOTIFY changed)
@@ -45,10 +38,8 @@ class LoginScreenState : public QObject
     Q_PROPERTY(QString sentPhone READ sentPhone NOTIFY changed)
     Q_PROPERTY(QString sentEmail READ sentEmail NOTIFY changed)
     Q_PROPERTY(int countdown READ countdown NOTIFY changed)
-    Q_PROPERTY(bool countdownRunning READ countdownRunning NOTIFY changed)
     Q_PROPERTY(bool phoneValid READ phoneValid NOTIFY changed)
     Q_PROPERTY(bool emailValid READ emailValid NOTIFY changed)
-    Q_PROPERTY(bool codeValid READ codeValid NOTIFY changed)
     Q_PROPERTY(bool hasInvalidPhone READ hasInvalidPhone NOTIFY changed)
     Q_PROPERTY(bool hasInvalidEmail READ hasInvalidEmail NOTIFY changed)
     Q_PROPERTY(bool inCodeStep READ inCodeStep NOTIFY changed)
@@ -62,25 +53,12 @@ public:
     Q_ENUM(LoginMode)
     enum class Field { PhoneField, EmailField, CodeField, PasswordField };
     Q_ENUM(Field)
-    // The screen's own fixed messages; the view words them in the active language.
-    enum class Notice {
-        CaptchaFailed,
-        SmsCodeRequestFailed,
-        EmailCodeRequestFailed,
-        SmsLoginFailed,
-        EmailLoginFailed,
-        PasswordLoginFailed,
-        ResetPasswordHint,
-    };
-    Q_ENUM(Notice)
 
     // None is owned; `viewModel` and `services` are the page's, `clock` the application's.
     LoginScreenState(SmsLoginViewModel &viewModel, LoginPageServices &services, Clock &clock, bool agreementAccepted,
                      QObject *parent = nullptr);
     ~LoginScreenState() override;
 
-    [[nodiscard]] SmsLoginViewModel *viewModel() const { return m_viewModel; }
-    [[nodiscard]] CaptchaPrompt *captcha() const { return m_captcha; }
     [[nodiscard]] LoginMode mode() const { return m_mode; }
     [[nodiscard]] bool compact() const { return m_compact; }
     // Set by the view from the window's width on every layout change.
@@ -89,9 +67,6 @@ public:
     void setPhoneText(const QString &text);
     [[nodiscard]] QString emailText() const { return m_emailText; }
     void setEmailText(const QString &text);
-    [[nodiscard]] QString codeText() const { return m_codeText; }
-    // A complete code logs in at once (the inline code step).
-    void setCodeText(const QString &text);
     [[nodiscard]] QString passwordText() const { return m_passwordText; }
     void setPasswordText(const QString &text);
     [[nodiscard]] QString dialCode() const { return m_country.dialCode; }
@@ -103,11 +78,9 @@ public:
     [[nodiscard]] QString sentPhone() const { return m_sentPhone; }
     [[nodiscard]] QString sentEmail() const { return m_sentEmail; }
     [[nodiscard]] int countdown() const;
-    [[nodiscard]] bool countdownRunning() const;
 
     [[nodiscard]] bool phoneValid() const;
     [[nodiscard]] bool emailValid() const;
-    [[nodiscard]] bool codeValid() const;
     [[nodiscard]] bool hasInvalidPhone() const;
     [[nodiscard]] bool hasInvalidEmail() const;
     // The dial code followed directly by the typed digits.
@@ -126,46 +99,32 @@ public:
     Q_INVOKABLE void togglePasswordVisible();
     // The picker's answer; an unknown region changes nothing.
     Q_INVOKABLE void selectCountry(const QString &regionCode);
-    void selectCountry(const CountryCode &country);
     Q_INVOKABLE void submitPhone();
     Q_INVOKABLE void submitEmail();
     Q_INVOKABLE void submitExpandedCode();
     Q_INVOKABLE void resendExpandedCode();
     Q_INVOKABLE void returnToExpandedIdentifier();
     Q_INVOKABLE void submitPassword();
-    // The screen has gone: nothing runs on afterwards.
-    Q_INVOKABLE void dispose();
 
 Q_SIGNALS:
-    void changed();
     void phoneTextChanged();
     void emailTextChanged();
-    void codeTextChanged();
     void passwordTextChanged();
     void focusRequested(vq::LoginScreenState::Field field);
-    void notice(vq::LoginScreenState::Notice notice);
 
 private:
-    [[nodiscard]] bool alive(const QPointer<LoginScreenState> &self) const { return self && !self->m_disposed; }
-    [[nodiscard]] Command &modeRequest() const;
-    [[nodiscard]] Command &modeLogin() const;
-    void clearCode();
+    [[nodiscard]] bool emailMode() const { return m_mode == LoginMode::Email; }
+    void submitCompleteCode() override { submitExpandedCode(); }
 
     QCoro::Task<> submitIdentifier(bool email);
-    QCoro::Task<bool> requestCode(bool email, QString identifier);
     QCoro::Task<> runExpandedLogin();
     QCoro::Task<> runResend();
     QCoro::Task<> runPasswordLogin();
 
-    QPointer<SmsLoginViewModel> m_viewModel;
-    LoginPageServices &m_services;
-    CaptchaPrompt *m_captcha;
-    ResendCountdown *m_countdown;
     LoginMode m_mode = LoginMode::Sms;
     bool m_compact = false;
     QString m_phoneText;
     QString m_emailText;
-    QString m_codeText;
     QString m_passwordText;
     CountryCode m_country;
     bool m_agreementChecked;
@@ -174,7 +133,6 @@ private:
     bool m_passwordResetAfterSms = false;
     QString m_sentPhone;
     QString m_sentEmail;
-    bool m_disposed = false;
 };
 
 } // namespace vq

@@ -10,7 +10,6 @@ Item {
     required property CaptchaPrompt prompt
     required property LoginPageServices services
 
-    property var dialog: null
     // Seen by the dialog's handlers, which may run while the screen is being taken down.
     readonly property var lifetime: ({ alive: true })
 
@@ -31,7 +30,6 @@ Item {
         const dialog = component.createObject(root, {
             viewModel: root.services.createCaptchaViewModel(L.zh ? "zh" : "en")
         })
-        root.dialog = dialog
         dialog.success.connect(function (ticket, randstr) {
             proof = { ticket: ticket, randstr: randstr }
             dialog.close()
@@ -44,7 +42,6 @@ Item {
             dialog.destroy()
             if (!lifetime.alive || !prompt)
                 return
-            root.dialog = null
             if (proof)
                 prompt.succeed(proof.ticket, proof.randstr)
             else if (failed)

@@ -93,8 +93,7 @@ struct LoginHarness {
     QQuickItem *waitFor(const char *name) const
     {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = screen(name)) != nullptr; });
-        return found;
+        return QTest::qWaitFor([&] { return (found = screen(name)) != nullptr; }) ? found : nullptr;
     }
     // Types the phone number into the login screen and asks for a code.
     void requestPhoneCode(QQuickItem *loginScreen)
