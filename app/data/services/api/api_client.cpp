@@ -304,15 +304,15 @@ Result<std::optional<QJsonValue>> ApiClientImpl::outcomeOf(QNetworkReply &reply,
     return Outcome::ok(data);
 }
 
-QCoro::Task<std::optional<HeaderList>> ApiClientImpl::streamHeaders(QPointer<ApiClientImpl> self,
-                                                                    std::function<bool()> cancelled)
+QCoro::Task<std::optional<HeaderList>> ApiClientImpl::streamHeaders(const QPointer<ApiClientImpl> &self,
+                                                                    const bool &cancelled)
 {
     if (!self) {
         co_return std::nullopt;
     }
     HeaderList headers = co_await self->baseHeaders();
     // The client may have gone, or the stream been cancelled, while the headers were read.
-    if (!self || cancelled()) {
+    if (!self || cancelled) {
         co_return std::nullopt;
     }
     if (const auto authorization = self->authorizationValue()) {
@@ -332,7 +332,7 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
 
     auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url,
                    std::optional<QString> lastEventId) -> QCoro::Task<void> {
-        std::optional<HeaderList> headers = co_await streamHeaders(self, [state] { return state->cancelled; });
+        std::optional<HeaderList> headers = co_await streamHeaders(self, state->cancelled);
         if (!headers) {
             state->out->close();
             co_return;
@@ -379,7 +379,7 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJ
     QPointer<ApiClientImpl> self(this);
 
     auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url, QJsonObject body) -> QCoro::Task<void> {
-        std::optional<HeaderList> headers = co_await streamHeaders(self, [state] { return state->cancelled; });
+        std::optional<HeaderList> headers = co_await streamHeaders(self, state->cancelled);
         if (!headers) {
             state->out->close();
             co_return;

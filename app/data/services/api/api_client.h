@@ -191,8 +191,10 @@ private:
     Result<std::optional<QJsonValue>> outcomeOf(QNetworkReply &reply, bool requireAuth);
     QCoro::Task<Result<WebSocketChannel>> openWebSocket(QUrl url, HeaderList headers);
     // The headers of an authenticated event stream; none when the client went away or the stream
-    // was cancelled while they were being read.
-    static QCoro::Task<std::optional<HeaderList>> streamHeaders(QPointer<ApiClientImpl> self, std::function<bool()> cancelled);
+    // was cancelled while they were being read. Both arguments belong to the awaiting coroutine:
+    // passed by reference, so that the co_await expression creates no temporary to destroy (g++ 12
+    // can destroy such a temporary twice).
+    static QCoro::Task<std::optional<HeaderList>> streamHeaders(const QPointer<ApiClientImpl> &self, const bool &cancelled);
 
     ApiOrigin m_origin;
     QNetworkAccessManager &m_network;
