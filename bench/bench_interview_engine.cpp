@@ -1,8 +1,8 @@
 // Cost per operation of the live-interview hot path at two session lengths: framing one 20 ms
 // audio packet, and merging one streamed delta into the session's messages. Both are expected to
 // cost the same at 10 and at 10,000 earlier messages.
-#include "application/interview/interview_message_reducer.h"
-#include "data/services/interview_audio/interview_audio_frame_codec.h"
+#include "interview/domain/interview_message_reducer.h"
+#include "interview/audio/interview_audio_frame_codec.h"
 
 #include <benchmark/benchmark.h>
 

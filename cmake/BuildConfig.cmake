@@ -1,4 +1,4 @@
-# Build-time configuration, compiled into the app (app/config/build_config.h.in). No config file,
+# Build-time configuration, compiled into the app (app/core/app_info/build_config.h.in). No config file,
 # option or environment variable changes these at run time.
 #
 # Every origin is https; plain http is accepted only on 127.0.0.1, so a build can talk to the fake

@@ -1,4 +1,4 @@
-# Build-time configuration of the captcha page (app/assets/captcha.html): the captcha service's
+# Build-time configuration of the captcha page (app/features/auth/qml/assets/captcha.html): the captcha service's
 # browser client and the application's identifier at that service. Compiled into the page; nothing
 # at run time changes them.
 include_guard(GLOBAL)

@@ -1,26 +1,22 @@
-set(VQ_QML_TEST_INCLUDES
-  ${CMAKE_CURRENT_LIST_DIR}/support
-  ${CMAKE_SOURCE_DIR}/app/routing
-  ${CMAKE_SOURCE_DIR}/app/ui/core
-  ${CMAKE_SOURCE_DIR}/app/ui/auth/view_models
-  ${CMAKE_SOURCE_DIR}/app/ui/landing/view_models)
+set(VQ_QML_TEST_INCLUDES ${VQ_TEST_HELPER_DIRS})
 
 # A tool that renders one location of the application into a PNG (scripts/screenshots uses it).
 qt_add_executable(vq_ui_preview ${CMAKE_CURRENT_LIST_DIR}/preview/ui_preview.cpp ${CMAKE_CURRENT_LIST_DIR}/support/fake_auth_repository.h)
 set_target_properties(vq_ui_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(vq_ui_preview PRIVATE ${VQ_QML_TEST_INCLUDES})
-target_link_libraries(vq_ui_preview PRIVATE app Qt6::Quick)
+target_link_libraries(vq_ui_preview PRIVATE vq_shell Qt6::Quick)
 
 # The Qt Quick tests: one runner over the tst_*.qml files here, with a test-only QML module
 # (Velmotin.Test) of C++ fixtures.
 qt_add_executable(tst_qml
   ${CMAKE_CURRENT_LIST_DIR}/tst_qml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/fake_auth_repository.h
+  ${CMAKE_CURRENT_LIST_DIR}/support/route_test_services.h
   ${CMAKE_CURRENT_LIST_DIR}/support/qml_fixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/qml_fixtures.h)
 set_target_properties(tst_qml PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(tst_qml PRIVATE ${VQ_QML_TEST_INCLUDES})
-target_link_libraries(tst_qml PRIVATE Qt6::QuickTest Qt6::Quick vq_test_support app)
+target_link_libraries(tst_qml PRIVATE Qt6::QuickTest Qt6::Quick vq_test_support vq_shell)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}")
 qt_add_qml_module(tst_qml
   URI Velmotin.Test

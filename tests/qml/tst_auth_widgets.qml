@@ -1,6 +1,9 @@
 import QtQuick
 import QtTest
-import Velmotin.App
+import Velmotin.Core
+import Velmotin.Auth
+import Velmotin.Landing
+import Velmotin.Shell
 
 Item {
     id: window

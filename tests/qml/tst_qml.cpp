@@ -1,9 +1,9 @@
-#include "display_settings.h"
+#include "qml/display_settings.h"
+#include "qml_modules.h"
 
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-extern void qml_register_types_Velmotin_App();
 extern void qml_register_types_Velmotin_Test();
 
 // Makes the application's QML module and the test helpers importable in every test engine.
@@ -15,7 +15,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         static const bool registered = [] {
-            qml_register_types_Velmotin_App();
+            vq::registerQmlModules();
             qml_register_types_Velmotin_Test();
             return true;
         }();

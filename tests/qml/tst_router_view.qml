@@ -1,6 +1,9 @@
 import QtQuick
 import QtTest
-import Velmotin.App
+import Velmotin.Core
+import Velmotin.Auth
+import Velmotin.Landing
+import Velmotin.Shell
 import Velmotin.Test
 
 // The root view over the application's router: what the user sees as navigation happens.
@@ -59,7 +62,7 @@ Item {
             compare(fixture.router.location, "/login")
             tryCompare(stack, "depth", 2)
             tryCompare(stack, "busy", false)
-            compare(stack.currentItem.objectName, "placeholder-screen")
+            compare(stack.currentItem.objectName, "login-screen")
 
             fixture.router.pop()
             tryCompare(stack, "depth", 1)

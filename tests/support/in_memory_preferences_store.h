@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/services/local/preferences_store.h"
+#include "storage/preferences_store.h"
 
 #include <QVariantMap>
 

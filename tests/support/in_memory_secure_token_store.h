@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/auth/secure_token_store.h"
+#include "storage/secure_token_store.h"
 
 namespace vq::test {
 

@@ -1,17 +1,19 @@
 // Renders one location of the application into a PNG, for looking at screens without the host:
 //   vq_ui_preview --location /landing --size 1280x720 --language en --out landing.png
 #include "app_router.h"
-#include "app_routes.h"
-#include "data/repositories/account/country_code_repository.h"
-#include "data/services/api/account/auth_phone_auth_client.h"
-#include "display_settings.h"
+#include "shell_qml.h"
+#include "qml_modules.h"
+#include "route_test_services.h"
+#include "auth/data/country_code_repository.h"
+#include "auth/api/auth_phone_auth_client.h"
+#include "qml/display_settings.h"
 #include "fake_auth_repository.h"
-#include "login_screen_state.h"
-#include "notifications/notification_manager.h"
+#include "auth/view_models/login_screen_state.h"
+#include "qml/notifications/notification_manager.h"
 #include "route_screens.h"
 #include "utils/clock.h"
-#include "web/html_loader.h"
-#include "web/web_pages.h"
+#include "auth/data/html_loader.h"
+#include "qml/web/web_pages.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -20,7 +22,6 @@
 #include <QQuickView>
 #include <QTimer>
 
-extern void qml_register_types_Velmotin_App();
 
 int main(int argc, char **argv)
 {
@@ -49,7 +50,7 @@ int main(int argc, char **argv)
         parser.showHelp(2);
     }
 
-    qml_register_types_Velmotin_App();
+    vq::registerQmlModules();
     vq::test::FakeAuthRepository auth(parser.isSet(signedInOption));
     auth.acceptsCodeRequests = true;
     vq::test::RecordingUrlLauncher launcher;
@@ -57,14 +58,15 @@ int main(int argc, char **argv)
     vq::SystemClock clock;
     vq::WebPageOpener webPages(launcher, vq::AppPlatform::windows);
     vq::FlashNotificationManager notifications(clock);
-    vq::NoopPhoneAuthClient phoneAuth;
-    vq::LocalCountryCodeRepository countryCodes;
-    vq::HtmlLoader htmlLoader;
-    vq::AppRouter router(auth, screens,
-                         vq::appRouteTable({webPages, vq::AppPlatform::windows,
-                                            vq::LoginRouteServices{auth, phoneAuth, countryCodes, htmlLoader, notifications, clock, [] {
-                                                return vq::CaptchaOutcome{vq::CaptchaRequest{QStringLiteral("t"), QStringLiteral("r")}};
-                                            }}}));
+    vq::ServiceRegistry registry;
+    vq::test::addRouteServices(registry, auth, webPages);
+    registry.addBorrowed<vq::NotificationManager>(notifications);
+    registry.addBorrowed<vq::Clock>(clock);
+    registry.add<vq::CaptchaSeam>([](vq::ServiceRegistry &) {
+        return std::make_unique<vq::CaptchaSeam>(
+            [] { return vq::CaptchaOutcome{vq::CaptchaRequest{QStringLiteral("t"), QStringLiteral("r")}}; });
+    });
+    vq::AppRouter router(auth, screens, vq::test::testRouteTable(registry));
 
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());
@@ -73,7 +75,7 @@ int main(int argc, char **argv)
     view.resize(size.at(0).toInt(), size.at(1).toInt());
     view.setInitialProperties({{QStringLiteral("router"), QVariant::fromValue(&router)},
                                {QStringLiteral("notifications"), QVariant::fromValue(&notifications)}});
-    view.setSource(QUrl(QStringLiteral("qrc:/Velmotin/App/Main.qml")));
+    view.setSource(QUrl(QLatin1String(vq::shell_qml::Main)));
     if (view.status() != QQuickView::Ready) {
         qCritical() << view.errors();
         return 1;

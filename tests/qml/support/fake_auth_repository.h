@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/repositories/auth_repository.h"
-#include "web/url_launcher.h"
+#include "auth/data/auth_repository.h"
+#include "qml/web/url_launcher.h"
 
 #include <QList>
 #include <QUrl>
@@ -50,6 +50,7 @@ public:
         setSignedIn(false);
         co_return Result<void>::ok();
     }
+    void setSessionExpiredHooks(SessionExpiredHooks) override {}
 
     // Changes the state and notifies, as a login or a logout does.
     void setSignedIn(bool signedIn)

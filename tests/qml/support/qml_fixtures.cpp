@@ -1,7 +1,7 @@
 #include "qml_fixtures.h"
 
-#include "app_routes.h"
-#include "display_settings.h"
+#include "route_test_services.h"
+#include "qml/display_settings.h"
 
 #include <QQmlEngine>
 
@@ -51,7 +51,7 @@ RouterFixture::RouterFixture(QObject *parent)
     : QObject(parent)
     , m_auth(false)
     , m_webPages(m_launcher, AppPlatform::windows)
-    , m_router(std::make_unique<AppRouter>(m_auth, m_screens, appRouteTable({m_webPages, AppPlatform::windows})))
+    , m_router(std::make_unique<AppRouter>(m_auth, m_screens, testRouteTable(addRouteServices(m_registry, m_auth, m_webPages))))
 {
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app_router.h"
+#include "services/service_registry.h"
 #include "fake_auth_repository.h"
 #include "fake_clock.h"
-#include "landing_view_model.h"
-#include "notifications/notification_manager.h"
+#include "landing/view_models/landing_view_model.h"
+#include "qml/notifications/notification_manager.h"
 #include "route_screens.h"
-#include "web/web_pages.h"
+#include "qml/web/web_pages.h"
 
 #include <QObject>
 #include <QStringList>
@@ -92,6 +93,7 @@ private:
     RecordingUrlLauncher m_launcher;
     LocalRouteScreenTracker m_screens;
     WebPageOpener m_webPages;
+    ServiceRegistry m_registry;
     std::unique_ptr<AppRouter> m_router;
 };
 

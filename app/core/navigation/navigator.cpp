@@ -1,0 +1,7 @@
+#include "navigator.h"
+
+namespace vq {
+
+Navigator::~Navigator() = default;
+
+} // namespace vq

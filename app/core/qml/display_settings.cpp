@@ -1,0 +1,34 @@
+#include "display_settings.h"
+
+#include "storage/app_settings_provider.h"
+#include "l10n/localization.h"
+#include "qml/theme/app_theme.h"
+
+#include <QQmlEngine>
+
+namespace vq {
+
+void applyDisplaySettings(QQmlEngine &engine, const QString &languageCode, double fontScale)
+{
+    Localization::of(engine)->setLanguageCode(languageCode);
+    AppTheme::of(engine)->setFontScale(fontScale);
+}
+
+void bindDisplaySettings(QQmlEngine &engine, AppSettingsProvider &settings)
+{
+    Localization *localization = Localization::of(engine);
+    AppTheme *theme = AppTheme::of(engine);
+    auto apply = [localization, theme, &settings]() {
+        localization->setLanguageCode(settings.languageCode());
+        theme->setFontScale(settings.fontScale());
+    };
+    apply();
+    QObject::connect(&settings, &AppSettingsProvider::changed, localization, apply);
+}
+
+void addAppQmlImportPath(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+} // namespace vq

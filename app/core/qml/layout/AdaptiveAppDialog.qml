@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Velmotin.Core
+
+// The one frame of every application dialog: a white card with a header (optional icon tile,
+// title, close button), the body and, when there are actions, a footer with them right-aligned.
+// Its size bounds follow the window: at most maxWidth × maxHeight, within the window less its
+// insets, never below 280.
+Popup {
+    id: root
+
+    property string title
+    property string icon
+    property color iconColor: AppTheme.accent
+    property list<Item> actions
+    property real maxWidth: 560
+    property real maxHeight: 760
+    property real contentPadding: 24
+    property real contentTopPadding: 20
+    property bool scrollable: true
+    property bool showCloseButton: true
+    // A dialog whose owner refuses to let it close (e.g. while saving) turns this off.
+    property bool closeAllowed: true
+    property bool barrierDismissible: true
+    default property alias body: bodySlot.data
+
+    readonly property size bounds: AppLayout.dialogSize(root.parent ? root.parent.width : 0,
+                                                        root.parent ? root.parent.height : 0,
+                                                        root.maxWidth, root.maxHeight)
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    padding: 0
+    closePolicy: barrierDismissible && closeAllowed ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+    width: bounds.width
+    height: Math.min(bounds.height, frame.implicitHeight)
+
+    background: Rectangle {
+        radius: 20
+        color: AppTheme.white
+        border.width: 1
+        border.color: AppTheme.border
+    }
+
+    contentItem: Item {
+        id: frame
+
+        implicitHeight: header.height + 1 + bodyArea.implicitHeight + (footer.visible ? footer.height + 1 : 0)
+
+        Column {
+            anchors.fill: parent
+
+            Item {
+                id: header
+                width: parent.width
+                height: 60
+
+                Rectangle {
+                    id: iconTile
+                    visible: root.icon !== ""
+                    width: visible ? 32 : 0
+                    height: 32
+                    radius: 8
+                    color: Qt.rgba(root.iconColor.r, root.iconColor.g, root.iconColor.b, 0.1)
+                    anchors.left: parent.left
+                    anchors.leftMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: root.icon
+                        color: root.iconColor
+                        size: 18
+                    }
+                }
+                Text {
+                    anchors.left: iconTile.visible ? iconTile.right : parent.left
+                    anchors.leftMargin: iconTile.visible ? 12 : 20
+                    anchors.right: closeButton.visible ? closeButton.left : parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.title
+                    font: AppTheme.fixedFont(18, 700)
+                    color: AppTheme.ink
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                AppIcon {
+                    id: closeButton
+                    objectName: "dialog-close"
+                    visible: root.showCloseButton
+                    name: "close"
+                    size: 20
+                    color: AppTheme.secondaryText
+                    anchors.right: parent.right
+                    anchors.rightMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -10
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: if (root.closeAllowed) root.close()
+                    }
+                }
+            }
+            Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+
+            Flickable {
+                id: bodyArea
+                width: parent.width
+                implicitHeight: bodySlot.childrenRect.height + root.contentTopPadding + root.contentPadding
+                height: Math.max(0, root.height - header.height - 1 - (footer.visible ? footer.height + 1 : 0))
+                contentHeight: implicitHeight
+                interactive: root.scrollable && contentHeight > height
+                clip: true
+
+                Item {
+                    id: bodySlot
+                    x: root.contentPadding
+                    y: root.contentTopPadding
+                    width: bodyArea.width - 2 * root.contentPadding
+                    height: childrenRect.height
+                }
+            }
+
+            Rectangle { width: parent.width; height: 1; color: AppTheme.border; visible: footer.visible }
+            Item {
+                id: footer
+                objectName: "dialog-footer"
+                visible: root.actions.length > 0
+                width: parent.width
+                height: visible ? actionFlow.implicitHeight + 32 : 0
+
+                readonly property real actionsWidth: {
+                    let total = 0
+                    for (let i = 0; i < root.actions.length; ++i)
+                        total += root.actions[i].implicitWidth
+                    return total + 8 * Math.max(0, root.actions.length - 1)
+                }
+
+                // One row when the actions fit, else stacked; right-aligned either way.
+                Grid {
+                    id: actionFlow
+                    anchors.right: parent.right
+                    anchors.rightMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    columns: footer.actionsWidth <= footer.width - 40 ? Math.max(1, root.actions.length) : 1
+                    horizontalItemAlignment: Grid.AlignRight
+                    spacing: 8
+                    children: root.actions
+                }
+            }
+        }
+    }
+}

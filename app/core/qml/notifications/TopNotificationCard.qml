@@ -1,0 +1,115 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Velmotin.Core
+
+// One top card: icon disc, title and message, and the action label when the card has a tap
+// action. Its sizes are fixed; they do not follow the font scale.
+Item {
+    id: root
+
+    required property TopNotification card
+
+    objectName: "top-notification-card"
+    implicitWidth: 440
+    implicitHeight: body.implicitHeight + 24
+
+    // Drop shadow.
+    Rectangle {
+        anchors.fill: frame
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
+        radius: 14
+        color: "#14000000"
+    }
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: 14
+        color: AppTheme.white
+        border.width: 1
+        border.color: AppTheme.border
+    }
+
+    Row {
+        id: body
+        x: 14
+        y: 12
+        width: root.width - 28
+        spacing: 12
+
+        Rectangle {
+            width: 28
+            height: 28
+            radius: 14
+            color: root.card.discColor
+
+            AppIcon {
+                anchors.centerIn: parent
+                name: root.card.icon
+                color: root.card.iconColor
+                size: 16
+            }
+        }
+        Column {
+            width: body.width - 40 - (action.visible ? action.width + 12 : 0)
+            spacing: 2
+
+            Text {
+                objectName: "top-notification-title"
+                width: parent.width
+                text: root.card.title
+                font: AppTheme.fixedFont(14, 600)
+                color: AppTheme.ink
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "top-notification-message"
+                width: parent.width
+                visible: root.card.message !== ""
+                text: root.card.message
+                font: AppTheme.fixedFont(13, 400)
+                color: AppTheme.secondaryText
+                wrapMode: Text.Wrap
+                maximumLineCount: root.card.actionLabel !== "" ? 4 : 1000
+                elide: root.card.actionLabel !== "" ? Text.ElideRight : Text.ElideNone
+            }
+        }
+        Row {
+            id: action
+            objectName: "top-notification-action"
+            visible: root.card.actionLabel !== ""
+            spacing: 2
+            anchors.verticalCenter: parent.verticalCenter
+
+            Text {
+                text: root.card.actionLabel
+                font: AppTheme.fixedFont(13, 600)
+                color: AppTheme.accent
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppIcon {
+                name: "chevron_right"
+                size: 14
+                color: AppTheme.accent
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    // The whole card reacts to a tap, its transparent parts included; a vertical swipe dismisses.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        drag.target: root
+        drag.axis: Drag.YAxis
+        property real pressY: 0
+        onPressed: pressY = root.y
+        onReleased: {
+            if (Math.abs(root.y - pressY) > 24)
+                root.card.dismiss()
+            else
+                root.y = pressY
+        }
+        onClicked: root.card.tap()
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "services/service_registry.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace vq {
+
+namespace channels {
+class BinaryMessenger;
+}
+class SecureTokenStore;
+
+// What the app-wide services stand on that only the running program can give: where the
+// preferences file lives and the app's end of the host channels.
+struct AppEnvironment {
+    // The application-support folder; the preferences file lives in it.
+    QString supportFolder;
+    channels::BinaryMessenger *hostMessenger = nullptr;
+    // The cloud API origin and the analytics collector; empty: those compiled into this build.
+    QString apiOrigin;
+    QUrl analyticsEndpoint;
+    // The protected storage of the login token; empty: the operating system's.
+    std::function<std::unique_ptr<SecureTokenStore>()> tokenStore;
+
+    [[nodiscard]] QString preferencesFile() const;
+};
+
+// Declares the services every feature stands on: clock, network, preferences, token storage,
+// notifications, device and app info, analytics, the cloud API client, display settings and the
+// web pages. Nothing is created here: each entry is built on its first read.
+void registerCoreServices(ServiceRegistry &registry, const AppEnvironment &environment);
+
+} // namespace vq

@@ -1,4 +1,0 @@
-#include "account_logging.h"
-
-// Finer and fine lines stay off unless QT_LOGGING_RULES turns them on.
-Q_LOGGING_CATEGORY(lcAuthRepositoryImpl, "vq.AuthRepositoryImpl", QtInfoMsg)

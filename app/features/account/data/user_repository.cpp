@@ -1,0 +1,41 @@
+#include "user_repository.h"
+
+#include "analytics/analytics_identity_service.h"
+
+#include <QPointer>
+
+namespace vq {
+
+UserRepository::~UserRepository() = default;
+
+UserRepositoryImpl::UserRepositoryImpl(UserApi &api, AnalyticsIdentityService &identity, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_identity(identity)
+{ }
+
+QCoro::Task<Result<UserProfile>> UserRepositoryImpl::getUserProfile()
+{
+    const QPointer<UserRepositoryImpl> self(this);
+    const Result<UserProfileApiModel> outcome = co_await m_api.getProfile();
+    if (outcome.isError()) {
+        co_return Result<UserProfile>::error(outcome.error());
+    }
+    const UserProfileApiModel &model = outcome.value();
+    if (self) {
+        // An empty (or blank) id is ignored there.
+        m_identity.setAnalyticsDistinctId(model.analyticsDistinctId);
+    }
+    co_return Result<UserProfile>::ok(model.toDomain());
+}
+
+QCoro::Task<Result<PromotionCode>> UserRepositoryImpl::redeemCode(QString code)
+{
+    const Result<QString> outcome = co_await m_api.redeemCode(std::move(code));
+    if (outcome.isError()) {
+        co_return Result<PromotionCode>::error(outcome.error());
+    }
+    co_return Result<PromotionCode>::ok(promotionCodeFromString(outcome.value()));
+}
+
+} // namespace vq

@@ -1,0 +1,155 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtWebChannel
+import QtWebEngine
+import Velmotin.Core
+import Velmotin.Auth
+
+// The security check before every verification-code request: the captcha page in a web view.
+// Emits success(ticket, randstr) or error(text) for what the page reports (or failed to load),
+// only while the dialog is open; closing it (close button, Escape, a tap outside where the owner
+// allows that) emits neither. The owner decides what to do with the outcome and closes the
+// dialog. The page reaches the application only through the one object "CaptchaBridge".
+Popup {
+    id: root
+
+    required property CaptchaViewModel viewModel
+
+    signal success(string ticket, string randstr)
+    signal error(string text)
+
+    readonly property bool compact: AppLayout.isCompact(root.parent ? root.parent.width : 0)
+
+    objectName: "captcha-dialog"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    margins: 24
+    padding: 0
+    width: root.compact ? 320 : 380
+    height: root.compact ? 360 : 420
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    background: Rectangle {
+        radius: 16
+        color: AppTheme.white
+    }
+
+    // Loaded once the dialog shows; Retry loads the page again from the start.
+    onOpened: root.viewModel.handleCaptchaRequest()
+    // A closed dialog's page must not keep running or reporting.
+    onClosed: webView.stop()
+
+    Connections {
+        target: root.viewModel
+
+        function onPageReady(html: string) {
+            // No base address: the page names its scripts by absolute address.
+            webView.loadHtml(html)
+        }
+        function onSucceeded(ticket: string, randstr: string) {
+            if (root.opened)
+                root.success(ticket, randstr)
+        }
+        function onFailed(message: string) {
+            if (root.opened)
+                root.error(message)
+        }
+    }
+
+    WebChannel {
+        id: channel
+    }
+
+    contentItem: Item {
+        Item {
+            id: header
+            width: parent.width
+            height: 52
+
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                text: L.t("安全验证", "Security check")
+                font: AppTheme.fixedFont(16, 700)
+                color: AppTheme.ink
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                AppButton {
+                    objectName: "captcha-retry"
+                    variant: AppButton.Variant.Text
+                    compact: true
+                    label: L.t("重试", "Retry")
+                    onClicked: root.viewModel.handleCaptchaRequest()
+                }
+                ToolButton {
+                    objectName: "captcha-close"
+                    width: 40
+                    height: 40
+                    anchors.verticalCenter: parent.verticalCenter
+                    ToolTip.visible: hovered
+                    ToolTip.text: L.t("关闭", "Close")
+                    contentItem: AppIcon {
+                        name: "close"
+                        size: 20
+                        color: AppTheme.secondaryText
+                    }
+                    background: null
+                    onClicked: root.close()
+                }
+            }
+        }
+        Rectangle {
+            id: divider
+            anchors.top: header.bottom
+            width: parent.width
+            height: 1
+            color: AppTheme.border
+        }
+        WebEngineView {
+            id: webView
+            objectName: "captcha-web-view"
+            anchors.top: divider.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            webChannel: channel
+            settings.javascriptEnabled: true
+
+            // The page is loaded as text and may open frames of its own, but the view itself never
+            // leaves it: a page from elsewhere would find the bridge too.
+            onNavigationRequested: function (request) {
+                if (request.isMainFrame && request.url.toString().indexOf("data:") !== 0)
+                    request.reject()
+            }
+
+            Component.onCompleted: {
+                webView.userScripts.collection = [
+                    {
+                        name: "qwebchannel",
+                        sourceUrl: "qrc:///qtwebchannel/qwebchannel.js",
+                        injectionPoint: WebEngineScript.DocumentCreation,
+                        worldId: WebEngineScript.MainWorld
+                    },
+                    {
+                        name: "captcha-bridge",
+                        sourceUrl: Qt.resolvedUrl("captcha_bridge.js"),
+                        injectionPoint: WebEngineScript.DocumentCreation,
+                        worldId: WebEngineScript.MainWorld
+                    }
+                ]
+                channel.registerObjects({ "CaptchaBridge": root.viewModel.bridge })
+            }
+        }
+    }
+}

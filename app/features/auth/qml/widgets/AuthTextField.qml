@@ -1,0 +1,97 @@
+import QtQuick
+import Velmotin.Core
+import Velmotin.Auth
+import "digit_filter.js" as DigitFilter
+
+// An outlined input: thin light border, dark when focused, red with an error; the hint while
+// empty; a fixed slot under the box for the error text so the layout does not jump.
+Column {
+    id: root
+
+    property alias text: input.text
+    property alias input: input
+    property string hint
+    property string errorText
+    property bool hasError: false
+    property bool readOnly: false
+    property bool obscured: false
+    property bool showErrorSlot: true
+    // Above 0 the field takes ASCII digits only, at most this many: a letter or one digit too
+    // many has no effect, a paste keeps its digits that still fit.
+    property int digitLimit: 0
+    // An icon of AppIcon at the start of the box (e.g. a magnifier in a search field).
+    property string leadingIcon
+    // Replaces the end of the box (e.g. the password's eye button).
+    property alias trailing: trailingSlot.data
+
+    signal accepted()
+
+    spacing: 4
+
+    Rectangle {
+        width: root.width
+        height: 44
+        radius: 10
+        color: root.readOnly ? AppTheme.white : AppTheme.pageBackground
+        border.width: root.hasError || input.activeFocus ? 1.5 : 1
+        border.color: root.hasError ? AppTheme.error : (input.activeFocus ? AppTheme.ink : AppTheme.border)
+
+        AppIcon {
+            id: leading
+            visible: root.leadingIcon.length > 0
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.leadingIcon
+            size: 18
+            color: AppTheme.secondaryText
+        }
+        TextInput {
+            id: input
+            anchors.left: leading.visible ? leading.right : parent.left
+            anchors.right: trailingSlot.left
+            anchors.leftMargin: leading.visible ? 8 : 12
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            readOnly: root.readOnly
+            echoMode: root.obscured ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "•"
+            font: AppTheme.fixedFont(15)
+            color: root.readOnly ? AppTheme.secondaryText : AppTheme.ink
+            selectByMouse: true
+            clip: true
+            inputMethodHints: root.digitLimit > 0 ? Qt.ImhDigitsOnly : Qt.ImhNone
+            onTextEdited: if (root.digitLimit > 0) DigitFilter.keep(input, root.digitLimit)
+            onAccepted: root.accepted()
+
+            Text {
+                anchors.fill: parent
+                verticalAlignment: Text.AlignVCenter
+                visible: input.text.length === 0
+                text: root.hint
+                font: input.font
+                color: AppTheme.mutedText
+                elide: Text.ElideRight
+            }
+        }
+        Item {
+            id: trailingSlot
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: childrenRect.width
+            height: parent.height
+        }
+    }
+    Item {
+        visible: root.showErrorSlot
+        width: root.width
+        height: 16
+        Text {
+            visible: root.hasError
+            text: root.errorText
+            font: AppTheme.fixedFont(12)
+            color: AppTheme.error
+        }
+    }
+}

@@ -1,0 +1,59 @@
+#include "captcha_view_model.h"
+
+#include "captcha_message.h"
+
+#include "auth/data/html_loader.h"
+
+#include <QPointer>
+
+namespace vq {
+
+CaptchaBridge::CaptchaBridge(Handler handler, QObject *parent)
+    : QObject(parent)
+    , m_handler(std::move(handler))
+{ }
+
+void CaptchaBridge::postMessage(const QString &message)
+{
+    if (m_handler) {
+        m_handler(message);
+    }
+}
+
+CaptchaViewModel::CaptchaViewModel(HtmlLoader &loader, QString languageCode, QObject *parent)
+    : QObject(parent)
+    , m_loader(loader)
+    , m_languageCode(std::move(languageCode))
+    , m_bridge(new CaptchaBridge([this](const QString &text) { handleJsMessage(text); }, this))
+{ }
+
+void CaptchaViewModel::handleCaptchaRequest()
+{
+    load(++m_generation);
+}
+
+QCoro::Task<void> CaptchaViewModel::load(quint64 generation)
+{
+    const QPointer<CaptchaViewModel> self(this);
+    const Result<QString> page = co_await m_loader.loadCaptchaHtml();
+    if (!self || generation != m_generation) {
+        co_return;
+    }
+    if (page.isError()) {
+        Q_EMIT failed(page.errorText());
+        co_return;
+    }
+    Q_EMIT pageReady(captchaPageForLanguage(page.value(), m_languageCode));
+}
+
+void CaptchaViewModel::handleJsMessage(const QString &text)
+{
+    const CaptchaOutcome outcome = readCaptchaMessage(text);
+    if (const auto *passed = std::get_if<CaptchaPassed>(&outcome)) {
+        Q_EMIT succeeded(passed->ticket, passed->randstr);
+    } else {
+        Q_EMIT failed(std::get<CaptchaFailed>(outcome).text);
+    }
+}
+
+} // namespace vq

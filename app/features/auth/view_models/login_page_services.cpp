@@ -1,0 +1,108 @@
+#include "login_page_services.h"
+
+#include "captcha_view_model.h"
+#include "auth/data/country_code_repository.h"
+#include "country_code_view_model.h"
+#include "navigation/navigator.h"
+#include "sms_login_view_model.h"
+#include "qml/notifications/notification_manager.h"
+#include "qml/web/web_pages.h"
+
+#include <QQmlEngine>
+
+namespace vq {
+
+LoginPageServices::LoginPageServices(Services services, Navigator &router, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_router(&router)
+{
+}
+
+void LoginPageServices::showErrorToast(const QString &text)
+{
+    m_services.notifications.showErrorToast(text);
+}
+
+void LoginPageServices::showInfoToast(const QString &text)
+{
+    m_services.notifications.showInfoToast(text);
+}
+
+std::optional<CountryCode> LoginPageServices::countryCode(const QString &regionCode) const
+{
+    for (const CountryCode &entry : m_services.countryCodes.getCountryCodes()) {
+        if (entry.regionCode == regionCode) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+CaptchaViewModel *LoginPageServices::createCaptchaViewModel(const QString &languageCode)
+{
+    auto *viewModel = new CaptchaViewModel(m_services.htmlLoader, languageCode);
+    QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::JavaScriptOwnership);
+    return viewModel;
+}
+
+CountryCodeViewModel *LoginPageServices::createCountryCodeViewModel()
+{
+    auto *viewModel = new CountryCodeViewModel(m_services.countryCodes);
+    QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::JavaScriptOwnership);
+    return viewModel;
+}
+
+void LoginPageServices::openCodeScreen(SmsLoginViewModel &smsLoginViewModel, const QString &phoneNumber,
+                                       const QString &email, bool passwordResetAfterSms)
+{
+    if (!m_router) {
+        return;
+    }
+    QVariantMap extra{{QStringLiteral("smsLoginViewModel"), QVariant::fromValue(static_cast<QObject *>(&smsLoginViewModel))}};
+    if (phoneNumber.isEmpty()) {
+        extra.insert(QStringLiteral("email"), email);
+    } else {
+        extra.insert(QStringLiteral("phoneNumber"), phoneNumber);
+        extra.insert(QStringLiteral("passwordResetAfterSms"), passwordResetAfterSms);
+    }
+    m_router->push(QStringLiteral("/login/code"), extra);
+}
+
+void LoginPageServices::go(const QString &location)
+{
+    if (m_router) {
+        m_router->go(location);
+    }
+}
+
+void LoginPageServices::popOr(const QString &fallback)
+{
+    if (!m_router) {
+        return;
+    }
+    if (m_router->canPop()) {
+        m_router->pop();
+    } else {
+        m_router->go(fallback);
+    }
+}
+
+void LoginPageServices::openTerms(const QString &title)
+{
+    openPage(title, QStringLiteral("/agreement"));
+}
+
+void LoginPageServices::openPrivacy(const QString &title)
+{
+    openPage(title, QStringLiteral("/agreement_privacy"));
+}
+
+void LoginPageServices::openPage(const QString &title, const QString &path)
+{
+    if (m_router) {
+        m_services.webPages.openWebPage(*m_router, title, productWebPage(path));
+    }
+}
+
+} // namespace vq

@@ -1,0 +1,81 @@
+#include "sms_login_view_model.h"
+
+#include "auth/data/auth_repository.h"
+#include "auth/api/auth_phone_auth_client.h"
+
+#include <QPointer>
+
+namespace vq {
+
+SmsLoginViewModel::SmsLoginViewModel(AuthRepository &auth, PhoneAuthClient &phoneAuth, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_phoneAuth(phoneAuth)
+    , m_requestSmsVerificationCode(new Command1<void, CodeRequest>(
+          [this](CodeRequest request) { return notifyingAfter(m_auth.requestSmsCode(request.first, request.second)); }, this))
+    , m_smsLogin(new Command1<void, Credentials>(
+          [this](Credentials credentials) { return notifyingAfter(m_auth.smsLogin(credentials.first, credentials.second)); }, this))
+    , m_requestEmailVerificationCode(new Command1<void, CodeRequest>(
+          [this](CodeRequest request) { return notifyingAfter(m_auth.requestEmailCode(request.first, request.second)); }, this))
+    , m_emailLogin(new Command1<void, Credentials>(
+          [this](Credentials credentials) { return notifyingAfter(m_auth.emailLogin(credentials.first, credentials.second)); }, this))
+    , m_passwordLogin(new Command1<void, Credentials>(
+          [this](Credentials credentials) { return m_auth.passwordLogin(credentials.first, credentials.second); }, this))
+    , m_phoneAuthLogin(new Command0<void>([this] { return runPhoneAuthLogin(); }, this))
+{ }
+
+QCoro::Task<Result<void>> SmsLoginViewModel::notifyingAfter(QCoro::Task<Result<void>> call)
+{
+    const QPointer<SmsLoginViewModel> self(this);
+    Result<void> outcome = co_await std::move(call);
+    if (self) {
+        Q_EMIT changed();
+    }
+    co_return outcome;
+}
+
+QCoro::Task<Result<void>> SmsLoginViewModel::runPhoneAuthLogin()
+{
+    const QPointer<SmsLoginViewModel> self(this);
+    const Result<QString> token = co_await m_phoneAuth.getLoginToken();
+    if (!self) {
+        co_return token.isOk() ? Result<void>::ok() : Result<void>::error(token.error());
+    }
+    if (token.isError()) {
+        Q_EMIT changed();
+        co_return Result<void>::error(token.error());
+    }
+    co_return co_await notifyingAfter(m_auth.phoneAuthLogin(token.value()));
+}
+
+void SmsLoginViewModel::executeRequestSmsVerificationCode(const QString &phone, const QString &ticket, const QString &randstr)
+{
+    m_requestSmsVerificationCode->execute({ phone, CaptchaRequest { ticket, randstr } });
+}
+
+void SmsLoginViewModel::executeSmsLogin(const QString &phone, const QString &code)
+{
+    m_smsLogin->execute({ phone, code });
+}
+
+void SmsLoginViewModel::executeRequestEmailVerificationCode(const QString &email, const QString &ticket, const QString &randstr)
+{
+    m_requestEmailVerificationCode->execute({ email, CaptchaRequest { ticket, randstr } });
+}
+
+void SmsLoginViewModel::executeEmailLogin(const QString &email, const QString &code)
+{
+    m_emailLogin->execute({ email, code });
+}
+
+void SmsLoginViewModel::executePasswordLogin(const QString &phone, const QString &password)
+{
+    m_passwordLogin->execute({ phone, password });
+}
+
+void SmsLoginViewModel::executePhoneAuthLogin()
+{
+    m_phoneAuthLogin->execute();
+}
+
+} // namespace vq

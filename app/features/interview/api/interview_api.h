@@ -1,0 +1,73 @@
+#pragma once
+
+#include "api/api_client.h"
+#include "interview_edge_nodes_api_model.h"
+#include "interview_hotwords_api_model.h"
+#include "interview_languages_api_model.h"
+#include "interview_model_tiers_api_model.h"
+#include "interview_session_settings_api_model.h"
+#include "interview_thread_api_model.h"
+#include "interview/domain/resume.h"
+#include "utils/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace vq {
+
+// The client of the interview part of the cloud API. Each operation is one REST call or one
+// WebSocket through the shared BaseApiClient; its reply is read into a wire record. Failures are
+// Error values (ApiError, transport exceptions, format errors of a reader); a strict reader's
+// TypeError is raised to the caller instead. Holds no state between calls.
+//
+// Ids that come from the server travel in paths percent-encoded as one path segment.
+class InterviewApi
+{
+public:
+    virtual ~InterviewApi() = default;
+
+    // GET /api/resumes?page=<page>
+    virtual QCoro::Task<Result<ListResumesResponseApiModel>> listResumes(int page) = 0;
+    // GET /api/resumes/<id>
+    virtual QCoro::Task<Result<ThreadApiModel>> getResume(QString id) = 0;
+    // POST /api/resumes {title}
+    virtual QCoro::Task<Result<ThreadApiModel>> createResume(QString title) = 0;
+    // PATCH /api/resumes/<id> {resume}
+    virtual QCoro::Task<Result<void>> updateResume(QString id, Resume resume) = 0;
+    // PATCH /api/resumes/<id> {title}
+    virtual QCoro::Task<Result<void>> updateResumeTitle(QString id, QString title) = 0;
+    // DELETE /api/resumes/<id>
+    virtual QCoro::Task<Result<void>> deleteResume(QString id) = 0;
+
+    // GET /api/interview/languages?locale=<locale>[&edge_node_id=<id> when non-empty]; a `data`
+    // that is not an object is the format error "language catalog must be an object".
+    virtual QCoro::Task<Result<InterviewLanguagesApiModel>> getInterviewLanguages(QString locale,
+                                                                                  QString edgeNodeId) = 0;
+    // GET /api/interview/model_tiers
+    virtual QCoro::Task<Result<InterviewModelTiersResponseApiModel>> getInterviewModelTiers() = 0;
+    // GET /api/interview/session/edge_nodes
+    virtual QCoro::Task<Result<InterviewEdgeNodesResponseApiModel>> listInterviewEdgeNodes() = 0;
+    // GET /api/interview/hotwords
+    virtual QCoro::Task<Result<InterviewHotwordsResponseApiModel>> listInterviewHotwords() = 0;
+    // PUT /api/interview/hotwords {items: [{text}, …]}
+    virtual QCoro::Task<Result<InterviewHotwordsResponseApiModel>> replaceInterviewHotwords(QStringList texts) = 0;
+    // POST /api/interview/hotwords/generate {resume_id, jd_analysis_attempt_id when given, apply: false}
+    virtual QCoro::Task<Result<InterviewHotwordGenerationResponseApiModel>>
+    generateInterviewHotwords(qint64 resumeId, std::optional<qint64> jdAnalysisAttemptId) = 0;
+
+    // GET /api/user/profile: its integer `point`.
+    virtual QCoro::Task<Result<qint64>> getUserBalance() = 0;
+
+    // POST /api/interview/session/edge_prepare with the session query.
+    virtual QCoro::Task<Result<InterviewEdgePrepareResponseApiModel>>
+    prepareInterviewEdgeSession(InterviewCopilotSessionInitialSettingsApiModel model) = 0;
+    // The session WebSocket: /api/interview/session/v2, or the edge address after edge prepare.
+    virtual QCoro::Task<Result<WebSocketChannel>>
+    startInterviewCopilotSession(InterviewCopilotSessionInitialSettingsApiModel model) = 0;
+};
+
+} // namespace vq

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "api/api_client.h"
+#include "interview_api.h"
+
+namespace vq {
+
+// The interview API over the app's one BaseApiClient. Every REST reply's `data` is read by the
+// wire record's reader: an absent or null `data` is read as null, so a reader that needs an object
+// raises its TypeError (which reaches the caller); its format errors become the Error of the call.
+class InterviewApiImpl : public InterviewApi
+{
+public:
+    static inline const QString sessionPath = QStringLiteral("/api/interview/session/v2");
+    static inline const QString edgePreparePath = QStringLiteral("/api/interview/session/edge_prepare");
+
+    explicit InterviewApiImpl(BaseApiClient &client);
+
+    QCoro::Task<Result<ListResumesResponseApiModel>> listResumes(int page) override;
+    QCoro::Task<Result<ThreadApiModel>> getResume(QString id) override;
+    QCoro::Task<Result<ThreadApiModel>> createResume(QString title) override;
+    QCoro::Task<Result<void>> updateResume(QString id, Resume resume) override;
+    QCoro::Task<Result<void>> updateResumeTitle(QString id, QString title) override;
+    QCoro::Task<Result<void>> deleteResume(QString id) override;
+
+    QCoro::Task<Result<InterviewLanguagesApiModel>> getInterviewLanguages(QString locale, QString edgeNodeId) override;
+    QCoro::Task<Result<InterviewModelTiersResponseApiModel>> getInterviewModelTiers() override;
+    QCoro::Task<Result<InterviewEdgeNodesResponseApiModel>> listInterviewEdgeNodes() override;
+    QCoro::Task<Result<InterviewHotwordsResponseApiModel>> listInterviewHotwords() override;
+    QCoro::Task<Result<InterviewHotwordsResponseApiModel>> replaceInterviewHotwords(QStringList texts) override;
+    QCoro::Task<Result<InterviewHotwordGenerationResponseApiModel>>
+    generateInterviewHotwords(qint64 resumeId, std::optional<qint64> jdAnalysisAttemptId) override;
+
+    QCoro::Task<Result<qint64>> getUserBalance() override;
+
+    QCoro::Task<Result<InterviewEdgePrepareResponseApiModel>>
+    prepareInterviewEdgeSession(InterviewCopilotSessionInitialSettingsApiModel model) override;
+    QCoro::Task<Result<WebSocketChannel>>
+    startInterviewCopilotSession(InterviewCopilotSessionInitialSettingsApiModel model) override;
+
+    // The session query of `model`: its members as texts, without edge_node_id and edge_region
+    // unless `keepEdgeKeys`, and audio_protocol "framed-v1" in doubleStream.
+    [[nodiscard]] static QueryParams interviewSessionQueryParams(const InterviewCopilotSessionInitialSettingsApiModel &model,
+                                                                 bool keepEdgeKeys);
+
+    // "/api/resumes/" + the id as one percent-encoded path segment. Throws FormatException for an
+    // id that would name another resource (empty, "." or "..").
+    [[nodiscard]] static QString resumePath(const QString &id);
+
+private:
+    BaseApiClient &m_client;
+};
+
+} // namespace vq

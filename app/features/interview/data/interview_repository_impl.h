@@ -1,0 +1,52 @@
+#pragma once
+
+#include "interview_language_catalog_repository.h"
+#include "interview_repository.h"
+
+#include "api/api_origin.h"
+#include "interview/api/interview_api.h"
+#include "storage/preferences_store.h"
+#include "utils/clock.h"
+
+#include <memory>
+
+namespace vq {
+
+// The interview repository over the interview API. Stateless apart from the language catalog
+// repository it creates with the same API. Errors of the API come back as the same error value;
+// a resume summary without any id raises FormatException "Resume response is missing id".
+class InterviewRepositoryImpl final : public InterviewRepository
+{
+public:
+    // `origin` names the API origin inside the language catalog cache keys.
+    InterviewRepositoryImpl(InterviewApi &api, const ApiOrigin &origin, PreferencesStore &store, Clock &clock,
+                            std::shared_ptr<InterviewLanguageCatalogCacheState> catalogState =
+                                InterviewLanguageCatalogCacheState::processWide());
+
+    QCoro::Task<Result<ListThreads>> listResumes(int page) override;
+    QCoro::Task<Result<Thread>> getResume(QString resumeId) override;
+    QCoro::Task<Result<QString>> createResume(QString title) override;
+    QCoro::Task<Result<void>> updateResume(QString resumeId, Resume resume) override;
+    QCoro::Task<Result<void>> updateResumeTitle(QString resumeId, QString title) override;
+    QCoro::Task<Result<void>> deleteResume(QString resumeId) override;
+
+    QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString locale,
+                                                                           std::optional<QString> edgeNodeId) override;
+    QCoro::Task<Result<InterviewModelTierCatalog>> getInterviewModelTiers() override;
+    QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override;
+    QCoro::Task<Result<QList<InterviewHotword>>> listInterviewHotwords() override;
+    QCoro::Task<Result<QList<InterviewHotword>>> replaceInterviewHotwords(QStringList texts) override;
+    QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(
+        QString resumeId, std::optional<qint64> jdAnalysisAttemptId) override;
+    QCoro::Task<Result<qint64>> getUserBalance() override;
+
+    [[nodiscard]] QString encodeInterviewCopilotInSessionSettings(
+        const InterviewCopilotInSessionSettings &settings) const override;
+    QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionSettings settings) override;
+
+private:
+    InterviewApi &m_api;
+    InterviewLanguageCatalogRepository m_languageCatalog;
+};
+
+} // namespace vq

@@ -1,0 +1,166 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Velmotin.Core
+import Velmotin.Landing
+
+// The phone-style landing page: one scrolling column of sections above a fixed action bar.
+Item {
+    id: root
+
+    LandingTexts {
+        id: texts
+    }
+
+    required property LandingViewModel viewModel
+
+    objectName: "landing-compact"
+
+    Flickable {
+        id: scroller
+        objectName: "landing-compact-scroll"
+        anchors.fill: parent
+        contentHeight: sections.implicitHeight + actionBar.height + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: sections
+            x: 20
+            y: 24
+            width: scroller.width - 40
+            spacing: 32
+
+            // Welcome.
+            Column {
+                width: parent.width
+                spacing: 16
+
+                Row {
+                    spacing: 12
+                    Image {
+                        source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
+                        width: 44
+                        height: 44
+                        sourceSize: Qt.size(88, 88)
+                        fillMode: Image.PreserveAspectCrop
+                    }
+                    Text {
+                        text: texts.productName
+                        font: AppTheme.titleLarge
+                        color: AppTheme.ink
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                Text {
+                    objectName: "landing-headline"
+                    width: parent.width
+                    textFormat: Text.StyledText
+                    text: texts.headline + "<font color=\"" + AppTheme.accent + "\">" + texts.headlineAccent + "</font>"
+                    font: AppTheme.serif(AppTheme.headlineMedium)
+                    color: AppTheme.ink
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.15
+                }
+            }
+
+            // Supported platforms.
+            Column {
+                width: parent.width
+                spacing: 10
+
+                Text {
+                    width: parent.width
+                    text: texts.platformsTitle
+                    font: AppTheme.serif(AppTheme.titleMedium)
+                    color: AppTheme.ink
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: parent.width
+                    text: texts.platformsText
+                    font: AppTheme.bodySmall
+                    color: AppTheme.secondaryText
+                    wrapMode: Text.Wrap
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 10
+                    topPadding: 6
+
+                    Repeater {
+                        model: texts.platformLogos
+                        delegate: PlatformLogo {}
+                    }
+                }
+            }
+
+            // Core features.
+            Column {
+                width: parent.width
+                spacing: 14
+
+                Text {
+                    text: texts.featuresTitle
+                    font: AppTheme.serif(AppTheme.titleMedium)
+                    color: AppTheme.ink
+                }
+                Repeater {
+                    model: texts.features
+                    delegate: FeatureRow {
+                        width: sections.width
+                    }
+                }
+            }
+
+            // Testimonials.
+            Column {
+                width: parent.width
+                spacing: 14
+
+                Text {
+                    text: texts.testimonialsTitle
+                    font: AppTheme.serif(AppTheme.titleMedium)
+                    color: AppTheme.ink
+                }
+                Repeater {
+                    model: texts.testimonials
+                    delegate: VoiceCard {
+                        width: sections.width
+                        verifiedLine: texts.verifiedLine
+                        showAvatar: true
+                    }
+                }
+            }
+
+            // Statistics.
+            StatisticsRow {
+                width: parent.width
+                statistics: texts.statistics
+            }
+        }
+    }
+
+    BottomActionBar {
+        id: actionBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        agreementAccepted: root.viewModel.agreementAccepted
+        onStartRequested: root.viewModel.startCompact()
+        onTermsRequested: root.viewModel.openTerms(texts.termsPageTitle)
+        onPrivacyRequested: root.viewModel.openPrivacy(texts.privacyPageTitle)
+        onAgreementToggled: checked => root.viewModel.setAgreementAccepted(checked, false)
+    }
+
+    AgreementModal {
+        id: modal
+        onAgreed: root.viewModel.agreeFromDialog()
+        onTermsActivated: root.viewModel.openTerms(texts.termsPageTitle)
+        onPrivacyActivated: root.viewModel.openPrivacy(texts.privacyPageTitle)
+    }
+
+    Connections {
+        target: root.viewModel
+        function onAgreementDialogRequested() { modal.open() }
+    }
+}

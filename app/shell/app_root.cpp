@@ -1,0 +1,132 @@
+#include "app_root.h"
+
+#include "app_router.h"
+#include "app_routes.h"
+#include "app_services.h"
+#include "route_screens.h"
+#include "shell_qml.h"
+
+#include "auth/data/auth_repository.h"
+
+#include "analytics/analytics_context_provider.h"
+#include "analytics/app_analytics_service.h"
+#include "platform/windows_legacy_preferences_migrator.h"
+#include "qml/display_settings.h"
+#include "qml/notifications/notification_manager.h"
+#include "storage/app_settings_provider.h"
+#include "storage/json_file_preferences_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+
+#include <QCoro/QCoroTask>
+
+namespace vq {
+
+namespace {
+
+QString supportFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+WindowsLegacyPreferencesMigrator::Environment processEnvironment()
+{
+    WindowsLegacyPreferencesMigrator::Environment environment;
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : system.keys()) {
+        environment.insert(key, system.value(key));
+    }
+    return environment;
+}
+
+} // namespace
+
+AppRoot::AppRoot(QQuickView &view)
+    : QObject(&view)
+    , m_view(view)
+{
+}
+
+AppEnvironment AppRoot::environmentOfThisBuild(channels::BinaryMessenger *messenger)
+{
+    // The application-support folder is named after the organisation and the program.
+    QCoreApplication::setOrganizationName(QStringLiteral("com.tesvard"));
+    QCoreApplication::setApplicationName(QStringLiteral("velmotin"));
+    AppEnvironment environment;
+    environment.supportFolder = supportFolder();
+    environment.hostMessenger = messenger;
+    return environment;
+}
+
+AppRoot::~AppRoot()
+{
+    // The router's pages hold view models that read services: they go first.
+    m_router.reset();
+    m_registry.tearDown();
+}
+
+bool AppRoot::start(const AppEnvironment &environment)
+{
+    // Before anything opens the preferences store. It never fails; every failure is logged inside.
+    const QString folder = environment.supportFolder;
+    WindowsLegacyPreferencesMigrator migrator(processEnvironment(), [folder]() -> QCoro::Task<QString> { co_return folder; },
+                                              QLatin1String(JsonFilePreferencesStore::fileName), QDir::separator());
+    QCoro::waitFor(migrator.migrate());
+
+    registerAppServices(m_registry, environment);
+
+    auto &auth = m_registry.get<AuthRepository>();
+    auto &analytics = m_registry.get<AppAnalyticsService>();
+    m_screens = std::make_unique<AnalyticsRouteScreenTracker>(m_registry.get<AnalyticsContextProvider>());
+    RouteContext routes{m_registry, buildPlatform()};
+    m_router = std::make_unique<AppRouter>(auth, *m_screens, appRouteTable(routes));
+    connect(m_router.get(), &AppRouter::screenViewed, this, [&analytics](const QString &screen, const QString &previous) {
+        analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous));
+    });
+
+    QQmlEngine &engine = *m_view.engine();
+    addAppQmlImportPath(engine);
+    bindDisplaySettings(engine, m_registry.get<AppSettingsProvider>());
+    m_view.setInitialProperties({
+        {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
+        {QStringLiteral("notifications"), QVariant::fromValue(static_cast<FlashNotificationManager *>(&m_registry.get<NotificationManager>()))},
+    });
+    m_view.setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view.setSource(QUrl(QLatin1String(shell_qml::Main)));
+    if (m_view.status() != QQuickView::Ready) {
+        return false;
+    }
+    connect(&m_view, &QQuickWindow::frameSwapped, this, &AppRoot::afterFirstFrame, Qt::SingleShotConnection);
+    m_router->start();
+    return true;
+}
+
+void AppRoot::afterFirstFrame()
+{
+    // The first frame is always Chinese at scale 1.0; the stored values follow with the next.
+    m_registry.get<AppSettingsProvider>().initialize();
+
+    QPointer<AppRouter> router(m_router.get());
+    auto &notifications = m_registry.get<NotificationManager>();
+    m_registry.get<AuthRepository>().setSessionExpiredHooks({
+        [router] {
+            if (router) {
+                router->replace(QStringLiteral("/login"));
+            }
+        },
+        [this, &notifications](const QString &text) {
+            // Only while the root view has a page to show the toast over.
+            if (m_view.rootObject()) {
+                notifications.showErrorToast(text);
+            }
+        },
+    });
+}
+
+} // namespace vq

@@ -1,0 +1,372 @@
+#include "app_router.h"
+
+#include "auth/data/auth_repository.h"
+#include "routing_logging.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace vq {
+
+namespace {
+
+const QString shellPageName = QStringLiteral("shell");
+
+} // namespace
+
+AppRouter::AppRouter(AuthRepository &auth, RouteScreenTracker &screens, RouteTable table, QObject *parent)
+    : Navigator(parent)
+    , m_auth(auth)
+    , m_screens(screens)
+    , m_table(std::move(table))
+    , m_root(new PageStack(this))
+{
+    connect(&m_auth, &AuthRepository::changed, this, &AppRouter::onAuthChanged);
+    connect(m_root, &PageStack::changed, this, &AppRouter::announceLocation);
+}
+
+AppRouter::~AppRouter() = default;
+
+bool AppRouter::isEntryPath(const QString &path)
+{
+    return path == QLatin1String("/login") || path == QLatin1String("/login/code") || path == QLatin1String("/landing");
+}
+
+std::optional<QString> AppRouter::globalRedirect(const QString &path, bool signedIn)
+{
+    const bool entry = isEntryPath(path);
+    if (signedIn && entry) {
+        return QStringLiteral("/");
+    }
+    if (!signedIn && !entry) {
+        return QStringLiteral("/landing");
+    }
+    return std::nullopt;
+}
+
+QString AppRouter::location() const
+{
+    const RoutePage *page = topPage();
+    return page ? page->location() : QString();
+}
+
+bool AppRouter::canPop() const
+{
+    const PageStack *shell = shellStack();
+    return (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) || m_root->depth() > 1;
+}
+
+QCoro::Task<void> AppRouter::start()
+{
+    co_await navigate(Operation::go, QString::fromLatin1(initialLocation), {});
+}
+
+QCoro::Task<void> AppRouter::goTo(QString location, QVariant extra)
+{
+    co_await navigate(Operation::go, std::move(location), std::move(extra));
+}
+
+QCoro::Task<QVariant> AppRouter::pushFor(QString location, QVariant extra)
+{
+    QPointer<RoutePage> page = co_await navigate(Operation::push, std::move(location), std::move(extra));
+    if (!page || page->isFinished()) {
+        co_return QVariant();
+    }
+    const QVariant result = co_await qCoro(page.data(), &RoutePage::finished);
+    co_return result;
+}
+
+QCoro::Task<void> AppRouter::replaceWith(QString location, QVariant extra)
+{
+    co_await navigate(Operation::replace, std::move(location), std::move(extra));
+}
+
+void AppRouter::go(const QString &location, const QVariant &extra)
+{
+    goTo(location, extra);
+}
+
+void AppRouter::push(const QString &location, const QVariant &extra)
+{
+    pushFor(location, extra);
+}
+
+void AppRouter::replace(const QString &location, const QVariant &extra)
+{
+    replaceWith(location, extra);
+}
+
+void AppRouter::pop(const QVariant &result)
+{
+    PageStack *shell = shellStack();
+    if (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) {
+        shell->pop(result);
+    } else if (m_root->depth() > 1) {
+        m_root->pop(result);
+    }
+}
+
+RoutePage *AppRouter::pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator)
+{
+    page->setLocation(location());
+    RoutePage *raw = page.get();
+    PageStack *target = rootNavigator ? m_root : topNavigator();
+    target->push(std::move(page));
+    return raw;
+}
+
+QCoro::Task<QVariant> AppRouter::pushTrackedScreen(std::unique_ptr<RoutePage> page, QString screen, bool fullscreenDialog,
+                                                   bool rootNavigator)
+{
+    const auto previous = m_screens.enterScreen(screen);
+    if (previous != screen) {
+        Q_EMIT screenViewed(screen, previous.value_or(QString()));
+    }
+    page->setFullscreenDialog(fullscreenDialog);
+    QPointer<RoutePage> pushed = pushPage(std::move(page), rootNavigator);
+    const QVariant result = co_await qCoro(pushed.data(), &RoutePage::finished);
+    co_return result;
+}
+
+QCoro::Task<RoutePage *> AppRouter::navigate(Operation operation, QString location, QVariant extra)
+{
+    const quint64 generation = ++m_generation;
+    QPointer<AppRouter> self(this);
+    ++m_inFlight;
+    RouteLocation target = RouteLocation::parse(location);
+    int redirects = 0;
+    RoutePage *shown = nullptr;
+    bool redirected = false;
+
+    while (true) {
+        const bool signedIn = co_await m_auth.isAuthenticated();
+        if (!self) {
+            co_return nullptr;
+        }
+        if (generation != m_generation) {
+            // A newer navigation took over.
+            break;
+        }
+        std::optional<QString> next = globalRedirect(target.path, signedIn);
+        const RouteDefinition *route = nullptr;
+        if (!next) {
+            trackRoute(target.path);
+            route = findRoute(target.path);
+            if (!route) {
+                qCWarning(lcAppRouter) << "No route for" << target.path;
+                shown = showError(operation == Operation::refresh ? Operation::go : operation, target.toString());
+                break;
+            }
+            const auto chain = chainFor(route);
+            for (const RouteDefinition *step : chain) {
+                if (step->redirect) {
+                    RouteState stepState{step == route ? target : RouteLocation{step->path, {}}, extra};
+                    next = step->redirect(stepState);
+                    if (next) {
+                        break;
+                    }
+                }
+            }
+            if (!next) {
+                if (operation == Operation::refresh && !redirected) {
+                    // Still allowed where it is: the pages stay as they are.
+                    break;
+                }
+                shown = commit(operation == Operation::refresh ? Operation::go : operation, chain, RouteState{target, extra});
+                break;
+            }
+        }
+        if (++redirects > redirectLimit) {
+            qCWarning(lcAppRouter) << "Too many redirects from" << location;
+            shown = showError(operation == Operation::refresh ? Operation::go : operation, location);
+            break;
+        }
+        redirected = true;
+        target = RouteLocation::parse(*next);
+    }
+
+    --m_inFlight;
+    if (m_inFlight == 0 && m_refreshPending) {
+        m_refreshPending = false;
+        onAuthChanged();
+    }
+    co_return shown;
+}
+
+void AppRouter::onAuthChanged()
+{
+    if (m_inFlight > 0) {
+        // The navigation under way reads the new state itself; check its outcome afterwards.
+        m_refreshPending = true;
+        return;
+    }
+    const RoutePage *page = topPage();
+    if (!page) {
+        return;
+    }
+    navigate(Operation::refresh, page->location(), page->extra());
+}
+
+void AppRouter::trackRoute(const QString &path)
+{
+    const auto previous = m_screens.currentScreen();
+    if (const auto screen = m_screens.updateRoute(path)) {
+        Q_EMIT screenViewed(*screen, previous.value_or(QString()));
+    }
+}
+
+const RouteDefinition *AppRouter::findRoute(const QString &path) const
+{
+    for (const RouteDefinition &route : m_table.routes) {
+        if (route.path == path) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const RouteDefinition *> AppRouter::chainFor(const RouteDefinition *leaf) const
+{
+    std::vector<const RouteDefinition *> chain{leaf};
+    QString parent = leaf->parentPath;
+    while (!parent.isEmpty()) {
+        const RouteDefinition *route = findRoute(parent);
+        if (!route) {
+            break;
+        }
+        chain.insert(chain.begin(), route);
+        parent = route->parentPath;
+    }
+    return chain;
+}
+
+RoutePage *AppRouter::commit(Operation operation, const std::vector<const RouteDefinition *> &chain, const RouteState &state)
+{
+    std::vector<std::unique_ptr<RoutePage>> pages;
+    const RouteDefinition *leaf = chain.back();
+    // A push or a replace shows only the page of the location itself.
+    const bool wholeChain = operation == Operation::go;
+    for (const RouteDefinition *step : chain) {
+        if (!wholeChain && step != leaf) {
+            continue;
+        }
+        const RouteState stepState{step == leaf ? state.location : RouteLocation{step->path, {}}, state.extra};
+        std::unique_ptr<RoutePage> page = step->build(*this, stepState);
+        page->setLocation(stepState.location.toString());
+        page->setExtra(state.extra);
+        pages.push_back(std::move(page));
+    }
+    return place(operation, std::move(pages), leaf->inShell);
+}
+
+RoutePage *AppRouter::showError(Operation operation, const QString &location)
+{
+    std::unique_ptr<RoutePage> page = m_table.error ? m_table.error(*this, location)
+                                                    : std::make_unique<RoutePage>(QUrl(), QStringLiteral("error"));
+    page->setLocation(location);
+    std::vector<std::unique_ptr<RoutePage>> pages;
+    pages.push_back(std::move(page));
+    RoutePage *shown = place(operation, std::move(pages), false);
+    Q_EMIT navigationFailed(location);
+    return shown;
+}
+
+std::unique_ptr<RoutePage> AppRouter::makeShell()
+{
+    std::unique_ptr<RoutePage> shell = m_table.shell ? m_table.shell(*this)
+                                                     : std::make_unique<RoutePage>(QUrl(), shellPageName);
+    auto *nested = new PageStack();
+    connect(nested, &PageStack::changed, this, &AppRouter::announceLocation);
+    shell->setNestedStack(nested);
+    shell->setInitialProperty(QStringLiteral("stack"), QVariant::fromValue<QObject *>(nested));
+    shell->setTransition(RoutePage::Transition::NoTransition);
+    return shell;
+}
+
+RoutePage *AppRouter::place(Operation operation, std::vector<std::unique_ptr<RoutePage>> pages, bool inShell)
+{
+    if (pages.empty()) {
+        return nullptr;
+    }
+    RoutePage *leaf = pages.back().get();
+    if (inShell) {
+        PageStack *shell = shellStack();
+        const bool shellOnTop = shell && m_root->top()->nestedStack() == shell;
+        switch (operation) {
+        case Operation::go:
+        case Operation::refresh:
+            if (shell && m_root->pages().first()->nestedStack() == shell) {
+                // Keep the shell while its pages change.
+                m_root->truncate(1);
+                shell->reset(std::move(pages));
+                return leaf;
+            }
+            break;
+        case Operation::push:
+            if (shellOnTop) {
+                shell->push(std::move(pages.back()));
+                return leaf;
+            }
+            break;
+        case Operation::replace:
+            if (shellOnTop) {
+                shell->replaceTop(std::move(pages.back()));
+                return leaf;
+            }
+            break;
+        }
+        std::unique_ptr<RoutePage> newShell = makeShell();
+        newShell->setLocation(leaf->location());
+        newShell->nestedStack()->reset(std::move(pages));
+        pages.clear();
+        pages.push_back(std::move(newShell));
+    }
+
+    switch (operation) {
+    case Operation::go:
+    case Operation::refresh:
+        m_root->reset(std::move(pages));
+        break;
+    case Operation::push:
+        m_root->push(std::move(pages.back()));
+        break;
+    case Operation::replace:
+        m_root->replaceTop(std::move(pages.back()));
+        break;
+    }
+    return leaf;
+}
+
+PageStack *AppRouter::shellStack() const
+{
+    for (RoutePage *page : m_root->pages()) {
+        if (page->nestedStack()) {
+            return page->nestedStack();
+        }
+    }
+    return nullptr;
+}
+
+PageStack *AppRouter::topNavigator() const
+{
+    RoutePage *top = m_root->top();
+    if (top && top->nestedStack()) {
+        return top->nestedStack();
+    }
+    return m_root;
+}
+
+RoutePage *AppRouter::topPage() const
+{
+    RoutePage *top = m_root->top();
+    if (top && top->nestedStack() && top->nestedStack()->top()) {
+        return top->nestedStack()->top();
+    }
+    return top;
+}
+
+void AppRouter::announceLocation()
+{
+    Q_EMIT locationChanged();
+}
+
+} // namespace vq

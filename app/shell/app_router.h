@@ -1,0 +1,106 @@
+#pragma once
+
+#include "route_screens.h"
+
+#include "navigation/navigator.h"
+#include "navigation/page_stack.h"
+#include "navigation/route_definition.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vq {
+
+class AuthRepository;
+
+// All navigation between whole pages: the route table, the global sign-in redirect with its
+// limit, re-evaluation whenever the sign-in state changes, and the analytics screen that follows
+// the location. The root navigator's pages are in rootStack(); the shell page carries its own.
+class AppRouter : public Navigator
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the root view")
+    Q_PROPERTY(PageStack *rootStack READ rootStack CONSTANT)
+
+public:
+    static constexpr int redirectLimit = 5;
+    static constexpr auto initialLocation = "/";
+
+    AppRouter(AuthRepository &auth, RouteScreenTracker &screens, RouteTable table, QObject *parent = nullptr);
+    ~AppRouter() override;
+
+    [[nodiscard]] PageStack *rootStack() const { return m_root; }
+    [[nodiscard]] QString location() const override;
+    [[nodiscard]] bool canPop() const override;
+
+    // The global redirect: a signed-out user goes to /landing from anything but an entry path, a
+    // signed-in user goes to / from an entry path; none keeps the location.
+    static std::optional<QString> globalRedirect(const QString &path, bool signedIn);
+    static bool isEntryPath(const QString &path);
+
+    // Opens the initial location "/". Completes when the first page is on the stack.
+    QCoro::Task<void> start();
+    // Replaces the pages with those of `location`.
+    QCoro::Task<void> goTo(QString location, QVariant extra = {});
+    QCoro::Task<QVariant> pushFor(QString location, QVariant extra = {}) override;
+    // Replaces the top page with the page of `location`.
+    QCoro::Task<void> replaceWith(QString location, QVariant extra = {});
+
+    void go(const QString &location, const QVariant &extra = {}) override;
+    void push(const QString &location, const QVariant &extra = {}) override;
+    void replace(const QString &location, const QVariant &extra = {}) override;
+    void pop(const QVariant &result = {}) override;
+
+    RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator = false) override;
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage> page, QString screen,
+                                            bool fullscreenDialog = false, bool rootNavigator = false) override;
+
+Q_SIGNALS:
+    // The analytics screen changed; `previousScreen` is empty when there was none.
+    void screenViewed(const QString &screen, const QString &previousScreen);
+    // A location matched no route or redirected too often; the error page is shown.
+    void navigationFailed(const QString &location);
+
+private:
+    enum class Operation {
+        go,
+        push,
+        replace,
+        refresh,
+    };
+
+    QCoro::Task<RoutePage *> navigate(Operation operation, QString location, QVariant extra);
+    RoutePage *commit(Operation operation, const std::vector<const RouteDefinition *> &chain, const RouteState &state);
+    RoutePage *showError(Operation operation, const QString &location);
+    RoutePage *place(Operation operation, std::vector<std::unique_ptr<RoutePage>> pages, bool inShell);
+    std::unique_ptr<RoutePage> makeShell();
+    [[nodiscard]] const RouteDefinition *findRoute(const QString &path) const;
+    [[nodiscard]] std::vector<const RouteDefinition *> chainFor(const RouteDefinition *leaf) const;
+    [[nodiscard]] PageStack *shellStack() const;
+    [[nodiscard]] PageStack *topNavigator() const;
+    [[nodiscard]] RoutePage *topPage() const;
+    void trackRoute(const QString &path);
+    void announceLocation();
+    void onAuthChanged();
+
+    AuthRepository &m_auth;
+    RouteScreenTracker &m_screens;
+    RouteTable m_table;
+    PageStack *m_root;
+    quint64 m_generation = 0;
+    int m_inFlight = 0;
+    bool m_refreshPending = false;
+};
+
+} // namespace vq

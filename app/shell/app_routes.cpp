@@ -1,0 +1,191 @@
+#include "app_routes.h"
+
+#include "placeholders/placeholder_view_model.h"
+#include "shell_qml.h"
+
+#include "auth/auth_routes.h"
+#include "landing/landing_routes.h"
+
+#include "navigation/navigator.h"
+#include "navigation/route_extras.h"
+
+namespace vq {
+
+namespace {
+
+const QUrl placeholderScreen(QLatin1String(shell_qml::PlaceholderScreen));
+const QUrl copilotUnavailableScreen(QLatin1String(shell_qml::CopilotUnavailableScreen));
+
+using Builder = std::function<std::unique_ptr<RoutePage>(Navigator &, const RouteState &)>;
+
+std::unique_ptr<RoutePage> placeholderPage(Navigator &router, const RouteState &state, const QString &featureZh,
+                                           const QString &featureEn, RoutePage::Transition transition)
+{
+    auto page = std::make_unique<RoutePage>(placeholderScreen, state.path());
+    page->setTransition(transition);
+    page->setInitialProperty(QStringLiteral("viewModel"),
+                             new PlaceholderViewModel(router, featureZh, featureEn, state.location.toString()));
+    return page;
+}
+
+Builder placeholder(QString featureZh, QString featureEn, RoutePage::Transition transition = RoutePage::Transition::Standard)
+{
+    return [featureZh, featureEn, transition](Navigator &router, const RouteState &state) {
+        return placeholderPage(router, state, featureZh, featureEn, transition);
+    };
+}
+
+std::unique_ptr<RoutePage> copilotUnavailablePage(Navigator &router, const RouteState &state)
+{
+    auto page = std::make_unique<RoutePage>(copilotUnavailableScreen, state.path());
+    page->setInitialProperty(QStringLiteral("viewModel"),
+                             new PlaceholderViewModel(router, QString(), QString(), state.location.toString()));
+    return page;
+}
+
+std::function<std::optional<QString>(const RouteState &)> unlessExtra(std::function<bool(const QVariant &)> accepts,
+                                                                     QString fallback)
+{
+    return [accepts = std::move(accepts), fallback = std::move(fallback)](const RouteState &state) -> std::optional<QString> {
+        if (accepts(state.extra)) {
+            return std::nullopt;
+        }
+        return fallback;
+    };
+}
+
+std::function<bool(const QVariant &)> objectOf(const char *className)
+{
+    return [className](const QVariant &extra) { return isRouteExtraObject(extra, className); };
+}
+
+} // namespace
+
+bool isRouteExtraObject(const QVariant &extra, const char *className)
+{
+    if (!extra.canConvert<QObject *>()) {
+        return false;
+    }
+    const QObject *object = extra.value<QObject *>();
+    return object && object->inherits(className);
+}
+
+bool isEditorRouteExtra(const QVariant &extra)
+{
+    return extra.metaType() == QMetaType::fromType<QVariantMap>() || extra.metaType() == QMetaType::fromType<QVariantHash>();
+}
+
+bool pcRelayOffered(AppPlatform platform)
+{
+    return !isPhonePlatform(platform);
+}
+
+bool pcRelayWrittenTestAllowed(AppPlatform platform)
+{
+    return !isPhonePlatform(platform);
+}
+
+RouteTable appRouteTable(RouteContext &context)
+{
+    using Transition = RoutePage::Transition;
+    const AppPlatform platform = context.platform;
+    RouteTable table;
+    auto &routes = table.routes;
+
+    // Each feature's routes.
+    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes}) {
+        for (RouteDefinition &route : featureRoutes(context)) {
+            routes.push_back(std::move(route));
+        }
+    }
+
+    // The shell and its pages.
+    table.shell = [](Navigator &) {
+        return std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),
+                                           QStringLiteral("shell"));
+    };
+    auto shellRoute = [&routes](QString path, QString zh, QString en) {
+        routes.push_back({path, {}, true, {}, placeholder(std::move(zh), std::move(en), Transition::NoTransition)});
+    };
+    shellRoute(QStringLiteral("/"), QStringLiteral("首页"), QStringLiteral("Home"));
+    shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));
+    shellRoute(QStringLiteral("/copilot"), QStringLiteral("面试助手"), QStringLiteral("Interview copilot"));
+    shellRoute(QStringLiteral("/jd-analysis"), QStringLiteral("岗位分析"), QStringLiteral("Job description analysis"));
+    shellRoute(QStringLiteral("/mock-interview"), QStringLiteral("模拟面试"), QStringLiteral("Mock interview"));
+    shellRoute(QStringLiteral("/settings"), QStringLiteral("设置"), QStringLiteral("Settings"));
+
+    // Pages that cover the shell.
+    routes.push_back({QStringLiteral("/onboarding"), {}, false, {}, placeholder(QStringLiteral("新手引导"), QStringLiteral("Getting started"))});
+    routes.push_back({QStringLiteral("/settings/account-security"), {}, false, {},
+                      placeholder(QStringLiteral("账号与安全"), QStringLiteral("Account security"))});
+    routes.push_back({QStringLiteral("/settings/font-size"), {}, false, {},
+                      placeholder(QStringLiteral("字体大小"), QStringLiteral("Font size"))});
+    routes.push_back({QStringLiteral("/mock-interview/create"), {}, false,
+                      unlessExtra(objectOf("vq::MockInterviewCreateRouteExtra"), QStringLiteral("/mock-interview")),
+                      placeholder(QStringLiteral("创建模拟面试"), QStringLiteral("New mock interview"))});
+    routes.push_back({QStringLiteral("/mock-interview/live"), {}, false,
+                      [](const RouteState &state) -> std::optional<QString> {
+                          const auto sessionId = state.location.queryInt(QStringLiteral("session_id"));
+                          if (!sessionId || *sessionId < 1) {
+                              return QStringLiteral("/mock-interview");
+                          }
+                          return std::nullopt;
+                      },
+                      placeholder(QStringLiteral("模拟面试进行中"), QStringLiteral("Live mock interview"))});
+    routes.push_back({QStringLiteral("/copilot/interview/jd-picker"), {}, false,
+                      unlessExtra([](const QVariant &extra) { return extra.metaType() == QMetaType::fromType<InterviewJdPickerRouteExtra>(); },
+                                  QStringLiteral("/")),
+                      placeholder(QStringLiteral("选择岗位分析"), QStringLiteral("Choose a job description"))});
+    routes.push_back({QStringLiteral("/copilot/interview/session"), {}, false,
+                      unlessExtra(objectOf("vq::CopilotViewModel"), QStringLiteral("/")),
+                      placeholder(QStringLiteral("面试进行中"), QStringLiteral("Live interview"))});
+    routes.push_back({QStringLiteral("/copilot/pc-relay"), {}, false, {}, [platform](Navigator &router, const RouteState &state) {
+                          const auto purpose = guardedPcRelayPurposeFromRouteExtra(state.extra, pcRelayOffered(platform),
+                                                                                   pcRelayWrittenTestAllowed(platform));
+                          if (!purpose) {
+                              return copilotUnavailablePage(router, state);
+                          }
+                          return placeholderPage(router, state, QStringLiteral("手机连接电脑"), QStringLiteral("Phone–PC relay"),
+                                                 Transition::Standard);
+                      }});
+    routes.push_back({QStringLiteral("/copilot/written-test/settings"), {}, false, {}, copilotUnavailablePage});
+    routes.push_back({QStringLiteral("/copilot/written-test/scanner"), {}, false, {}, copilotUnavailablePage});
+    routes.push_back({QStringLiteral("/copilot/written-test/session"), {}, false,
+                      unlessExtra(objectOf("vq::WrittenTestCopilotViewModel"), QStringLiteral("/copilot/written-test/settings")),
+                      [platform](Navigator &router, const RouteState &state) {
+                          if (!isPhonePlatform(platform)) {
+                              return copilotUnavailablePage(router, state);
+                          }
+                          return placeholderPage(router, state, QStringLiteral("笔试助手"), QStringLiteral("Written test"),
+                                                 Transition::Standard);
+                      }});
+    routes.push_back({QStringLiteral("/copilot/written-test/unavailable"), {}, false, {}, copilotUnavailablePage});
+    routes.push_back({QStringLiteral("/knowledge-base"), {}, false, {},
+                      placeholder(QStringLiteral("知识库"), QStringLiteral("Knowledge base"), Transition::NoTransition)});
+    routes.push_back({QStringLiteral("/knowledge-base/purchase"), QStringLiteral("/knowledge-base"), false,
+                      unlessExtra(objectOf("vq::KnowledgeBaseViewModel"), QStringLiteral("/knowledge-base")),
+                      placeholder(QStringLiteral("扩充知识库"), QStringLiteral("Knowledge base capacity"), Transition::NoTransition)});
+    routes.push_back({QStringLiteral("/resumes/upload"), {}, false,
+                      [](const RouteState &state) -> std::optional<QString> {
+                          if (state.location.queryValue(QStringLiteral("request_id")).value_or(QString()).isEmpty()) {
+                              return QStringLiteral("/resumes");
+                          }
+                          return std::nullopt;
+                      },
+                      placeholder(QStringLiteral("简历导入"), QStringLiteral("Resume import"))});
+    for (const char *editor : {"personal-info", "experience", "education", "project", "custom-section", "custom-section-existing"}) {
+        routes.push_back({QStringLiteral("/resumes/editor/") + QLatin1String(editor), {}, false,
+                          unlessExtra(isEditorRouteExtra, QStringLiteral("/resumes")),
+                          placeholder(QStringLiteral("简历编辑"), QStringLiteral("Resume editor"))});
+    }
+
+    table.error = [](Navigator &router, const QString &location) {
+        auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::RouterErrorScreen)),
+                                                QStringLiteral("error"));
+        page->setInitialProperty(QStringLiteral("viewModel"), new PlaceholderViewModel(router, QString(), QString(), location));
+        return page;
+    };
+    return table;
+}
+
+} // namespace vq

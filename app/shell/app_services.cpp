@@ -1,0 +1,17 @@
+#include "app_services.h"
+
+#include "account/account_services.h"
+#include "auth/auth_services.h"
+#include "interview/interview_services.h"
+
+namespace vq {
+
+void registerAppServices(ServiceRegistry &registry, const AppEnvironment &environment)
+{
+    registerCoreServices(registry, environment);
+    registerAuthServices(registry);
+    registerAccountServices(registry);
+    registerInterviewServices(registry);
+}
+
+} // namespace vq

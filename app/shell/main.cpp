@@ -1,0 +1,21 @@
+#include "app_root.h"
+#include "platform/host_messenger.h"
+#include "qml_modules.h"
+
+#include <channels/app_entry.h>
+
+#include <QQuickView>
+
+#include <type_traits>
+
+// The app's one entry point (see channels/app_entry.h). The host hands over its main view and the
+// app's end of the channels; the app keeps the messenger for its channel clients, registers its
+// QML types and starts in that window. The root lives as long as the view.
+extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, vq::channels::BinaryMessenger *messenger)
+{
+    static_assert(std::is_same_v<decltype(&velmotin_app_attach), VelmotinAppAttach>);
+    vq::setHostMessenger(messenger);
+    vq::registerQmlModules();
+    auto *root = new vq::AppRoot(*view);
+    return root->start(vq::AppRoot::environmentOfThisBuild(messenger));
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmotin.Core
+import Velmotin.Shell
+
+// Shows a navigator's pages: mirrors the PageStack into a StackView after every change. A single
+// push or pop is animated (a page without transition appears at once); any other change replaces
+// the pages without animation.
+StackView {
+    id: root
+
+    required property PageStack stack
+
+    // The pages currently shown, bottom first, parallel to the StackView's items.
+    property var shown: []
+
+    function sync() {
+        const pages = root.stack.pages
+        let keep = 0
+        while (keep < root.shown.length && keep < pages.length && root.shown[keep] === pages[keep])
+            ++keep
+
+        const popping = root.shown.length - keep
+        const pushing = pages.length - keep
+        if (popping === 0 && pushing === 0)
+            return
+
+        if (popping > 0) {
+            const operation = (pushing === 0 && popping === 1) ? StackView.PopTransition : StackView.Immediate
+            if (keep === 0)
+                root.clear(operation)
+            else
+                root.pop(root.get(keep - 1, StackView.DontLoad), operation)
+        }
+        for (let i = keep; i < pages.length; ++i) {
+            const page = pages[i]
+            const animated = popping === 0 && pushing === 1 && page.transition === RoutePage.Standard
+                             && root.depth > 0
+            const item = root.push(page.component, page.properties,
+                                   animated ? StackView.PushTransition : StackView.Immediate)
+            page.attachItem(item)
+        }
+        root.shown = pages.slice()
+    }
+
+    Component.onCompleted: sync()
+
+    Connections {
+        target: root.stack
+        function onChanged() { root.sync() }
+    }
+}

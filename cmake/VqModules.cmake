@@ -1,0 +1,101 @@
+# The application's libraries: the core, one per feature, and the shell. Each is a static library
+# with its own QML module (no plugin: the entry point registers every module's types).
+#
+# vq_add_module(<name> URI <Velmotin.X> [INCLUDE_ROOT]
+#               [SOURCES …] [QML_FILES …] [SINGLETONS …] [RESOURCES …] [DEPENDS <modules…>] [LIBS <targets…>]
+#               [PRECOMPILE <headers…>])
+#   Target vq_<name>. Paths are relative to the calling folder.
+#   INCLUDE_ROOT: the calling folder is the include root ("utils/result.h" for the core, "app_root.h"
+#     for the shell). Otherwise the module is included as "<name>/…" ("auth/data/auth_repository.h"),
+#     through a folder that holds this module alone: a module that does not link it cannot include it.
+#   DEPENDS: lower modules, each already declared. Modules are declared bottom-up, so the graph can
+#     have no cycle and no module can depend on one above it.
+#   A header <name>_qml.h is generated with the qrc URL of every QML file (vq::<name>_qml::<Type>).
+include_guard(GLOBAL)
+
+set_property(GLOBAL PROPERTY VQ_MODULES "")
+set(VQ_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+# The Qt and standard headers nearly every source of the application reads, compiled once per
+# module.
+set(VQ_MODULE_PRECOMPILED_HEADERS
+  <QObject> <QString> <QVariant> <QList> <QHash> <QPointer> <QUrl>
+  <QJsonArray> <QJsonDocument> <QJsonObject> <QtQml/qqmlregistration.h>
+  <QCoro/QCoroTask>
+  <functional> <memory> <optional> <vector>)
+
+function(vq_add_module name)
+  cmake_parse_arguments(ARG "INCLUDE_ROOT" "URI" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;DEPENDS;LIBS;PRECOMPILE" ${ARGN})
+  set(target vq_${name})
+  get_property(declared GLOBAL PROPERTY VQ_MODULES)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(NOT dep IN_LIST declared)
+      message(FATAL_ERROR "Module '${name}' depends on '${dep}', which is not declared before it: "
+        "modules depend only on modules below them (declared earlier), never in a cycle.")
+    endif()
+  endforeach()
+
+  qt_add_library(${target} STATIC ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+
+  if(ARG_INCLUDE_ROOT)
+    target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  else()
+    set(root "${CMAKE_BINARY_DIR}/module_includes/${name}")
+    file(MAKE_DIRECTORY "${root}")
+    if(NOT EXISTS "${root}/${name}")
+      file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${name}" SYMBOLIC)
+    endif()
+    target_include_directories(${target} PUBLIC "${root}")
+  endif()
+  # The generated QML type registrations include each QML-exposed header by its bare file name.
+  set(header_dirs "")
+  foreach(source IN LISTS ARG_SOURCES)
+    if(source MATCHES "\\.h$")
+      get_filename_component(dir "${CMAKE_CURRENT_SOURCE_DIR}/${source}" DIRECTORY)
+      list(APPEND header_dirs "${dir}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES header_dirs)
+  target_include_directories(${target} PRIVATE ${header_dirs})
+
+  set(deps "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    list(APPEND deps vq_${dep})
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS})
+
+  foreach(file IN LISTS ARG_SINGLETONS)
+    set_source_files_properties(${file} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endforeach()
+  set(qml_args "")
+  if(ARG_QML_FILES OR ARG_SINGLETONS)
+    list(APPEND qml_args QML_FILES ${ARG_QML_FILES} ${ARG_SINGLETONS})
+  endif()
+  if(ARG_RESOURCES)
+    list(APPEND qml_args RESOURCES ${ARG_RESOURCES})
+  endif()
+  string(REPLACE "." "/" uri_path "${ARG_URI}")
+  qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN RESOURCE_PREFIX /
+    OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}" ${qml_args})
+
+  # Where each QML file of the module lies in the resources, for the C++ that shows it.
+  set(lines "")
+  foreach(file IN LISTS ARG_QML_FILES ARG_SINGLETONS)
+    get_filename_component(type "${file}" NAME_WE)
+    string(APPEND lines "inline constexpr char ${type}[] = \"qrc:/${uri_path}/${file}\";\n")
+  endforeach()
+  set(VQ_MODULE_NAME "${name}")
+  set(VQ_MODULE_URLS "${lines}")
+  configure_file("${VQ_CMAKE_DIR}/module_qml.h.in" "${CMAKE_BINARY_DIR}/module_qml/${name}_qml.h" @ONLY)
+  target_include_directories(${target} PUBLIC "${CMAKE_BINARY_DIR}/module_qml")
+
+  target_precompile_headers(${target} PRIVATE ${VQ_MODULE_PRECOMPILED_HEADERS} ${ARG_PRECOMPILE})
+
+  string(REPLACE "." "_" uri_symbol "${ARG_URI}")
+  set_property(GLOBAL APPEND PROPERTY VQ_MODULES ${name})
+  set_property(GLOBAL APPEND PROPERTY VQ_MODULE_URI_SYMBOLS ${uri_symbol})
+  set_property(GLOBAL APPEND PROPERTY VQ_MODULE_DIRS "${name}=${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(GLOBAL APPEND PROPERTY VQ_MODULE_DEPENDS "${name}=${ARG_DEPENDS}")
+endfunction()

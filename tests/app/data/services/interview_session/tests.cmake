@@ -1,2 +1,0 @@
-vq_add_test(tst_interview_server_frame_parser SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_interview_server_frame_parser.cpp)
-vq_add_test(tst_interview_session_transport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_interview_session_transport.cpp)

@@ -1,9 +1,0 @@
-vq_add_test(tst_json_file_preferences_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_json_file_preferences_store.cpp)
-qt_add_executable(prefs_crash_writer ${CMAKE_CURRENT_LIST_DIR}/prefs_crash_writer.cpp)
-set_target_properties(prefs_crash_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-target_link_libraries(prefs_crash_writer PRIVATE app)
-add_dependencies(tst_json_file_preferences_store prefs_crash_writer)
-vq_add_test(tst_shared_preferences_service SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shared_preferences_service.cpp)
-vq_add_test(tst_interview_shared_preferences_repository
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_interview_shared_preferences_repository.cpp)
-vq_add_test(tst_interview_default_jd_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_interview_default_jd_store.cpp)

@@ -1,1 +1,0 @@
-vq_add_test(tst_desktop_screenshot_client SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktop_screenshot_client.cpp LIBS channels)

@@ -1,1 +1,0 @@
-vq_add_test(tst_windows_legacy_preferences_migrator SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_windows_legacy_preferences_migrator.cpp)

@@ -1,0 +1,433 @@
+#include "api_test_rig.h"
+
+#include "api/sse_client.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(QList<vq::SseEvent>)
+
+namespace {
+
+SseEvent sse(const QString &data, const QString &name = QStringLiteral("message"), std::optional<QString> id = std::nullopt,
+    std::optional<qint64> retry = std::nullopt)
+{
+    SseEvent e;
+    e.event = name;
+    e.data = data;
+    e.id = std::move(id);
+    e.retry = retry;
+    return e;
+}
+
+QList<SseEvent> parseInPieces(const QByteArray &stream, const QList<qsizetype> &cuts)
+{
+    SseParser parser;
+    QList<SseEvent> out;
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        out += parser.feed(QByteArrayView(stream).sliced(from, cut - from));
+        from = cut;
+    }
+    out += parser.feed(QByteArrayView(stream).sliced(from));
+    out += parser.finish();
+    return out;
+}
+
+QString describe(const QList<SseEvent> &events)
+{
+    QStringList texts;
+    for (const auto &e : events) {
+        texts.append(e.toString());
+    }
+    return texts.join(u'\n');
+}
+
+// What a listener saw of a stream.
+template<typename T> struct Seen {
+    QList<T> items;
+    QStringList errors;
+    QList<std::exception_ptr> errorPtrs;
+    bool done = false;
+
+    typename Stream<T>::Listener listener()
+    {
+        return { [this](const T &item) { items.append(item); },
+            [this](const std::exception_ptr &error) {
+                errors.append(exceptionText(error));
+                errorPtrs.append(error);
+            },
+            [this] { done = true; } };
+    }
+};
+
+Route eventStream(const QByteArray &method = "GET")
+{
+    Route route;
+    route.method = method;
+    route.path = QStringLiteral("/api/resumes/import_jobs/{id}/events");
+    if (method == "GET") {
+        route.requiredHeaders = { { "Accept", "text/event-stream" }, { "Cache-Control", "no-cache" } };
+        route.optionalHeaders = { "Last-Event-ID" };
+    } else {
+        route.path = QStringLiteral("/api/interview/written_exam_question/v3");
+        route.requiredHeaders = { { "Accept", "text/event-stream" }, { "Cache-Control", "no-cache" } };
+        route.jsonContentType = "application/json";
+    }
+    return route;
+}
+
+} // namespace
+
+class TestSse : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every stream gives the same events however the bytes are split: at every single point, and
+    // one byte at a time.
+    void parserAtEverySplit_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QList<SseEvent>>("events");
+
+        QTest::newRow("multi-line data") << QByteArray("data: a\ndata: b\n\n") << QList { sse(QStringLiteral("a\nb")) };
+        QTest::newRow("comment changes nothing") << QByteArray(": keep-alive\ndata: x\n: more\n\n") << QList { sse(QStringLiteral("x")) };
+        QTest::newRow("byte-order mark at the start") << QByteArray("\xEF\xBB\xBF"
+                                                                    "data: x\n\n")
+                                                      << QList { sse(QStringLiteral("x")) };
+        QTest::newRow("byte-order mark inside a field name") << QByteArray("da\xEF\xBB\xBFta: x\n\n") << QList { sse(QStringLiteral("x")) };
+        QTest::newRow("only the first mark of a line goes")
+            << QByteArray("data: \xEF\xBB\xBFx\xEF\xBB\xBF\n\n") << QList { sse(QStringLiteral("x\uFEFF")) };
+        QTest::newRow("CRLF line ends") << QByteArray("event: job\r\ndata: 1\r\n\r\ndata: 2\r\n\r\n")
+                                        << QList { sse(QStringLiteral("1"), QStringLiteral("job")), sse(QStringLiteral("2")) };
+        QTest::newRow("CR line ends") << QByteArray("data: 1\r\rdata: 2\r\r")
+                                      << QList { sse(QStringLiteral("1")), sse(QStringLiteral("2")) };
+        QTest::newRow("CR then CRLF") << QByteArray("data: 1\r\r\ndata: 2\n\n")
+                                      << QList { sse(QStringLiteral("1")), sse(QStringLiteral("2")) };
+        QTest::newRow("id holding NUL is ignored")
+            << QByteArray("id: 5\ndata: a\n\nid: x") + QByteArray(1, '\0') + QByteArray("y\ndata: b\n\n")
+            << QList { sse(QStringLiteral("a"), QStringLiteral("message"), QStringLiteral("5")), sse(QStringLiteral("b")) };
+        QTest::newRow("id without data is not carried over") << QByteArray("id: 1\n\ndata: x\n\n") << QList { sse(QStringLiteral("x")) };
+        QTest::newRow("retry kept for later events") << QByteArray("retry: 3000\ndata: a\n\nretry: -1\ndata: b\n\nretry: soon\ndata: c\n\n")
+                                                     << QList { sse(QStringLiteral("a"), QStringLiteral("message"), std::nullopt, 3000),
+                                                            sse(QStringLiteral("b"), QStringLiteral("message"), std::nullopt, 3000),
+                                                            sse(QStringLiteral("c"), QStringLiteral("message"), std::nullopt, 3000) };
+        QTest::newRow("event at end of stream without blank line")
+            << QByteArray("data: first\n\ndata: last\n") << QList { sse(QStringLiteral("first")), sse(QStringLiteral("last")) };
+        QTest::newRow("unterminated last line") << QByteArray("data: last") << QList { sse(QStringLiteral("last")) };
+        QTest::newRow("no blank after the colon") << QByteArray("data:x\n\n") << QList { sse(QStringLiteral("x")) };
+        QTest::newRow("two blanks keep one") << QByteArray("data:  x\n\n") << QList { sse(QStringLiteral(" x")) };
+        QTest::newRow("event name resets after dispatch") << QByteArray(
+            "event: job\ndata: 1\n\ndata: 2\n\n") << QList { sse(QStringLiteral("1"), QStringLiteral("job")), sse(QStringLiteral("2")) };
+        QTest::newRow("empty event name is message") << QByteArray("event:\ndata: 1\n\n") << QList { sse(QStringLiteral("1")) };
+        QTest::newRow("blank lines alone emit nothing") << QByteArray("\n\n\r\n") << QList<SseEvent> {};
+        QTest::newRow("field without colon") << QByteArray("data\n\n") << QList { sse(QString()) };
+        QTest::newRow("unknown fields ignored") << QByteArray("foo: bar\ndata: x\n\n") << QList { sse(QStringLiteral("x")) };
+        QTest::newRow("multi-byte characters") << QByteArray("data: 简历✓😀\n\n") << QList { sse(QStringLiteral("简历✓😀")) };
+        QTest::newRow("JSON payload") << QByteArray("event: preview\ndata: {\"a\": [1, 2]}\n\n")
+                                      << QList { sse(QStringLiteral("{\"a\": [1, 2]}"), QStringLiteral("preview")) };
+    }
+    void parserAtEverySplit()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QList<SseEvent>, events);
+
+        const QList<SseEvent> whole = parseInPieces(stream, {});
+        QVERIFY2(whole == events, qPrintable(describe(whole)));
+        for (qsizetype cut = 1; cut < stream.size(); ++cut) {
+            const QList<SseEvent> split = parseInPieces(stream, { cut });
+            QVERIFY2(split == events, qPrintable(QStringLiteral("split at %1:\n").arg(cut) + describe(split)));
+        }
+        QList<qsizetype> everyByte;
+        for (qsizetype cut = 1; cut < stream.size(); ++cut) {
+            everyByte.append(cut);
+        }
+        const QList<SseEvent> bytewise = parseInPieces(stream, everyByte);
+        QVERIFY2(bytewise == events, qPrintable(describe(bytewise)));
+    }
+
+    void malformedUtf8()
+    {
+        SseParser invalid;
+        QVERIFY_THROWS_EXCEPTION(FormatException, invalid.feed("data: \xff\n\n"));
+
+        SseParser truncated;
+        QVERIFY(truncated.feed("data: \xE7\xAE").isEmpty());
+        QVERIFY_THROWS_EXCEPTION(FormatException, truncated.finish());
+    }
+
+    void eventText()
+    {
+        QCOMPARE(sse(QStringLiteral("d"), QStringLiteral("job"), QStringLiteral("7"), 3000).toString(),
+            QStringLiteral("SseEvent(event: job, data: d, id: 7, retry: 3000)"));
+        QCOMPARE(sse(QStringLiteral("d")).toString(), QStringLiteral("SseEvent(event: message, data: d, id: null, retry: null)"));
+        QCOMPARE(SseResponseException(404, std::nullopt, QStringLiteral("body")).toString(),
+            QStringLiteral("SseResponseException(statusCode: 404, contentType: missing)"));
+    }
+
+    // Events reach the listener as their bytes arrive, not when the stream ends; the stream's
+    // headers are the common ones plus authorization and Last-Event-ID.
+    void rawStreamDeliversAsBytesArrive()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) { exchange.startStream(200, "Text/Event-Stream; charset=UTF-8"); });
+        StreamResponse<SseEvent> response
+            = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"), QStringLiteral("41"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_COMPARE(rig.cloud.requests().size(), 1);
+        const RecordedRequest &sent = rig.cloud.requests().first();
+        QCOMPARE(sent.header("authorization"), QByteArray("Bearer tok-1"));
+        QCOMPARE(sent.header("last-event-id"), QByteArray("41"));
+
+        Exchange *exchange = rig.cloud.findChildren<Exchange *>().constFirst();
+        exchange->sendChunk("event: job\nda");
+        exchange->sendChunk("ta: {\"state\":\"running\"}\nid: 42\n");
+        exchange->sendChunk("\n");
+        QTRY_COMPARE(seen.items.size(), 1);
+        QCOMPARE(seen.items.first(), sse(QStringLiteral("{\"state\":\"running\"}"), QStringLiteral("job"), QStringLiteral("42")));
+        QVERIFY(!seen.done);
+        exchange->sendChunk("event: preview\ndata: tail");
+        exchange->endStream();
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.items.size(), 2);
+        QCOMPARE(seen.items.last(), sse(QStringLiteral("tail"), QStringLiteral("preview")));
+        QVERIFY(seen.errors.isEmpty());
+    }
+
+    // Cancelling mid-way ends the stream for the listener and closes the connection.
+    void cancelMidStream()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendEvent(QStringLiteral("1"));
+        });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_COMPARE(seen.items.size(), 1);
+        QPointer<Exchange> exchange = rig.cloud.findChildren<Exchange *>().constFirst();
+        response.cancel();
+        QVERIFY(seen.done);
+        QVERIFY(seen.errors.isEmpty());
+        QTRY_VERIFY(!exchange || !exchange->isConnected());
+        if (exchange) {
+            exchange->sendEvent(QStringLiteral("2"));
+        }
+        response.cancel();
+        QCOMPARE(seen.items.size(), 1);
+    }
+
+    // A stream cancelled while its headers are still being gathered never sends its request.
+    void cancelBeforeTheRequestLeaves()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream());
+        rig.deviceInfo.slow = true;
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        response.cancel();
+        rig.clock.advance(500ms);
+        QTRY_VERIFY(seen.done);
+        QVERIFY(seen.items.isEmpty());
+        QVERIFY(rig.cloud.requests().isEmpty());
+    }
+
+    // A connection dropped in the middle of a stream is an error, then the end.
+    void droppedMidStream()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendEvent(QStringLiteral("1"));
+        });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_COMPARE(seen.items.size(), 1);
+        rig.cloud.findChildren<Exchange *>().constFirst()->drop();
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.errors.size(), 1);
+        QVERIFY2(seen.errors.first().startsWith(QStringLiteral("NetworkException")), qPrintable(seen.errors.first()));
+    }
+
+    // A refused event stream becomes an ApiError carrying the business code of its body; a 401
+    // runs the sign-out hooks once.
+    void refusedRawStream_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("businessCode");
+        QTest::addColumn<int>("hooks");
+        QTest::newRow("JSON business error") << 200 << QByteArray("application/json") << QByteArray(R"({"code":407002})") << 407002LL << 0;
+        QTest::newRow("fractional code") << 200 << QByteArray("application/json") << QByteArray(R"({"code":7.5})") << 0LL << 0;
+        QTest::newRow("no content type") << 200 << QByteArray() << QByteArray("data: x\n\n") << 0LL << 0;
+        QTest::newRow("server error") << 500 << QByteArray("text/html") << QByteArray("<html>") << 0LL << 0;
+        QTest::newRow("expired login") << 401 << QByteArray("application/json") << QByteArray(R"({"code":401})") << 401LL << 2;
+    }
+    void refusedRawStream()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, businessCode);
+        QFETCH(int, hooks);
+
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), reply::status(status, body, contentType));
+        int ran = 0;
+        rig.client->setOnUnauthorized([&ran] { ++ran; });
+        rig.client->setOnLoginRequired([&ran] { ++ran; });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.errorPtrs.size(), 1);
+        QVERIFY(seen.items.isEmpty());
+        const auto error = Result<void>::error(seen.errorPtrs.first()).errorAs<ApiError>();
+        QVERIFY2(error, qPrintable(seen.errors.first()));
+        QCOMPARE(error->httpStatusCode(), status);
+        QCOMPARE(error->businessCode(), businessCode);
+        QCOMPARE(error->response(), QString::fromUtf8(body));
+        QCOMPARE(ran, hooks);
+    }
+
+    // The answer stream posts its JSON body; each event is decoded and parsed, a bad one is an
+    // error and the stream goes on; a refusal stays an SseResponseException without hooks.
+    void postStream()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream("POST"), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendEvent(QStringLiteral(R"({"delta":"Hel"})"));
+            exchange.sendEvent(QStringLiteral("not json"));
+            exchange.sendEvent(QStringLiteral(R"({"nodelta":1})"));
+            exchange.sendEvent(QStringLiteral(R"({"delta":"lo"})"));
+            exchange.endStream();
+        });
+        auto parser = [](const QJsonValue &value) {
+            if (!value.toObject().contains(QStringLiteral("delta"))) {
+                throw FormatException(QStringLiteral("delta missing"));
+            }
+            return value.toObject().value(QStringLiteral("delta")).toString();
+        };
+        const QJsonObject body { { QStringLiteral("image_ids"), QJsonArray { QStringLiteral("i1") } } };
+        StreamResponse<QString> response
+            = rig.client->sendStreamRequest(QStringLiteral("/api/interview/written_exam_question/v3"), body, parser);
+        Seen<QString> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.items, (QList<QString> { QStringLiteral("Hel"), QStringLiteral("lo") }));
+        QCOMPARE(seen.errors,
+            (QStringList { QStringLiteral("FormatException: Event data is not JSON"), QStringLiteral("FormatException: delta missing") }));
+        QCOMPARE(rig.cloud.requests().first().json(), QJsonValue(body));
+
+        int hooks = 0;
+        rig.client->setOnUnauthorized([&hooks] { ++hooks; });
+        rig.cloud.script("POST", QStringLiteral("/api/interview/written_exam_question/v3"), reply::status(401, R"({"code":401})"));
+        StreamResponse<QString> refused
+            = rig.client->sendStreamRequest(QStringLiteral("/api/interview/written_exam_question/v3"), body, parser);
+        Seen<QString> refusal;
+        refused.stream.listen(this, refusal.listener());
+        QTRY_VERIFY(refusal.done);
+        QCOMPARE(refusal.errors, QStringList { QStringLiteral("SseResponseException(statusCode: 401, contentType: application/json)") });
+        QCOMPARE(hooks, 0);
+    }
+
+    // map converts items and keeps the source's cancel action.
+    void mapKeepsCancel()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendEvent(QStringLiteral("abc"));
+        });
+        StreamResponse<qsizetype> lengths
+            = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events")).map([](const SseEvent &e) {
+                  return e.data.size();
+              });
+        Seen<qsizetype> seen;
+        lengths.stream.listen(this, seen.listener());
+        QTRY_COMPARE(seen.items, QList<qsizetype> { 3 });
+        lengths.cancel();
+        QVERIFY(seen.done);
+        QTRY_VERIFY(rig.cloud.findChildren<Exchange *>().isEmpty() || !rig.cloud.findChildren<Exchange *>().constFirst()->isConnected());
+    }
+
+    // A listener whose owner goes away stops the stream at its source.
+    void listenerContextEndsTheStream()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendEvent(QStringLiteral("1"));
+        });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        auto owner = std::make_unique<QObject>();
+        Seen<SseEvent> seen;
+        response.stream.listen(owner.get(), seen.listener());
+        QTRY_COMPARE(seen.items.size(), 1);
+        QPointer<Exchange> exchange = rig.cloud.findChildren<Exchange *>().constFirst();
+        owner.reset();
+        QTRY_VERIFY(!exchange || !exchange->isConnected());
+        QVERIFY(!seen.done);
+    }
+
+    // The client on its own: a POST client sends its body as JSON; a GET client with a body sends
+    // none.
+    void clientBodies()
+    {
+        FakeCloud cloud;
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        Route post;
+        post.method = "POST";
+        post.path = QStringLiteral("/stream");
+        post.auth = Auth::None;
+        post.apiHeaders = false;
+        post.jsonContentType = "application/json";
+        post.requiredHeaders = { { "Accept", "text/event-stream" }, { "Cache-Control", "no-cache" } };
+        cloud.route(post, [](Exchange &e) {
+            e.startStream();
+            e.endStream();
+        });
+        Route get = post;
+        get.method = "GET";
+        get.jsonContentType.reset();
+        cloud.route(get, [](Exchange &e) {
+            e.startStream();
+            e.endStream();
+        });
+        const QJsonObject body { { QStringLiteral("k"), 1 } };
+        for (const QString method : { QStringLiteral("post"), QStringLiteral("GET") }) {
+            SseClient client(network, {}, cloud.url(QStringLiteral("/stream")), method, body);
+            Seen<SseEvent> seen;
+            client.connect().listen(this, seen.listener());
+            QTRY_VERIFY(seen.done);
+            QVERIFY2(seen.errors.isEmpty(), qPrintable(seen.errors.join(u'\n')));
+            QVERIFY(client.isClosed());
+        }
+        QCOMPARE(cloud.requests().size(), 2);
+        QCOMPARE(cloud.requests()[0].json(), QJsonValue(body));
+        QVERIFY(cloud.requests()[1].body.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSse)
+#include "tst_sse.moc"

@@ -1,0 +1,231 @@
+#include "app_router.h"
+#include "fake_auth_repository.h"
+#include "qml/permissions.h"
+#include "qml/report_part.h"
+#include "route_screens.h"
+#include "auth/data/html_loader.h"
+#include "qml/web/image_cropper.h"
+#include "qml/web/web_pages.h"
+
+#include "await_task.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vq;
+
+namespace {
+
+RouteTable singlePageTable()
+{
+    RouteTable table;
+    table.routes.push_back({QStringLiteral("/landing"), {}, false, {}, [](Navigator &, const RouteState &) {
+                                return std::make_unique<RoutePage>(QUrl(), QStringLiteral("landing"));
+                            }});
+    return table;
+}
+
+// A crop screen that returns a prepared file, or cancels.
+class FakeCropScreen final : public ImageCropScreen
+{
+public:
+    QCoro::Task<std::optional<QString>> crop(QString imagePath) override
+    {
+        shownPath = imagePath;
+        co_return result;
+    }
+    QString shownPath;
+    std::optional<QString> result;
+};
+
+WebViewScreenViewModel *viewModelOf(RoutePage *page)
+{
+    return qobject_cast<WebViewScreenViewModel *>(page->properties().value(QStringLiteral("viewModel")).value<QObject *>());
+}
+
+} // namespace
+
+class TestWebPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void desktopOpensTheBrowserAfterTheFirstFrameAndOnEveryRetry()
+    {
+        test::FakeAuthRepository auth(false);
+        LocalRouteScreenTracker screens;
+        AppRouter router(auth, screens, singlePageTable());
+        QVERIFY(test::awaitTask(router.goTo(QStringLiteral("/landing"))));
+        test::RecordingUrlLauncher launcher;
+        WebPageOpener opener(launcher, AppPlatform::windows);
+
+        bool closed = false;
+        auto open = [](WebPageOpener &o, AppRouter &r, bool &done) -> QCoro::Task<void> {
+            co_await o.openWebPage(r, QStringLiteral("《用户协议》"), productWebPage(QStringLiteral("/agreement")));
+            done = true;
+        };
+        open(opener, router, closed);
+
+        RoutePage *page = router.rootStack()->top();
+        QCOMPARE(page->name(), QStringLiteral("webPage"));
+        QCOMPARE(router.location(), QStringLiteral("/landing"));
+        WebViewScreenViewModel *viewModel = viewModelOf(page);
+        QVERIFY(viewModel);
+        QVERIFY(!viewModel->embedded());
+        QVERIFY(launcher.opened.isEmpty()); // only after the first frame
+
+        viewModel->pageShown();
+        viewModel->pageShown();
+        QCOMPARE(launcher.opened.size(), 1);
+        QVERIFY(launcher.opened.first().toString().endsWith(QLatin1String("/agreement")));
+        viewModel->openInBrowser();
+        viewModel->openInBrowser();
+        QCOMPARE(launcher.opened.size(), 3);
+
+        QVERIFY(!closed);
+        viewModel->back();
+        QTRY_VERIFY(closed);
+        QCOMPARE(router.rootStack()->top()->name(), QStringLiteral("landing"));
+    }
+
+    void phonesShowThePageEmbedded()
+    {
+        test::FakeAuthRepository auth(false);
+        LocalRouteScreenTracker screens;
+        AppRouter router(auth, screens, singlePageTable());
+        test::RecordingUrlLauncher launcher;
+        WebPageOpener opener(launcher, AppPlatform::android);
+        auto page = opener.webPageRoute(router, QStringLiteral("Privacy Policy"), productWebPage(QStringLiteral("/agreement_privacy")));
+        WebViewScreenViewModel *viewModel = viewModelOf(page.get());
+        QVERIFY(viewModel->embedded());
+        viewModel->pageShown();
+        QVERIFY(launcher.opened.isEmpty());
+    }
+
+    void captchaPageIsReadOnceAndKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("captcha.html"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html>验证</html>");
+        file.close();
+
+        HtmlLoader loader(path);
+        auto first = test::awaitTask(loader.loadCaptchaHtml());
+        QVERIFY(first && first->isOk());
+        QFile::remove(path);
+        auto second = test::awaitTask(loader.loadCaptchaHtml());
+        QVERIFY(second && second->isOk());
+        QCOMPARE(second->value(), QStringLiteral("<html>验证</html>"));
+    }
+
+    void missingCaptchaPageIsAnError()
+    {
+        HtmlLoader loader(QStringLiteral("/nonexistent/captcha.html"));
+        auto result = test::awaitTask(loader.loadCaptchaHtml());
+        QVERIFY(result && result->isError());
+    }
+
+    void cropWritesTheFileNamedByTheType_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("png") << "data:image/png;base64," << "temp_image.png";
+        QTest::newRow("upper-case webp") << "data:IMAGE/WEBP;base64," << "temp_image.webp";
+        QTest::newRow("header without semicolon") << "data:image/png," << "temp_image.jpg";
+        QTest::newRow("bare base64") << "" << "temp_image.jpg";
+        QTest::newRow("empty type") << "data:;base64," << "temp_image.jpg";
+        QTest::newRow("gif") << "data:image/gif;base64," << "temp_image.gif";
+    }
+    void cropWritesTheFileNamedByTheType()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QString croppedPath = dir.filePath(QStringLiteral("cropped.png"));
+        QFile cropped(croppedPath);
+        QVERIFY(cropped.open(QIODevice::WriteOnly));
+        cropped.write("PNGDATA");
+        cropped.close();
+
+        FakeCropScreen screen;
+        screen.result = croppedPath;
+        ImageCropper cropper(screen, dir.path());
+        const QString input = prefix + QString::fromLatin1(QByteArray("picture").toBase64());
+        auto result = test::awaitTask(cropper.cropB64(input));
+        QVERIFY(result.has_value());
+        QCOMPARE(QFileInfo(screen.shownPath).fileName(), file);
+        QFile written(screen.shownPath);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("picture"));
+        QCOMPARE(result->value_or(QString()), QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("PNGDATA").toBase64()));
+    }
+
+    void cancelledCropGivesNothing()
+    {
+        QTemporaryDir dir;
+        FakeCropScreen screen;
+        ImageCropper cropper(screen, dir.path());
+        auto result = test::awaitTask(cropper.cropB64(QStringLiteral("cGljdHVyZQ==")));
+        QVERIFY(result.has_value());
+        QVERIFY(!result->has_value());
+    }
+
+    void cropFailuresCarryOneMessage_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("invalid base64") << "data:image/png;base64,@@@";
+        QTest::newRow("no crop screen") << "cGljdHVyZQ==";
+    }
+    void cropFailuresCarryOneMessage()
+    {
+        QFETCH(QString, input);
+        QTemporaryDir dir;
+        UnavailableImageCropScreen screen;
+        ImageCropper cropper(screen, dir.path());
+        QString message;
+        auto run = [](ImageCropper &c, QString in, QString &out) -> QCoro::Task<void> {
+            try {
+                co_await c.cropB64(in);
+            } catch (const Exception &error) {
+                out = error.message();
+            }
+        };
+        QVERIFY(test::awaitTask(run(cropper, input, message)));
+        QVERIFY2(message.startsWith(QLatin1String("Failed to crop image: ")), qPrintable(message));
+    }
+
+    void desktopPermissionRequestRunsAtOnce()
+    {
+        enum class Status { granted, denied };
+        int requests = 0;
+        auto status = test::awaitTask(requestPermissionWithRationale<Status>(
+            Status::denied, [](const Status &s) { return s == Status::granted; }, PermissionPurpose::microphone,
+            [&requests]() -> QCoro::Task<Status> {
+                ++requests;
+                co_return Status::denied;
+            }));
+        QCOMPARE(requests, 1);
+        QVERIFY(status == Status::denied);
+    }
+
+    void microphoneSettingsOpenThePrivacyPage()
+    {
+        test::RecordingUrlLauncher launcher;
+        QVERIFY(test::awaitTask(openMicrophoneSettings(launcher)));
+        QCOMPARE(launcher.opened, QList<QUrl>{QUrl(QStringLiteral("ms-settings:privacy-microphone"))});
+    }
+
+    void reportPartsCompareByKindAndIndex()
+    {
+        const ReportPart summary{ReportPartKind::summary, 0};
+        QVERIFY(summary == (ReportPart{ReportPartKind::summary, 0}));
+        QVERIFY(summary != (ReportPart{ReportPartKind::topic, 0}));
+        QCOMPARE(qHash(summary), qHash(ReportPart{ReportPartKind::summary, 0}));
+        QCOMPARE((ReportPart{ReportPartKind::topic, 2}).toString(), QStringLiteral("ReportPart(ReportPartKind.topic, 2)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebPages)
+#include "tst_web_pages.moc"

@@ -1,0 +1,92 @@
+#include "services/service_registry.h"
+
+#include <QStringList>
+#include <QTest>
+
+using namespace vq;
+
+namespace {
+
+QStringList g_events;
+
+struct Store {
+    virtual ~Store() { g_events << QStringLiteral("~Store"); }
+};
+struct FileStore : Store {
+    FileStore() { g_events << QStringLiteral("new Store"); }
+};
+struct Api {
+    explicit Api(Store &s)
+        : store(s)
+    {
+        g_events << QStringLiteral("new Api");
+    }
+    ~Api() { g_events << QStringLiteral("~Api"); }
+    Store &store;
+};
+struct Observable {
+    explicit Observable(Api &) { g_events << QStringLiteral("new Observable"); }
+    void dispose() { g_events << QStringLiteral("dispose Observable"); }
+};
+struct Controller {
+    void dispose() { g_events << QStringLiteral("dispose Controller"); }
+};
+
+void declare(ServiceRegistry &registry)
+{
+    registry.add<Store>([](ServiceRegistry &) { return std::make_unique<FileStore>(); });
+    registry.add<Api>([](ServiceRegistry &r) { return std::make_unique<Api>(r.get<Store>()); });
+    registry.add<Observable>([](ServiceRegistry &r) { return std::make_unique<Observable>(r.get<Api>()); },
+                             ServiceRegistry::Kind::observable, [](Observable &o) { o.dispose(); });
+    registry.add<Controller>([](ServiceRegistry &) { return std::make_unique<Controller>(); },
+                             ServiceRegistry::Kind::plainWithDisposal, [](Controller &c) { c.dispose(); });
+}
+
+} // namespace
+
+class TestServiceRegistry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { g_events.clear(); }
+
+    void entriesAreCreatedOnceOnFirstReadWithTheirDependencies()
+    {
+        ServiceRegistry registry;
+        declare(registry);
+        QVERIFY(g_events.isEmpty());
+
+        Observable &first = registry.get<Observable>();
+        QCOMPARE(g_events, (QStringList{QStringLiteral("new Store"), QStringLiteral("new Api"), QStringLiteral("new Observable")}));
+        QCOMPARE(&registry.get<Observable>(), &first);
+        QCOMPARE(&registry.get<Api>().store, &registry.get<Store>());
+        QCOMPARE(g_events.size(), 3);
+        QVERIFY(!registry.isCreated<Controller>());
+    }
+
+    void tearDownDisposesOnlyWhatWasCreatedNewestFirst()
+    {
+        {
+            ServiceRegistry registry;
+            declare(registry);
+            registry.get<Observable>();
+            g_events.clear();
+        }
+        // The controller was never read: its disposal does not run.
+        QCOMPARE(g_events, (QStringList{QStringLiteral("dispose Observable"), QStringLiteral("~Api"), QStringLiteral("~Store")}));
+
+        g_events.clear();
+        {
+            ServiceRegistry registry;
+            declare(registry);
+            registry.get<Controller>();
+            registry.get<Observable>();
+            g_events.clear();
+        }
+        QCOMPARE(g_events.mid(0, 2), (QStringList{QStringLiteral("dispose Observable"), QStringLiteral("dispose Controller")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceRegistry)
+#include "tst_service_registry.moc"

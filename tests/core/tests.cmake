@@ -1,0 +1,24 @@
+# The core's suites link the core alone, except where a suite drives the router over it.
+foreach(suite
+    utils/tst_command utils/tst_result utils/helpers/tst_display_helpers
+    services/tst_service_registry
+    storage/tst_app_settings_provider storage/tst_shared_preferences_service storage/tst_json_file_preferences_store
+    l10n/tst_app_localizations app_info/tst_app_info
+    platform/tst_channel_values platform/tst_platform_channel platform/tst_desktop_screenshot_client
+    platform/tst_desktop_window_client platform/tst_windows_legacy_preferences_migrator
+    qml/tst_app_layout qml/tst_app_theme qml/tst_notifications)
+  get_filename_component(name ${suite} NAME)
+  vq_add_test(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS channels)
+endforeach()
+foreach(suite api/tst_api_client api/tst_sse api/tst_api_websocket analytics/tst_analytics)
+  get_filename_component(name ${suite} NAME)
+  vq_add_test(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/api/api_test_rig.h LIBS fake_cloud)
+endforeach()
+
+qt_add_executable(prefs_crash_writer ${CMAKE_CURRENT_LIST_DIR}/storage/prefs_crash_writer.cpp)
+set_target_properties(prefs_crash_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_link_libraries(prefs_crash_writer PRIVATE vq_core)
+add_dependencies(tst_json_file_preferences_store prefs_crash_writer)
+
+# Web pages open through the application's router.
+vq_add_test(tst_web_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_web_pages.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h LIBS vq_shell)

@@ -1,0 +1,330 @@
+// The captcha dialog with a real web view: a stand-in page posts messages on the CaptchaBridge
+// channel and the dialog reports them. Runs under Xvfb with the web engine's sandbox switched off
+// (test environment only).
+#include "auth/view_models/captcha_view_model.h"
+#include "qml_modules.h"
+#include "login_harness.h"
+
+#include "qml/display_settings.h"
+#include "auth/data/html_loader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <memory>
+
+
+using namespace vq;
+
+namespace {
+
+// Generous: the first page of a run starts the web engine's processes.
+constexpr int kPageTimeoutMs = 30000;
+
+// The stand-in page running `script` (with post(message) at hand).
+QString standInPage(const QString &script)
+{
+    QFile file(QStringLiteral(VQ_TEST_DATA_DIR "/captcha_stand_in.html"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).replace(QStringLiteral("/*SCRIPT*/"), script);
+}
+
+// A stand-in captcha page running `script`, written into `dir`; its path.
+QString writeStandInPage(const QTemporaryDir &dir, const QString &script)
+{
+    QFile file(dir.filePath(QStringLiteral("captcha.html")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(standInPage(script).toUtf8());
+    return file.fileName();
+}
+
+// The sign-in screens asking through the real dialog over a stand-in page.
+struct LoginRig {
+    LoginRig(const QString &script, QSize size)
+        : harness(vq::test::LoginHarness::Options{size, QStringLiteral("zh"), false, writeStandInPage(dir, script)})
+    {
+    }
+    QTemporaryDir dir;
+    vq::test::LoginHarness harness;
+};
+
+// One dialog over one page, shown in its own window.
+struct DialogRig {
+    // A null `script`: the page cannot be loaded.
+    explicit DialogRig(const QString &script, const QString &language = QStringLiteral("zh"))
+    {
+        QFile file(script.isNull() ? QStringLiteral("/nonexistent/captcha.html") : dir.filePath(QStringLiteral("captcha.html")));
+        if (!script.isNull() && file.open(QIODevice::WriteOnly)) {
+            file.write(standInPage(script).toUtf8());
+            file.close();
+        }
+        loader = std::make_unique<HtmlLoader>(file.fileName());
+        viewModel = std::make_unique<CaptchaViewModel>(*loader, language);
+        addAppQmlImportPath(*view.engine());
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel.get()) } });
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(VQ_TEST_DATA_DIR "/CaptchaDialogHarness.qml")));
+        view.show();
+        dialog = view.rootObject() ? view.rootObject()->property("dialog").value<QObject *>() : nullptr;
+    }
+
+    // Opens the dialog; it loads its page at once.
+    void open() { QMetaObject::invokeMethod(dialog, "open"); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<HtmlLoader> loader;
+    std::unique_ptr<CaptchaViewModel> viewModel;
+    QQuickView view;
+    QObject *dialog = nullptr;
+};
+
+} // namespace
+
+class TestCaptchaDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { vq::registerQmlModules(); }
+
+    // Each kind of message reaches the dialog's owner as one success or one error.
+    void pageMessages_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("signal"); // success or error
+        QTest::addColumn<QStringList>("arguments");
+
+        QTest::newRow("pass") << "post({ ret: 0, ticket: 't-1', randstr: 'r-1', errorCode: null });"
+                              << "zh"
+                              << "success" << QStringList { "t-1", "r-1" };
+        QTest::newRow("cancel") << "post({ ret: 4 });"
+                                << "zh"
+                                << "error" << QStringList { "User cancelled captcha" };
+        QTest::newRow("service error") << "post({ ret: 2, errorCode: 1001 });"
+                                       << "zh"
+                                       << "error" << QStringList { "1001" };
+        QTest::newRow("not JSON") << "post('hello');"
+                                  << "zh"
+                                  << "error" << QStringList { "FormatException: Captcha message is not JSON" };
+        QTest::newRow("pass without a ticket") << "post({ ret: 0, randstr: 'r-1' });"
+                                               << "zh"
+                                               << "error" << QStringList { "FormatException: Captcha message \"ticket\" must be a text" };
+        QTest::newRow("posted later") << "setTimeout(function () { post({ ret: 0, ticket: 't-2', randstr: 'r-2' }); }, 50);"
+                                      << "zh"
+                                      << "success" << QStringList { "t-2", "r-2" };
+        // The page learns the language from its options.
+        QTest::newRow("English") << "post({ ret: 2, errorCode: sdkOptions.userLanguage || 'default' });"
+                                 << "en"
+                                 << "error" << QStringList { "en" };
+        QTest::newRow("Chinese") << "post({ ret: 2, errorCode: sdkOptions.userLanguage || 'default' });"
+                                 << "zh"
+                                 << "error" << QStringList { "default" };
+        // The page sees postMessage and nothing else, and cannot replace it.
+        QTest::newRow("only postMessage")
+            << "try { window.CaptchaBridge = null; } catch (e) {} post({ ret: 2, errorCode: Object.keys(CaptchaBridge).join(',') });"
+            << "zh"
+            << "error" << QStringList { "postMessage" };
+    }
+    void pageMessages()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, language);
+        QFETCH(QString, signal);
+        QFETCH(QStringList, arguments);
+
+        DialogRig rig(script, language);
+        QVERIFY2(rig.dialog, qPrintable(QDebug::toString(rig.view.errors())));
+        QSignalSpy succeeded(rig.dialog, SIGNAL(success(QString, QString)));
+        QSignalSpy failed(rig.dialog, SIGNAL(error(QString)));
+        rig.open();
+
+        QSignalSpy &expected = signal == QLatin1String("success") ? succeeded : failed;
+        QVERIFY(expected.wait(kPageTimeoutMs));
+        QCOMPARE(succeeded.count() + failed.count(), 1);
+        QStringList received;
+        for (const QVariant &argument : expected.first()) {
+            received.append(argument.toString());
+        }
+        QCOMPARE(received, arguments);
+    }
+
+    // Messages that come after the owner closed the dialog are not reported.
+    void closedDialogReportsNothing()
+    {
+        DialogRig rig(QStringLiteral("post({ ret: 4 }); post({ ret: 2, errorCode: 'late' });"));
+        QSignalSpy failed(rig.dialog, SIGNAL(error(QString)));
+        QSignalSpy handled(rig.viewModel.get(), &CaptchaViewModel::failed);
+        // As the screens do: close at the first outcome.
+        connect(rig.dialog, SIGNAL(error(QString)), rig.dialog, SLOT(close()));
+        rig.open();
+
+        QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 2, kPageTimeoutMs);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("User cancelled captcha"));
+        QCOMPARE(rig.dialog->property("opened").toBool(), false);
+    }
+
+    // The close button closes without a callback; what the page posts afterwards goes nowhere.
+    void closeButtonClosesQuietly()
+    {
+        DialogRig rig(QStringLiteral(
+            "post({ ret: 2, errorCode: 'first' }); setTimeout(function () { post({ ret: 0, ticket: 't', randstr: 'r' }); }, 300);"));
+        QSignalSpy succeeded(rig.dialog, SIGNAL(success(QString, QString)));
+        QSignalSpy failed(rig.dialog, SIGNAL(error(QString)));
+        QSignalSpy handled(rig.viewModel.get(), &CaptchaViewModel::succeeded);
+        rig.open();
+        QVERIFY(failed.wait(kPageTimeoutMs));
+
+        QObject *close = rig.view.rootObject()->findChild<QObject *>(QStringLiteral("captcha-close"));
+        QVERIFY(close);
+        QMetaObject::invokeMethod(close, "clicked");
+        QCOMPARE(rig.dialog->property("opened").toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, kPageTimeoutMs);
+        QCOMPARE(succeeded.count(), 0);
+        QCOMPARE(failed.count(), 1);
+    }
+
+    // 380 x 420, or 320 x 360 in a compact window.
+    void sizeFollowsTheLayout()
+    {
+        DialogRig rig(QStringLiteral("post({ ret: 4 });"));
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+        rig.open();
+        QTRY_COMPARE(rig.dialog->property("width").toReal(), 380.0);
+        QCOMPARE(rig.dialog->property("height").toReal(), 420.0);
+        rig.view.resize(600, 600);
+        QTRY_COMPARE(rig.dialog->property("width").toReal(), 320.0);
+        QCOMPARE(rig.dialog->property("height").toReal(), 360.0);
+    }
+
+    // The page cannot take the view elsewhere; it goes on running and reporting.
+    void pageCannotNavigateAway()
+    {
+        DialogRig rig(QStringLiteral("setTimeout(function () { window.location.href = 'http://127.0.0.1:9/elsewhere'; }, 0);"
+                                     "setTimeout(function () { post({ ret: 0, ticket: 'still-here', randstr: 'r' }); }, 400);"));
+        QSignalSpy succeeded(rig.dialog, SIGNAL(success(QString, QString)));
+        rig.open();
+        QVERIFY(succeeded.wait(kPageTimeoutMs));
+        QCOMPARE(succeeded.first().at(0).toString(), QStringLiteral("still-here"));
+    }
+
+    // Retry loads the page again from the start.
+    void retryReloadsThePage()
+    {
+        DialogRig rig(QStringLiteral("post({ ret: 2, errorCode: 'try again' });"));
+        QSignalSpy failed(rig.dialog, SIGNAL(error(QString)));
+        rig.open();
+        QVERIFY(failed.wait(kPageTimeoutMs));
+
+        QObject *retry = rig.view.rootObject()->findChild<QObject *>(QStringLiteral("captcha-retry"));
+        QVERIFY(retry);
+        QMetaObject::invokeMethod(retry, "clicked");
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, kPageTimeoutMs);
+        QCOMPARE(failed.at(1).at(0).toString(), QStringLiteral("try again"));
+    }
+
+    // The login screen asks through the dialog: a passed captcha's ticket goes out with the code
+    // request; a captcha cancelled in the page says so and sends nothing; the close button ends it
+    // quietly. The dialog is gone afterwards in every case.
+    void loginScreenAsksThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("closeByButton");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QStringList>("toasts");
+        const QString pass = QStringLiteral("post({ ret: 0, ticket: '%1', randstr: '%2' });")
+                                 .arg(QLatin1String(vq::test::FakeUserCloud::validTicket),
+                                      QLatin1String(vq::test::FakeUserCloud::validRandstr));
+        QTest::newRow("passed") << pass << false << 1 << QStringList();
+        QTest::newRow("cancelled in the page") << QStringLiteral("post({ ret: 4 });") << false << 0
+                                               << QStringList{QStringLiteral("验证失败")};
+        QTest::newRow("closed") << QString(QStringLiteral("")) << true << 0 << QStringList();
+    }
+    void loginScreenAsksThroughTheDialog()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, closeByButton);
+        QFETCH(int, requests);
+        QFETCH(QStringList, toasts);
+        using vq::test::LoginHarness;
+        LoginRig rig(script, vq::test::kWideWindow);
+        LoginHarness &h = rig.harness;
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")));
+        LoginHarness::type(h.item(screen, "phone-field"), vq::test::kLoginDigits);
+        QObject *captcha = LoginHarness::stateOf(screen)->property("captcha").value<QObject *>();
+        QSignalSpy openChanged(captcha, SIGNAL(openChanged()));
+        h.click(h.item(screen, "get-code-button"));
+        QCOMPARE(openChanged.count(), 1);
+        QVERIFY(screen->findChild<QObject *>(QStringLiteral("captcha-dialog")));
+        if (closeByButton) {
+            QQuickItem *close = nullptr;
+            QTRY_VERIFY((close = h.screen("captcha-close")));
+            h.click(close);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!captcha->property("open").toBool(), kPageTimeoutMs);
+        QTRY_VERIFY(!screen->findChild<QObject *>(QStringLiteral("captcha-dialog")));
+        QTRY_COMPARE(h.rig.users().codeRecipients().size(), requests);
+        QTRY_COMPARE(h.toasts.errorToasts, toasts);
+        QTRY_COMPARE(bool(h.item(screen, "expanded-code-step")), requests > 0);
+        if (requests > 0) {
+            QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_sms/request_code")).size(), 1);
+        }
+    }
+
+    // The code page's resend asks through the dialog too.
+    void codePageResendsThroughTheDialog()
+    {
+        using vq::test::LoginHarness;
+        const QString pass = QStringLiteral("post({ ret: 0, ticket: '%1', randstr: '%2' });")
+                                 .arg(QLatin1String(vq::test::FakeUserCloud::validTicket),
+                                      QLatin1String(vq::test::FakeUserCloud::validRandstr));
+        LoginRig rig(pass, vq::test::kCompactWindow);
+        LoginHarness &h = rig.harness;
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")));
+        LoginHarness::type(h.item(screen, "phone-field"), vq::test::kLoginDigits);
+        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *codeScreen = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((codeScreen = h.screen("login-code-screen")), kPageTimeoutMs);
+        QTRY_VERIFY(h.settled());
+        h.advanceSeconds(60);
+        h.click(h.item(codeScreen, "resend-button"));
+        QTRY_COMPARE_WITH_TIMEOUT(h.rig.users().codeRecipients().size(), 2, kPageTimeoutMs);
+        QTRY_COMPARE(LoginHarness::stateOf(codeScreen)->property("secondsLeft").toInt(), 60);
+        QTRY_VERIFY(!codeScreen->findChild<QObject *>(QStringLiteral("captcha-dialog")));
+    }
+
+    // A page that cannot be loaded ends in the error callback.
+    void unloadablePage()
+    {
+        DialogRig rig { QString() };
+        QSignalSpy failed(rig.dialog, SIGNAL(error(QString)));
+        rig.open();
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(failed.first().at(0).toString().contains(QStringLiteral("Unable to load asset")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The web engine must be set up before the application object exists.
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    TestCaptchaDialog test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_captcha_dialog.moc"

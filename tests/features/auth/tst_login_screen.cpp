@@ -1,0 +1,693 @@
+// The sign-in screens end to end: the real routes, screens, states and view model over the fake
+// cloud, shown in a window of the phone or the desktop size. The captcha is answered by the test;
+// the resend countdowns run on the test's clock.
+#include "login_harness.h"
+#include "qml_modules.h"
+
+#include "auth/view_models/login_screen_state.h"
+#include "auth/view_models/sms_login_view_model.h"
+
+#include <QAbstractItemModel>
+
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+QString rightCode()
+{
+    return QString::fromLatin1(FakeUserCloud::verificationCode);
+}
+
+const QString kSmsCodePath = QStringLiteral("/api/user/login_sms/request_code");
+const QString kSmsLoginPath = QStringLiteral("/api/user/login_sms");
+
+// Rows for the desktop and the phone window.
+void bothArrangements()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << kWideWindow;
+    QTest::newRow("compact") << kCompactWindow;
+}
+
+// A resend button at the start of a fresh minute: grey and inert, counting down once a second on
+// the clock, usable at 0. No captcha is asked for meanwhile.
+void expectFreshMinute(LoginHarness &h, QQuickItem *resend)
+{
+    const int captchas = h.captchaShown;
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
+    QVERIFY(!resend->property("active").toBool());
+    h.click(resend);
+    QCOMPARE(h.captchaShown, captchas);
+    h.advanceSeconds(1);
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("59秒后重新发送"));
+    h.advanceSeconds(58);
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("1秒后重新发送"));
+    QVERIFY(!resend->property("active").toBool());
+    h.advanceSeconds(1);
+    QCOMPARE(resend->property("text").toString(), QStringLiteral("重新发送"));
+    QVERIFY(resend->property("active").toBool());
+}
+
+} // namespace
+
+class TestLoginScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { vq::registerQmlModules(); }
+
+    // Phone and password, in both arrangements: a wrong password shows the screen's own text and
+    // keeps what was typed; the right one lands on the home page.
+    void passwordLogin_data() { bothArrangements(); }
+    void passwordLogin()
+    {
+        QFETCH(QSize, size);
+        LoginHarness h(size);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "login-mode-password"));
+        QQuickItem *phone = h.item(screen, "phone-field");
+        QQuickItem *password = h.item(screen, "password-field");
+        QVERIFY(phone && password);
+        LoginHarness::type(phone, kLoginDigits);
+        LoginHarness::type(password, QStringLiteral("wrong-password"));
+
+        h.click(h.item(screen, "password-login-button"));
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("手机号或密码错误，可以使用验证码登录")});
+        QCOMPARE(h.router.location(), QStringLiteral("/login"));
+        QCOMPARE(phone->property("text").toString(), kLoginDigits);
+        QCOMPARE(password->property("text").toString(), QStringLiteral("wrong-password"));
+
+        LoginHarness::type(password, QStringLiteral("demo-password"));
+        h.click(h.item(screen, "password-login-button"));
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+        QCOMPARE(*awaitTask(h.rig.auth->isAuthenticated()), true);
+        QCOMPARE(h.toasts.errorToasts.size(), 1);
+    }
+
+    // The Enter key cannot get past what disables the button: no login without a valid phone and
+    // a password; in the phone field it moves on to the password.
+    void passwordEnterKey()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "login-mode-password"));
+        auto *phone = h.item(screen, "phone-field")->property("input").value<QQuickItem *>();
+        auto *password = h.item(screen, "password-field")->property("input").value<QQuickItem *>();
+        LoginHarness::type(phone, kLoginDigits);
+        phone->forceActiveFocus();
+        QTest::keyClick(&h.view, Qt::Key_Return);
+        QTRY_VERIFY(password->hasActiveFocus());
+        QTest::keyClick(&h.view, Qt::Key_Return); // empty password
+        LoginHarness::type(password, QStringLiteral("demo-password"));
+        LoginHarness::type(phone, QStringLiteral("1380013")); // seven digits
+        password->forceActiveFocus();
+        QTest::keyClick(&h.view, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).isEmpty());
+        QVERIFY(!h.item(screen, "password-login-button")->property("active").toBool());
+
+        LoginHarness::type(phone, kLoginDigits);
+        password->forceActiveFocus();
+        QTest::keyClick(&h.view, Qt::Key_Return);
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+    }
+
+    // The English texts follow the language.
+    void passwordFailureInEnglish()
+    {
+        LoginHarness h(kWideWindow, QStringLiteral("en"));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "login-mode-password"));
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("nope"));
+        h.click(h.item(screen, "password-login-button"));
+        QTRY_COMPARE(h.toasts.errorToasts,
+                     QStringList{QStringLiteral("Phone number or password is incorrect. You can use an SMS code.")});
+    }
+
+    // What the forms accept before a code is asked for: the button, the red hint and what a
+    // submission does (nothing but focusing the field) follow the same rule.
+    void identifierRules_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("empty phone") << false << QString() << false << false;
+        QTest::newRow("7 digits") << false << QStringLiteral("1380013") << false << true;
+        QTest::newRow("8 digits") << false << QStringLiteral("13800138") << true << false;
+        QTest::newRow("13 digits") << false << QStringLiteral("1380013800012") << true << false;
+        QTest::newRow("blank e-mail") << true << QStringLiteral("   ") << false << false;
+        QTest::newRow("domain without dot") << true << QStringLiteral("ada@example") << false << true;
+        QTest::newRow("capitals and blanks") << true << QStringLiteral(" Ada@Example.COM ") << true << false;
+    }
+    void identifierRules()
+    {
+        QFETCH(bool, email);
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        QFETCH(bool, hint);
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        if (email) {
+            h.click(h.item(screen, "login-mode-email"));
+        }
+        QQuickItem *field = h.item(screen, email ? "email-field" : "phone-field");
+        LoginHarness::type(field, typed);
+        QCOMPARE(h.item(screen, "get-code-button")->property("active").toBool(), valid);
+        QCOMPARE(field->property("hasError").toBool(), hint);
+
+        h.item(screen, "login-mode-switch")->forceActiveFocus();
+        QMetaObject::invokeMethod(LoginHarness::stateOf(screen), email ? "submitEmail" : "submitPhone");
+        if (valid) {
+            QTRY_COMPARE(h.captchaShown, 1);
+        } else {
+            QTRY_VERIFY(field->property("input").value<QQuickItem *>()->hasActiveFocus());
+            QCOMPARE(h.captchaShown, 0);
+        }
+    }
+
+    // An unticked agreement stops the request before the captcha and shows the hint; ticking
+    // hides it.
+    void agreementRequired()
+    {
+        LoginHarness h(kWideWindow);
+        h.router.go(QStringLiteral("/login"), QVariantMap{{QStringLiteral("agreementAccepted"), false}});
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")) && !LoginHarness::stateOf(screen)->property("agreementChecked").toBool());
+        h.requestPhoneCode(screen);
+        QTRY_VERIFY(h.item(screen, "agreement-error"));
+        QCOMPARE(h.captchaShown, 0);
+        h.click(h.item(screen, "agreement-checkbox"));
+        QTRY_VERIFY(!h.item(screen, "agreement-error"));
+    }
+
+    // Wide SMS: the request turns into the inline step (identifier read-only, code field focused,
+    // countdown from 60); a wrong code keeps step, code and countdown; six right digits sign in
+    // without a tap.
+    void wideSmsLogin()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        QObject *state = LoginHarness::stateOf(screen);
+        h.requestPhoneCode(screen);
+        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
+        QCOMPARE(h.rig.users().codeRecipients(), QStringList{kLoginPhone});
+        QCOMPARE(state->property("countdown").toInt(), 60);
+        QVERIFY(h.item(screen, "phone-field")->property("readOnly").toBool());
+        QQuickItem *code = h.item(screen, "code-field");
+        QTRY_VERIFY(code->property("input").value<QQuickItem *>()->hasActiveFocus());
+
+        h.advanceSeconds(5);
+        LoginHarness::type(code, QStringLiteral("111111"));
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("登录失败")});
+        QCOMPARE(code->property("text").toString(), QStringLiteral("111111"));
+        QVERIFY(h.item(screen, "expanded-code-step"));
+        QCOMPARE(state->property("countdown").toInt(), 55);
+
+        LoginHarness::type(code, rightCode());
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+    }
+
+    // The inline step's resend button: grey and inert while the countdown runs, counting down once
+    // a second on the clock; at 0 it asks for a new captcha, sends a new code, keeps the typed
+    // digits and starts again at 60.
+    void wideResendCountdown()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        QObject *state = LoginHarness::stateOf(screen);
+        h.requestPhoneCode(screen);
+        QQuickItem *resend = nullptr;
+        QTRY_VERIFY((resend = h.item(screen, "resend-button")));
+        QVERIFY(state->property("countdownRunning").toBool());
+        expectFreshMinute(h, resend);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(!state->property("countdownRunning").toBool());
+
+        LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("12"));
+        h.click(resend);
+        QTRY_COMPARE(h.rig.users().codeRecipients(), (QStringList{kLoginPhone, kLoginPhone}));
+        QCOMPARE(h.captchaShown, 2);
+        QTRY_COMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
+        QCOMPARE(h.item(screen, "code-field")->property("text").toString(), QStringLiteral("12"));
+        h.advanceSeconds(1);
+        QCOMPARE(state->property("countdown").toInt(), 59);
+    }
+
+    // English wording of the countdown.
+    void resendTextInEnglish()
+    {
+        LoginHarness h(kWideWindow, QStringLiteral("en"));
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
+        QQuickItem *resend = nullptr;
+        QTRY_VERIFY((resend = h.item(screen, "resend-button")));
+        QCOMPARE(resend->property("text").toString(), QStringLiteral("Resend code in 60 seconds"));
+        h.advanceSeconds(60);
+        QCOMPARE(resend->property("text").toString(), QStringLiteral("Resend"));
+    }
+
+    // Leaving the code step: the change button, the country code button and any tab (the selected
+    // one too) return to the identifier step with the code cleared and the countdown at 0.
+    void leaveCodeStep_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("change phone") << QStringLiteral("change-phone");
+        QTest::newRow("country code") << QStringLiteral("country-code-button");
+        QTest::newRow("selected tab") << QStringLiteral("login-mode-sms");
+    }
+    void leaveCodeStep()
+    {
+        QFETCH(QString, control);
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        QObject *state = LoginHarness::stateOf(screen);
+        h.requestPhoneCode(screen);
+        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
+        LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("123"));
+
+        h.click(h.item(screen, control.toLatin1().constData()));
+        QTRY_VERIFY(h.item(screen, "expanded-phone-actions"));
+        QVERIFY(!h.item(screen, "expanded-code-step"));
+        QVERIFY(!h.item(screen, "country-code-dialog"));
+        QCOMPARE(state->property("codeText").toString(), QString());
+        QCOMPARE(state->property("countdown").toInt(), 0);
+        QCOMPARE(h.item(screen, "phone-field")->property("text").toString(), kLoginDigits);
+        QVERIFY(!h.item(screen, "phone-field")->property("readOnly").toBool());
+        QTRY_VERIFY(h.item(screen, "phone-field")->property("input").value<QQuickItem *>()->hasActiveFocus());
+    }
+
+    // A window resized during the code step: the compact form asks again for a code; back on a
+    // wide window the step reappears as it was.
+    void resizeKeepsTheCodeStep()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
+        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
+        LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("12"));
+
+        h.view.resize(kCompactWindow);
+        QTRY_VERIFY(h.item(screen, "login-actions"));
+        QVERIFY(!h.item(screen, "expanded-code-step"));
+        QVERIFY(!h.item(screen, "phone-field")->property("readOnly").toBool());
+
+        h.view.resize(kWideWindow);
+        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
+        QCOMPARE(LoginHarness::stateOf(screen)->property("sentPhone").toString(), kLoginPhone);
+        QCOMPARE(h.item(screen, "code-field")->property("text").toString(), QStringLiteral("12"));
+    }
+
+    // A second submission while the login runs (Enter in the code field) sends nothing more.
+    void codeLoginRunsOnce()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
+        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
+        h.rig.cloud().script("POST", kSmsLoginPath, reply::hang());
+        auto *code = h.item(screen, "code-field")->property("input").value<QQuickItem *>();
+        code->forceActiveFocus();
+        LoginHarness::type(code, QStringLiteral("111111"));
+        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+        QVERIFY(h.item(screen, "code-login-button")->property("loading").toBool());
+        QTest::keyClick(&h.view, Qt::Key_Return);
+        QMetaObject::invokeMethod(LoginHarness::stateOf(screen), "submitExpandedCode");
+        QCoreApplication::processEvents();
+        QCOMPARE(h.rig.cloud().requestsTo("POST", kSmsLoginPath).size(), 1);
+
+        h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::wrongCodeBusinessCode, QStringLiteral("wrong"));
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("登录失败")});
+        QVERIFY(!h.item(screen, "code-login-button")->property("loading").toBool());
+    }
+
+    // Wide e-mail: the address goes out trimmed and lower-cased; a wrong code has its own text.
+    void wideEmailLogin()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "login-mode-email"));
+        LoginHarness::type(h.item(screen, "email-field"), QStringLiteral(" Ada@Example.com "));
+        h.click(h.item(screen, "get-code-button"));
+        QTRY_VERIFY(h.item(screen, "expanded-email-code-step"));
+        QCOMPARE(h.rig.users().codeRecipients(), QStringList{QStringLiteral("ada@example.com")});
+        QVERIFY(h.item(screen, "change-email"));
+        QVERIFY(!h.item(screen, "email-notice"));
+        QQuickItem *code = h.item(screen, "code-field");
+        LoginHarness::type(code, QStringLiteral("000000"));
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("邮箱或验证码错误")});
+        LoginHarness::type(code, rightCode());
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+    }
+
+    // The captcha's three endings and a refused request, each with its own message or none; no
+    // request goes out without a proof and the identifier step stays.
+    void codeRequestFailures_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<int>("outcome"); // 0 closed, 1 failed, 2 rejected by the server
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("sms closed") << false << 0 << QStringList();
+        QTest::newRow("sms captcha failed") << false << 1 << QStringList{QStringLiteral("验证失败")};
+        QTest::newRow("email captcha failed") << true << 1 << QStringList{QStringLiteral("验证失败")};
+        QTest::newRow("sms request failed") << false << 2 << QStringList{QStringLiteral("发送短信验证码失败")};
+        QTest::newRow("email request failed") << true << 2 << QStringList{QStringLiteral("发送邮箱验证码失败")};
+    }
+    void codeRequestFailures()
+    {
+        QFETCH(bool, email);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, toasts);
+        LoginHarness h(kWideWindow);
+        if (outcome == 0) {
+            h.captcha = {};
+        } else if (outcome == 1) {
+            h.captcha = {std::nullopt, true};
+        } else {
+            h.captcha = {CaptchaRequest{QStringLiteral("bad-ticket"), QStringLiteral("bad")}, false};
+        }
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        if (email) {
+            h.click(h.item(screen, "login-mode-email"));
+        }
+        QQuickItem *field = h.item(screen, email ? "email-field" : "phone-field");
+        LoginHarness::type(field, email ? QStringLiteral("ada@example.com") : kLoginDigits);
+        h.click(h.item(screen, "get-code-button"));
+        QTRY_COMPARE(h.captchaShown, 1);
+        const int sent = outcome == 2 ? 1 : 0;
+        QTRY_COMPARE(h.rig.cloud().requestsTo("POST", email ? QStringLiteral("/api/user/login_ses/request_code") : kSmsCodePath).size(),
+                     sent);
+        QTRY_VERIFY(!LoginHarness::stateOf(screen)->property("requestRunning").toBool());
+        QTRY_COMPARE(h.toasts.errorToasts, toasts);
+        QVERIFY(h.rig.users().codeRecipients().isEmpty());
+        QVERIFY(h.item(screen, email ? "expanded-email-actions" : "expanded-phone-actions"));
+        QCOMPARE(field->property("text").toString(), email ? QStringLiteral("ada@example.com") : kLoginDigits);
+        QCOMPARE(LoginHarness::stateOf(screen)->property("countdown").toInt(), 0);
+    }
+
+    // While a code request runs its button is busy and disabled; the screen going away meanwhile
+    // leaves nothing behind: no toast when the request fails afterwards, no countdown left running.
+    void screenGoneWhileRequesting()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        const int timersBefore = h.clock.activeTimerCount();
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        h.rig.cloud().script("POST", kSmsCodePath, reply::hang());
+        h.click(h.item(screen, "get-code-button"));
+        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+        QQuickItem *button = h.item(screen, "get-code-button");
+        QVERIFY(button->property("loading").toBool());
+        QVERIFY(!button->property("active").toBool());
+
+        const QPointer<QObject> state = LoginHarness::stateOf(screen);
+        // Gone once its page has been taken down (its exit transition over).
+        h.router.go(QStringLiteral("/landing"));
+        QTRY_VERIFY(!state);
+        h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::captchaRejectedBusinessCode,
+                                                                      QStringLiteral("no"));
+        QTRY_VERIFY(h.rig.cloud().unanswered().isEmpty());
+        // The failure has come back through the repository.
+        QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(QStringLiteral("request_sms_code_result")));
+        h.advanceSeconds(61);
+        QVERIFY(h.toasts.errorToasts.isEmpty());
+        QCOMPARE(h.clock.activeTimerCount(), timersBefore);
+    }
+
+    // Compact SMS: the request leads to the code page, which signs in as the sixth digit arrives;
+    // a wrong code there keeps the digits.
+    void compactCodePage()
+    {
+        LoginHarness h(kCompactWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.requestPhoneCode(screen);
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/login/code"));
+        QQuickItem *codeScreen = nullptr;
+        QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+        QTRY_COMPARE(h.item(codeScreen, "sent-to")->property("text").toString(), QStringLiteral("短信已发送至 ") + kLoginPhone);
+        QCOMPARE(h.item(codeScreen, "resend-button")->property("text").toString(), QStringLiteral("60秒后重新发送"));
+        QQuickItem *input = h.item(codeScreen, "code-input");
+        QVERIFY(input);
+        QTRY_VERIFY(input->hasActiveFocus());
+
+        LoginHarness::type(input, QStringLiteral("123456"));
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("登录失败")});
+        QCOMPARE(input->property("text").toString(), QStringLiteral("123456"));
+        QCOMPARE(h.router.location(), QStringLiteral("/login/code"));
+
+        LoginHarness::type(input, rightCode());
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+    }
+
+    // The code page keeps the typed digits and the countdown when the window widens into the card.
+    void codePageResize()
+    {
+        LoginHarness h(kCompactWindow);
+        QQuickItem *codeScreen = h.openCodePage();
+        QVERIFY(codeScreen);
+        QQuickItem *input = h.item(codeScreen, "code-input");
+        LoginHarness::type(input, QStringLiteral("123"));
+        h.advanceSeconds(10);
+
+        h.view.resize(kWideWindow);
+        QTRY_VERIFY(h.item(codeScreen, "auth-panel-subtitle"));
+        QCOMPARE(h.item(codeScreen, "auth-panel-subtitle")->property("text").toString(), QStringLiteral("短信已发送至 ") + kLoginPhone);
+        QVERIFY(!h.item(codeScreen, "sent-to"));
+        QCOMPARE(h.item(codeScreen, "code-input"), input);
+        QCOMPARE(input->property("text").toString(), QStringLiteral("123"));
+        QCOMPARE(h.item(codeScreen, "resend-button")->property("text").toString(), QStringLiteral("50秒后重新发送"));
+        QCOMPARE(h.item(codeScreen, "code-box-0")->width(), 48.0);
+    }
+
+    // The code page's countdown starts at 60 when it opens and runs on the clock. At 0: a captcha
+    // closed unsolved sends nothing and keeps 0; a refused request says so and keeps 0; a sent one
+    // starts again at 60.
+    void codePageResend()
+    {
+        LoginHarness h(kCompactWindow);
+        QQuickItem *codeScreen = h.openCodePage();
+        QVERIFY(codeScreen);
+        QTRY_VERIFY(h.settled());
+        QObject *state = LoginHarness::stateOf(codeScreen);
+        QQuickItem *resend = h.item(codeScreen, "resend-button");
+        expectFreshMinute(h, resend);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        h.captcha = {};
+        h.click(resend);
+        QCOMPARE(h.captchaShown, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(h.rig.users().codeRecipients().size(), 1);
+        QCOMPARE(state->property("secondsLeft").toInt(), 0);
+        QVERIFY(h.toasts.errorToasts.isEmpty());
+
+        h.captcha = {CaptchaRequest{QStringLiteral("bad-ticket"), QStringLiteral("bad")}, false};
+        h.click(resend);
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("发送短信验证码失败")});
+        QCOMPARE(state->property("secondsLeft").toInt(), 0);
+
+        h.captcha = {AccountRig::passingCaptcha(), false};
+        h.click(resend);
+        QTRY_COMPARE(h.rig.users().codeRecipients().size(), 2);
+        QTRY_COMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
+        QCOMPARE(h.captchaShown, 4);
+    }
+
+    // Compact e-mail: the code page works in e-mail mode with its own texts; changing the address
+    // returns to the login screen as it was left.
+    void compactEmailCodePage()
+    {
+        LoginHarness h(kCompactWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "login-mode-email"));
+        LoginHarness::type(h.item(screen, "email-field"), QStringLiteral("ada@example.com"));
+        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *codeScreen = nullptr;
+        QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+        QTRY_COMPARE(h.item(codeScreen, "sent-to")->property("text").toString(), QStringLiteral("验证码已发送至 ada@example.com"));
+        QCOMPARE(h.item(codeScreen, "change-identifier")->property("text").toString(), QStringLiteral("修改邮箱"));
+        QQuickItem *input = h.item(codeScreen, "code-input");
+        QVERIFY(input);
+        LoginHarness::type(input, QStringLiteral("999999"));
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("邮箱或验证码错误")});
+
+        QTRY_VERIFY(h.settled());
+        h.click(h.item(codeScreen, "change-identifier"));
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/login"));
+        QTRY_VERIFY((screen = h.screen("login-screen")));
+        QCOMPARE(h.item(screen, "email-field")->property("text").toString(), QStringLiteral("ada@example.com"));
+    }
+
+    // The code page needs exactly one identifier and the login screen's view model; anything
+    // else opens a fresh login screen.
+    void codePageNeedsItsState_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<bool>("viewModel");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("phone") << true << false << true << QStringLiteral("login-code-screen");
+        QTest::newRow("both") << true << true << true << QStringLiteral("login-screen");
+        QTest::newRow("neither") << false << false << true << QStringLiteral("login-screen");
+        QTest::newRow("no view model") << true << false << false << QStringLiteral("login-screen");
+    }
+    void codePageNeedsItsState()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, email);
+        QFETCH(bool, viewModel);
+        QFETCH(QString, shown);
+        LoginHarness h(kCompactWindow);
+        // Lives as long as the pages that may hold it.
+        auto *model = new SmsLoginViewModel(*h.rig.auth, h.phoneAuth, &h.router);
+        QVariantMap extra;
+        if (phone) {
+            extra.insert(QStringLiteral("phoneNumber"), kLoginPhone);
+        }
+        if (email) {
+            extra.insert(QStringLiteral("email"), QStringLiteral("ada@example.com"));
+        }
+        if (viewModel) {
+            extra.insert(QStringLiteral("smsLoginViewModel"), QVariant::fromValue(static_cast<QObject *>(model)));
+        }
+        h.router.go(QStringLiteral("/login/code"), extra);
+        QTRY_VERIFY(h.screen(shown.toLatin1().constData()));
+        QCOMPARE(h.router.location(), QStringLiteral("/login/code"));
+    }
+
+    // "Forgot password?" switches to SMS with the phone kept and a hint; the SMS sign-in then
+    // lands on the account security page (wide) or hands the flag to the code page (compact).
+    void forgotPassword_data() { bothArrangements(); }
+    void forgotPassword()
+    {
+        QFETCH(QSize, size);
+        LoginHarness h(size);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "login-mode-password"));
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        h.click(h.item(screen, "forgot-password"));
+        QTRY_COMPARE(h.toasts.infoToasts, QStringList{QStringLiteral("先通过短信验证码登录，再到账号与安全重设密码。")});
+        QCOMPARE(h.item(screen, "phone-field")->property("text").toString(), kLoginDigits);
+        QVERIFY(!h.item(screen, "password-field"));
+
+        h.click(h.item(screen, "get-code-button"));
+        QQuickItem *codeInput = nullptr;
+        if (size == kCompactWindow) {
+            QQuickItem *codeScreen = nullptr;
+            QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+            QVERIFY(LoginHarness::stateOf(codeScreen)->property("passwordResetAfterSms").toBool());
+            codeInput = h.item(codeScreen, "code-input");
+        } else {
+            QTRY_VERIFY((codeInput = h.item(screen, "code-field")));
+        }
+        QVERIFY(codeInput);
+        LoginHarness::type(codeInput, rightCode());
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/settings/account-security"));
+    }
+
+    // The picker opens as a dialog (search focused) when wide and as a sheet (search not focused)
+    // when compact; it finds entries by dial code, region and name; a chosen entry becomes the
+    // dial code of every number sent, told apart from entries that share its dial code.
+    void countryPicker_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("popupName");
+        QTest::newRow("wide") << kWideWindow << QStringLiteral("country-code-dialog");
+        QTest::newRow("compact") << kCompactWindow << QStringLiteral("country-code-sheet");
+    }
+    void countryPicker()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, popupName);
+        LoginHarness h(size);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        QObject *state = LoginHarness::stateOf(screen);
+        if (size == kWideWindow) {
+            // The wide form's identifier field takes the focus when it appears.
+            QTRY_VERIFY(h.item(screen, "phone-field")->property("input").value<QQuickItem *>()->hasActiveFocus());
+        }
+        auto openPicker = [&]() -> QObject * {
+            h.click(h.item(screen, "country-code-button"));
+            QObject *picker = screen->findChild<QObject *>(popupName);
+            return picker && QTest::qWaitFor([picker] { return picker->property("opened").toBool(); }) ? picker : nullptr;
+        };
+        QObject *picker = openPicker();
+        QVERIFY(picker);
+        auto *list = qobject_cast<QAbstractItemModel *>(picker->property("viewModel").value<QObject *>()->property("filtered").value<QObject *>());
+        QCOMPARE(list->rowCount(), 56);
+        QQuickItem *search = h.screen("country-code-search");
+        QVERIFY(search);
+        QCOMPARE(search->property("input").value<QQuickItem *>()->hasActiveFocus(), size == kWideWindow);
+
+        const QList<std::pair<QString, int>> searches{{QStringLiteral("+1"), 2}, {QStringLiteral("CH"), 2}, {QStringLiteral("国"), 7},
+                                                      {QStringLiteral("86"), 2}, {QStringLiteral("zz"), 0}, {QString(), 56}};
+        for (const auto &[query, rows] : searches) {
+            LoginHarness::type(search, query);
+            QVERIFY2(list->rowCount() == rows, qPrintable(query));
+        }
+        // Closing without a choice changes nothing.
+        h.click(h.screen("country-code-close"));
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(state->property("regionCode").toString(), QStringLiteral("CN"));
+
+        picker = openPicker();
+        QVERIFY(picker);
+        LoginHarness::type(h.screen("country-code-search"), QStringLiteral("+1"));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = h.screen("country-row-CA")));
+        h.click(row);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(state->property("dialCode").toString(), QStringLiteral("+1"));
+        QCOMPARE(state->property("regionCode").toString(), QStringLiteral("CA"));
+
+        picker = openPicker();
+        QVERIFY(picker);
+        QTRY_VERIFY(h.screen("country-row-CA"));
+        QVERIFY(h.screen("country-row-CA")->property("selected").toBool());
+        QVERIFY(!h.screen("country-row-US")->property("selected").toBool());
+        LoginHarness::type(h.screen("country-code-search"), QStringLiteral("+852"));
+        QTRY_VERIFY((row = h.screen("country-row-HK")));
+        h.click(row);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(h.item(screen, "country-code-button")->property("dialCode").toString(), QStringLiteral("+852"));
+
+        // The number sent is the dial code followed directly by the digits.
+        LoginHarness::type(h.item(screen, "phone-field"), QStringLiteral("61234567"));
+        h.click(h.item(screen, "get-code-button"));
+        QTRY_COMPARE(h.rig.users().codeRecipients(), QStringList{QStringLiteral("+85261234567")});
+        if (size == kCompactWindow) {
+            QQuickItem *codeScreen = nullptr;
+            QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+            QCOMPARE(LoginHarness::stateOf(codeScreen)->property("identifier").toString(), QStringLiteral("+85261234567"));
+        }
+    }
+};
+
+QTEST_MAIN(TestLoginScreen)
+
+#include "tst_login_screen.moc"

@@ -1,0 +1,52 @@
+# Each feature's suites link that feature (and the features its test rigs build on).
+vq_add_test(tst_landing_view_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/landing/tst_landing_view_model.cpp LIBS vq_landing)
+
+foreach(suite tst_auth_api tst_auth_repository tst_sms_login_view_model)
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h LIBS fake_cloud vq_auth vq_account)
+endforeach()
+# The sign-in redirects run through the application's router.
+target_link_libraries(tst_auth_repository PRIVATE vq_shell)
+foreach(suite tst_country_code_view_model tst_captcha_view_model tst_captcha_prompt)
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/${suite}.cpp LIBS vq_auth)
+endforeach()
+
+# The sign-in screens in a window over the fake cloud, as the application shows them.
+vq_add_test(tst_login_screen
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_login_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
+  LIBS fake_cloud vq_shell Qt6::Quick)
+
+# The dialog with a real web view, under Xvfb. The web engine's sandbox is switched off here only:
+# the test environment runs without the kernel features it needs.
+find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineQuick)
+find_program(VQ_XVFB_RUN xvfb-run)
+qt_add_executable(tst_captcha_dialog ${CMAKE_CURRENT_LIST_DIR}/auth/tst_captcha_dialog.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h)
+set_target_properties(tst_captcha_dialog PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_compile_definitions(tst_captcha_dialog PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/auth/data")
+target_include_directories(tst_captcha_dialog PRIVATE ${VQ_TEST_HELPER_DIRS})
+target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::WebEngineQuick vq_test_support fake_cloud vq_shell)
+if(VQ_XVFB_RUN)
+  add_test(NAME tst_captcha_dialog
+    COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_dialog>)
+  set_tests_properties(tst_captcha_dialog PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1")
+else()
+  add_test(NAME tst_captcha_dialog COMMAND tst_captcha_dialog)
+  set_tests_properties(tst_captcha_dialog PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endif()
+
+vq_add_test(tst_user_repository
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/account/tst_user_repository.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h
+  LIBS fake_cloud vq_auth vq_account)
+
+foreach(suite
+    tst_interview_message_reducer tst_interview_mappers tst_interview_models tst_interview_api_models
+    tst_interview_audio tst_interview_server_frame_parser tst_interview_session_transport
+    tst_interview_shared_preferences_repository tst_interview_default_jd_store)
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/${suite}.cpp LIBS vq_interview)
+endforeach()
+vq_add_test(tst_interview_language_catalog_repository
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_language_catalog_repository.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/interview/fake_interview_api.h
+  LIBS vq_interview)
+foreach(suite tst_interview_api tst_interview_repository)
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/interview_call.h LIBS fake_cloud vq_interview)
+endforeach()

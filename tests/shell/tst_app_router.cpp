@@ -1,0 +1,471 @@
+#include "app_router.h"
+#include "app_routes.h"
+#include "route_test_services.h"
+#include "auth/auth_routes.h"
+#include "analytics/analytics_context_provider.h"
+#include "fake_auth_repository.h"
+#include "navigation/route_extras.h"
+#include "route_screens.h"
+#include "qml/web/web_pages.h"
+
+#include "await_task.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using vq::test::FakeAuthRepository;
+
+namespace {
+
+// The application's router over a fake sign-in state.
+struct AppRouterFixture {
+    explicit AppRouterFixture(bool signedIn, AppPlatform platform = AppPlatform::windows)
+        : auth(signedIn)
+        , webPages(launcher, platform)
+        , router(auth, screens, test::testRouteTable(test::addRouteServices(registry, auth, webPages), platform))
+    {
+    }
+
+    // Names of the pages shown, bottom first; the shell's own pages follow "shell".
+    QStringList pageNames() const
+    {
+        QStringList names;
+        for (RoutePage *page : router.rootStack()->pages()) {
+            names << page->name();
+            if (page->nestedStack()) {
+                for (RoutePage *inner : page->nestedStack()->pages()) {
+                    names << inner->name();
+                }
+            }
+        }
+        return names;
+    }
+
+    FakeAuthRepository auth;
+    test::RecordingUrlLauncher launcher;
+    LocalRouteScreenTracker screens;
+    WebPageOpener webPages;
+    ServiceRegistry registry;
+    AppRouter router;
+};
+
+std::unique_ptr<RoutePage> plainPage(const QString &name)
+{
+    return std::make_unique<RoutePage>(QUrl(), name);
+}
+
+RouteDefinition redirectingRoute(const QString &path, const QString &target)
+{
+    return {path, {}, false, [target](const RouteState &) { return std::optional<QString>(target); },
+            [](Navigator &, const RouteState &state) { return plainPage(state.path()); }};
+}
+
+RouteDefinition plainRoute(const QString &path)
+{
+    return {path, {}, false, {}, [](Navigator &, const RouteState &state) { return plainPage(state.path()); }};
+}
+
+} // namespace
+
+class TestAppRouter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void globalRedirect_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected"); // empty: kept
+
+        QTest::newRow("out, landing") << false << "/landing" << "";
+        QTest::newRow("out, login") << false << "/login" << "";
+        QTest::newRow("out, login code") << false << "/login/code" << "";
+        QTest::newRow("out, home") << false << "/" << "/landing";
+        QTest::newRow("out, settings") << false << "/settings" << "/landing";
+        QTest::newRow("out, onboarding") << false << "/onboarding" << "/landing";
+        QTest::newRow("out, unknown") << false << "/nowhere" << "/landing";
+        QTest::newRow("out, login prefix is not an entry") << false << "/login/other" << "/landing";
+        QTest::newRow("in, landing") << true << "/landing" << "/";
+        QTest::newRow("in, login") << true << "/login" << "/";
+        QTest::newRow("in, login code") << true << "/login/code" << "/";
+        QTest::newRow("in, home") << true << "/" << "";
+        QTest::newRow("in, resume upload") << true << "/resumes/upload" << "";
+    }
+    void globalRedirect()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(AppRouter::globalRedirect(path, signedIn).value_or(QString()), expected);
+    }
+
+    void navigationEndsWhereTheRulesSay_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("expectedLocation");
+        QTest::addColumn<QStringList>("expectedPages");
+
+        const QStringList landing{"/landing"};
+        const QStringList home{"shell", "/"};
+        QTest::newRow("out, start") << false << "/" << "/landing" << landing;
+        QTest::newRow("out, landing") << false << "/landing" << "/landing" << landing;
+        QTest::newRow("out, login") << false << "/login" << "/login" << QStringList{"/login"};
+        QTest::newRow("out, login code without its state") << false << "/login/code" << "/login/code" << QStringList{"/login/code"};
+        QTest::newRow("out, deep link") << false << "/resumes/upload?request_id=r-1" << "/landing" << landing;
+        QTest::newRow("out, settings page") << false << "/settings/font-size" << "/landing" << landing;
+        QTest::newRow("in, start") << true << "/" << "/" << home;
+        QTest::newRow("in, landing") << true << "/landing" << "/" << home;
+        QTest::newRow("in, login") << true << "/login" << "/" << home;
+        QTest::newRow("in, login code") << true << "/login/code" << "/" << home;
+        QTest::newRow("in, deep link") << true << "/resumes/upload?request_id=r-1" << "/resumes/upload?request_id=r-1"
+                                       << QStringList{"/resumes/upload"};
+        QTest::newRow("in, deep link with empty request id") << true << "/resumes/upload?request_id=" << "/resumes"
+                                                             << QStringList{"shell", "/resumes"};
+        QTest::newRow("in, shell page") << true << "/settings" << "/settings" << QStringList{"shell", "/settings"};
+        QTest::newRow("in, jd report link") << true << "/jd-analysis?view=report&attempt_id=7&topic=2"
+                                            << "/jd-analysis?view=report&attempt_id=7&topic=2"
+                                            << QStringList{"shell", "/jd-analysis"};
+        QTest::newRow("in, session without view model") << true << "/copilot/interview/session" << "/" << home;
+        QTest::newRow("in, live mock interview without id") << true << "/mock-interview/live" << "/mock-interview"
+                                                            << QStringList{"shell", "/mock-interview"};
+        QTest::newRow("in, live mock interview id 0") << true << "/mock-interview/live?session_id=0" << "/mock-interview"
+                                                      << QStringList{"shell", "/mock-interview"};
+        QTest::newRow("in, live mock interview id text") << true << "/mock-interview/live?session_id=x" << "/mock-interview"
+                                                         << QStringList{"shell", "/mock-interview"};
+        QTest::newRow("in, live mock interview id 12") << true << "/mock-interview/live?session_id=12"
+                                                       << "/mock-interview/live?session_id=12"
+                                                       << QStringList{"/mock-interview/live"};
+        QTest::newRow("in, purchase without view model") << true << "/knowledge-base/purchase" << "/knowledge-base"
+                                                         << QStringList{"/knowledge-base"};
+        QTest::newRow("in, editor without map") << true << "/resumes/editor/project" << "/resumes"
+                                                << QStringList{"shell", "/resumes"};
+        QTest::newRow("in, written test without view model") << true << "/copilot/written-test/session"
+                                                             << "/copilot/written-test/settings"
+                                                             << QStringList{"/copilot/written-test/settings"};
+        QTest::newRow("in, unknown") << true << "/nowhere" << "/nowhere" << QStringList{"error"};
+    }
+    void navigationEndsWhereTheRulesSay()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, location);
+        QFETCH(QString, expectedLocation);
+        QFETCH(QStringList, expectedPages);
+
+        AppRouterFixture f(signedIn);
+        QVERIFY(test::awaitTask(f.router.goTo(location)));
+        QCOMPARE(f.router.location(), expectedLocation);
+        QCOMPARE(f.pageNames(), expectedPages);
+    }
+
+    void editorWithMapIsShown()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/resumes/editor/project"),
+                                              QVariantMap{{QStringLiteral("sectionTitle"), QStringLiteral("项目")}})));
+        QCOMPARE(f.router.location(), QStringLiteral("/resumes/editor/project"));
+    }
+
+    void pcRelayShowsUnavailablePageWithoutPurpose_data()
+    {
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<bool>("unavailable");
+        QTest::newRow("no extra") << QVariant() << true;
+        QTest::newRow("text extra") << QVariant(QStringLiteral("interview")) << true;
+        QTest::newRow("interview") << QVariant::fromValue(PcRelayPurpose::interview) << false;
+        QTest::newRow("written test") << QVariant::fromValue(PcRelayPurpose::writtenTest) << false;
+    }
+    void pcRelayShowsUnavailablePageWithoutPurpose()
+    {
+        QFETCH(QVariant, extra);
+        QFETCH(bool, unavailable);
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/copilot/pc-relay"), extra)));
+        QCOMPARE(f.router.location(), QStringLiteral("/copilot/pc-relay"));
+        const bool shownUnavailable = f.router.rootStack()->top()->component().toString().endsWith(
+            QLatin1String("CopilotUnavailableScreen.qml"));
+        QCOMPARE(shownUnavailable, unavailable);
+    }
+
+    void signedOutDeepLinkTracksOnlyLanding()
+    {
+        AppRouterFixture f(false);
+        QSignalSpy viewed(&f.router, &AppRouter::screenViewed);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/resumes/upload?request_id=r-1"))));
+        QCOMPARE(viewed.count(), 1);
+        QCOMPARE(viewed.at(0).at(0).toString(), QStringLiteral("landing"));
+        QCOMPARE(viewed.at(0).at(1).toString(), QString());
+    }
+
+    void routeRedirectTracksBothScreens()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.start()));
+        QSignalSpy viewed(&f.router, &AppRouter::screenViewed);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/copilot/interview/session"))));
+        QCOMPARE(viewed.count(), 2);
+        QCOMPARE(viewed.at(0), (QVariantList{QStringLiteral("interview_session"), QStringLiteral("home")}));
+        QCOMPARE(viewed.at(1), (QVariantList{QStringLiteral("home"), QStringLiteral("interview_session")}));
+    }
+
+    void analyticsContextFollowsTheRouter()
+    {
+        FakeAuthRepository auth(true);
+        test::RecordingUrlLauncher launcher;
+        WebPageOpener webPages(launcher, AppPlatform::windows);
+        AnalyticsContextProvider context;
+        AnalyticsRouteScreenTracker screens(context);
+        ServiceRegistry registry;
+        AppRouter router(auth, screens, test::testRouteTable(test::addRouteServices(registry, auth, webPages)));
+        QSignalSpy viewed(&router, &AppRouter::screenViewed);
+
+        QVERIFY(test::awaitTask(router.goTo(QStringLiteral("/settings"))));
+        QCOMPARE(context.screen(), std::optional<QString>(QStringLiteral("settings")));
+        router.pushTrackedScreen(plainPage(QStringLiteral("item")), QStringLiteral("knowledge_base_item"));
+        QCOMPARE(context.screen(), std::optional<QString>(QStringLiteral("knowledge_base_item")));
+        QCOMPARE(viewed.count(), 2);
+        QCOMPARE(viewed.at(1), (QVariantList{QStringLiteral("knowledge_base_item"), QStringLiteral("settings")}));
+    }
+
+    void locationWithoutScreenKeepsTheCurrentOne()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/settings"))));
+        QSignalSpy viewed(&f.router, &AppRouter::screenViewed);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/settings/account-security"))));
+        QCOMPARE(viewed.count(), 0);
+        QCOMPARE(f.screens.currentScreen(), std::optional<QString>(QStringLiteral("settings")));
+    }
+
+    void pushTrackedScreenAnnouncesOnlyAChange()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.start()));
+        QSignalSpy viewed(&f.router, &AppRouter::screenViewed);
+
+        f.router.pushTrackedScreen(plainPage(QStringLiteral("detail")), QStringLiteral("resume_detail"));
+        QCOMPARE(viewed.count(), 1);
+        QCOMPARE(viewed.at(0), (QVariantList{QStringLiteral("resume_detail"), QStringLiteral("home")}));
+        QCOMPARE(f.router.location(), QStringLiteral("/")); // a page without a route keeps the location
+
+        f.router.pushTrackedScreen(plainPage(QStringLiteral("detail 2")), QStringLiteral("resume_detail"));
+        QCOMPARE(viewed.count(), 1);
+    }
+
+    void pushedPageDeliversItsResult()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.start()));
+        std::optional<QVariant> result;
+        auto waiter = [](AppRouter &router, std::optional<QVariant> &out) -> QCoro::Task<void> {
+            out = co_await router.pushFor(QStringLiteral("/settings/font-size"));
+        };
+        waiter(f.router, result);
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/", "/settings/font-size"}));
+        QVERIFY(!result);
+        QVERIFY(f.router.canPop());
+
+        f.router.pop(42);
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(result->toInt(), 42);
+        QCOMPARE(f.router.location(), QStringLiteral("/"));
+        QVERIFY(!f.router.canPop());
+    }
+
+    void shellStaysWhileItsPagesChange()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        RoutePage *shell = f.router.rootStack()->top();
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/resumes"))));
+        QCOMPARE(f.router.rootStack()->top(), shell);
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/resumes"}));
+
+        // A shell page pushed from a shell page goes on the shell's own navigator.
+        f.router.push(QStringLiteral("/settings"));
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/resumes", "/settings"}));
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/resumes"));
+    }
+
+    void loginAndLogoutMoveThroughTheRedirect()
+    {
+        AppRouterFixture f(false);
+        QVERIFY(test::awaitTask(f.router.start()));
+        f.router.push(QStringLiteral("/login"), QVariantMap{{QStringLiteral("agreementAccepted"), true}});
+        QCOMPARE(f.pageNames(), (QStringList{"/landing", "/login"}));
+
+        f.auth.setSignedIn(true);
+        QCOMPARE(f.router.location(), QStringLiteral("/"));
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+
+        f.router.push(QStringLiteral("/settings/font-size"));
+        f.auth.setSignedIn(false);
+        QCOMPARE(f.router.location(), QStringLiteral("/landing"));
+        QCOMPARE(f.pageNames(), (QStringList{"/landing"}));
+    }
+
+    void authChangeKeepsAnAllowedPage()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/settings"))));
+        RoutePage *before = f.router.rootStack()->top()->nestedStack()->top();
+        f.auth.setSignedIn(true);
+        QCOMPARE(f.router.rootStack()->top()->nestedStack()->top(), before);
+    }
+
+    void authChangeDuringANavigationIsCheckedAfterIt()
+    {
+        AppRouterFixture f(true);
+        f.auth.hold();
+        bool done = false;
+        auto run = [](AppRouter &router, bool &d) -> QCoro::Task<void> {
+            co_await router.goTo(QStringLiteral("/settings"));
+            d = true;
+        };
+        run(f.router, done);
+        QVERIFY(!done);
+        f.auth.setSignedIn(false); // a logout while the navigation waits for the state
+        f.auth.release();
+        QTRY_VERIFY(done);
+        QCOMPARE(f.router.location(), QStringLiteral("/landing"));
+    }
+
+    void newerNavigationWins()
+    {
+        AppRouterFixture f(true);
+        f.auth.hold();
+        f.router.go(QStringLiteral("/settings"));
+        f.router.go(QStringLiteral("/resumes"));
+        f.auth.release();
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/resumes"));
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/resumes"}));
+    }
+
+    void redirectLimit_data()
+    {
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("five redirects") << 5 << false;
+        QTest::newRow("six redirects") << 6 << true;
+    }
+    void redirectLimit()
+    {
+        QFETCH(int, redirects);
+        QFETCH(bool, fails);
+        // /r0 → /r1 → … → /r<redirects>, which is a plain page.
+        RouteTable table;
+        for (int i = 0; i < redirects; ++i) {
+            table.routes.push_back(redirectingRoute(QStringLiteral("/r%1").arg(i), QStringLiteral("/r%1").arg(i + 1)));
+        }
+        table.routes.push_back(plainRoute(QStringLiteral("/r%1").arg(redirects)));
+        FakeAuthRepository auth(true);
+        LocalRouteScreenTracker screens;
+        AppRouter router(auth, screens, std::move(table));
+        QSignalSpy failed(&router, &AppRouter::navigationFailed);
+
+        QVERIFY(test::awaitTask(router.goTo(QStringLiteral("/r0"))));
+        QCOMPARE(failed.count(), fails ? 1 : 0);
+        QCOMPARE(router.rootStack()->top()->name(), fails ? QStringLiteral("error") : QStringLiteral("/r%1").arg(redirects));
+    }
+
+    void redirectLoopEndsOnTheErrorPage()
+    {
+        RouteTable table;
+        table.routes.push_back(redirectingRoute(QStringLiteral("/a"), QStringLiteral("/b")));
+        table.routes.push_back(redirectingRoute(QStringLiteral("/b"), QStringLiteral("/a")));
+        FakeAuthRepository auth(true);
+        LocalRouteScreenTracker screens;
+        AppRouter router(auth, screens, std::move(table));
+        QSignalSpy failed(&router, &AppRouter::navigationFailed);
+
+        QVERIFY(test::awaitTask(router.goTo(QStringLiteral("/a"))));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(router.rootStack()->depth(), 1);
+        QCOMPARE(router.rootStack()->top()->name(), QStringLiteral("error"));
+        QCOMPARE(auth.reads(), AppRouter::redirectLimit + 1);
+    }
+
+    void removedPagesReleaseTheirViewModels()
+    {
+        AppRouterFixture f(true);
+        QVERIFY(test::awaitTask(f.router.start()));
+        f.router.push(QStringLiteral("/settings/font-size"));
+        QPointer<QObject> viewModel = f.router.rootStack()->top()->properties().value(QStringLiteral("viewModel")).value<QObject *>();
+        QVERIFY(viewModel);
+        f.router.pop();
+        QTRY_VERIFY(viewModel.isNull());
+    }
+
+    void loginAgreementFromExtra_data()
+    {
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("none") << QVariant() << true;
+        QTest::newRow("text") << QVariant(QStringLiteral("x")) << true;
+        QTest::newRow("map without key") << QVariant(QVariantMap{}) << true;
+        QTest::newRow("true") << QVariant(QVariantMap{{QStringLiteral("agreementAccepted"), true}}) << true;
+        QTest::newRow("false") << QVariant(QVariantMap{{QStringLiteral("agreementAccepted"), false}}) << false;
+        QTest::newRow("text true") << QVariant(QVariantMap{{QStringLiteral("agreementAccepted"), QStringLiteral("true")}}) << false;
+    }
+    void loginAgreementFromExtra()
+    {
+        QFETCH(QVariant, extra);
+        QFETCH(bool, accepted);
+        QCOMPARE(loginAgreementAcceptedFromExtra(extra), accepted);
+    }
+
+    void guardedPcRelayPurpose_data()
+    {
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("writtenTestAllowed");
+        QTest::addColumn<int>("expected"); // -1: none
+
+        const QVariant interview = QVariant::fromValue(PcRelayPurpose::interview);
+        const QVariant writtenTest = QVariant::fromValue(PcRelayPurpose::writtenTest);
+        QTest::newRow("interview") << interview << true << true << int(PcRelayPurpose::interview);
+        QTest::newRow("written test") << writtenTest << true << true << int(PcRelayPurpose::writtenTest);
+        QTest::newRow("written test not allowed") << writtenTest << true << false << -1;
+        QTest::newRow("interview, written test not allowed") << interview << true << false << int(PcRelayPurpose::interview);
+        QTest::newRow("relay not offered") << interview << false << true << -1;
+        QTest::newRow("no extra") << QVariant() << true << true << -1;
+        QTest::newRow("integer extra") << QVariant(0) << true << true << -1;
+    }
+    void guardedPcRelayPurpose()
+    {
+        QFETCH(QVariant, extra);
+        QFETCH(bool, offered);
+        QFETCH(bool, writtenTestAllowed);
+        QFETCH(int, expected);
+        const auto purpose = guardedPcRelayPurposeFromRouteExtra(extra, offered, writtenTestAllowed);
+        QCOMPARE(purpose ? int(*purpose) : -1, expected);
+    }
+
+    void mockInterviewLiveLocationCarriesTheSession()
+    {
+        QCOMPARE(mockInterviewLiveLocation(12), QStringLiteral("/mock-interview/live?session_id=12"));
+    }
+
+    void screenForRoute_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("editor") << "/resumes/editor/project" << "resume_editor";
+        QTest::newRow("purchase") << "/knowledge-base/purchase" << "knowledge_base_purchase";
+        QTest::newRow("sign in") << "/login" << "sign_in";
+        QTest::newRow("code has none") << "/login/code" << "";
+        QTest::newRow("mock interview has none") << "/mock-interview" << "";
+    }
+    void screenForRoute()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, screen);
+        QCOMPARE(vq::screenForRoute(path).value_or(QString()), screen);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppRouter)
+#include "tst_app_router.moc"

@@ -1,0 +1,109 @@
+#include "app_root.h"
+#include "qml_modules.h"
+#include "storage/app_settings_provider.h"
+#include "storage/json_file_preferences_store.h"
+#include "app_router.h"
+
+#include "fake_cloud.h"
+#include "in_memory_secure_token_store.h"
+
+#include <QFile>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+
+using namespace vq;
+
+namespace {
+
+// One start of the application in an offscreen window, against the fake cloud, with its own
+// application-support folder and token storage.
+struct Start {
+    QTemporaryDir folder;
+    test::FakeCloud cloud;
+    std::shared_ptr<test::InMemorySecureTokenStore> tokens = std::make_shared<test::InMemorySecureTokenStore>();
+    QQuickView view;
+    AppRoot *root = nullptr;
+
+    void storePreferences(const QByteArray &json)
+    {
+        QFile file(folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+
+    bool run()
+    {
+        AppEnvironment environment;
+        environment.supportFolder = folder.path();
+        environment.apiOrigin = cloud.origin();
+        environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
+        environment.tokenStore = [tokens = tokens]() {
+            // The registry owns what it gets: hand it a store that forwards to the test's.
+            struct Forward final : SecureTokenStore {
+                std::shared_ptr<test::InMemorySecureTokenStore> target;
+                QCoro::Task<std::optional<QString>> read() override { return target->read(); }
+                QCoro::Task<void> write(QString token) override { return target->write(std::move(token)); }
+                QCoro::Task<void> remove() override { return target->remove(); }
+            };
+            auto forward = std::make_unique<Forward>();
+            forward->target = tokens;
+            return std::unique_ptr<SecureTokenStore>(std::move(forward));
+        };
+        view.resize(1280, 720);
+        root = new AppRoot(view);
+        const bool started = root->start(environment);
+        view.show();
+        return started;
+    }
+
+    QString storedLocale() const
+    {
+        return JsonFilePreferencesStore(folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)))
+            .getString(QStringLiteral("app_locale"))
+            .value_or(QString());
+    }
+};
+
+} // namespace
+
+class TestAppStart : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { vq::registerQmlModules(); }
+
+    void signedOutFirstStartShowsLandingInChinese()
+    {
+        Start start;
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/landing"));
+        // After the first frame the language is stored.
+        QTRY_COMPARE(start.storedLocale(), QStringLiteral("zh"));
+        QCOMPARE(start.root->registry().get<AppSettingsProvider>().languageCode(), QStringLiteral("zh"));
+    }
+
+    void storedEnglishAppliesAfterTheFirstFrame()
+    {
+        Start start;
+        start.storePreferences("{\"app_locale\":\"en\",\"app_font_scale\":1.2}");
+        QVERIFY(start.run());
+        auto &settings = start.root->registry().get<AppSettingsProvider>();
+        QTRY_COMPARE(settings.languageCode(), QStringLiteral("en"));
+        QCOMPARE(settings.fontScale(), 1.2);
+        QCOMPARE(start.storedLocale(), QStringLiteral("en"));
+    }
+
+    void storedTokenOpensHome()
+    {
+        Start start;
+        start.tokens->stored = QStringLiteral("tok-home-1");
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+    }
+};
+
+QTEST_MAIN(TestAppStart)
+#include "tst_app_start.moc"
