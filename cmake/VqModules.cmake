@@ -93,9 +93,50 @@ function(vq_add_module name)
 
   target_precompile_headers(${target} PRIVATE ${VQ_MODULE_PRECOMPILED_HEADERS} ${ARG_PRECOMPILE})
 
+  # Two QML files of one name in one module would collide in its qmldir.
+  set(types "")
+  foreach(file IN LISTS ARG_QML_FILES ARG_SINGLETONS)
+    get_filename_component(type "${file}" NAME_WE)
+    if(type IN_LIST types)
+      message(FATAL_ERROR "Module '${name}' has two QML files named ${type}.qml: QML types of one module need distinct names.")
+    endif()
+    list(APPEND types ${type})
+  endforeach()
+
+  # What this module may use: itself, its dependencies and theirs.
+  set(reach "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    get_property(dep_reach GLOBAL PROPERTY VQ_MODULE_REACH_${dep})
+    list(APPEND reach ${dep} ${dep_reach})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set_property(GLOBAL PROPERTY VQ_MODULE_REACH_${name} "${reach}")
+  list(JOIN reach "," reach_text)
+  set_property(GLOBAL APPEND PROPERTY VQ_MODULE_MANIFEST "${name}|${CMAKE_CURRENT_SOURCE_DIR}|${ARG_URI}|${reach_text}")
+
   string(REPLACE "." "_" uri_symbol "${ARG_URI}")
   set_property(GLOBAL APPEND PROPERTY VQ_MODULES ${name})
   set_property(GLOBAL APPEND PROPERTY VQ_MODULE_URI_SYMBOLS ${uri_symbol})
-  set_property(GLOBAL APPEND PROPERTY VQ_MODULE_DIRS "${name}=${CMAKE_CURRENT_SOURCE_DIR}")
-  set_property(GLOBAL APPEND PROPERTY VQ_MODULE_DEPENDS "${name}=${ARG_DEPENDS}")
+endfunction()
+
+# After the last module: writes the manifest of every module and checks, with each build, that no
+# module uses one above it (cmake/check_layering.cmake).
+function(vq_check_module_layering)
+  get_property(manifest GLOBAL PROPERTY VQ_MODULE_MANIFEST)
+  list(JOIN manifest "\n" text)
+  set(file "${CMAKE_BINARY_DIR}/module_layering.txt")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${text}\n")
+  set(sources "")
+  foreach(entry IN LISTS manifest)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 1 dir)
+    file(GLOB_RECURSE module_sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp" "${dir}/*.qml" "${dir}/*.js")
+    list(APPEND sources ${module_sources})
+  endforeach()
+  set(stamp "${CMAKE_BINARY_DIR}/module_layering.checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${file} -DSTAMP=${stamp} -P "${VQ_CMAKE_DIR}/check_layering.cmake"
+    DEPENDS ${sources} "${file}" "${VQ_CMAKE_DIR}/check_layering.cmake"
+    COMMENT "Checking that modules use only the modules below them")
+  add_custom_target(vq_module_layering ALL DEPENDS "${stamp}")
 endfunction()

@@ -1,2 +1,8 @@
 vq_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h LIBS vq_shell)
 vq_add_test(tst_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_start.cpp LIBS fake_cloud vq_shell)
+
+# The build's check that no module uses one above it, over a tree that breaks the rule.
+add_test(NAME module_layering_check
+  COMMAND ${CMAKE_COMMAND} -DCHECK=${CMAKE_SOURCE_DIR}/cmake/check_layering.cmake
+          -DFIXTURE=${CMAKE_CURRENT_LIST_DIR}/layering_fixture -DWORK=${CMAKE_BINARY_DIR}/tests/layering_check
+          -P ${CMAKE_CURRENT_LIST_DIR}/check_layering_test.cmake)

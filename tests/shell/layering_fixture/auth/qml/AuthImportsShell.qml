@@ -1,0 +1,5 @@
+import QtQuick
+import Velmotin.Core
+import Velmotin.Shell
+
+Item {}

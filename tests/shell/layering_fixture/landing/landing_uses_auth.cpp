@@ -1,0 +1,2 @@
+#include "auth/view_models/login_screen_state.h"
+#include "landing/view_models/landing_view_model.h"

@@ -1,0 +1,2 @@
+#include "auth/data/auth_repository.h"
+#include "landing/landing_routes.h"
