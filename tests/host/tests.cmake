@@ -44,3 +44,7 @@ add_dependencies(tst_host_program velmotin_stubbed)
 target_compile_definitions(tst_host_program PRIVATE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
 
 vq_add_host_test(tst_screen_capture XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screen_capture.cpp)
+
+# The mock-interview audio engine: bookkeeping, engine and channel over fakes; voice processing and
+# the PulseAudio streams for real.
+vq_add_host_test(tst_mock_audio_playback SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_playback.cpp)
