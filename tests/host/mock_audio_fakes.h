@@ -258,6 +258,10 @@ struct EngineRig {
         engine->setEventSink([this](const channels::EncodableMap &event) { events.push_back(event); });
     }
 
+    ~EngineRig() { engine.reset(); }
+    EngineRig(const EngineRig &) = delete;
+    EngineRig &operator=(const EngineRig &) = delete;
+
     // The events' short forms: "type" or "type:detail".
     [[nodiscard]] std::vector<std::string> eventNames() const
     {
