@@ -50,3 +50,4 @@ vq_add_host_test(tst_screen_capture XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_s
 vq_add_host_test(tst_mock_audio_playback SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_playback.cpp)
 vq_add_host_test(tst_mock_audio_engine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_engine.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
 vq_add_host_test(tst_mock_audio_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_channel.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
+vq_add_host_test(tst_mock_audio_voice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_voice.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
