@@ -138,7 +138,8 @@ public:
         if (!m_stream) {
             return fromPulseError(error);
         }
-        m_latencyMs = std::int32_t(m_targetFrames * 1000 / renderRate);
+        // The server's latency figure, read with every write, already covers the whole way out.
+        m_latencyMs = 0;
         return hrOk;
     }
 
@@ -291,8 +292,11 @@ private:
             *m_processor, m_ring, m_diagnostics, captureChannels, stream_core::SampleKind::float32, captureRate, false);
         std::vector<std::uint8_t> buffer(std::size_t(capturePeriodFrames) * captureChannels * 4);
         std::uint64_t position = 0;
+        int code = 0;
+        // The server records from the moment the stream connects; a device stream only from its
+        // start. What came in before is dropped so the first frames are current.
+        pa_simple_flush(m_stream, &code);
         while (!m_stopping) {
-            int code = 0;
             if (pa_simple_read(m_stream, buffer.data(), buffer.size(), &code) < 0) {
                 m_error(fromPulseError(code));
                 return;
@@ -305,6 +309,9 @@ private:
             packet.devicePosition = position;
             packet.timeNs = now;
             packet.nowNs = now;
+            // More than a period still waiting: the thread is catching up.
+            const pa_usec_t waiting = pa_simple_get_latency(m_stream, &code);
+            packet.anotherWaiting = waiting != pa_usec_t(-1) && waiting > 10000;
             position += capturePeriodFrames;
             const int delay = stream_core::streamDelayMs(m_render.paddingFrames(), m_render.latencyMs(), m_latencyMs);
             CaptureOutput output = pipeline.process(packet, delay);

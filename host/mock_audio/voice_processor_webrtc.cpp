@@ -62,7 +62,12 @@ std::unique_ptr<VoiceProcessor> createVoiceProcessor(const VoiceProcessorSetting
     if (!usableRate(settings.captureRate) || !usableRate(settings.outputRate) || !usableRate(settings.reverseRate)) {
         return nullptr;
     }
+    // This echo canceller aligns the two streams by the delay it is told, and a stream's own latency
+    // figures miss part of the real path (the server's or the driver's side of it). It is asked to
+    // estimate the delay itself and to use its longer filter, so that a wrong figure costs nothing.
     webrtc::Config config;
+    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
+    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
     webrtc::AudioProcessing *module = webrtc::AudioProcessing::Create(config);
     if (!module) {
         return nullptr;

@@ -51,3 +51,6 @@ vq_add_host_test(tst_mock_audio_playback SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_m
 vq_add_host_test(tst_mock_audio_engine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_engine.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
 vq_add_host_test(tst_mock_audio_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_channel.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
 vq_add_host_test(tst_mock_audio_voice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_voice.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
+vq_add_host_test(tst_mock_audio_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_pulse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.h)
+set_tests_properties(tst_mock_audio_pulse PROPERTIES TIMEOUT 120)
