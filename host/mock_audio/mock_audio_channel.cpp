@@ -202,7 +202,7 @@ struct MockInterviewAudioChannelHandler::State {
         if (!invalid) {
             g = generationArgument(*arguments, invalid);
         }
-        if (invalid) {
+        if (invalid || !g || !responseId || !pcm || !isFinal) {
             replyError(result, invalid->code, invalid->message);
             return;
         }
@@ -223,7 +223,7 @@ struct MockInterviewAudioChannelHandler::State {
         std::optional<Invalid> invalid;
         const EncodableMap *arguments = argumentsMap(call, invalid);
         const auto g = arguments ? generationArgument(*arguments, invalid) : std::nullopt;
-        if (invalid) {
+        if (invalid || !g) {
             replyError(result, invalid->code, invalid->message);
             return;
         }
