@@ -10,6 +10,7 @@ std::unique_ptr<AudioEngineInterface> createPlatformAudioEngine(std::shared_ptr<
     deps.dispatcher = std::make_shared<TaskRunnerDispatcher>(std::move(mainThread), [] { return std::make_unique<QtHostTimer>(); });
     deps.backend = createPulseStreamBackend();
     deps.voiceProcessors = createVoiceProcessor;
+    deps.monitors = &createPulseSystemEventMonitor;
     return std::make_unique<WindowsAudioEngine>(true, std::move(deps));
 }
 

@@ -110,7 +110,7 @@ public:
     HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR id, DWORD state) override
     {
         if (state != DEVICE_STATE_ACTIVE && id) {
-            post([this, device = toUtf8(id)] { m_handler.onDeviceGone(device); });
+            post([&handler = m_handler, device = toUtf8(id)] { handler.onDeviceGone(device); });
         }
         return S_OK;
     }
@@ -118,7 +118,7 @@ public:
     HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR id) override
     {
         if (id) {
-            post([this, device = toUtf8(id)] { m_handler.onDeviceGone(device); });
+            post([&handler = m_handler, device = toUtf8(id)] { handler.onDeviceGone(device); });
         }
         return S_OK;
     }
@@ -126,7 +126,7 @@ public:
     {
         if (role == eCommunications && (flow == eRender || flow == eCapture)) {
             const DataFlow which = flow == eRender ? DataFlow::render : DataFlow::capture;
-            post([this, which, device = toUtf8(id)] { m_handler.onDefaultDeviceChanged(which, device); });
+            post([&handler = m_handler, which, device = toUtf8(id)] { handler.onDefaultDeviceChanged(which, device); });
         }
         return S_OK;
     }
@@ -139,14 +139,15 @@ private:
     {
         auto *monitor = static_cast<Win32SystemEventMonitor *>(context);
         if (type == powerSuspend) {
-            monitor->post([monitor] { monitor->m_handler.onSystemWillSleep(); });
+            monitor->post([&handler = monitor->m_handler] { handler.onSystemWillSleep(); });
         } else if (type == powerResumeAutomatic) {
-            monitor->post([monitor] { monitor->m_handler.onSystemDidWake(); });
+            monitor->post([&handler = monitor->m_handler] { handler.onSystemDidWake(); });
         }
         return 0;
     }
 
-    // The engine outlives every task: it stops the dispatcher before it goes.
+    // Tasks hold the engine, never the monitor: the engine outlives them (it stops the dispatcher
+    // before it goes), the monitor may not.
     void post(PlatformDispatcher::Task task) { postIfAlive(m_dispatcher, std::move(task)); }
 
     std::atomic<ULONG> m_references { 1 };

@@ -132,6 +132,7 @@ private:
             deps.dispatcher = std::make_shared<TaskRunnerDispatcher>(std::make_shared<QtTaskRunner>(), [] { return std::make_unique<QtHostTimer>(); });
             deps.backend = createPulseStreamBackend();
             deps.voiceProcessors = createVoiceProcessor;
+            deps.monitors = &createPulseSystemEventMonitor;
             engine = std::make_unique<WindowsAudioEngine>(true, std::move(deps));
             engine->setEventSink([this](const channels::EncodableMap &event) {
                 events.push_back(event);
@@ -145,6 +146,20 @@ private:
             return true;
         }
         ~Rig() { engine.reset(); }
+
+        [[nodiscard]] std::vector<std::string> routeAndStatus() const
+        {
+            std::vector<std::string> out;
+            for (const auto &e : events) {
+                const std::string type = *e.at("type").getIf<std::string>();
+                if (type == "routeChanged") {
+                    out.push_back(type + ":" + *e.at("reason").getIf<std::string>());
+                } else if (type == "status" || type == "error") {
+                    out.push_back(type + ":" + (type == "status" ? *e.at("state").getIf<std::string>() : std::string()));
+                }
+            }
+            return out;
+        }
 
         [[nodiscard]] bool has(const std::string &type, const std::string &responseId = {}) const
         {
@@ -240,6 +255,44 @@ private Q_SLOTS:
         QVERIFY(at("playbackStarted:q2") < at("playbackCompleted:q2"));
         QVERIFY(at("playbackCompleted:q1") < at("playbackCompleted:q2"));
         QVERIFY(rig.has("inputLevel"));
+    }
+
+    void anotherDefaultSpeakerEndsTheRun()
+    {
+        Rig rig;
+        QString why;
+        QVERIFY2(rig.start(&why), qPrintable(why));
+        channels::EncodableMap reply;
+        EngineError error;
+        QVERIFY2(rig.engine->start(reply, error), error.message.c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.captured.empty(), 10000);
+        QVERIFY(rig.daemon.pactl({ "load-module", "module-null-sink", "sink_name=other_sink" }));
+        QVERIFY(rig.daemon.pactl({ "set-default-sink", "other_sink" }));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.routeAndStatus(),
+            (std::vector<std::string> { "status:running", "routeChanged:default_output_device_changed", "status:needsRestart" }), 10000);
+        // The application starts again, on the new default.
+        QVERIFY2(rig.engine->start(reply, error), error.message.c_str());
+        QCOMPARE(*reply["generation"].getIf<std::int64_t>(), std::int64_t(2));
+    }
+
+    void aVanishingDeviceEndsTheRunWithoutError()
+    {
+        Rig rig;
+        QString why;
+        QVERIFY2(rig.start(&why), qPrintable(why));
+        QVERIFY(rig.daemon.pactl({ "load-module", "module-null-sink", "sink_name=usb_sink" }));
+        QVERIFY(rig.daemon.pactl({ "set-default-sink", "usb_sink" }));
+        QVERIFY(rig.daemon.pactl({ "set-default-source", "usb_sink.monitor" }));
+        channels::EncodableMap reply;
+        EngineError error;
+        QVERIFY2(rig.engine->start(reply, error), error.message.c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.captured.empty(), 10000);
+        QVERIFY(rig.daemon.pactl({ "unload-module", "module-null-sink" }));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.has("status") && rig.routeAndStatus().back() == "status:needsRestart", 10000);
+        const auto seen = rig.routeAndStatus();
+        QVERIFY2(!rig.has("error"), seen.back().c_str());
+        QCOMPARE(seen.size(), std::size_t(3));
+        QVERIFY(seen[1] == "routeChanged:audio_device_disconnected" || seen[1] == "routeChanged:audio_device_invalidated");
     }
 };
 
