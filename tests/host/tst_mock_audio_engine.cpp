@@ -108,6 +108,21 @@ private Q_SLOTS:
         QCOMPARE(rig.start(), std::int64_t(nextGeneration));
     }
 
+    void startWithoutDispatcherWindowFails()
+    {
+        FakeStreams streams;
+        AudioEngineDependencies deps;
+        deps.dispatcher = std::make_shared<TaskRunnerDispatcher>(nullptr, [] { return nullptr; });
+        deps.backend = std::make_shared<FakeStreams::Backend>(streams);
+        WindowsAudioEngine engine(true, std::move(deps));
+        channels::EncodableMap reply;
+        EngineError error;
+        QVERIFY(!engine.start(reply, error));
+        QCOMPARE(error.code, std::string("start_failed"));
+        QCOMPARE(error.message, std::string("音频引擎初始化失败。"));
+        QVERIFY(streams.render == nullptr); // no device was touched
+    }
+
     void stateTable()
     {
         EngineRig rig;
