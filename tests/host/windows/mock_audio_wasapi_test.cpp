@@ -81,6 +81,22 @@ double rms(const std::vector<std::int16_t> &x, std::size_t from, std::size_t to)
     return to > from ? std::sqrt(sum / double(to - from)) / 32768.0 : 0.0;
 }
 
+// Runs a program of the Linux side (the test's PulseAudio tools) and waits for it.
+bool runUnixCommand(const std::wstring &command)
+{
+    std::wstring line = L"C:\\windows\\system32\\start.exe /wait /unix " + command;
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    const bool finished = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return finished;
+}
+
 void dispatcherRunsPostedTasksInOrderOnItsWindow()
 {
     Win32Dispatcher dispatcher;
@@ -171,6 +187,31 @@ void restartGivesTheNextGenerationOnFreshStreams()
     VQ_CHECK_EQ(*rig.events.back().at("state").getIf<std::string>(), std::string("disposed"));
 }
 
+// The speaker and microphone of the run go away: the streams fail with a lost device, and the
+// engine ends the run for a restart instead of reporting an error.
+void vanishingDeviceEndsTheRunForRestart()
+{
+    VQ_REQUIRE(runUnixCommand(L"/usr/bin/pactl load-module module-null-sink sink_name=usb_sink"));
+    VQ_REQUIRE(runUnixCommand(L"/usr/bin/pactl set-default-sink usb_sink"));
+    VQ_REQUIRE(runUnixCommand(L"/usr/bin/pactl set-default-source usb_sink.monitor"));
+    WasapiRig rig;
+    channels::EncodableMap reply;
+    EngineError error;
+    VQ_REQUIRE(rig.engine->start(reply, error));
+    VQ_CHECK(pumpUntil([&] { return !rig.captured.empty(); }, 10000));
+    VQ_REQUIRE(runUnixCommand(L"/usr/bin/pactl unload-module module-null-sink"));
+    VQ_CHECK(pumpUntil([&] { return rig.has("status") && *rig.events.back().at("type").getIf<std::string>() == "status"
+                                 && *rig.events.back().at("state").getIf<std::string>() == "needsRestart"; },
+        10000));
+    VQ_CHECK(rig.has("routeChanged"));
+    VQ_CHECK(!rig.has("error"));
+    for (const auto &event : rig.events) {
+        if (*event.at("type").getIf<std::string>() == "routeChanged") {
+            std::printf("  route change: %s\n", event.at("reason").getIf<std::string>()->c_str());
+        }
+    }
+}
+
 } // namespace
 
 int main()
@@ -183,6 +224,8 @@ int main()
             { "dispatcherDropsTasksAfterStop", dispatcherDropsTasksAfterStop },
             { "playbackIsHeardBackThroughTheMonitor", playbackIsHeardBackThroughTheMonitor },
             { "restartGivesTheNextGenerationOnFreshStreams", restartGivesTheNextGenerationOnFreshStreams },
+            // Last: it removes the daemon's sinks.
+            { "vanishingDeviceEndsTheRunForRestart", vanishingDeviceEndsTheRunForRestart },
         });
     CoUninitialize();
     return failed;
