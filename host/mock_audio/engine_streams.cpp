@@ -138,24 +138,30 @@ CapturePipeline::CapturePipeline(VoiceProcessor &processor, ReferenceRing &ring,
     , m_gaps(gapFilling ? 2ULL * sampleRate : 0)
 { }
 
-CaptureOutput CapturePipeline::process(const CapturePacket &packet, int delayMs)
+void CapturePipeline::take(const CapturePacket &packet)
 {
     m_diagnostics.notePacket(packet.timeNs, packet.devicePosition, std::uint32_t(packet.frames), packet.discontinuity);
-    const std::uint64_t gap = m_gaps.onPacket(packet.devicePosition, packet.frames, packet.discontinuity);
-    const std::int64_t timeNs = packet.timeNs >= 0 ? packet.timeNs : packet.nowNs;
+    m_gap = m_gaps.onPacket(packet.devicePosition, packet.frames, packet.discontinuity);
+    m_timeNs = packet.timeNs >= 0 ? packet.timeNs : packet.nowNs;
     m_mono.resize(packet.frames);
     if (packet.silent || !packet.data) {
         std::fill(m_mono.begin(), m_mono.end(), 0.0F);
     } else {
         mixToMono(packet.data, packet.frames, m_channels, m_kind, m_mono.data());
     }
-    m_framer.setBacklog(gap > 0 || packet.anotherWaiting);
+}
+
+CaptureOutput CapturePipeline::process(int delayMs, bool anotherWaiting)
+{
+    m_framer.setBacklog(m_gap > 0 || anotherWaiting);
     CaptureOutput output;
-    if (gap > 0) {
-        m_framer.pushSilence(std::size_t(gap), timeNs, delayMs, output);
-        m_diagnostics.filledFrames += std::int64_t(gap);
+    if (m_gap > 0) {
+        m_framer.pushSilence(std::size_t(m_gap), m_timeNs, delayMs, output);
+        m_diagnostics.filledFrames += std::int64_t(m_gap);
+        m_gap = 0;
     }
-    m_framer.push(m_mono.data(), m_mono.size(), timeNs, delayMs, output);
+    m_framer.push(m_mono.data(), m_mono.size(), m_timeNs, delayMs, output);
+    m_mono.clear();
     return output;
 }
 

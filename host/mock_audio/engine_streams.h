@@ -159,8 +159,17 @@ class CapturePipeline
 public:
     CapturePipeline(VoiceProcessor &processor, ReferenceRing &ring, AudioDiagnostics &diagnostics, std::uint32_t channels,
         SampleKind kind, std::uint32_t sampleRate, bool gapFilling);
-    // Returns the pass's output (possibly empty).
-    CaptureOutput process(const CapturePacket &packet, int delayMs);
+    // While the device buffer is held: timing diagnostics, the gap and the mono samples.
+    void take(const CapturePacket &packet);
+    // After the buffer went back: silence for the gap, then the samples, through the framer;
+    // `anotherWaiting`: a further packet is already there (the thread is catching up). Returns the
+    // pass's output (possibly empty).
+    CaptureOutput process(int delayMs, bool anotherWaiting);
+    CaptureOutput process(const CapturePacket &packet, int delayMs)
+    {
+        take(packet);
+        return process(delayMs, packet.anotherWaiting);
+    }
 
 private:
     CaptureFramer m_framer;
@@ -169,6 +178,8 @@ private:
     SampleKind m_kind;
     CaptureGapDetector m_gaps;
     std::vector<float> m_mono;
+    std::uint64_t m_gap = 0;
+    std::int64_t m_timeNs = 0;
 };
 
 // The echo path delay the capture side reports: what waits in the render buffer plus both latencies.

@@ -513,15 +513,15 @@ private:
             packet.devicePosition = devicePosition;
             packet.timeNs = timestampError ? -1 : std::int64_t(qpcPosition) * 100;
             packet.nowNs = performanceCounter100ns() * 100;
-            // The samples are converted to mono inside `process`, before the buffer goes back.
-            const int delay = stream_core::streamDelayMs(m_render.paddingFrames(), m_render.latencyMs(), m_latencyMs);
-            UINT32 next = 0;
-            packet.anotherWaiting = SUCCEEDED(m_capture->GetNextPacketSize(&next)) && next > 0;
-            CaptureOutput output = pipeline.process(packet, delay);
+            pipeline.take(packet);
             hr = m_capture->ReleaseBuffer(frames);
             if (failed(hr)) {
                 return hr;
             }
+            UINT32 next = 0;
+            const bool anotherWaiting = SUCCEEDED(m_capture->GetNextPacketSize(&next)) && next > 0;
+            const int delay = stream_core::streamDelayMs(m_render.paddingFrames(), m_render.latencyMs(), m_latencyMs);
+            CaptureOutput output = pipeline.process(delay, anotherWaiting);
             if (!output.empty()) {
                 const bool failedOutput = output.failed;
                 const std::int64_t before = nowNs();
