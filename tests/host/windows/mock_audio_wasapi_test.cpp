@@ -4,6 +4,7 @@
 // echo canceller's library has no Windows build on this machine.
 #include "mock_audio/audio_engine.h"
 #include "mock_audio/engine_streams_win.h"
+#include "mock_audio/wave_format_win.h"
 #include "mock_audio/platform_dispatcher_win.h"
 #include "mock_audio_fakes.h"
 #include "win_test.h"
@@ -23,13 +24,15 @@ struct WasapiRig {
     std::unique_ptr<WindowsAudioEngine> engine;
     std::vector<channels::EncodableMap> events;
     std::vector<std::int16_t> captured;
+    std::shared_ptr<std::vector<int>> processorRates = std::make_shared<std::vector<int>>();
 
     WasapiRig()
     {
         AudioEngineDependencies deps;
         deps.dispatcher = dispatcher;
         deps.backend = createWasapiStreamBackend();
-        deps.voiceProcessors = [](const VoiceProcessorSettings &settings) -> std::unique_ptr<VoiceProcessor> {
+        deps.voiceProcessors = [rates = processorRates](const VoiceProcessorSettings &settings) -> std::unique_ptr<VoiceProcessor> {
+            rates->push_back(settings.captureRate);
             if (settings.captureRate % settings.outputRate != 0) {
                 return nullptr;
             }
@@ -166,7 +169,8 @@ void playbackIsHeardBackThroughTheMonitor()
     for (std::size_t at = 0; at + 1600 <= rig.captured.size(); at += 1600) {
         loudest = std::max(loudest, rms(rig.captured, at, at + 1600));
     }
-    std::printf("  loudest 100 ms of the monitor: %.3f rms; %zu frames\n", loudest, rig.captured.size() / 1600);
+    std::printf("  loudest 100 ms of the monitor: %.3f rms; %zu frames; capture at %d Hz\n", loudest, rig.captured.size() / 1600,
+        rig.processorRates->back());
     VQ_CHECK(loudest > 0.2);
     const auto diagnostics = rig.engine->diagnostics();
     VQ_CHECK(*diagnostics.at("captureBufferMs").getIf<std::int64_t>() > 0);
@@ -185,6 +189,50 @@ void restartGivesTheNextGenerationOnFreshStreams()
     VQ_CHECK(pumpUntil([&] { return rig.captured.size() >= 1600; }, 10000));
     rig.engine->dispose();
     VQ_CHECK_EQ(*rig.events.back().at("state").getIf<std::string>(), std::string("disposed"));
+}
+
+// The capture stream reads the container size of each format; extensible formats by sub-format.
+void deviceFormatsMapToSampleKinds()
+{
+    using vq::host::mock_interview::stream_core::SampleKind;
+    const GUID pcm { 0x00000001, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
+    const GUID ieee { 0x00000003, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
+    const GUID other { 0x00000092, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
+    const auto plain = [](WORD tag, WORD bits) {
+        WAVEFORMATEXTENSIBLE format {};
+        format.Format.wFormatTag = tag;
+        format.Format.wBitsPerSample = bits;
+        return format;
+    };
+    const auto extensible = [](const GUID &sub, WORD bits, WORD extra) {
+        WAVEFORMATEXTENSIBLE format {};
+        format.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+        format.Format.wBitsPerSample = bits;
+        format.Format.nChannels = 6;
+        format.Format.cbSize = extra;
+        format.Samples.wValidBitsPerSample = 24;
+        format.SubFormat = sub;
+        return format;
+    };
+    const struct {
+        WAVEFORMATEXTENSIBLE format;
+        SampleKind kind;
+    } rows[] = {
+        { plain(WAVE_FORMAT_PCM, 16), SampleKind::int16 },
+        { plain(WAVE_FORMAT_PCM, 24), SampleKind::int24 },
+        { plain(WAVE_FORMAT_PCM, 8), SampleKind::unsupported },
+        { plain(WAVE_FORMAT_IEEE_FLOAT, 32), SampleKind::float32 },
+        { plain(WAVE_FORMAT_IEEE_FLOAT, 64), SampleKind::unsupported },
+        { plain(WAVE_FORMAT_ALAW, 8), SampleKind::unsupported },
+        { extensible(pcm, 32, 22), SampleKind::int32 }, // 24-bit samples in 32-bit containers
+        { extensible(ieee, 32, 22), SampleKind::float32 },
+        { extensible(ieee, 64, 22), SampleKind::unsupported },
+        { extensible(other, 16, 22), SampleKind::unsupported },
+        { extensible(pcm, 16, 21), SampleKind::unsupported }, // extension too short
+    };
+    for (const auto &row : rows) {
+        VQ_CHECK(vq::host::mock_interview::sampleKindOf(row.format.Format) == row.kind);
+    }
 }
 
 // The speaker and microphone of the run go away: the streams fail with a lost device, and the
@@ -224,6 +272,7 @@ int main()
             { "dispatcherDropsTasksAfterStop", dispatcherDropsTasksAfterStop },
             { "playbackIsHeardBackThroughTheMonitor", playbackIsHeardBackThroughTheMonitor },
             { "restartGivesTheNextGenerationOnFreshStreams", restartGivesTheNextGenerationOnFreshStreams },
+            { "deviceFormatsMapToSampleKinds", deviceFormatsMapToSampleKinds },
             // Last: it removes the daemon's sinks.
             { "vanishingDeviceEndsTheRunForRestart", vanishingDeviceEndsTheRunForRestart },
         });
