@@ -292,7 +292,11 @@ private Q_SLOTS:
         const auto seen = rig.routeAndStatus();
         QVERIFY2(!rig.has("error"), seen.back().c_str());
         QCOMPARE(seen.size(), std::size_t(3));
-        QVERIFY(seen[1] == "routeChanged:audio_device_disconnected" || seen[1] == "routeChanged:audio_device_invalidated");
+        // Whichever cause came last names the change: the device's removal, the failing stream, or
+        // the default that moved away with it.
+        const std::vector<std::string> reasons { "routeChanged:audio_device_disconnected", "routeChanged:audio_device_invalidated",
+            "routeChanged:default_output_device_changed", "routeChanged:default_input_device_changed" };
+        QVERIFY2(std::find(reasons.begin(), reasons.end(), seen[1]) != reasons.end(), seen[1].c_str());
     }
 };
 
