@@ -124,7 +124,7 @@ public:
 
     HResult open(AudioEndpoint &device) override
     {
-        const pa_sample_spec spec { PA_SAMPLE_S16LE, renderRate, 1 };
+        const pa_sample_spec sampleFormat { PA_SAMPLE_S16LE, renderRate, 1 };
         m_targetFrames = stream_core::renderTargetFrames(renderRate / 10, 100000);
         pa_buffer_attr attributes {};
         attributes.maxlength = std::uint32_t(-1);
@@ -133,7 +133,7 @@ public:
         attributes.minreq = renderPeriodFrames * 2;
         attributes.fragsize = std::uint32_t(-1);
         int error = 0;
-        m_stream = pa_simple_new(nullptr, "velmotin", PA_STREAM_PLAYBACK, endpointName(device).c_str(), "mock interview playback", &spec,
+        m_stream = pa_simple_new(nullptr, "velmotin", PA_STREAM_PLAYBACK, endpointName(device).c_str(), "mock interview playback", &sampleFormat,
             nullptr, &attributes, &error);
         if (!m_stream) {
             return fromPulseError(error);
@@ -237,12 +237,12 @@ public:
 
     HResult open(AudioEndpoint &device) override
     {
-        const pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, captureRate, captureChannels };
+        const pa_sample_spec sampleFormat { PA_SAMPLE_FLOAT32LE, captureRate, captureChannels };
         pa_buffer_attr attributes {};
         attributes.maxlength = std::uint32_t(-1);
         attributes.fragsize = capturePeriodFrames * captureChannels * 4;
         int error = 0;
-        m_stream = pa_simple_new(nullptr, "velmotin", PA_STREAM_RECORD, endpointName(device).c_str(), "mock interview microphone", &spec,
+        m_stream = pa_simple_new(nullptr, "velmotin", PA_STREAM_RECORD, endpointName(device).c_str(), "mock interview microphone", &sampleFormat,
             nullptr, &attributes, &error);
         if (!m_stream) {
             return fromPulseError(error);
@@ -368,10 +368,10 @@ public:
         if (failed(microphone.hr)) {
             return microphone.hr;
         }
-        const pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, captureRate, 1 };
+        const pa_sample_spec sampleFormat { PA_SAMPLE_FLOAT32LE, captureRate, 1 };
         int error = 0;
         pa_simple *stream
-            = pa_simple_new(nullptr, "velmotin", PA_STREAM_RECORD, microphone.id.c_str(), "microphone probe", &spec, nullptr, nullptr, &error);
+            = pa_simple_new(nullptr, "velmotin", PA_STREAM_RECORD, microphone.id.c_str(), "microphone probe", &sampleFormat, nullptr, nullptr, &error);
         if (!stream) {
             return fromPulseError(error);
         }

@@ -90,9 +90,9 @@ public:
     void start()
     {
         m_thread = std::thread([this] {
-            const pa_sample_spec spec { PA_SAMPLE_S16LE, 16000, 1 };
+            const pa_sample_spec sampleFormat { PA_SAMPLE_S16LE, 16000, 1 };
             int error = 0;
-            pa_simple *stream = pa_simple_new(nullptr, "mock audio test", PA_STREAM_PLAYBACK, nullptr, "user", &spec, nullptr, nullptr, &error);
+            pa_simple *stream = pa_simple_new(nullptr, "mock audio test", PA_STREAM_PLAYBACK, nullptr, "user", &sampleFormat, nullptr, nullptr, &error);
             if (!stream) {
                 return;
             }
