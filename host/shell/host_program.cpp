@@ -1,6 +1,8 @@
 #include "shell/host_program.h"
 
 #include "console/console.h"
+#include "mock_audio/mock_audio_channel.h"
+#include "mock_audio/mock_audio_platform.h"
 #include "screenshot/screenshot_channel.h"
 #include "shell/host_logging.h"
 #include "shell/host_window.h"
@@ -109,6 +111,8 @@ int runHostProgram(int argc, char **argv)
     std::unique_ptr<ScreenshotChannelHandler> screenshots;
     std::unique_ptr<InstallerLauncher> launcher;
     std::unique_ptr<UpdateInstallerChannelHandler> installer;
+    // The mock-interview audio engine and its channel end with the main window.
+    MockInterviewAudioService mockInterviewAudio([] { return mock_interview::createPlatformAudioEngine(runner); });
 
     HostWindow::Options options;
     options.hostMessenger = &messenger.hostSide();
@@ -125,9 +129,13 @@ int runHostProgram(int argc, char **argv)
         launcher = createInstallerLauncher(window.nativeHandle());
         installer
             = std::make_unique<UpdateInstallerChannelHandler>(messenger.hostSide(), *launcher, [&window] { window.postDestroyWindow(); });
+        mockInterviewAudio.create(messenger.hostSide());
     };
     HostWindow window(options);
-    QObject::connect(&window, &HostWindow::windowDestroyed, &application, [] { QCoreApplication::exit(0); });
+    QObject::connect(&window, &HostWindow::windowDestroyed, &application, [&mockInterviewAudio] {
+        mockInterviewAudio.teardown();
+        QCoreApplication::exit(0);
+    });
     if (!window.create()) {
         qCCritical(lcHost) << "The application did not start";
         messenger.shutdown();

@@ -44,3 +44,13 @@ add_dependencies(tst_host_program velmotin_stubbed)
 target_compile_definitions(tst_host_program PRIVATE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
 
 vq_add_host_test(tst_screen_capture XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screen_capture.cpp)
+
+# The mock-interview audio engine: bookkeeping, engine and channel over fakes; voice processing and
+# the PulseAudio streams for real.
+vq_add_host_test(tst_mock_audio_playback SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_playback.cpp)
+vq_add_host_test(tst_mock_audio_engine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_engine.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
+vq_add_host_test(tst_mock_audio_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_channel.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
+vq_add_host_test(tst_mock_audio_voice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_voice.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
+vq_add_host_test(tst_mock_audio_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_pulse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.h)
+set_tests_properties(tst_mock_audio_pulse PROPERTIES TIMEOUT 120)

@@ -1,0 +1,631 @@
+#include "mock_audio/engine_streams_win.h"
+#include "mock_audio/wave_format_win.h"
+
+#include <windows.h>
+
+#include <audioclient.h>
+#include <avrt.h>
+#include <mmdeviceapi.h>
+#include <mmreg.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace vq::host::mock_interview {
+
+namespace {
+
+constexpr std::uint32_t renderRate = 24000;
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t performanceCounter100ns()
+{
+    LARGE_INTEGER counter;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return std::int64_t(double(counter.QuadPart) * 10000000.0 / double(frequency.QuadPart));
+}
+
+HResult lastErrorOr(HResult fallback)
+{
+    const DWORD error = GetLastError();
+    return error == 0 ? fallback : HResult(HRESULT_FROM_WIN32(error));
+}
+
+template<typename T> void release(T *&pointer)
+{
+    if (pointer) {
+        pointer->Release();
+        pointer = nullptr;
+    }
+}
+
+class WasapiEndpoint final : public AudioEndpoint
+{
+public:
+    explicit WasapiEndpoint(IMMDevice *device)
+        : device(device)
+    { }
+    ~WasapiEndpoint() override { release(device); }
+    IMMDevice *device;
+};
+
+IMMDevice *deviceOf(AudioEndpoint &endpoint)
+{
+    return static_cast<WasapiEndpoint &>(endpoint).device;
+}
+
+// The thread's apartment and multimedia class, undone when the thread leaves.
+class StreamThreadScope
+{
+public:
+    StreamThreadScope()
+    {
+        m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        DWORD taskIndex = 0;
+        m_mmcss = AvSetMmThreadCharacteristicsW(L"Pro Audio", &taskIndex);
+    }
+    ~StreamThreadScope()
+    {
+        if (m_mmcss) {
+            AvRevertMmThreadCharacteristics(m_mmcss);
+        }
+        if (m_com) {
+            CoUninitialize();
+        }
+    }
+
+private:
+    bool m_com = false;
+    HANDLE m_mmcss = nullptr;
+};
+
+EndpointLookup lookupDefault(DataFlow flow)
+{
+    EndpointLookup lookup;
+    IMMDeviceEnumerator *enumerator = nullptr;
+    lookup.hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
+        reinterpret_cast<void **>(&enumerator));
+    if (failed(lookup.hr)) {
+        return lookup;
+    }
+    IMMDevice *device = nullptr;
+    lookup.hr = enumerator->GetDefaultAudioEndpoint(flow == DataFlow::render ? eRender : eCapture, eCommunications, &device);
+    enumerator->Release();
+    if (failed(lookup.hr)) {
+        return lookup;
+    }
+    LPWSTR id = nullptr;
+    if (SUCCEEDED(device->GetId(&id)) && id) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, id, -1, nullptr, 0, nullptr, nullptr);
+        if (size > 1) {
+            lookup.id.resize(std::size_t(size - 1));
+            WideCharToMultiByte(CP_UTF8, 0, id, -1, lookup.id.data(), size, nullptr, nullptr);
+        }
+        CoTaskMemFree(id);
+    }
+    lookup.device = std::make_shared<WasapiEndpoint>(device);
+    return lookup;
+}
+
+class WasapiRenderStream final : public RenderStream
+{
+public:
+    WasapiRenderStream(PlaybackSource &source, ReferenceRing &ring, AudioDiagnostics &diagnostics)
+        : m_source(source)
+        , m_ring(ring)
+        , m_diagnostics(diagnostics)
+    { }
+    ~WasapiRenderStream() override { stop(); }
+
+    HResult open(AudioEndpoint &endpoint) override
+    {
+        HResult hr = deviceOf(endpoint)->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void **>(&m_client));
+        if (failed(hr)) {
+            return hr;
+        }
+        WAVEFORMATEX format {};
+        format.wFormatTag = WAVE_FORMAT_PCM;
+        format.nChannels = 1;
+        format.nSamplesPerSec = renderRate;
+        format.wBitsPerSample = 16;
+        format.nBlockAlign = 2;
+        format.nAvgBytesPerSec = renderRate * 2;
+        hr = m_client->Initialize(AUDCLNT_SHAREMODE_SHARED,
+            AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY, 1000000, 0, &format,
+            nullptr);
+        if (failed(hr)) {
+            return hr;
+        }
+        m_bufferEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!m_bufferEvent || !m_stopEvent) {
+            return lastErrorOr(hrFail);
+        }
+        hr = m_client->SetEventHandle(m_bufferEvent);
+        if (failed(hr)) {
+            return hr;
+        }
+        UINT32 bufferFrames = 0;
+        REFERENCE_TIME defaultPeriod = 0;
+        hr = m_client->GetBufferSize(&bufferFrames);
+        if (failed(hr)) {
+            return hr;
+        }
+        m_client->GetDevicePeriod(&defaultPeriod, nullptr);
+        m_targetFrames = stream_core::renderTargetFrames(bufferFrames, defaultPeriod);
+        REFERENCE_TIME latency = 0;
+        if (SUCCEEDED(m_client->GetStreamLatency(&latency))) {
+            m_latencyMs = std::int32_t(latency / 10000);
+        }
+        hr = m_client->GetService(__uuidof(IAudioRenderClient), reinterpret_cast<void **>(&m_render));
+        if (failed(hr)) {
+            return hr;
+        }
+        hr = m_client->GetService(__uuidof(IAudioClock), reinterpret_cast<void **>(&m_clock));
+        if (failed(hr)) {
+            return hr;
+        }
+        UINT64 frequency = 0;
+        hr = m_clock->GetFrequency(&frequency);
+        if (failed(hr)) {
+            return hr;
+        }
+        if (frequency == 0) {
+            return hrUnexpected;
+        }
+        m_frequency = frequency;
+        return hrOk;
+    }
+
+    HResult start(ProgressCallback progress, ErrorCallback error) override
+    {
+        m_progress = std::move(progress);
+        m_error = std::move(error);
+        HResult hr = fill();
+        if (failed(hr)) {
+            return hr;
+        }
+        hr = m_client->Start();
+        if (failed(hr)) {
+            return hr;
+        }
+        m_started = true;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error &) {
+            return hrOutOfMemory;
+        }
+        return hrOk;
+    }
+
+    void stop() override
+    {
+        if (m_stopEvent) {
+            SetEvent(m_stopEvent);
+        }
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_started) {
+            m_client->Stop();
+            m_started = false;
+        }
+        for (HANDLE *event : { &m_bufferEvent, &m_stopEvent }) {
+            if (*event) {
+                CloseHandle(*event);
+                *event = nullptr;
+            }
+        }
+        m_progress = nullptr;
+        m_error = nullptr;
+        release(m_clock);
+        release(m_render);
+        release(m_client);
+    }
+
+    std::int64_t position() override
+    {
+        std::int64_t position = m_positionFrames.load();
+        UINT64 raw = 0;
+        if (m_clock && SUCCEEDED(m_clock->GetPosition(&raw, nullptr))) {
+            position = std::max(position, stream_core::clockToFrames(raw, m_frequency));
+        }
+        return position;
+    }
+    std::int64_t rearm() override { return m_gate.rearm(m_positionFrames.load()); }
+    [[nodiscard]] std::int32_t paddingFrames() const override { return m_paddingFrames.load(); }
+    [[nodiscard]] std::int32_t latencyMs() const override { return m_latencyMs; }
+
+private:
+    HResult fill()
+    {
+        UINT32 padding = 0;
+        HResult hr = m_client->GetCurrentPadding(&padding);
+        if (failed(hr)) {
+            return hr;
+        }
+        m_paddingFrames = std::int32_t(padding);
+        if (padding >= m_targetFrames) {
+            return hrOk;
+        }
+        const UINT32 frames = m_targetFrames - padding;
+        BYTE *data = nullptr;
+        hr = m_render->GetBuffer(frames, &data);
+        if (failed(hr)) {
+            return hr;
+        }
+        stream_core::renderFrom(m_source, m_ring, reinterpret_cast<std::int16_t *>(data), frames);
+        return m_render->ReleaseBuffer(frames, 0);
+    }
+
+    void run()
+    {
+        StreamThreadScope scope;
+        const HANDLE handles[] = { m_stopEvent, m_bufferEvent };
+        for (;;) {
+            const DWORD signalled = WaitForMultipleObjects(2, handles, FALSE, 200);
+            if (signalled == WAIT_OBJECT_0) {
+                return;
+            }
+            if (signalled == WAIT_FAILED) {
+                m_error(lastErrorOr(hrFail));
+                return;
+            }
+            HResult hr = fill();
+            UINT64 raw = 0;
+            if (!failed(hr)) {
+                hr = m_clock->GetPosition(&raw, nullptr);
+            }
+            if (failed(hr)) {
+                m_error(hr);
+                return;
+            }
+            m_positionFrames = stream_core::clockToFrames(raw, m_frequency);
+            m_diagnostics.noteRenderClock(raw, m_paddingFrames.load() > 0, nowNs());
+            if (m_gate.shouldNotify(m_positionFrames.load(), m_source.lastAudioEnd())) {
+                m_progress();
+            }
+        }
+    }
+
+    PlaybackSource &m_source;
+    ReferenceRing &m_ring;
+    AudioDiagnostics &m_diagnostics;
+    IAudioClient *m_client = nullptr;
+    IAudioRenderClient *m_render = nullptr;
+    IAudioClock *m_clock = nullptr;
+    HANDLE m_bufferEvent = nullptr;
+    HANDLE m_stopEvent = nullptr;
+    UINT64 m_frequency = 0;
+    std::uint32_t m_targetFrames = 960;
+    std::int32_t m_latencyMs = 0;
+    bool m_started = false;
+    std::thread m_thread;
+    ProgressCallback m_progress;
+    ErrorCallback m_error;
+    std::atomic<std::int64_t> m_positionFrames { 0 };
+    std::atomic<std::int32_t> m_paddingFrames { 0 };
+    stream_core::ProgressGate m_gate;
+};
+
+class WasapiCaptureStream final : public CaptureStream
+{
+public:
+    WasapiCaptureStream(ReferenceRing &ring, RenderStream &render, AudioDiagnostics &diagnostics)
+        : m_ring(ring)
+        , m_render(render)
+        , m_diagnostics(diagnostics)
+    { }
+    ~WasapiCaptureStream() override { stop(); }
+
+    HResult open(AudioEndpoint &endpoint) override
+    {
+        HResult hr = deviceOf(endpoint)->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void **>(&m_client));
+        if (failed(hr)) {
+            return hr;
+        }
+        WAVEFORMATEX *mix = nullptr;
+        hr = m_client->GetMixFormat(&mix);
+        if (failed(hr)) {
+            return hr;
+        }
+        WAVEFORMATEX fallback {};
+        const WAVEFORMATEX *chosen = mix;
+        DWORD flags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK;
+        if (mix->nSamplesPerSec % 100 != 0) {
+            // The voice processor takes whole hundreds of hertz only: let the system convert.
+            fallback.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
+            fallback.nChannels = 1;
+            fallback.nSamplesPerSec = 48000;
+            fallback.wBitsPerSample = 32;
+            fallback.nBlockAlign = 4;
+            fallback.nAvgBytesPerSec = 192000;
+            chosen = &fallback;
+            flags |= AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
+            m_autoConvert = true;
+        }
+        m_sampleRate = std::int32_t(chosen->nSamplesPerSec);
+        m_channels = chosen->nChannels;
+        m_blockAlign = chosen->nBlockAlign;
+        m_kind = sampleKindOf(*chosen);
+        hr = m_client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, 10000000, 0, chosen, nullptr);
+        CoTaskMemFree(mix);
+        if (failed(hr)) {
+            return hr;
+        }
+        if (m_kind == stream_core::SampleKind::unsupported || m_channels == 0) {
+            return hrUnsupportedFormat;
+        }
+        m_bufferEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!m_bufferEvent || !m_stopEvent) {
+            return lastErrorOr(hrFail);
+        }
+        hr = m_client->SetEventHandle(m_bufferEvent);
+        if (failed(hr)) {
+            return hr;
+        }
+        REFERENCE_TIME latency = 0;
+        REFERENCE_TIME period = 0;
+        UINT32 bufferFrames = 0;
+        if (SUCCEEDED(m_client->GetStreamLatency(&latency))) {
+            m_latencyMs = std::int32_t(latency / 10000);
+        }
+        if (SUCCEEDED(m_client->GetDevicePeriod(&period, nullptr))) {
+            m_devicePeriodMs = std::int32_t(period / 10000);
+        }
+        if (SUCCEEDED(m_client->GetBufferSize(&bufferFrames)) && m_sampleRate > 0) {
+            m_bufferMs = std::int32_t(std::int64_t(bufferFrames) * 1000 / m_sampleRate);
+        }
+        return m_client->GetService(__uuidof(IAudioCaptureClient), reinterpret_cast<void **>(&m_capture));
+    }
+
+    HResult start(std::unique_ptr<VoiceProcessor> processor, OutputCallback output, ErrorCallback error) override
+    {
+        m_processor = std::move(processor);
+        m_output = std::move(output);
+        m_error = std::move(error);
+        const HResult hr = m_client->Start();
+        if (failed(hr)) {
+            return hr;
+        }
+        m_started = true;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error &) {
+            return hrOutOfMemory;
+        }
+        return hrOk;
+    }
+
+    void stop() override
+    {
+        if (m_stopEvent) {
+            SetEvent(m_stopEvent);
+        }
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_started) {
+            m_client->Stop();
+            m_started = false;
+        }
+        for (HANDLE *event : { &m_bufferEvent, &m_stopEvent }) {
+            if (*event) {
+                CloseHandle(*event);
+                *event = nullptr;
+            }
+        }
+        m_output = nullptr;
+        m_error = nullptr;
+        release(m_capture);
+        release(m_client);
+        m_processor.reset();
+    }
+
+    [[nodiscard]] std::int32_t sampleRate() const override { return m_sampleRate; }
+    [[nodiscard]] std::int32_t latencyMs() const override { return m_latencyMs; }
+    [[nodiscard]] std::int32_t devicePeriodMs() const override { return m_devicePeriodMs; }
+    [[nodiscard]] std::int32_t bufferMs() const override { return m_bufferMs; }
+
+private:
+    // 1 ends the thread quietly (processing failed); a negative code is a stream failure.
+    HResult drain(stream_core::CapturePipeline &pipeline)
+    {
+        UINT32 packetFrames = 0;
+        for (;;) {
+            HResult hr = m_capture->GetNextPacketSize(&packetFrames);
+            if (failed(hr)) {
+                return hr;
+            }
+            if (packetFrames == 0) {
+                return hrOk;
+            }
+            BYTE *data = nullptr;
+            UINT32 frames = 0;
+            DWORD flags = 0;
+            UINT64 devicePosition = 0;
+            UINT64 qpcPosition = 0;
+            hr = m_capture->GetBuffer(&data, &frames, &flags, &devicePosition, &qpcPosition);
+            if (hr == AUDCLNT_S_BUFFER_EMPTY) {
+                return hrOk;
+            }
+            if (failed(hr)) {
+                return hr;
+            }
+            const bool timestampError = (flags & AUDCLNT_BUFFERFLAGS_TIMESTAMP_ERROR) != 0;
+            stream_core::CapturePacket packet;
+            packet.data = data;
+            packet.frames = frames;
+            packet.silent = (flags & AUDCLNT_BUFFERFLAGS_SILENT) != 0;
+            packet.discontinuity = (flags & AUDCLNT_BUFFERFLAGS_DATA_DISCONTINUITY) != 0;
+            packet.devicePosition = devicePosition;
+            packet.timeNs = timestampError ? -1 : std::int64_t(qpcPosition) * 100;
+            packet.nowNs = performanceCounter100ns() * 100;
+            pipeline.take(packet);
+            hr = m_capture->ReleaseBuffer(frames);
+            if (failed(hr)) {
+                return hr;
+            }
+            UINT32 next = 0;
+            const bool anotherWaiting = SUCCEEDED(m_capture->GetNextPacketSize(&next)) && next > 0;
+            const int delay = stream_core::streamDelayMs(m_render.paddingFrames(), m_render.latencyMs(), m_latencyMs);
+            CaptureOutput output = pipeline.process(delay, anotherWaiting);
+            if (!output.empty()) {
+                const bool failedOutput = output.failed;
+                const std::int64_t before = nowNs();
+                m_output(std::move(output));
+                AudioDiagnostics::raise(m_diagnostics.maxPostMs, (nowNs() - before) / 1000000);
+                if (failedOutput) {
+                    return 1;
+                }
+            }
+        }
+    }
+
+    void run()
+    {
+        StreamThreadScope scope;
+        stream_core::CapturePipeline pipeline(
+            *m_processor, m_ring, m_diagnostics, m_channels, m_kind, std::uint32_t(m_sampleRate), !m_autoConvert);
+        const HANDLE handles[] = { m_stopEvent, m_bufferEvent };
+        for (;;) {
+            const DWORD signalled = WaitForMultipleObjects(2, handles, FALSE, 200);
+            if (signalled == WAIT_OBJECT_0) {
+                return;
+            }
+            if (signalled == WAIT_FAILED) {
+                m_error(lastErrorOr(hrFail));
+                return;
+            }
+            m_diagnostics.noteWakeup(nowNs());
+            const HResult hr = drain(pipeline);
+            if (hr == 1) {
+                return;
+            }
+            if (failed(hr)) {
+                m_error(hr);
+                return;
+            }
+        }
+    }
+
+    ReferenceRing &m_ring;
+    RenderStream &m_render;
+    AudioDiagnostics &m_diagnostics;
+    IAudioClient *m_client = nullptr;
+    IAudioCaptureClient *m_capture = nullptr;
+    HANDLE m_bufferEvent = nullptr;
+    HANDLE m_stopEvent = nullptr;
+    std::int32_t m_sampleRate = 0;
+    std::uint32_t m_channels = 0;
+    std::uint32_t m_blockAlign = 0;
+    stream_core::SampleKind m_kind = stream_core::SampleKind::unsupported;
+    bool m_autoConvert = false;
+    std::int32_t m_latencyMs = 0;
+    std::int32_t m_devicePeriodMs = 0;
+    std::int32_t m_bufferMs = 0;
+    bool m_started = false;
+    std::thread m_thread;
+    std::unique_ptr<VoiceProcessor> m_processor;
+    OutputCallback m_output;
+    ErrorCallback m_error;
+};
+
+class WasapiStreamBackend final : public AudioStreamBackend
+{
+public:
+    EndpointLookup defaultEndpoint(DataFlow flow) override { return lookupDefault(flow); }
+
+    HResult probeMicrophoneAccess() override
+    {
+        EndpointLookup microphone = lookupDefault(DataFlow::capture);
+        if (failed(microphone.hr)) {
+            return microphone.hr;
+        }
+        IAudioClient *client = nullptr;
+        HResult hr = deviceOf(*microphone.device)->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void **>(&client));
+        if (failed(hr)) {
+            return hr;
+        }
+        WAVEFORMATEX *mix = nullptr;
+        hr = client->GetMixFormat(&mix);
+        if (!failed(hr)) {
+            hr = client->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, 10000000, 0, mix, nullptr);
+            CoTaskMemFree(mix);
+        }
+        client->Release();
+        return hr;
+    }
+
+    std::unique_ptr<RenderStream> createRenderStream(PlaybackSource &source, ReferenceRing &ring, AudioDiagnostics &diagnostics) override
+    {
+        return std::make_unique<WasapiRenderStream>(source, ring, diagnostics);
+    }
+
+    std::unique_ptr<CaptureStream> createCaptureStream(ReferenceRing &ring, RenderStream &render, AudioDiagnostics &diagnostics) override
+    {
+        return std::make_unique<WasapiCaptureStream>(ring, render, diagnostics);
+    }
+};
+
+} // namespace
+
+// Sub-formats of WAVE_FORMAT_EXTENSIBLE: the format tag in the first field, the common tail after.
+constexpr GUID subFormatPcm { 0x00000001, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
+constexpr GUID subFormatFloat { 0x00000003, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
+
+stream_core::SampleKind sampleKindOf(const WAVEFORMATEX &format)
+{
+    using stream_core::SampleKind;
+    const auto byBits = [&](bool isFloat) {
+        if (isFloat) {
+            return format.wBitsPerSample == 32 ? SampleKind::float32 : SampleKind::unsupported;
+        }
+        switch (format.wBitsPerSample) {
+        case 16:
+            return SampleKind::int16;
+        case 24:
+            return SampleKind::int24;
+        case 32:
+            return SampleKind::int32;
+        default:
+            return SampleKind::unsupported;
+        }
+    };
+    if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
+        if (format.cbSize < 22) {
+            return SampleKind::unsupported;
+        }
+        const auto &extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE &>(format);
+        if (IsEqualGUID(extensible.SubFormat, subFormatFloat)) {
+            return byBits(true);
+        }
+        if (IsEqualGUID(extensible.SubFormat, subFormatPcm)) {
+            return byBits(false);
+        }
+        return SampleKind::unsupported;
+    }
+    if (format.wFormatTag == WAVE_FORMAT_PCM) {
+        return byBits(false);
+    }
+    if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
+        return byBits(true);
+    }
+    return SampleKind::unsupported;
+}
+
+std::shared_ptr<AudioStreamBackend> createWasapiStreamBackend()
+{
+    return std::make_shared<WasapiStreamBackend>();
+}
+
+} // namespace vq::host::mock_interview
