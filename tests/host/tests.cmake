@@ -44,3 +44,9 @@ add_dependencies(tst_host_program velmotin_stubbed)
 target_compile_definitions(tst_host_program PRIVATE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
 
 vq_add_host_test(tst_screen_capture XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screen_capture.cpp)
+
+# Desktop audio capture: the shared signal path, the channels over a scripted audio system, and
+# real audio through a PulseAudio daemon of the test's own.
+vq_add_host_test(tst_audio_capture_dsp SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_dsp.cpp)
+vq_add_host_test(tst_audio_capture_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_channel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_fakes.h)
