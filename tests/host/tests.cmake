@@ -50,3 +50,6 @@ vq_add_host_test(tst_screen_capture XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_s
 vq_add_host_test(tst_audio_capture_dsp SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_dsp.cpp)
 vq_add_host_test(tst_audio_capture_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_fakes.h)
+vq_add_host_test(tst_audio_capture_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_pulse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_signal_check.h)
