@@ -229,10 +229,20 @@ CaptureFrameCutter::CaptureFrameCutter(LevelHandler onLevel, FrameHandler onFram
     , m_onFrame(std::move(onFrame))
 { }
 
-void CaptureFrameCutter::streamOpened()
+void CaptureFrameCutter::streamOpened(std::int64_t nowMs)
 {
     m_pending.clear();
     m_sentSamples = 0;
+    m_baselineMs = nowMs;
+    m_baselineSamples = 0;
+    m_lastDeliveryMs = nowMs;
+}
+
+void CaptureFrameCutter::deviceDelivered(std::int64_t nowMs)
+{
+    m_lastDeliveryMs = nowMs;
+    m_baselineMs = nowMs;
+    m_baselineSamples = m_sentSamples + std::int64_t(m_pending.size());
 }
 
 void CaptureFrameCutter::append(const std::vector<float> &samples)
@@ -240,9 +250,13 @@ void CaptureFrameCutter::append(const std::vector<float> &samples)
     m_pending.insert(m_pending.end(), samples.begin(), samples.end());
 }
 
-std::size_t CaptureFrameCutter::fillSilence(std::int64_t elapsedMs)
+std::size_t CaptureFrameCutter::fillSilence(std::int64_t nowMs)
 {
-    const std::int64_t missing = elapsedMs * (captureOutputRate / 1000) - std::int64_t(m_pending.size()) - m_sentSamples;
+    if (nowMs - m_lastDeliveryMs < captureSilenceIdleMs) {
+        return 0;
+    }
+    const std::int64_t due = (nowMs - m_baselineMs) * (captureOutputRate / 1000);
+    const std::int64_t missing = due - (m_sentSamples + std::int64_t(m_pending.size()) - m_baselineSamples);
     if (missing < captureSilenceFillThreshold) {
         return 0;
     }

@@ -15,8 +15,12 @@ inline constexpr int captureOutputRate = 16000;
 inline constexpr std::size_t captureMinimumFrameSamples = 160;
 // Levels of one session are at least this far apart (wall clock).
 inline constexpr std::int64_t captureLevelIntervalMs = 100;
-// The system stream is topped up with silence once this many samples are missing.
+// The system stream is topped up with silence once this many samples are missing...
 inline constexpr std::int64_t captureSilenceFillThreshold = 320;
+// ...and only once the device has delivered nothing for this long. A loopback device delivers
+// nothing while nothing plays; a late packet while something plays must not become a gap of
+// zeros in the middle of the sound (nor must a device clock a little slower than the system's).
+inline constexpr std::int64_t captureSilenceIdleMs = 100;
 
 enum class CaptureSampleType { Float32 = 0, Int16 = 1, Int24 = 2, Int32 = 3, Unsupported = 4 };
 
@@ -93,13 +97,17 @@ public:
 
     CaptureFrameCutter(LevelHandler onLevel, FrameHandler onFrame);
 
-    // A stream was (re)opened: unsent samples are dropped and the count of sent ones restarts.
-    // The sequence and the time of the last level carry on.
-    void streamOpened();
+    // A stream was (re)opened at `nowMs` (a monotonic clock): unsent samples are dropped and the
+    // count of sent ones restarts. The sequence and the time of the last level carry on.
+    void streamOpened(std::int64_t nowMs);
+    // The device delivered a packet at `nowMs`: the stream is live, and time is counted anew
+    // from here.
+    void deviceDelivered(std::int64_t nowMs);
     void append(const std::vector<float> &samples);
-    // Adds the silence missing after `elapsedMs` of stream time, once at least 320 samples are
-    // missing. Returns how many zero samples were added.
-    std::size_t fillSilence(std::int64_t elapsedMs);
+    // When the device has been idle for 100 ms, adds the silence missing up to `nowMs` (at least
+    // 320 samples at a time) so that frames keep flowing at 16,000 samples per second. Returns
+    // how many zero samples were added.
+    std::size_t fillSilence(std::int64_t nowMs);
     // Cuts a frame of everything pending when at least 160 samples are (or, with `force`, when
     // any is), preceded by a level when the last one is at least 100 ms old. Returns whether a
     // frame was cut.
@@ -117,6 +125,10 @@ private:
     std::int64_t m_sentSamples = 0;
     std::int64_t m_sequence = 0;
     std::int64_t m_lastLevelMs = 0;
+    // The moment from which silence is counted, and the samples (sent and pending) by then.
+    std::int64_t m_baselineMs = 0;
+    std::int64_t m_baselineSamples = 0;
+    std::int64_t m_lastDeliveryMs = 0;
 };
 
 } // namespace vq::host

@@ -31,7 +31,6 @@ struct CaptureWorkerState {
     std::vector<float> mono;
     std::vector<float> resampled;
     CaptureFrameCutter cutter;
-    std::int64_t streamStartMs = 0;
 
     CaptureWorkerState(CaptureFrameCutter::LevelHandler onLevel, CaptureFrameCutter::FrameHandler onFrame)
         : cutter(std::move(onLevel), std::move(onFrame))
@@ -42,8 +41,7 @@ struct CaptureWorkerState {
         stream = std::move(opened);
         format = stream->format();
         resampler.reset(format.sampleRate);
-        cutter.streamOpened();
-        streamStartMs = monotonicMs();
+        cutter.streamOpened(monotonicMs());
     }
 };
 
@@ -177,6 +175,9 @@ void DesktopCaptureSession::run(std::unique_ptr<CaptureStream> opened)
             state.resampled.clear();
             state.resampler.process(state.mono.data(), state.mono.size(), state.resampled);
             state.cutter.append(state.resampled);
+            if (packet.frames > 0) {
+                state.cutter.deviceDelivered(monotonicMs());
+            }
             size = state.stream->nextPacketSize();
             if (size.status != CapturePollStatus::Ok) {
                 break;
@@ -190,7 +191,7 @@ void DesktopCaptureSession::run(std::unique_ptr<CaptureStream> opened)
             continue;
         }
         if (system) {
-            state.cutter.fillSilence(monotonicMs() - state.streamStartMs);
+            state.cutter.fillSilence(monotonicMs());
         }
         state.cutter.cut(false, captureWallClockMs());
     }

@@ -268,22 +268,47 @@ private Q_SLOTS:
         QVERIFY(cuts.back().level);
         QCOMPARE(cuts.back().sequence, std::int64_t(2));
         QVERIFY(!cutter.cut(true, 1200));
-
-        // Silence: 370 sent; after 43 ms 688 samples are due, 318 missing: nothing yet.
         QCOMPARE(cutter.sentSamples(), std::int64_t(370));
-        QCOMPARE(cutter.fillSilence(43), std::size_t(0));
-        // After 44 ms, 334 are missing: they are all added.
-        QCOMPARE(cutter.fillSilence(44), std::size_t(334));
-        QCOMPARE(cutter.pendingCount(), std::size_t(334));
-        QCOMPARE(cutter.fillSilence(44), std::size_t(0));
 
         // A reopened stream drops what was pending and counts anew; the sequence runs on.
-        cutter.streamOpened();
+        cutter.append(std::vector<float>(50, 0.1F));
+        cutter.streamOpened(10000);
         QCOMPARE(cutter.pendingCount(), std::size_t(0));
-        QCOMPARE(cutter.fillSilence(20), std::size_t(320));
-        QVERIFY(cutter.cut(false, 5000));
+        QCOMPARE(cutter.sentSamples(), std::int64_t(0));
+        // A device that delivers nothing is idle after 100 ms: then everything missing since the
+        // stream opened is added.
+        QCOMPARE(cutter.fillSilence(10099), std::size_t(0));
+        QCOMPARE(cutter.fillSilence(10100), std::size_t(1600));
+        QVERIFY(cutter.cut(false, 10100));
         QCOMPARE(cuts.back().sequence, std::int64_t(3));
         QCOMPARE(lastLevel.rms, 0.0);
+        // While idle, at least 320 samples at a time.
+        QCOMPARE(cutter.fillSilence(10119), std::size_t(0));
+        QCOMPARE(cutter.fillSilence(10120), std::size_t(320));
+        cutter.cut(true, 10120);
+
+        // Sound arrives: 10 ms packets, one of them 40 ms late. The lateness is no silence.
+        std::int64_t now = 10130;
+        for (int packet = 0; packet < 10; ++packet) {
+            now += packet == 5 ? 40 : 10;
+            // The session's passes go on while it waits for the late packet.
+            QCOMPARE(cutter.fillSilence(now - 5), std::size_t(0));
+            cutter.append(std::vector<float>(160, 0.25F));
+            cutter.deviceDelivered(now);
+            QCOMPARE(cutter.fillSilence(now), std::size_t(0));
+            cutter.cut(false, now);
+        }
+        // A device clock slower than ours: 159 samples per 10 ms never add up to a gap either.
+        for (int packet = 0; packet < 1000; ++packet) {
+            now += 10;
+            cutter.append(std::vector<float>(159, 0.25F));
+            cutter.deviceDelivered(now);
+            QCOMPARE(cutter.fillSilence(now), std::size_t(0));
+            cutter.cut(false, now);
+        }
+        // Playback ends: 100 ms later the silence since the last packet is filled in.
+        QCOMPARE(cutter.fillSilence(now + 99), std::size_t(0));
+        QCOMPARE(cutter.fillSilence(now + 100), std::size_t(1600));
     }
 };
 

@@ -234,7 +234,9 @@ private Q_SLOTS:
             QVERIFY(std::abs(toneFrequency(samples, toneAt + 800, toneAt + 8800) - 1000) <= 2);
             // The silence between: nothing a sound check would call heard.
             const std::size_t silenceAt = toneAt + std::size_t(toneSeconds * 16000);
-            QVERIFY2(rmsOf(samples, silenceAt + 1600, silenceAt + 8000) < heardRms, qPrintable(QString::number(rmsOf(samples, silenceAt + 1600, silenceAt + 8000))));
+            QVERIFY(rmsOf(samples, silenceAt + 1600, silenceAt + 8000) < heardRms);
+            QVERIFY(std::all_of(samples.begin() + std::ptrdiff_t(silenceAt + 1600), samples.begin() + std::ptrdiff_t(silenceAt + 8000),
+                [](float v) { return std::abs(v) < heardPeak; }));
             // The speech: the same sentence, sample by sample, as sox makes it.
             const std::size_t speechAt = *findOnset(samples, silenceAt + 1600, 0.02);
             const std::size_t referenceAt = *findOnset(m_speechReference, 0, 0.02);
@@ -299,6 +301,41 @@ private Q_SLOTS:
         for (std::size_t i = 0; i < capture.systemSequences.size(); ++i) {
             QCOMPARE(capture.systemSequences[i], std::int64_t(i));
         }
+        QVERIFY(isNullSuccess(capture.call("stop")));
+    }
+
+    void newDefaultSinkIsFollowed()
+    {
+        CapturePulseServer pulse;
+        QVERIFY2(pulse.start(), qPrintable(pulse.error()));
+        Capture capture(pulse.server());
+        QVERIFY(isNullSuccess(capture.call("start", sources({ "system" }))));
+        QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && capture.system.size() >= 1600, 10000);
+
+        // A second output becomes the default: the system sound follows it, the old one stays.
+        QVERIFY(!pulse.pactl({ "load-module", "module-null-sink", "sink_name=vq_capture_other", "rate=44100", "channels=1" }).isNull());
+        QVERIFY(!pulse.pactl({ "set-default-sink", "vq_capture_other" }).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && capture.hasStatus("system", "restarting", "声音输出设备变化，正在重新连接。"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && capture.hasStatus("system", "recording", "系统声音已重新连接。"), 5000);
+
+        // The tone played into the new default (a 44.1 kHz mono device) is heard; the same tone
+        // into the old sink is not.
+        std::size_t before = capture.system.size();
+        QVERIFY(!runTool("paplay", { "--server=" + pulse.server(), QString("--device=") + CapturePulseServer::sinkName, m_tone }).isNull());
+        capture.pump();
+        QVERIFY(!findOnset(capture.system, before, 0.05));
+        before = capture.system.size();
+        QProcess player;
+        player.start("paplay", { "--server=" + pulse.server(), "--device=vq_capture_other", m_tone });
+        std::optional<std::size_t> onset;
+        QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && (onset = findOnset(capture.system, before, 0.05)) && capture.system.size() > *onset + 8800, 10000);
+        QVERIFY(std::abs(toneFrequency(capture.system, *onset + 800, *onset + 8800) - 1000) <= 2);
+        // 44.1 kHz: a box of two inputs.
+        QVERIFY(std::abs(rmsOf(capture.system, *onset + 800, *onset + 8800) - 0.5 / std::sqrt(2.0)) <= 0.02);
+        for (std::size_t i = 0; i < capture.systemSequences.size(); ++i) {
+            QCOMPARE(capture.systemSequences[i], std::int64_t(i));
+        }
+        QVERIFY(player.waitForFinished(10000));
         QVERIFY(isNullSuccess(capture.call("stop")));
     }
 
