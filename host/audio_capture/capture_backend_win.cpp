@@ -95,6 +95,16 @@ public:
         if (FAILED(hr)) {
             return { CapturePollStatus::Failed, 0, wasapiFailure(hr) };
         }
+        if (frames == 0) {
+            // A stream whose device went away may go on answering "no packet" (Wine's does);
+            // the padding query does tell, and without it the session would record nothing
+            // for ever.
+            UINT32 padding = 0;
+            const HRESULT state = m_client->GetCurrentPadding(&padding);
+            if (state == AUDCLNT_E_DEVICE_INVALIDATED) {
+                return { CapturePollStatus::DeviceLost, 0, wasapiFailure(state) };
+            }
+        }
         return { CapturePollStatus::Ok, frames, {} };
     }
 

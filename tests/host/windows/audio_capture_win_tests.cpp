@@ -42,7 +42,8 @@ bool underWine()
 }
 
 // Starts a program of the host system (Wine runs Unix programs too); it is not waited for:
-// tests wait for its effect instead.
+// tests wait for its effect instead. Its output goes to the test's (Wine does not hand other
+// handles to a Unix program, and pactl then fails).
 bool startUnixProgram(const std::string &commandLine)
 {
     std::wstring wide(commandLine.begin(), commandLine.end());
