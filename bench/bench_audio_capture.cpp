@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
-#include <optional>
 #include <numeric>
+#include <optional>
 
 using namespace vq::host;
 using Clock = std::chrono::steady_clock;
@@ -210,7 +210,8 @@ void BM_FrameLatency(benchmark::State &state)
         fromRead = backend.device.fromRead;
         fromDevice = backend.device.fromDevice;
     }
-    const auto mean = [](const std::vector<double> &v) { return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+    const auto mean
+        = [](const std::vector<double> &v) { return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
     const auto max = [](const std::vector<double> &v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
     state.counters["read_to_event_mean_ms"] = mean(fromRead);
     state.counters["read_to_event_max_ms"] = max(fromRead);

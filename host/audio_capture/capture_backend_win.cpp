@@ -40,8 +40,8 @@ CaptureSampleType sampleTypeOf(const WAVEFORMATEX &format)
         if (format.cbSize >= 22) {
             const GUID &sub = reinterpret_cast<const WAVEFORMATEXTENSIBLE &>(format).SubFormat;
             fields.subFormat = IsEqualGUID(sub, ieeeFloatSubFormat) ? CaptureWaveFormat::SubFormat::IeeeFloat
-                : IsEqualGUID(sub, pcmSubFormat)                   ? CaptureWaveFormat::SubFormat::Pcm
-                                                                   : CaptureWaveFormat::SubFormat::Other;
+                : IsEqualGUID(sub, pcmSubFormat)                    ? CaptureWaveFormat::SubFormat::Pcm
+                                                                    : CaptureWaveFormat::SubFormat::Other;
         }
         break;
     default:

@@ -76,8 +76,8 @@ inline float sampleAt(const std::uint8_t *p, CaptureSampleType type)
     }
     case CaptureSampleType::Int24: {
         // Three little-endian bytes; the top byte's sign extends into the fourth.
-        const std::int32_t value = std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-                                       | ((p[2] & 0x80U) != 0 ? 0xFF000000U : 0U));
+        const std::int32_t value = std::int32_t(
+            std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | ((p[2] & 0x80U) != 0 ? 0xFF000000U : 0U));
         return float(value) / 8388608.0F;
     }
     case CaptureSampleType::Int32: {

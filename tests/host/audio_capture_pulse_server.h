@@ -50,7 +50,6 @@ private:
 
 // Runs a program to its end (at most `timeoutMs`); its standard output, or a null string when it
 // could not run or failed.
-QString runTool(const QString &program, const QStringList &arguments, int timeoutMs = 20000,
-    const QProcessEnvironment &environment = {});
+QString runTool(const QString &program, const QStringList &arguments, int timeoutMs = 20000, const QProcessEnvironment &environment = {});
 
 } // namespace vq::host::test

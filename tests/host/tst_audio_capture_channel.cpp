@@ -192,8 +192,8 @@ private Q_SLOTS:
         const MethodReply answer = f.call("checkPermissions");
         const auto *reply = std::get_if<MethodSuccess>(&answer);
         QVERIFY(reply);
-        const EncodableValue expected = EncodableMap {
-            { "screen_capture_granted", true }, { "microphone_granted", granted }, { "microphone_device_present", present } };
+        const EncodableValue expected = EncodableMap { { "screen_capture_granted", true }, { "microphone_granted", granted },
+            { "microphone_device_present", present } };
         QVERIFY(reply->value == expected);
         // The probe opens the microphone and lets it go without starting it.
         QCOMPARE(f.backend.opens(false), 1);
@@ -214,8 +214,7 @@ private Q_SLOTS:
         QTest::newRow("both, other failure") << both << int(CaptureFailure::Kind::Other) << QStringList { "ms-settings:sound" } << 2;
         QTest::newRow("microphone, denied") << QString("microphone") << int(CaptureFailure::Kind::AccessDenied)
                                             << QStringList { "ms-settings:privacy-microphone" } << 2;
-        QTest::newRow("system only, denied") << QString("system") << int(CaptureFailure::Kind::AccessDenied) << QStringList {}
-                                             << 1;
+        QTest::newRow("system only, denied") << QString("system") << int(CaptureFailure::Kind::AccessDenied) << QStringList {} << 1;
     }
 
     void requestPermissionsOpensTheMatchingSettingsPage()
@@ -340,7 +339,8 @@ private Q_SLOTS:
         QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ "system" }))));
         f.pump();
         QCOMPARE(f.statuses(),
-            (QStringList { "<absent>:stopped:", "microphone:recording:", "<absent>:recording:", "<absent>:stopped:", "<absent>:recording:" }));
+            (QStringList {
+                "<absent>:stopped:", "microphone:recording:", "<absent>:recording:", "<absent>:stopped:", "<absent>:recording:" }));
         std::vector<std::string> order;
         for (const auto &event : f.events) {
             order.push_back(Fixture::text(event, "type") + "/" + Fixture::text(event, "state"));
@@ -412,10 +412,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("recording");
         // 0: the default device changed; 1: polls say the device is lost; 2: the device still
         // announces packets but they cannot be read.
-        QTest::newRow("system, default changed") << true << 0 << "声音输出设备变化，正在重新连接。" << "系统声音已重新连接。";
-        QTest::newRow("system, lost") << true << 1 << "声音输出设备变化，正在重新连接。" << "系统声音已重新连接。";
-        QTest::newRow("microphone, default changed") << false << 0 << "麦克风设备变化，正在重新连接。" << "麦克风已重新连接。";
-        QTest::newRow("microphone, unreadable") << false << 2 << "麦克风设备变化，正在重新连接。" << "麦克风已重新连接。";
+        QTest::newRow("system, default changed") << true << 0 << "声音输出设备变化，正在重新连接。"
+                                                 << "系统声音已重新连接。";
+        QTest::newRow("system, lost") << true << 1 << "声音输出设备变化，正在重新连接。"
+                                      << "系统声音已重新连接。";
+        QTest::newRow("microphone, default changed") << false << 0 << "麦克风设备变化，正在重新连接。"
+                                                     << "麦克风已重新连接。";
+        QTest::newRow("microphone, unreadable") << false << 2 << "麦克风设备变化，正在重新连接。"
+                                                << "麦克风已重新连接。";
     }
 
     void deviceChangesReconnect()
@@ -459,9 +463,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("onRead");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("system") << true << false << "desktop_audio_stream_stopped" << "声音输出设备变化后重新连接失败。";
-        QTest::newRow("microphone") << false << false << "microphone_reconnect_failed" << "麦克风设备变化后重新连接失败。";
-        QTest::newRow("microphone, unreadable") << false << true << "microphone_reconnect_failed" << "麦克风设备变化后重新连接失败。";
+        QTest::newRow("system") << true << false << "desktop_audio_stream_stopped"
+                                << "声音输出设备变化后重新连接失败。";
+        QTest::newRow("microphone") << false << false << "microphone_reconnect_failed"
+                                    << "麦克风设备变化后重新连接失败。";
+        QTest::newRow("microphone, unreadable") << false << true << "microphone_reconnect_failed"
+                                                << "麦克风设备变化后重新连接失败。";
     }
 
     void deviceThatDoesNotComeBackEndsWithTheReconnectError()

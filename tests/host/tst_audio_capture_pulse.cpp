@@ -177,18 +177,19 @@ private Q_SLOTS:
         const QString dir = m_files.path();
         // The signal: a 1 kHz tone at half scale, silence, then a spoken sentence, all as a
         // 48 kHz stereo device would play them.
-        QVERIFY(!runTool("sox", { "-n", "-r", "48000", "-c", "2", "-b", "16", dir + "/tone.wav", "synth", QString::number(toneSeconds), "sine",
-                                    "1000", "vol", "0.5" })
+        QVERIFY(!runTool("sox",
+            { "-n", "-r", "48000", "-c", "2", "-b", "16", dir + "/tone.wav", "synth", QString::number(toneSeconds), "sine", "1000", "vol",
+                "0.5" })
                      .isNull());
-        QVERIFY(!runTool("sox", { "-n", "-r", "48000", "-c", "2", "-b", "16", dir + "/silence.wav", "trim", "0",
-                                    QString::number(silenceSeconds) })
+        QVERIFY(!runTool(
+            "sox", { "-n", "-r", "48000", "-c", "2", "-b", "16", dir + "/silence.wav", "trim", "0", QString::number(silenceSeconds) })
                      .isNull());
         QVERIFY(!runTool("espeak-ng", { "-w", dir + "/speech_voice.wav", "Tell me about a project you are proud of." }).isNull());
         QVERIFY(!runTool("sox", { dir + "/speech_voice.wav", "-r", "48000", "-c", "2", "-b", "16", dir + "/speech.wav" }).isNull());
         QVERIFY(!runTool("sox", { dir + "/tone.wav", dir + "/silence.wav", dir + "/speech.wav", dir + "/signal.wav" }).isNull());
         // What the speech should sound like at 16 kHz mono.
-        QVERIFY(!runTool("sox", { dir + "/speech_voice.wav", "-r", "16000", "-c", "1", "-e", "signed", "-b", "16", "-t", "raw",
-                                    dir + "/speech16k.raw" })
+        QVERIFY(!runTool(
+            "sox", { dir + "/speech_voice.wav", "-r", "16000", "-c", "1", "-e", "signed", "-b", "16", "-t", "raw", dir + "/speech16k.raw" })
                      .isNull());
         m_speechReference = readPcm16File(dir + "/speech16k.raw");
         QVERIFY(m_speechReference.size() > 8000);
@@ -223,7 +224,8 @@ private Q_SLOTS:
             capture.pump() && signalCaptured(capture.system, systemStart) && signalCaptured(capture.microphone, microphoneStart), 15000);
         QVERIFY(isNullSuccess(capture.call("stop")));
 
-        for (const auto &[source, from] : { std::pair { &capture.system, systemStart }, std::pair { &capture.microphone, microphoneStart } }) {
+        for (const auto &[source, from] :
+            { std::pair { &capture.system, systemStart }, std::pair { &capture.microphone, microphoneStart } }) {
             const std::vector<float> &samples = *source;
             QVERIFY(rmsOf(samples, 0, from) == 0.0);
             const std::size_t toneAt = *findOnset(samples, from, 0.05);
@@ -248,9 +250,8 @@ private Q_SLOTS:
         for (const char *source : { "system", "microphone" }) {
             const auto levels = capture.ofType("level", source);
             QVERIFY(levels.size() > 20);
-            const bool heard = std::any_of(levels.begin(), levels.end(), [](const EncodableMap &l) {
-                return *l.at("rms").getIf<double>() > heardRms || *l.at("peak").getIf<double>() > heardPeak;
-            });
+            const bool heard = std::any_of(levels.begin(), levels.end(),
+                [](const EncodableMap &l) { return *l.at("rms").getIf<double>() > heardRms || *l.at("peak").getIf<double>() > heardPeak; });
             QVERIFY(heard);
             // Before the signal the sink plays nothing.
             QCOMPARE(*levels.front().at("peak").getIf<double>(), 0.0);
@@ -294,7 +295,8 @@ private Q_SLOTS:
         const std::size_t before = capture.system.size();
         pulse.play(m_tone);
         std::optional<std::size_t> onset;
-        QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && (onset = findOnset(capture.system, before, 0.05)) && capture.system.size() > *onset + 8800, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            capture.pump() && (onset = findOnset(capture.system, before, 0.05)) && capture.system.size() > *onset + 8800, 10000);
         // The new sink is the one heard.
         QVERIFY(std::abs(toneFrequency(capture.system, *onset + 800, *onset + 8800) - 1000) <= 2);
         QVERIFY(capture.ofType("error", "system").empty());
@@ -328,7 +330,8 @@ private Q_SLOTS:
         QProcess player;
         player.start("paplay", { "--server=" + pulse.server(), "--device=vq_capture_other", m_tone });
         std::optional<std::size_t> onset;
-        QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && (onset = findOnset(capture.system, before, 0.05)) && capture.system.size() > *onset + 8800, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            capture.pump() && (onset = findOnset(capture.system, before, 0.05)) && capture.system.size() > *onset + 8800, 10000);
         QVERIFY(std::abs(toneFrequency(capture.system, *onset + 800, *onset + 8800) - 1000) <= 2);
         // 44.1 kHz: a box of two inputs.
         QVERIFY(std::abs(rmsOf(capture.system, *onset + 800, *onset + 8800) - 0.5 / std::sqrt(2.0)) <= 0.02);

@@ -220,7 +220,8 @@ void systemSoundLoopback()
     if (underWine()) {
         // Wine hands out no capture client on a render endpoint: the start fails with the
         // message of any other failure, and nothing is left running.
-        std::printf("  NOTE Wine cannot capture loopback (AUDCLNT_E_WRONG_ENDPOINT_TYPE); the system session is tested as a failed start\n");
+        std::printf(
+            "  NOTE Wine cannot capture loopback (AUDCLNT_E_WRONG_ENDPOINT_TYPE); the system session is tested as a failed start\n");
         const auto *error = std::get_if<MethodError>(&reply);
         VQ_REQUIRE(error);
         VQ_CHECK_EQ(error->code, std::string("desktop_audio_start_failed"));
