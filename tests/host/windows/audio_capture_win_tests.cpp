@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 using namespace vq::host;
 using namespace vq::wintest;
@@ -202,6 +203,28 @@ void defaultDeviceChangesOfTheConsoleRoleAreCounted()
     VQ_CHECK(client->QueryInterface(__uuidof(IAudioClient), &object) == E_NOINTERFACE && object == nullptr);
 }
 
+void eventsReachTheMainThreadThroughAMessageOnlyWindow()
+{
+    auto emitter = std::make_shared<DesktopAudioEmitter>();
+    Win32EmitterWindow window(emitter);
+    VQ_REQUIRE(window.window());
+    VQ_CHECK(FindWindowExW(HWND_MESSAGE, nullptr, L"VelmotinDesktopAudioEmitter", nullptr) == window.window());
+    // Emitted on another thread, queued until this thread handles WM_APP + 41.
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i) {
+            emitter->emitEvent(EncodableMap { { "type", "audio_frame" } });
+        }
+    }).join();
+    VQ_CHECK_EQ(emitter->queuedCount(), std::size_t(3));
+    MSG message;
+    VQ_REQUIRE(PeekMessageW(&message, window.window(), 0, 0, PM_REMOVE));
+    VQ_CHECK_EQ(message.message, UINT(WM_APP + 41));
+    // One message for the whole batch.
+    VQ_CHECK(!PeekMessageW(&message, window.window(), 0, 0, PM_NOREMOVE));
+    DispatchMessageW(&message);
+    VQ_CHECK_EQ(emitter->queuedCount(), std::size_t(0));
+}
+
 void microphoneIsGrantedAndPresent()
 {
     Capture c;
@@ -327,6 +350,7 @@ int main(int argc, char **argv)
         {
             { "hresultsBecomeKindsAndTexts", hresultsBecomeKindsAndTexts },
             { "defaultDeviceChangesOfTheConsoleRoleAreCounted", defaultDeviceChangesOfTheConsoleRoleAreCounted },
+            { "eventsReachTheMainThreadThroughAMessageOnlyWindow", eventsReachTheMainThreadThroughAMessageOnlyWindow },
             { "microphoneIsGrantedAndPresent", microphoneIsGrantedAndPresent },
             { "systemSoundLoopback", systemSoundLoopback },
             { "microphoneCapturesTheSignal", microphoneCapturesTheSignal },
