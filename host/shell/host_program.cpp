@@ -1,5 +1,6 @@
 #include "shell/host_program.h"
 
+#include "audio_capture/audio_capture_controller.h"
 #include "console/console.h"
 #include "mock_audio/mock_audio_channel.h"
 #include "mock_audio/mock_audio_platform.h"
@@ -27,6 +28,11 @@
 #include "screenshot/screen_capture_win.h"
 #else
 #include "screenshot/screen_capture_linux.h"
+#endif
+#ifdef Q_OS_WIN
+#include "audio_capture/capture_backend_win.h"
+#else
+#include "audio_capture/capture_backend_linux.h"
 #endif
 
 namespace vq::host {
@@ -108,6 +114,14 @@ int runHostProgram(int argc, char **argv)
     QtScreenCapture screenCapture;
     QtRegionOverlayFactory overlays;
 #endif
+    // Desktop audio capture lives until the process ends, like its channels.
+    const CaptureLog captureLog = [](const std::string &line) { qCWarning(lcHost).noquote() << QString::fromStdString(line); };
+#ifdef Q_OS_WIN
+    static WasapiCaptureBackend captureBackend(captureLog);
+#else
+    static PulseCaptureBackend captureBackend({}, captureLog);
+#endif
+    static std::unique_ptr<AudioCaptureController> audioCapture;
     std::unique_ptr<ScreenshotChannelHandler> screenshots;
     std::unique_ptr<InstallerLauncher> launcher;
     std::unique_ptr<UpdateInstallerChannelHandler> installer;
@@ -125,6 +139,15 @@ int runHostProgram(int argc, char **argv)
         return attach && attach(view, appMessenger);
     };
     options.createNativeServices = [&](HostWindow &window) {
+        {
+            auto emitter = std::make_shared<DesktopAudioEmitter>(captureLog);
+#ifdef Q_OS_WIN
+            static Win32EmitterWindow emitterWindow(emitter);
+#else
+            emitter->setWakeup(taskRunnerEmitterWakeup(runner, emitter));
+#endif
+            audioCapture = std::make_unique<AudioCaptureController>(messenger.hostSide(), captureBackend, emitter);
+        }
         screenshots = std::make_unique<ScreenshotChannelHandler>(messenger.hostSide(), screenCapture, overlays);
         launcher = createInstallerLauncher(window.nativeHandle());
         installer

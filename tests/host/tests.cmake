@@ -54,3 +54,12 @@ vq_add_host_test(tst_mock_audio_voice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock
 vq_add_host_test(tst_mock_audio_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_pulse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.h)
 set_tests_properties(tst_mock_audio_pulse PROPERTIES TIMEOUT 120)
+
+# Desktop audio capture: the shared signal path, the channels over a scripted audio system, and
+# real audio through a PulseAudio daemon of the test's own.
+vq_add_host_test(tst_audio_capture_dsp SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_dsp.cpp)
+vq_add_host_test(tst_audio_capture_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_channel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_fakes.h)
+vq_add_host_test(tst_audio_capture_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_pulse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_signal_check.h)

@@ -1,0 +1,523 @@
+#include "audio_capture/capture_backend_linux.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace vq::host {
+
+namespace {
+
+constexpr pa_usec_t connectTimeoutUsec = 5 * PA_USEC_PER_SEC;
+
+CaptureFailure pulseFailure(int error)
+{
+    CaptureFailure failure;
+    failure.text = std::string("PulseAudio: ") + pa_strerror(error);
+    if (error == PA_ERR_NOENTITY) {
+        failure.kind = CaptureFailure::Kind::NoDevice;
+    } else if (error == PA_ERR_ACCESS || error == PA_ERR_AUTHKEY) {
+        failure.kind = CaptureFailure::Kind::AccessDenied;
+    }
+    return failure;
+}
+
+// A context on a threaded main loop of its own, connected. Every call into it after `connect`
+// holds the loop's lock.
+class PulseConnection
+{
+public:
+    PulseConnection() = default;
+    PulseConnection(const PulseConnection &) = delete;
+    PulseConnection &operator=(const PulseConnection &) = delete;
+
+    ~PulseConnection()
+    {
+        if (!m_loop) {
+            return;
+        }
+        pa_threaded_mainloop_lock(m_loop);
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+
+    // Connects within five seconds; on failure `error` holds PulseAudio's error number.
+    bool connect(const std::string &server, int &error)
+    {
+        m_loop = pa_threaded_mainloop_new();
+        if (!m_loop) {
+            error = PA_ERR_INTERNAL;
+            return false;
+        }
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "velmotin desktop capture");
+        if (!m_context) {
+            error = PA_ERR_INTERNAL;
+            return false;
+        }
+        pa_context_set_state_callback(m_context, &PulseConnection::signalLoop, this);
+        if (pa_context_connect(m_context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            error = pa_context_errno(m_context);
+            return false;
+        }
+        if (pa_threaded_mainloop_start(m_loop) < 0) {
+            error = PA_ERR_INTERNAL;
+            return false;
+        }
+        const Lock lock(*this);
+        const bool ready = waitUntil([this] {
+            const pa_context_state_t state = pa_context_get_state(m_context);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        });
+        if (!ready || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
+            error = ready ? pa_context_errno(m_context) : PA_ERR_TIMEOUT;
+            return false;
+        }
+        return true;
+    }
+
+    struct Lock {
+        explicit Lock(PulseConnection &c)
+            : loop(c.m_loop)
+        {
+            pa_threaded_mainloop_lock(loop);
+        }
+        ~Lock() { pa_threaded_mainloop_unlock(loop); }
+        Lock(const Lock &) = delete;
+        Lock &operator=(const Lock &) = delete;
+        pa_threaded_mainloop *loop;
+    };
+
+    // With the lock held: waits for `done`, at most the connect time-out. False on time-out or
+    // when the connection failed meanwhile.
+    template<typename Done> bool waitUntil(Done done)
+    {
+        bool timedOut = false;
+        struct Alarm {
+            bool *flag;
+            pa_threaded_mainloop *loop;
+        } alarm { &timedOut, m_loop };
+        pa_time_event *timer = pa_context_rttime_new(
+            m_context, pa_rtclock_now() + connectTimeoutUsec,
+            [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata) {
+                auto *a = static_cast<Alarm *>(userdata);
+                *a->flag = true;
+                pa_threaded_mainloop_signal(a->loop, 0);
+            },
+            &alarm);
+        while (!done() && !timedOut) {
+            pa_threaded_mainloop_wait(m_loop);
+        }
+        if (timer) {
+            pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+        }
+        return !timedOut || done();
+    }
+
+    // With the lock held: waits for an operation to finish. False when it did not.
+    bool await(pa_operation *operation)
+    {
+        if (!operation) {
+            return false;
+        }
+        const bool finished = waitUntil([&] {
+            return pa_operation_get_state(operation) != PA_OPERATION_RUNNING || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context));
+        });
+        const bool done = finished && pa_operation_get_state(operation) == PA_OPERATION_DONE;
+        if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+            pa_operation_cancel(operation);
+        }
+        pa_operation_unref(operation);
+        return done;
+    }
+
+    [[nodiscard]] bool good() const { return pa_context_get_state(m_context) == PA_CONTEXT_READY; }
+    [[nodiscard]] int lastError() const { return pa_context_errno(m_context); }
+    [[nodiscard]] pa_context *context() const { return m_context; }
+    [[nodiscard]] pa_threaded_mainloop *loop() const { return m_loop; }
+
+    static void signalLoop(pa_context *, void *userdata)
+    {
+        pa_threaded_mainloop_signal(static_cast<PulseConnection *>(userdata)->m_loop, 0);
+    }
+
+private:
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+};
+
+struct ServerDefaults {
+    std::string sink;
+    std::string source;
+};
+
+// With the connection's lock held.
+bool readServerDefaults(PulseConnection &connection, ServerDefaults &defaults)
+{
+    struct Call {
+        ServerDefaults *defaults;
+        pa_threaded_mainloop *loop;
+    } call { &defaults, connection.loop() };
+    return connection.await(pa_context_get_server_info(
+        connection.context(),
+        [](pa_context *, const pa_server_info *info, void *userdata) {
+            auto *c = static_cast<Call *>(userdata);
+            if (info) {
+                c->defaults->sink = info->default_sink_name ? info->default_sink_name : "";
+                c->defaults->source = info->default_source_name ? info->default_source_name : "";
+            }
+            pa_threaded_mainloop_signal(c->loop, 0);
+        },
+        &call));
+}
+
+struct DeviceLookup {
+    bool found = false;
+    std::string sourceName;
+    pa_sample_spec spec {};
+    pa_threaded_mainloop *loop = nullptr;
+};
+
+// With the lock held: the source to record from and its sample format. False when there is none.
+bool lookUpSource(PulseConnection &connection, bool loopback, const ServerDefaults &defaults, DeviceLookup &lookup)
+{
+    lookup.loop = connection.loop();
+    if (loopback) {
+        if (defaults.sink.empty()) {
+            return false;
+        }
+        connection.await(pa_context_get_sink_info_by_name(
+            connection.context(), defaults.sink.c_str(),
+            [](pa_context *, const pa_sink_info *info, int eol, void *userdata) {
+                auto *l = static_cast<DeviceLookup *>(userdata);
+                if (eol == 0 && info && info->monitor_source_name) {
+                    l->found = true;
+                    l->sourceName = info->monitor_source_name;
+                    l->spec = info->sample_spec;
+                }
+                pa_threaded_mainloop_signal(l->loop, 0);
+            },
+            &lookup));
+    } else {
+        if (defaults.source.empty()) {
+            return false;
+        }
+        connection.await(pa_context_get_source_info_by_name(
+            connection.context(), defaults.source.c_str(),
+            [](pa_context *, const pa_source_info *info, int eol, void *userdata) {
+                auto *l = static_cast<DeviceLookup *>(userdata);
+                if (eol == 0 && info) {
+                    l->found = true;
+                    l->sourceName = info->name;
+                    l->spec = info->sample_spec;
+                }
+                pa_threaded_mainloop_signal(l->loop, 0);
+            },
+            &lookup));
+    }
+    return lookup.found;
+}
+
+// Records in the device's own format when it is one the mixer reads, else as 32-bit floats.
+CaptureSampleType recordFormat(pa_sample_spec &spec)
+{
+    switch (spec.format) {
+    case PA_SAMPLE_S16LE:
+        return CaptureSampleType::Int16;
+    case PA_SAMPLE_S24LE:
+        return CaptureSampleType::Int24;
+    case PA_SAMPLE_S32LE:
+        return CaptureSampleType::Int32;
+    case PA_SAMPLE_FLOAT32LE:
+        return CaptureSampleType::Float32;
+    default:
+        spec.format = PA_SAMPLE_FLOAT32LE;
+        return CaptureSampleType::Float32;
+    }
+}
+
+class PulseCaptureStream final : public CaptureStream
+{
+public:
+    PulseCaptureStream(std::unique_ptr<PulseConnection> connection, pa_stream *stream, CaptureFormat format)
+        : m_connection(std::move(connection))
+        , m_stream(stream)
+        , m_format(format)
+        , m_frameBytes(std::size_t(captureSampleBytes(format.sampleType)) * std::size_t(format.channels))
+    { }
+
+    ~PulseCaptureStream() override
+    {
+        {
+            const PulseConnection::Lock lock(*m_connection);
+            if (m_held) {
+                pa_stream_drop(m_stream);
+            }
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        m_connection.reset();
+    }
+
+    [[nodiscard]] CaptureFormat format() const override { return m_format; }
+
+    std::optional<CaptureFailure> start() override
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        if (!m_connection->await(pa_stream_cork(m_stream, 0, &PulseCaptureStream::signalDone, m_connection->loop()))) {
+            return pulseFailure(m_connection->lastError());
+        }
+        return std::nullopt;
+    }
+
+    void stop() override
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        if (pa_operation *operation = pa_stream_cork(m_stream, 1, nullptr, nullptr)) {
+            pa_operation_unref(operation);
+        }
+    }
+
+    CapturePacketSize nextPacketSize() override
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        return peek();
+    }
+
+    CapturePacket readPacket() override
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        const CapturePacketSize size = peek();
+        if (size.status != CapturePollStatus::Ok || size.frames == 0) {
+            return { size.status == CapturePollStatus::Ok ? CapturePollStatus::Failed : size.status, nullptr, 0, false };
+        }
+        return { CapturePollStatus::Ok, static_cast<const std::uint8_t *>(m_data), size.frames, m_data == nullptr };
+    }
+
+    void releasePacket(std::uint32_t) override
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        if (m_held) {
+            pa_stream_drop(m_stream);
+            m_held = false;
+        }
+    }
+
+private:
+    // With the lock held: the fragment at the head of the stream, kept until it is released.
+    CapturePacketSize peek()
+    {
+        // A device that went away kills the stream (it may not move elsewhere).
+        if (!m_connection->good() || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+            return { CapturePollStatus::DeviceLost, 0, pulseFailure(m_connection->lastError()) };
+        }
+        if (!m_held) {
+            const void *data = nullptr;
+            std::size_t bytes = 0;
+            if (pa_stream_peek(m_stream, &data, &bytes) < 0) {
+                return { CapturePollStatus::Failed, 0, pulseFailure(m_connection->lastError()) };
+            }
+            if (bytes == 0) {
+                return {};
+            }
+            if (bytes < m_frameBytes) {
+                pa_stream_drop(m_stream);
+                return {};
+            }
+            m_held = true;
+            m_data = data;
+            m_heldBytes = bytes;
+        }
+        return { CapturePollStatus::Ok, std::uint32_t(m_heldBytes / m_frameBytes), {} };
+    }
+
+    static void signalDone(pa_stream *, int, void *loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0); }
+
+    std::unique_ptr<PulseConnection> m_connection;
+    pa_stream *m_stream;
+    CaptureFormat m_format;
+    std::size_t m_frameBytes;
+    bool m_held = false;
+    const void *m_data = nullptr;
+    std::size_t m_heldBytes = 0;
+};
+
+} // namespace
+
+// Counts changes of the server's default sink and source. Runs a thread of its own that keeps a
+// connection to the server, and makes a new one a second after the old one was lost.
+struct PulseCaptureBackend::Watcher {
+    Watcher(std::string server, CaptureDeviceGenerations &generations)
+        : server(std::move(server))
+        , generations(generations)
+        , thread([this] { run(); })
+    { }
+
+    ~Watcher()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void run()
+    {
+        while (!isStopping()) {
+            PulseConnection connection;
+            int error = 0;
+            if (connection.connect(server, error)) {
+                watch(connection);
+            }
+            std::unique_lock lock(mutex);
+            wake.wait_for(lock, std::chrono::seconds(1), [this] { return stopping; });
+        }
+    }
+
+    void watch(PulseConnection &connection)
+    {
+        {
+            const PulseConnection::Lock lock(connection);
+            readServerDefaults(connection, known);
+            pa_context_set_subscribe_callback(connection.context(), &Watcher::onEvent, this);
+            if (pa_operation *operation = pa_context_subscribe(connection.context(), PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr)) {
+                pa_operation_unref(operation);
+            }
+            pa_context_set_state_callback(connection.context(), &Watcher::onState, this);
+        }
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || lost; });
+        lost = false;
+    }
+
+    [[nodiscard]] bool isStopping()
+    {
+        const std::lock_guard lock(mutex);
+        return stopping;
+    }
+
+    static void onState(pa_context *context, void *userdata)
+    {
+        auto *self = static_cast<Watcher *>(userdata);
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
+            {
+                const std::lock_guard lock(self->mutex);
+                self->lost = true;
+            }
+            self->wake.notify_all();
+        }
+    }
+
+    static void onEvent(pa_context *context, pa_subscription_event_type_t, std::uint32_t, void *userdata)
+    {
+        if (pa_operation *operation = pa_context_get_server_info(context, &Watcher::onServerInfo, userdata)) {
+            pa_operation_unref(operation);
+        }
+    }
+
+    // On the connection's loop thread.
+    static void onServerInfo(pa_context *, const pa_server_info *info, void *userdata)
+    {
+        auto *self = static_cast<Watcher *>(userdata);
+        if (!info) {
+            return;
+        }
+        const std::string sink = info->default_sink_name ? info->default_sink_name : "";
+        const std::string source = info->default_source_name ? info->default_source_name : "";
+        if (sink != self->known.sink) {
+            self->known.sink = sink;
+            self->generations.render.fetch_add(1);
+        }
+        if (source != self->known.source) {
+            self->known.source = source;
+            self->generations.capture.fetch_add(1);
+        }
+    }
+
+    std::string server;
+    CaptureDeviceGenerations &generations;
+    ServerDefaults known;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool lost = false;
+    std::thread thread;
+};
+
+PulseCaptureBackend::PulseCaptureBackend(std::string server, CaptureLog log)
+    : m_server(std::move(server))
+    , m_log(std::move(log))
+    , m_watcher(std::make_unique<Watcher>(m_server, generations()))
+{ }
+
+PulseCaptureBackend::~PulseCaptureBackend() = default;
+
+CaptureOpenResult PulseCaptureBackend::open(bool loopback)
+{
+    auto connection = std::make_unique<PulseConnection>();
+    int error = 0;
+    if (!connection->connect(m_server, error)) {
+        return { nullptr, pulseFailure(error) };
+    }
+    pa_stream *stream = nullptr;
+    CaptureFormat format;
+    {
+        const PulseConnection::Lock lock(*connection);
+        ServerDefaults defaults;
+        DeviceLookup lookup;
+        if (!readServerDefaults(*connection, defaults) || !lookUpSource(*connection, loopback, defaults, lookup)) {
+            return { nullptr, pulseFailure(PA_ERR_NOENTITY) };
+        }
+        pa_sample_spec spec = lookup.spec;
+        format.sampleType = recordFormat(spec);
+        format.sampleRate = int(spec.rate);
+        format.channels = int(spec.channels);
+        stream = pa_stream_new(connection->context(), loopback ? "system sound" : "microphone", &spec, nullptr);
+        if (!stream) {
+            return { nullptr, pulseFailure(connection->lastError()) };
+        }
+        pa_stream_set_state_callback(
+            stream, [](pa_stream *, void *loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0); },
+            connection->loop());
+        // About one 10 ms fragment at a time, as a polled device delivers it.
+        pa_buffer_attr attributes {};
+        attributes.maxlength = std::uint32_t(-1);
+        attributes.fragsize = std::uint32_t(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &spec));
+        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
+        const bool ready = pa_stream_connect_record(stream, lookup.sourceName.c_str(), &attributes, flags) >= 0
+            && connection->waitUntil([&] {
+                   const pa_stream_state_t state = pa_stream_get_state(stream);
+                   return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+               })
+            && pa_stream_get_state(stream) == PA_STREAM_READY;
+        if (!ready) {
+            const CaptureFailure failure = pulseFailure(connection->lastError());
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            return { nullptr, failure };
+        }
+    }
+    return { std::make_unique<PulseCaptureStream>(std::move(connection), stream, format), {} };
+}
+
+void PulseCaptureBackend::openSettingsPage(const std::string &uri)
+{
+    if (m_log) {
+        m_log("Desktop capture: no settings page " + uri + " on this system");
+    }
+}
+
+} // namespace vq::host

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the desktop capture tests under Wine over a PulseAudio daemon of their own: a temporary
+# runtime folder, one null sink (48 kHz stereo) whose monitor is the default capture endpoint, and
+# the test signal (a 1 kHz tone, silence, then speech from espeak-ng) made with sox. The daemon is
+# stopped and the folder removed at the end. Usage: run_with_capture_pulse.sh WINE TEST_EXE
+set -euo pipefail
+wine=$1
+test_exe=$2
+dir=$(mktemp -d)
+export XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state"
+unset PULSE_SERVER
+cleanup() {
+  if [ -f "$dir/runtime/pid" ]; then
+    kill "$(cat "$dir/runtime/pid")" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+cat >"$dir/daemon.pa" <<PA
+load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
+load-module module-null-sink sink_name=vq_capture_sink rate=48000 channels=2
+PA
+# Daemonised, pulseaudio returns once its modules are loaded and it listens.
+HOME="$dir" pulseaudio -n -F "$dir/daemon.pa" --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
+  --log-level=error --log-target=stderr
+server="unix:$dir/native"
+pactl --server="$server" info >/dev/null
+
+sox -n -r 48000 -c 2 -b 16 "$dir/tone.wav" synth 0.6 sine 1000 vol 0.5
+sox -n -r 48000 -c 2 -b 16 "$dir/silence.wav" trim 0 0.6
+espeak-ng -w "$dir/speech_voice.wav" "Tell me about a project you are proud of."
+sox "$dir/speech_voice.wav" -r 48000 -c 2 -b 16 "$dir/speech.wav"
+sox "$dir/tone.wav" "$dir/silence.wav" "$dir/speech.wav" "$dir/signal.wav"
+sox "$dir/speech_voice.wav" -r 16000 -c 1 -e signed -b 16 -t raw "$dir/speech16k.raw"
+
+PULSE_SERVER="$server" "$wine" "$test_exe" "$server" "$dir"
