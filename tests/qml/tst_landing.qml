@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import Velmotin.Core
@@ -190,7 +191,7 @@ Item {
             let cards = 0
             let avatars = 0
             const visit = function(item) {
-                if (item.objectName === "landing-testimonial")
+                if (item.objectName === "landing-testimonial" && item.visible)
                     ++cards
                 if (item.objectName === "landing-avatar" && item.visible)
                     ++avatars

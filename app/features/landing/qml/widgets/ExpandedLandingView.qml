@@ -152,8 +152,10 @@ Item {
 
                         Repeater {
                             // The first two testimonials, without avatars.
-                            model: texts.testimonials.slice(0, 2)
+                            model: texts.testimonials
                             delegate: VoiceCard {
+                                required property int index
+                                visible: index < 2
                                 width: bottomGrid.cellWidth
                                 verifiedLine: texts.verifiedLine
                                 showAvatar: false

@@ -1,12 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
 
-// One meeting platform's logo in a white tile.
+// One meeting platform's logo in a white tile; decorative (the section's text names the platforms).
 Rectangle {
     id: root
 
-    required property string modelData
+    required property string source
 
     width: 48
     height: 48
@@ -20,7 +21,7 @@ Rectangle {
         width: 32
         height: 32
         sourceSize: Qt.size(72, 72)
-        source: root.modelData
+        source: root.source
         fillMode: Image.PreserveAspectFit
         smooth: true
     }
