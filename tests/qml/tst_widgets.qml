@@ -22,12 +22,12 @@ Item {
     }
     Component {
         id: rowComponent
-        AppListRow { icon: "settings"; title: "字体大小" }
+        AppListRow { icon.name: "settings"; title: "字体大小" }
     }
     Component {
         id: trailingRowComponent
         AppListRow {
-            icon: "settings"
+            icon.name: "settings"
             title: "语言"
             tappable: true
             Text { objectName: "trailing"; text: "中文" }
@@ -55,7 +55,7 @@ Item {
             mouseClick(button)
             compare(spy.count, data.clicks)
             fuzzyCompare(button.opacity, data.opacity, 0.001)
-            compare(button.children[1].visible, data.labelShown)
+            compare(findChild(button, "button-content").visible, data.labelShown)
         }
 
         function test_buttonHeights() {

@@ -147,6 +147,7 @@ Rectangle {
                 AuthTextField {
                     id: phoneField
                     objectName: "phone-field"
+                    label: L.t("手机号", "Phone")
                     width: form.width - countryButton.width - 8
                     hint: L.t("请输入手机号", "Please enter your phone number")
                     errorText: L.t("请输入正确的手机号", "Please enter a valid phone number")
@@ -186,6 +187,7 @@ Rectangle {
             AuthTextField {
                 id: emailField
                 objectName: "email-field"
+                label: L.t("邮箱", "Email")
                 visible: root.emailMode
                 width: form.width
                 hint: L.t("请输入邮箱", "Enter your email")
@@ -222,6 +224,7 @@ Rectangle {
             AuthTextField {
                 id: passwordField
                 objectName: "password-field"
+                label: L.t("密码", "Password")
                 visible: root.passwordMode
                 width: form.width
                 hint: L.t("请输入密码", "Enter password")
@@ -230,18 +233,13 @@ Rectangle {
                 input.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 onTextChanged: root.st.passwordText = passwordField.text
                 onAccepted: root.st.submitPassword()
-                trailing: AppIcon {
+                trailing: AppIconButton {
                     objectName: "password-visibility"
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     // Crossed out while the password shows: a tap hides it again.
-                    name: root.st.passwordVisible ? "eye_off" : "eye"
-                    size: 20
-                    color: AppTheme.secondaryText
-                    MouseArea {
-                        anchors.fill: parent
-                        anchors.margins: -8
-                        onClicked: root.st.togglePasswordVisible()
-                    }
+                    iconName: root.st.passwordVisible ? "eye_off" : "eye"
+                    Accessible.name: root.st.passwordVisible ? L.t("隐藏密码", "Hide password") : L.t("显示密码", "Show password")
+                    onClicked: root.st.togglePasswordVisible()
                 }
             }
             Item {
@@ -287,6 +285,7 @@ Rectangle {
                     AuthTextField {
                         id: codeField
                         objectName: "code-field"
+                        label: L.t("验证码", "Verification code")
                         width: form.width - 96 - 8
                         hint: L.t("请输入验证码", "Please enter the verification code")
                         showErrorSlot: false

@@ -1,17 +1,24 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Auth
 import "digit_filter.js" as DigitFilter
 
 // An outlined input: thin light border, dark when focused, red with an error; the hint while
 // empty; a fixed slot under the box for the error text so the layout does not jump.
+//
+// Access: the input is QtQuick.Templates' TextField, an editable text to screen readers named by
+// `label` (else by the hint), a password field while obscured; Tab and Shift+Tab reach it; Enter
+// emits `accepted`. The error text is read as a status text while shown.
 Column {
     id: root
 
     property alias text: input.text
     property alias input: input
     property string hint
+    // The field's name for screen readers, when a caption outside the box names it.
+    property string label
     property string errorText
     property bool hasError: false
     property bool readOnly: false
@@ -47,8 +54,15 @@ Column {
             size: 18
             color: AppTheme.secondaryText
         }
-        TextInput {
+        T.TextField {
             id: input
+            objectName: "text-input"
+            padding: 0
+            background: null
+            placeholderText: root.hint
+            Accessible.name: root.label !== "" ? root.label : root.hint
+            Accessible.description: root.hasError ? root.errorText : ""
+            Accessible.passwordEdit: root.obscured
             anchors.left: leading.visible ? leading.right : parent.left
             anchors.right: trailingSlot.left
             anchors.leftMargin: leading.visible ? 8 : 12
@@ -56,6 +70,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             readOnly: root.readOnly
             echoMode: root.obscured ? TextInput.Password : TextInput.Normal
+            verticalAlignment: TextInput.AlignVCenter
             passwordCharacter: "•"
             font: AppTheme.fixedFont(15)
             color: root.readOnly ? AppTheme.secondaryText : AppTheme.ink
@@ -73,6 +88,7 @@ Column {
                 font: input.font
                 color: AppTheme.mutedText
                 elide: Text.ElideRight
+                Accessible.ignored: true
             }
         }
         Item {
@@ -89,8 +105,11 @@ Column {
         width: root.width
         height: 16
         Text {
+            objectName: "field-error"
             visible: root.hasError
             text: root.errorText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.errorText
             font: AppTheme.fixedFont(12)
             color: AppTheme.error
         }

@@ -16,6 +16,8 @@ Rectangle {
     border.width: 1
     border.color: AppTheme.border
 
+    Accessible.ignored: true
+
     Image {
         anchors.centerIn: parent
         width: 32

@@ -39,6 +39,7 @@ Rectangle {
 
             Image {
                 objectName: "landing-avatar"
+                Accessible.ignored: true
                 visible: root.showAvatar
                 source: root.showAvatar ? root.avatar : ""
                 width: 40
