@@ -212,5 +212,23 @@ Item {
             display.apply("zh_CN", 1.0)
             compare(start.label, "开始使用")
         }
+
+        // Both features' texts start at the same x, whatever the width of their numbers' digits.
+        function test_featureTextsLineUp_data() {
+            return [ { tag: "compact", width: 390 }, { tag: "wide", width: 1280 } ]
+        }
+        function test_featureTextsLineUp(data) {
+            open(data.width)
+            const texts = []
+            const visit = function(item) {
+                if (item.objectName === "feature-text" && item.visible)
+                    texts.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    visit(item.children[i])
+            }
+            visit(screen)
+            compare(texts.length, 2)
+            compare(texts[0].mapToItem(screen, 0, 0).x, texts[1].mapToItem(screen, 0, 0).x)
+        }
     }
 }

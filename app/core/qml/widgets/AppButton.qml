@@ -43,6 +43,9 @@ T.AbstractButton {
     }
 
     text: root.label
+    // Named explicitly: Qt 6.4 controls take their text as name only when accessibility was on
+    // as they were created.
+    Accessible.name: root.label
     enabled: root.active
     focusPolicy: Qt.TabFocus
     padding: 0

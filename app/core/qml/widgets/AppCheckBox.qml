@@ -17,6 +17,7 @@ T.CheckBox {
     // The user ticked or cleared the box (the owner decides what `checked` becomes).
     signal toggled(bool checked)
 
+    Accessible.name: root.text
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitWidth: 20

@@ -24,7 +24,7 @@ T.ItemDelegate {
     signal tapped()
 
     text: root.title
-    enabled: true
+    Accessible.name: root.title
     focusPolicy: root.tappable ? Qt.TabFocus : Qt.NoFocus
     hoverEnabled: root.tappable
     padding: 0

@@ -17,6 +17,7 @@ T.AbstractButton {
     property real touchMargin: 6
     property bool underline: false
 
+    Accessible.name: root.text
     enabled: root.active
     focusPolicy: Qt.TabFocus
     padding: 0

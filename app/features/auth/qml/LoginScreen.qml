@@ -207,6 +207,8 @@ Rectangle {
                 Text {
                     width: form.width - 22
                     wrapMode: Text.WordWrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: L.t("已用手机号注册过的，请先用手机号登录，再到「账号与安全」绑定邮箱，否则会注册成新账号。",
                               "If you registered with a phone number, sign in with your phone first and link your email in Account & security. Otherwise, a new account will be created.")
                     font: AppTheme.fixedFont(12)

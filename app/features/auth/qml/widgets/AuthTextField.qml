@@ -9,7 +9,8 @@ import "digit_filter.js" as DigitFilter
 // empty; a fixed slot under the box for the error text so the layout does not jump.
 //
 // Access: the input is QtQuick.Templates' TextField, an editable text to screen readers named by
-// `label` (else by the hint), a password field while obscured; Tab and Shift+Tab reach it; Enter
+// `label` (else by the hint) and described by the hint (Qt 6.4 leaves a password field unnamed:
+// the hint describes it); Tab and Shift+Tab reach it; Enter
 // emits `accepted`. The error text is read as a status text while shown.
 Column {
     id: root
@@ -19,6 +20,7 @@ Column {
     property string hint
     // The field's name for screen readers, when a caption outside the box names it.
     property string label
+    readonly property string accessibleLabel: root.label !== "" ? root.label : root.hint
     property string errorText
     property bool hasError: false
     property bool readOnly: false
@@ -59,10 +61,12 @@ Column {
             objectName: "text-input"
             padding: 0
             background: null
+            // The template has no size of its own: as tall as a line of its font, like a plain
+            // text input.
+            implicitHeight: input.contentHeight
+            implicitWidth: input.contentWidth
             placeholderText: root.hint
-            Accessible.name: root.label !== "" ? root.label : root.hint
-            Accessible.description: root.hasError ? root.errorText : ""
-            Accessible.passwordEdit: root.obscured
+            Accessible.name: root.accessibleLabel
             anchors.left: leading.visible ? leading.right : parent.left
             anchors.right: trailingSlot.left
             anchors.leftMargin: leading.visible ? 8 : 12

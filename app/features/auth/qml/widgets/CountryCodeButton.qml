@@ -15,6 +15,7 @@ T.AbstractButton {
 
     objectName: "country-code-button"
     text: root.dialCode
+    Accessible.name: root.dialCode
     focusPolicy: Qt.TabFocus
     padding: 0
     // Label, a small gap, the arrow.
@@ -49,6 +50,7 @@ T.AbstractButton {
         anchors.verticalCenter: parent.verticalCenter
         x: 12
         text: root.dialCode
+    Accessible.name: root.dialCode
         font: AppTheme.fixedFont(15, 500)
         color: AppTheme.ink
         Accessible.ignored: true

@@ -6,8 +6,8 @@ import Velmotin.Auth
 
 // The three sign-in methods as equal tabs; a tap reports the tab's mode, also the selected one.
 //
-// Access: each tab is an AbstractButton with the page-tab role, named by its label and checked
-// while selected; Tab and Shift+Tab move between the tabs, Space or Enter selects one, with the
+// Access: each tab is a TabButton (the page-tab role), named by its label and checked while
+// selected; Tab and Shift+Tab move between the tabs, Space or Enter selects one, with the
 // accent focus ring.
 Rectangle {
     id: root
@@ -30,7 +30,7 @@ Rectangle {
                 ListElement { key: "login-mode-email"; zh: "邮箱验证码"; en: "Email code" }
                 ListElement { key: "login-mode-password"; zh: "密码登录"; en: "Password login" }
             }
-            delegate: T.AbstractButton {
+            delegate: T.TabButton {
                 id: tab
                 required property string key
                 required property string zh
@@ -43,7 +43,10 @@ Rectangle {
                 padding: 4
                 focusPolicy: Qt.TabFocus
                 text: L.t(tab.zh, tab.en)
-                Accessible.role: Accessible.PageTab
+                // The screen decides the mode: a tap only reports it.
+                checkable: false
+                checked: tab.selected
+                Accessible.name: tab.text
                 Accessible.checkable: true
                 Accessible.checked: tab.selected
 

@@ -3,8 +3,8 @@ import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
 
-// A core feature: its number beside its title and description. The number sits in a column of
-// fixed width, so every row's text starts at the same x whatever the number's glyphs.
+// A core feature: its number beside its title and description. The number sits in a column as
+// wide as two digits of its face, so every row's text starts at the same x whatever its digits.
 Row {
     id: root
 
@@ -16,16 +16,21 @@ Row {
 
     spacing: 14
 
+    TextMetrics {
+        id: digits
+        font: AppTheme.serif(AppTheme.headlineMedium)
+        text: "00"
+    }
     Text {
         objectName: "feature-number"
-        width: 46
+        width: Math.ceil(digits.advanceWidth)
         text: root.number
         font: AppTheme.serif(AppTheme.headlineMedium)
         color: AppTheme.accent
     }
     Column {
         objectName: "feature-text"
-        width: root.width - 60
+        width: root.width - Math.ceil(digits.advanceWidth) - root.spacing
         spacing: 4
         anchors.verticalCenter: parent.verticalCenter
 
