@@ -211,8 +211,8 @@ private Q_SLOTS:
         QTRY_COMPARE(h.router.location(), QStringLiteral("/login"));
     }
 
-    // A password sign-in by keyboard alone: Tab to the password tab and Space; Tab to the phone
-    // field and type; Tab to the password and type; the eye button shows the password on Enter;
+    // A password sign-in by keyboard alone: Tab to the password tab and Space; the country picker
+    // opens on Enter and closes on Escape; Tab to the phone field and type; Tab to the password and type; the eye button shows the password on Enter;
     // Tab to "Login" and Space signs in against the fake cloud.
     void passwordLoginByKeyboard_data() { bothArrangements(); }
     void passwordLoginByKeyboard()
@@ -239,6 +239,17 @@ private Q_SLOTS:
                                               QStringLiteral("password-visibility"), QStringLiteral("forgot-password"),
                                               QStringLiteral("agreement-checkbox")}),
                  qPrintable(tabCycle(h).join(u' ')));
+
+        // The country picker opens on Enter and Escape closes it without a choice.
+        QVERIFY(tabTo(h, QStringLiteral("country-code-button")));
+        QTest::keyClick(&h.view, Qt::Key_Return);
+        QObject *picker = nullptr;
+        QTRY_VERIFY((picker = screen->findChild<QObject *>(size == kWideWindow ? QStringLiteral("country-code-dialog")
+                                                                                 : QStringLiteral("country-code-sheet")))
+                    && picker->property("opened").toBool());
+        QTest::keyClick(&h.view, Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(LoginHarness::stateOf(screen)->property("regionCode").toString(), QStringLiteral("CN"));
 
         QVERIFY(tabTo(h, QStringLiteral("phone-field")));
         typeKeys(h.view, kLoginDigits);
