@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import Velmotin.Core
@@ -190,7 +191,7 @@ Item {
             let cards = 0
             let avatars = 0
             const visit = function(item) {
-                if (item.objectName === "landing-testimonial")
+                if (item.objectName === "landing-testimonial" && item.visible)
                     ++cards
                 if (item.objectName === "landing-avatar" && item.visible)
                     ++avatars
@@ -210,6 +211,24 @@ Item {
             compare(start.label, "Start")
             display.apply("zh_CN", 1.0)
             compare(start.label, "开始使用")
+        }
+
+        // Both features' texts start at the same x, whatever the width of their numbers' digits.
+        function test_featureTextsLineUp_data() {
+            return [ { tag: "compact", width: 390 }, { tag: "wide", width: 1280 } ]
+        }
+        function test_featureTextsLineUp(data) {
+            open(data.width)
+            const texts = []
+            const visit = function(item) {
+                if (item.objectName === "feature-text" && item.visible)
+                    texts.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    visit(item.children[i])
+            }
+            visit(screen)
+            compare(texts.length, 2)
+            compare(texts[0].mapToItem(screen, 0, 0).x, texts[1].mapToItem(screen, 0, 0).x)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import Velmotin.Core
@@ -98,10 +99,19 @@ Item {
             verify(message.truncated)
         }
 
+        // A toast is centred across, with 30 % of the free height above it (fails if it moves to
+        // the window's top or middle); it goes after its 3 seconds.
         function test_toastsShowTheirText() {
             fixture.manager.showErrorToast("网络错误")
             const column = findChild(overlay, "toast-column")
             tryCompare(column.children, "length", 2) // the toast and the repeater
+            const toast = findChild(overlay, "toast")
+            verify(toast.height > 0)
+            tryVerify(function() {
+                return Math.abs(toast.mapToItem(overlay, 0, 0).y - (overlay.height - toast.height) * 0.3) < 1
+            }, 1000, "toast at " + toast.mapToItem(overlay, 0, 0).y + ", column height " + column.height)
+            const top = toast.mapToItem(overlay, 0, 0)
+            fuzzyCompare(top.x + toast.width / 2, overlay.width / 2, 1)
             fixture.advance(3000)
             tryCompare(column.children, "length", 1)
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import Velmotin.Core
@@ -106,6 +107,30 @@ Item {
             mouseClick(findChild(stack.currentItem, "app-bar-back"))
             tryCompare(stack, "depth", 1)
             compare(fixture.router.location, "/landing")
+        }
+
+        // A page that came without a transition leaves without one: the pop is over at once
+        // (a slide would keep the navigator busy for its duration).
+        function test_pageWithoutTransitionLeavesAtOnce() {
+            const fixture = make(routerComponent, window)
+            const notifications = make(notificationsComponent, window)
+            const main = make(mainComponent, window,
+                                               { router: fixture.router, notifications: notifications.manager })
+            const stack = findChild(main, "root-navigator")
+            fixture.router.go("/login")
+            tryCompare(stack, "depth", 1)
+            fixture.signedIn = true
+            tryVerify(function() { return stack.currentItem && stack.currentItem.objectName === "shell" })
+            tryCompare(stack, "busy", false)
+            const shellStack = findChild(stack.currentItem, "shell-navigator")
+            tryCompare(shellStack, "depth", 1)
+            fixture.router.push("/settings")
+            const pushed = stack.depth > 1 ? stack : shellStack
+            tryCompare(pushed, "depth", 2)
+            compare(pushed.busy, false)
+            fixture.router.pop()
+            compare(pushed.depth, 1)
+            compare(pushed.busy, false)
         }
     }
 }

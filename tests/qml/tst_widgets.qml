@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
 import Velmotin.Core
@@ -21,16 +22,20 @@ Item {
     }
     Component {
         id: rowComponent
-        AppListRow { icon: "settings"; title: "字体大小" }
+        AppListRow { icon.name: "settings"; title: "字体大小" }
     }
     Component {
         id: trailingRowComponent
         AppListRow {
-            icon: "settings"
+            icon.name: "settings"
             title: "语言"
             tappable: true
             Text { objectName: "trailing"; text: "中文" }
         }
+    }
+    Component {
+        id: iconComponent
+        AppIcon { size: 24 }
     }
     DisplayControl {
         id: display
@@ -54,7 +59,7 @@ Item {
             mouseClick(button)
             compare(spy.count, data.clicks)
             fuzzyCompare(button.opacity, data.opacity, 0.001)
-            compare(button.children[1].visible, data.labelShown)
+            compare(findChild(button, "button-content").visible, data.labelShown)
         }
 
         function test_buttonHeights() {
@@ -87,6 +92,28 @@ Item {
             compare(AppTheme.fixedFont(14, 600).pixelSize, 14)
             display.apply("zh", 1.0)
             compare(AppTheme.bodyMedium.pixelSize, 16)
+        }
+
+        // Icons are images drawn in their colour at their size; an unknown name draws nothing.
+        function test_iconsDrawInTheirColour() {
+            const icon = createTemporaryObject(iconComponent, window, { name: "check", color: "#FF0000" })
+            const image = icon.children[0]
+            tryCompare(image, "status", Image.Ready)
+            compare(image.sourceSize.width, 24)
+            const grabbed = grabImage(icon)
+            let red = 0
+            for (let x = 0; x < 24; ++x) {
+                for (let y = 0; y < 24; ++y) {
+                    const pixel = grabbed.pixel(x, y)
+                    if (pixel.r > 0.8 && pixel.g < 0.2 && pixel.b < 0.2)
+                        ++red
+                }
+            }
+            verify(red > 10, "red pixels: " + red)
+
+            ignoreWarning(new RegExp(".*no-such-icon.*"))
+            const unknown = createTemporaryObject(iconComponent, window, { name: "no-such-icon" })
+            tryCompare(unknown.children[0], "status", Image.Error)
         }
 
         Component {

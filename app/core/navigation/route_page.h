@@ -31,7 +31,7 @@ public:
     enum class Transition {
         // The platform's page transition.
         Standard,
-        // Appears at once; leaves with the standard transition.
+        // Appears and leaves at once, without animation.
         NoTransition,
     };
     Q_ENUM(Transition)

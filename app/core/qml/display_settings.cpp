@@ -3,6 +3,7 @@
 #include "storage/app_settings_provider.h"
 #include "l10n/localization.h"
 #include "qml/theme/app_theme.h"
+#include "qml/theme/icon_image_provider.h"
 
 #include <QQmlEngine>
 
@@ -29,6 +30,9 @@ void bindDisplaySettings(QQmlEngine &engine, AppSettingsProvider &settings)
 void addAppQmlImportPath(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    if (!engine.imageProvider(QStringLiteral("icon"))) {
+        engine.addImageProvider(QStringLiteral("icon"), new IconImageProvider); // the engine owns it
+    }
 }
 
 } // namespace vq

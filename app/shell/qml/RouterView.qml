@@ -1,18 +1,19 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmotin.Core
 import Velmotin.Shell
 
 // Shows a navigator's pages: mirrors the PageStack into a StackView after every change. A single
-// push or pop is animated (a page without transition appears at once); any other change replaces
-// the pages without animation.
+// push or pop of a page with the standard transition is animated; a page without transition
+// appears and leaves at once; any other change replaces the pages without animation.
 StackView {
     id: root
 
     required property PageStack stack
 
     // The pages currently shown, bottom first, parallel to the StackView's items.
-    property var shown: []
+    property list<RoutePage> shown
 
     function sync() {
         const pages = root.stack.pages
@@ -26,7 +27,9 @@ StackView {
             return
 
         if (popping > 0) {
-            const operation = (pushing === 0 && popping === 1) ? StackView.PopTransition : StackView.Immediate
+            const leaving = root.shown[root.shown.length - 1]
+            const animated = pushing === 0 && popping === 1 && leaving.transition === RoutePage.Standard
+            const operation = animated ? StackView.PopTransition : StackView.Immediate
             if (keep === 0)
                 root.clear(operation)
             else

@@ -23,6 +23,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace vq::test {
 
@@ -141,11 +142,14 @@ struct LoginHarness {
         return navigator && !navigator->property("busy").toBool();
     }
 
+    // Clicks the item's centre once the window's layout has settled: an item whose column has
+    // not been polished yet may still sit elsewhere.
     void click(QQuickItem *target)
     {
         if (!target) {
             QFAIL("no item to click");
         }
+        QVERIFY(QQuickTest::qWaitForPolish(&view));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
     }

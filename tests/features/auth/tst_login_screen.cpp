@@ -88,6 +88,26 @@ private Q_SLOTS:
         QCOMPARE(h.toasts.errorToasts.size(), 1);
     }
 
+    // A change of sign-in mode grows or shrinks the card below the mode tabs: the tabs (and the
+    // logo above them) stay where they were, in both arrangements.
+    void modeTabsStayInPlace_data() { bothArrangements(); }
+    void modeTabsStayInPlace()
+    {
+        QFETCH(QSize, size);
+        LoginHarness h(size);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        QTRY_VERIFY(h.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        QQuickItem *tabs = h.item(screen, "login-mode-switch");
+        const qreal top = tabs->mapToScene(QPointF()).y();
+        for (const char *mode : {"login-mode-password", "login-mode-email", "login-mode-sms"}) {
+            h.click(h.item(screen, mode));
+            QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+            QCOMPARE(tabs->mapToScene(QPointF()).y(), top);
+        }
+    }
+
     // The Enter key cannot get past what disables the button: no login without a valid phone and
     // a password; in the phone field it moves on to the password.
     void passwordEnterKey()

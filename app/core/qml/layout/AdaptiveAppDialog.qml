@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -31,6 +32,9 @@ Popup {
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
+    // Takes the keyboard focus while open: Tab stays among its controls, Escape closes it where
+    // its close policy allows.
+    focus: true
     modal: true
     dim: true
     padding: 0
@@ -87,24 +91,20 @@ Popup {
                     color: AppTheme.ink
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: root.title
                 }
-                AppIcon {
+                AppIconButton {
                     id: closeButton
                     objectName: "dialog-close"
                     visible: root.showCloseButton
-                    name: "close"
-                    size: 20
-                    color: AppTheme.secondaryText
+                    iconName: "close"
+                    touchMargin: 10
                     anchors.right: parent.right
                     anchors.rightMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
-
-                    MouseArea {
-                        anchors.fill: parent
-                        anchors.margins: -10
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: if (root.closeAllowed) root.close()
-                    }
+                    Accessible.name: L.t("关闭", "Close")
+                    onClicked: if (root.closeAllowed) root.close()
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppTheme.border }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Its content inside the padding, no wider than `maxWidth`, at the top centre of the space given.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -23,6 +24,9 @@ Popup {
     readonly property real verticalMargin: AppLayout.isCompact(windowWidth) ? 8 : 24
 
     parent: T.Overlay.overlay
+    // Takes the keyboard focus while open; Escape closes it.
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     modal: true
     dim: true
     padding: 0
@@ -102,21 +106,16 @@ Popup {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
-                AppIcon {
+                AppIconButton {
                     id: close
-                    name: "close"
-                    size: 20
-                    color: AppTheme.secondaryText
+                    objectName: "sheet-close"
+                    iconName: "close"
+                    touchMargin: 10
                     anchors.right: parent.right
                     anchors.rightMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
-
-                    MouseArea {
-                        anchors.fill: parent
-                        anchors.margins: -10
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.close()
-                    }
+                    Accessible.name: L.t("关闭", "Close")
+                    onClicked: root.close()
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppTheme.border }

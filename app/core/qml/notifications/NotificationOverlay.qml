@@ -26,6 +26,8 @@ Item {
                 required property bool error
 
                 objectName: "toast"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: toast.text
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(label.implicitWidth + 40, toasts.width)
                 height: label.implicitHeight + 20
@@ -43,6 +45,7 @@ Item {
                     color: toast.error ? "#FFF44336" : AppTheme.ink
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
+                    Accessible.ignored: true
                 }
 
                 opacity: 0

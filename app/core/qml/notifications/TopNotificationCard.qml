@@ -10,6 +10,10 @@ Item {
     required property TopNotification card
 
     objectName: "top-notification-card"
+    // Read out as one alert: the title, with the message as its description.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.card.title
+    Accessible.description: root.card.message
     implicitWidth: 440
     implicitHeight: body.implicitHeight + 24
 

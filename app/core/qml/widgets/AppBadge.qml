@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 
@@ -11,18 +12,29 @@ Rectangle {
     property int tone: AppBadge.Tone.Neutral
     property string icon
 
-    readonly property var colors: {
+    // Background and text colours of the tone.
+    readonly property color fillColor: {
         switch (root.tone) {
-        case AppBadge.Tone.Success: return ["#FFE4F3EA", "#FF0A6E3A"]
-        case AppBadge.Tone.Warning: return ["#FFFEF1D6", "#FFA0470A"]
-        case AppBadge.Tone.Danger: return ["#FFFEECEC", "#FFB91C1C"]
-        case AppBadge.Tone.Accent: return ["#FFFAEFEB", "#FFB0512E"]
-        case AppBadge.Tone.Live: return ["#FFE4F3EA", "#FF0A6E3A"]
-        default: return ["#FFFBF9F6", "#FF46403A"]
+        case AppBadge.Tone.Success: return "#FFE4F3EA"
+        case AppBadge.Tone.Warning: return "#FFFEF1D6"
+        case AppBadge.Tone.Danger: return "#FFFEECEC"
+        case AppBadge.Tone.Accent: return "#FFFAEFEB"
+        case AppBadge.Tone.Live: return "#FFE4F3EA"
+        default: return "#FFFBF9F6"
+        }
+    }
+    readonly property color textColor: {
+        switch (root.tone) {
+        case AppBadge.Tone.Success: return "#FF0A6E3A"
+        case AppBadge.Tone.Warning: return "#FFA0470A"
+        case AppBadge.Tone.Danger: return "#FFB91C1C"
+        case AppBadge.Tone.Accent: return "#FFB0512E"
+        case AppBadge.Tone.Live: return "#FF0A6E3A"
+        default: return "#FF46403A"
         }
     }
 
-    color: colors[0]
+    color: root.fillColor
     radius: height / 2
     implicitHeight: row.implicitHeight + 6
     implicitWidth: row.implicitWidth + 16
@@ -45,13 +57,13 @@ Rectangle {
             objectName: "badge-icon"
             visible: root.tone !== AppBadge.Tone.Live && root.icon !== ""
             name: root.icon
-            color: root.colors[1]
+            color: root.textColor
             size: 12
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             text: root.label
-            color: root.colors[1]
+            color: root.textColor
             font: AppTheme.fixedFont(12, 500)
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -1,21 +1,45 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 
-// A square check box; its border turns red while `error` is on.
-Item {
+// A square check box; its border turns red while `error` is on. The owner decides what `checked`
+// becomes: a tap or Space only reports the wish through `toggled`. Its `text` is not drawn (the
+// sentence beside it is); it names the box for screen readers.
+//
+// Access: QtQuick.Templates' CheckBox, so a check box to screen readers with its checked state,
+// named by `text`; Tab reaches it; Space toggles it; keyboard focus shows the accent focus ring.
+T.CheckBox {
     id: root
 
-    property bool checked: false
     property bool error: false
 
     // The user ticked or cleared the box (the owner decides what `checked` becomes).
     signal toggled(bool checked)
 
+    Accessible.name: root.text
+    focusPolicy: Qt.TabFocus
+    padding: 0
     implicitWidth: 20
     implicitHeight: 20
+    // The box stays as the owner set it; the wish goes out through `toggled`.
+    nextCheckState: function() {
+        root.toggled(!root.checked)
+        return root.checkState
+    }
+    containmentMask: QtObject {
+        function contains(point: point): bool {
+            return point.x >= -8 && point.y >= -8 && point.x <= root.width + 8 && point.y <= root.height + 8
+        }
+    }
 
-    Rectangle {
-        anchors.fill: parent
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    indicator: Rectangle {
+        width: 20
+        height: 20
         radius: 5
         color: root.checked ? AppTheme.ink : AppTheme.white
         border.width: root.error ? 2 : 1.5
@@ -28,12 +52,11 @@ Item {
             size: 14
             color: AppTheme.white
         }
+        FocusRing {
+            control: root
+            controlRadius: 5
+            shown: root.visualFocus
+        }
     }
-
-    MouseArea {
-        anchors.fill: parent
-        anchors.margins: -8
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.toggled(!root.checked)
-    }
+    contentItem: Item {}
 }

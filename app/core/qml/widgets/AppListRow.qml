@@ -1,12 +1,18 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 
 // A settings-style row: icon tile, title and optional subtitle, and on the right the trailing
 // content, else a chevron when the row can be tapped.
-Item {
+//
+// Access: QtQuick.Templates' ItemDelegate, so a list item to screen readers named by its title
+// (the subtitle is its description); a tappable row is reached by Tab and pressed by Space or
+// Enter, with the accent focus ring; a row without action takes no focus. The tile's icon is
+// ItemDelegate's `icon.name`.
+T.ItemDelegate {
     id: root
 
-    property string icon
     property string title
     property string subtitle
     // Whether the row has a tap action.
@@ -17,12 +23,32 @@ Item {
 
     signal tapped()
 
+    text: root.title
+    Accessible.name: root.title
+    focusPolicy: root.tappable ? Qt.TabFocus : Qt.NoFocus
+    hoverEnabled: root.tappable
+    padding: 0
     implicitHeight: Math.max(56, column.implicitHeight + 20)
+    Accessible.description: root.subtitle
 
-    Rectangle {
-        anchors.fill: parent
-        color: mouse.pressed ? AppTheme.pageBackground : "transparent"
+    onClicked: if (root.tappable) root.tapped()
+    Keys.onReturnPressed: if (root.tappable) root.tapped()
+    Keys.onEnterPressed: if (root.tappable) root.tapped()
+
+    HoverHandler {
+        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
+
+    background: Rectangle {
+        color: root.down && root.tappable ? AppTheme.pageBackground : "transparent"
+
+        FocusRing {
+            control: root
+            controlRadius: 0
+            shown: root.visualFocus
+        }
+    }
+    contentItem: Item {}
 
     Rectangle {
         id: tile
@@ -36,7 +62,7 @@ Item {
 
         AppIcon {
             anchors.centerIn: parent
-            name: root.icon
+            name: root.icon.name
             size: 18
             color: AppTheme.ink
         }
@@ -88,13 +114,5 @@ Item {
             size: 18
             color: AppTheme.mutedText
         }
-    }
-
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        enabled: root.tappable
-        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.tapped()
     }
 }

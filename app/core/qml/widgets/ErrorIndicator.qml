@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 
@@ -33,6 +34,9 @@ Item {
             Text {
                 width: Math.min(implicitWidth, column.width - 28)
                 text: root.message
+                // Read out as the alert it is.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: root.message
                 font: AppTheme.bodyMedium
                 color: AppTheme.ink
                 wrapMode: Text.Wrap

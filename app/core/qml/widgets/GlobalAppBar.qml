@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 
 // The app bar of pushed pages and of compact screens: a centred title, an optional back arrow and
-// actions on the right.
+// actions on the right. The back arrow is an icon button named "Back" for screen readers; the
+// title reads as a heading.
 Rectangle {
     id: root
 
@@ -22,27 +24,23 @@ Rectangle {
     color: AppTheme.white
     implicitHeight: 56
 
-    AppIcon {
+    AppIconButton {
         id: backIcon
         objectName: "app-bar-back"
         visible: root.showBack
-        name: "arrow_back"
-        size: 18
-        color: AppTheme.ink
+        iconName: "arrow_back"
+        iconSize: 18
+        iconColor: AppTheme.ink
+        touchMargin: 12
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -12
-            cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                if (root.hasBackAction)
-                    root.backRequested()
-                else if (root.router)
-                    root.router.pop()
-            }
+        Accessible.name: L.t("返回", "Back")
+        onClicked: {
+            if (root.hasBackAction)
+                root.backRequested()
+            else if (root.router)
+                root.router.pop()
         }
     }
 
@@ -56,6 +54,8 @@ Rectangle {
         elide: Text.ElideRight
         maximumLineCount: 1
         horizontalAlignment: Text.AlignHCenter
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.title
     }
 
     Row {

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
+import Velmotin.Core
 
-// A small circular progress indicator.
+// A small circular progress indicator: a three-quarter arc turning once every 900 ms. Read by
+// screen readers as a busy indicator.
 Item {
     id: root
 
@@ -11,25 +13,14 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Shape {
-        anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
+    Accessible.role: Accessible.Animation
+    Accessible.name: L.t("加载中", "Loading")
 
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: 2
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: root.size / 2
-                centerY: root.size / 2
-                radiusX: root.size / 2 - 2
-                radiusY: root.size / 2 - 2
-                startAngle: 0
-                sweepAngle: 270
-            }
-        }
+    AppIcon {
+        anchors.fill: parent
+        name: "progress_arc"
+        size: root.size
+        color: root.color
 
         RotationAnimation on rotation {
             from: 0

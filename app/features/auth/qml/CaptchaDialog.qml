@@ -25,6 +25,8 @@ Popup {
     objectName: "captcha-dialog"
     parent: T.Overlay.overlay
     anchors.centerIn: parent
+    // Takes the keyboard focus while open, so Escape closes it.
+    focus: true
     modal: true
     dim: true
     margins: 24
@@ -98,6 +100,7 @@ Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     ToolTip.visible: hovered
                     ToolTip.text: L.t("关闭", "Close")
+                    Accessible.name: L.t("关闭", "Close")
                     contentItem: AppIcon {
                         name: "close"
                         size: 20

@@ -85,6 +85,8 @@ Rectangle {
                 clip: true
                 Image {
                     anchors.fill: parent
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: L.t("砺言标志", "Vantorel logo")
                     source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true

@@ -147,6 +147,7 @@ Rectangle {
                 AuthTextField {
                     id: phoneField
                     objectName: "phone-field"
+                    label: L.t("手机号", "Phone")
                     width: form.width - countryButton.width - 8
                     hint: L.t("请输入手机号", "Please enter your phone number")
                     errorText: L.t("请输入正确的手机号", "Please enter a valid phone number")
@@ -186,6 +187,7 @@ Rectangle {
             AuthTextField {
                 id: emailField
                 objectName: "email-field"
+                label: L.t("邮箱", "Email")
                 visible: root.emailMode
                 width: form.width
                 hint: L.t("请输入邮箱", "Enter your email")
@@ -205,6 +207,8 @@ Rectangle {
                 Text {
                     width: form.width - 22
                     wrapMode: Text.WordWrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: L.t("已用手机号注册过的，请先用手机号登录，再到「账号与安全」绑定邮箱，否则会注册成新账号。",
                               "If you registered with a phone number, sign in with your phone first and link your email in Account & security. Otherwise, a new account will be created.")
                     font: AppTheme.fixedFont(12)
@@ -222,6 +226,7 @@ Rectangle {
             AuthTextField {
                 id: passwordField
                 objectName: "password-field"
+                label: L.t("密码", "Password")
                 visible: root.passwordMode
                 width: form.width
                 hint: L.t("请输入密码", "Enter password")
@@ -230,18 +235,13 @@ Rectangle {
                 input.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 onTextChanged: root.st.passwordText = passwordField.text
                 onAccepted: root.st.submitPassword()
-                trailing: AppIcon {
+                trailing: AppIconButton {
                     objectName: "password-visibility"
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     // Crossed out while the password shows: a tap hides it again.
-                    name: root.st.passwordVisible ? "eye_off" : "eye"
-                    size: 20
-                    color: AppTheme.secondaryText
-                    MouseArea {
-                        anchors.fill: parent
-                        anchors.margins: -8
-                        onClicked: root.st.togglePasswordVisible()
-                    }
+                    iconName: root.st.passwordVisible ? "eye_off" : "eye"
+                    Accessible.name: root.st.passwordVisible ? L.t("隐藏密码", "Hide password") : L.t("显示密码", "Show password")
+                    onClicked: root.st.togglePasswordVisible()
                 }
             }
             Item {
@@ -287,6 +287,7 @@ Rectangle {
                     AuthTextField {
                         id: codeField
                         objectName: "code-field"
+                        label: L.t("验证码", "Verification code")
                         width: form.width - 96 - 8
                         hint: L.t("请输入验证码", "Please enter the verification code")
                         showErrorSlot: false

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
@@ -16,22 +17,28 @@ Rectangle {
     // The page fills the window, so its width is the window's.
     readonly property int layoutSize: AppLayout.sizeFor(root.width)
 
+    // Loaded by address: the pages hold no binding into this file, and Qt 6.4's Loader cannot
+    // create a bound inline component.
     Loader {
+        id: page
         anchors.fill: parent
-        sourceComponent: root.layoutSize === AppLayout.Compact ? compactPage : widePage
-    }
 
-    Component {
-        id: compactPage
-        CompactLandingView {
-            viewModel: root.viewModel
+        readonly property bool compact: root.layoutSize === AppLayout.Compact
+
+        function show() {
+            if (page.compact)
+                page.setSource(Qt.resolvedUrl("widgets/CompactLandingView.qml"), { viewModel: root.viewModel })
+            else
+                page.setSource(Qt.resolvedUrl("widgets/ExpandedLandingView.qml"),
+                               { viewModel: root.viewModel, twoColumns: root.layoutSize === AppLayout.Expanded })
         }
+
+        onCompactChanged: page.show()
+        Component.onCompleted: page.show()
     }
-    Component {
-        id: widePage
-        ExpandedLandingView {
-            viewModel: root.viewModel
-            twoColumns: root.layoutSize === AppLayout.Expanded
-        }
+    Binding {
+        target: page.compact ? null : page.item
+        property: "twoColumns"
+        value: root.layoutSize === AppLayout.Expanded
     }
 }

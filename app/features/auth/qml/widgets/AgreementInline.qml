@@ -1,8 +1,11 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Auth
 
 // The agreement box with its sentence and two links; the red hint below while `errorShown`.
+// The box is named by the sentence; the links are buttons of their own, so Tab reaches box, terms
+// and privacy in reading order; the hint is read as a status text while shown.
 Column {
     id: root
 
@@ -11,6 +14,11 @@ Column {
     signal changed(bool checked)
     signal termsRequested()
     signal privacyRequested()
+
+    readonly property string prefix: L.t("我已阅读并同意", "I have read and agree to the ")
+    readonly property string termsText: L.t("用户协议", "Terms of Service")
+    readonly property string join: L.t("和", " and ")
+    readonly property string privacyText: L.t("隐私政策", "Privacy Policy")
 
     spacing: 4
 
@@ -22,18 +30,37 @@ Column {
             objectName: "agreement-checkbox"
             checked: root.checked
             error: root.errorShown
+            text: root.prefix + root.termsText + root.join + root.privacyText
             onToggled: value => root.changed(value === true)
         }
-        Text {
+        Flow {
             width: root.width - box.width - 8
-            wrapMode: Text.WordWrap
-            textFormat: Text.StyledText
-            font: AppTheme.fixedFont(12)
-            color: AppTheme.mutedText
-            linkColor: AppTheme.accent
-            text: L.t("我已阅读并同意<a href=\"terms\">用户协议</a>和<a href=\"privacy\">隐私政策</a>",
-                      "I have read and agree to the <a href=\"terms\">Terms of Service</a> and <a href=\"privacy\">Privacy Policy</a>")
-            onLinkActivated: link => link === "terms" ? root.termsRequested() : root.privacyRequested()
+            Text {
+                text: root.prefix
+                font: AppTheme.fixedFont(12)
+                color: AppTheme.mutedText
+                Accessible.ignored: true
+            }
+            TextLink {
+                objectName: "agreement-terms-link"
+                text: root.termsText
+                font: AppTheme.fixedFont(12)
+                underline: true
+                onClicked: root.termsRequested()
+            }
+            Text {
+                text: root.join
+                font: AppTheme.fixedFont(12)
+                color: AppTheme.mutedText
+                Accessible.ignored: true
+            }
+            TextLink {
+                objectName: "agreement-privacy-link"
+                text: root.privacyText
+                font: AppTheme.fixedFont(12)
+                underline: true
+                onClicked: root.privacyRequested()
+            }
         }
     }
     Item {
@@ -50,6 +77,8 @@ Column {
             text: L.t("请先同意用户协议和隐私政策", "Please agree to the terms and privacy policy first")
             font: AppTheme.fixedFont(12)
             color: AppTheme.error
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: hint.text
         }
     }
 }

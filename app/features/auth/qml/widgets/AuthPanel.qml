@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Auth
@@ -38,6 +39,8 @@ Rectangle {
             clip: true
             Image {
                 anchors.fill: parent
+                Accessible.role: Accessible.Graphic
+                Accessible.name: L.t("砺言标志", "Vantorel logo")
                 source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
@@ -47,6 +50,8 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: L.t("砺言", "Vantorel")
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font: AppTheme.fixedFont(24, 700)
             color: AppTheme.ink
         }

@@ -1,16 +1,26 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Auth
 import "digit_filter.js" as DigitFilter
 
 // An outlined input: thin light border, dark when focused, red with an error; the hint while
 // empty; a fixed slot under the box for the error text so the layout does not jump.
+//
+// Access: the input is QtQuick.Templates' TextField, an editable text to screen readers named by
+// `label` (else by the hint) and described by the hint (Qt 6.4 leaves a password field unnamed:
+// the hint describes it); Tab and Shift+Tab reach it; Enter
+// emits `accepted`. The error text is read as a status text while shown.
 Column {
     id: root
 
     property alias text: input.text
     property alias input: input
     property string hint
+    // The field's name for screen readers, when a caption outside the box names it.
+    property string label
+    readonly property string accessibleLabel: root.label !== "" ? root.label : root.hint
     property string errorText
     property bool hasError: false
     property bool readOnly: false
@@ -46,8 +56,17 @@ Column {
             size: 18
             color: AppTheme.secondaryText
         }
-        TextInput {
+        T.TextField {
             id: input
+            objectName: "text-input"
+            padding: 0
+            background: null
+            // The template has no size of its own: as tall as a line of its font, like a plain
+            // text input.
+            implicitHeight: input.contentHeight
+            implicitWidth: input.contentWidth
+            placeholderText: root.hint
+            Accessible.name: root.accessibleLabel
             anchors.left: leading.visible ? leading.right : parent.left
             anchors.right: trailingSlot.left
             anchors.leftMargin: leading.visible ? 8 : 12
@@ -55,6 +74,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             readOnly: root.readOnly
             echoMode: root.obscured ? TextInput.Password : TextInput.Normal
+            verticalAlignment: TextInput.AlignVCenter
             passwordCharacter: "•"
             font: AppTheme.fixedFont(15)
             color: root.readOnly ? AppTheme.secondaryText : AppTheme.ink
@@ -72,6 +92,7 @@ Column {
                 font: input.font
                 color: AppTheme.mutedText
                 elide: Text.ElideRight
+                Accessible.ignored: true
             }
         }
         Item {
@@ -88,8 +109,11 @@ Column {
         width: root.width
         height: 16
         Text {
+            objectName: "field-error"
             visible: root.hasError
             text: root.errorText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.errorText
             font: AppTheme.fixedFont(12)
             color: AppTheme.error
         }

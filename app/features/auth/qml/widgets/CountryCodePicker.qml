@@ -9,6 +9,10 @@ import Velmotin.Auth
 // height) on compact ones. Each opening creates its own list view model, so it starts with an
 // empty search and the full list. Emits chosen(regionCode) with the tapped entry; closing it any other
 // way emits nothing.
+//
+// Access: takes the keyboard focus while open (Escape closes it); its close button is named
+// "Close"; each entry is an ItemDelegate named by its name and dial code, reached by Tab and
+// chosen by Space or Enter.
 Popup {
     id: root
 
@@ -57,20 +61,17 @@ Popup {
                 text: root.title
                 font: AppTheme.fixedFont(17, 600)
                 color: AppTheme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: root.title
             }
-            AppIcon {
+            AppIconButton {
                 objectName: "country-code-close"
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
                 anchors.rightMargin: 16
-                name: "close"
-                size: 20
-                color: AppTheme.secondaryText
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -8
-                    onClicked: root.close()
-                }
+                iconName: "close"
+                Accessible.name: L.t("关闭", "Close")
+                onClicked: root.close()
             }
         }
         AuthTextField {
@@ -92,7 +93,7 @@ Popup {
             height: root.availableHeight - 56 - 44 - 9
             clip: true
             model: root.viewModel ? root.viewModel.filtered : null
-            delegate: Rectangle {
+            delegate: T.ItemDelegate {
                 id: row
                 required property int index
                 required property string dialCode
@@ -103,13 +104,42 @@ Popup {
                 objectName: "country-row-" + row.regionCode
                 width: list.width
                 height: 44
-                color: row.selected ? AppTheme.pageBackground : AppTheme.white
+                padding: 0
+                focusPolicy: Qt.TabFocus
+                text: L.zh ? row.chineseName : row.englishName
+                Accessible.name: row.text + " " + row.dialCode
+                Accessible.selectable: true
+                Accessible.selected: row.selected
+
+                function choose() {
+                    root.close()
+                    root.chosen(row.regionCode)
+                }
+                onClicked: row.choose()
+                Keys.onReturnPressed: row.choose()
+                Keys.onEnterPressed: row.choose()
+
+                background: Rectangle {
+                    color: row.selected || row.down ? AppTheme.pageBackground : AppTheme.white
+                    FocusRing {
+                        control: row
+                        controlRadius: 0
+                        x: 3
+                        y: 3
+                        width: row.width - 6
+                        height: row.height - 6
+                        shown: row.visualFocus
+                    }
+                }
+                contentItem: Item {}
+
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 20
-                    text: L.zh ? row.chineseName : row.englishName
+                    text: row.text
                     font: AppTheme.fixedFont(15, row.selected ? 700 : 500)
                     color: AppTheme.ink
+                    Accessible.ignored: true
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -118,13 +148,7 @@ Popup {
                     text: row.dialCode
                     font: AppTheme.fixedFont(14)
                     color: AppTheme.secondaryText
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        root.close()
-                        root.chosen(row.regionCode)
-                    }
+                    Accessible.ignored: true
                 }
             }
         }

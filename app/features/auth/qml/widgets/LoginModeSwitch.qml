@@ -1,8 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Auth
 
 // The three sign-in methods as equal tabs; a tap reports the tab's mode, also the selected one.
+//
+// Access: each tab is a TabButton (the page-tab role), named by its label and checked while
+// selected; Tab and Shift+Tab move between the tabs, Space or Enter selects one, with the
+// accent focus ring.
 Rectangle {
     id: root
 
@@ -19,43 +25,61 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 4
         Repeater {
-            model: [
-                { key: "login-mode-sms", zh: "短信验证码", en: "SMS code" },
-                { key: "login-mode-email", zh: "邮箱验证码", en: "Email code" },
-                { key: "login-mode-password", zh: "密码登录", en: "Password login" }
-            ]
-            delegate: Rectangle {
+            model: ListModel {
+                ListElement { key: "login-mode-sms"; zh: "短信验证码"; en: "SMS code" }
+                ListElement { key: "login-mode-email"; zh: "邮箱验证码"; en: "Email code" }
+                ListElement { key: "login-mode-password"; zh: "密码登录"; en: "Password login" }
+            }
+            delegate: T.TabButton {
                 id: tab
-                required property var modelData
+                required property string key
+                required property string zh
+                required property string en
                 required property int index
                 readonly property bool selected: root.mode === tab.index
-                objectName: tab.modelData.key
+                objectName: tab.key
                 width: (root.width - 8) / 3
                 height: root.height - 8
-                radius: 9
-                color: tab.selected ? AppTheme.white : "transparent"
-                border.width: tab.selected ? 1 : 0
-                border.color: AppTheme.border
-                Behavior on color { ColorAnimation { duration: 200 } }
-                Accessible.role: Accessible.Button
-                Accessible.name: label.text
+                padding: 4
+                focusPolicy: Qt.TabFocus
+                text: L.t(tab.zh, tab.en)
+                // The screen decides the mode: a tap only reports it.
+                checkable: false
+                checked: tab.selected
+                Accessible.name: tab.text
+                Accessible.checkable: true
                 Accessible.checked: tab.selected
 
-                Text {
-                    id: label
-                    anchors.fill: parent
-                    anchors.margins: 4
+                onClicked: root.modeSelected(tab.index)
+                Keys.onReturnPressed: root.modeSelected(tab.index)
+                Keys.onEnterPressed: root.modeSelected(tab.index)
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+
+                background: Rectangle {
+                    radius: 9
+                    color: tab.selected ? AppTheme.white : "transparent"
+                    border.width: tab.selected ? 1 : 0
+                    border.color: AppTheme.border
+                    Behavior on color { ColorAnimation { duration: 200 } }
+
+                    FocusRing {
+                        control: tab
+                        controlRadius: 9
+                        shown: tab.visualFocus
+                    }
+                }
+                contentItem: Text {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 9
-                    text: L.t(tab.modelData.zh, tab.modelData.en)
+                    text: tab.text
                     font: AppTheme.fixedFont(14, tab.selected ? 600 : 500)
                     color: tab.selected ? AppTheme.ink : AppTheme.secondaryText
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.modeSelected(tab.index)
+                    Accessible.ignored: true
                 }
             }
         }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Auth
 import "digit_filter.js" as DigitFilter
@@ -8,6 +9,9 @@ import "digit_filter.js" as DigitFilter
 // Six boxes over one invisible field that takes the input and the taps: digits only, at most six.
 // The box at the next digit is the current one (accent border, caret bar while focused); the box
 // at the caret has the thick border, so the arrow keys show where a digit will be inserted.
+//
+// Access: the field is QtQuick.Templates' TextField, an editable text named "Verification code"
+// that Tab reaches; the boxes only draw it and are hidden from screen readers.
 Item {
     id: root
 
@@ -41,6 +45,7 @@ Item {
             model: digits.count
             delegate: Rectangle {
                 id: box
+                Accessible.ignored: true
                 required property int index
                 readonly property bool filled: box.index < input.text.length
                 // Where the next digit goes; none once all six are in.
@@ -70,11 +75,14 @@ Item {
             }
         }
     }
-    TextInput {
+    T.TextField {
         id: input
         objectName: "code-input"
         anchors.fill: parent
         opacity: 0
+        padding: 0
+        background: null
+        Accessible.name: L.t("验证码", "Verification code")
         inputMethodHints: Qt.ImhDigitsOnly
         onTextEdited: DigitFilter.keep(input, digits.count)
         onAccepted: root.accepted()

@@ -1,8 +1,11 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
 
-// "I have read and agree to the Terms of Service and Privacy Policy", the two names as links.
+// "I have read and agree to the Terms of Service and Privacy Policy", the two names as links
+// (TextLink buttons: reached by Tab and pressed by Space or Enter; the plain words are left to the
+// check box beside the line, which they name).
 Flow {
     id: root
 
@@ -19,6 +22,8 @@ Flow {
     // The width of the line on one row; callers give it at most the room they have.
     readonly property real naturalWidth: prefixText.implicitWidth + termsLabel.implicitWidth + joinText.implicitWidth
                                          + privacyLabel.implicitWidth + 1
+    // The whole sentence, to name the check box beside it.
+    readonly property string sentence: root.prefix + root.termsText + root.join + root.privacyText
 
     signal termsActivated()
     signal privacyActivated()
@@ -30,37 +35,29 @@ Flow {
         text: root.prefix
         font: root.font
         color: AppTheme.secondaryText
+        Accessible.ignored: true
     }
-    Text {
+    TextLink {
         id: termsLabel
         objectName: "landing-terms-link"
         text: root.termsText
         font: root.font
-        color: AppTheme.accent
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.termsActivated()
-        }
+        touchMargin: 0
+        onClicked: root.termsActivated()
     }
     Text {
         id: joinText
         text: root.join
         font: root.font
         color: AppTheme.secondaryText
+        Accessible.ignored: true
     }
-    Text {
+    TextLink {
         id: privacyLabel
         objectName: "landing-privacy-link"
         text: root.privacyText
         font: root.font
-        color: AppTheme.accent
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.privacyActivated()
-        }
+        touchMargin: 0
+        onClicked: root.privacyActivated()
     }
 }

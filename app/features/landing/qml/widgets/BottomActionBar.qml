@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
@@ -49,11 +50,13 @@ Rectangle {
 
             AppCheckBox {
                 objectName: "landing-agreement-checkbox"
+                text: line.sentence
                 checked: root.agreementAccepted
                 anchors.verticalCenter: parent.verticalCenter
                 onToggled: checked => root.agreementToggled(checked)
             }
             AgreementLine {
+                id: line
                 width: Math.min(naturalWidth, column.width - 28)
                 anchors.verticalCenter: parent.verticalCenter
                 onTermsActivated: root.termsRequested()

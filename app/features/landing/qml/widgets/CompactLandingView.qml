@@ -39,6 +39,8 @@ Item {
                     spacing: 12
                     Image {
                         source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: L.t("砺言标志", "Vantorel logo")
                         width: 44
                         height: 44
                         sourceSize: Qt.size(88, 88)
@@ -46,6 +48,8 @@ Item {
                     }
                     Text {
                         text: texts.productName
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: texts.productName
                         font: AppTheme.titleLarge
                         color: AppTheme.ink
                         anchors.verticalCenter: parent.verticalCenter

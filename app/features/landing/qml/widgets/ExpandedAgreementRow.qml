@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
@@ -21,12 +22,14 @@ Column {
 
         AppCheckBox {
             objectName: "landing-agreement-checkbox"
+            text: line.sentence
             checked: root.viewModel.agreementAccepted
             error: root.viewModel.agreementErrorShown
             anchors.verticalCenter: parent.verticalCenter
             onToggled: checked => root.viewModel.setAgreementAccepted(checked, true)
         }
         AgreementLine {
+            id: line
             width: Math.min(naturalWidth, root.width - 28)
             anchors.verticalCenter: parent.verticalCenter
             onTermsActivated: root.viewModel.openTerms(texts.termsPageTitle)
@@ -47,6 +50,8 @@ Column {
             font: AppTheme.bodySmall
             color: AppTheme.error
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: errorText.text
             opacity: root.viewModel.agreementErrorShown ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 120 } }

@@ -39,6 +39,8 @@ Item {
                 spacing: 12
                 Image {
                     source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: L.t("砺言标志", "Vantorel logo")
                     width: 40
                     height: 40
                     sourceSize: Qt.size(80, 80)
@@ -46,6 +48,8 @@ Item {
                 }
                 Text {
                     text: texts.productName
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: texts.productName
                     font: AppTheme.titleLarge
                     color: AppTheme.ink
                     anchors.verticalCenter: parent.verticalCenter
@@ -152,8 +156,10 @@ Item {
 
                         Repeater {
                             // The first two testimonials, without avatars.
-                            model: texts.testimonials.slice(0, 2)
+                            model: texts.testimonials
                             delegate: VoiceCard {
+                                required property int index
+                                visible: index < 2
                                 width: bottomGrid.cellWidth
                                 verifiedLine: texts.verifiedLine
                                 showAvatar: false

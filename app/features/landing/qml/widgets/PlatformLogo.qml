@@ -1,12 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
 
-// One meeting platform's logo in a white tile.
+// One meeting platform's logo in a white tile; decorative (the section's text names the platforms).
 Rectangle {
     id: root
 
-    required property string modelData
+    required property string source
 
     width: 48
     height: 48
@@ -15,12 +16,14 @@ Rectangle {
     border.width: 1
     border.color: AppTheme.border
 
+    Accessible.ignored: true
+
     Image {
         anchors.centerIn: parent
         width: 32
         height: 32
         sourceSize: Qt.size(72, 72)
-        source: root.modelData
+        source: root.source
         fillMode: Image.PreserveAspectFit
         smooth: true
     }

@@ -7,26 +7,30 @@ import Velmotin.Landing
 Row {
     id: root
 
-    property var statistics: []
+    // Rows with the roles `value`, `labelZh` and `labelEn`.
+    property ListModel statistics
 
     Repeater {
         model: root.statistics
 
         delegate: Column {
-            required property var modelData
+            id: statistic
+            required property string value
+            required property string labelZh
+            required property string labelEn
 
             width: root.width / 3
             spacing: 4
 
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: parent.modelData.value
+                text: statistic.value
                 font: AppTheme.serif(AppTheme.headlineLarge)
                 color: AppTheme.ink
             }
             Text {
                 width: parent.width
-                text: parent.modelData.label
+                text: L.t(statistic.labelZh, statistic.labelEn)
                 font: AppTheme.labelMedium
                 color: AppTheme.secondaryText
                 horizontalAlignment: Text.AlignHCenter

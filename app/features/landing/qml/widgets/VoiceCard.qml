@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 import Velmotin.Landing
@@ -6,7 +7,13 @@ import Velmotin.Landing
 Rectangle {
     id: root
 
-    required property var modelData
+    required property string roleZh
+    required property string roleEn
+    required property string salaryZh
+    required property string salaryEn
+    required property string avatar
+    required property string quoteZh
+    required property string quoteEn
     property string verifiedLine
     property bool showAvatar: true
     // At most this many quote lines (0: no limit).
@@ -32,8 +39,9 @@ Rectangle {
 
             Image {
                 objectName: "landing-avatar"
+                Accessible.ignored: true
                 visible: root.showAvatar
-                source: root.showAvatar ? root.modelData.avatar : ""
+                source: root.showAvatar ? root.avatar : ""
                 width: 40
                 height: 40
                 sourceSize: Qt.size(80, 80)
@@ -45,14 +53,14 @@ Rectangle {
 
                 Text {
                     width: parent.width
-                    text: root.modelData.role
+                    text: L.t(root.roleZh, root.roleEn)
                     font: AppTheme.titleSmall
                     color: AppTheme.ink
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
                 Text {
-                    text: root.modelData.salary
+                    text: L.t(root.salaryZh, root.salaryEn)
                     font: AppTheme.serif(AppTheme.bodyLarge)
                     color: AppTheme.accent
                 }
@@ -67,7 +75,7 @@ Rectangle {
         }
         Text {
             width: parent.width
-            text: root.modelData.quote
+            text: L.t(root.quoteZh, root.quoteEn)
             font: AppTheme.bodyMedium
             color: AppTheme.ink
             wrapMode: Text.Wrap
