@@ -26,7 +26,10 @@ StackView {
             return
 
         if (popping > 0) {
-            const operation = (pushing === 0 && popping === 1) ? StackView.PopTransition : StackView.Immediate
+            // A dialog page over the page beneath leaves at once, as it came.
+            const leaving = root.get(root.depth - 1, StackView.DontLoad)
+            const overlay = leaving && leaving.overlaysPage === true
+            const operation = (pushing === 0 && popping === 1 && !overlay) ? StackView.PopTransition : StackView.Immediate
             if (keep === 0)
                 root.clear(operation)
             else
@@ -39,6 +42,9 @@ StackView {
             const item = root.push(page.component, page.properties,
                                    animated ? StackView.PushTransition : StackView.Immediate)
             page.attachItem(item)
+            // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier.
+            if (item && item.overlaysPage === true && i > 0)
+                root.get(i - 1, StackView.DontLoad).visible = true
         }
         root.shown = pages.slice()
     }
