@@ -188,6 +188,8 @@ void TestOrderApi::purchaseAnswerOfWrongShapeFails_data()
     QTest::newRow("pay_url missing") << QJsonValue(QJsonObject { { "order", "o-1" } });
     QTest::newRow("order a number") << QJsonValue(QJsonObject { { "pay_url", "https://pay.fake.test/x" }, { "order", 17 } });
     QTest::newRow("pay_url null") << QJsonValue(QJsonObject { { "pay_url", QJsonValue() }, { "order", "o-1" } });
+    QTest::newRow("pay_url empty") << QJsonValue(QJsonObject { { "pay_url", " " }, { "order", "o-1" } });
+    QTest::newRow("order empty") << QJsonValue(QJsonObject { { "pay_url", "https://pay.fake.test/x" }, { "order", "" } });
     QTest::newRow("data a text") << QJsonValue("https://pay.fake.test/x");
 }
 

@@ -123,8 +123,13 @@ QString PurchaseRequestApiModel::toString() const
 PurchaseResponseApiModel PurchaseResponseApiModel::fromJson(const QJsonValue &json)
 {
     const QJsonObject object = objectOf(json, "purchase response");
-    return { requiredText(object, QStringLiteral("pay_url"), "purchase response"),
+    PurchaseResponseApiModel response { requiredText(object, QStringLiteral("pay_url"), "purchase response"),
         requiredText(object, QStringLiteral("order"), "purchase response") };
+    // An order without a page or an id cannot be paid or followed: a failed creation, not an order.
+    if (response.payUrl.trimmed().isEmpty() || response.orderId.isEmpty()) {
+        throw FormatException(QStringLiteral("purchase response needs a non-empty pay_url and order"));
+    }
+    return response;
 }
 
 QJsonObject PurchaseResponseApiModel::toJson() const

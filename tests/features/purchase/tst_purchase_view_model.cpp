@@ -1,0 +1,185 @@
+// The purchase view model over the fake cloud: offers turned into plans, the order for a plan and
+// channel, and the purchase_action events of the opening.
+
+#include "purchase_test_rig.h"
+
+#include "utils/exceptions.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+QJsonObject plan(const char *type, int points, int price, std::optional<int> original = std::nullopt)
+{
+    QJsonObject json { { "type", type }, { "points", points }, { "price_cents", price } };
+    if (original) {
+        json.insert("original_price_cents", *original);
+    }
+    return json;
+}
+
+// The value of `key` as sent: a later property replaces an earlier one.
+QVariant sentValue(const RecordingAnalytics::Event &event, const QString &key)
+{
+    QVariant value;
+    for (const auto &[name, v] : event.properties) {
+        if (name == key) {
+            value = v;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+class TestPurchaseViewModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void offerBecomesPlans();
+    void firstOrderOfferCarriesDiscount();
+    void offerWithoutKnownPacksFails_data();
+    void offerWithoutKnownPacksFails();
+    void concurrentLoadsRunOnce();
+    void wechatOrderSendsEventsInOrder();
+    void failedOrderReportsFailure();
+    void formatPriceAmount_data();
+    void formatPriceAmount();
+};
+
+void TestPurchaseViewModel::offerBecomesPlans()
+{
+    PurchaseRig rig;
+    rig.orderCloud().setOfferData(QJsonObject {
+        { "first_order", true },
+        { "plans", QJsonArray { plan("1000_points", 1000, 1000), plan("3000_points", 3000, 2990), plan("10000_points", 10000, 8800, 12800) } } });
+    auto viewModel = rig.viewModel();
+
+    completed(viewModel->loadPointsOffer().execute());
+    const auto &result = viewModel->loadPointsOffer().result();
+    QVERIFY(result && result->isOk());
+    const PointsOffer offer = result->value();
+    QStringList shown;
+    for (const PointsPlan &p : offer.plans) {
+        shown.append(p.currencySymbol + vq::formatPriceAmount(p.price)
+            + (p.originalPrice ? QStringLiteral(" was ") + vq::formatPriceAmount(*p.originalPrice) : QString()));
+    }
+    QCOMPARE(shown, (QStringList { "¥10", "¥29.90", "¥88 was 128" }));
+    // The cloud's flag is not copied: one plan without an original price is enough.
+    QVERIFY(!offer.firstOrder());
+    QCOMPARE(PurchaseViewModel::thirdPartySelectionFor(offer.plans.at(1)).discount, PurchaseRequestDiscount::none);
+}
+
+void TestPurchaseViewModel::firstOrderOfferCarriesDiscount()
+{
+    PurchaseRig rig;
+    rig.orderCloud().setOfferData(QJsonObject { { "first_order", false },
+        { "plans", QJsonArray { plan("1000_points", 1000, 700, 1000), plan("3000_points", 3000, 2093, 2990) } } });
+    auto viewModel = rig.viewModel();
+
+    completed(viewModel->loadPointsOffer().execute());
+    const PointsOffer offer = viewModel->loadPointsOffer().result()->value();
+    QVERIFY(offer.firstOrder());
+    const auto selection = PurchaseViewModel::thirdPartySelectionFor(offer.plans.at(1), PurchaseRequestProcessor::wechat);
+    QCOMPARE(selection.discount, PurchaseRequestDiscount::firstPayment);
+    const auto order = completed(viewModel->createThirdPartyOrder(selection));
+    QVERIFY2(order.isOk(), qPrintable(order.errorText()));
+    QCOMPARE(rig.orderCloud().lastOrder()->discount, QStringLiteral("first_payment"));
+    QCOMPARE(rig.orderCloud().lastOrder()->userAgent, 2);
+}
+
+void TestPurchaseViewModel::offerWithoutKnownPacksFails_data()
+{
+    QTest::addColumn<QJsonArray>("plans");
+    QTest::newRow("empty") << QJsonArray {};
+    QTest::newRow("unknown types only") << QJsonArray { plan("3000_POINTS", 3000, 2990), plan("gold", 1, 1) };
+}
+
+void TestPurchaseViewModel::offerWithoutKnownPacksFails()
+{
+    QFETCH(QJsonArray, plans);
+    PurchaseRig rig;
+    rig.orderCloud().setOfferData(QJsonObject { { "first_order", false }, { "plans", plans } });
+    auto viewModel = rig.viewModel();
+
+    completed(viewModel->loadPointsOffer().execute());
+    const auto &result = viewModel->loadPointsOffer().result();
+    QVERIFY(result && result->isError());
+    QCOMPARE(result->errorAs<Exception>()->message(), QStringLiteral("No points packs on sale"));
+}
+
+void TestPurchaseViewModel::concurrentLoadsRunOnce()
+{
+    PurchaseRig rig;
+    auto viewModel = rig.viewModel();
+    QSignalSpy changes(viewModel.get(), &PurchaseViewModel::changed);
+
+    auto first = viewModel->loadPointsOffer().execute();
+    auto second = viewModel->loadPointsOffer().execute();
+    completed(std::move(second));
+    completed(std::move(first));
+    QCOMPARE(rig.cloud().requestsTo("GET", QStringLiteral("/api/order/points_offer")).size(), 1);
+    QVERIFY(viewModel->loadPointsOffer().completed());
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestPurchaseViewModel::wechatOrderSendsEventsInOrder()
+{
+    PurchaseRig rig;
+    auto viewModel = rig.viewModel(QStringLiteral("home_low_points"));
+    PointsPlan plan;
+    plan.type = PurchaseRequestType::threeThousandPoints;
+    plan.points = 3000;
+    plan.price = 29.9;
+
+    const auto order = completed(viewModel->createThirdPartyOrder(PurchaseViewModel::thirdPartySelectionFor(plan, PurchaseRequestProcessor::wechat)));
+    QVERIFY2(order.isOk(), qPrintable(order.errorText()));
+    QCOMPARE(rig.purchaseActions(),
+        (QStringList { "payment_method_selected/wechat/3000_points", "payment_started/wechat/3000_points",
+            "payment_start_result/wechat/3000_points/success" }));
+    for (const auto &event : rig.analytics.events) {
+        QCOMPARE(sentValue(event, QStringLiteral("screen")).toString(), QStringLiteral("paywall"));
+        QCOMPARE(sentValue(event, QStringLiteral("source")).toString(), QStringLiteral("home_low_points"));
+    }
+}
+
+void TestPurchaseViewModel::failedOrderReportsFailure()
+{
+    PurchaseRig rig;
+    rig.cloud().script("POST", QStringLiteral("/api/order/subscribe"), reply::status(502));
+    auto viewModel = rig.viewModel();
+
+    const auto order = completed(viewModel->createThirdPartyOrder({ PurchaseRequestProcessor::alipay, PurchaseRequestType::tenThousandPoints,
+        PurchaseRequestDiscount::none }));
+    QVERIFY(order.isError());
+    QCOMPARE(rig.purchaseActions(),
+        (QStringList { "payment_method_selected/alipay/10000_points", "payment_started/alipay/10000_points",
+            "payment_start_result/alipay/10000_points/failure" }));
+}
+
+void TestPurchaseViewModel::formatPriceAmount_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 30.0 << "30";
+    QTest::newRow("one decimal") << 29.9 << "29.90";
+    QTest::newRow("cent") << 0.01 << "0.01";
+    QTest::newRow("from cents") << 2990 / 100.0 << "29.90";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestPurchaseViewModel::formatPriceAmount()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(vq::formatPriceAmount(amount), text);
+}
+
+QTEST_GUILESS_MAIN(TestPurchaseViewModel)
+#include "tst_purchase_view_model.moc"
