@@ -67,6 +67,8 @@ public:
     [[nodiscard]] bool confirming() const { return m_confirming; }
     [[nodiscard]] bool paid() const { return m_paid; }
     [[nodiscard]] bool isPolling() const;
+    // A poll request of the current order is on its way.
+    [[nodiscard]] bool isPollInFlight() const { return m_pollInFlight == m_generation; }
     [[nodiscard]] const PointsPlan &plan() const { return m_plan; }
     [[nodiscard]] QString languageCode() const { return m_l10n.localeName(); }
     void setLanguageCode(const QString &code);
