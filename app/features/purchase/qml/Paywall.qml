@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -36,7 +35,6 @@ Item {
 
     Popup {
         id: dialog
-        objectName: "paywall-dialog"
 
         parent: T.Overlay.overlay
         anchors.centerIn: parent
@@ -58,6 +56,7 @@ Item {
 
         contentItem: Item {
             id: steps
+            objectName: "paywall-dialog"
             implicitHeight: root.paywall.paymentStep ? paymentStep.implicitHeight : plansStep.implicitHeight
 
             // --- Plans step ---------------------------------------------------------------------
