@@ -47,7 +47,7 @@ struct PaywallHarness {
         , analytics(rig.api.identity, rig.api.context, rig.api.deviceInfo, rig.api.appInfo, analyticsConfig(), rig.api.network,
               analyticsClock)
         , presenter({ analytics, rig.orders, rig.api.context, rig.api.clock, notifications, browser, pointsChanged })
-        , router(auth, screens, testRouteTable(addRouteServices(registry, auth, webPages)))
+        , router(auth, screens, testRouteTable(routeServices()))
     {
         addAppQmlImportPath(*view.engine());
         applyDisplaySettings(*view.engine(), language, 1.0);
@@ -64,6 +64,14 @@ struct PaywallHarness {
             return !router.location().isEmpty() && navigator && !navigator->property("busy").toBool()
                 && navigator->property("depth").toInt() > 0;
         });
+    }
+
+    // The routes' services, with this harness's paywall.
+    ServiceRegistry &routeServices()
+    {
+        addRouteServices(registry, auth, webPages);
+        registry.addBorrowed<PaywallPresenter>(presenter);
+        return registry;
     }
 
     UmamiAnalyticsConfig analyticsConfig()

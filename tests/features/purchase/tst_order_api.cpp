@@ -7,6 +7,7 @@
 #include "utils/exceptions.h"
 
 #include <QJsonArray>
+#include <QNetworkReply>
 #include <QTest>
 
 using namespace vq;
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void capacityOrderWithoutPointsKeepsBusinessCode();
     void applePurchaseContext_data();
     void applePurchaseContext();
+    void testerPaysAnOrderByHand();
 };
 
 void TestOrderApi::offerReading_data()
@@ -332,6 +334,27 @@ void TestOrderApi::applePurchaseContext()
         QVERIFY2(error, qPrintable(context.errorText()));
         QCOMPARE(error->message(), expected);
     }
+}
+
+// devcloud: the tester's request turns an order paid, and its points reach the account once.
+void TestOrderApi::testerPaysAnOrderByHand()
+{
+    PurchaseRig rig;
+    rig.cloud().seedDemo();
+    const qint64 before = rig.points();
+    const auto order = completed(rig.orders.purchase(PurchaseRequest {}));
+    QVERIFY(order.isOk());
+    QCOMPARE(completed(rig.orders.getOrderStatus(order.value().orderId)).value().status, OrderStatus::pending);
+
+    for (int i = 0; i < 2; ++i) {
+        QNetworkRequest request(QUrl(rig.cloud().url(QStringLiteral("/devcloud/orders/%1/pay").arg(order.value().orderId))));
+        QNetworkReply *reply = rig.api.network.post(request, QByteArray());
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(QJsonDocument::fromJson(reply->readAll()).object().value("code").toInt(), 0);
+        reply->deleteLater();
+    }
+    QCOMPARE(completed(rig.orders.getOrderStatus(order.value().orderId)).value().status, OrderStatus::success);
+    QCOMPARE(rig.points(), before + 3000);
 }
 
 QTEST_GUILESS_MAIN(TestOrderApi)

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void plansStepClosesOnEscape();
     void failedOfferOffersRetry();
     void selectionAndBackKeepTheCard();
+    void homeStandInOpensPaywall();
 
 private:
     // Opens the paywall and waits for the loaded offer.
@@ -221,6 +222,19 @@ void TestPaywallScreen::selectionAndBackKeepTheCard()
         (QStringList { "paywall_viewed", "plan_selected", "continue_tapped", "payment_method_selected", "payment_started",
             "payment_start_result", "purchase_cancelled" }));
     QCOMPARE(h.rig.api.clock.activeTimerCount(), 0);
+}
+
+void TestPaywallScreen::homeStandInOpensPaywall()
+{
+    PaywallHarness h;
+    h.click(h.waitFor("placeholder-buy-points"));
+    QTRY_VERIFY(h.paywall() && h.paywall()->offerLoaded());
+    QCOMPARE(h.rig.api.context.screenSection(), std::optional<QString>(QStringLiteral("home_balance")));
+    // The page beneath stays drawn behind the barrier.
+    QVERIFY(h.item("placeholder-screen"));
+    h.click(h.item("paywall-close"));
+    QTRY_VERIFY(!h.item("paywall-dialog"));
+    QVERIFY(h.item("placeholder-buy-points"));
 }
 
 QTEST_MAIN(TestPaywallScreen)
