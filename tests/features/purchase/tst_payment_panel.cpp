@@ -112,7 +112,7 @@ void TestPaymentPanel::wechatOrderIsPaidByPolling()
     QCOMPARE(t.statusRequests(), 0);
 
     t.tick();
-    QTRY_COMPARE(t.statusRequests(), 1);
+    QVERIFY(spinUntil([&] { return t.statusRequests() == 1 && !t.panel->isPollInFlight(); }));
     t.orders().setStatus(order->id, 2);
     t.tick();
     QTRY_COMPARE(t.paid, QStringList { "wechat" });
@@ -150,8 +150,7 @@ void TestPaymentPanel::tickWhilePollIsOpenSendsNothing()
     QCOMPARE(t.statusRequests(), 1);
 
     t.rig.cloud().unanswered().first()->respondOk(QJsonObject { { "status", 1 } });
-    QTRY_VERIFY(t.rig.cloud().unanswered().isEmpty());
-    QTest::qWait(20);
+    QVERIFY(spinUntil([&] { return !t.panel->isPollInFlight(); }));
     t.tick();
     QTRY_COMPARE(t.statusRequests(), 2);
 }

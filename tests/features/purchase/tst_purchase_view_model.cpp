@@ -49,6 +49,7 @@ private Q_SLOTS:
     void concurrentLoadsRunOnce();
     void wechatOrderSendsEventsInOrder();
     void failedOrderReportsFailure();
+    void orderAnsweredAfterTheOpeningEnded();
     void formatPriceAmount_data();
     void formatPriceAmount();
 };
@@ -161,6 +162,31 @@ void TestPurchaseViewModel::failedOrderReportsFailure()
     QCOMPARE(rig.purchaseActions(),
         (QStringList { "payment_method_selected/alipay/10000_points", "payment_started/alipay/10000_points",
             "payment_start_result/alipay/10000_points/failure" }));
+}
+
+// The paywall closed while its order was being created: the late answer is still reported, with
+// the opening's properties, and touches nothing of the gone view model.
+void TestPurchaseViewModel::orderAnsweredAfterTheOpeningEnded()
+{
+    PurchaseRig rig;
+    rig.cloud().script("POST", QStringLiteral("/api/order/subscribe"), reply::hang());
+    auto viewModel = rig.viewModel(QStringLiteral("sidebar"));
+    auto outcome = std::make_shared<std::optional<bool>>();
+    auto run = [](QCoro::Task<Result<PurchaseResponse>> task, std::shared_ptr<std::optional<bool>> outcome) -> QCoro::Task<void> {
+        const auto response = co_await std::move(task);
+        *outcome = response.isOk();
+    };
+    run(viewModel->createThirdPartyOrder({ PurchaseRequestProcessor::wechat, PurchaseRequestType::oneThousandPoints,
+            PurchaseRequestDiscount::none }),
+        outcome);
+    QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+    viewModel.reset();
+
+    rig.cloud().unanswered().first()->respondOk(QJsonObject { { "pay_url", "https://pay.fake.test/wechat/o" }, { "order", "o" } });
+    QTRY_VERIFY(outcome->has_value());
+    QVERIFY(**outcome);
+    QCOMPARE(rig.purchaseActions().last(), QStringLiteral("payment_start_result/wechat/1000_points/success"));
+    QCOMPARE(sentValue(rig.analytics.events.last(), QStringLiteral("source")).toString(), QStringLiteral("sidebar"));
 }
 
 void TestPurchaseViewModel::formatPriceAmount_data()

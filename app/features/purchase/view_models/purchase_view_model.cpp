@@ -2,8 +2,6 @@
 
 #include "utils/exceptions.h"
 
-#include <QPointer>
-
 #include <cmath>
 
 namespace vq {
@@ -117,15 +115,13 @@ QCoro::Task<Result<PurchaseResponse>> PurchaseViewModel::runPurchase(PurchaseReq
     const QString method = processorName(request.processor);
     const QString planId = purchaseRequestTypeWireText(request.type);
     trackPurchaseAction(QStringLiteral("payment_started"), method, planId);
-    // The analytics service and the repository are app-wide; only this object may be gone.
-    QPointer<PurchaseViewModel> self(this);
+    // The analytics service and the repository are app-wide; this object may be gone when the
+    // answer comes (the paywall closed), so nothing of it is read after the wait.
     AppAnalyticsService &analytics = m_analytics;
-    const AnalyticsProperties base = m_baseProperties;
+    AnalyticsProperties properties = m_baseProperties;
     Result<PurchaseResponse> response = co_await m_orders.purchase(request);
-    AnalyticsProperties properties = base;
     analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), method, planId,
         response.isOk() ? QStringLiteral("success") : QStringLiteral("failure"), properties);
-    Q_UNUSED(self);
     co_return response;
 }
 
