@@ -20,6 +20,7 @@
 
 #include "fake_cloud_analytics.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -118,9 +119,24 @@ struct PaywallHarness {
         QQuickItem *found = nullptr;
         return QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }) ? found : nullptr;
     }
+    // Clicks the centre of `target` once it stands still: the dialog re-centres as its content
+    // is laid out, and the payment step scrolls to the order.
     void click(QQuickItem *target)
     {
         QVERIFY2(target, "no item to click");
+        auto where = [target] { return target->mapRectToScene(QRectF(0, 0, target->width(), target->height())); };
+        // Still for 100 ms: longer than a frame, so an animation between two frames does not pass.
+        QRectF last = where();
+        QElapsedTimer still;
+        still.start();
+        QVERIFY(QTest::qWaitFor([&] {
+            const QRectF now = where();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= 100;
+        }));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
     }

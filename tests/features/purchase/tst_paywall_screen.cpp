@@ -27,6 +27,7 @@ private Q_SLOTS:
     void failedOfferOffersRetry();
     void selectionAndBackKeepTheCard();
     void homeStandInOpensPaywall();
+    void alipayOpensTheSecurePageOnly();
 
 private:
     // Opens the paywall and waits for the loaded offer.
@@ -235,6 +236,35 @@ void TestPaywallScreen::homeStandInOpensPaywall()
     h.click(h.item("paywall-close"));
     QTRY_VERIFY(!h.item("paywall-dialog"));
     QVERIFY(h.item("placeholder-buy-points"));
+}
+
+void TestPaywallScreen::alipayOpensTheSecurePageOnly()
+{
+    PaywallHarness h;
+    std::shared_ptr<PaywallOutcome> outcome;
+    QVERIFY(openLoaded(h, outcome));
+    QVERIFY(continueToCode(h));
+    const QString wechatOrder = h.rig.orderCloud().lastOrder()->id;
+
+    h.click(h.item("payment-method-alipay"));
+    QTRY_VERIFY(h.item("payment-alipay"));
+    const auto alipay = h.rig.orderCloud().lastOrder();
+    QVERIFY(alipay->id != wechatOrder);
+    QCOMPARE(alipay->processor, 1);
+    QCOMPARE(h.browser.opened, QList<QUrl> { QUrl(alipay->payUrl) });
+    QVERIFY(!h.item("payment-qr"));
+    h.click(h.item("payment-reopen"));
+    QCOMPARE(h.browser.opened.size(), 2);
+
+    // A page that is not https is never opened, and the user is told.
+    h.rig.orderCloud().setNextPayUrl(QStringLiteral("http://pay.fake.test/alipay/plain"));
+    h.click(h.item("payment-method-wechat"));
+    QTRY_VERIFY(h.item("payment-qr"));
+    h.rig.orderCloud().setNextPayUrl(QStringLiteral("http://pay.fake.test/alipay/plain"));
+    h.click(h.item("payment-method-alipay"));
+    QTRY_COMPARE(h.toasts(), QStringList { "支付链接无效，已拒绝打开" });
+    QCOMPARE(h.browser.opened.size(), 2);
+    QVERIFY(!outcome->done);
 }
 
 QTEST_MAIN(TestPaywallScreen)
