@@ -28,6 +28,7 @@ private Q_SLOTS:
     void selectionAndBackKeepTheCard();
     void homeStandInOpensPaywall();
     void alipayOpensTheSecurePageOnly();
+    void keyboardChoosesAndContinues();
 
 private:
     // Opens the paywall and waits for the loaded offer.
@@ -265,6 +266,29 @@ void TestPaywallScreen::alipayOpensTheSecurePageOnly()
     QTRY_COMPARE(h.toasts(), QStringList { "支付链接无效，已拒绝打开" });
     QCOMPARE(h.browser.opened.size(), 2);
     QVERIFY(!outcome->done);
+}
+
+// Tab reaches the cards and the continue button; Space acts on the one in focus.
+void TestPaywallScreen::keyboardChoosesAndContinues()
+{
+    PaywallHarness h;
+    std::shared_ptr<PaywallOutcome> outcome;
+    QVERIFY(openLoaded(h, outcome));
+
+    auto focused = [&h](const char *name) { return h.item(name) && h.item(name)->hasActiveFocus(); };
+    for (int i = 0; i < 8 && !focused("plan-card-0"); ++i) {
+        QTest::keyClick(&h.view, Qt::Key_Tab);
+    }
+    QVERIFY(focused("plan-card-0"));
+    QTest::keyClick(&h.view, Qt::Key_Space);
+    QTRY_VERIFY(h.item("plan-card-0")->property("selected").toBool());
+    for (int i = 0; i < 8 && !focused("paywall-continue"); ++i) {
+        QTest::keyClick(&h.view, Qt::Key_Tab);
+    }
+    QVERIFY(focused("paywall-continue"));
+    QTest::keyClick(&h.view, Qt::Key_Space);
+    QTRY_VERIFY(h.item("payment-qr"));
+    QCOMPARE(h.rig.orderCloud().lastOrder()->type, QStringLiteral("1000_points"));
 }
 
 QTEST_MAIN(TestPaywallScreen)
