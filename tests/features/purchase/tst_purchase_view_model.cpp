@@ -4,6 +4,7 @@
 #include "purchase_test_rig.h"
 
 #include "utils/exceptions.h"
+#include "purchase/data/apple_purchase_gateway.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -11,6 +12,8 @@
 
 using namespace vq;
 using namespace vq::test;
+
+Q_DECLARE_METATYPE(vq::StoreProduct)
 
 namespace {
 
@@ -35,6 +38,53 @@ QVariant sentValue(const RecordingAnalytics::Event &event, const QString &key)
     return value;
 }
 
+// A platform store answering from a list of products.
+class FakeStore final : public ApplePurchaseGateway
+{
+public:
+    QCoro::Task<bool> isAvailable() override { co_return available; }
+    QCoro::Task<StoreProductQuery> queryProductDetails(QSet<QString> ids) override
+    {
+        asked = ids;
+        StoreProductQuery query;
+        query.error = error;
+        for (const StoreProduct &product : products) {
+            if (ids.contains(product.id)) {
+                query.products.append(product);
+            }
+        }
+        co_return query;
+    }
+    QCoro::Task<bool> buyNonConsumable(StoreProduct product, QString token) override
+    {
+        bought.append(product.id + QLatin1Char('/') + token);
+        if (!throwText.isEmpty()) {
+            throw Exception(throwText);
+        }
+        co_return buys;
+    }
+
+    bool available = true;
+    std::optional<QString> error;
+    QList<StoreProduct> products;
+    QSet<QString> asked;
+    QStringList bought;
+    bool buys = true;
+    QString throwText;
+};
+
+StoreProduct product(const QString &suffix, double price, const QString &code = QStringLiteral("CNY"), const QString &symbol = {})
+{
+    return { QStringLiteral("com.tesvard.vasterquill.") + suffix, price, code, symbol };
+}
+
+// All six products: regular at 10/30/88, first-order at 7/21/61.6.
+QList<StoreProduct> allProducts()
+{
+    return { product("10000points", 88), product("1000points", 10), product("3000points", 30), product("1000points_first", 7),
+        product("3000points_first", 21), product("10000points_first", 61.6) };
+}
+
 } // namespace
 
 class TestPurchaseViewModel : public QObject
@@ -50,6 +100,9 @@ private Q_SLOTS:
     void wechatOrderSendsEventsInOrder();
     void failedOrderReportsFailure();
     void orderAnsweredAfterTheOpeningEnded();
+    void storeOffer_data();
+    void storeOffer();
+    void storePurchase();
     void formatPriceAmount_data();
     void formatPriceAmount();
 };
@@ -187,6 +240,116 @@ void TestPurchaseViewModel::orderAnsweredAfterTheOpeningEnded()
     QVERIFY(**outcome);
     QCOMPARE(rig.purchaseActions().last(), QStringLiteral("payment_start_result/wechat/1000_points/success"));
     QCOMPARE(sentValue(rig.analytics.events.last(), QStringLiteral("source")).toString(), QStringLiteral("sidebar"));
+}
+
+void TestPurchaseViewModel::storeOffer_data()
+{
+    QTest::addColumn<bool>("firstOrder");
+    QTest::addColumn<QList<StoreProduct>>("products");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("queryError");
+    // The plans as "points price[ was original]", or the error's text.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("first-order prices") << true << allProducts() << true << "" << "1000 ¥7 was 10, 3000 ¥21 was 30, 10000 ¥61.60 was 88";
+    QTest::newRow("not a first order") << false << allProducts() << true << "" << "1000 ¥10, 3000 ¥30, 10000 ¥88";
+    QList<StoreProduct> oneFirstMissing = allProducts();
+    oneFirstMissing.removeAt(5);
+    QTest::newRow("a first-order product missing") << true << oneFirstMissing << true << "" << "1000 ¥10, 3000 ¥30, 10000 ¥88";
+    QList<StoreProduct> regularMissing = allProducts();
+    regularMissing.removeAt(2);
+    QTest::newRow("a regular product missing") << false << regularMissing << true << "" << "1000 ¥10, 10000 ¥88";
+    QTest::newRow("dollars and euros")
+        << false << QList<StoreProduct> { product("1000points", 1.99, "USD", "$"), product("3000points", 4.5, "EUR", "") } << true << ""
+        << "1000 $1.99, 3000 EUR4.50";
+    QTest::newRow("no products") << false << QList<StoreProduct> {} << true << "" << "No points products available";
+    QTest::newRow("store unavailable") << false << allProducts() << false << "" << "In-app purchase is not available";
+    QTest::newRow("query failed") << false << allProducts() << true << "store is down" << "store is down";
+}
+
+void TestPurchaseViewModel::storeOffer()
+{
+    QFETCH(bool, firstOrder);
+    QFETCH(QList<StoreProduct>, products);
+    QFETCH(bool, available);
+    QFETCH(QString, queryError);
+    QFETCH(QString, expected);
+    PurchaseRig rig;
+    QJsonObject offer = FakeOrderCloud::defaultOffer();
+    offer.insert("first_order", firstOrder);
+    rig.orderCloud().setOfferData(offer);
+    FakeStore store;
+    store.products = products;
+    store.available = available;
+    if (!queryError.isEmpty()) {
+        store.error = queryError;
+    }
+    PurchaseViewModel viewModel({}, rig.analytics, rig.orders, PurchaseRequestUserAgent::mobile, { &store, true });
+
+    completed(viewModel.loadPointsOffer().execute());
+    const auto &result = viewModel.loadPointsOffer().result();
+    QVERIFY(result);
+    QCOMPARE(store.asked.size(), available ? 6 : 0);
+    if (result->isError()) {
+        QCOMPARE(result->errorAs<Exception>()->message(), expected);
+        return;
+    }
+    QStringList shown;
+    for (const PointsPlan &plan : result->value().plans) {
+        QVERIFY(plan.storeProduct);
+        shown.append(QStringLiteral("%1 %2%3").arg(plan.points).arg(plan.currencySymbol, vq::formatPriceAmount(plan.price))
+            + (plan.originalPrice ? QStringLiteral(" was ") + vq::formatPriceAmount(*plan.originalPrice) : QString()));
+    }
+    QCOMPARE(shown.join(", "), expected);
+}
+
+void TestPurchaseViewModel::storePurchase()
+{
+    PurchaseRig rig;
+    FakeStore store;
+    PurchaseViewModel viewModel({ { QStringLiteral("screen"), QStringLiteral("paywall") } }, rig.analytics, rig.orders,
+        PurchaseRequestUserAgent::mobile, { &store, true });
+    const StoreProduct pack = product("3000points_first", 21);
+    auto outcome = [&viewModel] { return viewModel.buyIosProduct().result()->errorAs<Exception>()->message(); };
+
+    // Without a purchase context nothing is bought.
+    completed(viewModel.buyIosProduct().execute(pack));
+    QCOMPARE(outcome(), QStringLiteral("Apple purchase context is not ready"));
+
+    completed(viewModel.fetchApplePurchaseContext().execute());
+    QVERIFY(viewModel.fetchApplePurchaseContext().completed());
+    const QString token = viewModel.fetchApplePurchaseContext().result()->value().appAccountToken;
+    completed(viewModel.buyIosProduct().execute(product("gold", 1)));
+    QCOMPARE(outcome(), QStringLiteral("Invalid product id: com.tesvard.vasterquill.gold"));
+    QVERIFY(!viewModel.hasActiveApplePurchase());
+
+    completed(viewModel.buyIosProduct().execute(pack));
+    QVERIFY(viewModel.buyIosProduct().completed());
+    QCOMPARE(store.bought, QStringList { pack.id + QLatin1Char('/') + token });
+    QVERIFY(viewModel.hasActiveApplePurchase());
+    completed(viewModel.buyIosProduct().execute(pack));
+    QCOMPARE(outcome(), QStringLiteral("An Apple purchase is already in progress"));
+
+    QSignalSpy changes(&viewModel, &PurchaseViewModel::changed);
+    viewModel.clearApplePurchaseAttempt();
+    viewModel.clearApplePurchaseAttempt();
+    QCOMPARE(changes.size(), 1);
+
+    store.buys = false;
+    completed(viewModel.buyIosProduct().execute(pack));
+    QCOMPARE(outcome(), QStringLiteral("Failed to send purchase request"));
+    QVERIFY(!viewModel.hasActiveApplePurchase());
+    store.throwText = QStringLiteral("sheet dismissed");
+    completed(viewModel.buyIosProduct().execute(pack));
+    QCOMPARE(outcome(), QStringLiteral("sheet dismissed"));
+    QVERIFY(!viewModel.hasActiveApplePurchase());
+
+    const QString id = pack.id;
+    QCOMPARE(rig.purchaseActions(),
+        (QStringList { "payment_started/apple_iap/" + id, "payment_started/apple_iap/com.tesvard.vasterquill.gold",
+            "payment_started/apple_iap/" + id, "payment_start_result/apple_iap/" + id + "/success", "payment_started/apple_iap/" + id,
+            "payment_started/apple_iap/" + id, "payment_start_result/apple_iap/" + id + "/failure", "payment_started/apple_iap/" + id,
+            "payment_start_result/apple_iap/" + id + "/failure" }));
 }
 
 void TestPurchaseViewModel::formatPriceAmount_data()

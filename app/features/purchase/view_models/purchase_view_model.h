@@ -62,12 +62,27 @@ struct PointsPack {
 };
 const QList<PointsPack> &pointsPackTable();
 
+// "¥" for CNY, else the product's currency symbol, else its currency code.
+QString storeCurrencySymbol(const StoreProduct &product);
+
 // "30" for 30.0; otherwise exactly two decimals ("29.90", "0.01").
 QString formatPriceAmount(double amount);
 
 // The logic behind one opening of the paywall: loads the offer, creates WeChat Pay and Alipay
 // orders, answers status questions and sends every purchase_action event with the opening's
 // properties. Keeps nothing across openings.
+// Where the platform's store sells the points (never in the Windows build): the gateway (none: the
+// unavailable one), and whether offers and payments go through it.
+struct StorePurchasePath {
+    ApplePurchaseGateway *gateway = nullptr;
+    bool used = false;
+};
+
+// A store purchase in flight: the app account token it was started with.
+struct ApplePurchaseAttempt {
+    QString appAccountToken;
+};
+
 class PurchaseViewModel : public QObject
 {
     Q_OBJECT
@@ -76,7 +91,7 @@ class PurchaseViewModel : public QObject
 
 public:
     PurchaseViewModel(AnalyticsProperties baseProperties, AppAnalyticsService &analytics, OrderRepository &orders,
-        PurchaseRequestUserAgent userAgent = PurchaseRequestUserAgent::desktop, QObject *parent = nullptr);
+        PurchaseRequestUserAgent userAgent = PurchaseRequestUserAgent::desktop, StorePurchasePath store = {}, QObject *parent = nullptr);
     ~PurchaseViewModel() override;
 
     // The offer from the order service; an offer without packs is Error("No points packs on sale").
@@ -85,6 +100,8 @@ public:
     Command1<PurchaseResponse, PurchaseRequest> &purchase() { return *m_purchase; }
     Command1<PurchaseResponse, ThirdPartyPurchaseSelection> &purchaseWithThirdParty() { return *m_purchaseWithThirdParty; }
     Command1<OrderStatusResponse, QString> &getOrderStatus() { return *m_getOrderStatus; }
+    // The store purchase of a product (store path only); needs a fetched purchase context.
+    Command1<void, StoreProduct> &buyIosProduct() { return *m_buyIosProduct; }
 
     [[nodiscard]] static ThirdPartyPurchaseSelection thirdPartySelectionFor(
         const PointsPlan &plan, PurchaseRequestProcessor processor = PurchaseRequestProcessor::alipay);
@@ -100,9 +117,10 @@ public:
         const std::optional<QString> &planId = std::nullopt, const AnalyticsProperties &properties = {},
         const std::optional<QString> &result = std::nullopt);
 
-    // No store purchase runs in builds without a store.
-    [[nodiscard]] bool hasActiveApplePurchase() const { return false; }
-    void clearApplePurchaseAttempt() { }
+    // A store attempt exists or a store purchase is pending.
+    [[nodiscard]] bool hasActiveApplePurchase() const { return m_storeAttempt.has_value() || !m_pendingStorePurchases.isEmpty(); }
+    // Forgets the store attempt, notifying when there was one.
+    void clearApplePurchaseAttempt();
 
 Q_SIGNALS:
     void changed();
@@ -110,17 +128,27 @@ Q_SIGNALS:
 private:
     QCoro::Task<Result<PointsOffer>> runLoadPointsOffer();
     QCoro::Task<Result<PurchaseResponse>> runPurchase(PurchaseRequest request);
+    QCoro::Task<Result<PointsOffer>> runLoadStoreOffer();
+    QCoro::Task<Result<QList<StoreProduct>>> loadIosProducts(QSet<QString> productIds);
+    QCoro::Task<Result<void>> runBuyIosProduct(StoreProduct product);
 
     AnalyticsProperties m_baseProperties;
     AppAnalyticsService &m_analytics;
     OrderRepository &m_orders;
-    UnavailableApplePurchaseGateway m_storeGateway;
+    UnavailableApplePurchaseGateway m_unavailableStore;
+    ApplePurchaseGateway &m_storeGateway;
+    bool m_storePath;
+    // Product id → store purchase in progress; the store's purchase updates are not wired in any
+    // build yet, so it stays empty.
+    QHash<QString, QString> m_pendingStorePurchases;
+    std::optional<ApplePurchaseAttempt> m_storeAttempt;
     PurchaseRequestUserAgent m_userAgent;
     Command0<PointsOffer> *m_loadPointsOffer;
     Command0<ApplePurchaseContext> *m_fetchApplePurchaseContext;
     Command1<PurchaseResponse, PurchaseRequest> *m_purchase;
     Command1<PurchaseResponse, ThirdPartyPurchaseSelection> *m_purchaseWithThirdParty;
     Command1<OrderStatusResponse, QString> *m_getOrderStatus;
+    Command1<void, StoreProduct> *m_buyIosProduct;
 };
 
 } // namespace vq
