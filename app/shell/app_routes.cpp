@@ -5,9 +5,11 @@
 
 #include "auth/auth_routes.h"
 #include "landing/landing_routes.h"
+#include "purchase/view_models/paywall_presenter.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
+#include "services/service_registry.h"
 
 namespace vq {
 
@@ -19,12 +21,14 @@ const QUrl copilotUnavailableScreen(QLatin1String(shell_qml::CopilotUnavailableS
 using Builder = std::function<std::unique_ptr<RoutePage>(Navigator &, const RouteState &)>;
 
 std::unique_ptr<RoutePage> placeholderPage(Navigator &router, const RouteState &state, const QString &featureZh,
-                                           const QString &featureEn, RoutePage::Transition transition)
+                                           const QString &featureEn, RoutePage::Transition transition,
+                                           std::function<void()> buyPoints = {})
 {
     auto page = std::make_unique<RoutePage>(placeholderScreen, state.path());
     page->setTransition(transition);
-    page->setInitialProperty(QStringLiteral("viewModel"),
-                             new PlaceholderViewModel(router, featureZh, featureEn, state.location.toString()));
+    auto *viewModel = new PlaceholderViewModel(router, featureZh, featureEn, state.location.toString());
+    viewModel->setBuyPoints(std::move(buyPoints));
+    page->setInitialProperty(QStringLiteral("viewModel"), viewModel);
     return page;
 }
 
@@ -104,8 +108,25 @@ RouteTable appRouteTable(RouteContext &context)
         return std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),
                                            QStringLiteral("shell"));
     };
-    auto shellRoute = [&routes](QString path, QString zh, QString en) {
-        routes.push_back({path, {}, true, {}, placeholder(std::move(zh), std::move(en), Transition::NoTransition)});
+    // Until home and settings exist, their stand-ins open the paywall (when the build has one), so
+    // that points can be bought.
+    ServiceRegistry *services = &context.services;
+    auto shellRoute = [&routes, services](QString path, QString zh, QString en) {
+        QString paywallSource;
+        if (path == QLatin1String("/")) {
+            paywallSource = QStringLiteral("home_balance");
+        } else if (path == QLatin1String("/settings")) {
+            paywallSource = QStringLiteral("settings");
+        }
+        routes.push_back({path, {}, true, {}, [zh, en, services, paywallSource](Navigator &router, const RouteState &state) {
+                              std::function<void()> buyPoints;
+                              if (!paywallSource.isEmpty() && services->contains<PaywallPresenter>()) {
+                                  buyPoints = [services, &router, paywallSource] {
+                                      services->get<PaywallPresenter>().showPaywall(router, paywallSource);
+                                  };
+                              }
+                              return placeholderPage(router, state, zh, en, Transition::NoTransition, std::move(buyPoints));
+                          }});
     };
     shellRoute(QStringLiteral("/"), QStringLiteral("首页"), QStringLiteral("Home"));
     shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));

@@ -3,6 +3,7 @@
 #include "account/account_services.h"
 #include "auth/auth_services.h"
 #include "interview/interview_services.h"
+#include "purchase/purchase_services.h"
 
 namespace vq {
 
@@ -11,6 +12,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerCoreServices(registry, environment);
     registerAuthServices(registry);
     registerAccountServices(registry);
+    registerPurchaseServices(registry);
     registerInterviewServices(registry);
 }
 

@@ -3,6 +3,7 @@
 #include "fake_cloud.h"
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
+#include "fake_cloud_orders.h"
 #include "fake_cloud_user.h"
 
 namespace vq::test {
@@ -12,6 +13,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeAnalyticsCollector>();
     cloud.addArea<FakeInterviewCloud>();
     cloud.addArea<FakeUserCloud>();
+    cloud.addArea<FakeOrderCloud>();
 }
 
 } // namespace vq::test

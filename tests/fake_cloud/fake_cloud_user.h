@@ -58,6 +58,13 @@ public:
     void revokeToken(const QString &token);
     // A code for `identifier` (phone or e-mail) as if one had been requested.
     void allowCode(const QString &identifier) { m_codesSent.insert(identifier); }
+    // Adds `delta` (may be negative) to the points balance of `userId` (a purchase, a spend).
+    void addPoints(const QString &userId, qint64 delta)
+    {
+        if (auto it = m_accounts.find(userId); it != m_accounts.end()) {
+            it->point += delta;
+        }
+    }
 
     [[nodiscard]] std::optional<Account> account(const QString &userId) const;
     [[nodiscard]] std::optional<Account> accountOfToken(const QString &token) const;

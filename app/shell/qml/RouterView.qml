@@ -27,8 +27,12 @@ StackView {
             return
 
         if (popping > 0) {
+            // A page without transition, or a dialog page over the page beneath, leaves at once, as
+            // it came.
             const leaving = root.shown[root.shown.length - 1]
-            const animated = pushing === 0 && popping === 1 && leaving.transition === RoutePage.Standard
+            const leavingItem = root.get(root.depth - 1, StackView.DontLoad)
+            const overlay = leavingItem && leavingItem.overlaysPage === true
+            const animated = pushing === 0 && popping === 1 && leaving.transition === RoutePage.Standard && !overlay
             const operation = animated ? StackView.PopTransition : StackView.Immediate
             if (keep === 0)
                 root.clear(operation)
@@ -42,6 +46,9 @@ StackView {
             const item = root.push(page.component, page.properties,
                                    animated ? StackView.PushTransition : StackView.Immediate)
             page.attachItem(item)
+            // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier.
+            if (item && item.overlaysPage === true && i > 0)
+                root.get(i - 1, StackView.DontLoad).visible = true
         }
         root.shown = pages.slice()
     }

@@ -14,6 +14,12 @@
 #include "utils/clock.h"
 #include "auth/data/html_loader.h"
 #include "qml/web/web_pages.h"
+#include "account/data/points_changed_signal.h"
+#include "analytics/analytics_context_provider.h"
+#include "analytics/app_analytics_service.h"
+#include "purchase/data/order_repository.h"
+#include "purchase/view_models/paywall_presenter.h"
+#include "purchase/view_models/paywall_state.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -22,6 +28,42 @@
 #include <QQuickView>
 #include <QTimer>
 
+namespace {
+
+// The offer and orders of the paywall preview, without a cloud: the usual three packs, every order
+// pending.
+class PreviewOrderRepository final : public vq::OrderRepository
+{
+public:
+    QCoro::Task<vq::Result<vq::PointsPricing>> getPointsPricing() override
+    {
+        co_return vq::Result<vq::PointsPricing>::ok({false,
+                                                     {{vq::PurchaseRequestType::oneThousandPoints, 1000, 1000, std::nullopt},
+                                                      {vq::PurchaseRequestType::threeThousandPoints, 3000, 2990, std::nullopt},
+                                                      {vq::PurchaseRequestType::tenThousandPoints, 10000, 8800, 12800}}});
+    }
+    QCoro::Task<vq::Result<vq::PurchaseResponse>> purchase(vq::PurchaseRequest) override
+    {
+        co_return vq::Result<vq::PurchaseResponse>::ok(
+            {QStringLiteral("https://pay.fake.test/wechat/order-20260101-000042"), QStringLiteral("order-20260101-000042")});
+    }
+    QCoro::Task<vq::Result<vq::OrderStatusResponse>> getOrderStatus(QString) override
+    {
+        co_return vq::Result<vq::OrderStatusResponse>::ok({vq::OrderStatus::pending});
+    }
+    QCoro::Task<vq::Result<vq::ApplePurchaseContext>> getApplePurchaseContext() override
+    {
+        co_return vq::Result<vq::ApplePurchaseContext>::error(vq::StateException(QStringLiteral("no store")));
+    }
+};
+
+class SilentAnalytics final : public vq::AppAnalyticsService
+{
+public:
+    QCoro::Task<bool> track(QString, vq::AnalyticsProperties) override { co_return true; }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -41,8 +83,12 @@ int main(int argc, char **argv)
                                              QStringLiteral("mode"));
     const QCommandLineOption codeStepOption(QStringLiteral("login-code-step"),
                                             QStringLiteral("On /login: fill in the identifier and ask for a code."));
+    const QCommandLineOption paywallOption(QStringLiteral("paywall"),
+                                           QStringLiteral("Open the paywall over the location, at its plans or payment step."),
+                                           QStringLiteral("step"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
-    parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption, outOption});
+    parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
+                       paywallOption, outOption});
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -66,6 +112,12 @@ int main(int argc, char **argv)
         return std::make_unique<vq::CaptchaSeam>(
             [] { return vq::CaptchaOutcome{vq::CaptchaRequest{QStringLiteral("t"), QStringLiteral("r")}}; });
     });
+    // The paywall's services outlive the router, whose pages end the paywalls still open.
+    PreviewOrderRepository orders;
+    SilentAnalytics analytics;
+    vq::AnalyticsContextProvider analyticsContext;
+    vq::PointsChangedSignal pointsChanged;
+    vq::DialogPaywallPresenter paywall({analytics, orders, analyticsContext, clock, notifications, launcher, pointsChanged});
     vq::AppRouter router(auth, screens, vq::test::testRouteTable(registry));
 
     QQuickView view;
@@ -82,6 +134,20 @@ int main(int argc, char **argv)
     }
     view.show();
     router.go(parser.value(locationOption));
+
+    // The paywall over the page, at its plans step or (continued with the selected plan) its
+    // payment step.
+    if (parser.isSet(paywallOption)) {
+        QTimer::singleShot(200, &app, [&] { paywall.showPaywall(router, QStringLiteral("settings")); });
+        if (parser.value(paywallOption) == QLatin1String("payment")) {
+            QTimer::singleShot(500, &app, [&] {
+                auto *page = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("paywall-page"));
+                if (auto *state = page ? page->property("paywall").value<vq::PaywallState *>() : nullptr) {
+                    state->continueTapped();
+                }
+            });
+        }
+    }
 
     // The login screen in another mode, or in its code step.
     QTimer::singleShot(300, &app, [&] {

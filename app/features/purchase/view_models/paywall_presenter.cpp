@@ -1,0 +1,113 @@
+#include "paywall_presenter.h"
+
+#include "paywall_state.h"
+#include "purchase_view_model.h"
+#include "purchase_qml.h"
+
+#include "account/data/points_changed_signal.h"
+
+#include "analytics/analytics_context_provider.h"
+#include "analytics/app_analytics_service.h"
+#include "navigation/navigator.h"
+#include "navigation/route_page.h"
+
+#include <QPointer>
+
+#include <QCoro/QCoroSignal>
+
+namespace vq {
+
+namespace {
+
+// Completes with the value the page was closed with, or invalid when it went without one (the
+// awaiter of a destroyed sender would never resume).
+class PageEnd : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PageEnd(RoutePage *page)
+    {
+        connect(page, &RoutePage::finished, this, [this](const QVariant &result) { settle(result); });
+        connect(page, &QObject::destroyed, this, [this] { settle({}); });
+    }
+    void settle(const QVariant &result)
+    {
+        if (!m_done) {
+            m_done = true;
+            m_result = result;
+            Q_EMIT ended();
+        }
+    }
+    [[nodiscard]] bool done() const { return m_done; }
+    [[nodiscard]] QVariant result() const { return m_result; }
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    bool m_done = false;
+    QVariant m_result;
+};
+
+} // namespace
+
+PaywallPresenter::~PaywallPresenter() = default;
+
+DialogPaywallPresenter::DialogPaywallPresenter(Services services)
+    : m_services(services)
+{ }
+
+QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QString source)
+{
+    const QString paywall = QStringLiteral("paywall");
+    AnalyticsContextProvider &context = m_services.analyticsContext;
+
+    auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(purchase_qml::Paywall)), paywall);
+    page->setTransition(RoutePage::Transition::NoTransition);
+    auto *viewModel = new PurchaseViewModel(
+        { { QStringLiteral("screen"), paywall }, { QStringLiteral("source"), source } }, m_services.analytics, m_services.orders);
+    auto *state = new PaywallState(*viewModel, m_services.clock, m_services.notifications, m_services.urlLauncher);
+    viewModel->setParent(state);
+    page->setInitialProperty(QStringLiteral("paywall"), state);
+
+    const std::optional<QString> previous = context.enterScreen(paywall);
+    context.setInteractionContext(source);
+    if (previous != paywall) {
+        m_services.analytics.trackScreenViewed(paywall, previous);
+    }
+
+    QPointer<Navigator> nav(&navigator);
+    QPointer<RoutePage> pushed = navigator.pushPage(std::move(page));
+    QObject::connect(state, &PaywallState::closeRequested, pushed.data(), [nav, pushed](bool purchased) {
+        // Only while the paywall is the page on top: it is the one the navigator closes.
+        if (nav && pushed && !pushed->isFinished()) {
+            nav->pop(purchased);
+        }
+    });
+
+    // Whatever closes the page (its own buttons, the barrier, a navigation elsewhere).
+    QObject::connect(pushed.data(), &RoutePage::finished, state, &PaywallState::markClosed);
+
+    PageEnd end(pushed.data());
+    if (!end.done()) {
+        co_await qCoro(&end, &PageEnd::ended);
+    }
+    const QVariant result = end.result();
+    if (context.screen() == paywall) {
+        if (previous && *previous != paywall) {
+            context.enterScreen(*previous);
+        } else {
+            context.setInteractionContext(std::nullopt);
+        }
+    }
+    const bool purchased = result.metaType() == QMetaType::fromType<bool>() && result.toBool();
+    if (purchased) {
+        m_services.pointsChanged.notify();
+    }
+    co_return purchased;
+}
+
+} // namespace vq
+
+#include "paywall_presenter.moc"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace vq {
+
+class AnalyticsContextProvider;
+class AppAnalyticsService;
+class Clock;
+class Navigator;
+class NotificationManager;
+class OrderRepository;
+class PointsChangedSignal;
+class UrlLauncher;
+
+// showPaywall(context, source): opens the points paywall as a modal dialog over the current page
+// of `navigator` and completes with true only when a purchase was completed in it. `source` names where it
+// was opened from ("settings", "home_low_points", "interview_balance_exhausted", …) and becomes
+// the analytics screen section while it is open. After a completed purchase PointsChangedSignal
+// has already fired, so every balance on screen reloads; callers need not notify it again.
+class PaywallPresenter
+{
+public:
+    virtual ~PaywallPresenter();
+    virtual QCoro::Task<bool> showPaywall(Navigator &navigator, QString source) = 0;
+};
+
+// The paywall as a dialog page pushed on the navigator, with one purchase view model per opening.
+class DialogPaywallPresenter final : public PaywallPresenter
+{
+public:
+    struct Services {
+        AppAnalyticsService &analytics;
+        OrderRepository &orders;
+        AnalyticsContextProvider &analyticsContext;
+        Clock &clock;
+        NotificationManager &notifications;
+        UrlLauncher &urlLauncher;
+        PointsChangedSignal &pointsChanged;
+    };
+
+    explicit DialogPaywallPresenter(Services services);
+
+    QCoro::Task<bool> showPaywall(Navigator &navigator, QString source) override;
+
+private:
+    Services m_services;
+};
+
+} // namespace vq

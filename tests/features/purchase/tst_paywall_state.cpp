@@ -1,0 +1,174 @@
+// The paywall's logic over the fake cloud, without a window: which card is selected, the fit
+// lines, the title's first-order form, retrying a failed offer, and what may close it.
+
+#include "purchase_test_rig.h"
+
+#include "purchase/view_models/paywall_state.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+QJsonObject offerOf(const QList<int> &points, bool allOriginal = false)
+{
+    QJsonArray plans;
+    for (int p : points) {
+        const QString type = QStringLiteral("%1_points").arg(p);
+        QJsonObject plan { { "type", type }, { "points", p }, { "price_cents", p } };
+        if (allOriginal) {
+            plan.insert("original_price_cents", p * 2);
+        }
+        plans.append(plan);
+    }
+    return { { "first_order", false }, { "plans", plans } };
+}
+
+struct StateRig {
+    StateRig()
+        : viewModel(rig.viewModel())
+        , state(*viewModel, rig.api.clock, toasts, browser)
+    { }
+
+    bool load()
+    {
+        state.loadOffer();
+        return QTest::qWaitFor([this] { return !viewModel->loadPointsOffer().running(); });
+    }
+
+    PurchaseRig rig;
+    std::unique_ptr<PurchaseViewModel> viewModel;
+    RecordingNotifications toasts;
+    RecordingBrowser browser;
+    PaywallState state;
+};
+
+} // namespace
+
+class TestPaywallState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void preselection_data();
+    void preselection();
+    void fitLine_data();
+    void fitLine();
+    void firstOrderTitle();
+    void retryFallsBackToThe3000Card();
+    void onlyThePlansStepClosesOnDismiss();
+};
+
+void TestPaywallState::preselection_data()
+{
+    QTest::addColumn<QList<int>>("points");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("1000 3000 10000") << QList<int> { 1000, 3000, 10000 } << 1;
+    QTest::newRow("no 3000") << QList<int> { 1000, 10000 } << 0;
+    QTest::newRow("first 3000 of two") << QList<int> { 10000, 3000, 3000 } << 1;
+}
+
+void TestPaywallState::preselection()
+{
+    QFETCH(QList<int>, points);
+    QFETCH(int, selected);
+    StateRig t;
+    // While loading, the placeholder cards stand in with the 3000 card selected.
+    QCOMPARE(t.state.cards().size(), 3);
+    QCOMPARE(t.state.selectedIndex(), 1);
+
+    t.rig.orderCloud().setOfferData(offerOf(points));
+    QVERIFY(t.load());
+    QCOMPARE(t.state.cards().size(), points.size());
+    QCOMPARE(t.state.selectedIndex(), selected);
+    QVERIFY(t.state.cards().at(selected).toMap().value("selected").toBool());
+}
+
+void TestPaywallState::fitLine_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("1000") << 1000 << "约 3 场面试，先试一两家";
+    QTest::newRow("2999") << 2999 << "约 9 场面试，先试一两家";
+    QTest::newRow("3000") << 3000 << "约 10 场面试，够一次完整求职";
+    QTest::newRow("9999") << 9999 << "约 33 场面试，够一次完整求职";
+    QTest::newRow("10000") << 10000 << "约 33 场面试，海投也够用";
+}
+
+void TestPaywallState::fitLine()
+{
+    QFETCH(int, points);
+    QFETCH(QString, line);
+    QCOMPARE(PaywallState::fitLine(points), line);
+}
+
+void TestPaywallState::firstOrderTitle()
+{
+    StateRig all;
+    all.rig.orderCloud().setOfferData(offerOf({ 1000, 3000 }, true));
+    QVERIFY(all.load());
+    QVERIFY(all.state.firstOrder());
+    QCOMPARE(all.state.cards().at(0).toMap().value("originalPrice").toString(), QStringLiteral("¥20"));
+
+    StateRig one;
+    QJsonObject offer = offerOf({ 1000, 3000 }, true);
+    QJsonArray plans = offer.value("plans").toArray();
+    QJsonObject second = plans.at(1).toObject();
+    second.remove("original_price_cents");
+    plans.replace(1, second);
+    offer.insert("plans", plans);
+    one.rig.orderCloud().setOfferData(offer);
+    QVERIFY(one.load());
+    QVERIFY(!one.state.firstOrder());
+}
+
+void TestPaywallState::retryFallsBackToThe3000Card()
+{
+    StateRig t;
+    t.rig.cloud().script("GET", QStringLiteral("/api/order/points_offer"), reply::status(503));
+    QVERIFY(t.load());
+    QVERIFY(t.state.loadFailed());
+    QVERIFY(t.state.retryAction());
+    QVERIFY(t.state.continueEnabled());
+
+    // A placeholder card can be chosen; the retry forgets it.
+    t.state.selectCard(2);
+    QCOMPARE(t.state.selectedIndex(), 2);
+    t.state.continueTapped();
+    QVERIFY(QTest::qWaitFor([&] { return t.state.offerLoaded(); }));
+    QVERIFY(!t.state.loadFailed());
+    QCOMPARE(t.state.selectedIndex(), 1);
+    QCOMPARE(t.rig.purchaseActions(), (QStringList { "paywall_viewed/failure", "plan_selected/10000_points" }));
+    // Tapping the selected card does nothing.
+    t.state.selectCard(1);
+    QCOMPARE(t.rig.purchaseActions().size(), 2);
+}
+
+void TestPaywallState::onlyThePlansStepClosesOnDismiss()
+{
+    StateRig t;
+    QSignalSpy closes(&t.state, &PaywallState::closeRequested);
+    QVERIFY(t.load());
+    t.state.continueTapped();
+    QVERIFY(t.state.paymentStep());
+    QCOMPARE(t.state.paymentTitle(), QStringLiteral("3000 点 · ¥29.90"));
+    QVERIFY(!t.state.dismissRequested());
+    QCOMPARE(closes.size(), 0);
+
+    t.state.backToPlans();
+    QVERIFY(!t.state.paymentStep());
+    QVERIFY(!t.state.panel());
+    QVERIFY(t.state.dismissRequested());
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(closes.first().first().toBool(), false);
+    t.state.markClosed();
+    t.state.markClosed();
+    QCOMPARE(t.rig.purchaseActions().filter(QStringLiteral("paywall_closed")).size(), 1);
+}
+
+QTEST_MAIN(TestPaywallState)
+#include "tst_paywall_state.moc"
