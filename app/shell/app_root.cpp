@@ -1,4 +1,5 @@
 #include "app_root.h"
+#include "utils/detached_task.h"
 
 #include "app_router.h"
 #include "app_routes.h"
@@ -87,7 +88,7 @@ bool AppRoot::start(const AppEnvironment &environment)
     RouteContext routes{m_registry, buildPlatform()};
     m_router = std::make_unique<AppRouter>(auth, *m_screens, appRouteTable(routes));
     connect(m_router.get(), &AppRouter::screenViewed, this, [&analytics](const QString &screen, const QString &previous) {
-        analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous));
+        startDetached(analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous)), "screen view analytics");
     });
 
     QQmlEngine &engine = *m_view.engine();
@@ -103,14 +104,14 @@ bool AppRoot::start(const AppEnvironment &environment)
         return false;
     }
     connect(&m_view, &QQuickWindow::frameSwapped, this, &AppRoot::afterFirstFrame, Qt::SingleShotConnection);
-    m_router->start();
+    startDetached(m_router->start(), "first navigation");
     return true;
 }
 
 void AppRoot::afterFirstFrame()
 {
     // The first frame is always Chinese at scale 1.0; the stored values follow with the next.
-    m_registry.get<AppSettingsProvider>().initialize();
+    startDetached(m_registry.get<AppSettingsProvider>().initialize(), "settings load");
 
     QPointer<AppRouter> router(m_router.get());
     auto &notifications = m_registry.get<NotificationManager>();

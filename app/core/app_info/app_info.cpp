@@ -1,4 +1,5 @@
 #include "app_info.h"
+#include "utils/detached_task.h"
 
 #include "build_config.h"
 #include "utils/exceptions.h"
@@ -61,7 +62,7 @@ QCoro::Task<AppDeviceInfo> PlatformAppDeviceInfoProvider::getDeviceInfo()
 {
     if (!m_value && !m_loading) {
         m_loading = true;
-        load();
+        startDetached(load(), "device info load");
     }
     if (!m_value) {
         QPointer<PlatformAppDeviceInfoProvider> self(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.h"
+#include "detached_task.h"
 
 #include <QCoro/QCoroSignal>
 #include <QObject>
@@ -76,7 +77,7 @@ QCoro::Task<std::optional<T>> awaitWithTimeout(Clock &clock, QCoro::Task<T> task
         }
         s->race.settle(true);
     };
-    runner(std::move(task), state);
+    startDetached(runner(std::move(task), state), "awaitWithTimeout");
     if (!state->race.done()) {
         co_await qCoro(&state->race, &detail::SignalRace::finished);
     }

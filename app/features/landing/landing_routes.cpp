@@ -1,4 +1,5 @@
 #include "landing_routes.h"
+#include "utils/detached_task.h"
 
 #include "landing/view_models/landing_view_model.h"
 #include "landing_qml.h"
@@ -30,7 +31,7 @@ RouteDefinitions landingRoutes(RouteContext &context)
                                   },
                                   [webPages, target](const QString &title, const QUrl &url) {
                                       if (target) {
-                                          webPages->openWebPage(*target, title, url);
+                                          startDetached(webPages->openWebPage(*target, title, url), "open web page");
                                       }
                                   }));
                           return page;

@@ -1,4 +1,5 @@
 #include "auth_repository_impl.h"
+#include "utils/detached_task.h"
 
 #include "auth_logging.h"
 
@@ -52,7 +53,7 @@ std::optional<QString> AuthRepositoryImpl::authorizationValue() const
 void AuthRepositoryImpl::track(const QString &action, const std::optional<QString> &result)
 {
     // Fire and forget: the task finishes on its own.
-    m_analytics.trackAuthAction(action, result);
+    startDetached(m_analytics.trackAuthAction(action, result), "auth analytics");
 }
 
 QCoro::Task<bool> AuthRepositoryImpl::isAuthenticated()
@@ -238,7 +239,7 @@ void AuthRepositoryImpl::handleLogoutFromApiClient()
     m_navigationPending = true;
     const QPointer<AuthRepositoryImpl> self(this);
     // Not awaited: removes the stored token, rotates the anonymous id and notifies.
-    logout();
+    startDetached(logout(), "logout after 401");
     if (!self) {
         return;
     }

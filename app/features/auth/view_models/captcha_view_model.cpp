@@ -1,4 +1,5 @@
 #include "captcha_view_model.h"
+#include "utils/detached_task.h"
 
 #include "captcha_message.h"
 
@@ -29,7 +30,7 @@ CaptchaViewModel::CaptchaViewModel(HtmlLoader &loader, QString languageCode, QOb
 
 void CaptchaViewModel::handleCaptchaRequest()
 {
-    load(++m_generation);
+    startDetached(load(++m_generation), "captcha load");
 }
 
 QCoro::Task<void> CaptchaViewModel::load(quint64 generation)

@@ -1,4 +1,5 @@
 #include "login_page_services.h"
+#include "utils/detached_task.h"
 
 #include "captcha_view_model.h"
 #include "auth/data/country_code_repository.h"
@@ -101,7 +102,7 @@ void LoginPageServices::openPrivacy(const QString &title)
 void LoginPageServices::openPage(const QString &title, const QString &path)
 {
     if (m_router) {
-        m_services.webPages.openWebPage(*m_router, title, productWebPage(path));
+        startDetached(m_services.webPages.openWebPage(*m_router, title, productWebPage(path)), "open web page");
     }
 }
 
