@@ -1,4 +1,5 @@
 #include "api_client.h"
+#include "utils/detached_task.h"
 
 #include "sse_client.h"
 
@@ -363,7 +364,7 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
                 [out] { out.close(); } });
     };
 
-    controller.setOnListen([run, self, state, url, lastEventId] { run(self, state, url, lastEventId); });
+    controller.setOnListen([run, self, state, url, lastEventId] { startDetached(run(self, state, url, lastEventId), "event stream"); });
     auto cancel = [state] { state->cancel(); };
     controller.setOnCancel(cancel);
     return { stream, cancel };
@@ -392,14 +393,14 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJ
             { [out](const SseEvent &event) {
                  try {
                      out.add(decodeJsonValue(event.data));
-                 } catch (const std::exception &) {
+                 } catch (...) {
                      out.addError(std::current_exception());
                  }
              },
                 [out](const std::exception_ptr &error) { out.addError(error); }, [out] { out.close(); } });
     };
 
-    controller.setOnListen([run, self, state, url, body] { run(self, state, url, body); });
+    controller.setOnListen([run, self, state, url, body] { startDetached(run(self, state, url, body), "JSON event stream"); });
     auto cancel = [state] { state->cancel(); };
     controller.setOnCancel(cancel);
     return { stream, cancel };
