@@ -51,8 +51,13 @@ private:
 class SseParser
 {
 public:
-    // The events completed by `bytes`. Throws FormatException on malformed UTF-8; the parser is
-    // then unusable until reset().
+    // Bounds of what the parser keeps, in UTF-16 code units: one line, and the data of one event.
+    // A stream beyond them is broken (or hostile) and ends with an error instead of growing.
+    static constexpr qsizetype maxLineLength = qsizetype(1) << 20;
+    static constexpr qsizetype maxEventDataLength = qsizetype(8) << 20;
+
+    // The events completed by `bytes`. Throws FormatException on malformed UTF-8 and on a line or
+    // an event's data beyond its bound; the parser is then unusable until reset().
     QList<SseEvent> feed(QByteArrayView bytes);
     // End of the stream: processes an unterminated last line and delivers the pending event even
     // without its blank line. Throws FormatException when the stream ends inside a UTF-8 sequence.
