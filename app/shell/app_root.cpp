@@ -75,10 +75,12 @@ AppRoot::~AppRoot()
 bool AppRoot::start(const AppEnvironment &environment)
 {
     // Before anything opens the preferences store. It never fails; every failure is logged inside.
+    // Synchronous: this runs inside the host's attach call, where a nested event loop would let the
+    // host's timers and channel messages in before the application exists.
     const QString folder = environment.supportFolder;
     WindowsLegacyPreferencesMigrator migrator(processEnvironment(), [folder]() -> QCoro::Task<QString> { co_return folder; },
                                               QLatin1String(JsonFilePreferencesStore::fileName), QDir::separator());
-    QCoro::waitFor(migrator.migrate());
+    migrator.migrateInto(folder);
 
     registerAppServices(m_registry, environment);
 
