@@ -71,6 +71,12 @@ QString SseResponseException::toString() const
 QList<SseEvent> SseParser::feed(QByteArrayView bytes)
 {
     QList<SseEvent> out;
+    feed(bytes, out);
+    return out;
+}
+
+void SseParser::feed(QByteArrayView bytes, QList<SseEvent> &out)
+{
     // Decoded a slice at a time, so that a huge chunk costs no copy of its own size and a line
     // beyond its bound is refused before the rest is read.
     constexpr qsizetype slice = 64 * 1024;
@@ -83,7 +89,6 @@ QList<SseEvent> SseParser::feed(QByteArrayView bytes)
         m_undecoded.remove(0, complete);
         processText(text, out);
     }
-    return out;
 }
 
 QList<SseEvent> SseParser::finish()

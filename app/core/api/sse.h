@@ -59,6 +59,9 @@ public:
     // The events completed by `bytes`. Throws FormatException on malformed UTF-8 and on a line or
     // an event's data beyond its bound; the parser is then unusable until reset().
     QList<SseEvent> feed(QByteArrayView bytes);
+    // The same, appending to `out`: when it throws, `out` still holds the events completed before
+    // the fault, so that they can be delivered ahead of the error.
+    void feed(QByteArrayView bytes, QList<SseEvent> &out);
     // End of the stream: processes an unterminated last line and delivers the pending event even
     // without its blank line. Throws FormatException when the stream ends inside a UTF-8 sequence.
     QList<SseEvent> finish();
