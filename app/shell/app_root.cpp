@@ -1,5 +1,4 @@
 #include "app_root.h"
-#include "utils/detached_task.h"
 
 #include "app_router.h"
 #include "app_routes.h"
@@ -16,6 +15,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
+#include "utils/detached_task.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app_router.h"
-#include "utils/detached_task.h"
 
 #include "auth/data/auth_repository.h"
 #include "routing_logging.h"
+#include "utils/detached_task.h"
 
 #include <QCoro/QCoroSignal>
 

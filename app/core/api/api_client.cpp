@@ -1,8 +1,8 @@
 #include "api_client.h"
-#include "utils/detached_task.h"
 
 #include "sse_client.h"
 
+#include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 
 #include <QCoro/QCoroNetworkReply>

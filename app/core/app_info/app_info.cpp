@@ -1,8 +1,8 @@
 #include "app_info.h"
-#include "utils/detached_task.h"
 
 #include "build_config.h"
 #include "utils/exceptions.h"
+#include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>

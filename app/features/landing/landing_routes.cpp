@@ -1,5 +1,4 @@
 #include "landing_routes.h"
-#include "utils/detached_task.h"
 
 #include "landing/view_models/landing_view_model.h"
 #include "landing_qml.h"
@@ -7,6 +6,7 @@
 #include "navigation/navigator.h"
 #include "qml/web/web_pages.h"
 #include "services/service_registry.h"
+#include "utils/detached_task.h"
 
 #include <QPointer>
 

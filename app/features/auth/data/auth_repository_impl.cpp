@@ -1,5 +1,4 @@
 #include "auth_repository_impl.h"
-#include "utils/detached_task.h"
 
 #include "auth_logging.h"
 
@@ -7,6 +6,7 @@
 #include "analytics/app_analytics_service.h"
 #include "api/api_client.h"
 #include "storage/shared_preferences_service.h"
+#include "utils/detached_task.h"
 
 namespace vq {
 

@@ -1,9 +1,9 @@
 #include "captcha_view_model.h"
-#include "utils/detached_task.h"
 
 #include "captcha_message.h"
 
 #include "auth/data/html_loader.h"
+#include "utils/detached_task.h"
 
 #include <QPointer>
 

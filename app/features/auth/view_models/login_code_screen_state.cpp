@@ -1,8 +1,8 @@
 #include "login_code_screen_state.h"
-#include "utils/detached_task.h"
 
 #include "login_page_services.h"
 #include "resend_countdown.h"
+#include "utils/detached_task.h"
 
 namespace vq {
 

@@ -1,5 +1,4 @@
 #include "login_page_services.h"
-#include "utils/detached_task.h"
 
 #include "captcha_view_model.h"
 #include "auth/data/country_code_repository.h"
@@ -8,6 +7,7 @@
 #include "sms_login_view_model.h"
 #include "qml/notifications/notification_manager.h"
 #include "qml/web/web_pages.h"
+#include "utils/detached_task.h"
 
 #include <QQmlEngine>
 

@@ -1,9 +1,9 @@
 #include "login_screen_state.h"
-#include "utils/detached_task.h"
 
 #include "login_page_services.h"
 #include "login_validation.h"
 #include "resend_countdown.h"
+#include "utils/detached_task.h"
 
 namespace vq {
 

@@ -1,8 +1,8 @@
 #include "sms_login_view_model.h"
-#include "utils/detached_task.h"
 
 #include "auth/data/auth_repository.h"
 #include "auth/api/auth_phone_auth_client.h"
+#include "utils/detached_task.h"
 
 #include <QPointer>
 
