@@ -13,7 +13,7 @@ endforeach()
 # The sign-in screens in a window over the fake cloud, as the application shows them.
 vq_add_test(tst_login_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_login_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
-  LIBS fake_cloud vq_shell Qt6::Quick)
+  LIBS fake_cloud vq_shell Qt6::Quick Qt6::QuickTest)
 
 # The dialog with a real web view, under Xvfb. The web engine's sandbox is switched off here only:
 # the test environment runs without the kernel features it needs.
@@ -23,7 +23,7 @@ qt_add_executable(tst_captcha_dialog ${CMAKE_CURRENT_LIST_DIR}/auth/tst_captcha_
 set_target_properties(tst_captcha_dialog PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_compile_definitions(tst_captcha_dialog PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/auth/data")
 target_include_directories(tst_captcha_dialog PRIVATE ${VQ_TEST_HELPER_DIRS})
-target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::WebEngineQuick vq_test_support fake_cloud vq_shell)
+target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest Qt6::WebEngineQuick vq_test_support fake_cloud vq_shell)
 if(VQ_XVFB_RUN)
   add_test(NAME tst_captcha_dialog
     COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_dialog>)
