@@ -247,7 +247,8 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
         cancellation->attach(reply.get());
     }
     if (!reply->isFinished()) {
-        co_await reply.get();
+        // Also resumes when the reply goes unfinished (its network manager destroyed first).
+        co_await waitForSignalOrDestroyed(reply.get(), &QNetworkReply::finished);
     }
     if (cancellation && reply.get()) {
         cancellation->detach(reply.get());

@@ -66,7 +66,7 @@ QCoro::Task<AppDeviceInfo> PlatformAppDeviceInfoProvider::getDeviceInfo()
     }
     if (!m_value) {
         QPointer<PlatformAppDeviceInfoProvider> self(this);
-        co_await qCoro(this, &PlatformAppDeviceInfoProvider::loaded);
+        co_await waitForSignalOrDestroyed(this, &PlatformAppDeviceInfoProvider::loaded);
         if (!self) {
             co_return AppDeviceInfo{};
         }

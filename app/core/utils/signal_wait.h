@@ -53,6 +53,23 @@ QCoro::Task<bool> waitForSignal(Clock &clock, Sender *sender, Signal signal, std
     co_return fired;
 }
 
+// Waits for `signal` of `sender` with no time limit of its own (the caller bounds the wait): true
+// when the signal came, false when the sender was destroyed first. Unlike a bare qCoro() await,
+// it resumes when the sender goes, so the waiting coroutine is never left suspended for ever.
+template<typename Sender, typename Signal>
+QCoro::Task<bool> waitForSignalOrDestroyed(Sender *sender, Signal signal)
+{
+    if (!sender) {
+        co_return false;
+    }
+    auto race = std::make_unique<detail::SignalRace>();
+    detail::SignalRace *r = race.get();
+    QObject::connect(sender, signal, r, [r] { r->settle(true); });
+    QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
+    const bool fired = co_await qCoro(r, &detail::SignalRace::finished);
+    co_return fired;
+}
+
 // Awaits `task` for at most `timeout` on `clock`: its value, or none after the time-out. The task
 // itself goes on after a time-out; its late value is dropped. Its exception reaches the caller when
 // it fails in time.
