@@ -15,6 +15,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
+#include "utils/detached_task.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,10 +75,12 @@ AppRoot::~AppRoot()
 bool AppRoot::start(const AppEnvironment &environment)
 {
     // Before anything opens the preferences store. It never fails; every failure is logged inside.
+    // Synchronous: this runs inside the host's attach call, where a nested event loop would let the
+    // host's timers and channel messages in before the application exists.
     const QString folder = environment.supportFolder;
     WindowsLegacyPreferencesMigrator migrator(processEnvironment(), [folder]() -> QCoro::Task<QString> { co_return folder; },
                                               QLatin1String(JsonFilePreferencesStore::fileName), QDir::separator());
-    QCoro::waitFor(migrator.migrate());
+    migrator.migrateInto(folder);
 
     registerAppServices(m_registry, environment);
 
@@ -87,7 +90,7 @@ bool AppRoot::start(const AppEnvironment &environment)
     RouteContext routes{m_registry, buildPlatform()};
     m_router = std::make_unique<AppRouter>(auth, *m_screens, appRouteTable(routes));
     connect(m_router.get(), &AppRouter::screenViewed, this, [&analytics](const QString &screen, const QString &previous) {
-        analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous));
+        startDetached(analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous)), "screen view analytics");
     });
 
     QQmlEngine &engine = *m_view.engine();
@@ -103,14 +106,14 @@ bool AppRoot::start(const AppEnvironment &environment)
         return false;
     }
     connect(&m_view, &QQuickWindow::frameSwapped, this, &AppRoot::afterFirstFrame, Qt::SingleShotConnection);
-    m_router->start();
+    startDetached(m_router->start(), "first navigation");
     return true;
 }
 
 void AppRoot::afterFirstFrame()
 {
     // The first frame is always Chinese at scale 1.0; the stored values follow with the next.
-    m_registry.get<AppSettingsProvider>().initialize();
+    startDetached(m_registry.get<AppSettingsProvider>().initialize(), "settings load");
 
     QPointer<AppRouter> router(m_router.get());
     auto &notifications = m_registry.get<NotificationManager>();

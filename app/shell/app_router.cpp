@@ -2,6 +2,7 @@
 
 #include "auth/data/auth_repository.h"
 #include "routing_logging.h"
+#include "utils/detached_task.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -68,10 +69,7 @@ QCoro::Task<void> AppRouter::goTo(QString location, QVariant extra)
 QCoro::Task<QVariant> AppRouter::pushFor(QString location, QVariant extra)
 {
     QPointer<RoutePage> page = co_await navigate(Operation::push, std::move(location), std::move(extra));
-    if (!page || page->isFinished()) {
-        co_return QVariant();
-    }
-    const QVariant result = co_await qCoro(page.data(), &RoutePage::finished);
+    const QVariant result = co_await RoutePage::resultOf(page.data());
     co_return result;
 }
 
@@ -82,17 +80,17 @@ QCoro::Task<void> AppRouter::replaceWith(QString location, QVariant extra)
 
 void AppRouter::go(const QString &location, const QVariant &extra)
 {
-    goTo(location, extra);
+    startDetached(goTo(location, extra), "go");
 }
 
 void AppRouter::push(const QString &location, const QVariant &extra)
 {
-    pushFor(location, extra);
+    startDetached(pushFor(location, extra), "push");
 }
 
 void AppRouter::replace(const QString &location, const QVariant &extra)
 {
-    replaceWith(location, extra);
+    startDetached(replaceWith(location, extra), "replace");
 }
 
 void AppRouter::pop(const QVariant &result)
@@ -122,8 +120,8 @@ QCoro::Task<QVariant> AppRouter::pushTrackedScreen(std::unique_ptr<RoutePage> pa
         Q_EMIT screenViewed(screen, previous.value_or(QString()));
     }
     page->setFullscreenDialog(fullscreenDialog);
-    QPointer<RoutePage> pushed = pushPage(std::move(page), rootNavigator);
-    const QVariant result = co_await qCoro(pushed.data(), &RoutePage::finished);
+    RoutePage *pushed = pushPage(std::move(page), rootNavigator);
+    const QVariant result = co_await RoutePage::resultOf(pushed);
     co_return result;
 }
 
@@ -132,6 +130,32 @@ QCoro::Task<RoutePage *> AppRouter::navigate(Operation operation, QString locati
     const quint64 generation = ++m_generation;
     QPointer<AppRouter> self(this);
     ++m_inFlight;
+    RoutePage *shown = nullptr;
+    std::exception_ptr failure;
+    try {
+        shown = co_await resolve(operation, generation, std::move(location), std::move(extra));
+    } catch (...) {
+        // A route builder or the sign-in state failed: the flag still comes down, or every later
+        // sign-in change would wait for this navigation for ever.
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return nullptr;
+    }
+    --m_inFlight;
+    if (m_inFlight == 0 && m_refreshPending) {
+        m_refreshPending = false;
+        onAuthChanged();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return shown;
+}
+
+QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generation, QString location, QVariant extra)
+{
+    QPointer<AppRouter> self(this);
     RouteLocation target = RouteLocation::parse(location);
     int redirects = 0;
     RoutePage *shown = nullptr;
@@ -183,12 +207,6 @@ QCoro::Task<RoutePage *> AppRouter::navigate(Operation operation, QString locati
         redirected = true;
         target = RouteLocation::parse(*next);
     }
-
-    --m_inFlight;
-    if (m_inFlight == 0 && m_refreshPending) {
-        m_refreshPending = false;
-        onAuthChanged();
-    }
     co_return shown;
 }
 
@@ -203,7 +221,7 @@ void AppRouter::onAuthChanged()
     if (!page) {
         return;
     }
-    navigate(Operation::refresh, page->location(), page->extra());
+    startDetached(navigate(Operation::refresh, page->location(), page->extra()), "sign-in refresh");
 }
 
 void AppRouter::trackRoute(const QString &path)

@@ -80,7 +80,10 @@ private:
         refresh,
     };
 
+    // Runs one navigation, counted in m_inFlight on every path (a failure included, raised again).
     QCoro::Task<RoutePage *> navigate(Operation operation, QString location, QVariant extra);
+    // The redirects and the commit of one navigation; null when a newer one took over.
+    QCoro::Task<RoutePage *> resolve(Operation operation, quint64 generation, QString location, QVariant extra);
     RoutePage *commit(Operation operation, const std::vector<const RouteDefinition *> &chain, const RouteState &state);
     RoutePage *showError(Operation operation, const QString &location);
     RoutePage *place(Operation operation, std::vector<std::unique_ptr<RoutePage>> pages, bool inShell);

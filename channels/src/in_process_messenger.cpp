@@ -37,8 +37,11 @@ public:
         if (!core || core->stopped) {
             return;
         }
-        core->runner->post([core, deliver = std::move(m_deliver), bytes] {
-            if (!core->stopped) {
+        // Weakly: the core owns the runner that queues this task, so a strong hold would be a
+        // cycle, leaking both whenever the runner is not drained.
+        core->runner->post([weak = m_core, deliver = std::move(m_deliver), bytes] {
+            const auto core = weak.lock();
+            if (core && !core->stopped) {
                 deliver(bytes);
             }
         });

@@ -1,5 +1,7 @@
 #include "channels/standard_codec.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace vq::channels {
@@ -172,10 +174,12 @@ public:
             enter(depth);
             const std::size_t n = size();
             // Every element takes at least one byte: a larger count is a lie, refused before any
-            // allocation is sized by it.
+            // allocation is sized by it. Even a count that fits is only a claim: nested lists
+            // would each reserve for the whole rest of the message (a 1 MB message, gigabytes),
+            // so the list grows with what is really decoded beyond a small first reservation.
             need(n);
             EncodableList list;
-            list.reserve(n);
+            list.reserve(std::min<std::size_t>(n, 1024));
             for (std::size_t i = 0; i < n; ++i) {
                 list.push_back(value(depth + 1));
             }

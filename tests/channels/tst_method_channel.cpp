@@ -223,6 +223,27 @@ private Q_SLOTS:
         QVERIFY(!answered);
     }
 
+    // A reply still queued when the messenger goes holds neither the messenger's core nor the
+    // runner: a runner that is never drained does not keep them alive through its own queue.
+    void queuedReplyHoldsNothingAlive()
+    {
+        auto runner = std::make_shared<ManualTaskRunner>();
+        const std::weak_ptr<ManualTaskRunner> watched = runner;
+        bool answered = false;
+        {
+            InProcessMessenger messenger(runner);
+            MethodChannel host(messenger.hostSide(), channelName);
+            MethodChannel app(messenger.appSide(), channelName);
+            host.setMethodCallHandler([](const MethodCall &, MethodResult result) { result.success(1); });
+            app.invokeMethod("m", {}, [&answered](const MethodReply &) { answered = true; });
+            QCOMPARE(runner->runPending(), std::size_t(1)); // the call ran; its reply is queued
+            QCOMPARE(runner->pendingCount(), std::size_t(1));
+        }
+        runner.reset();
+        QVERIFY(watched.expired());
+        QVERIFY(!answered);
+    }
+
     void handlerMayReplaceItselfWhileRunning()
     {
         Fixture f;

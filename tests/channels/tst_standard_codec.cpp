@@ -194,6 +194,18 @@ private Q_SLOTS:
         }
         deep.push_back(0);
         QTest::newRow("nested too deeply") << deep;
+        // 1 MB of nested lists, each claiming the rest of the message as its count: each level's
+        // claim fits the bytes left, but reserving for it at every level would ask for ~7 GB.
+        ByteArray claims;
+        constexpr std::uint32_t total = 1 << 20;
+        const int levels = codec::maxNestingDepth - 1;
+        for (int i = 0; i < levels; ++i) {
+            const std::uint32_t rest = total - std::uint32_t(claims.size()) - 6;
+            claims.insert(claims.end(), { 12, 255, std::uint8_t(rest), std::uint8_t(rest >> 8), std::uint8_t(rest >> 16),
+                                          std::uint8_t(rest >> 24) });
+        }
+        claims.resize(total, 0);
+        QTest::newRow("nested lists claiming the rest") << claims;
     }
 
     void malformedMessagesAreRefused()

@@ -9,6 +9,7 @@
 #include "qml/web/web_pages.h"
 
 #include "await_task.h"
+#include "utils/type_error.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +65,23 @@ RouteDefinition redirectingRoute(const QString &path, const QString &target)
 RouteDefinition plainRoute(const QString &path)
 {
     return {path, {}, false, {}, [](Navigator &, const RouteState &state) { return plainPage(state.path()); }};
+}
+
+// A route whose page cannot be built: its builder throws what a strict reader throws.
+RouteDefinition failingRoute(const QString &path)
+{
+    return {path, {}, false, {}, [](Navigator &, const RouteState &) -> std::unique_ptr<RoutePage> {
+                throw TypeError(QStringLiteral("route extra: \"id\" must be an integer"));
+            }};
+}
+
+RouteTable plainTable(std::initializer_list<QString> paths)
+{
+    RouteTable table;
+    for (const QString &path : paths) {
+        table.routes.push_back(plainRoute(path));
+    }
+    return table;
 }
 
 } // namespace
@@ -272,6 +290,70 @@ private Q_SLOTS:
         QCOMPARE(result->toInt(), 42);
         QCOMPARE(f.router.location(), QStringLiteral("/"));
         QVERIFY(!f.router.canPop());
+    }
+
+    // A caller awaiting a page always wakes: with the page's result even when the page is deleted
+    // before the queued resume runs, and with none when the page goes with its router unclosed.
+    void awaitedPageAlwaysResumes_data()
+    {
+        QTest::addColumn<bool>("tracked"); // pushTrackedScreen, else pushFor
+        QTest::addColumn<bool>("destroyRouter");
+        QTest::addColumn<QVariant>("expected");
+        for (const bool tracked : {false, true}) {
+            const char *how = tracked ? "tracked screen" : "route";
+            QTest::addRow("%s popped, deleted at once", how) << tracked << false << QVariant(42);
+            QTest::addRow("%s gone with its router", how) << tracked << true << QVariant();
+        }
+    }
+    void awaitedPageAlwaysResumes()
+    {
+        QFETCH(bool, tracked);
+        QFETCH(bool, destroyRouter);
+        QFETCH(QVariant, expected);
+        FakeAuthRepository auth(true);
+        LocalRouteScreenTracker screens;
+        auto router = std::make_unique<AppRouter>(auth, screens, plainTable({QStringLiteral("/"), QStringLiteral("/detail")}));
+        QVERIFY(test::awaitTask(router->start()));
+
+        std::optional<QVariant> result;
+        auto waiter = [](QCoro::Task<QVariant> page, std::optional<QVariant> &out) -> QCoro::Task<void> {
+            out = co_await std::move(page);
+        };
+        auto task = tracked ? router->pushTrackedScreen(plainPage(QStringLiteral("detail")), QStringLiteral("detail"))
+                            : router->pushFor(QStringLiteral("/detail"));
+        waiter(std::move(task), result);
+        QCOMPARE(router->rootStack()->depth(), 2);
+        QVERIFY(!result);
+
+        if (destroyRouter) {
+            router.reset();
+        } else {
+            router->pop(42);
+            // As a view or Qt Test does: pending deletions run before the queued calls.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, expected);
+    }
+
+    // A navigation that fails still lowers the router's in-flight count: later sign-in changes
+    // redirect as before instead of waiting for it for ever.
+    void failedNavigationLeavesLaterRedirectsWorking()
+    {
+        RouteTable table = plainTable({QStringLiteral("/"), QStringLiteral("/landing")});
+        table.routes.push_back(failingRoute(QStringLiteral("/broken")));
+        FakeAuthRepository auth(true);
+        LocalRouteScreenTracker screens;
+        AppRouter router(auth, screens, std::move(table));
+        QVERIFY(test::awaitTask(router.start()));
+
+        const auto failed = test::complete(test::awaiting::asBool(router.goTo(QStringLiteral("/broken"))));
+        QVERIFY(failed.done);
+        QVERIFY(failed.raisedAs<TypeError>());
+        QCOMPARE(router.location(), QStringLiteral("/"));
+
+        auth.setSignedIn(false);
+        QTRY_COMPARE(router.location(), QStringLiteral("/landing"));
     }
 
     void shellStaysWhileItsPagesChange()

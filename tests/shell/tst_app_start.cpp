@@ -96,6 +96,20 @@ private Q_SLOTS:
         QCOMPARE(start.storedLocale(), QStringLiteral("en"));
     }
 
+    // Start-up runs inside the host's attach call: it must process no event (a nested event loop
+    // there lets the host's timers and channel messages in before the application exists).
+    void startProcessesNoEvent()
+    {
+        Start start;
+        bool delivered = false;
+        QObject context;
+        QMetaObject::invokeMethod(&context, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        QVERIFY(start.run());
+        QVERIFY(!delivered);
+        QTRY_VERIFY(delivered);
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/landing"));
+    }
+
     void storedTokenOpensHome()
     {
         Start start;

@@ -6,7 +6,9 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <stdexcept>
+#include <string>
 
 namespace vq::test {
 
@@ -65,38 +67,77 @@ Completion<T> complete(QCoro::Task<T> task, int timeoutMs = 5000)
     return std::move(*state);
 }
 
-// The task's value, none when it did not end in time; an error it raised is raised again here.
+// Records a failure of the running test at `where`: the task did not end within `timeoutMs`.
+inline void failTimedOut(int timeoutMs, const std::source_location &where)
+{
+    const std::string text = "the awaited task did not complete within " + std::to_string(timeoutMs) + " ms";
+    QTest::qFail(text.c_str(), where.file_name(), int(where.line()));
+}
+
+// The value of an awaited task, or none after a time-out. The time-out has already failed the
+// test with its message; reading the missing value then throws instead of reading nothing (Qt Test
+// reports the exception and stops), so `*awaitTask(…)` never dereferences an empty result.
 template<typename T>
-std::optional<T> awaitTask(QCoro::Task<T> task, int timeoutMs = 5000)
+class Awaited : public std::optional<T>
+{
+public:
+    using std::optional<T>::optional;
+    Awaited(std::optional<T> value) // NOLINT(google-explicit-constructor): a drop-in optional
+        : std::optional<T>(std::move(value))
+    {
+    }
+
+    T &operator*() & { return get(); }
+    const T &operator*() const & { return get(); }
+    T &&operator*() && { return std::move(get()); }
+    T *operator->() { return &get(); }
+    const T *operator->() const { return &get(); }
+    T &value() & { return get(); }
+    const T &value() const & { return get(); }
+
+private:
+    T &get() const
+    {
+        if (!this->has_value()) {
+            throw std::runtime_error("the awaited task did not complete: its value is missing");
+        }
+        return const_cast<T &>(std::optional<T>::operator*());
+    }
+};
+
+// The task's value, none when it did not end in time (which fails the test at the caller's line);
+// an error it raised is raised again here.
+template<typename T>
+Awaited<T> awaitTask(QCoro::Task<T> task, int timeoutMs = 5000, std::source_location where = std::source_location::current())
 {
     Completion<T> outcome = complete(std::move(task), timeoutMs);
     if (outcome.raised) {
         std::rethrow_exception(outcome.raised);
     }
-    return std::move(outcome.value);
+    if (!outcome.done) {
+        failTimedOut(timeoutMs, where);
+    }
+    return Awaited<T>(std::move(outcome.value));
 }
 
-// Whether the task ended in time; an error it raised is raised again here.
-inline bool awaitTask(QCoro::Task<void> task, int timeoutMs = 5000)
+// Whether the task ended in time (a time-out fails the test at the caller's line); an error it
+// raised is raised again here.
+inline bool awaitTask(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current())
 {
-    return awaitTask(awaiting::asBool(std::move(task)), timeoutMs).has_value();
+    return awaitTask(awaiting::asBool(std::move(task)), timeoutMs, where).has_value();
 }
 
 // The task's value; an error it raised is raised again here, and a task still running after
-// `timeoutMs` raises std::runtime_error.
+// `timeoutMs` fails the test at the caller's line, then throws.
 template<typename T>
-T completed(QCoro::Task<T> task, int timeoutMs = 5000)
+T completed(QCoro::Task<T> task, int timeoutMs = 5000, std::source_location where = std::source_location::current())
 {
-    std::optional<T> value = awaitTask(std::move(task), timeoutMs);
-    if (!value) {
-        throw std::runtime_error("the task did not complete");
-    }
-    return std::move(*value);
+    return *awaitTask(std::move(task), timeoutMs, where);
 }
 
-inline void completed(QCoro::Task<void> task, int timeoutMs = 5000)
+inline void completed(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current())
 {
-    completed(awaiting::asBool(std::move(task)), timeoutMs);
+    completed(awaiting::asBool(std::move(task)), timeoutMs, where);
 }
 
 } // namespace vq::test

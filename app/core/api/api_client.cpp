@@ -2,6 +2,7 @@
 
 #include "sse_client.h"
 
+#include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -246,7 +247,8 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
         cancellation->attach(reply.get());
     }
     if (!reply->isFinished()) {
-        co_await reply.get();
+        // Also resumes when the reply goes unfinished (its network manager destroyed first).
+        co_await waitForSignalOrDestroyed(reply.get(), &QNetworkReply::finished);
     }
     if (cancellation && reply.get()) {
         cancellation->detach(reply.get());
@@ -363,7 +365,7 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
                 [out] { out.close(); } });
     };
 
-    controller.setOnListen([run, self, state, url, lastEventId] { run(self, state, url, lastEventId); });
+    controller.setOnListen([run, self, state, url, lastEventId] { startDetached(run(self, state, url, lastEventId), "event stream"); });
     auto cancel = [state] { state->cancel(); };
     controller.setOnCancel(cancel);
     return { stream, cancel };
@@ -392,14 +394,14 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJ
             { [out](const SseEvent &event) {
                  try {
                      out.add(decodeJsonValue(event.data));
-                 } catch (const std::exception &) {
+                 } catch (...) {
                      out.addError(std::current_exception());
                  }
              },
                 [out](const std::exception_ptr &error) { out.addError(error); }, [out] { out.close(); } });
     };
 
-    controller.setOnListen([run, self, state, url, body] { run(self, state, url, body); });
+    controller.setOnListen([run, self, state, url, body] { startDetached(run(self, state, url, body), "JSON event stream"); });
     auto cancel = [state] { state->cancel(); };
     controller.setOnCancel(cancel);
     return { stream, cancel };

@@ -72,6 +72,20 @@ template<typename T> struct IsOptional : std::false_type { };
 template<typename T> struct IsOptional<std::optional<T>> : std::true_type { };
 } // namespace detail
 
+// The one place where a reply's data becomes the value of a call: Ok(reader(data)), or the Error
+// of whatever the reader throws. A format error, a strict reader's TypeError (no std::exception)
+// and anything else alike: a reply of the wrong shape ends that call and never escapes it.
+template<typename F>
+auto readReplyData(F &&reader, const QJsonValue &data) -> Result<std::invoke_result_t<F, const QJsonValue &>>
+{
+    using T = std::invoke_result_t<F, const QJsonValue &>;
+    try {
+        return Result<T>::ok(reader(data));
+    } catch (...) {
+        return Result<T>::error(std::current_exception());
+    }
+}
+
 // The one client of the cloud API: REST calls with the JSON envelope, server-sent event streams and
 // WebSockets, all on one origin. It knows no endpoint; callers give the method, the path, the body
 // and a parser. It adds the common headers, turns every outcome into a Result and, on an expired
@@ -221,12 +235,7 @@ auto BaseApiClient::sendRequest(F parser, HttpMethod method, QString path, Reque
             co_return Result<T>::error(FormatException(QStringLiteral("Response has no data")));
         }
     }
-    // A reply of the wrong shape is a failure of this call, whatever the parser throws for it.
-    try {
-        co_return Result<T>::ok(parser(*data));
-    } catch (...) {
-        co_return Result<T>::error(std::current_exception());
-    }
+    co_return readReplyData(parser, *data);
 }
 
 } // namespace vq

@@ -71,12 +71,24 @@ QString SseResponseException::toString() const
 QList<SseEvent> SseParser::feed(QByteArrayView bytes)
 {
     QList<SseEvent> out;
-    m_undecoded.append(bytes.data(), bytes.size());
-    const qsizetype complete = completeUtf8Prefix(m_undecoded);
-    const QString text = decodeUtf8Strict(QByteArrayView(m_undecoded).first(complete));
-    m_undecoded.remove(0, complete);
-    processText(text, out);
+    feed(bytes, out);
     return out;
+}
+
+void SseParser::feed(QByteArrayView bytes, QList<SseEvent> &out)
+{
+    // Decoded a slice at a time, so that a huge chunk costs no copy of its own size and a line
+    // beyond its bound is refused before the rest is read.
+    constexpr qsizetype slice = 64 * 1024;
+    while (!bytes.isEmpty()) {
+        const qsizetype take = std::min(bytes.size(), slice);
+        m_undecoded.append(bytes.data(), take);
+        bytes = bytes.sliced(take);
+        const qsizetype complete = completeUtf8Prefix(m_undecoded);
+        const QString text = decodeUtf8Strict(QByteArrayView(m_undecoded).first(complete));
+        m_undecoded.remove(0, complete);
+        processText(text, out);
+    }
 }
 
 QList<SseEvent> SseParser::finish()
@@ -112,6 +124,9 @@ void SseParser::processText(QStringView text, QList<SseEvent> &out)
             processLine(std::exchange(m_line, {}), out);
         } else {
             m_afterCr = false;
+            if (m_line.size() >= maxLineLength) {
+                throw FormatException(QStringLiteral("Event stream line is longer than 1 MiB"));
+            }
             m_line.append(c);
         }
     }
@@ -143,6 +158,9 @@ void SseParser::processLine(QString line, QList<SseEvent> &out)
     if (field == QStringLiteral("event")) {
         m_eventName = value;
     } else if (field == QStringLiteral("data")) {
+        if (m_data.size() + value.size() + 1 > maxEventDataLength) {
+            throw FormatException(QStringLiteral("Event data is longer than 8 MiB"));
+        }
         m_data += value;
         m_data += u'\n';
     } else if (field == QStringLiteral("id")) {

@@ -51,9 +51,17 @@ private:
 class SseParser
 {
 public:
-    // The events completed by `bytes`. Throws FormatException on malformed UTF-8; the parser is
-    // then unusable until reset().
+    // Bounds of what the parser keeps, in UTF-16 code units: one line, and the data of one event.
+    // A stream beyond them is broken (or hostile) and ends with an error instead of growing.
+    static constexpr qsizetype maxLineLength = qsizetype(1) << 20;
+    static constexpr qsizetype maxEventDataLength = qsizetype(8) << 20;
+
+    // The events completed by `bytes`. Throws FormatException on malformed UTF-8 and on a line or
+    // an event's data beyond its bound; the parser is then unusable until reset().
     QList<SseEvent> feed(QByteArrayView bytes);
+    // The same, appending to `out`: when it throws, `out` still holds the events completed before
+    // the fault, so that they can be delivered ahead of the error.
+    void feed(QByteArrayView bytes, QList<SseEvent> &out);
     // End of the stream: processes an unterminated last line and delivers the pending event even
     // without its blank line. Throws FormatException when the stream ends inside a UTF-8 sequence.
     QList<SseEvent> finish();

@@ -112,9 +112,15 @@ void SseClient::handleReadyRead()
     const QByteArray bytes = m_reply->readAll();
     QList<SseEvent> events;
     try {
-        events = m_parser.feed(bytes);
+        m_parser.feed(bytes, events);
     } catch (const std::exception &) {
-        fail(std::current_exception());
+        // The events before the fault first; a listener may drop the client meanwhile.
+        const std::exception_ptr error = std::current_exception();
+        const QPointer<SseClient> self(this);
+        deliver(events);
+        if (self) {
+            fail(error);
+        }
         return;
     }
     deliver(events);
@@ -138,11 +144,16 @@ void SseClient::handleFinished()
     }
     QList<SseEvent> events;
     try {
-        events = m_parser.feed(reply->readAll());
+        m_parser.feed(reply->readAll(), events);
         events += m_parser.finish();
     } catch (const std::exception &) {
+        // The events before the fault first; a listener may drop the client meanwhile.
+        const std::exception_ptr error = std::current_exception();
+        const QPointer<SseClient> self(this);
         deliver(events);
-        fail(std::current_exception());
+        if (self) {
+            fail(error);
+        }
         return;
     }
     deliver(events);

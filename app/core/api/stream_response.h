@@ -217,8 +217,8 @@ public:
 
     [[nodiscard]] bool isValid() const { return bool(m_core); }
 
-    // A stream of f(item) for each item; errors and the end pass through. An exception thrown by
-    // `f` becomes an error event and the stream goes on. Cancelling the result cancels this one.
+    // A stream of f(item) for each item; errors and the end pass through. Whatever `f` throws
+    // (any type) becomes an error event and the stream goes on. Cancelling the result cancels this one.
     template<typename F> auto map(F f) const -> Stream<std::invoke_result_t<F, const T &>>
     {
         using U = std::invoke_result_t<F, const T &>;
@@ -229,7 +229,9 @@ public:
                 { [controller, f](const T &item) {
                      try {
                          controller.add(f(item));
-                     } catch (const std::exception &) {
+                     } catch (...) {
+                         // A strict reader's TypeError too: a malformed event is an error of
+                         // the stream, never an exception escaping into the source's loop.
                          controller.addError(std::current_exception());
                      }
                  },

@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 #include "utils/exceptions.h"
+#include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -61,11 +62,11 @@ QCoro::Task<AppDeviceInfo> PlatformAppDeviceInfoProvider::getDeviceInfo()
 {
     if (!m_value && !m_loading) {
         m_loading = true;
-        load();
+        startDetached(load(), "device info load");
     }
     if (!m_value) {
         QPointer<PlatformAppDeviceInfoProvider> self(this);
-        co_await qCoro(this, &PlatformAppDeviceInfoProvider::loaded);
+        co_await waitForSignalOrDestroyed(this, &PlatformAppDeviceInfoProvider::loaded);
         if (!self) {
             co_return AppDeviceInfo{};
         }

@@ -42,7 +42,8 @@ public:
     Q_INVOKABLE virtual void pop(const QVariant &result = {}) = 0;
 
     // Pushes the page of `location`; completes with the value the page is closed with (invalid
-    // when none, or when the navigation ended elsewhere).
+    // when none, when the navigation ended elsewhere, or when the page is gone). It always
+    // completes.
     virtual QCoro::Task<QVariant> pushFor(QString location, QVariant extra = {}) = 0;
     // Pushes a page that has no route of its own (it keeps the current location). On the root
     // navigator when `rootNavigator`, else on the topmost navigator. Returns the page.

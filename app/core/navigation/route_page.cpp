@@ -2,6 +2,12 @@
 
 #include "page_stack.h"
 
+#include "utils/signal_wait.h"
+
+#include <QCoro/QCoroSignal>
+
+#include <memory>
+
 namespace vq {
 
 RoutePage::RoutePage(QUrl component, QString name, QObject *parent)
@@ -53,6 +59,7 @@ void RoutePage::finish(const QVariant &result)
         return;
     }
     m_finished = true;
+    m_result = result;
     if (m_nestedStack) {
         m_nestedStack->clear();
     }
@@ -60,6 +67,29 @@ void RoutePage::finish(const QVariant &result)
     if (!m_item) {
         deleteLater();
     }
+}
+
+QCoro::Task<QVariant> RoutePage::resultOf(RoutePage *page)
+{
+    if (!page) {
+        co_return QVariant();
+    }
+    if (page->isFinished()) {
+        co_return QVariant(page->result());
+    }
+    // The resume is queued to an object of this frame, never to the page.
+    auto race = std::make_unique<detail::SignalRace>();
+    detail::SignalRace *r = race.get();
+    auto result = std::make_shared<QVariant>();
+    connect(page, &RoutePage::finished, r, [r, result](const QVariant &value) {
+        if (!r->done()) {
+            *result = value;
+        }
+        r->settle(true);
+    });
+    connect(page, &QObject::destroyed, r, [r] { r->settle(false); });
+    co_await qCoro(r, &detail::SignalRace::finished);
+    co_return QVariant(*result);
 }
 
 } // namespace vq

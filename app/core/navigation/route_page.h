@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 namespace vq {
 
 class PageStack;
@@ -66,9 +68,16 @@ public:
 
     // Whether the page has left its stack.
     [[nodiscard]] bool isFinished() const { return m_finished; }
+    // The value the page was closed with (invalid before, or for none).
+    [[nodiscard]] const QVariant &result() const { return m_result; }
     // Marks the page removed from its stack with the value it was closed with, and releases it
     // (now, or when its item goes). Only the first call counts.
     void finish(const QVariant &result);
+
+    // Completes with the value `page` is closed with, or with an invalid value when it is gone
+    // without one. It always completes: the page may be deleted right after it finishes (or with
+    // its stack, unfinished), which would drop a resume queued to the page itself.
+    static QCoro::Task<QVariant> resultOf(RoutePage *page);
 
 Q_SIGNALS:
     // The page has left its stack; `result` is the value it was closed with (invalid for none).
@@ -84,6 +93,7 @@ private:
     bool m_fullscreenDialog = false;
     PageStack *m_nestedStack = nullptr;
     QPointer<QObject> m_item;
+    QVariant m_result;
     bool m_finished = false;
 };
 

@@ -100,15 +100,31 @@ void WindowsLegacyPreferencesMigrator::retireLegacyPreferences(const QString &le
 QCoro::Task<WindowsLegacyPreferencesMigrationResult> WindowsLegacyPreferencesMigrator::migrate()
 {
     using R = WindowsLegacyPreferencesMigrationResult;
+    if (m_environment.value(QStringLiteral("APPDATA")).trimmed().isEmpty()) {
+        co_return R::noLegacyPreferences;
+    }
+    QString supportFolder;
+    try {
+        supportFolder = co_await m_supportFolder();
+    } catch (const std::exception &) {
+        qCWarning(lcWindowsLegacyPreferencesMigrator).noquote()
+            << "Unable to migrate legacy Windows preferences; startup will continue." << exceptionText(std::current_exception());
+        co_return R::failed;
+    }
+    co_return migrateInto(supportFolder);
+}
+
+WindowsLegacyPreferencesMigrationResult WindowsLegacyPreferencesMigrator::migrateInto(const QString &supportFolder)
+{
+    using R = WindowsLegacyPreferencesMigrationResult;
     QString pendingTemporary;
     R result = R::failed;
     try {
         const QString appData = m_environment.value(QStringLiteral("APPDATA"));
         if (appData.trimmed().isEmpty()) {
-            co_return R::noLegacyPreferences;
+            return R::noLegacyPreferences;
         }
         const QString legacyFile = join(join(join(appData, QStringLiteral("com.example")), QStringLiteral("velmotin")), m_storeFileName);
-        const QString supportFolder = co_await m_supportFolder();
         const QString targetFile = join(supportFolder, m_storeFileName);
         const QString markerFile = join(supportFolder, QLatin1String(markerFileName));
 
@@ -150,7 +166,7 @@ QCoro::Task<WindowsLegacyPreferencesMigrationResult> WindowsLegacyPreferencesMig
     if (!pendingTemporary.isEmpty()) {
         deleteQuietly(pendingTemporary);
     }
-    co_return result;
+    return result;
 }
 
 } // namespace vq

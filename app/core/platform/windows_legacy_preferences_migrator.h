@@ -38,6 +38,9 @@ public:
                                      QChar separator = QDir::separator());
 
     QCoro::Task<WindowsLegacyPreferencesMigrationResult> migrate();
+    // The same once the application-support folder is known, without waiting for anything: start-up
+    // runs it inside the host's attach call, where no event may be processed.
+    WindowsLegacyPreferencesMigrationResult migrateInto(const QString &supportFolder);
 
     // A path and a name with one separator between them, none added when the path ends with one.
     [[nodiscard]] QString join(const QString &path, const QString &name) const;

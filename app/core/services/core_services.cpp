@@ -41,8 +41,8 @@ void registerCoreServices(ServiceRegistry &registry, const AppEnvironment &envir
     registry.add<Clock>([](R &) { return std::make_unique<SystemClock>(); });
     registry.add<QNetworkAccessManager>([](R &) { return std::make_unique<QNetworkAccessManager>(); });
     registry.add<PreferencesStore>([file = environment.preferencesFile()](R &) { return std::make_unique<JsonFilePreferencesStore>(file); });
-    registry.add<SecureTokenStore>([makeStore = environment.tokenStore](R &) -> std::unique_ptr<SecureTokenStore> {
-        return makeStore ? makeStore() : std::make_unique<KeychainSecureTokenStore>();
+    registry.add<SecureTokenStore>([makeStore = environment.tokenStore](R &r) -> std::unique_ptr<SecureTokenStore> {
+        return makeStore ? makeStore() : std::make_unique<KeychainSecureTokenStore>(r.get<Clock>());
     });
     registry.add<ApiOrigin>([origin](R &) { return std::make_unique<ApiOrigin>(origin); });
 

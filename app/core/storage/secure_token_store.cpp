@@ -1,5 +1,7 @@
 #include "secure_token_store.h"
 
+#include "utils/signal_wait.h"
+
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 
@@ -20,15 +22,29 @@ std::unique_ptr<JobT> makeJob(const QString &service, const QString &key)
     return job;
 }
 
-QCoro::Task<void> runJob(QKeychain::Job *job)
-{
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-}
-
 [[noreturn]] void fail(const char *operation, const QKeychain::Job &job)
 {
     throw SecureTokenStoreException(QStringLiteral("%1 failed (keychain error %2)").arg(QLatin1String(operation)).arg(int(job.error())));
+}
+
+// Runs `job` for at most `timeout`. A Secret Service waiting on a prompt nobody answers (or gone
+// silent) would otherwise hold the caller for ever; at start, that is the window's first page. A
+// job that timed out is handed over to delete itself whenever it ends. Throws on time-out and on
+// a failure of the job.
+template<typename JobT>
+QCoro::Task<void> runJob(Clock &clock, std::unique_ptr<JobT> &job, std::chrono::milliseconds timeout, const char *operation,
+                         bool notFoundIsSuccess = false)
+{
+    job->start();
+    const bool finished = co_await waitForSignal(clock, job.get(), &QKeychain::Job::finished, timeout);
+    if (!finished) {
+        job->setAutoDelete(true);
+        (void)job.release();
+        throw SecureTokenStoreException(QStringLiteral("%1 timed out").arg(QLatin1String(operation)));
+    }
+    if (job->error() != QKeychain::NoError && !(notFoundIsSuccess && job->error() == QKeychain::EntryNotFound)) {
+        fail(operation, *job);
+    }
 }
 
 } // namespace
@@ -40,8 +56,9 @@ QString SecureTokenStoreException::toString() const
 
 SecureTokenStore::~SecureTokenStore() = default;
 
-KeychainSecureTokenStore::KeychainSecureTokenStore(QString service, QString key)
-    : m_service(std::move(service))
+KeychainSecureTokenStore::KeychainSecureTokenStore(Clock &clock, QString service, QString key)
+    : m_clock(clock)
+    , m_service(std::move(service))
     , m_key(std::move(key))
 {
 }
@@ -49,12 +66,9 @@ KeychainSecureTokenStore::KeychainSecureTokenStore(QString service, QString key)
 QCoro::Task<std::optional<QString>> KeychainSecureTokenStore::read()
 {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, m_key);
-    co_await runJob(job.get());
+    co_await runJob(m_clock, job, jobTimeout, "reading the token", true);
     if (job->error() == QKeychain::EntryNotFound) {
         co_return std::nullopt;
-    }
-    if (job->error() != QKeychain::NoError) {
-        fail("reading the token", *job);
     }
     const QString token = job->textData();
     co_return token.isEmpty() ? std::nullopt : std::optional(token);
@@ -64,19 +78,13 @@ QCoro::Task<void> KeychainSecureTokenStore::write(QString token)
 {
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, m_key);
     job->setTextData(token);
-    co_await runJob(job.get());
-    if (job->error() != QKeychain::NoError) {
-        fail("writing the token", *job);
-    }
+    co_await runJob(m_clock, job, jobTimeout, "writing the token");
 }
 
 QCoro::Task<void> KeychainSecureTokenStore::remove()
 {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_key);
-    co_await runJob(job.get());
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
-        fail("removing the token", *job);
-    }
+    co_await runJob(m_clock, job, jobTimeout, "removing the token", true);
 }
 
 } // namespace vq

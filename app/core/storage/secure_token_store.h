@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/clock.h"
 #include "utils/exceptions.h"
 
 #include <QString>
@@ -32,11 +33,14 @@ public:
     virtual QCoro::Task<void> remove() = 0;
 };
 
-// Credential Manager on Windows, the Secret Service on Linux, through qtkeychain.
+// Credential Manager on Windows, the Secret Service on Linux, through qtkeychain. Each operation
+// waits at most `jobTimeout` on `clock`, then fails with SecureTokenStoreException.
 class KeychainSecureTokenStore final : public SecureTokenStore
 {
 public:
-    explicit KeychainSecureTokenStore(QString service = QStringLiteral("com.tesvard.vasterquill"),
+    static constexpr std::chrono::milliseconds jobTimeout{10'000};
+
+    explicit KeychainSecureTokenStore(Clock &clock, QString service = QStringLiteral("com.tesvard.vasterquill"),
                                       QString key = QStringLiteral("login_token"));
 
     QCoro::Task<std::optional<QString>> read() override;
@@ -44,6 +48,7 @@ public:
     QCoro::Task<void> remove() override;
 
 private:
+    Clock &m_clock;
     QString m_service;
     QString m_key;
 };

@@ -34,6 +34,7 @@ SharedPreferencesService::SharedPreferencesService(PreferencesStore &store, Secu
 QCoro::Task<SharedPreferencesService::TextResult> SharedPreferencesService::fetchToken()
 {
     qCDebug(lcSharedPreferencesService) << "Got token from SharedPreferences";
+    std::exception_ptr readFailure;
     try {
         if (auto token = co_await m_tokenStore.read()) {
             // A token moved by an interrupted earlier run must not stay readable in the file.
@@ -42,16 +43,32 @@ QCoro::Task<SharedPreferencesService::TextResult> SharedPreferencesService::fetc
             }
             co_return TextResult::ok(std::move(token));
         }
+    } catch (const std::exception &) {
+        // The protected storage could not be read (a refusal, a time-out): a legacy token, if
+        // any, still signs the user in, as it does when it cannot be moved.
+        readFailure = std::current_exception();
+        warn("Failed to get token", true, readFailure);
+    }
+    try {
         const std::optional<QString> legacy = m_store.getString(kTokenKey);
-        if (!legacy) {
-            co_return TextResult::ok(std::nullopt);
+        if (!legacy || legacy->isEmpty()) {
+            if (legacy) {
+                m_store.remove(kTokenKey);
+            }
+            co_return readFailure ? TextResult::error(readFailure) : TextResult::ok(std::nullopt);
         }
-        if (legacy->isEmpty()) {
-            m_store.remove(kTokenKey);
-            co_return TextResult::ok(std::nullopt);
+        if (readFailure) {
+            // Left where it is: a later run whose storage answers moves it.
+            co_return TextResult::ok(legacy);
         }
-        // Write first: a failed write keeps the legacy token so that the user stays signed in.
-        co_await m_tokenStore.write(*legacy);
+        // Write first: a failed write keeps the legacy token, so that it signs the user in now
+        // and is moved by a later run.
+        try {
+            co_await m_tokenStore.write(*legacy);
+        } catch (const std::exception &) {
+            warn("Failed to get token", true, std::current_exception());
+            co_return TextResult::ok(legacy);
+        }
         m_store.remove(kTokenKey);
         co_return TextResult::ok(legacy);
     } catch (const std::exception &) {
@@ -68,10 +85,12 @@ QCoro::Task<Result<void>> SharedPreferencesService::saveToken(std::optional<QStr
             co_await m_tokenStore.write(*token);
         } else {
             qCDebug(lcSharedPreferencesService) << "Removed token";
-            co_await m_tokenStore.remove();
+            // The legacy key first: a logout must not leave a token that signs in the next run,
+            // even when the protected storage fails.
             if (m_store.containsKey(kTokenKey)) {
                 m_store.remove(kTokenKey);
             }
+            co_await m_tokenStore.remove();
         }
         co_return Result<void>::ok();
     } catch (const std::exception &) {

@@ -1,5 +1,7 @@
 #include "exceptions.h"
 
+#include "type_error.h"
+
 namespace vq {
 
 Exception::Exception(QString message)
@@ -53,6 +55,8 @@ QString exceptionText(const std::exception_ptr &error)
         return e.toString();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
+    } catch (const TypeError &e) {
+        return e.toString();
     } catch (...) {
         return QStringLiteral("unknown error");
     }

@@ -45,7 +45,8 @@ public:
     [[nodiscard]] QString toString() const override;
 };
 
-// Text of any exception held in an exception_ptr: our own toString(), else what().
+// Text of any exception held in an exception_ptr: our own toString() (TypeError's included), else
+// what().
 QString exceptionText(const std::exception_ptr &error);
 
 } // namespace vq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.h"
+#include "detached_task.h"
 
 #include <QCoro/QCoroSignal>
 #include <QObject>
@@ -52,6 +53,23 @@ QCoro::Task<bool> waitForSignal(Clock &clock, Sender *sender, Signal signal, std
     co_return fired;
 }
 
+// Waits for `signal` of `sender` with no time limit of its own (the caller bounds the wait): true
+// when the signal came, false when the sender was destroyed first. Unlike a bare qCoro() await,
+// it resumes when the sender goes, so the waiting coroutine is never left suspended for ever.
+template<typename Sender, typename Signal>
+QCoro::Task<bool> waitForSignalOrDestroyed(Sender *sender, Signal signal)
+{
+    if (!sender) {
+        co_return false;
+    }
+    auto race = std::make_unique<detail::SignalRace>();
+    detail::SignalRace *r = race.get();
+    QObject::connect(sender, signal, r, [r] { r->settle(true); });
+    QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
+    const bool fired = co_await qCoro(r, &detail::SignalRace::finished);
+    co_return fired;
+}
+
 // Awaits `task` for at most `timeout` on `clock`: its value, or none after the time-out. The task
 // itself goes on after a time-out; its late value is dropped. Its exception reaches the caller when
 // it fails in time.
@@ -76,7 +94,7 @@ QCoro::Task<std::optional<T>> awaitWithTimeout(Clock &clock, QCoro::Task<T> task
         }
         s->race.settle(true);
     };
-    runner(std::move(task), state);
+    startDetached(runner(std::move(task), state), "awaitWithTimeout");
     if (!state->race.done()) {
         co_await qCoro(&state->race, &detail::SignalRace::finished);
     }

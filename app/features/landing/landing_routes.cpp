@@ -6,6 +6,7 @@
 #include "navigation/navigator.h"
 #include "qml/web/web_pages.h"
 #include "services/service_registry.h"
+#include "utils/detached_task.h"
 
 #include <QPointer>
 
@@ -30,7 +31,7 @@ RouteDefinitions landingRoutes(RouteContext &context)
                                   },
                                   [webPages, target](const QString &title, const QUrl &url) {
                                       if (target) {
-                                          webPages->openWebPage(*target, title, url);
+                                          startDetached(webPages->openWebPage(*target, title, url), "open web page");
                                       }
                                   }));
                           return page;

@@ -336,10 +336,13 @@ private Q_SLOTS:
         auto task = rig.service->track(QStringLiteral("home_action"), { { QStringLiteral("action"), QStringLiteral("open") } });
         QVERIFY(!task.isReady());
         QTRY_COMPARE(rig.cloud.unanswered().size(), 1);
+        // The limit is a timer of the service's clock: still pending 1 ms before its end.
+        const int timers = rig.clock.activeTimerCount();
+        QVERIFY(timers > 0);
         rig.clock.advance(2'999ms);
-        QCoreApplication::processEvents();
-        QVERIFY(!task.isReady());
+        QCOMPARE(rig.clock.activeTimerCount(), timers);
         rig.clock.advance(1ms);
+        QCOMPARE(rig.clock.activeTimerCount(), timers - 1);
         QCOMPARE(awaitTask(std::move(task)), std::optional(false));
         const auto lines = logs.linesOf(QStringLiteral("vq.UmamiAppAnalyticsService"));
         QCOMPARE(lines.size(), 1);

@@ -47,7 +47,10 @@ public:
     QCoro::Task<AppDeviceInfo> getDeviceInfo() override
     {
         if (slow && !m_gate->done()) {
-            co_await qCoro(m_gate.get(), &detail::SignalRace::finished);
+            // Resumes when the provider goes too, so no caller is left waiting for ever.
+            if (!co_await waitForSignalOrDestroyed(m_gate.get(), &detail::SignalRace::finished)) {
+                co_return AppDeviceInfo{};
+            }
         }
         AppDeviceInfo copy = info;
         co_return copy;

@@ -52,7 +52,14 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         ApiRig rig;
         rig.cloud.route(sessionSocket(), [](Exchange &exchange) {
-            exchange.acceptWebSocket([](QWebSocket *socket) { socket->sendTextMessage(QStringLiteral(R"({"type":"ready"})")); });
+            exchange.acceptWebSocket([](QWebSocket *socket) {
+                socket->sendTextMessage(QStringLiteral(R"({"type":"ready"})"));
+                QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [socket](const QString &message) {
+                    if (message == QStringLiteral("ping")) {
+                        socket->sendTextMessage(QStringLiteral("pong"));
+                    }
+                });
+            });
         });
         if (signedIn) {
             rig.signIn(QStringLiteral("tok-7"));
@@ -77,12 +84,15 @@ private Q_SLOTS:
         const WebSocketChannel socket = result->value();
         // The server spoke right after the handshake: its frame waits for the owner.
         QSignalSpy messages(socket.get(), &WebSocketConnection::textMessageReceived);
-        QTest::qWait(0);
+        QSignalSpy arrived(socket->socket(), &QWebSocket::textMessageReceived);
+        socket->sendTextMessage(QStringLiteral("ping"));
+        // The answer follows the first frame on the same connection: both are here now.
+        QTRY_VERIFY(!arrived.isEmpty() && arrived.last().first().toString() == QStringLiteral("pong"));
         QCOMPARE(messages.size(), 0);
         socket->startReceiving();
-        QTRY_COMPARE(messages.size(), 1);
+        QTRY_COMPARE(messages.size(), 2);
         QCOMPARE(messages.first().first().toString(), QStringLiteral(R"({"type":"ready"})"));
-        socket->sendTextMessage(QStringLiteral("ping"));
+        QCOMPARE(messages.last().first().toString(), QStringLiteral("pong"));
         QTRY_COMPARE(rig.cloud.webSockets().size(), 1);
         QVERIFY(ran.isEmpty());
         socket->close();
@@ -96,10 +106,13 @@ private Q_SLOTS:
         rig.cloud.route(sessionSocket(), reply::hang());
         auto task = rig.client->connectWebSocket(QStringLiteral("/api/interview/session/v2"));
         QTRY_COMPARE(rig.cloud.requests().size(), 1);
+        // The time limit is a timer of the client's clock: still pending 1 ms before its end.
+        const int timers = rig.clock.activeTimerCount();
+        QVERIFY(timers > 0);
         rig.clock.advance(14'999ms);
-        QCoreApplication::processEvents();
-        QVERIFY(!task.isReady());
+        QCOMPARE(rig.clock.activeTimerCount(), timers);
         rig.clock.advance(1ms);
+        QCOMPARE(rig.clock.activeTimerCount(), timers - 1);
         const auto result = awaitTask(std::move(task));
         QVERIFY(result);
         const auto error = errorOf<WebSocketConnectException>(*result);

@@ -1,6 +1,7 @@
 #include "api_test_rig.h"
 
 #include "api/sse_client.h"
+#include "utils/type_error.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -161,6 +162,68 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FormatException, truncated.finish());
     }
 
+    // A line or an event's data beyond its bound ends the parse with an error, however the bytes
+    // are split, instead of growing without limit; at the bound it is still read.
+    void boundsOfLineAndData_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<qsizetype>("piece"); // 0: the whole stream at once
+        QTest::addColumn<QString>("error");   // empty: one event, no error
+
+        const QByteArray lineAtBound = "data: " + QByteArray(SseParser::maxLineLength - 6, 'x') + "\n\n";
+        const QByteArray longLine = QByteArray(SseParser::maxLineLength + 1, 'x');
+        const QString lineError = QStringLiteral("FormatException: Event stream line is longer than 1 MiB");
+        QTest::newRow("line at the bound") << lineAtBound << qsizetype(0) << QString();
+        QTest::newRow("line beyond, at once") << longLine << qsizetype(0) << lineError;
+        QTest::newRow("line beyond, in pieces") << longLine << qsizetype(4093) << lineError;
+        QTest::newRow("line beyond, no newline after data") << "data: " + longLine << qsizetype(0) << lineError;
+
+        // 1023 characters and the joining newline: 1 KiB per line.
+        const QByteArray dataLine = "data: " + QByteArray(1023, 'y') + "\n";
+        const qsizetype linesAtBound = SseParser::maxEventDataLength / 1024;
+        QTest::newRow("data at the bound") << dataLine.repeated(linesAtBound) + "\n" << qsizetype(65536) << QString();
+        QTest::newRow("data beyond") << dataLine.repeated(linesAtBound + 1) + "\n" << qsizetype(65536)
+                                     << QStringLiteral("FormatException: Event data is longer than 8 MiB");
+    }
+    void boundsOfLineAndData()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(qsizetype, piece);
+        QFETCH(QString, error);
+        SseParser parser;
+        QList<SseEvent> events;
+        QString raised;
+        try {
+            const qsizetype step = piece > 0 ? piece : stream.size();
+            for (qsizetype from = 0; from < stream.size(); from += step) {
+                events += parser.feed(QByteArrayView(stream).sliced(from, std::min(step, stream.size() - from)));
+            }
+            events += parser.finish();
+        } catch (const FormatException &e) {
+            raised = e.toString();
+        }
+        QCOMPARE(raised, error);
+        QCOMPARE(events.size(), error.isEmpty() ? 1 : 0);
+    }
+
+    // Through a real stream: an endless line is the stream's error, then its end.
+    void endlessLineEndsTheStream()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendEvent(QStringLiteral("1"));
+            exchange.sendChunk("data: " + QByteArray(SseParser::maxLineLength, 'x'));
+        });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.items.size(), 1);
+        QCOMPARE(seen.errors, QStringList{QStringLiteral("FormatException: Event stream line is longer than 1 MiB")});
+    }
+
     void eventText()
     {
         QCOMPARE(sse(QStringLiteral("d"), QStringLiteral("job"), QStringLiteral("7"), 3000).toString(),
@@ -305,8 +368,8 @@ private Q_SLOTS:
         QCOMPARE(ran, hooks);
     }
 
-    // The answer stream posts its JSON body; each event is decoded and parsed, a bad one is an
-    // error and the stream goes on; a refusal stays an SseResponseException without hooks.
+    // The answer stream posts its JSON body; each event is decoded and parsed, a bad one (whatever
+    // its reader throws) is an error and the stream goes on; a refusal stays an SseResponseException without hooks.
     void postStream()
     {
         ApiRig rig;
@@ -316,12 +379,17 @@ private Q_SLOTS:
             exchange.sendEvent(QStringLiteral(R"({"delta":"Hel"})"));
             exchange.sendEvent(QStringLiteral("not json"));
             exchange.sendEvent(QStringLiteral(R"({"nodelta":1})"));
+            exchange.sendEvent(QStringLiteral(R"({"delta":5})"));
             exchange.sendEvent(QStringLiteral(R"({"delta":"lo"})"));
             exchange.endStream();
         });
         auto parser = [](const QJsonValue &value) {
             if (!value.toObject().contains(QStringLiteral("delta"))) {
                 throw FormatException(QStringLiteral("delta missing"));
+            }
+            // A strict reader's error is no std::exception; it must not abort the process.
+            if (!value.toObject().value(QStringLiteral("delta")).isString()) {
+                throw TypeError(QStringLiteral("delta must be text"));
             }
             return value.toObject().value(QStringLiteral("delta")).toString();
         };
@@ -333,7 +401,8 @@ private Q_SLOTS:
         QTRY_VERIFY(seen.done);
         QCOMPARE(seen.items, (QList<QString> { QStringLiteral("Hel"), QStringLiteral("lo") }));
         QCOMPARE(seen.errors,
-            (QStringList { QStringLiteral("FormatException: Event data is not JSON"), QStringLiteral("FormatException: delta missing") }));
+            (QStringList { QStringLiteral("FormatException: Event data is not JSON"), QStringLiteral("FormatException: delta missing"),
+                QStringLiteral("TypeError: delta must be text") }));
         QCOMPARE(rig.cloud.requests().first().json(), QJsonValue(body));
 
         int hooks = 0;
@@ -346,6 +415,35 @@ private Q_SLOTS:
         QTRY_VERIFY(refusal.done);
         QCOMPARE(refusal.errors, QStringList { QStringLiteral("SseResponseException(statusCode: 401, contentType: application/json)") });
         QCOMPARE(hooks, 0);
+    }
+
+    // Whatever map's function throws for an item (a format error, a strict reader's TypeError,
+    // anything) is an error of the mapped stream, which goes on.
+    void mapTurnsEveryThrowIntoAnError()
+    {
+        auto [controller, source] = StreamController<int>::create();
+        Stream<QString> mapped = source.map([](const int &item) -> QString {
+            switch (item) {
+            case 1:
+                throw FormatException(QStringLiteral("one"));
+            case 2:
+                throw TypeError(QStringLiteral("two"));
+            case 3:
+                throw 3;
+            default:
+                return QString::number(item);
+            }
+        });
+        Seen<QString> seen;
+        mapped.listen(this, seen.listener());
+        for (const int item : {0, 1, 2, 3, 4}) {
+            controller.add(item);
+        }
+        controller.close();
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.items, (QList<QString>{QStringLiteral("0"), QStringLiteral("4")}));
+        QCOMPARE(seen.errors, (QStringList{QStringLiteral("FormatException: one"), QStringLiteral("TypeError: two"),
+                                           QStringLiteral("unknown error")}));
     }
 
     // map converts items and keeps the source's cancel action.

@@ -105,10 +105,12 @@ private Q_SLOTS:
         [](AppDeviceInfoProvider &p, Clock &c, std::optional<AppDeviceInfo> &out) -> QCoro::Task<void> {
             out = co_await bestEffortAppDeviceInfo(p, c);
         }(provider, clock, quick);
+        // The limit is a timer of the clock: still pending 1 ms before its end.
+        QCOMPARE(clock.activeTimerCount(), 1);
         clock.advance(499ms);
-        QCoreApplication::processEvents();
-        QVERIFY(!quick);
+        QCOMPARE(clock.activeTimerCount(), 1);
         clock.advance(1ms);
+        QCOMPARE(clock.activeTimerCount(), 0);
         QTRY_VERIFY(quick.has_value());
         QVERIFY(quick->isEmpty());
 

@@ -125,8 +125,10 @@ private Q_SLOTS:
         // A screen that asks the user first: its work goes on after the host has its answer.
         bool confirmed = false;
         client.setRequestHandler([&](DesktopWindowRequest) {
+            // QCoreApplication::instance(), not qApp: with Qt GUI included that is a cast to
+            // QGuiApplication, which this test's application is not.
             QMetaObject::invokeMethod(
-                qApp, [&] { confirmed = true; }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [&] { confirmed = true; }, Qt::QueuedConnection);
         });
         QVERIFY(answeredWith(host.request("closeRequested"), true));
         QTRY_VERIFY(confirmed);

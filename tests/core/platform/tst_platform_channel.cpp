@@ -156,7 +156,11 @@ private Q_SLOTS:
         stream.cancel();
         QTRY_COMPARE(cancels, 1);
         sink->success(1);
-        QCoreApplication::processEvents();
+        // A later round trip through the same messenger (on a channel nobody handles): the
+        // dropped event was delivered before its answer.
+        bool answered = false;
+        m.app().send("test/probe", {}, [&answered](const channels::ByteArray &) { answered = true; });
+        QTRY_VERIFY(answered);
         QCOMPARE(events.size(), 1);
     }
 

@@ -10,6 +10,21 @@ using namespace std::chrono_literals;
 using namespace vq;
 using vq::test::FakeClock;
 
+namespace {
+
+// Both of the manager's list models checked for consistency on every change.
+struct ModelTesters {
+    explicit ModelTesters(FlashNotificationManager &manager)
+        : cards(manager.cards(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+        , toasts(manager.toasts(), QAbstractItemModelTester::FailureReportingMode::QtTest)
+    {
+    }
+    QAbstractItemModelTester cards;
+    QAbstractItemModelTester toasts;
+};
+
+} // namespace
+
 class TestNotifications : public QObject
 {
     Q_OBJECT
@@ -19,7 +34,7 @@ private Q_SLOTS:
     {
         FakeClock clock;
         FlashNotificationManager manager(clock);
-        QAbstractItemModelTester tester(manager.cards());
+        const ModelTesters testers(manager);
 
         QPointer<TopNotification> first = manager.showTopSnackBar(5, QStringLiteral("m1"), QStringLiteral("t1"));
         first->markBuilt();
@@ -42,6 +57,7 @@ private Q_SLOTS:
     {
         FakeClock clock;
         FlashNotificationManager manager(clock);
+        const ModelTesters testers(manager);
         QPointer<TopNotification> card = manager.showTopSnackBar(3, QString(), QStringLiteral("t"));
         clock.advance(10s); // not built yet: its time has not started
         QVERIFY(!card->isLeaving());
@@ -61,6 +77,7 @@ private Q_SLOTS:
     {
         FakeClock clock;
         FlashNotificationManager manager(clock);
+        const ModelTesters testers(manager);
         QPointer<TopNotification> first = manager.showTopSnackBar(5, QString(), QStringLiteral("t1"));
         manager.showTopSnackBar(5, QString(), QStringLiteral("t2"));
         QVERIFY(first->isClosed());
@@ -83,6 +100,7 @@ private Q_SLOTS:
         QFETCH(bool, withAction);
         FakeClock clock;
         FlashNotificationManager manager(clock);
+        const ModelTesters testers(manager);
         int taps = 0;
         TopNotification::Options options;
         options.actionLabel = QStringLiteral("查看");
@@ -102,6 +120,7 @@ private Q_SLOTS:
     {
         FakeClock clock;
         FlashNotificationManager manager(clock);
+        const ModelTesters testers(manager);
         TopNotification::Options warning;
         warning.tone = NotificationTone::warning;
         QCOMPARE(manager.showTopSnackBar(1, {}, QStringLiteral("t"), warning)->icon(), QStringLiteral("warning"));
@@ -116,7 +135,7 @@ private Q_SLOTS:
     {
         FakeClock clock;
         FlashNotificationManager manager(clock);
-        QAbstractItemModelTester tester(manager.toasts());
+        const ModelTesters testers(manager);
         manager.showErrorToast(QStringLiteral("失败"));
         clock.advance(1s);
         manager.showInfoToast(QStringLiteral("完成"));

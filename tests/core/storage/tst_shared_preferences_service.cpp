@@ -81,21 +81,63 @@ private Q_SLOTS:
         QVERIFY(!prefs.values.contains(QStringLiteral("TOKEN")));
     }
 
-    void failedMoveKeepsTheLegacyTokenAndReportsIt()
+    // A legacy token signs the user in even when the protected storage fails: when it cannot be
+    // read (it is not even tried to move the token then) and when the move's write fails. The
+    // token stays in the file for a later run to move; the failure is logged without the token.
+    // Without a legacy token a read failure is the Error.
+    void storageFailureFallsBackToTheLegacyToken_data()
     {
+        QTest::addColumn<bool>("failReads");
+        QTest::addColumn<bool>("failWrites");
+        QTest::addColumn<QVariant>("legacy");   // invalid: no TOKEN key
+        QTest::addColumn<QString>("expected"); // "error", "none" or the token returned
+        QTest::addColumn<int>("writes");
+        QTest::newRow("read fails, legacy token") << true << false << QVariant(kToken) << kToken << 0;
+        QTest::newRow("read fails, no legacy token") << true << false << QVariant() << "error" << 0;
+        QTest::newRow("read fails, empty legacy token") << true << false << QVariant(QString()) << "error" << 0;
+        QTest::newRow("move fails") << false << true << QVariant(kToken) << kToken << 1;
+    }
+    void storageFailureFallsBackToTheLegacyToken()
+    {
+        QFETCH(bool, failReads);
+        QFETCH(bool, failWrites);
+        QFETCH(QVariant, legacy);
+        QFETCH(QString, expected);
+        QFETCH(int, writes);
         LogCapture logs;
+        InMemoryPreferencesStore prefs;
+        InMemorySecureTokenStore secure;
+        secure.failReads = failReads;
+        secure.failWrites = failWrites;
+        if (legacy.isValid()) {
+            prefs.values.insert(QStringLiteral("TOKEN"), legacy.toString());
+        }
+        SharedPreferencesService service(prefs, secure);
+
+        const auto result = run(service.fetchToken());
+        if (expected == QLatin1String("error")) {
+            QVERIFY(result.errorAs<SecureTokenStoreException>());
+        } else {
+            QVERIFY2(result.isOk(), qPrintable(result.errorText()));
+            QCOMPARE(result.value(), std::optional(expected));
+            QCOMPARE(prefs.values.value(QStringLiteral("TOKEN")).toString(), kToken);
+        }
+        QCOMPARE(secure.writeCount, writes);
+        QVERIFY(logs.contains(QStringLiteral("Failed to get token")));
+        QVERIFY(!logs.mentions(kToken));
+    }
+
+    // A logout removes the legacy token even when the protected storage fails, so the next run
+    // does not sign in with it.
+    void logoutRemovesTheLegacyTokenWhenTheStorageFails()
+    {
         InMemoryPreferencesStore prefs;
         InMemorySecureTokenStore secure;
         secure.failWrites = true;
         prefs.values.insert(QStringLiteral("TOKEN"), kToken);
         SharedPreferencesService service(prefs, secure);
-
-        const auto result = run(service.fetchToken());
-        QVERIFY(result.isError());
-        QVERIFY(result.errorAs<SecureTokenStoreException>());
-        QCOMPARE(prefs.values.value(QStringLiteral("TOKEN")).toString(), kToken);
-        QVERIFY(logs.contains(QStringLiteral("Failed to get token")));
-        QVERIFY(!logs.mentions(kToken));
+        QVERIFY(run(service.saveToken(std::nullopt)).isError());
+        QVERIFY(!prefs.values.contains(QStringLiteral("TOKEN")));
     }
 
     void saveNoneRemovesTokenEverywhere()

@@ -149,6 +149,8 @@ struct LoginHarness {
         if (!target) {
             QFAIL("no item to click");
         }
+        // Positioners lay out on the next polish: a click before it lands where the item was
+        // (a link that the layout has just moved under the pointer, say).
         QVERIFY(QQuickTest::qWaitForPolish(&view));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());

@@ -336,12 +336,13 @@ private Q_SLOTS:
         connect(&router, &AppRouter::locationChanged, this, [&] { locations.append(router.location()); });
         rig.auth->setSessionExpiredHooks({[&router] { router.go(QStringLiteral("/login")); }, {}});
 
+        QSignalSpy signedOut(rig.auth.get(), &AuthRepository::changed);
         rig.users().revokeToken(rig.lastToken());
         awaitTask(rig.userApi.getProfile());
         QTRY_COMPARE(router.location(), QStringLiteral("/login"));
-        // Once the notification has been handled too, the user is still there.
-        QTRY_VERIFY(!locations.isEmpty());
-        QCoreApplication::processEvents();
+        // Once the sign-out has been announced (the router re-checks at once), the user is still there.
+        QTRY_VERIFY(!signedOut.isEmpty());
+        QVERIFY(!locations.isEmpty());
         QCOMPARE(router.location(), QStringLiteral("/login"));
         QCOMPARE(locations.constLast(), QStringLiteral("/login"));
     }

@@ -84,6 +84,7 @@ private Q_SLOTS:
     {
         const LocalCountryCodeRepository repository;
         CountryCodeViewModel viewModel(repository);
+        QAbstractItemModelTester tester(viewModel.filteredModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         viewModel.search(QStringLiteral("Canada"));
         const CountryCodeListModel *model = viewModel.filteredModel();
         const QModelIndex row = model->index(0);

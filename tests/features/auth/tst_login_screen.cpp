@@ -127,14 +127,14 @@ private Q_SLOTS:
         LoginHarness::type(phone, QStringLiteral("1380013")); // seven digits
         password->forceActiveFocus();
         QTest::keyClick(&h.view, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QVERIFY(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).isEmpty());
         QVERIFY(!h.item(screen, "password-login-button")->property("active").toBool());
 
         LoginHarness::type(phone, kLoginDigits);
         password->forceActiveFocus();
         QTest::keyClick(&h.view, Qt::Key_Return);
         QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+        // The valid login went out after the refused submissions: by now they would have been sent.
+        QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).size(), 1);
     }
 
     // The English texts follow the language.
@@ -349,12 +349,12 @@ private Q_SLOTS:
         QVERIFY(h.item(screen, "code-login-button")->property("loading").toBool());
         QTest::keyClick(&h.view, Qt::Key_Return);
         QMetaObject::invokeMethod(LoginHarness::stateOf(screen), "submitExpandedCode");
-        QCoreApplication::processEvents();
-        QCOMPARE(h.rig.cloud().requestsTo("POST", kSmsLoginPath).size(), 1);
 
         h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::wrongCodeBusinessCode, QStringLiteral("wrong"));
         QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("登录失败")});
         QVERIFY(!h.item(screen, "code-login-button")->property("loading").toBool());
+        // The answer came after the extra submissions: a second login would have been sent by now.
+        QCOMPARE(h.rig.cloud().requestsTo("POST", kSmsLoginPath).size(), 1);
     }
 
     // Wide e-mail: the address goes out trimmed and lower-cased; a wrong code has its own text.
@@ -518,14 +518,13 @@ private Q_SLOTS:
         h.captcha = {};
         h.click(resend);
         QCOMPARE(h.captchaShown, 2);
-        QCoreApplication::processEvents();
-        QCOMPARE(h.rig.users().codeRecipients().size(), 1);
-        QCOMPARE(state->property("secondsLeft").toInt(), 0);
-        QVERIFY(h.toasts.errorToasts.isEmpty());
 
         h.captcha = {CaptchaRequest{QStringLiteral("bad-ticket"), QStringLiteral("bad")}, false};
         h.click(resend);
+        // The refused request came after the closed captcha: had that one sent a code or told
+        // anything, it would show by now (one toast only, still one recipient).
         QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("发送短信验证码失败")});
+        QCOMPARE(h.rig.users().codeRecipients().size(), 1);
         QCOMPARE(state->property("secondsLeft").toInt(), 0);
 
         h.captcha = {AccountRig::passingCaptcha(), false};

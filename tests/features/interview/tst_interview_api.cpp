@@ -301,7 +301,7 @@ private Q_SLOTS:
     }
 
     // The balance is the profile's integer `point`; a profile without one is a reply of the wrong
-    // shape, raised to the caller rather than returned.
+    // shape: the call's Error, never an exception that escapes to the caller.
     void balanceReader_data()
     {
         QTest::addColumn<QJsonValue>("data");
@@ -324,45 +324,45 @@ private Q_SLOTS:
         t.scriptProfile(data);
         const auto outcome = complete(t.api.getUserBalance());
         QVERIFY(outcome.done);
+        QVERIFY2(outcome.returned(), qPrintable(exceptionText(outcome.raised)));
         if (points < 0) {
-            QVERIFY(!outcome.returned());
-            QVERIFY(outcome.raisedAs<TypeError>());
+            QVERIFY(outcome.value->errorAs<TypeError>());
             return;
         }
         QVERIFY2(outcome.value->isOk(), qPrintable(outcome.value->toString()));
         QCOMPARE(outcome.value->value(), points);
     }
 
-    // Strict readers raise a reply of the wrong shape to the caller; the lenient feature readers
-    // accept odd fields but still need an object; the language catalog's shape errors are values.
+    // A strict reader's TypeError is the call's Error, as the client's other reply failures are;
+    // the lenient feature readers accept odd fields but still need an object.
     void replyReaders_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QJsonValue>("data");
-        QTest::addColumn<QString>("expected"); // "ok", "raised" or the text of the Error
+        QTest::addColumn<QString>("expected"); // "ok", "typeError" or the text of the Error
 
         const QJsonValue none(QJsonValue::Undefined);
         QTest::newRow("resume list without total_pages")
-            << "listResumes" << QByteArray("GET") << "/api/resumes" << QJsonValue(QJsonObject { { "resumes", QJsonArray() } }) << "raised";
-        QTest::newRow("resume list without data") << "listResumes" << QByteArray("GET") << "/api/resumes" << none << "raised";
+            << "listResumes" << QByteArray("GET") << "/api/resumes" << QJsonValue(QJsonObject { { "resumes", QJsonArray() } }) << "typeError";
+        QTest::newRow("resume list without data") << "listResumes" << QByteArray("GET") << "/api/resumes" << none << "typeError";
         QTest::newRow("resume with a numeric title")
             << "getResume" << QByteArray("GET") << "/api/resumes/{id}"
-            << QJsonValue(QJsonObject { { "resume_id", 12 }, { "title", 5 }, { "update_at", 1 } }) << "raised";
+            << QJsonValue(QJsonObject { { "resume_id", 12 }, { "title", 5 }, { "update_at", 1 } }) << "typeError";
         QTest::newRow("tier label of another type")
             << "modelTiers" << QByteArray("GET") << "/api/interview/model_tiers"
-            << QJsonValue(QJsonObject { { "tiers", QJsonArray { QJsonObject { { "id", "speed" }, { "label", 3 } } } } }) << "raised";
-        QTest::newRow("tiers without data") << "modelTiers" << QByteArray("GET") << "/api/interview/model_tiers" << none << "raised";
+            << QJsonValue(QJsonObject { { "tiers", QJsonArray { QJsonObject { { "id", "speed" }, { "label", 3 } } } } }) << "typeError";
+        QTest::newRow("tiers without data") << "modelTiers" << QByteArray("GET") << "/api/interview/model_tiers" << none << "typeError";
         QTest::newRow("edge nodes not a list: none") << "edgeNodes" << QByteArray("GET") << "/api/interview/session/edge_nodes"
                                                      << QJsonValue(QJsonObject { { "nodes", "x" } }) << "ok";
         QTest::newRow("edge nodes data a list")
-            << "edgeNodes" << QByteArray("GET") << "/api/interview/session/edge_nodes" << QJsonValue(QJsonArray()) << "raised";
+            << "edgeNodes" << QByteArray("GET") << "/api/interview/session/edge_nodes" << QJsonValue(QJsonArray()) << "typeError";
         QTest::newRow("hotword fields of any type") << "hotwords" << QByteArray("GET") << "/api/interview/hotwords"
                                                     << QJsonValue(QJsonObject { { "term_count", "2" },
                                                            { "items", QJsonArray { QJsonObject { { "id", "x" }, { "text", 5 } }, 7 } } })
                                                     << "ok";
-        QTest::newRow("hotwords without data") << "hotwords" << QByteArray("GET") << "/api/interview/hotwords" << none << "raised";
+        QTest::newRow("hotwords without data") << "hotwords" << QByteArray("GET") << "/api/interview/hotwords" << none << "typeError";
         QTest::newRow("language catalog not an object")
             << "languagesMain" << QByteArray("GET") << "/api/interview/languages" << QJsonValue(QJsonArray())
             << "FormatException: language catalog must be an object";
@@ -384,12 +384,13 @@ private Q_SLOTS:
         t.rig.cloud.script(method, route, reply::ok(data));
         const auto outcome = complete(call(t.api, operation));
         QVERIFY(outcome.done);
-        if (expected == QLatin1String("raised")) {
-            QVERIFY(!outcome.returned());
-            QVERIFY(outcome.raisedAs<TypeError>());
+        QVERIFY2(outcome.returned(), qPrintable(exceptionText(outcome.raised)));
+        if (expected == QLatin1String("typeError")) {
+            QVERIFY(!outcome.value->ok);
+            QVERIFY2(exceptionText(outcome.value->error).startsWith(QStringLiteral("TypeError: ")),
+                     qPrintable(exceptionText(outcome.value->error)));
             return;
         }
-        QVERIFY2(outcome.returned(), qPrintable(exceptionText(outcome.raised)));
         if (expected == QLatin1String("ok")) {
             QVERIFY2(outcome.value->ok, qPrintable(exceptionText(outcome.value->error)));
         } else {

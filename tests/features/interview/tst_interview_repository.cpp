@@ -235,8 +235,9 @@ private Q_SLOTS:
         QCOMPARE(t.rig.cloud.requests().size(), 1);
     }
 
-    // An edge prepare `data` that is not an object is raised to the caller.
-    void edgePrepareOfTheWrongShapeIsRaised()
+    // An edge prepare `data` that is not an object is the start's Error, not an exception that
+    // escapes to the caller.
+    void edgePrepareOfTheWrongShapeIsAnError()
     {
         RepositoryRig t;
         t.rig.cloud.script("POST", QStringLiteral("/api/interview/session/edge_prepare"), reply::ok(QJsonArray { 1 }));
@@ -244,7 +245,8 @@ private Q_SLOTS:
         settings.selectedEdgeNodeId = QStringLiteral("sh-1");
         const auto outcome = complete(t.repository.startInterviewCopilotSession(settings));
         QVERIFY(outcome.done);
-        QVERIFY(outcome.raisedAs<TypeError>());
+        QVERIFY2(outcome.returned(), qPrintable(exceptionText(outcome.raised)));
+        QVERIFY(outcome.value->errorAs<TypeError>());
         QCOMPARE(t.rig.cloud.requests().size(), 1);
     }
 

@@ -2,6 +2,11 @@
 #include "interview/session/interview_session_transport.h"
 
 #include "await_task.h"
+#include "fake_clock.h"
+
+#include <QCryptographicHash>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -194,7 +199,8 @@ private Q_SLOTS:
         QSignalSpy peerTexts(peer.get(), &QWebSocket::textMessageReceived);
         QSignalSpy peerBinaries(peer.get(), &QWebSocket::binaryMessageReceived);
 
-        InterviewSessionTransport transport(std::make_unique<QWebSocketInterviewSessionSocket>(client),
+        test::FakeClock clock;
+        InterviewSessionTransport transport(std::make_unique<QWebSocketInterviewSessionSocket>(client, clock),
                                             &vq::encodeInterviewCopilotInSessionSettings);
         QSignalSpy events(&transport, &InterviewSessionTransport::eventReceived);
         QSignalSpy done(&transport, &InterviewSessionTransport::done);
@@ -214,6 +220,50 @@ private Q_SLOTS:
         QVERIFY(vq::test::awaitTask(transport.close()));
         QCOMPARE(done.count(), 1);
         QVERIFY(!transport.sendAudio(QByteArray("late")));
+    }
+
+    // A half-open connection takes nothing more: the socket cannot even flush its close. The close
+    // still completes after its time limit, and the connection is dropped.
+    void webSocketAdapterCloseEndsAHalfOpenConnection()
+    {
+        // A peer that completes the handshake and then never says a word.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        auto client = std::make_shared<QWebSocket>();
+        QSignalSpy connected(client.get(), &QWebSocket::connected);
+        client->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
+        QVERIFY(server.waitForNewConnection(5000));
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        QByteArray request;
+        QTRY_VERIFY((request += peer->readAll()).contains("\r\n\r\n"));
+        QByteArray key;
+        for (const QByteArray &line : request.split('\n')) {
+            if (line.toLower().startsWith("sec-websocket-key:")) {
+                key = line.mid(line.indexOf(':') + 1).trimmed();
+            }
+        }
+        const QByteArray accept
+            = QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
+        peer->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " + accept
+                    + "\r\n\r\n");
+        QVERIFY(connected.wait());
+
+        test::FakeClock clock;
+        QWebSocketInterviewSessionSocket socket(client, clock);
+        bool closed = false;
+        auto closing = [](InterviewSessionSocket &s, bool &done) -> QCoro::Task<void> {
+            co_await s.close();
+            done = true;
+        };
+        // More than the peer's buffers take: the peer reads nothing, as a vanished host would.
+        QVERIFY(socket.sendBinary(QByteArray(64 << 20, '\x01')));
+        closing(socket, closed);
+        QTRY_VERIFY(peer->bytesAvailable() > 0);
+        QVERIFY(!closed);
+        QCOMPARE(clock.activeTimerCount(), 1);
+        clock.advance(QWebSocketInterviewSessionSocket::closeTimeout);
+        QTRY_VERIFY(closed);
+        QCOMPARE(client->state(), QAbstractSocket::UnconnectedState);
     }
 };
 

@@ -76,11 +76,8 @@ std::unique_ptr<RoutePage> WebPageOpener::webPageRoute(Navigator &router, const 
 
 QCoro::Task<void> WebPageOpener::openWebPage(Navigator &router, QString title, QUrl url)
 {
-    QPointer<RoutePage> page = router.pushPage(webPageRoute(router, title, url));
-    if (!page || page->isFinished()) {
-        co_return;
-    }
-    co_await qCoro(page.data(), &RoutePage::finished);
+    RoutePage *page = router.pushPage(webPageRoute(router, title, url));
+    co_await RoutePage::resultOf(page);
 }
 
 } // namespace vq

@@ -6,6 +6,7 @@
 #include "analytics/app_analytics_service.h"
 #include "api/api_client.h"
 #include "storage/shared_preferences_service.h"
+#include "utils/detached_task.h"
 
 namespace vq {
 
@@ -52,7 +53,7 @@ std::optional<QString> AuthRepositoryImpl::authorizationValue() const
 void AuthRepositoryImpl::track(const QString &action, const std::optional<QString> &result)
 {
     // Fire and forget: the task finishes on its own.
-    m_analytics.trackAuthAction(action, result);
+    startDetached(m_analytics.trackAuthAction(action, result), "auth analytics");
 }
 
 QCoro::Task<bool> AuthRepositoryImpl::isAuthenticated()
@@ -238,7 +239,7 @@ void AuthRepositoryImpl::handleLogoutFromApiClient()
     m_navigationPending = true;
     const QPointer<AuthRepositoryImpl> self(this);
     // Not awaited: removes the stored token, rotates the anonymous id and notifies.
-    logout();
+    startDetached(logout(), "logout after 401");
     if (!self) {
         return;
     }

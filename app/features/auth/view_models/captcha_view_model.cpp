@@ -3,6 +3,7 @@
 #include "captcha_message.h"
 
 #include "auth/data/html_loader.h"
+#include "utils/detached_task.h"
 
 #include <QPointer>
 
@@ -29,7 +30,7 @@ CaptchaViewModel::CaptchaViewModel(HtmlLoader &loader, QString languageCode, QOb
 
 void CaptchaViewModel::handleCaptchaRequest()
 {
-    load(++m_generation);
+    startDetached(load(++m_generation), "captcha load");
 }
 
 QCoro::Task<void> CaptchaViewModel::load(quint64 generation)

@@ -2,6 +2,7 @@
 
 #include "login_page_services.h"
 #include "resend_countdown.h"
+#include "utils/detached_task.h"
 
 namespace vq {
 
@@ -31,7 +32,7 @@ bool LoginCodeScreenState::resendEnabled() const
 
 void LoginCodeScreenState::handleLogin()
 {
-    runLogin();
+    startDetached(runLogin(), "code login");
 }
 
 QCoro::Task<> LoginCodeScreenState::runLogin()
@@ -48,7 +49,7 @@ QCoro::Task<> LoginCodeScreenState::runLogin()
 
 void LoginCodeScreenState::handleResendCode()
 {
-    runResend();
+    startDetached(runResend(), "code resend");
 }
 
 QCoro::Task<> LoginCodeScreenState::runResend()

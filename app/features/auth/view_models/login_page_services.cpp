@@ -7,6 +7,7 @@
 #include "sms_login_view_model.h"
 #include "qml/notifications/notification_manager.h"
 #include "qml/web/web_pages.h"
+#include "utils/detached_task.h"
 
 #include <QQmlEngine>
 
@@ -101,7 +102,7 @@ void LoginPageServices::openPrivacy(const QString &title)
 void LoginPageServices::openPage(const QString &title, const QString &path)
 {
     if (m_router) {
-        m_services.webPages.openWebPage(*m_router, title, productWebPage(path));
+        startDetached(m_services.webPages.openWebPage(*m_router, title, productWebPage(path)), "open web page");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "login_page_services.h"
 #include "login_validation.h"
 #include "resend_countdown.h"
+#include "utils/detached_task.h"
 
 namespace vq {
 
@@ -159,12 +160,12 @@ void LoginScreenState::selectCountry(const QString &regionCode)
 
 void LoginScreenState::submitPhone()
 {
-    submitIdentifier(false);
+    startDetached(submitIdentifier(false), "phone code request");
 }
 
 void LoginScreenState::submitEmail()
 {
-    submitIdentifier(true);
+    startDetached(submitIdentifier(true), "email code request");
 }
 
 QCoro::Task<> LoginScreenState::submitIdentifier(bool email)
@@ -204,7 +205,7 @@ QCoro::Task<> LoginScreenState::submitIdentifier(bool email)
 
 void LoginScreenState::submitExpandedCode()
 {
-    runExpandedLogin();
+    startDetached(runExpandedLogin(), "code login");
 }
 
 QCoro::Task<> LoginScreenState::runExpandedLogin()
@@ -226,7 +227,7 @@ QCoro::Task<> LoginScreenState::runExpandedLogin()
 
 void LoginScreenState::resendExpandedCode()
 {
-    runResend();
+    startDetached(runResend(), "code resend");
 }
 
 QCoro::Task<> LoginScreenState::runResend()
@@ -255,7 +256,7 @@ void LoginScreenState::returnToExpandedIdentifier()
 
 void LoginScreenState::submitPassword()
 {
-    runPasswordLogin();
+    startDetached(runPasswordLogin(), "password login");
 }
 
 QCoro::Task<> LoginScreenState::runPasswordLogin()

@@ -71,7 +71,9 @@ protected:
     // Empties the code without submitting anything.
     void clearCode();
 
-    [[nodiscard]] bool alive(const QPointer<SignInScreenState> &self) const { return self && !self->m_disposed; }
+    // Whether the screen behind `self` is still there: static, because after a wait `this` may
+    // already be freed, and calling a member on it then is undefined even when it reads nothing.
+    [[nodiscard]] static bool alive(const QPointer<SignInScreenState> &self) { return self && !self->m_disposed; }
     [[nodiscard]] bool disposed() const { return m_disposed; }
     [[nodiscard]] ResendCountdown &resendCountdown() const { return *m_countdown; }
     [[nodiscard]] LoginPageServices &services() const { return m_services; }

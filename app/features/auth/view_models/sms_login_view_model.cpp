@@ -2,6 +2,7 @@
 
 #include "auth/data/auth_repository.h"
 #include "auth/api/auth_phone_auth_client.h"
+#include "utils/detached_task.h"
 
 #include <QPointer>
 
@@ -50,32 +51,32 @@ QCoro::Task<Result<void>> SmsLoginViewModel::runPhoneAuthLogin()
 
 void SmsLoginViewModel::executeRequestSmsVerificationCode(const QString &phone, const QString &ticket, const QString &randstr)
 {
-    m_requestSmsVerificationCode->execute({ phone, CaptchaRequest { ticket, randstr } });
+    startDetached(m_requestSmsVerificationCode->execute({ phone, CaptchaRequest { ticket, randstr } }), "SMS code request");
 }
 
 void SmsLoginViewModel::executeSmsLogin(const QString &phone, const QString &code)
 {
-    m_smsLogin->execute({ phone, code });
+    startDetached(m_smsLogin->execute({ phone, code }), "SMS login");
 }
 
 void SmsLoginViewModel::executeRequestEmailVerificationCode(const QString &email, const QString &ticket, const QString &randstr)
 {
-    m_requestEmailVerificationCode->execute({ email, CaptchaRequest { ticket, randstr } });
+    startDetached(m_requestEmailVerificationCode->execute({ email, CaptchaRequest { ticket, randstr } }), "e-mail code request");
 }
 
 void SmsLoginViewModel::executeEmailLogin(const QString &email, const QString &code)
 {
-    m_emailLogin->execute({ email, code });
+    startDetached(m_emailLogin->execute({ email, code }), "e-mail login");
 }
 
 void SmsLoginViewModel::executePasswordLogin(const QString &phone, const QString &password)
 {
-    m_passwordLogin->execute({ phone, password });
+    startDetached(m_passwordLogin->execute({ phone, password }), "password login");
 }
 
 void SmsLoginViewModel::executePhoneAuthLogin()
 {
-    m_phoneAuthLogin->execute();
+    startDetached(m_phoneAuthLogin->execute(), "phone auth login");
 }
 
 } // namespace vq

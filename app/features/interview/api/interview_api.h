@@ -21,8 +21,8 @@ namespace vq {
 
 // The client of the interview part of the cloud API. Each operation is one REST call or one
 // WebSocket through the shared BaseApiClient; its reply is read into a wire record. Failures are
-// Error values (ApiError, transport exceptions, format errors of a reader); a strict reader's
-// TypeError is raised to the caller instead. Holds no state between calls.
+// Error values (ApiError, transport exceptions, a reader's format error or TypeError). Holds no
+// state between calls.
 //
 // Ids that come from the server travel in paths percent-encoded as one path segment.
 class InterviewApi

@@ -34,9 +34,9 @@ RequestOptions withBody(QJsonObject body, std::optional<QueryParams> query = std
     return options;
 }
 
-// One REST call whose `data` is read by `read`. An absent or null `data` is read as null. A format
-// error (any std::exception) of the reader is the Error of the call; a TypeError of a strict reader
-// is no std::exception and passes to the awaiting caller.
+// One REST call whose `data` is read by `read`. An absent or null `data` is read as null. Whatever
+// the reader throws (a format error, a strict reader's TypeError) is the Error of the call, as for
+// every reply of the client.
 template<typename Read>
 auto readReply(BaseApiClient &client, Read read, HttpMethod method, QString path, RequestOptions options = {})
     -> QCoro::Task<Result<std::invoke_result_t<Read, const QJsonValue &>>>
@@ -46,12 +46,7 @@ auto readReply(BaseApiClient &client, Read read, HttpMethod method, QString path
     if (outcome.isError()) {
         co_return Result<T>::error(outcome.error());
     }
-    const QJsonValue data = outcome.value().value_or(QJsonValue(QJsonValue::Null));
-    try {
-        co_return Result<T>::ok(read(data));
-    } catch (const std::exception &) {
-        co_return Result<T>::error(std::current_exception());
-    }
+    co_return readReplyData(read, outcome.value().value_or(QJsonValue(QJsonValue::Null)));
 }
 
 // The `point` of the profile object: an integer, else TypeError.

@@ -7,7 +7,7 @@ namespace vq {
 
 // The interview API over the app's one BaseApiClient. Every REST reply's `data` is read by the
 // wire record's reader: an absent or null `data` is read as null, so a reader that needs an object
-// raises its TypeError (which reaches the caller); its format errors become the Error of the call.
+// fails; whatever a reader throws becomes the Error of the call.
 class InterviewApiImpl : public InterviewApi
 {
 public:

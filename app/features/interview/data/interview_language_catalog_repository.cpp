@@ -1,5 +1,7 @@
 #include "interview_language_catalog_repository.h"
 
+#include "utils/type_error.h"
+
 #include "api/api_errors.h"
 #include "api/api_origin.h"
 #include "interview_mappers.h"
@@ -30,6 +32,8 @@ bool isFormatError(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const FormatException &) {
+        return true;
+    } catch (const TypeError &) {
         return true;
     } catch (...) {
         return false;

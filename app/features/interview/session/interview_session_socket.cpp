@@ -1,5 +1,7 @@
 #include "interview_session_socket.h"
 
+#include "utils/signal_wait.h"
+
 #include <QCoro/QCoroSignal>
 #include <QWebSocket>
 
@@ -7,9 +9,11 @@ namespace vq {
 
 InterviewSessionSocket::~InterviewSessionSocket() = default;
 
-QWebSocketInterviewSessionSocket::QWebSocketInterviewSessionSocket(std::shared_ptr<QWebSocket> socket, QObject *parent)
+QWebSocketInterviewSessionSocket::QWebSocketInterviewSessionSocket(std::shared_ptr<QWebSocket> socket, Clock &clock,
+                                                                   QObject *parent)
     : InterviewSessionSocket(parent)
     , m_socket(std::move(socket))
+    , m_clock(clock)
 {
     QWebSocket *raw = m_socket.get();
     connect(raw, &QWebSocket::textMessageReceived, this, &InterviewSessionSocket::textReceived);
@@ -50,9 +54,14 @@ QCoro::Task<void> QWebSocketInterviewSessionSocket::close()
     }
     // Keeps the socket alive until it has closed, even when this adapter goes first.
     const std::shared_ptr<QWebSocket> socket = m_socket;
+    Clock &clock = m_clock;
     socket->close();
     if (socket->state() != QAbstractSocket::UnconnectedState) {
-        co_await qCoro(socket.get(), &QWebSocket::disconnected);
+        const bool closed = co_await waitForSignal(clock, socket.get(), &QWebSocket::disconnected, closeTimeout);
+        if (!closed) {
+            // The peer never answered the close: drop the connection.
+            socket->abort();
+        }
     }
 }
 

@@ -7,11 +7,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 
 class QWebSocket;
 
 namespace vq {
+
+class Clock;
 
 // The WebSocket of one live-interview session, as the transport needs it: send text and binary
 // messages, close, and hear frames, the end and failures. Tests drive the transport through a fake.
@@ -38,13 +41,16 @@ Q_SIGNALS:
 };
 
 // The session socket over an open QWebSocket. It keeps the socket alive as long as it lives and
-// aborts it when destroyed.
+// aborts it when destroyed. A close waits at most `closeTimeout` on `clock` for the peer's answer
+// (a half-open connection never gives one), then aborts the connection.
 class QWebSocketInterviewSessionSocket final : public InterviewSessionSocket
 {
     Q_OBJECT
 
 public:
-    explicit QWebSocketInterviewSessionSocket(std::shared_ptr<QWebSocket> socket, QObject *parent = nullptr);
+    static constexpr std::chrono::milliseconds closeTimeout{5'000};
+
+    QWebSocketInterviewSessionSocket(std::shared_ptr<QWebSocket> socket, Clock &clock, QObject *parent = nullptr);
     ~QWebSocketInterviewSessionSocket() override;
 
     bool sendText(const QString &message) override;
@@ -53,6 +59,7 @@ public:
 
 private:
     std::shared_ptr<QWebSocket> m_socket;
+    Clock &m_clock;
 };
 
 } // namespace vq
