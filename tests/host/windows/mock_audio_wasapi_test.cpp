@@ -87,17 +87,26 @@ double rms(const std::vector<std::int16_t> &x, std::size_t from, std::size_t to)
 // Runs a program of the Linux side (the test's PulseAudio tools) and waits for it.
 bool runUnixCommand(const std::wstring &command)
 {
-    std::wstring line = L"C:\\windows\\system32\\start.exe /wait /unix " + command;
-    STARTUPINFOW startup {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process {};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return false;
+    // Wine's start.exe can fail to launch while the machine is busy: a second and third try, each
+    // reported, before the case fails.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::wstring line = L"C:\\windows\\system32\\start.exe /wait /unix " + command;
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process {};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            std::printf("  start.exe did not start (error %lu, attempt %d)\n", GetLastError(), attempt);
+            continue;
+        }
+        const bool finished = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        if (finished) {
+            return true;
+        }
+        std::printf("  start.exe did not finish in 20 s (attempt %d)\n", attempt);
     }
-    const bool finished = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return finished;
+    return false;
 }
 
 void dispatcherRunsPostedTasksInOrderOnItsWindow()
