@@ -29,6 +29,12 @@ namespace vq::test {
 
 using HeaderPairs = QList<std::pair<QByteArray, QByteArray>>;
 
+// The keys of the objects in a JSON text, in the order they were written (QJsonDocument sorts
+// them), by the object's path: "" for the top level, "payload", "payload.data"; an array adds "[]"
+// ("items[]"). Of several objects on one path (array elements) the first is kept. Empty when the
+// text is not well-formed JSON.
+QHash<QString, QStringList> jsonKeyOrders(const QByteArray &text);
+
 // One request as it arrived, kept for assertions. `path` is the path as sent (percent-encoded);
 // `query` holds the decoded items in order ("+" stays "+": the client must encode blanks).
 struct RecordedRequest {
@@ -53,6 +59,8 @@ struct RecordedRequest {
     [[nodiscard]] QString queryValue(const QString &name) const;
     // The body as JSON (undefined when it is not JSON).
     [[nodiscard]] QJsonValue json() const;
+    // The keys of the body's object at `path` in the order sent (see jsonKeyOrders).
+    [[nodiscard]] QStringList keyOrder(const QString &path = {}) const;
     // "GET /path" (never the query, which may hold a token).
     [[nodiscard]] QString describe() const;
 };
@@ -154,6 +162,10 @@ struct Route {
     HeaderPairs requiredHeaders;
     QList<QByteArray> optionalHeaders;
     bool webSocket = false;
+    // The key order of the body's objects, by path (see jsonKeyOrders): the listed keys that are
+    // sent must come in this order, before any key not listed. The raw text is read, so a client
+    // that lets its JSON library sort the keys is caught.
+    QList<std::pair<QString, QStringList>> keyOrder;
     // Further checks of the area: each returned text is a violation.
     std::function<QStringList(const RecordedRequest &)> check;
 

@@ -296,6 +296,8 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     });
 
     Route generate = interviewRoute("POST", QStringLiteral("/api/interview/hotwords/generate"), true);
+    generate.keyOrder
+        = { { QString(), { QStringLiteral("resume_id"), QStringLiteral("jd_analysis_attempt_id"), QStringLiteral("apply") } } };
     generate.check = [](const RecordedRequest &request) {
         QStringList problems = checkBodyKeys(
             request, { QStringLiteral("resume_id"), QStringLiteral("apply") }, { QStringLiteral("jd_analysis_attempt_id") });

@@ -34,7 +34,8 @@ QStringList checkTextBody(const RecordedRequest &request, const QStringList &key
     return problems;
 }
 
-Route userRoute(const QByteArray &method, const QString &path, Auth auth, bool withBody = true)
+// `bodyKeys`: the body's keys in the order the cloud documents them, which the client must keep.
+Route userRoute(const QByteArray &method, const QString &path, Auth auth, bool withBody = true, const QStringList &bodyKeys = {})
 {
     Route route;
     route.method = method;
@@ -42,6 +43,9 @@ Route userRoute(const QByteArray &method, const QString &path, Auth auth, bool w
     route.auth = auth;
     if (withBody) {
         route.jsonContentType = Route::restJson();
+    }
+    if (!bodyKeys.isEmpty()) {
+        route.keyOrder = { { QString(), bodyKeys } };
     }
     return route;
 }
@@ -77,7 +81,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
     m_cloud = &cloud;
     const QStringList codeRequestKeys { QStringLiteral("ticket"), QStringLiteral("rand_string") };
 
-    Route smsCode = userRoute("POST", QStringLiteral("/api/user/login_sms/request_code"), Auth::None);
+    Route smsCode = userRoute("POST", QStringLiteral("/api/user/login_sms/request_code"), Auth::None, true,
+        { QStringLiteral("phone"), QStringLiteral("ticket"), QStringLiteral("rand_string") });
     smsCode.check = [codeRequestKeys](const RecordedRequest &request) {
         return checkTextBody(request, QStringList { QStringLiteral("phone") } + codeRequestKeys);
     };
@@ -92,7 +97,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk();
     });
 
-    Route emailCode = userRoute("POST", QStringLiteral("/api/user/login_ses/request_code"), Auth::None);
+    Route emailCode = userRoute("POST", QStringLiteral("/api/user/login_ses/request_code"), Auth::None, true,
+        { QStringLiteral("email"), QStringLiteral("ticket"), QStringLiteral("rand_string") });
     emailCode.check = [codeRequestKeys](const RecordedRequest &request) {
         return checkTextBody(request, QStringList { QStringLiteral("email") } + codeRequestKeys);
     };
@@ -107,7 +113,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("sent"), true } });
     });
 
-    Route smsLogin = userRoute("POST", QStringLiteral("/api/user/login_sms"), Auth::None);
+    Route smsLogin = userRoute("POST", QStringLiteral("/api/user/login_sms"), Auth::None, true,
+        { QStringLiteral("phone"), QStringLiteral("code"), QStringLiteral("biz") });
     smsLogin.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("phone"), QStringLiteral("code"), QStringLiteral("biz") },
             { { QStringLiteral("biz"), QStringLiteral("interview") } });
@@ -125,7 +132,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(loginAnswer(userId));
     });
 
-    Route emailLogin = userRoute("POST", QStringLiteral("/api/user/login_ses"), Auth::None);
+    Route emailLogin
+        = userRoute("POST", QStringLiteral("/api/user/login_ses"), Auth::None, true, { QStringLiteral("email"), QStringLiteral("code") });
     emailLogin.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("email"), QStringLiteral("code") });
     };
@@ -142,7 +150,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(loginAnswer(userId));
     });
 
-    Route passwordLogin = userRoute("POST", QStringLiteral("/api/user/login_password"), Auth::None);
+    Route passwordLogin = userRoute(
+        "POST", QStringLiteral("/api/user/login_password"), Auth::None, true, { QStringLiteral("phone"), QStringLiteral("password") });
     passwordLogin.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("phone"), QStringLiteral("password") });
     };
@@ -156,7 +165,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(loginAnswer(userId));
     });
 
-    Route phoneAuth = userRoute("POST", QStringLiteral("/api/user/login_phone_auth"), Auth::None);
+    Route phoneAuth = userRoute("POST", QStringLiteral("/api/user/login_phone_auth"), Auth::None, true,
+        { QStringLiteral("access_token"), QStringLiteral("platform"), QStringLiteral("biz") });
     phoneAuth.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("access_token"), QStringLiteral("platform"), QStringLiteral("biz") },
             { { QStringLiteral("biz"), QStringLiteral("interview") } });
@@ -173,7 +183,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(owner ? QJsonValue(profileOf(*owner)) : QJsonValue());
     });
 
-    Route passwordCode = userRoute("POST", QStringLiteral("/api/user/password/request_code"), Auth::Bearer);
+    Route passwordCode = userRoute("POST", QStringLiteral("/api/user/password/request_code"), Auth::Bearer, true,
+        { QStringLiteral("ticket"), QStringLiteral("rand_string") });
     passwordCode.check = [codeRequestKeys](const RecordedRequest &request) { return checkTextBody(request, codeRequestKeys); };
     cloud.route(passwordCode, [this](Exchange &exchange) {
         if (!captchaPassed(exchange.request())) {
@@ -187,7 +198,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("masked_phone"), maskPhone(phone) } });
     });
 
-    Route setPassword = userRoute("PUT", QStringLiteral("/api/user/password"), Auth::Bearer);
+    Route setPassword = userRoute(
+        "PUT", QStringLiteral("/api/user/password"), Auth::Bearer, true, { QStringLiteral("code"), QStringLiteral("new_password") });
     setPassword.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("code"), QStringLiteral("new_password") });
     };

@@ -6,6 +6,7 @@
 #include "api/api_client.h"
 #include "app_info/app_info.h"
 #include "utils/clock.h"
+#include "utils/ordered_json.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -23,15 +24,16 @@
 
 namespace vq {
 
-// Event properties in the order given; a later entry replaces an earlier one with the same key.
+// Event properties in the order given; a later entry replaces the value of an earlier one with the
+// same key, which keeps its place.
 using AnalyticsProperties = QList<std::pair<QString, QVariant>>;
 
 // The properties as sent: keys trimmed; a key holding any of the fragments "phone", "email",
 // "token", "jwt", "captcha", "ticket", "randstr", "receipt", "transaction", "sourceid", "source_id",
 // "url", "file", "path", "prompt", "answer", "question", "transcript", "stack", "exception" (in any
 // letter case) is dropped, and so is every value other than a boolean, a finite number or a text
-// that, trimmed, has 1 to 256 characters.
-QJsonObject sanitizeAnalyticsProperties(const AnalyticsProperties &properties);
+// that, trimmed, has 1 to 256 characters. The keys keep their order.
+OrderedJsonObject sanitizeAnalyticsProperties(const AnalyticsProperties &properties);
 
 // Usage analytics: one fire-and-forget event per user action. Every operation yields true when the
 // collector accepted the event; callers never wait for it, and nothing ever fails a caller.
