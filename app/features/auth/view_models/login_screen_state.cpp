@@ -4,6 +4,8 @@
 #include "login_validation.h"
 #include "resend_countdown.h"
 
+#include "api/api_errors.h"
+
 namespace vq {
 
 namespace {
@@ -278,8 +280,9 @@ QCoro::Task<> LoginScreenState::runPasswordLogin()
     if (!alive(self) || !model) {
         co_return;
     }
-    if (model->passwordLogin().error()) {
-        Q_EMIT notice(Notice::PasswordLoginFailed);
+    if (const auto &outcome = model->passwordLogin().result(); outcome && outcome->isError()) {
+        // Only an answer of the cloud says the phone or the password is wrong.
+        Q_EMIT notice(outcome->errorAs<NetworkException>() ? Notice::NetworkFailed : Notice::PasswordLoginFailed);
         co_return;
     }
     services().go(homeLocation);
