@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Starts devcloud on a free port, then asks it with curl: the health endpoint and the analytics
-# collector answer, and a request it does not know is refused with 404.
+# Starts devcloud on a free port, then asks it with curl, as the app of the same build would: the
+# health endpoint and the analytics collector answer, the demo account signs in by password with
+# the build's version headers, and a request it does not know is refused with 404.
+# Arguments: devcloud, the app version and the build number that the build compiles into the app.
 set -euo pipefail
 devcloud=$1
+app_version=$2
+build_number=$3
 
 coproc DEVCLOUD { exec "$devcloud" --port 0; }
 server_pid=$DEVCLOUD_PID
@@ -22,6 +26,19 @@ echo "health: $health"
 
 event='{"type":"event","payload":{"website":"3f0b6c52-7d1e-4f7a-9a51-2c8e9d4b6a10","hostname":"127.0.0.1","url":"/app/home","name":"screen_viewed","id":"anon_x","data":{"screen":"home"}}}'
 curl -sS --fail --max-time 10 -H 'Accept:' -H 'Content-Type: application/json' --data "$event" "$origin/api/share" >/dev/null
+
+# The demo account, with exactly the common headers of the app of this build.
+login() {
+  curl -sS --max-time 10 -H 'Accept:' -H 'User-Agent:' \
+    -H 'X-App-Biz: interview' -H 'X-App-Bundle-Id: com.tesvard.vasterquill' -H 'X-JD-Report-Schema: 2' \
+    -H "X-App-Version: $1" -H "X-App-Build-Number: $2" -H 'X-App-Platform: windows' -H 'X-App-OS-Name: windows' \
+    -H 'X-Analytics-Anonymous-Id: anon_1b4e28ba-2fa1-41d2-883f-0016d3cca427' -H 'X-Analytics-Trigger-Source: app' \
+    -H 'Content-Type: application/json; charset=utf-8' \
+    --data '{"phone":"+8613800138000","password":"demo-password"}' "$origin/api/user/login_password"
+}
+answer=$(login "$app_version" "$build_number")
+echo "login: ${answer:0:40}…"
+[[ $answer == *'"code":0'* && $answer == *'"token":"'* ]]
 
 status=$(curl -sS --max-time 10 -o /dev/null -w '%{http_code}' -H 'Accept:' "$origin/api/unknown")
 [[ $status == 404 ]]

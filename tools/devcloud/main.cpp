@@ -33,6 +33,12 @@ int main(int argc, char **argv)
     }
 
     FakeCloud cloud { quint16(port) };
+    // The app of this build sends its own version and build number (and the Windows platform,
+    // which it reports on every system).
+    ClientExpectations expectations;
+    expectations.appVersion = QStringLiteral(VQ_DEVCLOUD_APP_VERSION);
+    expectations.buildNumber = QStringLiteral(VQ_DEVCLOUD_BUILD_NUMBER);
+    cloud.setExpectations(expectations);
     if (!cloud.isListening()) {
         std::fprintf(stderr, "devcloud: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
