@@ -798,7 +798,7 @@ void FakeCloud::checkRequest(const Route &route, RecordedRequest &request) const
         if (it.value() > 1) {
             fail(QStringLiteral("header %1 sent %2 times").arg(QString::fromLatin1(it.key())).arg(it.value()));
         }
-        if (!allowed.contains(it.key()) && !exact.contains(it.key()) && !optional.contains(it.key())) {
+        if (!route.anyHeaders && !allowed.contains(it.key()) && !exact.contains(it.key()) && !optional.contains(it.key())) {
             fail(QStringLiteral("unexpected header %1").arg(QString::fromLatin1(it.key())));
         }
     }

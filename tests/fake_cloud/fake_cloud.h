@@ -161,6 +161,8 @@ struct Route {
     // Headers that must be present with exactly these values, and names that may be present.
     HeaderPairs requiredHeaders;
     QList<QByteArray> optionalHeaders;
+    // Any further header may come (a web page's request, whose headers are the browser's).
+    bool anyHeaders = false;
     bool webSocket = false;
     // The key order of the body's objects, by path (see jsonKeyOrders): the listed keys that are
     // sent must come in this order, before any key not listed. The raw text is read, so a client

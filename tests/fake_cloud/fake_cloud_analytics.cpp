@@ -94,7 +94,7 @@ QStringList FakeAnalyticsCollector::checkEvent(const RecordedRequest &request) c
     if (payload.keys() != expectedKeys) {
         problems.append(QStringLiteral("analytics event: payload keys are %1").arg(payload.keys().join(u',')));
     }
-    for (const auto key : { QStringLiteral("hostname"), QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("website") }) {
+    for (const auto &key : { QStringLiteral("hostname"), QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("website") }) {
         if (!isNonEmptyText(payload.value(key))) {
             problems.append(QStringLiteral("analytics event: payload.%1 is not a non-empty text").arg(key));
         }

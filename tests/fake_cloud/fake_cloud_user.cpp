@@ -74,7 +74,41 @@ QString maskPhone(const QString &phone)
     return phone.left(3) + QStringLiteral("****") + phone.right(4);
 }
 
+// The stand-in of the captcha service's browser client.
+QByteArray captchaScript()
+{
+    return QByteArray("// devcloud's captcha: no challenge, a button to pass and one to cancel.\n"
+                      "window.TencentCaptcha = function (appId, callback) {\n"
+                      "  this.show = function () {\n"
+                      "    var box = document.createElement('div');\n"
+                      "    box.style.cssText = 'font: 16px sans-serif; padding: 24px; text-align: center';\n"
+                      "    box.appendChild(document.createTextNode('devcloud captcha (' + appId + ')'));\n"
+                      "    function button(id, text, answer) {\n"
+                      "      var b = document.createElement('button');\n"
+                      "      b.id = id; b.textContent = text; b.style.margin = '12px';\n"
+                      "      b.onclick = function () { box.remove(); callback(answer); };\n"
+                      "      box.appendChild(b);\n"
+                      "    }\n"
+                      "    button('devcloud-captcha-pass', '通过 / Pass', { ret: 0, ticket: '")
+        + FakeUserCloud::validTicket + "', randstr: '" + FakeUserCloud::validRandstr
+        + "' });\n"
+          "    button('devcloud-captcha-cancel', '取消 / Cancel', { ret: 4 });\n"
+          "    document.body.appendChild(box);\n"
+          "  };\n"
+          "};\n";
+}
+
 } // namespace
+
+void FakeUserCloud::serveCaptchaClient(FakeCloud &cloud)
+{
+    Route route;
+    route.path = QString::fromLatin1(captchaClientPath);
+    route.auth = Auth::None;
+    route.apiHeaders = false;
+    route.anyHeaders = true;
+    cloud.route(route, [](Exchange &exchange) { exchange.respond(200, captchaScript(), "text/javascript; charset=utf-8"); });
+}
 
 void FakeUserCloud::install(FakeCloud &cloud)
 {
@@ -260,7 +294,7 @@ void FakeUserCloud::seedDemo(FakeCloud &cloud)
 
 QString FakeUserCloud::addAccount(const QString &phone, const QString &password, const QString &email)
 {
-    const QString userId = createAccount(phone, email);
+    QString userId = createAccount(phone, email);
     m_accounts[userId].password = password;
     return userId;
 }
@@ -278,7 +312,7 @@ QString FakeUserCloud::createAccount(const QString &phone, const QString &email)
 
 QString FakeUserCloud::issueToken(const QString &userId)
 {
-    const QString token = QStringLiteral("fake-token-%1-%2").arg(m_nextToken++).arg(QUuid::createUuid().toString(QUuid::Id128));
+    QString token = QStringLiteral("fake-token-%1-%2").arg(m_nextToken++).arg(QUuid::createUuid().toString(QUuid::Id128));
     m_tokenOwners.insert(token, userId);
     m_issuedTokens.append(token);
     if (m_cloud) {
