@@ -13,8 +13,9 @@ namespace vq {
 
 namespace {
 
-const QUrl placeholderScreen(QLatin1String(shell_qml::PlaceholderScreen));
-const QUrl copilotUnavailableScreen(QLatin1String(shell_qml::CopilotUnavailableScreen));
+// Braces: with parentheses clang reads these as declarations of functions.
+const QUrl placeholderScreen { QLatin1String(shell_qml::PlaceholderScreen) };
+const QUrl copilotUnavailableScreen { QLatin1String(shell_qml::CopilotUnavailableScreen) };
 
 using Builder = std::function<std::unique_ptr<RoutePage>(Navigator &, const RouteState &)>;
 
@@ -28,7 +29,7 @@ std::unique_ptr<RoutePage> placeholderPage(Navigator &router, const RouteState &
     return page;
 }
 
-Builder placeholder(QString featureZh, QString featureEn, RoutePage::Transition transition = RoutePage::Transition::Standard)
+Builder placeholder(const QString &featureZh, const QString &featureEn, RoutePage::Transition transition = RoutePage::Transition::Standard)
 {
     return [featureZh, featureEn, transition](Navigator &router, const RouteState &state) {
         return placeholderPage(router, state, featureZh, featureEn, transition);
@@ -104,8 +105,8 @@ RouteTable appRouteTable(RouteContext &context)
         return std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),
                                            QStringLiteral("shell"));
     };
-    auto shellRoute = [&routes](QString path, QString zh, QString en) {
-        routes.push_back({path, {}, true, {}, placeholder(std::move(zh), std::move(en), Transition::NoTransition)});
+    auto shellRoute = [&routes](QString path, const QString &zh, const QString &en) {
+        routes.push_back({std::move(path), {}, true, {}, placeholder(zh, en, Transition::NoTransition)});
     };
     shellRoute(QStringLiteral("/"), QStringLiteral("首页"), QStringLiteral("Home"));
     shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));

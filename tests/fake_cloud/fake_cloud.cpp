@@ -16,7 +16,7 @@ namespace vq::test {
 
 namespace {
 
-constexpr qsizetype kMaxHeadSize = 64 * 1024;
+constexpr qsizetype kMaxHeadSize = qsizetype(64) * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -634,7 +634,7 @@ void FakeCloud::handleReadyRead(QTcpSocket *socket)
         }
         request.method = requestLine[0];
         request.peerPort = socket->peerPort();
-        const QByteArray target = requestLine[1];
+        const QByteArray &target = requestLine[1];
         const qsizetype question = target.indexOf('?');
         request.path = QString::fromLatin1(question < 0 ? target : target.left(question));
         if (question >= 0) {
@@ -919,7 +919,7 @@ void FakeCloud::report(const QString &text)
     }
 }
 
-void FakeCloud::openWebSocket(Exchange &exchange, std::function<void(QWebSocket *)> onOpen)
+void FakeCloud::openWebSocket(Exchange &exchange, const std::function<void(QWebSocket *)> &onOpen)
 {
     QTcpSocket *socket = exchange.m_socket;
     if (!socket) {
@@ -927,7 +927,7 @@ void FakeCloud::openWebSocket(Exchange &exchange, std::function<void(QWebSocket 
     }
     socket->disconnect(this);
     m_connections.remove(socket);
-    m_pendingUpgrades.insert(socket->peerPort(), std::move(onOpen));
+    m_pendingUpgrades.insert(socket->peerPort(), onOpen);
     m_webSocketServer->handleConnection(socket);
     // The handshake is already buffered: the server must be told it is there.
     Q_EMIT socket->readyRead();

@@ -282,7 +282,7 @@ private:
     void report(const QString &text);
     [[nodiscard]] const RouteEntry *match(RecordedRequest &request) const;
     void checkRequest(const Route &route, RecordedRequest &request) const;
-    void openWebSocket(Exchange &exchange, std::function<void(QWebSocket *)> onOpen);
+    void openWebSocket(Exchange &exchange, const std::function<void(QWebSocket *)> &onOpen);
 
     QTcpServer *m_server;
     QWebSocketServer *m_webSocketServer;

@@ -142,7 +142,7 @@ QCoro::Task<bool> AppAnalyticsService::trackScreenViewed(const QString &screen, 
 }
 
 QCoro::Task<bool> AppAnalyticsService::trackInterviewAction(
-    const QString &action, const QString &interviewMode, AnalyticsProperties properties, const std::optional<QString> &result)
+    const QString &action, const QString &interviewMode, const AnalyticsProperties &properties, const std::optional<QString> &result)
 {
     AnalyticsProperties all { { QStringLiteral("action"), action }, { QStringLiteral("interview_mode"), interviewMode } };
     if (result) {
@@ -153,7 +153,7 @@ QCoro::Task<bool> AppAnalyticsService::trackInterviewAction(
 }
 
 QCoro::Task<bool> AppAnalyticsService::trackPurchaseAction(const QString &action, const std::optional<QString> &paymentMethod,
-    const std::optional<QString> &planId, const std::optional<QString> &result, AnalyticsProperties properties)
+    const std::optional<QString> &planId, const std::optional<QString> &result, const AnalyticsProperties &properties)
 {
     AnalyticsProperties all { { kScreen, QStringLiteral("checkout") }, { QStringLiteral("action"), action } };
     if (paymentMethod) {

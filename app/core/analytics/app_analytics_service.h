@@ -47,13 +47,13 @@ public:
     // "screen_viewed" with `screen` and `previous_screen` when given.
     QCoro::Task<bool> trackScreenViewed(const QString &screen, const std::optional<QString> &previousScreen = std::nullopt);
     // "interview_action" with `action`, `interview_mode`, `result` when given, then `properties`.
-    QCoro::Task<bool> trackInterviewAction(const QString &action, const QString &interviewMode, AnalyticsProperties properties = {},
+    QCoro::Task<bool> trackInterviewAction(const QString &action, const QString &interviewMode, const AnalyticsProperties &properties = {},
         const std::optional<QString> &result = std::nullopt);
     // "purchase_action" with `screen` "checkout", `action`, `payment_method`, `plan_id` and `result`
     // each when given, then `properties` (which may replace the screen).
     QCoro::Task<bool> trackPurchaseAction(const QString &action, const std::optional<QString> &paymentMethod = std::nullopt,
         const std::optional<QString> &planId = std::nullopt, const std::optional<QString> &result = std::nullopt,
-        AnalyticsProperties properties = {});
+        const AnalyticsProperties &properties = {});
     // "auth_action" on the sign-in form (SMS) with `action` and `result` when given.
     QCoro::Task<bool> trackAuthAction(const QString &action, const std::optional<QString> &result = std::nullopt);
 };

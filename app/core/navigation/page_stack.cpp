@@ -1,5 +1,7 @@
 #include "page_stack.h"
 
+#include <ranges>
+
 namespace vq {
 
 PageStack::PageStack(QObject *parent)
@@ -72,8 +74,8 @@ void PageStack::reset(std::vector<std::unique_ptr<RoutePage>> pages)
         m_pages.append(raw);
     }
     Q_EMIT changed();
-    for (auto it = old.rbegin(); it != old.rend(); ++it) {
-        (*it)->finish({});
+    for (RoutePage *page : std::views::reverse(old)) {
+        page->finish({});
     }
 }
 
@@ -86,8 +88,8 @@ void PageStack::truncate(int count)
     m_pages.resize(count);
     Q_EMIT changed();
     // Top first, as a series of pops would.
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        (*it)->finish({});
+    for (RoutePage *page : std::views::reverse(removed)) {
+        page->finish({});
     }
 }
 

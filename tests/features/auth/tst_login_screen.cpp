@@ -657,7 +657,7 @@ private Q_SLOTS:
         }
         auto openPicker = [&]() -> QObject * {
             h.click(h.item(screen, "country-code-button"));
-            QObject *picker = screen->findChild<QObject *>(popupName);
+            auto *picker = screen->findChild<QObject *>(popupName);
             return picker && QTest::qWaitFor([picker] { return picker->property("opened").toBool(); }) ? picker : nullptr;
         };
         QObject *picker = openPicker();

@@ -66,7 +66,7 @@ QList<T> modelList(const QJsonValue &value, Reader read)
         return out;
     }
     const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         if (element.isObject()) {
             out.append(read(element.toObject()));
         }
