@@ -126,7 +126,7 @@ private Q_SLOTS:
         bool confirmed = false;
         client.setRequestHandler([&](DesktopWindowRequest) {
             QMetaObject::invokeMethod(
-                qApp, [&] { confirmed = true; }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [&] { confirmed = true; }, Qt::QueuedConnection);
         });
         QVERIFY(answeredWith(host.request("closeRequested"), true));
         QTRY_VERIFY(confirmed);
