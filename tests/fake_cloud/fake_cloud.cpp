@@ -401,13 +401,13 @@ void Exchange::drop()
     Q_EMIT answered();
 }
 
-void Exchange::acceptWebSocket(std::function<void(QWebSocket *)> onOpen)
+void Exchange::acceptWebSocket(const std::function<void(QWebSocket *)> &onOpen)
 {
     if (m_answered || !m_socket || !m_request.webSocket) {
         return;
     }
     m_answered = true;
-    m_cloud->openWebSocket(*this, std::move(onOpen));
+    m_cloud->openWebSocket(*this, onOpen);
     Q_EMIT answered();
 }
 

@@ -101,7 +101,7 @@ public:
 
     // WebSocket upgrades: complete the handshake (onOpen gets the server's socket), refuse it with
     // an HTTP answer, or do neither (the client then waits for its time-out).
-    void acceptWebSocket(std::function<void(QWebSocket *)> onOpen = {});
+    void acceptWebSocket(const std::function<void(QWebSocket *)> &onOpen = {});
     void refuseWebSocket(int status, const QByteArray &body = {});
 
 Q_SIGNALS:
