@@ -450,7 +450,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectWebSocket(QString pa
 QUrl ApiClientImpl::sameOriginWebSocketUrl(const QString &text) const
 {
     const QString trimmed = text.trimmed();
-    const QUrl url(trimmed, QUrl::StrictMode);
+    QUrl url(trimmed, QUrl::StrictMode);
     if (trimmed.isEmpty() || !url.isValid()) {
         throw RawWebSocketSecurityException(QStringLiteral("WebSocket URL is invalid."));
     }

@@ -198,7 +198,7 @@ public:
     StreamResponse<SseEvent> sendRawSseRequest(QString path, std::optional<QString> lastEventId = std::nullopt) override;
     StreamResponse<QJsonValue> sendJsonStreamRequest(QString path, QJsonObject body) override;
     QCoro::Task<Result<WebSocketChannel>> connectWebSocket(QString pathOrUrl, QueryParams query = {}, bool requireAuth = true) override;
-    QCoro::Task<Result<WebSocketChannel>> connectRawSameOriginWebSocket(QString url) override;
+    QCoro::Task<Result<WebSocketChannel>> connectRawSameOriginWebSocket(QString text) override;
 
     // Where a same-origin WebSocket address leads, or RawWebSocketSecurityException (thrown) with
     // the text of the first check it fails.

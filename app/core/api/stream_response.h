@@ -265,7 +265,6 @@ public:
     [[nodiscard]] Stream<T> stream() const { return Stream<T>(m_core.lock()); }
 
     // Runs when the stream gets its listener.
-    // NOLINTNEXTLINE(performance-unnecessary-value-param): it is moved from (clang-tidy 14 misreads the template)
     void setOnListen(std::function<void()> onListen) const
     {
         if (auto core = m_core.lock()) {
@@ -273,7 +272,6 @@ public:
         }
     }
     // Runs when the listener cancels (or its context is destroyed).
-    // NOLINTNEXTLINE(performance-unnecessary-value-param): it is moved from (clang-tidy 14 misreads the template)
     void setOnCancel(std::function<void()> onCancel) const
     {
         if (auto core = m_core.lock()) {

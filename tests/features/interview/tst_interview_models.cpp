@@ -156,10 +156,10 @@ private Q_SLOTS:
                                                     "microphone: M, soundTranslation: ST, questionTranslation: QT)"));
         QJsonObject missing = json;
         missing.remove(QStringLiteral("sound_translation"));
-        QVERIFY_THROWS_EXCEPTION(TypeError, InterviewCopilotMessage::fromJson(missing));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)InterviewCopilotMessage::fromJson(missing));
         QJsonObject mistyped = json;
         mistyped.insert(QStringLiteral("answer"), 3);
-        QVERIFY_THROWS_EXCEPTION(TypeError, InterviewCopilotMessage::fromJson(mistyped));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)InterviewCopilotMessage::fromJson(mistyped));
     }
 
     void catalogAllowsAndTargets()

@@ -229,7 +229,7 @@ QStringList stringList(const QJsonValue &value)
     }
     const QJsonArray array = value.toArray();
     out.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         out.append(text(element));
     }
     return out;
