@@ -1,6 +1,6 @@
 #include "page_stack.h"
 
-#include <ranges>
+#include <algorithm>
 
 namespace vq {
 
@@ -74,9 +74,7 @@ void PageStack::reset(std::vector<std::unique_ptr<RoutePage>> pages)
         m_pages.append(raw);
     }
     Q_EMIT changed();
-    for (RoutePage *page : std::views::reverse(old)) {
-        page->finish({});
-    }
+    std::for_each(old.rbegin(), old.rend(), [](RoutePage *page) { page->finish({}); });
 }
 
 void PageStack::truncate(int count)
@@ -88,9 +86,7 @@ void PageStack::truncate(int count)
     m_pages.resize(count);
     Q_EMIT changed();
     // Top first, as a series of pops would.
-    for (RoutePage *page : std::views::reverse(removed)) {
-        page->finish({});
-    }
+    std::for_each(removed.rbegin(), removed.rend(), [](RoutePage *page) { page->finish({}); });
 }
 
 } // namespace vq
