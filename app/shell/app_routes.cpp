@@ -15,8 +15,9 @@ namespace vq {
 
 namespace {
 
-const QUrl placeholderScreen(QLatin1String(shell_qml::PlaceholderScreen));
-const QUrl copilotUnavailableScreen(QLatin1String(shell_qml::CopilotUnavailableScreen));
+// Braces: with parentheses clang reads these as declarations of functions.
+const QUrl placeholderScreen { QLatin1String(shell_qml::PlaceholderScreen) };
+const QUrl copilotUnavailableScreen { QLatin1String(shell_qml::CopilotUnavailableScreen) };
 
 using Builder = std::function<std::unique_ptr<RoutePage>(Navigator &, const RouteState &)>;
 
@@ -32,7 +33,7 @@ std::unique_ptr<RoutePage> placeholderPage(Navigator &router, const RouteState &
     return page;
 }
 
-Builder placeholder(QString featureZh, QString featureEn, RoutePage::Transition transition = RoutePage::Transition::Standard)
+Builder placeholder(const QString &featureZh, const QString &featureEn, RoutePage::Transition transition = RoutePage::Transition::Standard)
 {
     return [featureZh, featureEn, transition](Navigator &router, const RouteState &state) {
         return placeholderPage(router, state, featureZh, featureEn, transition);

@@ -13,7 +13,7 @@ RouteScreenTracker::~RouteScreenTracker() = default;
 
 std::optional<QString> LocalRouteScreenTracker::updateRoute(const QString &path)
 {
-    const auto screen = screenForRoute(path);
+    auto screen = screenForRoute(path);
     if (!screen || screen == m_screen) {
         return std::nullopt;
     }
@@ -23,7 +23,7 @@ std::optional<QString> LocalRouteScreenTracker::updateRoute(const QString &path)
 
 std::optional<QString> LocalRouteScreenTracker::enterScreen(const QString &screen)
 {
-    const auto previous = m_screen;
+    auto previous = m_screen;
     m_screen = screen;
     return previous;
 }

@@ -130,7 +130,7 @@ std::unique_ptr<RegionOverlay> QtRegionOverlayFactory::show(RegionSelection &sel
 
 QWindow *regionOverlayWindow(const RegionOverlay &overlay)
 {
-    auto *qt = dynamic_cast<const QtRegionOverlay *>(&overlay);
+    const auto *qt = dynamic_cast<const QtRegionOverlay *>(&overlay);
     return qt ? &const_cast<QtRegionOverlay *>(qt)->window() : nullptr;
 }
 

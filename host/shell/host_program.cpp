@@ -34,6 +34,9 @@
 #else
 #include "audio_capture/capture_backend_linux.h"
 #endif
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 namespace vq::host {
 
@@ -76,6 +79,18 @@ VelmotinAppAttach loadApp()
     return attach;
 }
 
+// The web engine's sandbox refuses to run as root (as in a container), and the engine then ends
+// the whole process at its first page. As root it runs without the sandbox, and says so.
+void allowWebEngineAsRoot()
+{
+#ifdef Q_OS_LINUX
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qCWarning(lcHost) << "Running as root: the web engine runs without its sandbox";
+    }
+#endif
+}
+
 } // namespace
 
 int runHostProgram(int argc, char **argv)
@@ -95,6 +110,7 @@ int runHostProgram(int argc, char **argv)
 
     attachConsole();
     // The app's embedded web pages (the captcha) need the web engine set up before the application.
+    allowWebEngineAsRoot();
     QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

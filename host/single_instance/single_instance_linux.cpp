@@ -24,7 +24,7 @@ std::string runtimeDirectory(const SingleInstanceOptions &options)
     if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
         return runtime;
     }
-    const std::string folder = "/tmp/velmotin-" + std::to_string(::getuid());
+    std::string folder = "/tmp/velmotin-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return {};
     }

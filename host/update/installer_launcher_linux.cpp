@@ -8,7 +8,8 @@
 
 #include <vector>
 
-extern char **environ;
+// POSIX asks the program to declare it; glibc also does with _GNU_SOURCE.
+extern char **environ; // NOLINT(readability-redundant-declaration)
 
 namespace vq::host {
 

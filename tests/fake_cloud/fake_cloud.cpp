@@ -16,7 +16,7 @@ namespace vq::test {
 
 namespace {
 
-constexpr qsizetype kMaxHeadSize = 64 * 1024;
+constexpr qsizetype kMaxHeadSize = qsizetype(64) * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -67,7 +67,164 @@ QString routeKey(const QByteArray &method, const QString &path)
     return QString::fromLatin1(method) + QLatin1Char(' ') + path;
 }
 
+// A reader of JSON text that keeps the order of object keys; it checks only as much syntax as it
+// needs to find them.
+class KeyOrderReader
+{
+public:
+    explicit KeyOrderReader(const QByteArray &text)
+        : m_text(text)
+    { }
+
+    bool read()
+    {
+        if (!value(QString())) {
+            return false;
+        }
+        skipSpace();
+        return m_pos == m_text.size();
+    }
+
+    QHash<QString, QStringList> orders;
+
+private:
+    void skipSpace()
+    {
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r')) {
+            ++m_pos;
+        }
+    }
+
+    bool value(const QString &path)
+    {
+        skipSpace();
+        if (m_pos >= m_text.size()) {
+            return false;
+        }
+        switch (m_text[m_pos]) {
+        case '{':
+            return object(path);
+        case '[':
+            return array(path);
+        case '"':
+            return string().has_value();
+        default:
+            return scalar();
+        }
+    }
+
+    bool object(const QString &path)
+    {
+        ++m_pos;
+        QStringList keys;
+        skipSpace();
+        if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+            ++m_pos;
+            if (!orders.contains(path)) {
+                orders.insert(path, keys);
+            }
+            return true;
+        }
+        while (true) {
+            skipSpace();
+            const auto key = string();
+            if (!key) {
+                return false;
+            }
+            keys.append(*key);
+            skipSpace();
+            if (m_pos >= m_text.size() || m_text[m_pos] != ':') {
+                return false;
+            }
+            ++m_pos;
+            if (!value(path.isEmpty() ? *key : path + QLatin1Char('.') + *key)) {
+                return false;
+            }
+            skipSpace();
+            if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+                ++m_pos;
+                continue;
+            }
+            if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+                ++m_pos;
+                if (!orders.contains(path)) {
+                    orders.insert(path, keys);
+                }
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool array(const QString &path)
+    {
+        ++m_pos;
+        skipSpace();
+        if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+            ++m_pos;
+            return true;
+        }
+        while (true) {
+            if (!value(path + QStringLiteral("[]"))) {
+                return false;
+            }
+            skipSpace();
+            if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+                ++m_pos;
+                continue;
+            }
+            if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    // A string token, decoded.
+    std::optional<QString> string()
+    {
+        if (m_pos >= m_text.size() || m_text[m_pos] != '"') {
+            return std::nullopt;
+        }
+        const qsizetype start = m_pos++;
+        while (m_pos < m_text.size() && m_text[m_pos] != '"') {
+            m_pos += m_text[m_pos] == '\\' ? 2 : 1;
+        }
+        if (m_pos >= m_text.size()) {
+            return std::nullopt;
+        }
+        ++m_pos;
+        const QJsonDocument decoded = QJsonDocument::fromJson("[" + m_text.mid(start, m_pos - start) + "]");
+        if (!decoded.isArray() || !decoded.array().first().isString()) {
+            return std::nullopt;
+        }
+        return decoded.array().first().toString();
+    }
+
+    bool scalar()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && !QByteArrayView(",]} \t\r\n").contains(m_text[m_pos])) {
+            ++m_pos;
+        }
+        return m_pos > start;
+    }
+
+    const QByteArray &m_text;
+    qsizetype m_pos = 0;
+};
+
 } // namespace
+
+QHash<QString, QStringList> jsonKeyOrders(const QByteArray &text)
+{
+    KeyOrderReader reader(text);
+    if (!reader.read()) {
+        return {};
+    }
+    return reader.orders;
+}
 
 // ---------------------------------------------------------------------------------------------
 // RecordedRequest
@@ -111,6 +268,11 @@ QJsonValue RecordedRequest::json() const
         return QJsonValue(QJsonValue::Undefined);
     }
     return document.array().first();
+}
+
+QStringList RecordedRequest::keyOrder(const QString &path) const
+{
+    return jsonKeyOrders(body).value(path);
 }
 
 QString RecordedRequest::describe() const
@@ -239,13 +401,13 @@ void Exchange::drop()
     Q_EMIT answered();
 }
 
-void Exchange::acceptWebSocket(std::function<void(QWebSocket *)> onOpen)
+void Exchange::acceptWebSocket(const std::function<void(QWebSocket *)> &onOpen)
 {
     if (m_answered || !m_socket || !m_request.webSocket) {
         return;
     }
     m_answered = true;
-    m_cloud->openWebSocket(*this, std::move(onOpen));
+    m_cloud->openWebSocket(*this, onOpen);
     Q_EMIT answered();
 }
 
@@ -472,7 +634,7 @@ void FakeCloud::handleReadyRead(QTcpSocket *socket)
         }
         request.method = requestLine[0];
         request.peerPort = socket->peerPort();
-        const QByteArray target = requestLine[1];
+        const QByteArray &target = requestLine[1];
         const qsizetype question = target.indexOf('?');
         request.path = QString::fromLatin1(question < 0 ? target : target.left(question));
         if (question >= 0) {
@@ -596,7 +758,7 @@ void FakeCloud::checkRequest(const Route &route, RecordedRequest &request) const
                 fail(QStringLiteral("X-Analytics-Anonymous-Id is not \"anon_\" + a UUID v4: \"%1\"").arg(QString::fromLatin1(id)));
             }
             optional.unite({ "x-analytics-anonymous-id", "x-analytics-screen", "x-analytics-screen-section" });
-            for (const QByteArray name : { QByteArray("x-analytics-screen"), QByteArray("x-analytics-screen-section") }) {
+            for (const QByteArray &name : { QByteArray("x-analytics-screen"), QByteArray("x-analytics-screen-section") }) {
                 if (request.hasHeader(name) && request.header(name).isEmpty()) {
                     fail(QStringLiteral("%1 sent empty").arg(QString::fromLatin1(name)));
                 }
@@ -636,7 +798,7 @@ void FakeCloud::checkRequest(const Route &route, RecordedRequest &request) const
         if (it.value() > 1) {
             fail(QStringLiteral("header %1 sent %2 times").arg(QString::fromLatin1(it.key())).arg(it.value()));
         }
-        if (!allowed.contains(it.key()) && !exact.contains(it.key()) && !optional.contains(it.key())) {
+        if (!route.anyHeaders && !allowed.contains(it.key()) && !exact.contains(it.key()) && !optional.contains(it.key())) {
             fail(QStringLiteral("unexpected header %1").arg(QString::fromLatin1(it.key())));
         }
     }
@@ -660,6 +822,22 @@ void FakeCloud::checkRequest(const Route &route, RecordedRequest &request) const
     for (const QString &name : route.requiredQuery) {
         if (!seen.contains(name)) {
             fail(QStringLiteral("query parameter %1 missing").arg(name));
+        }
+    }
+    if (!route.keyOrder.isEmpty()) {
+        const QHash<QString, QStringList> orders = jsonKeyOrders(request.body);
+        for (const auto &[path, order] : route.keyOrder) {
+            const QStringList sent = orders.value(path);
+            QStringList listed;
+            for (const QString &key : order) {
+                if (sent.contains(key)) {
+                    listed.append(key);
+                }
+            }
+            if (sent.mid(0, listed.size()) != listed) {
+                fail(QStringLiteral("the keys of %1 are sent as %2, expected in the order %3")
+                         .arg(path.isEmpty() ? QStringLiteral("the body") : path, sent.join(u','), order.join(u',')));
+            }
         }
     }
     if (route.check) {
@@ -741,7 +919,7 @@ void FakeCloud::report(const QString &text)
     }
 }
 
-void FakeCloud::openWebSocket(Exchange &exchange, std::function<void(QWebSocket *)> onOpen)
+void FakeCloud::openWebSocket(Exchange &exchange, const std::function<void(QWebSocket *)> &onOpen)
 {
     QTcpSocket *socket = exchange.m_socket;
     if (!socket) {
@@ -749,7 +927,7 @@ void FakeCloud::openWebSocket(Exchange &exchange, std::function<void(QWebSocket 
     }
     socket->disconnect(this);
     m_connections.remove(socket);
-    m_pendingUpgrades.insert(socket->peerPort(), std::move(onOpen));
+    m_pendingUpgrades.insert(socket->peerPort(), onOpen);
     m_webSocketServer->handleConnection(socket);
     // The handshake is already buffered: the server must be told it is there.
     Q_EMIT socket->readyRead();

@@ -29,6 +29,12 @@ namespace vq::test {
 
 using HeaderPairs = QList<std::pair<QByteArray, QByteArray>>;
 
+// The keys of the objects in a JSON text, in the order they were written (QJsonDocument sorts
+// them), by the object's path: "" for the top level, "payload", "payload.data"; an array adds "[]"
+// ("items[]"). Of several objects on one path (array elements) the first is kept. Empty when the
+// text is not well-formed JSON.
+QHash<QString, QStringList> jsonKeyOrders(const QByteArray &text);
+
 // One request as it arrived, kept for assertions. `path` is the path as sent (percent-encoded);
 // `query` holds the decoded items in order ("+" stays "+": the client must encode blanks).
 struct RecordedRequest {
@@ -53,6 +59,8 @@ struct RecordedRequest {
     [[nodiscard]] QString queryValue(const QString &name) const;
     // The body as JSON (undefined when it is not JSON).
     [[nodiscard]] QJsonValue json() const;
+    // The keys of the body's object at `path` in the order sent (see jsonKeyOrders).
+    [[nodiscard]] QStringList keyOrder(const QString &path = {}) const;
     // "GET /path" (never the query, which may hold a token).
     [[nodiscard]] QString describe() const;
 };
@@ -93,7 +101,7 @@ public:
 
     // WebSocket upgrades: complete the handshake (onOpen gets the server's socket), refuse it with
     // an HTTP answer, or do neither (the client then waits for its time-out).
-    void acceptWebSocket(std::function<void(QWebSocket *)> onOpen = {});
+    void acceptWebSocket(const std::function<void(QWebSocket *)> &onOpen = {});
     void refuseWebSocket(int status, const QByteArray &body = {});
 
 Q_SIGNALS:
@@ -153,7 +161,13 @@ struct Route {
     // Headers that must be present with exactly these values, and names that may be present.
     HeaderPairs requiredHeaders;
     QList<QByteArray> optionalHeaders;
+    // Any further header may come (a web page's request, whose headers are the browser's).
+    bool anyHeaders = false;
     bool webSocket = false;
+    // The key order of the body's objects, by path (see jsonKeyOrders): the listed keys that are
+    // sent must come in this order, before any key not listed. The raw text is read, so a client
+    // that lets its JSON library sort the keys is caught.
+    QList<std::pair<QString, QStringList>> keyOrder;
     // Further checks of the area: each returned text is a violation.
     std::function<QStringList(const RecordedRequest &)> check;
 
@@ -268,7 +282,7 @@ private:
     void report(const QString &text);
     [[nodiscard]] const RouteEntry *match(RecordedRequest &request) const;
     void checkRequest(const Route &route, RecordedRequest &request) const;
-    void openWebSocket(Exchange &exchange, std::function<void(QWebSocket *)> onOpen);
+    void openWebSocket(Exchange &exchange, const std::function<void(QWebSocket *)> &onOpen);
 
     QTcpServer *m_server;
     QWebSocketServer *m_webSocketServer;

@@ -48,6 +48,18 @@ void FakeAnalyticsCollector::install(FakeCloud &cloud)
     route.auth = Auth::None;
     route.apiHeaders = false;
     route.jsonContentType = "application/json";
+    // The collector's documented order; the common properties come before the caller's own.
+    route.keyOrder = {
+        { QString(), { QStringLiteral("type"), QStringLiteral("payload") } },
+        { QStringLiteral("payload"),
+            { QStringLiteral("website"), QStringLiteral("hostname"), QStringLiteral("url"), QStringLiteral("name"), QStringLiteral("id"),
+                QStringLiteral("data") } },
+        { QStringLiteral("payload.data"),
+            { QStringLiteral("schema_version"), QStringLiteral("event_name"), QStringLiteral("event_origin"),
+                QStringLiteral("anonymous_id"), QStringLiteral("auth_state"), QStringLiteral("analytics_distinct_id"),
+                QStringLiteral("screen"), QStringLiteral("screen_section"), QStringLiteral("app_version"), QStringLiteral("build_number"),
+                QStringLiteral("app_platform"), QStringLiteral("os_name") } },
+    };
     route.check = [this](const RecordedRequest &request) { return checkEvent(request); };
     cloud.route(route, [this](Exchange &exchange) {
         m_events.append(exchange.request().json().toObject().value(QStringLiteral("payload")).toObject());
@@ -82,7 +94,7 @@ QStringList FakeAnalyticsCollector::checkEvent(const RecordedRequest &request) c
     if (payload.keys() != expectedKeys) {
         problems.append(QStringLiteral("analytics event: payload keys are %1").arg(payload.keys().join(u',')));
     }
-    for (const auto key : { QStringLiteral("hostname"), QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("website") }) {
+    for (const auto &key : { QStringLiteral("hostname"), QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("website") }) {
         if (!isNonEmptyText(payload.value(key))) {
             problems.append(QStringLiteral("analytics event: payload.%1 is not a non-empty text").arg(key));
         }

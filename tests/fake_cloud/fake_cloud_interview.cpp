@@ -156,7 +156,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     });
 
     // An unknown id is answered 404; otherwise `answer` runs with the stored resume's position.
-    auto withResume = [this](std::function<void(Exchange &, qsizetype)> answer) {
+    auto withResume = [this](const std::function<void(Exchange &, qsizetype)> &answer) {
         return [this, answer](Exchange &exchange) {
             const QString id = exchange.request().pathParams.value(QStringLiteral("id"));
             const auto found = std::find_if(m_resumes.cbegin(), m_resumes.cend(), [&id](const StoredResume &r) { return r.id == id; });
@@ -274,7 +274,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         if (!items.isArray()) {
             return problems << request.describe() + QStringLiteral(": items is not a list");
         }
-        for (const QJsonValue &item : items.toArray()) {
+        for (const auto &item : items.toArray()) {
             const QJsonObject object = item.toObject();
             if (object.keys() != QStringList { QStringLiteral("text") } || !object.value(QStringLiteral("text")).isString()) {
                 problems.append(request.describe() + QStringLiteral(": every item is {\"text\": <text>}"));
@@ -285,7 +285,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     };
     cloud.route(replace, [this](Exchange &exchange) {
         QStringList stored;
-        for (const QJsonValue &item : exchange.request().json().toObject().value(QStringLiteral("items")).toArray()) {
+        for (const auto &item : exchange.request().json().toObject().value(QStringLiteral("items")).toArray()) {
             const QString text = item.toObject().value(QStringLiteral("text")).toString().trimmed();
             if (!text.isEmpty() && !stored.contains(text)) {
                 stored.append(text);
@@ -296,6 +296,8 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     });
 
     Route generate = interviewRoute("POST", QStringLiteral("/api/interview/hotwords/generate"), true);
+    generate.keyOrder
+        = { { QString(), { QStringLiteral("resume_id"), QStringLiteral("jd_analysis_attempt_id"), QStringLiteral("apply") } } };
     generate.check = [](const RecordedRequest &request) {
         QStringList problems = checkBodyKeys(
             request, { QStringLiteral("resume_id"), QStringLiteral("apply") }, { QStringLiteral("jd_analysis_attempt_id") });
@@ -499,7 +501,7 @@ std::optional<QJsonObject> FakeInterviewCloud::edgeNode(const QString &id) const
         }
         return std::nullopt;
     }
-    for (const QJsonValue &node : *m_edgeNodes) {
+    for (const auto &node : *m_edgeNodes) {
         if (node.toObject().value(QStringLiteral("id")).toString() == id) {
             return node.toObject();
         }
@@ -510,7 +512,7 @@ std::optional<QJsonObject> FakeInterviewCloud::edgeNode(const QString &id) const
 std::optional<QString> FakeInterviewCloud::languageRefusal(const QString &nodeId, const QString &source, const QString &target) const
 {
     const QJsonObject catalog = catalogFor(nodeId, QStringLiteral("en-US"));
-    for (const QJsonValue &option : catalog.value(QStringLiteral("sources")).toArray()) {
+    for (const auto &option : catalog.value(QStringLiteral("sources")).toArray()) {
         if (option.toObject().value(QStringLiteral("code")).toString() != source) {
             continue;
         }

@@ -34,7 +34,8 @@ QStringList checkTextBody(const RecordedRequest &request, const QStringList &key
     return problems;
 }
 
-Route userRoute(const QByteArray &method, const QString &path, Auth auth, bool withBody = true)
+// `bodyKeys`: the body's keys in the order the cloud documents them, which the client must keep.
+Route userRoute(const QByteArray &method, const QString &path, Auth auth, bool withBody = true, const QStringList &bodyKeys = {})
 {
     Route route;
     route.method = method;
@@ -42,6 +43,9 @@ Route userRoute(const QByteArray &method, const QString &path, Auth auth, bool w
     route.auth = auth;
     if (withBody) {
         route.jsonContentType = Route::restJson();
+    }
+    if (!bodyKeys.isEmpty()) {
+        route.keyOrder = { { QString(), bodyKeys } };
     }
     return route;
 }
@@ -70,14 +74,49 @@ QString maskPhone(const QString &phone)
     return phone.left(3) + QStringLiteral("****") + phone.right(4);
 }
 
+// The stand-in of the captcha service's browser client.
+QByteArray captchaScript()
+{
+    return QByteArray("// devcloud's captcha: no challenge, a button to pass and one to cancel.\n"
+                      "window.TencentCaptcha = function (appId, callback) {\n"
+                      "  this.show = function () {\n"
+                      "    var box = document.createElement('div');\n"
+                      "    box.style.cssText = 'font: 16px sans-serif; padding: 24px; text-align: center';\n"
+                      "    box.appendChild(document.createTextNode('devcloud captcha (' + appId + ')'));\n"
+                      "    function button(id, text, answer) {\n"
+                      "      var b = document.createElement('button');\n"
+                      "      b.id = id; b.textContent = text; b.style.margin = '12px';\n"
+                      "      b.onclick = function () { box.remove(); callback(answer); };\n"
+                      "      box.appendChild(b);\n"
+                      "    }\n"
+                      "    button('devcloud-captcha-pass', '通过 / Pass', { ret: 0, ticket: '")
+        + FakeUserCloud::validTicket + "', randstr: '" + FakeUserCloud::validRandstr
+        + "' });\n"
+          "    button('devcloud-captcha-cancel', '取消 / Cancel', { ret: 4 });\n"
+          "    document.body.appendChild(box);\n"
+          "  };\n"
+          "};\n";
+}
+
 } // namespace
+
+void FakeUserCloud::serveCaptchaClient(FakeCloud &cloud)
+{
+    Route route;
+    route.path = QString::fromLatin1(captchaClientPath);
+    route.auth = Auth::None;
+    route.apiHeaders = false;
+    route.anyHeaders = true;
+    cloud.route(route, [](Exchange &exchange) { exchange.respond(200, captchaScript(), "text/javascript; charset=utf-8"); });
+}
 
 void FakeUserCloud::install(FakeCloud &cloud)
 {
     m_cloud = &cloud;
     const QStringList codeRequestKeys { QStringLiteral("ticket"), QStringLiteral("rand_string") };
 
-    Route smsCode = userRoute("POST", QStringLiteral("/api/user/login_sms/request_code"), Auth::None);
+    Route smsCode = userRoute("POST", QStringLiteral("/api/user/login_sms/request_code"), Auth::None, true,
+        { QStringLiteral("phone"), QStringLiteral("ticket"), QStringLiteral("rand_string") });
     smsCode.check = [codeRequestKeys](const RecordedRequest &request) {
         return checkTextBody(request, QStringList { QStringLiteral("phone") } + codeRequestKeys);
     };
@@ -92,7 +131,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk();
     });
 
-    Route emailCode = userRoute("POST", QStringLiteral("/api/user/login_ses/request_code"), Auth::None);
+    Route emailCode = userRoute("POST", QStringLiteral("/api/user/login_ses/request_code"), Auth::None, true,
+        { QStringLiteral("email"), QStringLiteral("ticket"), QStringLiteral("rand_string") });
     emailCode.check = [codeRequestKeys](const RecordedRequest &request) {
         return checkTextBody(request, QStringList { QStringLiteral("email") } + codeRequestKeys);
     };
@@ -107,7 +147,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("sent"), true } });
     });
 
-    Route smsLogin = userRoute("POST", QStringLiteral("/api/user/login_sms"), Auth::None);
+    Route smsLogin = userRoute("POST", QStringLiteral("/api/user/login_sms"), Auth::None, true,
+        { QStringLiteral("phone"), QStringLiteral("code"), QStringLiteral("biz") });
     smsLogin.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("phone"), QStringLiteral("code"), QStringLiteral("biz") },
             { { QStringLiteral("biz"), QStringLiteral("interview") } });
@@ -125,7 +166,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(loginAnswer(userId));
     });
 
-    Route emailLogin = userRoute("POST", QStringLiteral("/api/user/login_ses"), Auth::None);
+    Route emailLogin
+        = userRoute("POST", QStringLiteral("/api/user/login_ses"), Auth::None, true, { QStringLiteral("email"), QStringLiteral("code") });
     emailLogin.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("email"), QStringLiteral("code") });
     };
@@ -142,7 +184,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(loginAnswer(userId));
     });
 
-    Route passwordLogin = userRoute("POST", QStringLiteral("/api/user/login_password"), Auth::None);
+    Route passwordLogin = userRoute(
+        "POST", QStringLiteral("/api/user/login_password"), Auth::None, true, { QStringLiteral("phone"), QStringLiteral("password") });
     passwordLogin.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("phone"), QStringLiteral("password") });
     };
@@ -156,7 +199,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(loginAnswer(userId));
     });
 
-    Route phoneAuth = userRoute("POST", QStringLiteral("/api/user/login_phone_auth"), Auth::None);
+    Route phoneAuth = userRoute("POST", QStringLiteral("/api/user/login_phone_auth"), Auth::None, true,
+        { QStringLiteral("access_token"), QStringLiteral("platform"), QStringLiteral("biz") });
     phoneAuth.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("access_token"), QStringLiteral("platform"), QStringLiteral("biz") },
             { { QStringLiteral("biz"), QStringLiteral("interview") } });
@@ -173,7 +217,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(owner ? QJsonValue(profileOf(*owner)) : QJsonValue());
     });
 
-    Route passwordCode = userRoute("POST", QStringLiteral("/api/user/password/request_code"), Auth::Bearer);
+    Route passwordCode = userRoute("POST", QStringLiteral("/api/user/password/request_code"), Auth::Bearer, true,
+        { QStringLiteral("ticket"), QStringLiteral("rand_string") });
     passwordCode.check = [codeRequestKeys](const RecordedRequest &request) { return checkTextBody(request, codeRequestKeys); };
     cloud.route(passwordCode, [this](Exchange &exchange) {
         if (!captchaPassed(exchange.request())) {
@@ -187,7 +232,8 @@ void FakeUserCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("masked_phone"), maskPhone(phone) } });
     });
 
-    Route setPassword = userRoute("PUT", QStringLiteral("/api/user/password"), Auth::Bearer);
+    Route setPassword = userRoute(
+        "PUT", QStringLiteral("/api/user/password"), Auth::Bearer, true, { QStringLiteral("code"), QStringLiteral("new_password") });
     setPassword.check = [](const RecordedRequest &request) {
         return checkTextBody(request, { QStringLiteral("code"), QStringLiteral("new_password") });
     };
@@ -248,7 +294,7 @@ void FakeUserCloud::seedDemo(FakeCloud &cloud)
 
 QString FakeUserCloud::addAccount(const QString &phone, const QString &password, const QString &email)
 {
-    const QString userId = createAccount(phone, email);
+    QString userId = createAccount(phone, email);
     m_accounts[userId].password = password;
     return userId;
 }
@@ -266,7 +312,7 @@ QString FakeUserCloud::createAccount(const QString &phone, const QString &email)
 
 QString FakeUserCloud::issueToken(const QString &userId)
 {
-    const QString token = QStringLiteral("fake-token-%1-%2").arg(m_nextToken++).arg(QUuid::createUuid().toString(QUuid::Id128));
+    QString token = QStringLiteral("fake-token-%1-%2").arg(m_nextToken++).arg(QUuid::createUuid().toString(QUuid::Id128));
     m_tokenOwners.insert(token, userId);
     m_issuedTokens.append(token);
     if (m_cloud) {

@@ -47,6 +47,12 @@ public:
         QString analyticsDistinctId;
     };
 
+    // GET captchaClientPath: a stand-in for the captcha service's browser client (the page's
+    // `TencentCaptcha`), showing a button that passes with the captcha pair above and one that
+    // cancels. For devcloud and the captcha page's own test; not installed by default.
+    static constexpr auto captchaClientPath = "/devcloud/captcha.js";
+    static void serveCaptchaClient(FakeCloud &cloud);
+
     void install(FakeCloud &cloud) override;
     void seedDemo(FakeCloud &cloud) override;
 

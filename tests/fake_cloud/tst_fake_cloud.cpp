@@ -253,25 +253,88 @@ private Q_SLOTS:
         FakeCloud cloud;
         QStringList reported;
         cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
-        const QJsonObject event { { QStringLiteral("type"), QStringLiteral("event") },
-            { QStringLiteral("payload"),
-                QJsonObject { { QStringLiteral("website"), QStringLiteral("w") }, { QStringLiteral("hostname"), QStringLiteral("h") },
-                    { QStringLiteral("url"), QStringLiteral("/app/home") }, { QStringLiteral("name"), QStringLiteral("screen_viewed") },
-                    { QStringLiteral("id"), QStringLiteral("anon_x") },
-                    { QStringLiteral("data"), QJsonObject { { QStringLiteral("screen"), QStringLiteral("home") } } } } } };
+        const QByteArray event = "{\"type\":\"event\",\"payload\":{\"website\":\"w\",\"hostname\":\"h\",\"url\":\"/app/home\","
+                                 "\"name\":\"screen_viewed\",\"id\":\"anon_x\",\"data\":{\"schema_version\":\"app_v1\","
+                                 "\"screen\":\"home\",\"previous_screen\":\"list\"}}}";
         Client client;
         const HeaderPairs json { { "Content-Type", "application/json" } };
-        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/share")), "POST", json, QJsonDocument(event).toJson())), 200);
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/share")), "POST", json, event)), 200);
         QCOMPARE(cloud.area<FakeAnalyticsCollector>().events().size(), 1);
+        QCOMPARE(reported, QStringList());
 
-        QJsonObject leaking = event;
+        QJsonObject leaking = QJsonDocument::fromJson(event).object();
         QJsonObject payload = leaking[QStringLiteral("payload")].toObject();
         payload[QStringLiteral("data")] = QJsonObject { { QStringLiteral("phoneNumber"), QStringLiteral("138") } };
         leaking[QStringLiteral("payload")] = payload;
+        // Written by QJsonDocument, whose keys are sorted: refused for the order too.
         QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/share")), "POST", json, QJsonDocument(leaking).toJson())), 400);
-        QCOMPARE(reported.size(), 1);
-        QVERIFY(reported.first().contains(QStringLiteral("phoneNumber")));
+        QVERIFY(
+            std::any_of(reported.cbegin(), reported.cend(), [](const QString &r) { return r.contains(QStringLiteral("phoneNumber")); }));
+        QVERIFY(std::any_of(reported.cbegin(), reported.cend(),
+            [](const QString &r) { return r.contains(QStringLiteral("the keys of payload are sent as data,hostname")); }));
         QCOMPARE(cloud.area<FakeAnalyticsCollector>().events().size(), 1);
+    }
+
+    // The raw text's key order, which QJsonDocument loses: nested objects, arrays, escapes.
+    void jsonKeyOrders_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("keys");
+
+        QTest::newRow("top level") << QByteArray("{\"phone\":\"+86\",\"ticket\":\"t\",\"rand_string\":\"r\"}") << QString()
+                                   << QStringList { "phone", "ticket", "rand_string" };
+        QTest::newRow("nested, spaced") << QByteArray(" { \"b\" : { \"z\" : 1 , \"a\" : [ true , null ] } , \"a\" : 2.5e3 } ")
+                                        << QStringLiteral("b") << QStringList { "z", "a" };
+        QTest::newRow("array of objects") << QByteArray("{\"items\":[{\"text\":\"x\",\"id\":1},{\"id\":2}]}") << QStringLiteral("items[]")
+                                          << QStringList { "text", "id" };
+        QTest::newRow("escapes in keys and values")
+            << QByteArray("{\"q\\\"}\":\"a,\\\\\",\"\\u4e2d\":\"}\"}") << QString() << QStringList { "q\"}", QStringLiteral("中") };
+        QTest::newRow("empty object") << QByteArray("{\"a\":{}}") << QStringLiteral("a") << QStringList {};
+        QTest::newRow("not JSON") << QByteArray("{\"a\":1,}") << QString() << QStringList {};
+        QTest::newRow("trailing text") << QByteArray("{\"a\":1} x") << QString() << QStringList {};
+    }
+    void jsonKeyOrders()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, path);
+        QFETCH(QStringList, keys);
+        QCOMPARE(vq::test::jsonKeyOrders(text).value(path), keys);
+    }
+
+    // A route's key order: the listed keys in order, before any other; absent listed keys allowed.
+    void keyOrder_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("as listed") << QByteArray("{\"resume_id\":1,\"jd_analysis_attempt_id\":2,\"apply\":false}") << true;
+        QTest::newRow("optional key left out") << QByteArray("{\"resume_id\":1,\"apply\":false}") << true;
+        QTest::newRow("unlisted key after") << QByteArray("{\"resume_id\":1,\"apply\":false,\"extra\":0}") << true;
+        QTest::newRow("sorted") << QByteArray("{\"apply\":false,\"jd_analysis_attempt_id\":2,\"resume_id\":1}") << false;
+        QTest::newRow("unlisted key first") << QByteArray("{\"extra\":0,\"resume_id\":1,\"apply\":false}") << false;
+    }
+    void keyOrder()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, accepted);
+
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        cloud.addValidToken(QStringLiteral("t"));
+        Route route = probe();
+        route.method = "POST";
+        route.jsonContentType = Route::restJson();
+        route.keyOrder
+            = { { QString(), { QStringLiteral("resume_id"), QStringLiteral("jd_analysis_attempt_id"), QStringLiteral("apply") } } };
+        cloud.route(route);
+        HeaderPairs headers = commonHeaders();
+        headers.append(HeaderPairs::value_type("authorization", "Bearer t"));
+        headers.append(HeaderPairs::value_type("Content-Type", Route::restJson()));
+        Client client;
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/items/1")), "POST", headers, body)), accepted ? 200 : 400);
+        QCOMPARE(reported.isEmpty(), accepted);
     }
 };
 

@@ -53,19 +53,19 @@ public:
     void hideToTray() override
     {
         visible = false;
-        actions.push_back("hide");
+        actions.emplace_back("hide");
     }
     void showFromTray() override
     {
         visible = true;
-        actions.push_back("show");
+        actions.emplace_back("show");
     }
     void destroyWindow() override
     {
         exists = false;
-        actions.push_back("destroy");
+        actions.emplace_back("destroy");
     }
-    void postDestroyWindow() override { actions.push_back("postDestroy"); }
+    void postDestroyWindow() override { actions.emplace_back("postDestroy"); }
 
     bool exists = true;
     bool visible = true;

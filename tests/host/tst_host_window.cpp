@@ -45,12 +45,12 @@ struct Fixture {
     }
 
     // The app's side answers the host's requests with `answer`.
-    void appAnswers(EncodableValue answer)
+    void appAnswers(const EncodableValue &answer) const
     {
         app.setMethodCallHandler([answer](const MethodCall &, MethodResult result) { result.success(answer); });
     }
 
-    void setGuard(bool on)
+    void setGuard(bool on) const
     {
         bool answered = false;
         app.invokeMethod("setCloseGuard", EncodableMap { { "enabled", on } }, [&](const MethodReply &) { answered = true; });
@@ -185,7 +185,7 @@ private Q_SLOTS:
         f.setGuard(true);
         int asked = 0;
         std::vector<MethodResult> unanswered;
-        f.app.setMethodCallHandler([&](const MethodCall &call, MethodResult result) {
+        f.app.setMethodCallHandler([&](const MethodCall &call, const MethodResult &result) {
             if (call.method == "quitRequested") {
                 ++asked;
                 unanswered.push_back(result);

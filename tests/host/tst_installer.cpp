@@ -206,11 +206,11 @@ private Q_SLOTS:
         ScriptedLauncher launcher;
         launcher.next = r.launch;
         std::vector<std::string> order;
-        UpdateInstallerChannelHandler handler(messenger.hostSide(), launcher, [&] { runner->post([&] { order.push_back("destroy"); }); });
+        UpdateInstallerChannelHandler handler(messenger.hostSide(), launcher, [&] { runner->post([&] { order.emplace_back("destroy"); }); });
         std::optional<MethodReply> reply;
         MethodChannel(messenger.appSide(), updateInstallerChannelName).invokeMethod(r.method, r.arguments, [&](const MethodReply &m) {
             reply = m;
-            order.push_back("reply");
+            order.emplace_back("reply");
         });
         runner->runUntilIdle();
         QVERIFY(reply);

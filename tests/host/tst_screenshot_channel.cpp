@@ -30,7 +30,7 @@ struct Fixture {
         runner->runUntilIdle();
     }
 
-    RegionSelection &selection() { return *handler.selection(); }
+    [[nodiscard]] RegionSelection &selection() const { return *handler.selection(); }
 };
 
 const MethodError *errorAt(const Fixture &f, std::size_t i)

@@ -275,7 +275,7 @@ private Q_SLOTS:
         std::vector<std::string> order;
         f.app.invokeMethod("quit", {}, [&](const MethodReply &reply) {
             QVERIFY(std::holds_alternative<MethodSuccess>(reply));
-            order.push_back("reply");
+            order.emplace_back("reply");
         });
         f.runner->runPending();
         QCOMPARE(f.window.actions, (Actions { "hide", "postDestroy" }));

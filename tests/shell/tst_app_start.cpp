@@ -26,7 +26,7 @@ struct Start {
     QQuickView view;
     AppRoot *root = nullptr;
 
-    void storePreferences(const QByteArray &json)
+    void storePreferences(const QByteArray &json) const
     {
         QFile file(folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
         QVERIFY(file.open(QIODevice::WriteOnly));

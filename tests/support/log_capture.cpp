@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace vq::test {
 
 namespace {
@@ -45,12 +47,7 @@ QList<LogLine> LogCapture::linesOf(const QString &category) const
 
 bool LogCapture::contains(const QString &text) const
 {
-    for (const auto &line : s_lines) {
-        if (line.message.contains(text)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(s_lines, [&text](const LogLine &line) { return line.message.contains(text); });
 }
 
 } // namespace vq::test

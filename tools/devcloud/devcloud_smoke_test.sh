@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Starts devcloud on a free port, then asks it with curl: the health endpoint and the analytics
-# collector and the tester's order actions answer, and a request it does not know is refused with 404.
+# Starts devcloud on a free port, then asks it with curl, as the app of the same build would: the
+# health endpoint, the analytics collector and the tester's order actions answer, the demo account
+# signs in by password with the build's version headers, and a request it does not know is refused
+# with 404.
+# Arguments: devcloud, the app version and the build number that the build compiles into the app.
 set -euo pipefail
 devcloud=$1
+app_version=$2
+build_number=$3
 
 coproc DEVCLOUD { exec "$devcloud" --port 0; }
 server_pid=$DEVCLOUD_PID
@@ -26,6 +31,19 @@ curl -sS --fail --max-time 10 -H 'Accept:' -H 'Content-Type: application/json' -
 # The tester's order actions answer (an unknown order is refused by its business code).
 order=$(curl -sS --fail --max-time 10 -X POST -H 'Accept:' "$origin/devcloud/orders/no-such-order/pay")
 [[ $order == *'"code":404001'* ]]
+
+# The demo account, with exactly the common headers of the app of this build.
+login() {
+  curl -sS --max-time 10 -H 'Accept:' -H 'User-Agent:' \
+    -H 'X-App-Biz: interview' -H 'X-App-Bundle-Id: com.tesvard.vasterquill' -H 'X-JD-Report-Schema: 2' \
+    -H "X-App-Version: $1" -H "X-App-Build-Number: $2" -H 'X-App-Platform: windows' -H 'X-App-OS-Name: windows' \
+    -H 'X-Analytics-Anonymous-Id: anon_1b4e28ba-2fa1-41d2-883f-0016d3cca427' -H 'X-Analytics-Trigger-Source: app' \
+    -H 'Content-Type: application/json; charset=utf-8' \
+    --data '{"phone":"+8613800138000","password":"demo-password"}' "$origin/api/user/login_password"
+}
+answer=$(login "$app_version" "$build_number")
+echo "login: ${answer:0:40}…"
+[[ $answer == *'"code":0'* && $answer == *'"token":"'* ]]
 
 status=$(curl -sS --max-time 10 -o /dev/null -w '%{http_code}' -H 'Accept:' "$origin/api/unknown")
 [[ $status == 404 ]]

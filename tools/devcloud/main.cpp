@@ -1,6 +1,7 @@
 // The fake cloud as a server on 127.0.0.1, for trying the app by hand (see README.md).
 
 #include "fake_cloud.h"
+#include "fake_cloud_user.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +34,12 @@ int main(int argc, char **argv)
     }
 
     FakeCloud cloud { quint16(port) };
+    // The app of this build sends its own version and build number (and the Windows platform,
+    // which it reports on every system).
+    ClientExpectations expectations;
+    expectations.appVersion = QStringLiteral(VQ_DEVCLOUD_APP_VERSION);
+    expectations.buildNumber = QStringLiteral(VQ_DEVCLOUD_BUILD_NUMBER);
+    cloud.setExpectations(expectations);
     if (!cloud.isListening()) {
         std::fprintf(stderr, "devcloud: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
@@ -49,6 +56,8 @@ int main(int argc, char **argv)
     health.apiHeaders = false;
     health.optionalHeaders = { "Accept" };
     cloud.route(health, [](Exchange &exchange) { exchange.respondOk(QJsonObject { { QStringLiteral("status"), QStringLiteral("ok") } }); });
+    // The captcha service's browser client, for a build whose captcha page loads it (README.md).
+    FakeUserCloud::serveCaptchaClient(cloud);
     cloud.seedDemo();
 
     // The first line names the origin; scripts read it to find the port.

@@ -35,7 +35,7 @@ std::optional<QString> AnalyticsContextProvider::screenForRoute(const QString &p
 
 std::optional<QString> AnalyticsContextProvider::updateRoute(const QString &path)
 {
-    const std::optional<QString> screen = screenForRoute(path);
+    std::optional<QString> screen = screenForRoute(path);
     if (!screen || screen == m_screen) {
         return std::nullopt;
     }

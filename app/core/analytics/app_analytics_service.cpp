@@ -115,16 +115,16 @@ QCoro::Task<HeaderList> analyticsHeadersTask(AnalyticsIdentityService *identity,
 
 } // namespace
 
-QJsonObject sanitizeAnalyticsProperties(const AnalyticsProperties &properties)
+OrderedJsonObject sanitizeAnalyticsProperties(const AnalyticsProperties &properties)
 {
-    QJsonObject sanitized;
+    OrderedJsonObject sanitized;
     for (const auto &[rawKey, value] : properties) {
         const QString key = rawKey.trimmed();
         if (key.isEmpty() || holdsSensitiveFragment(key.toLower())) {
             continue;
         }
         if (const auto kept = sanitizedValue(value)) {
-            sanitized.insert(key, *kept);
+            sanitized.set(key, *kept);
         }
     }
     return sanitized;
@@ -142,7 +142,7 @@ QCoro::Task<bool> AppAnalyticsService::trackScreenViewed(const QString &screen, 
 }
 
 QCoro::Task<bool> AppAnalyticsService::trackInterviewAction(
-    const QString &action, const QString &interviewMode, AnalyticsProperties properties, const std::optional<QString> &result)
+    const QString &action, const QString &interviewMode, const AnalyticsProperties &properties, const std::optional<QString> &result)
 {
     AnalyticsProperties all { { QStringLiteral("action"), action }, { QStringLiteral("interview_mode"), interviewMode } };
     if (result) {
@@ -153,7 +153,7 @@ QCoro::Task<bool> AppAnalyticsService::trackInterviewAction(
 }
 
 QCoro::Task<bool> AppAnalyticsService::trackPurchaseAction(const QString &action, const std::optional<QString> &paymentMethod,
-    const std::optional<QString> &planId, const std::optional<QString> &result, AnalyticsProperties properties)
+    const std::optional<QString> &planId, const std::optional<QString> &result, const AnalyticsProperties &properties)
 {
     AnalyticsProperties all { { kScreen, QStringLiteral("checkout") }, { QStringLiteral("action"), action } };
     if (paymentMethod) {
@@ -270,16 +270,17 @@ QCoro::Task<bool> UmamiAppAnalyticsService::track(QString eventName, AnalyticsPr
     while (urlBase.endsWith(QLatin1Char('/'))) {
         urlBase.chop(1);
     }
-    const QJsonObject payload {
-        { QStringLiteral("website"), m_config.website },
-        { QStringLiteral("hostname"), m_config.hostname },
-        { QStringLiteral("url"), urlBase + QLatin1Char('/') + screen },
-        { QStringLiteral("name"), eventName },
-        { QStringLiteral("id"), distinctId.value_or(anonymousId) },
-        { QStringLiteral("data"), sanitizeAnalyticsProperties(all) },
-    };
-    const QJsonObject event { { QStringLiteral("type"), QStringLiteral("event") }, { QStringLiteral("payload"), payload } };
-    co_return co_await post(eventName, QJsonDocument(event).toJson(QJsonDocument::Compact));
+    // The collector's documented key order, the properties in the order they were gathered.
+    const OrderedJsonObject payload = OrderedJsonObject()
+                                            .add(QStringLiteral("website"), m_config.website)
+                                            .add(QStringLiteral("hostname"), m_config.hostname)
+                                            .add(QStringLiteral("url"), urlBase + QLatin1Char('/') + screen)
+                                            .add(QStringLiteral("name"), eventName)
+                                            .add(QStringLiteral("id"), distinctId.value_or(anonymousId))
+                                            .addRaw(QStringLiteral("data"), sanitizeAnalyticsProperties(all));
+    const OrderedJsonObject event
+        = OrderedJsonObject().add(QStringLiteral("type"), QStringLiteral("event")).addRaw(QStringLiteral("payload"), payload);
+    co_return co_await post(eventName, event.toJson());
 }
 
 QCoro::Task<bool> UmamiAppAnalyticsService::post(QString eventName, QByteArray body)

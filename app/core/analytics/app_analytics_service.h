@@ -6,6 +6,7 @@
 #include "api/api_client.h"
 #include "app_info/app_info.h"
 #include "utils/clock.h"
+#include "utils/ordered_json.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -23,15 +24,16 @@
 
 namespace vq {
 
-// Event properties in the order given; a later entry replaces an earlier one with the same key.
+// Event properties in the order given; a later entry replaces the value of an earlier one with the
+// same key, which keeps its place.
 using AnalyticsProperties = QList<std::pair<QString, QVariant>>;
 
 // The properties as sent: keys trimmed; a key holding any of the fragments "phone", "email",
 // "token", "jwt", "captcha", "ticket", "randstr", "receipt", "transaction", "sourceid", "source_id",
 // "url", "file", "path", "prompt", "answer", "question", "transcript", "stack", "exception" (in any
 // letter case) is dropped, and so is every value other than a boolean, a finite number or a text
-// that, trimmed, has 1 to 256 characters.
-QJsonObject sanitizeAnalyticsProperties(const AnalyticsProperties &properties);
+// that, trimmed, has 1 to 256 characters. The keys keep their order.
+OrderedJsonObject sanitizeAnalyticsProperties(const AnalyticsProperties &properties);
 
 // Usage analytics: one fire-and-forget event per user action. Every operation yields true when the
 // collector accepted the event; callers never wait for it, and nothing ever fails a caller.
@@ -45,13 +47,13 @@ public:
     // "screen_viewed" with `screen` and `previous_screen` when given.
     QCoro::Task<bool> trackScreenViewed(const QString &screen, const std::optional<QString> &previousScreen = std::nullopt);
     // "interview_action" with `action`, `interview_mode`, `result` when given, then `properties`.
-    QCoro::Task<bool> trackInterviewAction(const QString &action, const QString &interviewMode, AnalyticsProperties properties = {},
+    QCoro::Task<bool> trackInterviewAction(const QString &action, const QString &interviewMode, const AnalyticsProperties &properties = {},
         const std::optional<QString> &result = std::nullopt);
     // "purchase_action" with `screen` "checkout", `action`, `payment_method`, `plan_id` and `result`
     // each when given, then `properties` (which may replace the screen).
     QCoro::Task<bool> trackPurchaseAction(const QString &action, const std::optional<QString> &paymentMethod = std::nullopt,
         const std::optional<QString> &planId = std::nullopt, const std::optional<QString> &result = std::nullopt,
-        AnalyticsProperties properties = {});
+        const AnalyticsProperties &properties = {});
     // "auth_action" on the sign-in form (SMS) with `action` and `result` when given.
     QCoro::Task<bool> trackAuthAction(const QString &action, const std::optional<QString> &result = std::nullopt);
 };

@@ -25,19 +25,6 @@ struct DeleteLater {
     }
 };
 
-// JSON text of any JSON value (QJsonDocument holds only objects and arrays).
-QByteArray encodeJson(const QJsonValue &value)
-{
-    if (value.isObject()) {
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    }
-    if (value.isArray()) {
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    }
-    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
 // Any JSON value from its text; throws FormatException when the text is not exactly one value.
 QJsonValue decodeJsonValue(const QString &text)
 {
@@ -86,6 +73,18 @@ struct EventStreamState {
 };
 
 } // namespace
+
+JsonBody::JsonBody(const QJsonValue &value)
+    : m_text(encodeJsonValue(value))
+{ }
+
+JsonBody::JsonBody(const QJsonObject &object)
+    : m_text(QJsonDocument(object).toJson(QJsonDocument::Compact))
+{ }
+
+JsonBody::JsonBody(const OrderedJsonObject &object)
+    : m_text(object.toJson())
+{ }
 
 QByteArray httpMethodName(HttpMethod method)
 {
@@ -235,7 +234,7 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
     QByteArray body;
     if (options.jsonBody) {
         headers.append(HeaderList::value_type("Content-Type", "application/json; charset=utf-8"));
-        body = encodeJson(*options.jsonBody);
+        body = options.jsonBody->text();
     }
     // One connection per call: the server closes it after its answer.
     headers.append(HeaderList::value_type("Connection", "close"));
@@ -453,7 +452,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectWebSocket(QString pa
 QUrl ApiClientImpl::sameOriginWebSocketUrl(const QString &text) const
 {
     const QString trimmed = text.trimmed();
-    const QUrl url(trimmed, QUrl::StrictMode);
+    QUrl url(trimmed, QUrl::StrictMode);
     if (trimmed.isEmpty() || !url.isValid()) {
         throw RawWebSocketSecurityException(QStringLiteral("WebSocket URL is invalid."));
     }

@@ -9,6 +9,7 @@
 
 #include "app_info/app_info.h"
 #include "utils/clock.h"
+#include "utils/ordered_json.h"
 #include "utils/result.h"
 
 #include <QJsonObject>
@@ -57,11 +58,27 @@ private:
     bool m_cancelled = false;
 };
 
+// The JSON text of a request body, encoded once. From a QJsonValue (whose objects sort their keys)
+// or, where the wire's key order matters, from an ordered object.
+class JsonBody
+{
+public:
+    // Implicit: a body is given as the value it encodes.
+    JsonBody(const QJsonValue &value); // NOLINT(google-explicit-constructor)
+    JsonBody(const QJsonObject &object); // NOLINT(google-explicit-constructor)
+    JsonBody(const OrderedJsonObject &object); // NOLINT(google-explicit-constructor)
+
+    [[nodiscard]] const QByteArray &text() const { return m_text; }
+
+private:
+    QByteArray m_text;
+};
+
 // The named arguments of a REST call.
 struct RequestOptions {
     QPointer<ApiRequestCancellation> cancellation;
     // Sent as JSON ("application/json; charset=utf-8"); without it no body and no content type.
-    std::optional<QJsonValue> jsonBody;
+    std::optional<JsonBody> jsonBody;
     std::optional<QueryParams> queryParams;
     // With false the authorization header is never sent and a 401 runs no hook.
     bool requireAuth = true;
@@ -195,7 +212,7 @@ public:
     StreamResponse<SseEvent> sendRawSseRequest(QString path, std::optional<QString> lastEventId = std::nullopt) override;
     StreamResponse<QJsonValue> sendJsonStreamRequest(QString path, QJsonObject body) override;
     QCoro::Task<Result<WebSocketChannel>> connectWebSocket(QString pathOrUrl, QueryParams query = {}, bool requireAuth = true) override;
-    QCoro::Task<Result<WebSocketChannel>> connectRawSameOriginWebSocket(QString url) override;
+    QCoro::Task<Result<WebSocketChannel>> connectRawSameOriginWebSocket(QString text) override;
 
     // Where a same-origin WebSocket address leads, or RawWebSocketSecurityException (thrown) with
     // the text of the first check it fails.

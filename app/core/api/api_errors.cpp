@@ -29,7 +29,7 @@ std::optional<QString> ApiError::serverMessage() const
         return std::nullopt;
     }
     const QJsonObject body = document.object();
-    for (const auto key : { QStringLiteral("msg"), QStringLiteral("message"), QStringLiteral("error") }) {
+    for (const auto &key : { QStringLiteral("msg"), QStringLiteral("message"), QStringLiteral("error") }) {
         const QJsonValue value = body.value(key);
         if (value.isString() && !value.toString().isEmpty()) {
             return value.toString();

@@ -1,5 +1,7 @@
 #include "page_stack.h"
 
+#include <algorithm>
+
 namespace vq {
 
 PageStack::PageStack(QObject *parent)
@@ -72,9 +74,7 @@ void PageStack::reset(std::vector<std::unique_ptr<RoutePage>> pages)
         m_pages.append(raw);
     }
     Q_EMIT changed();
-    for (auto it = old.rbegin(); it != old.rend(); ++it) {
-        (*it)->finish({});
-    }
+    std::for_each(old.rbegin(), old.rend(), [](RoutePage *page) { page->finish({}); });
 }
 
 void PageStack::truncate(int count)
@@ -86,9 +86,7 @@ void PageStack::truncate(int count)
     m_pages.resize(count);
     Q_EMIT changed();
     // Top first, as a series of pops would.
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        (*it)->finish({});
-    }
+    std::for_each(removed.rbegin(), removed.rend(), [](RoutePage *page) { page->finish({}); });
 }
 
 } // namespace vq

@@ -137,7 +137,7 @@ QCoro::Task<void> PlatformEventStream::listen(QVariant arguments)
                     return;
                 }
                 if (const auto *value = std::get_if<channels::MethodSuccess>(&streamEvent)) {
-                    Q_EMIT self->event(toVariant(value->value));
+                    Q_EMIT self->eventReceived(toVariant(value->value));
                 } else if (const auto *error = std::get_if<channels::MethodError>(&streamEvent)) {
                     Q_EMIT self->errorEvent(
                         fromUtf8(error->code), fromUtf8(error->message.value_or(std::string())), toVariant(error->details));

@@ -91,7 +91,8 @@ public:
     [[nodiscard]] bool isListening() const { return m_listening; }
 
 Q_SIGNALS:
-    void event(const QVariant &value);
+    // One event of the host (named so as not to hide QObject::event).
+    void eventReceived(const QVariant &value);
     void errorEvent(const QString &code, const QString &message, const QVariant &details);
     void done();
 

@@ -57,7 +57,7 @@ QByteArray readPreferences(const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         throw MigrationException(QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString());
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -107,15 +108,14 @@ public:
     // Disposes what was created, newest first, then destroys every instance newest first.
     void tearDown()
     {
-        for (auto it = m_creationOrder.rbegin(); it != m_creationOrder.rend(); ++it) {
-            Entry &entry = m_entries.at(*it);
+        std::for_each(m_creationOrder.rbegin(), m_creationOrder.rend(), [this](const std::type_index &key) {
+            Entry &entry = m_entries.at(key);
             if (entry.kind != Kind::plain && entry.dispose) {
                 entry.dispose(entry.instance.key);
             }
-        }
-        for (auto it = m_creationOrder.rbegin(); it != m_creationOrder.rend(); ++it) {
-            m_entries.at(*it).instance = {};
-        }
+        });
+        std::for_each(m_creationOrder.rbegin(), m_creationOrder.rend(),
+                      [this](const std::type_index &key) { m_entries.at(key).instance = {}; });
         m_creationOrder.clear();
     }
 

@@ -110,7 +110,7 @@ std::optional<QStringList> JsonFilePreferencesStore::getStringList(const QString
         return std::nullopt;
     }
     QStringList list;
-    for (const QJsonValue &item : v.toArray()) {
+    for (const auto &item : v.toArray()) {
         if (!item.isString()) {
             return std::nullopt;
         }

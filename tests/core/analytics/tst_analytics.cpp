@@ -206,7 +206,8 @@ private Q_SLOTS:
     void sanitiser_data()
     {
         QTest::addColumn<AnalyticsProperties>("properties");
-        QTest::addColumn<QJsonObject>("sent");
+        // The keys in the order sent, with their values.
+        QTest::addColumn<QByteArray>("sent");
 
         const QString longText(256, QLatin1Char('a'));
         QTest::newRow("personal keys dropped, others kept")
@@ -214,31 +215,29 @@ private Q_SLOTS:
                    { QStringLiteral("  file_name "), QStringLiteral("cv.pdf") }, { QStringLiteral("Email"), QStringLiteral("a@b") },
                    { QStringLiteral("pay_url"), QStringLiteral("https://x") }, { QStringLiteral("captchaTicket"), QStringLiteral("t") },
                    { QStringLiteral("SourceId"), QStringLiteral("s") }, { QStringLiteral("stack_trace"), QStringLiteral("s") },
-                   { QStringLiteral("analytics_distinct_id"), QStringLiteral("u-1") },
-                   { QStringLiteral("previous_screen"), QStringLiteral("home") } }
-            << QJsonObject { { QStringLiteral("analytics_distinct_id"), QStringLiteral("u-1") },
-                   { QStringLiteral("previous_screen"), QStringLiteral("home") } };
+                   { QStringLiteral("previous_screen"), QStringLiteral("home") },
+                   { QStringLiteral("analytics_distinct_id"), QStringLiteral("u-1") } }
+            << QByteArray("{\"previous_screen\":\"home\",\"analytics_distinct_id\":\"u-1\"}");
         QTest::newRow("value kinds") << AnalyticsProperties { { QStringLiteral("flag"), true }, { QStringLiteral("count"), 7 },
             { QStringLiteral("big"), qint64(9007199254740993LL) }, { QStringLiteral("ratio"), 0.5 },
             { QStringLiteral("list"), QVariantList { 1, 2 } }, { QStringLiteral("map"), QVariantMap { { QStringLiteral("a"), 1 } } },
             { QStringLiteral("none"), QVariant() }, { QStringLiteral("nan"), std::nan("") }, { QStringLiteral("date"), QDate(2026, 1, 1) } }
-                                     << QJsonObject { { QStringLiteral("flag"), true }, { QStringLiteral("count"), 7 },
-                                            { QStringLiteral("big"), qint64(9007199254740993LL) }, { QStringLiteral("ratio"), 0.5 } };
+                                     << QByteArray("{\"flag\":true,\"count\":7,\"big\":9007199254740993,\"ratio\":0.5}");
         QTest::newRow("text lengths") << AnalyticsProperties { { QStringLiteral("max"), longText },
             { QStringLiteral("over"), longText + QLatin1Char('a') }, { QStringLiteral("padded"), QStringLiteral("  x  ") },
             { QStringLiteral("blank"), QStringLiteral("   ") }, { QStringLiteral("empty"), QString() } }
-                                      << QJsonObject { { QStringLiteral("max"), longText },
-                                             { QStringLiteral("padded"), QStringLiteral("x") } };
-        QTest::newRow("keys trimmed, later wins, empty key dropped")
-            << AnalyticsProperties { { QStringLiteral("mode"), QStringLiteral("a") }, { QStringLiteral(" mode "), QStringLiteral("b") },
-                   { QStringLiteral("  "), QStringLiteral("c") }, { QStringLiteral("mode"), QVariantList {} } }
-            << QJsonObject { { QStringLiteral("mode"), QStringLiteral("b") } };
+                                      << "{\"max\":\"" + longText.toLatin1() + "\",\"padded\":\"x\"}";
+        // A later value replaces an earlier one where the key first stood.
+        QTest::newRow("keys trimmed, later wins in place, empty key dropped") << AnalyticsProperties {
+            { QStringLiteral("mode"), QStringLiteral("a") }, { QStringLiteral("z"), 1 }, { QStringLiteral(" mode "), QStringLiteral("b") },
+            { QStringLiteral("  "), QStringLiteral("c") }, { QStringLiteral("mode"), QVariantList {} }
+        } << QByteArray("{\"mode\":\"b\",\"z\":1}");
     }
     void sanitiser()
     {
         QFETCH(AnalyticsProperties, properties);
-        QFETCH(QJsonObject, sent);
-        QCOMPARE(sanitizeAnalyticsProperties(properties), sent);
+        QFETCH(QByteArray, sent);
+        QCOMPARE(sanitizeAnalyticsProperties(properties).toJson(), sent);
     }
 
     // The collector receives the event format, with the common properties before the caller's.
@@ -276,6 +275,12 @@ private Q_SLOTS:
         };
         QCOMPARE(payload.value(QStringLiteral("data")).toObject(), expected);
         const RecordedRequest &sent = rig.cloud.requests().first();
+        // As written, not as QJsonObject sorts them: the caller's event_origin stays in place.
+        QCOMPARE(sent.keyOrder(), (QStringList { "type", "payload" }));
+        QCOMPARE(sent.keyOrder(QStringLiteral("payload")), (QStringList { "website", "hostname", "url", "name", "id", "data" }));
+        QCOMPARE(sent.keyOrder(QStringLiteral("payload.data")),
+            (QStringList { "schema_version", "event_name", "event_origin", "anonymous_id", "auth_state", "screen", "screen_section",
+                "app_version", "build_number", "app_platform", "os_name", "action", "interview_mode", "result", "edge" }));
         QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
         QVERIFY(!sent.hasHeader("authorization"));
     }

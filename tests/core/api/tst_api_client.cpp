@@ -418,13 +418,14 @@ private Q_SLOTS:
         rig.cloud.route(route);
 
         RequestOptions options;
-        options.jsonBody = QJsonObject { { QStringLiteral("title"), QStringLiteral("简历 A&B") }, { QStringLiteral("n"), 3 } };
+        const QJsonObject body { { QStringLiteral("title"), QStringLiteral("简历 A&B") }, { QStringLiteral("n"), 3 } };
+        options.jsonBody = body;
         options.queryParams = QueryParams { { QStringLiteral("q"), QStringLiteral("a+b c&d=e") },
             { QStringLiteral("page"), QStringLiteral("2") }, { QStringLiteral("name"), QStringLiteral("简历") } };
         const auto result = awaitTask(rig.client->sendRequest(HttpMethod::Patch, QStringLiteral("/api/probe"), options));
         QVERIFY2(result && result->isOk(), qPrintable(result->toString()));
         const RecordedRequest &sent = rig.cloud.requests().first();
-        QCOMPARE(sent.json(), QJsonValue(*options.jsonBody));
+        QCOMPARE(sent.json(), QJsonValue(body));
         QCOMPARE(sent.queryValue(QStringLiteral("q")), QStringLiteral("a+b c&d=e"));
         QCOMPARE(sent.queryValue(QStringLiteral("page")), QStringLiteral("2"));
         QCOMPARE(sent.queryValue(QStringLiteral("name")), QStringLiteral("简历"));
@@ -438,6 +439,12 @@ private Q_SLOTS:
         textOptions.jsonBody = QJsonValue(QStringLiteral("plain"));
         QVERIFY(awaitTask(rig.client->sendRequest(HttpMethod::Put, QStringLiteral("/api/probe"), textOptions))->isOk());
         QCOMPARE(rig.cloud.requests().last().body, QByteArray("\"plain\""));
+
+        // An ordered object goes out in its own key order, not sorted.
+        RequestOptions orderedOptions;
+        orderedOptions.jsonBody = OrderedJsonObject().add(QStringLiteral("phone"), QStringLiteral("+86")).add(QStringLiteral("biz"), 1);
+        QVERIFY(awaitTask(rig.client->sendRequest(HttpMethod::Put, QStringLiteral("/api/probe"), orderedOptions))->isOk());
+        QCOMPARE(rig.cloud.requests().last().body, QByteArray("{\"phone\":\"+86\",\"biz\":1}"));
     }
 
     // The client writes no log lines: neither the token nor anything else of a request.

@@ -513,7 +513,7 @@ private Q_SLOTS:
             e.endStream();
         });
         const QJsonObject body { { QStringLiteral("k"), 1 } };
-        for (const QString method : { QStringLiteral("post"), QStringLiteral("GET") }) {
+        for (const QString &method : { QStringLiteral("post"), QStringLiteral("GET") }) {
             SseClient client(network, {}, cloud.url(QStringLiteral("/stream")), method, body);
             Seen<SseEvent> seen;
             client.connect().listen(this, seen.listener());

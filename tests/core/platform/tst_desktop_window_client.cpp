@@ -30,7 +30,7 @@ struct Host {
     }
 
     // Sends a request to the app and waits for its answer.
-    MethodReply request(const std::string &method)
+    MethodReply request(const std::string &method) const
     {
         std::optional<MethodReply> reply;
         channel.invokeMethod(method, {}, [&](const MethodReply &r) { reply = r; });

@@ -134,7 +134,7 @@ private Q_SLOTS:
                     return std::optional<MethodError>();
                 } });
         PlatformEventStream stream(m.app(), channelName);
-        QSignalSpy events(&stream, &PlatformEventStream::event);
+        QSignalSpy events(&stream, &PlatformEventStream::eventReceived);
         QSignalSpy errors(&stream, &PlatformEventStream::errorEvent);
         QSignalSpy done(&stream, &PlatformEventStream::done);
 

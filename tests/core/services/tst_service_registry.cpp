@@ -57,7 +57,7 @@ private Q_SLOTS:
         declare(registry);
         QVERIFY(g_events.isEmpty());
 
-        Observable &first = registry.get<Observable>();
+        auto &first = registry.get<Observable>();
         QCOMPARE(g_events, (QStringList{QStringLiteral("new Store"), QStringLiteral("new Api"), QStringLiteral("new Observable")}));
         QCOMPARE(&registry.get<Observable>(), &first);
         QCOMPARE(&registry.get<Api>().store, &registry.get<Store>());

@@ -140,7 +140,7 @@ private Q_SLOTS:
             process.start(writer, {path});
             QVERIFY(process.waitForStarted());
             qint64 lastDone = 0;
-            while (lastDone < round * 3) {
+            while (lastDone < qint64(round) * 3) {
                 QVERIFY(process.waitForReadyRead(10000));
                 while (process.canReadLine()) {
                     lastDone = process.readLine().trimmed().toLongLong();

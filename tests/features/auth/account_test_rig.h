@@ -158,7 +158,7 @@ struct AccountRig {
     FakeUserCloud &users() { return api.cloud.area<FakeUserCloud>(); }
 
     // Requests a code for `phone` with a passing captcha and signs in with it.
-    Result<void> smsSignIn(const QString &phone = QStringLiteral("+8613800138000"))
+    Result<void> smsSignIn(const QString &phone = QStringLiteral("+8613800138000")) const
     {
         const auto requested = awaitTask(auth->requestSmsCode(phone, passingCaptcha()));
         if (!requested || requested->isError()) {

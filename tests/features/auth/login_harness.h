@@ -42,7 +42,7 @@ struct LoginHarness {
         QString captchaPage = QString::fromLatin1(HtmlLoader::captchaAsset);
     };
 
-    explicit LoginHarness(Options options)
+    explicit LoginHarness(const Options &options)
         : htmlLoader(options.captchaPage)
         , webPages(launcher, AppPlatform::windows)
         , notifications(clock)

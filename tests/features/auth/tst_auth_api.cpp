@@ -15,11 +15,6 @@ namespace {
 
 const CaptchaRequestApiModel kCaptcha { QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr) };
 
-QJsonObject lastBody(FakeCloud &cloud)
-{
-    return cloud.requests().constLast().json().toObject();
-}
-
 } // namespace
 
 class TestAuthApi : public QObject
@@ -27,45 +22,41 @@ class TestAuthApi : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // What each call sends: method, path, body and no authorization on the sign-in calls (the
-    // fake cloud refuses an authorization header on them and checks the body's keys).
+    // What each call sends: method, path, the raw body (its keys in the documented order) and no
+    // authorization on the sign-in calls (the fake cloud refuses an authorization header on them).
     void requests_data()
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("authorized");
 
-        const QJsonObject captchaFields { { "ticket", FakeUserCloud::validTicket }, { "rand_string", FakeUserCloud::validRandstr } };
-        QJsonObject sms = captchaFields;
-        sms.insert("phone", "+8613800138000");
-        QJsonObject email = captchaFields;
-        email.insert("email", "ada@example.com");
-
-        QTest::newRow("sms code") << "requestSmsCode" << QByteArray("POST") << "/api/user/login_sms/request_code" << sms << false;
+        const QByteArray captcha = "\"ticket\":\"fake-captcha-ticket\",\"rand_string\":\"fake-captcha-randstr\"";
+        QTest::newRow("sms code") << "requestSmsCode" << QByteArray("POST") << "/api/user/login_sms/request_code"
+                                  << "{\"phone\":\"+8613800138000\"," + captcha + "}" << false;
         QTest::newRow("sms login") << "smsLogin" << QByteArray("POST") << "/api/user/login_sms"
-                                   << QJsonObject { { "phone", "+8613800138000" }, { "code", "246810" }, { "biz", "interview" } } << false;
-        QTest::newRow("e-mail code") << "requestEmailCode" << QByteArray("POST") << "/api/user/login_ses/request_code" << email << false;
+                                   << QByteArray("{\"phone\":\"+8613800138000\",\"code\":\"246810\",\"biz\":\"interview\"}") << false;
+        QTest::newRow("e-mail code") << "requestEmailCode" << QByteArray("POST") << "/api/user/login_ses/request_code"
+                                     << "{\"email\":\"ada@example.com\"," + captcha + "}" << false;
         QTest::newRow("e-mail login") << "emailLogin" << QByteArray("POST") << "/api/user/login_ses"
-                                      << QJsonObject { { "email", "ada@example.com" }, { "code", "246810" } } << false;
+                                      << QByteArray("{\"email\":\"ada@example.com\",\"code\":\"246810\"}") << false;
         QTest::newRow("password login") << "passwordLogin" << QByteArray("POST") << "/api/user/login_password"
-                                        << QJsonObject { { "phone", "+8613800138000" }, { "password", "pw" } } << false;
+                                        << QByteArray("{\"phone\":\"+8613800138000\",\"password\":\"pw\"}") << false;
         QTest::newRow("phone auth login") << "phoneAuthLogin" << QByteArray("POST") << "/api/user/login_phone_auth"
-                                          << QJsonObject { { "access_token", "one-tap" }, { "platform", "unsupported" },
-                                                 { "biz", "interview" } }
+                                          << QByteArray("{\"access_token\":\"one-tap\",\"platform\":\"unsupported\",\"biz\":\"interview\"}")
                                           << false;
-        QTest::newRow("password code") << "requestPasswordCode" << QByteArray("POST") << "/api/user/password/request_code" << captchaFields
-                                       << true;
+        QTest::newRow("password code") << "requestPasswordCode" << QByteArray("POST") << "/api/user/password/request_code"
+                                       << "{" + captcha + "}" << true;
         QTest::newRow("set password") << "setPassword" << QByteArray("PUT") << "/api/user/password"
-                                      << QJsonObject { { "code", "246810" }, { "new_password", "n3w" } } << true;
+                                      << QByteArray("{\"code\":\"246810\",\"new_password\":\"n3w\"}") << true;
     }
     void requests()
     {
         QFETCH(QString, call);
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
-        QFETCH(QJsonObject, body);
+        QFETCH(QByteArray, body);
         QFETCH(bool, authorized);
 
         ApiRig rig;
@@ -92,7 +83,7 @@ private Q_SLOTS:
         const RecordedRequest sent = rig.cloud.requests().constFirst();
         QCOMPARE(sent.method, method);
         QCOMPARE(sent.path, path);
-        QCOMPARE(sent.json().toObject(), body);
+        QCOMPARE(sent.body, body);
         QCOMPARE(sent.hasHeader("authorization"), authorized);
         QVERIFY2(sent.violations.isEmpty(), qPrintable(sent.violations.join(u'\n')));
     }

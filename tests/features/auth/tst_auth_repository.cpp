@@ -313,7 +313,8 @@ private Q_SLOTS:
         QCOMPARE(statuses, (QList<int> { 401, 401, 401 }));
         QCOMPARE(notifications.errorToasts, QStringList { QStringLiteral("登录已过期，请重新登录") });
         QCOMPARE(signedInWhenNavigating, QList<bool> { false });
-        QCOMPARE(anonymousIds.size(), 1);
+        // The sign-out finishes after the toast (it clears the stored token first): wait for it.
+        QTRY_COMPARE(anonymousIds.size(), 1);
         QVERIFY(anonymousIds.first() != anonymousBefore);
         QCOMPARE(rig.tokenStore.stored, std::nullopt);
 

@@ -8,6 +8,8 @@
 #include "qml/display_settings.h"
 #include "auth/data/html_loader.h"
 
+#include "fake_cloud_user.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -62,12 +64,23 @@ struct LoginRig {
 
 // One dialog over one page, shown in its own window.
 struct DialogRig {
+    // A whole page in place of the stand-in.
+    struct Page {
+        QString html;
+    };
+
     // A null `script`: the page cannot be loaded.
     explicit DialogRig(const QString &script, const QString &language = QStringLiteral("zh"))
+        : DialogRig(Page { script.isNull() ? QString() : standInPage(script) }, language)
     {
-        QFile file(script.isNull() ? QStringLiteral("/nonexistent/captcha.html") : dir.filePath(QStringLiteral("captcha.html")));
-        if (!script.isNull() && file.open(QIODevice::WriteOnly)) {
-            file.write(standInPage(script).toUtf8());
+    }
+
+    // A null page: the page cannot be loaded.
+    explicit DialogRig(const Page &page, const QString &language = QStringLiteral("zh"))
+    {
+        QFile file(page.html.isNull() ? QStringLiteral("/nonexistent/captcha.html") : dir.filePath(QStringLiteral("captcha.html")));
+        if (!page.html.isNull() && file.open(QIODevice::WriteOnly)) {
+            file.write(page.html.toUtf8());
             file.close();
         }
         loader = std::make_unique<HtmlLoader>(file.fileName());
@@ -80,7 +93,7 @@ struct DialogRig {
     }
 
     // Opens the dialog; it loads its page at once.
-    void open() { QMetaObject::invokeMethod(dialog, "open"); }
+    void open() const { QMetaObject::invokeMethod(dialog, "open"); }
 
     QTemporaryDir dir;
     std::unique_ptr<HtmlLoader> loader;
@@ -160,6 +173,35 @@ private Q_SLOTS:
         QCOMPARE(received, arguments);
     }
 
+    // The application's own captcha page, configured as a devcloud build configures it: it loads
+    // the stand-in of the captcha service's client from the loopback cloud, whose pass button
+    // answers with the captcha pair the fake cloud accepts.
+    void realPageWithDevcloudCaptcha()
+    {
+        vq::test::FakeCloud cloud;
+        vq::test::FakeUserCloud::serveCaptchaClient(cloud);
+        QFile source(QStringLiteral(VQ_CAPTCHA_PAGE_TEMPLATE));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(source.readAll())
+                                 .replace(QStringLiteral("@VQ_CAPTCHA_SCRIPT_URL@"),
+                                     cloud.url(QString::fromLatin1(vq::test::FakeUserCloud::captchaClientPath)))
+                                 .replace(QStringLiteral("@VQ_CAPTCHA_APP_ID@"), QStringLiteral("devcloud"));
+        DialogRig rig(DialogRig::Page { page });
+        QVERIFY2(rig.dialog, qPrintable(QDebug::toString(rig.view.errors())));
+        QSignalSpy succeeded(rig.dialog, SIGNAL(success(QString, QString)));
+        rig.open();
+        auto *webView = rig.view.rootObject()->findChild<QObject *>(QStringLiteral("captcha-web-view"));
+        QVERIFY(webView);
+
+        // The button appears once the client has loaded; press it as a user would.
+        const QString press = QStringLiteral("var b = document.getElementById('devcloud-captcha-pass'); if (b) b.click();");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (QMetaObject::invokeMethod(webView, "runJavaScript", Q_ARG(QString, press)), succeeded.count() == 1), kPageTimeoutMs);
+        QCOMPARE(succeeded.first().at(0).toString(), QString::fromLatin1(vq::test::FakeUserCloud::validTicket));
+        QCOMPARE(succeeded.first().at(1).toString(), QString::fromLatin1(vq::test::FakeUserCloud::validRandstr));
+        QCOMPARE(cloud.requestsTo("GET", QString::fromLatin1(vq::test::FakeUserCloud::captchaClientPath)).size(), 1);
+    }
+
     // Messages that come after the owner closed the dialog are not reported.
     void closedDialogReportsNothing()
     {
@@ -187,7 +229,7 @@ private Q_SLOTS:
         rig.open();
         QVERIFY(failed.wait(kPageTimeoutMs));
 
-        QObject *close = rig.view.rootObject()->findChild<QObject *>(QStringLiteral("captcha-close"));
+        auto *close = rig.view.rootObject()->findChild<QObject *>(QStringLiteral("captcha-close"));
         QVERIFY(close);
         QMetaObject::invokeMethod(close, "clicked");
         QCOMPARE(rig.dialog->property("opened").toBool(), false);
@@ -228,7 +270,7 @@ private Q_SLOTS:
         rig.open();
         QVERIFY(failed.wait(kPageTimeoutMs));
 
-        QObject *retry = rig.view.rootObject()->findChild<QObject *>(QStringLiteral("captcha-retry"));
+        auto *retry = rig.view.rootObject()->findChild<QObject *>(QStringLiteral("captcha-retry"));
         QVERIFY(retry);
         QMetaObject::invokeMethod(retry, "clicked");
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, kPageTimeoutMs);
@@ -264,7 +306,7 @@ private Q_SLOTS:
         QQuickItem *screen = nullptr;
         QTRY_VERIFY((screen = h.screen("login-screen")));
         LoginHarness::type(h.item(screen, "phone-field"), vq::test::kLoginDigits);
-        QObject *captcha = LoginHarness::stateOf(screen)->property("captcha").value<QObject *>();
+        auto *captcha = LoginHarness::stateOf(screen)->property("captcha").value<QObject *>();
         QSignalSpy openChanged(captcha, SIGNAL(openChanged()));
         h.click(h.item(screen, "get-code-button"));
         QCOMPARE(openChanged.count(), 1);

@@ -8,6 +8,7 @@
 #include "auth/view_models/sms_login_view_model.h"
 
 #include <QAbstractItemModel>
+#include <QSignalSpy>
 
 
 using namespace vq;
@@ -106,6 +107,29 @@ private Q_SLOTS:
             QVERIFY(QQuickTest::qWaitForPolish(&h.view));
             QCOMPARE(tabs->mapToScene(QPointF()).y(), top);
         }
+    }
+
+    // A password login that gets no answer at all (the connection drops) says the network failed:
+    // nothing is known of the password, so the wrong-password text would send the user to reset
+    // a password that is fine.
+    void passwordLoginWithoutAnswer()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        auto *state = screen->property("screenState").value<LoginScreenState *>();
+        QVERIFY(state);
+        QSignalSpy notices(state, &SignInScreenState::notice);
+        h.click(h.item(screen, "login-mode-password"));
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("demo-password"));
+        h.rig.cloud().script("POST", QStringLiteral("/api/user/login_password"), reply::drop());
+
+        h.click(h.item(screen, "password-login-button"));
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().value<SignInScreenState::Notice>(), SignInScreenState::Notice::NetworkFailed);
+        QVERIFY(!h.toasts.errorToasts.contains(QStringLiteral("手机号或密码错误，可以使用验证码登录")));
+        QCOMPARE(h.router.location(), QStringLiteral("/login"));
     }
 
     // The Enter key cannot get past what disables the button: no login without a valid phone and
@@ -652,7 +676,7 @@ private Q_SLOTS:
         }
         auto openPicker = [&]() -> QObject * {
             h.click(h.item(screen, "country-code-button"));
-            QObject *picker = screen->findChild<QObject *>(popupName);
+            auto *picker = screen->findChild<QObject *>(popupName);
             return picker && QTest::qWaitFor([picker] { return picker->property("opened").toBool(); }) ? picker : nullptr;
         };
         QObject *picker = openPicker();

@@ -216,7 +216,7 @@ private Q_SLOTS:
     void modelTierOfAnotherTypeIsATypeError()
     {
         QFETCH(QString, data);
-        QVERIFY_THROWS_EXCEPTION(TypeError, InterviewModelTiersResponseApiModel::fromData(json(data.toUtf8().constData())));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)InterviewModelTiersResponseApiModel::fromData(json(data.toUtf8().constData())));
     }
 
     void edgeNodesReadLeniently()
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(model.nodes[1].id, QStringLiteral("7"));
         QCOMPARE(model.nodes[1].status, QStringLiteral("unknown"));
         QVERIFY(InterviewEdgeNodesResponseApiModel::fromData(json("{\"nodes\": null}")).nodes.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(TypeError, InterviewEdgeNodesResponseApiModel::fromData(json("null")));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)InterviewEdgeNodesResponseApiModel::fromData(json("null")));
     }
 
     void hotwordsReadLeniently()
@@ -284,7 +284,7 @@ private Q_SLOTS:
     void resumeSummaryTypeErrors()
     {
         QFETCH(QString, data);
-        QVERIFY_THROWS_EXCEPTION(TypeError, ThreadApiModel::fromData(json(data.toUtf8().constData())));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)ThreadApiModel::fromData(json(data.toUtf8().constData())));
     }
 
     void resumePageRequiresItsFields()
@@ -293,8 +293,8 @@ private Q_SLOTS:
             json("{\"total_pages\": 3.0, \"resumes\": [{\"id\": 1, \"title\": \"a\", \"update_at\": 5}]}"));
         QCOMPARE(page.totalPages, 3);
         QCOMPARE(page.resumes.size(), 1);
-        QVERIFY_THROWS_EXCEPTION(TypeError, ListResumesResponseApiModel::fromData(json("{\"resumes\": []}")));
-        QVERIFY_THROWS_EXCEPTION(TypeError, ListResumesResponseApiModel::fromData(json("{\"total_pages\": 1}")));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)ListResumesResponseApiModel::fromData(json("{\"resumes\": []}")));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)ListResumesResponseApiModel::fromData(json("{\"total_pages\": 1}")));
     }
 };
 

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scope");
         QTest::addColumn<std::optional<QString>>("key");
         QTest::newRow("padding removed") << "account:u-42" << std::optional<QString>(QStringLiteral("YWNjb3VudDp1LTQy"));
-        QTest::newRow("url-safe alphabet") << "account:??>" << std::optional<QString>(QStringLiteral("YWNjb3VudDo_Pz4"));
+        QTest::newRow("url-safe alphabet") << "account:?\?>" << std::optional<QString>(QStringLiteral("YWNjb3VudDo_Pz4"));
         QTest::newRow("untrimmed scope is encoded as is") << " account:1"
                                                           << std::optional<QString>(QStringLiteral("IGFjY291bnQ6MQ"));
         QTest::newRow("blank") << "  " << std::optional<QString>();

@@ -7,6 +7,7 @@
 #include "interview/domain/interview_model_tier.h"
 #include "utils/type_error.h"
 
+#include <QJsonDocument>
 #include <QTest>
 #include <QUuid>
 
@@ -145,16 +146,20 @@ private Q_SLOTS:
     void messageJsonRoundTripAndStrictReading()
     {
         const InterviewCopilotMessage message{"1", "Q", "A", "S", "M", "ST", "QT"};
-        QCOMPARE(InterviewCopilotMessage::fromJson(message.toJson()), message);
+        // The seven keys in field order (a QJsonObject would sort them).
+        QCOMPARE(message.toJson(), QByteArray("{\"id\":\"1\",\"question\":\"Q\",\"answer\":\"A\",\"sound\":\"S\",\"microphone\":\"M\","
+                                              "\"sound_translation\":\"ST\",\"question_translation\":\"QT\"}"));
+        const QJsonObject json = QJsonDocument::fromJson(message.toJson()).object();
+        QCOMPARE(InterviewCopilotMessage::fromJson(json), message);
         QCOMPARE(message.copyWith({.answer = QStringLiteral("B")}).answer, QStringLiteral("B"));
         QCOMPARE(message.toString(), QStringLiteral("InterviewCopilotMessage(id: 1, question: Q, answer: A, sound: S, "
                                                     "microphone: M, soundTranslation: ST, questionTranslation: QT)"));
-        QJsonObject missing = message.toJson();
+        QJsonObject missing = json;
         missing.remove(QStringLiteral("sound_translation"));
-        QVERIFY_THROWS_EXCEPTION(TypeError, InterviewCopilotMessage::fromJson(missing));
-        QJsonObject mistyped = message.toJson();
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)InterviewCopilotMessage::fromJson(missing));
+        QJsonObject mistyped = json;
         mistyped.insert(QStringLiteral("answer"), 3);
-        QVERIFY_THROWS_EXCEPTION(TypeError, InterviewCopilotMessage::fromJson(mistyped));
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)InterviewCopilotMessage::fromJson(mistyped));
     }
 
     void catalogAllowsAndTargets()

@@ -74,7 +74,7 @@ std::unique_ptr<RoutePage> WebPageOpener::webPageRoute(Navigator &router, const 
     return page;
 }
 
-QCoro::Task<void> WebPageOpener::openWebPage(Navigator &router, QString title, QUrl url)
+QCoro::Task<void> WebPageOpener::openWebPage(Navigator &router, QString title, QUrl url) const
 {
     RoutePage *page = router.pushPage(webPageRoute(router, title, url));
     co_await RoutePage::resultOf(page);

@@ -80,7 +80,7 @@ public:
     // A full-screen page showing `url` under `title`, closed through `router`.
     [[nodiscard]] std::unique_ptr<RoutePage> webPageRoute(Navigator &router, const QString &title, const QUrl &url) const;
     // Pushes that page on the router's topmost navigator; completes when it is closed.
-    QCoro::Task<void> openWebPage(Navigator &router, QString title, QUrl url);
+    QCoro::Task<void> openWebPage(Navigator &router, QString title, QUrl url) const;
 
 private:
     UrlLauncher &m_launcher;

@@ -44,7 +44,7 @@ QString maskAccountPhone(const QString &phone)
 
 QString analysisTierLabel(const QString &label, const QString &id, const std::optional<QString> &fallbackLabel)
 {
-    const QString trimmed = label.trimmed();
+    QString trimmed = label.trimmed();
     if (!trimmed.isEmpty()) {
         return trimmed;
     }

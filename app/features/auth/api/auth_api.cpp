@@ -8,18 +8,19 @@ namespace {
 
 const QString kBiz = QStringLiteral("interview");
 
-RequestOptions unauthenticated(QJsonObject body)
+// Bodies keep their keys in the order the cloud documents them.
+RequestOptions unauthenticated(const OrderedJsonObject &body)
 {
     RequestOptions options;
-    options.jsonBody = QJsonValue(std::move(body));
+    options.jsonBody = body;
     options.requireAuth = false;
     return options;
 }
 
-RequestOptions authenticated(QJsonObject body)
+RequestOptions authenticated(const OrderedJsonObject &body)
 {
     RequestOptions options;
-    options.jsonBody = QJsonValue(std::move(body));
+    options.jsonBody = body;
     return options;
 }
 
@@ -41,54 +42,62 @@ AuthApiImpl::AuthApiImpl(BaseApiClient &client)
     : m_client(client)
 { }
 
-QCoro::Task<Result<LoginResponse>> AuthApiImpl::login(QString path, QJsonObject body)
+QCoro::Task<Result<LoginResponse>> AuthApiImpl::login(QString path, OrderedJsonObject body)
 {
-    return m_client.sendRequest(&LoginResponse::fromJson, HttpMethod::Post, std::move(path), unauthenticated(std::move(body)));
+    return m_client.sendRequest(&LoginResponse::fromJson, HttpMethod::Post, std::move(path), unauthenticated(body));
 }
 
 QCoro::Task<Result<void>> AuthApiImpl::requestSmsCode(QString phone, CaptchaRequestApiModel captcha)
 {
     return m_client.sendRequest(HttpMethod::Post, QStringLiteral("/api/user/login_sms/request_code"),
-        unauthenticated({ { QStringLiteral("phone"), phone }, { QStringLiteral("ticket"), captcha.ticket },
-            { QStringLiteral("rand_string"), captcha.randstr } }));
+        unauthenticated(OrderedJsonObject()
+                            .add(QStringLiteral("phone"), phone)
+                            .add(QStringLiteral("ticket"), captcha.ticket)
+                            .add(QStringLiteral("rand_string"), captcha.randstr)));
 }
 
 QCoro::Task<Result<LoginResponse>> AuthApiImpl::smsLogin(QString phone, QString code)
 {
     return login(QStringLiteral("/api/user/login_sms"),
-        { { QStringLiteral("phone"), phone }, { QStringLiteral("code"), code }, { QStringLiteral("biz"), kBiz } });
+        OrderedJsonObject().add(QStringLiteral("phone"), phone).add(QStringLiteral("code"), code).add(QStringLiteral("biz"), kBiz));
 }
 
 QCoro::Task<Result<void>> AuthApiImpl::requestEmailCode(QString email, CaptchaRequestApiModel captcha)
 {
     return m_client.sendRequest(HttpMethod::Post, QStringLiteral("/api/user/login_ses/request_code"),
-        unauthenticated({ { QStringLiteral("email"), email }, { QStringLiteral("ticket"), captcha.ticket },
-            { QStringLiteral("rand_string"), captcha.randstr } }));
+        unauthenticated(OrderedJsonObject()
+                            .add(QStringLiteral("email"), email)
+                            .add(QStringLiteral("ticket"), captcha.ticket)
+                            .add(QStringLiteral("rand_string"), captcha.randstr)));
 }
 
 QCoro::Task<Result<LoginResponse>> AuthApiImpl::emailLogin(QString email, QString code)
 {
-    return login(QStringLiteral("/api/user/login_ses"), { { QStringLiteral("email"), email }, { QStringLiteral("code"), code } });
+    return login(
+        QStringLiteral("/api/user/login_ses"), OrderedJsonObject().add(QStringLiteral("email"), email).add(QStringLiteral("code"), code));
 }
 
 QCoro::Task<Result<LoginResponse>> AuthApiImpl::passwordLogin(QString phone, QString password)
 {
-    return login(
-        QStringLiteral("/api/user/login_password"), { { QStringLiteral("phone"), phone }, { QStringLiteral("password"), password } });
+    return login(QStringLiteral("/api/user/login_password"),
+        OrderedJsonObject().add(QStringLiteral("phone"), phone).add(QStringLiteral("password"), password));
 }
 
 QCoro::Task<Result<LoginResponse>> AuthApiImpl::phoneAuthLogin(QString accessToken)
 {
     return login(QStringLiteral("/api/user/login_phone_auth"),
-        { { QStringLiteral("access_token"), accessToken }, { QStringLiteral("platform"), QLatin1String(phoneAuthPlatform) },
-            { QStringLiteral("biz"), kBiz } });
+        OrderedJsonObject()
+            .add(QStringLiteral("access_token"), accessToken)
+            .add(QStringLiteral("platform"), QLatin1String(phoneAuthPlatform))
+            .add(QStringLiteral("biz"), kBiz));
 }
 
 QCoro::Task<Result<QString>> AuthApiImpl::requestPasswordCode(CaptchaRequestApiModel captcha)
 {
     return m_client.sendRequest([](const QJsonValue &data) { return requiredDataText(data, QStringLiteral("masked_phone")); },
         HttpMethod::Post, QStringLiteral("/api/user/password/request_code"),
-        authenticated({ { QStringLiteral("ticket"), captcha.ticket }, { QStringLiteral("rand_string"), captcha.randstr } }));
+        authenticated(
+            OrderedJsonObject().add(QStringLiteral("ticket"), captcha.ticket).add(QStringLiteral("rand_string"), captcha.randstr)));
 }
 
 QCoro::Task<Result<QString>> AuthApiImpl::setPassword(QString code, QString newPassword)
@@ -102,7 +111,7 @@ QCoro::Task<Result<QString>> AuthApiImpl::setPassword(QString code, QString newP
             return token;
         },
         HttpMethod::Put, QStringLiteral("/api/user/password"),
-        authenticated({ { QStringLiteral("code"), code }, { QStringLiteral("new_password"), newPassword } }));
+        authenticated(OrderedJsonObject().add(QStringLiteral("code"), code).add(QStringLiteral("new_password"), newPassword)));
 }
 
 } // namespace vq

@@ -57,7 +57,7 @@ public:
     QCoro::Task<Result<QString>> setPassword(QString code, QString newPassword) override;
 
 private:
-    QCoro::Task<Result<LoginResponse>> login(QString path, QJsonObject body);
+    QCoro::Task<Result<LoginResponse>> login(QString path, OrderedJsonObject body);
 
     BaseApiClient &m_client;
 };

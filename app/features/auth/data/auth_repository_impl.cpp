@@ -120,7 +120,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::completeLogin(QCoro::Task<Result<L
         track(resultAction, kFailure);
         co_return Result<void>::error(outcome.error());
     }
-    const LoginResponse response = outcome.value();
+    const LoginResponse &response = outcome.value();
     const Result<void> saved = co_await m_preferences.saveToken(response.token);
     if (!self) {
         co_return Result<void>::ok();
@@ -181,7 +181,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::setPassword(QString code, QString 
     if (!self || m_signedIn != true) {
         co_return Result<void>::ok();
     }
-    const QString token = outcome.value();
+    const QString &token = outcome.value();
     // At once, so that later requests carry it; the flag stays and nobody is notified.
     m_token = token;
     const Result<void> saved = co_await m_preferences.saveToken(token);

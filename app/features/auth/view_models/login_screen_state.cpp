@@ -5,6 +5,8 @@
 #include "resend_countdown.h"
 #include "utils/detached_task.h"
 
+#include "api/api_errors.h"
+
 namespace vq {
 
 namespace {
@@ -279,8 +281,9 @@ QCoro::Task<> LoginScreenState::runPasswordLogin()
     if (!alive(self) || !model) {
         co_return;
     }
-    if (model->passwordLogin().error()) {
-        Q_EMIT notice(Notice::PasswordLoginFailed);
+    if (const auto &outcome = model->passwordLogin().result(); outcome && outcome->isError()) {
+        // Only an answer of the cloud says the phone or the password is wrong.
+        Q_EMIT notice(outcome->errorAs<NetworkException>() ? Notice::NetworkFailed : Notice::PasswordLoginFailed);
         co_return;
     }
     services().go(homeLocation);

@@ -40,6 +40,9 @@ public:
         EmailLoginFailed,
         PasswordLoginFailed,
         ResetPasswordHint,
+        // No answer came at all (no connection, reset, refused): nothing is known of the
+        // credentials, so the user is told the network failed instead of a wrong password.
+        NetworkFailed,
     };
     Q_ENUM(Notice)
 

@@ -13,15 +13,15 @@ SmsLoginViewModel::SmsLoginViewModel(AuthRepository &auth, PhoneAuthClient &phon
     , m_auth(auth)
     , m_phoneAuth(phoneAuth)
     , m_requestSmsVerificationCode(new Command1<void, CodeRequest>(
-          [this](CodeRequest request) { return notifyingAfter(m_auth.requestSmsCode(request.first, request.second)); }, this))
+          [this](const CodeRequest &request) { return notifyingAfter(m_auth.requestSmsCode(request.first, request.second)); }, this))
     , m_smsLogin(new Command1<void, Credentials>(
-          [this](Credentials credentials) { return notifyingAfter(m_auth.smsLogin(credentials.first, credentials.second)); }, this))
+          [this](const Credentials &credentials) { return notifyingAfter(m_auth.smsLogin(credentials.first, credentials.second)); }, this))
     , m_requestEmailVerificationCode(new Command1<void, CodeRequest>(
-          [this](CodeRequest request) { return notifyingAfter(m_auth.requestEmailCode(request.first, request.second)); }, this))
+          [this](const CodeRequest &request) { return notifyingAfter(m_auth.requestEmailCode(request.first, request.second)); }, this))
     , m_emailLogin(new Command1<void, Credentials>(
-          [this](Credentials credentials) { return notifyingAfter(m_auth.emailLogin(credentials.first, credentials.second)); }, this))
+          [this](const Credentials &credentials) { return notifyingAfter(m_auth.emailLogin(credentials.first, credentials.second)); }, this))
     , m_passwordLogin(new Command1<void, Credentials>(
-          [this](Credentials credentials) { return m_auth.passwordLogin(credentials.first, credentials.second); }, this))
+          [this](const Credentials &credentials) { return m_auth.passwordLogin(credentials.first, credentials.second); }, this))
     , m_phoneAuthLogin(new Command0<void>([this] { return runPhoneAuthLogin(); }, this))
 { }
 

@@ -26,12 +26,17 @@ RequestOptions withQuery(QueryParams query)
     return options;
 }
 
-RequestOptions withBody(QJsonObject body, std::optional<QueryParams> query = std::nullopt)
+RequestOptions withJsonBody(JsonBody body, std::optional<QueryParams> query = std::nullopt)
 {
     RequestOptions options;
-    options.jsonBody = QJsonValue(std::move(body));
+    options.jsonBody = std::move(body);
     options.queryParams = std::move(query);
     return options;
+}
+
+RequestOptions withBody(const QJsonObject &body, std::optional<QueryParams> query = std::nullopt)
+{
+    return withJsonBody(JsonBody(body), std::move(query));
 }
 
 // One REST call whose `data` is read by `read`. An absent or null `data` is read as null. Whatever
@@ -204,14 +209,16 @@ QCoro::Task<Result<InterviewHotwordsResponseApiModel>> InterviewApiImpl::replace
 QCoro::Task<Result<InterviewHotwordGenerationResponseApiModel>>
 InterviewApiImpl::generateInterviewHotwords(qint64 resumeId, std::optional<qint64> jdAnalysisAttemptId)
 {
-    QJsonObject body{{QStringLiteral("resume_id"), resumeId}};
+    // The keys in the cloud's documented order.
+    ij::OrderedObject body;
+    body.add(QStringLiteral("resume_id"), resumeId);
     if (jdAnalysisAttemptId) {
-        body.insert(QStringLiteral("jd_analysis_attempt_id"), *jdAnalysisAttemptId);
+        body.add(QStringLiteral("jd_analysis_attempt_id"), *jdAnalysisAttemptId);
     }
     // Suggestions only: the user decides which of them to keep.
-    body.insert(QStringLiteral("apply"), false);
+    body.add(QStringLiteral("apply"), false);
     return readReply(m_client, &InterviewHotwordGenerationResponseApiModel::fromData, HttpMethod::Post,
-                     QStringLiteral("/api/interview/hotwords/generate"), withBody(std::move(body)));
+                     QStringLiteral("/api/interview/hotwords/generate"), withJsonBody(body));
 }
 
 // --- Points --------------------------------------------------------------------------------------

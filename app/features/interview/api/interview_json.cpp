@@ -229,7 +229,7 @@ QStringList stringList(const QJsonValue &value)
     }
     const QJsonArray array = value.toArray();
     out.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         out.append(text(element));
     }
     return out;
@@ -318,54 +318,6 @@ std::optional<qint64> optionalTruncatedNumber(const QJsonObject &json, const QSt
         throw typeError(record, key, "a number");
     }
     return number;
-}
-
-QByteArray encode(const QJsonValue &value)
-{
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.sliced(1, wrapped.size() - 2);
-}
-
-OrderedObject &OrderedObject::add(const QString &key, const QJsonValue &value)
-{
-    m_members.append({key, encode(value)});
-    return *this;
-}
-
-OrderedObject &OrderedObject::addRaw(const QString &key, const QByteArray &json)
-{
-    m_members.append({key, json});
-    return *this;
-}
-
-QByteArray OrderedObject::toJson() const
-{
-    QByteArray out("{");
-    bool first = true;
-    for (const auto &[key, value] : m_members) {
-        if (!first) {
-            out.append(',');
-        }
-        first = false;
-        out.append(encode(QJsonValue(key)));
-        out.append(':');
-        out.append(value);
-    }
-    out.append('}');
-    return out;
-}
-
-QByteArray encodeRawArray(const QList<QByteArray> &elements)
-{
-    QByteArray out("[");
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        if (i > 0) {
-            out.append(',');
-        }
-        out.append(elements[i]);
-    }
-    out.append(']');
-    return out;
 }
 
 } // namespace vq::interview_json

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "utils/ordered_json.h"
+
 #include <optional>
 #include <utility>
 
@@ -64,7 +66,7 @@ QList<T> modelList(const QJsonValue &value, Reader read)
         return out;
     }
     const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         if (element.isObject()) {
             out.append(read(element.toObject()));
         }
@@ -89,24 +91,15 @@ std::optional<qint64> optionalTruncatedNumber(const QJsonObject &json, const QSt
 
 // --- Writing with a fixed key order --------------------------------------------------------------
 
-// Compact JSON of one value (a scalar too).
-QByteArray encode(const QJsonValue &value);
-
-// Builds the compact JSON text of an object whose keys keep the order in which they were added
-// (QJsonObject sorts its keys; stored records and wire messages here have a fixed key order).
-class OrderedObject
+// The one ordered-JSON writer of the application, under the names these records use.
+using OrderedObject = OrderedJsonObject;
+inline QByteArray encode(const QJsonValue &value)
 {
-public:
-    OrderedObject &add(const QString &key, const QJsonValue &value);
-    // `json` is already encoded JSON (a nested ordered object or array).
-    OrderedObject &addRaw(const QString &key, const QByteArray &json);
-    [[nodiscard]] QByteArray toJson() const;
-
-private:
-    QList<std::pair<QString, QByteArray>> m_members;
-};
-
-// Compact JSON array of already encoded elements.
-QByteArray encodeRawArray(const QList<QByteArray> &elements);
+    return encodeJsonValue(value);
+}
+inline QByteArray encodeRawArray(const QList<QByteArray> &elements)
+{
+    return encodeRawJsonArray(elements);
+}
 
 } // namespace vq::interview_json

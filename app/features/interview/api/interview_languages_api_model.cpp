@@ -50,7 +50,7 @@ InterviewLanguageOptionApiModel readOption(const QJsonObject &json, bool isSourc
         fail(QStringLiteral("invalid translation targets"));
     }
     QSet<QString> seen;
-    for (const QJsonValue &target : targets.toArray()) {
+    for (const auto &target : targets.toArray()) {
         if (!isCleanText(target, false)) {
             fail(QStringLiteral("invalid translation targets"));
         }
@@ -73,7 +73,7 @@ QList<InterviewLanguageOptionApiModel> readOptions(const QJsonObject &json, cons
     }
     QList<InterviewLanguageOptionApiModel> options;
     QSet<QString> codes;
-    for (const QJsonValue &element : value.toArray()) {
+    for (const auto &element : value.toArray()) {
         if (!element.isObject()) {
             fail(key + QStringLiteral(" entry must be an object"));
         }

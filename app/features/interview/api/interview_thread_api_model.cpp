@@ -99,7 +99,7 @@ ListResumesResponseApiModel ListResumesResponseApiModel::fromData(const QJsonVal
     const qint64 totalPages = ij::requireTruncatedNumber(json, QStringLiteral("total_pages"), kList);
     model.totalPages = static_cast<int>(
         std::clamp<qint64>(totalPages, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    for (const QJsonValue &element : ij::requireArray(json, QStringLiteral("resumes"), kList)) {
+    for (const auto &element : ij::requireArray(json, QStringLiteral("resumes"), kList)) {
         if (!element.isObject()) {
             throw TypeError(QStringLiteral("ListResumesResponseApiModel: \"resumes\" entries must be objects"));
         }

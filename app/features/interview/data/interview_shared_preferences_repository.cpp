@@ -149,7 +149,7 @@ QCoro::Task<Result<std::optional<QString>>> InterviewSharedPreferencesRepository
         if (!legacy) {
             return std::nullopt;
         }
-        const auto code = legacySpeechLanguageCode(legacy->section(QLatin1Char('.'), -1));
+        auto code = legacySpeechLanguageCode(legacy->section(QLatin1Char('.'), -1));
         if (code) {
             // The older key stays in place; the new one wins from now on.
             if (m_store.setString(speechLanguageCodeKey, *code)) {

@@ -18,8 +18,8 @@ InterviewAnswerInstruction InterviewAnswerInstruction::normalized() const
     return InterviewAnswerInstruction(m_name.trimmed(), m_description.trimmed(), m_id);
 }
 
-InterviewAnswerInstruction InterviewAnswerInstruction::copyWith(std::optional<QString> id, std::optional<QString> name,
-                                                                std::optional<QString> description) const
+InterviewAnswerInstruction InterviewAnswerInstruction::copyWith(const std::optional<QString> &id, const std::optional<QString> &name,
+                                                                const std::optional<QString> &description) const
 {
     return InterviewAnswerInstruction(name.value_or(m_name), description.value_or(m_description), id.value_or(m_id));
 }

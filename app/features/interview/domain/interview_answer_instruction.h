@@ -24,9 +24,9 @@ public:
     // A copy with name and description trimmed.
     [[nodiscard]] InterviewAnswerInstruction normalized() const;
     // Built through the constructor again, so the id rules apply to a new id.
-    [[nodiscard]] InterviewAnswerInstruction copyWith(std::optional<QString> id = std::nullopt,
-                                                      std::optional<QString> name = std::nullopt,
-                                                      std::optional<QString> description = std::nullopt) const;
+    [[nodiscard]] InterviewAnswerInstruction copyWith(const std::optional<QString> &id = std::nullopt,
+                                                      const std::optional<QString> &name = std::nullopt,
+                                                      const std::optional<QString> &description = std::nullopt) const;
 
     [[nodiscard]] QString toString() const;
     friend bool operator==(const InterviewAnswerInstruction &, const InterviewAnswerInstruction &) = default;

@@ -1,5 +1,6 @@
 #include "interview_copilot_message.h"
 
+#include "utils/ordered_json.h"
 #include "utils/type_error.h"
 
 #include <QHashFunctions>
@@ -38,17 +39,17 @@ InterviewCopilotMessage InterviewCopilotMessage::copyWith(const Changes &changes
     };
 }
 
-QJsonObject InterviewCopilotMessage::toJson() const
+QByteArray InterviewCopilotMessage::toJson() const
 {
-    return QJsonObject{
-        {kId, id},
-        {kQuestion, question},
-        {kAnswer, answer},
-        {kSound, sound},
-        {kMicrophone, microphone},
-        {kSoundTranslation, soundTranslation},
-        {kQuestionTranslation, questionTranslation},
-    };
+    return OrderedJsonObject()
+        .add(kId, id)
+        .add(kQuestion, question)
+        .add(kAnswer, answer)
+        .add(kSound, sound)
+        .add(kMicrophone, microphone)
+        .add(kSoundTranslation, soundTranslation)
+        .add(kQuestionTranslation, questionTranslation)
+        .toJson();
 }
 
 InterviewCopilotMessage InterviewCopilotMessage::fromJson(const QJsonObject &json)

@@ -2,6 +2,7 @@
 
 #include "utils/type_name.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -31,8 +32,8 @@ struct InterviewCopilotMessage {
     };
     [[nodiscard]] InterviewCopilotMessage copyWith(const Changes &changes) const;
 
-    // All seven keys, in field order.
-    [[nodiscard]] QJsonObject toJson() const;
+    // Compact JSON text of all seven keys, in field order.
+    [[nodiscard]] QByteArray toJson() const;
     // Every key must be present as text; anything else raises TypeError.
     [[nodiscard]] static InterviewCopilotMessage fromJson(const QJsonObject &json);
     [[nodiscard]] QString toString() const;

@@ -327,7 +327,7 @@ QString InterviewServerFrameParser::edgeTranscriptId(const QJsonObject &json, co
             + QLatin1Char('-') + QString::number(m_edgeTranscriptCounter);
         it = m_edgeTranscriptIds.insert(key, id);
     }
-    const QString id = *it;
+    QString id = *it;
     const QJsonValue final = json.value(QStringLiteral("final"));
     if (final.isBool() && final.toBool()) {
         m_edgeTranscriptIds.erase(it);
