@@ -133,6 +133,8 @@ void FakeOrderCloud::install(FakeCloud &cloud)
 
     Route subscribe = orderRoute("POST", QStringLiteral("/api/order/subscribe"), true);
     subscribe.check = checkSubscribeBody;
+    subscribe.keyOrder = { { QString(), { QStringLiteral("processor"), QStringLiteral("user_agent"), QStringLiteral("type"),
+                                          QStringLiteral("discount"), QStringLiteral("quantity") } } };
     cloud.route(subscribe, [this](Exchange &exchange) {
         const QJsonObject body = exchange.request().json().toObject();
         Order order;

@@ -128,7 +128,7 @@ private Q_SLOTS:
         h.click(h.item(screen, "password-login-button"));
         QTRY_COMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().value<SignInScreenState::Notice>(), SignInScreenState::Notice::NetworkFailed);
-        QVERIFY(!h.toasts.errorToasts.contains(QStringLiteral("手机号或密码错误，可以使用验证码登录")));
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("网络连接失败，请检查网络后重试")});
         QCOMPARE(h.router.location(), QStringLiteral("/login"));
     }
 

@@ -179,6 +179,8 @@ void TestOrderApi::subscribeBody()
     const auto sent = rig.cloud().requestsTo("POST", QStringLiteral("/api/order/subscribe"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().json(), QJsonValue(QJsonDocument::fromJson(expected).object()));
+    // The keys go out in the documented order, not sorted.
+    QCOMPARE(sent.first().body, QByteArray(expected).replace(": ", ":").replace(", ", ","));
     const auto order = rig.orderCloud().lastOrder();
     QCOMPARE(response.value().orderId, order->id);
     QCOMPARE(response.value().payUrl, order->payUrl);

@@ -1,6 +1,7 @@
 #include "order_api.h"
 
 #include "utils/exceptions.h"
+#include "utils/ordered_json.h"
 
 #include <QUrl>
 
@@ -20,7 +21,13 @@ QCoro::Task<Result<PointsOfferApiModel>> OrderApiImpl::getPointsOffer()
 QCoro::Task<Result<PurchaseResponseApiModel>> OrderApiImpl::purchase(PurchaseRequestApiModel request)
 {
     RequestOptions options;
-    options.jsonBody = QJsonValue(request.toJson());
+    // In the order the cloud documents the body.
+    options.jsonBody = OrderedJsonObject()
+                           .add(QStringLiteral("processor"), request.processor)
+                           .add(QStringLiteral("user_agent"), request.userAgent)
+                           .add(QStringLiteral("type"), request.type)
+                           .add(QStringLiteral("discount"), request.discount)
+                           .add(QStringLiteral("quantity"), request.quantity);
     return m_client.sendRequest(
         &PurchaseResponseApiModel::fromJson, HttpMethod::Post, QStringLiteral("/api/order/subscribe"), std::move(options));
 }

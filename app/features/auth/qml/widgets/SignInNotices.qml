@@ -31,6 +31,10 @@ Connections {
             root.services.showErrorToast(L.t("手机号或密码错误，可以使用验证码登录",
                                              "Phone number or password is incorrect. You can use an SMS code."))
             break
+        case SignInScreenState.NetworkFailed:
+            root.services.showErrorToast(L.t("网络连接失败，请检查网络后重试",
+                                             "Network error. Check your connection and try again."))
+            break
         case SignInScreenState.ResetPasswordHint:
             root.services.showInfoToast(L.t("先通过短信验证码登录，再到账号与安全重设密码。",
                                             "Log in with an SMS code, then reset your password in Account & security."))
