@@ -10,10 +10,16 @@ dir=$(mktemp -d)
 export XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state"
 unset PULSE_SERVER
 cleanup() {
+  local status=$?
   if [ -f "$dir/runtime/pid" ]; then
-    kill "$(cat "$dir/runtime/pid")" 2>/dev/null || true
+    local pid
+    pid=$(cat "$dir/runtime/pid")
+    kill "$pid" 2>/dev/null || true
+    # The daemon writes into the folder until it has gone: wait for it (at most 5 s) before removing.
+    timeout 5 tail --pid="$pid" -f /dev/null || true
   fi
-  rm -rf "$dir"
+  rm -rf "$dir" || true
+  exit "$status"
 }
 trap cleanup EXIT
 
