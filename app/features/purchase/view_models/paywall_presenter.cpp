@@ -58,6 +58,11 @@ DialogPaywallPresenter::DialogPaywallPresenter(Services services)
     : m_services(services)
 { }
 
+DialogPaywallPresenter::~DialogPaywallPresenter()
+{
+    *m_alive = false;
+}
+
 QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QString source)
 {
     const QString paywall = QStringLiteral("paywall");
@@ -90,8 +95,12 @@ QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QStr
     QObject::connect(pushed.data(), &RoutePage::finished, state, &PaywallState::markClosed);
 
     PageEnd end(pushed.data());
+    const std::shared_ptr<bool> alive = m_alive;
     if (!end.done()) {
         co_await qCoro(&end, &PageEnd::ended);
+    }
+    if (!*alive) {
+        co_return false;
     }
     const QVariant result = end.result();
     if (context.screen() == paywall) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -42,11 +44,15 @@ public:
     };
 
     explicit DialogPaywallPresenter(Services services);
+    ~DialogPaywallPresenter() override;
 
     QCoro::Task<bool> showPaywall(Navigator &navigator, QString source) override;
 
 private:
     Services m_services;
+    // Cleared when the presenter goes: a paywall page can outlive it (its item is deleted later,
+    // at shutdown), and its end must then touch neither the presenter nor its services.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vq
