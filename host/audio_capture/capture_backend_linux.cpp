@@ -183,7 +183,7 @@ bool readServerDefaults(PulseConnection &connection, ServerDefaults &defaults)
 struct DeviceLookup {
     bool found = false;
     std::string sourceName;
-    pa_sample_spec spec {};
+    pa_sample_spec sampleFormat {};
     pa_threaded_mainloop *loop = nullptr;
 };
 
@@ -202,7 +202,7 @@ bool lookUpSource(PulseConnection &connection, bool loopback, const ServerDefaul
                 if (eol == 0 && info && info->monitor_source_name) {
                     l->found = true;
                     l->sourceName = info->monitor_source_name;
-                    l->spec = info->sample_spec;
+                    l->sampleFormat = info->sample_spec;
                 }
                 pa_threaded_mainloop_signal(l->loop, 0);
             },
@@ -218,7 +218,7 @@ bool lookUpSource(PulseConnection &connection, bool loopback, const ServerDefaul
                 if (eol == 0 && info) {
                     l->found = true;
                     l->sourceName = info->name;
-                    l->spec = info->sample_spec;
+                    l->sampleFormat = info->sample_spec;
                 }
                 pa_threaded_mainloop_signal(l->loop, 0);
             },
@@ -228,9 +228,9 @@ bool lookUpSource(PulseConnection &connection, bool loopback, const ServerDefaul
 }
 
 // Records in the device's own format when it is one the mixer reads, else as 32-bit floats.
-CaptureSampleType recordFormat(pa_sample_spec &spec)
+CaptureSampleType recordFormat(pa_sample_spec &sampleFormat)
 {
-    switch (spec.format) {
+    switch (sampleFormat.format) {
     case PA_SAMPLE_S16LE:
         return CaptureSampleType::Int16;
     case PA_SAMPLE_S24LE:
@@ -240,7 +240,7 @@ CaptureSampleType recordFormat(pa_sample_spec &spec)
     case PA_SAMPLE_FLOAT32LE:
         return CaptureSampleType::Float32;
     default:
-        spec.format = PA_SAMPLE_FLOAT32LE;
+        sampleFormat.format = PA_SAMPLE_FLOAT32LE;
         return CaptureSampleType::Float32;
     }
 }
@@ -480,11 +480,11 @@ CaptureOpenResult PulseCaptureBackend::open(bool loopback)
         if (!readServerDefaults(*connection, defaults) || !lookUpSource(*connection, loopback, defaults, lookup)) {
             return { nullptr, pulseFailure(PA_ERR_NOENTITY) };
         }
-        pa_sample_spec spec = lookup.spec;
-        format.sampleType = recordFormat(spec);
-        format.sampleRate = int(spec.rate);
-        format.channels = int(spec.channels);
-        stream = pa_stream_new(connection->context(), loopback ? "system sound" : "microphone", &spec, nullptr);
+        pa_sample_spec sampleFormat = lookup.sampleFormat;
+        format.sampleType = recordFormat(sampleFormat);
+        format.sampleRate = int(sampleFormat.rate);
+        format.channels = int(sampleFormat.channels);
+        stream = pa_stream_new(connection->context(), loopback ? "system sound" : "microphone", &sampleFormat, nullptr);
         if (!stream) {
             return { nullptr, pulseFailure(connection->lastError()) };
         }
@@ -494,7 +494,7 @@ CaptureOpenResult PulseCaptureBackend::open(bool loopback)
         // About one 10 ms fragment at a time, as a polled device delivers it.
         pa_buffer_attr attributes {};
         attributes.maxlength = std::uint32_t(-1);
-        attributes.fragsize = std::uint32_t(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &spec));
+        attributes.fragsize = std::uint32_t(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &sampleFormat));
         const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
         const bool ready = pa_stream_connect_record(stream, lookup.sourceName.c_str(), &attributes, flags) >= 0
             && connection->waitUntil([&] {
