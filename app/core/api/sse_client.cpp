@@ -3,6 +3,9 @@
 #include "api_errors.h"
 
 #include <QJsonDocument>
+#include <QDebug>
+
+#include <exception>
 
 namespace vq {
 
@@ -18,7 +21,15 @@ SseClient::SseClient(
 
 SseClient::~SseClient()
 {
-    close();
+    // Closing ends the stream, which runs its listeners; whatever they throw must not leave a
+    // destructor.
+    try {
+        close();
+    } catch (const std::exception &error) {
+        qWarning("SseClient: a listener threw while the stream closed: %s", error.what());
+    } catch (...) {
+        qWarning("SseClient: a listener threw while the stream closed");
+    }
 }
 
 Stream<SseEvent> SseClient::connect()

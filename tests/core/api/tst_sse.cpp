@@ -525,6 +525,36 @@ private Q_SLOTS:
         QCOMPARE(cloud.requests()[0].json(), QJsonValue(body));
         QVERIFY(cloud.requests()[1].body.isEmpty());
     }
+
+    // Deleting a client while its stream is open ends the stream there and then; a listener that
+    // throws at that end must not take the process down from the destructor.
+    void deletingClientSurvivesAThrowingListener()
+    {
+        FakeCloud cloud;
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        Route open;
+        open.path = QStringLiteral("/stream");
+        open.auth = Auth::None;
+        open.apiHeaders = false;
+        open.requiredHeaders = { { "Accept", "text/event-stream" }, { "Cache-Control", "no-cache" } };
+        cloud.route(open, [](Exchange &e) {
+            e.startStream();
+            e.sendEvent(QStringLiteral("first"));
+        });
+        auto client = std::make_unique<SseClient>(network, HeaderList {}, cloud.url(QStringLiteral("/stream")), QStringLiteral("GET"), std::nullopt);
+        int items = 0;
+        bool ended = false;
+        client->connect().listen(this,
+            { [&items](const SseEvent &) { ++items; }, [](const std::exception_ptr &) { },
+                [&ended] {
+                    ended = true;
+                    throw std::runtime_error("listener failed at the end");
+                } });
+        QTRY_COMPARE(items, 1);
+        client.reset();
+        QVERIFY(ended);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSse)
