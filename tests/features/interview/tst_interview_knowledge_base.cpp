@@ -1,9 +1,11 @@
 #include "interview_call.h"
 
 #include "interview/api/interview_api_impl.h"
+#include "interview/api/interview_upload.h"
 #include "interview/data/interview_repository_impl.h"
 
 #include "fake_cloud_knowledge_base.h"
+#include "log_capture.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -443,6 +445,53 @@ private Q_SLOTS:
         QCOMPARE(t.rig.cloud.requests().size(), status == 200 ? 0 : 1);
         QVERIFY(!progress.fractions.contains(1.0) || status != 200);
         QVERIFY(!progress.fractions.isEmpty() || status == 200);
+    }
+
+    // Files go only where nobody else on the network can read them: https, or plain http to this
+    // machine's loopback.
+    void uploadTargetAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << "https://uploads.example.com/a?sig=1" << true;
+        QTest::newRow("HTTPS in capitals") << "HTTPS://uploads.example.com/a" << true;
+        QTest::newRow("http loopback") << "http://127.0.0.1:8080/a" << true;
+        QTest::newRow("http loopback 127/8") << "http://127.8.0.1/a" << true;
+        QTest::newRow("http IPv6 loopback") << "http://[::1]:9000/a" << true;
+        QTest::newRow("http localhost") << "http://localhost/a" << true;
+        QTest::newRow("http elsewhere") << "http://uploads.example.com/a" << false;
+        QTest::newRow("http private network") << "http://192.168.1.2/a" << false;
+        QTest::newRow("loopback-looking host name") << "http://127.0.0.1.example.com/a" << false;
+        QTest::newRow("localhost as a subdomain") << "http://localhost.example.com/a" << false;
+        QTest::newRow("credentials") << "https://u:p@uploads.example.com/a" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("relative") << "/upload/a" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void uploadTargetAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+        QCOMPARE(isAcceptableUploadTarget(QUrl(url, QUrl::StrictMode)), accepted);
+    }
+
+    // The target's signed headers and the login token appear in no log line and no error text,
+    // whether the upload succeeds or the target refuses it.
+    void signedHeadersNeverLogged()
+    {
+        LogCapture logs;
+        KbRig t;
+        const KnowledgeImportFile file = KnowledgeImportFile::fromBytes(QStringLiteral("a.md"), "Q: a\nA: b\n", QStringLiteral("text/markdown"));
+        const KnowledgeImportUploadTarget target = complete(t.repository.createKnowledgeImportUpload(file)).value->value();
+        const QString signature = target.headers.value(QString::fromLatin1(Kb::signatureHeader));
+        QVERIFY(!signature.isEmpty());
+        QVERIFY(complete(t.repository.uploadKnowledgeImportFile(target, file, {}, nullptr)).value->isOk());
+        t.kb().setUploadStatus(500);
+        const auto refused = complete(t.repository.uploadKnowledgeImportFile(target, file, {}, nullptr));
+        QCOMPARE(errorText(*refused.value), QStringLiteral("knowledge import upload failed: 500"));
+        QVERIFY(!exceptionText(refused.value->error()).contains(signature));
+        QVERIFY(!logs.mentions(signature));
+        QVERIFY(!logs.mentions(QStringLiteral("tok-1")));
     }
 
     // Cancelling half-way stops the transfer: the outcome is the cancellation (whatever the aborted

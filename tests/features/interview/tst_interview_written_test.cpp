@@ -213,6 +213,24 @@ private Q_SLOTS:
         QVERIFY(t.rig.cloud.requestsTo("POST", kAnswerPath).isEmpty());
     }
 
+    // On the wire a failure without a business code carries its message twice, as `error` and `msg`.
+    void wireErrorItem()
+    {
+        WrittenTestRig t;
+        t.rig.cloud.script("POST", kTargetsPath, reply::status(503, R"({"msg":"  忙  "})"));
+        auto response = t.api.getAnswerToWrittenTestQuestion(WrittenTestRequestApiModel::fromDomain(request()),
+                                                             WrittenQuestionV3ImageUploadInput::fromImage(request().image));
+        QList<StreamMessageApiModel> items;
+        bool done = false;
+        response.stream.listen(this, { [&items](const StreamMessageApiModel &item) { items.append(item); }, {}, [&done] { done = true; } });
+        QTRY_VERIFY(done);
+        StreamMessageApiModel expected;
+        expected.error = QStringLiteral("忙");
+        expected.errorMsg = QStringLiteral("忙");
+        QCOMPARE(items, QList<StreamMessageApiModel> { expected });
+        QCOMPARE(items.first().toDomain().err, std::nullopt);
+    }
+
     // An event that is not JSON, or has a field of another type, is an error of the stream, which goes on.
     void malformedEventsAreStreamErrors()
     {
