@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QUuid>
 
@@ -86,6 +87,9 @@ class TstInterviewKnowledgeBase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Uploads and probes make their own network clients: none may go through a proxy of the machine.
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
     // The file check runs before a target is asked for: a failing file sends nothing.
     void fileCheck_data()
     {

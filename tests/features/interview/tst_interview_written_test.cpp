@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QNetworkProxy>
 #include <QTest>
 
 using namespace vq;
@@ -73,6 +74,9 @@ class TstInterviewWrittenTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Uploads and probes make their own network clients: none may go through a proxy of the machine.
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
     // Targets for the one image, the image to the first target exactly as it asks, then the answer
     // request naming that image; the answer's items arrive in order and the stream ends with it.
     void answerFlow_data()
