@@ -2,8 +2,11 @@
 
 #include "updates/domain/app_update_decision.h"
 
+#include "utils/exceptions.h"
+
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -48,6 +51,14 @@ enum class ErrorKind {
 };
 Q_ENUM_NS(ErrorKind)
 } // namespace windows_update
+
+// The response contradicts the artifact the decision announced: it counts as a checksum mismatch.
+class WindowsArtifactIntegrityException : public Exception
+{
+public:
+    using Exception::Exception;
+    [[nodiscard]] QString toString() const override;
+};
 
 using WindowsUpdatePhase = windows_update::Phase;
 using WindowsUpdateErrorKind = windows_update::ErrorKind;
@@ -127,7 +138,9 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    class Transfer;
+    QCoro::Task<void> runDownload(AppUpdateDecision decision, QUrl url, QString sha256);
+    // Makes the installer folder the user's alone, or raises when it cannot be.
+    void prepareFolder(qint64 build);
 
     void setState(WindowsUpdateState state);
     void fail(WindowsUpdateErrorKind kind);
