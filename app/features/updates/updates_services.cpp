@@ -10,9 +10,11 @@
 #include "api/api_client.h"
 #include "app_info/app_info.h"
 #include "platform/app_platform.h"
+#include "qml/notifications/notification_manager.h"
 #include "qml/web/url_launcher.h"
 #include "services/core_services.h"
 #include "services/service_registry.h"
+#include "storage/app_settings_provider.h"
 #include "utils/clock.h"
 
 #include <QNetworkAccessManager>
@@ -35,8 +37,10 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
     registry.add<WindowsAppUpdater>([](R &r) {
         return std::make_unique<WindowsAppUpdater>(r.get<WindowsInstallerLauncher>(), r.get<QNetworkAccessManager>(), r.get<Clock>());
     });
-    registry.add<AppUpdatePrompter>(
-        [](R &r) { return std::make_unique<DialogAppUpdatePrompter>(r.get<WindowsAppUpdater>(), r.get<UrlLauncher>()); });
+    registry.add<AppUpdatePrompter>([](R &r) {
+        return std::make_unique<DialogAppUpdatePrompter>(DialogAppUpdatePrompter::Services {
+            r.get<WindowsAppUpdater>(), r.get<UrlLauncher>(), r.get<NotificationManager>(), r.get<AppSettingsProvider>() });
+    });
 }
 
 } // namespace vq
