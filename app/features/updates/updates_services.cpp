@@ -5,6 +5,8 @@
 #include "updates/prompts/app_update_prompter.h"
 #include "updates/updater/windows_app_updater.h"
 #include "updates/updater/windows_installer_launcher.h"
+#include "updates/version/version_api.h"
+#include "updates/version/version_repository.h"
 
 #include "analytics/analytics_identity_service.h"
 #include "api/api_client.h"
@@ -15,6 +17,7 @@
 #include "services/core_services.h"
 #include "services/service_registry.h"
 #include "storage/app_settings_provider.h"
+#include "storage/shared_preferences_service.h"
 #include "utils/clock.h"
 
 #include <QNetworkAccessManager>
@@ -37,6 +40,9 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
     registry.add<WindowsAppUpdater>([](R &r) {
         return std::make_unique<WindowsAppUpdater>(r.get<WindowsInstallerLauncher>(), r.get<QNetworkAccessManager>(), r.get<Clock>());
     });
+    registry.add<VersionApi>([](R &r) { return std::make_unique<VersionApiImpl>(r.get<QNetworkAccessManager>()); });
+    registry.add<VersionRepository>(
+        [](R &r) { return std::make_unique<VersionRepositoryImpl>(r.get<VersionApi>(), r.get<SharedPreferencesService>()); });
     registry.add<AppUpdatePrompter>([](R &r) {
         return std::make_unique<DialogAppUpdatePrompter>(DialogAppUpdatePrompter::Services {
             r.get<WindowsAppUpdater>(), r.get<UrlLauncher>(), r.get<NotificationManager>(), r.get<AppSettingsProvider>() });

@@ -9,3 +9,4 @@ vq_add_test(tst_update_prompts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_update_prompts.cpp ${CMAKE_CURRENT_LIST_DIR}/updater_test_rig.h
           ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
   LIBS fake_cloud vq_shell vq_updates velmotin_host Qt6::Quick)
+vq_add_test(tst_version_repository SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_version_repository.cpp LIBS fake_cloud vq_updates)
