@@ -3,12 +3,17 @@
 #include "updates/api/app_update_api.h"
 #include "updates/data/app_update_repository.h"
 #include "updates/prompts/app_update_prompter.h"
+#include "updates/review/store_review_prompter.h"
+#include "updates/review/user_rating_repository.h"
 #include "updates/updater/windows_app_updater.h"
 #include "updates/updater/windows_installer_launcher.h"
 #include "updates/version/version_api.h"
 #include "updates/version/version_repository.h"
 
+#include "account/api/user_api.h"
+
 #include "analytics/analytics_identity_service.h"
+#include "analytics/app_analytics_service.h"
 #include "api/api_client.h"
 #include "app_info/app_info.h"
 #include "platform/app_platform.h"
@@ -16,6 +21,7 @@
 #include "qml/web/url_launcher.h"
 #include "services/core_services.h"
 #include "services/service_registry.h"
+#include "storage/preferences_store.h"
 #include "storage/app_settings_provider.h"
 #include "storage/shared_preferences_service.h"
 #include "utils/clock.h"
@@ -43,6 +49,15 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
     registry.add<VersionApi>([](R &r) { return std::make_unique<VersionApiImpl>(r.get<QNetworkAccessManager>()); });
     registry.add<VersionRepository>(
         [](R &r) { return std::make_unique<VersionRepositoryImpl>(r.get<VersionApi>(), r.get<SharedPreferencesService>()); });
+    registry.add<UserRatingRepository>([](R &r) { return std::make_unique<UserRatingRepository>(r.get<PreferencesStore>(), r.get<UserApi>()); });
+    registry.add<StoreReviewService>([](R &) { return std::make_unique<NoStoreReviewService>(); });
+    registry.add<StoreReviewPrompter>([](R &r) {
+        // The desktop build never asks a store for a review.
+        const bool enabled = isPhonePlatform(buildPlatform());
+        return std::make_unique<StoreReviewPrompter>(
+            StoreReviewPrompter::Services { r.get<AppAnalyticsService>(), r.get<UserRatingRepository>(), r.get<StoreReviewService>(), r.get<Clock>() },
+            enabled);
+    });
     registry.add<AppUpdatePrompter>([](R &r) {
         return std::make_unique<DialogAppUpdatePrompter>(DialogAppUpdatePrompter::Services {
             r.get<WindowsAppUpdater>(), r.get<UrlLauncher>(), r.get<NotificationManager>(), r.get<AppSettingsProvider>() });

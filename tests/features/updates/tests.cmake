@@ -10,3 +10,5 @@ vq_add_test(tst_update_prompts
           ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
   LIBS fake_cloud vq_shell vq_updates velmotin_host Qt6::Quick)
 vq_add_test(tst_version_repository SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_version_repository.cpp LIBS fake_cloud vq_updates)
+vq_add_test(tst_user_rating SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_user_rating.cpp ${CMAKE_SOURCE_DIR}/tests/features/auth/account_test_rig.h
+  LIBS fake_cloud vq_updates vq_auth)
