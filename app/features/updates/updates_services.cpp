@@ -5,6 +5,7 @@
 #include "updates/prompts/app_update_prompter.h"
 #include "updates/review/store_review_prompter.h"
 #include "updates/review/user_rating_repository.h"
+#include "updates/updater/desktop_auto_updater.h"
 #include "updates/updater/windows_app_updater.h"
 #include "updates/updater/windows_installer_launcher.h"
 #include "updates/version/version_api.h"
@@ -43,6 +44,7 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
     });
     registry.add<WindowsInstallerLauncher>(
         [messenger = environment.hostMessenger](R &) { return std::make_unique<MethodChannelWindowsInstallerLauncher>(messenger); });
+    registry.add<DesktopAutoUpdater>([](R &) { return std::make_unique<DesktopAutoUpdater>(); });
     registry.add<WindowsAppUpdater>([](R &r) {
         return std::make_unique<WindowsAppUpdater>(r.get<WindowsInstallerLauncher>(), r.get<QNetworkAccessManager>(), r.get<Clock>());
     });
@@ -62,6 +64,12 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
         return std::make_unique<DialogAppUpdatePrompter>(DialogAppUpdatePrompter::Services {
             r.get<WindowsAppUpdater>(), r.get<UrlLauncher>(), r.get<NotificationManager>(), r.get<AppSettingsProvider>() });
     });
+}
+
+void createUpdatersAtStartUp(ServiceRegistry &registry)
+{
+    registry.get<DesktopAutoUpdater>();
+    registry.get<WindowsAppUpdater>();
 }
 
 } // namespace vq
