@@ -41,38 +41,6 @@ Item {
         barrierDismissible: false
         closeAllowed: false
 
-        actions: [
-            AppButton {
-                objectName: "app-update-cancel"
-                visible: !root.body.forced && root.hasAction
-                variant: AppButton.Variant.Text
-                compact: true
-                label: L.t("取消", "Cancel")
-                onClicked: root.body.dismiss()
-            },
-            AppButton {
-                objectName: "app-update-install"
-                visible: root.ready
-                compact: true
-                label: L.t("安装并重启", "Install & Relaunch")
-                onClicked: root.body.install()
-            },
-            AppButton {
-                objectName: "app-update-retry"
-                visible: root.failed && !root.body.noInstallerToDownload
-                compact: true
-                label: L.t("重试", "Retry")
-                onClicked: root.body.retry()
-            },
-            AppButton {
-                objectName: "app-update-open-page"
-                visible: root.body.noInstallerToDownload && root.body.hasDownloadPage
-                compact: true
-                label: L.t("前往下载页面", "Open download page")
-                onClicked: root.body.openDownloadPage()
-            }
-        ]
-
         Column {
             objectName: "app-update-dialog"
             width: parent.width
@@ -159,6 +127,44 @@ Item {
                         duration: 1200
                         loops: Animation.Infinite
                     }
+                }
+            }
+            // The phase's buttons at the end of a row (an optional update's cancel first).
+            Row {
+                objectName: "app-update-actions"
+                visible: root.hasAction
+                anchors.right: parent.right
+                spacing: 8
+                topPadding: 4
+
+                AppButton {
+                    objectName: "app-update-cancel"
+                    visible: !root.body.forced && root.hasAction
+                    variant: AppButton.Variant.Text
+                    compact: true
+                    label: L.t("取消", "Cancel")
+                    onClicked: root.body.dismiss()
+                }
+                AppButton {
+                    objectName: "app-update-install"
+                    visible: root.ready
+                    compact: true
+                    label: L.t("安装并重启", "Install & Relaunch")
+                    onClicked: root.body.install()
+                }
+                AppButton {
+                    objectName: "app-update-retry"
+                    visible: root.failed && !root.body.noInstallerToDownload
+                    compact: true
+                    label: L.t("重试", "Retry")
+                    onClicked: root.body.retry()
+                }
+                AppButton {
+                    objectName: "app-update-open-page"
+                    visible: root.body.noInstallerToDownload && root.body.hasDownloadPage
+                    compact: true
+                    label: L.t("前往下载页面", "Open download page")
+                    onClicked: root.body.openDownloadPage()
                 }
             }
         }
