@@ -5,6 +5,7 @@
 #include "updates/prompts/app_update_prompter.h"
 #include "updates/review/store_review_prompter.h"
 #include "updates/review/user_rating_repository.h"
+#include "updates/updater/android_app_updater.h"
 #include "updates/updater/desktop_auto_updater.h"
 #include "updates/updater/windows_app_updater.h"
 #include "updates/updater/windows_installer_launcher.h"
@@ -44,6 +45,7 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
     });
     registry.add<WindowsInstallerLauncher>(
         [messenger = environment.hostMessenger](R &) { return std::make_unique<MethodChannelWindowsInstallerLauncher>(messenger); });
+    registry.add<AndroidAppUpdater>([](R &) { return std::make_unique<AndroidAppUpdater>(); });
     registry.add<DesktopAutoUpdater>([](R &) { return std::make_unique<DesktopAutoUpdater>(); });
     registry.add<WindowsAppUpdater>([](R &r) {
         return std::make_unique<WindowsAppUpdater>(r.get<WindowsInstallerLauncher>(), r.get<QNetworkAccessManager>(), r.get<Clock>());
@@ -62,7 +64,8 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
     });
     registry.add<AppUpdatePrompter>([](R &r) {
         return std::make_unique<DialogAppUpdatePrompter>(DialogAppUpdatePrompter::Services {
-            r.get<WindowsAppUpdater>(), r.get<UrlLauncher>(), r.get<NotificationManager>(), r.get<AppSettingsProvider>() });
+            r.get<WindowsAppUpdater>(), r.get<UrlLauncher>(), r.get<NotificationManager>(), r.get<AppSettingsProvider>(),
+            r.get<AndroidAppUpdater>() }, buildPlatform());
     });
 }
 

@@ -1,6 +1,7 @@
 #include "updater_test_rig.h"
 
 #include "updates/prompts/app_update_prompter.h"
+#include "updates/updater/android_app_updater.h"
 
 #include "app_router.h"
 #include "fake_auth_repository.h"
@@ -43,12 +44,12 @@ QCoro::Task<void> runPresent(AppUpdatePrompter &prompter, Navigator &navigator, 
 // The shell's root view and router with a signed-in user, and the update prompts over them, with the
 // updater of the rig. Time moves only when the test advances it.
 struct PromptHarness {
-    explicit PromptHarness(const QString &language = QStringLiteral("zh"))
+    explicit PromptHarness(const QString &language = QStringLiteral("zh"), AppPlatform platform = AppPlatform::windows)
         : auth(true)
         , webPages(launcher, AppPlatform::windows)
         , notifications(rig.clock)
         , settings(preferences)
-        , prompter({ *rig.updater, browser, notifications, settings })
+        , prompter({ *rig.updater, browser, notifications, settings, phoneUpdater }, platform)
         , router(auth, screens, testRouteTable(addRouteServices(registry, auth, webPages)))
     {
         preferences.values.insert(QLatin1String(AppSettingsProvider::localeKey), language);
@@ -61,6 +62,9 @@ struct PromptHarness {
             { QStringLiteral("notifications"), QVariant::fromValue(&notifications) } });
         view.setSource(QUrl(QLatin1String(vq::shell_qml::Main)));
         view.show();
+        // Keys reach the dialogs only in the active window.
+        view.requestActivate();
+        (void)QTest::qWaitForWindowActive(&view);
         router.start();
         (void)QTest::qWaitFor([this] {
             QQuickItem *navigator = find(view.contentItem(), QStringLiteral("root-navigator"));
@@ -141,6 +145,7 @@ struct PromptHarness {
     FlashNotificationManager notifications;
     InMemoryPreferencesStore preferences;
     AppSettingsProvider settings;
+    AndroidAppUpdater phoneUpdater;
     DialogAppUpdatePrompter prompter;
     ServiceRegistry registry;
     AppRouter router;
@@ -319,6 +324,66 @@ private Q_SLOTS:
             h.click(h.item("app-update-open-page"));
             QTRY_COMPARE(h.browser.opened, QList<QUrl> { QUrl(primary) });
         }
+    }
+
+    void elsewhereThePlainDialogSendsUsersToTheDownloadPage_data()
+    {
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("optional") << false;
+        QTest::newRow("forced") << true;
+    }
+
+    void elsewhereThePlainDialogSendsUsersToTheDownloadPage()
+    {
+        QFETCH(bool, forced);
+        PromptHarness h(QStringLiteral("zh"), AppPlatform::macos);
+        const AppUpdateDecision decision = h.rig.decisionFor(QStringLiteral("setup.exe"), installerSize, 46,
+                                                             forced ? QStringLiteral("force_update") : QStringLiteral("optional_update"));
+        const auto outcome = h.present(decision);
+        // Shown at once: nothing is downloaded where the application cannot install it.
+        QVERIFY(h.waitFor("plain-update-dialog"));
+        QCOMPARE(h.text("plain-update-versions"), QStringLiteral("1.2.3 -> 1.3.0"));
+        QCOMPARE(h.rig.installers().requestCount(QStringLiteral("setup.exe")), 0);
+        QCOMPARE(h.item("plain-update-cancel") != nullptr, !forced);
+        QObject *popup = h.item("plain-update-page")->findChild<QObject *>(QStringLiteral("plain-update-popup"));
+        QTRY_VERIFY(popup && popup->property("opened").toBool());
+        QTest::keyClick(&h.view, Qt::Key_Escape);
+        if (!forced) {
+            // Escape closes an optional update, answering no.
+            QTRY_VERIFY(outcome->done);
+            QVERIFY(h.browser.opened.isEmpty());
+            const auto again = h.present(decision);
+            h.click(h.waitFor("plain-update-now"));
+            QTRY_VERIFY(again->done);
+        } else {
+            QVERIFY(h.item("plain-update-dialog"));
+            h.click(h.item("plain-update-now"));
+            QTRY_COMPARE(h.browser.opened.size(), 1);
+            // The forced dialog stays for the user's return.
+            QVERIFY(h.item("plain-update-dialog"));
+            QVERIFY(!outcome->done);
+        }
+        QCOMPARE(h.browser.opened, QList<QUrl> { QUrl(decision.primaryUrl) });
+    }
+
+    void onAPhoneThePackageUpdaterIsFollowed()
+    {
+        PromptHarness h(QStringLiteral("zh"), AppPlatform::android);
+        h.phoneUpdater.setState({ AndroidUpdatePhase::error, 0.0, AndroidUpdateErrorKind::download });
+        const auto outcome = h.present(h.rig.decisionFor(QStringLiteral("setup.exe"), installerSize));
+        QVERIFY(h.waitFor("phone-update-dialog"));
+        // Reset on creation: it starts with "立即更新".
+        QCOMPARE(h.item("phone-update-main")->property("label").toString(), QStringLiteral("立即更新"));
+        QVERIFY(!h.item("phone-update-status"));
+        h.phoneUpdater.setState({ AndroidUpdatePhase::downloading, 0.996, std::nullopt });
+        QTRY_COMPARE(h.text("phone-update-status"), QStringLiteral("更新中 100%"));
+        QVERIFY(!h.item("phone-update-main"));
+        h.phoneUpdater.setState({ AndroidUpdatePhase::error, 0.0, AndroidUpdateErrorKind::permissionDenied });
+        QTRY_COMPARE(h.text("phone-update-status"), QStringLiteral("需在系统设置里允许「安装未知应用」"));
+        QCOMPARE(h.item("phone-update-main")->property("label").toString(), QStringLiteral("重试"));
+        h.click(h.item("phone-update-later"));
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(h.rig.installers().requestCount(QStringLiteral("setup.exe")), 0);
     }
 
     void anOptionalUpdateWithoutAPageIsNotShown()

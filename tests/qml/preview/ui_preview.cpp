@@ -22,6 +22,7 @@
 #include "purchase/view_models/paywall_state.h"
 #include "updates/api/app_update_api_models.h"
 #include "updates/prompts/app_update_prompter.h"
+#include "updates/updater/android_app_updater.h"
 #include "updates/updater/windows_app_updater.h"
 #include "updates/updater/windows_installer_launcher.h"
 #include "storage/app_settings_provider.h"
@@ -156,7 +157,8 @@ int main(int argc, char **argv)
     preferences.values.insert(QLatin1String(vq::AppSettingsProvider::localeKey), parser.value(languageOption));
     vq::AppSettingsProvider settings(preferences);
     vq::startDetached(settings.initialize(), "preview settings");
-    vq::DialogAppUpdatePrompter updatePrompter({updater, launcher, notifications, settings});
+    vq::AndroidAppUpdater phoneUpdater;
+    vq::DialogAppUpdatePrompter updatePrompter({updater, launcher, notifications, settings, phoneUpdater}, vq::AppPlatform::windows);
 
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());

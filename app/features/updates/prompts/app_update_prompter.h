@@ -2,6 +2,7 @@
 
 #include "updates/domain/app_update_decision.h"
 
+#include "platform/app_platform.h"
 #include "utils/result.h"
 
 #include <QCoro/QCoroTask>
@@ -10,6 +11,7 @@
 
 namespace vq {
 
+class AndroidAppUpdater;
 class AppSettingsProvider;
 class Navigator;
 class NotificationManager;
@@ -35,7 +37,8 @@ public:
     virtual QCoro::Task<void> presentCheckResult(Navigator &navigator, Result<AppUpdateDecision> result) = 0;
 };
 
-// The dialog as a page pushed on the navigator, over the Windows updater.
+// The dialog as a page pushed on the navigator: over the Windows updater on the desktop, over the
+// package updater on a phone, and as the plain message with the download page elsewhere.
 class DialogAppUpdatePrompter final : public AppUpdatePrompter
 {
 public:
@@ -45,16 +48,20 @@ public:
         NotificationManager &notifications;
         // The language of the toasts.
         AppSettingsProvider &settings;
+        AndroidAppUpdater &phoneUpdater;
     };
 
-    explicit DialogAppUpdatePrompter(Services services);
+    DialogAppUpdatePrompter(Services services, AppPlatform platform);
     ~DialogAppUpdatePrompter() override;
 
     QCoro::Task<void> showAppUpdateDialog(Navigator &navigator, AppUpdateDecision decision) override;
     QCoro::Task<void> presentCheckResult(Navigator &navigator, Result<AppUpdateDecision> result) override;
 
 private:
+    QCoro::Task<QVariant> pushDialog(Navigator &navigator, AppUpdateDecision decision);
+
     Services m_services;
+    AppPlatform m_platform;
     // Cleared when the prompter goes: an open dialog can outlive it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
