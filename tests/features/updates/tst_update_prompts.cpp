@@ -2,6 +2,10 @@
 
 #include "updates/prompts/app_update_prompter.h"
 #include "updates/updater/android_app_updater.h"
+#include "updates/updater/desktop_auto_updater.h"
+#include "updates_qml.h"
+
+#include <QQmlComponent>
 
 #include "app_router.h"
 #include "fake_auth_repository.h"
@@ -384,6 +388,54 @@ private Q_SLOTS:
         h.click(h.item("phone-update-later"));
         QTRY_VERIFY(outcome->done);
         QCOMPARE(h.rig.installers().requestCount(QStringLiteral("setup.exe")), 0);
+    }
+
+    void theDesktopBannerShowsEachPhase_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("progressBar");
+        QTest::addColumn<bool>("later");
+        QTest::newRow("idle, fallback version") << 0 << 0.0 << QString() << QStringLiteral("有新版本可用 9.9") << QString() << true << true;
+        QTest::newRow("checking") << 1 << 0.0 << QString() << QStringLiteral("正在检查更新…") << QString() << true << false;
+        QTest::newRow("downloading at 0") << 2 << 0.0 << QStringLiteral("2.0") << QStringLiteral("更新中 2.0") << QString() << true << true;
+        QTest::newRow("downloading at 0.996") << 2 << 0.996 << QStringLiteral("2.0") << QStringLiteral("更新中 2.0 100%") << QString() << true << true;
+        QTest::newRow("preparing") << 3 << 0.0 << QString() << QStringLiteral("正在准备安装…") << QString() << true << false;
+        QTest::newRow("ready") << 4 << 0.0 << QStringLiteral("2.0") << QStringLiteral("新版本已就绪 2.0") << QStringLiteral("安装并重启") << false << true;
+        QTest::newRow("installing") << 5 << 0.0 << QString() << QStringLiteral("正在安装并重启…") << QString() << true << false;
+        QTest::newRow("installed") << 6 << 0.0 << QStringLiteral("2.0") << QStringLiteral("新版本已就绪") << QString() << false << false;
+        QTest::newRow("error") << 7 << 0.0 << QString() << QStringLiteral("更新失败") << QStringLiteral("重试") << false << true;
+    }
+
+    void theDesktopBannerShowsEachPhase()
+    {
+        QFETCH(int, phase);
+        QFETCH(double, progress);
+        QFETCH(QString, version);
+        QFETCH(QString, title);
+        QFETCH(QString, action);
+        QFETCH(bool, progressBar);
+        QFETCH(bool, later);
+        PromptHarness h;
+        DesktopAutoUpdater updater;
+        updater.setState({ DesktopUpdatePhase(phase), progress, version.isEmpty() ? std::nullopt : std::optional(version),
+            phase == 7 ? std::optional(QStringLiteral("网络错误")) : std::nullopt });
+        QQmlComponent component(h.view.engine(), QUrl(QLatin1String(updates_qml::DesktopUpdateBanner)));
+        std::unique_ptr<QObject> made(component.createWithInitialProperties(
+            { { QStringLiteral("updater"), QVariant::fromValue(&updater) }, { QStringLiteral("fallbackVersion"), QStringLiteral("9.9") },
+                { QStringLiteral("dismissible"), true } }));
+        auto *banner = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(banner, qPrintable(component.errorString()));
+        banner->setParentItem(h.view.contentItem());
+        QCOMPARE(h.text("desktop-update-title"), title);
+        QCOMPARE(h.text("desktop-update-subtitle"), phase == 7 ? QStringLiteral("网络错误") : QString());
+        QQuickItem *button = h.item("desktop-update-action");
+        QCOMPARE(button ? button->property("label").toString() : QString(), action);
+        QCOMPARE(h.item("desktop-update-progress") != nullptr, progressBar);
+        QCOMPARE(h.item("desktop-update-later") != nullptr, later);
     }
 
     void anOptionalUpdateWithoutAPageIsNotShown()
