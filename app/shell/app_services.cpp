@@ -4,6 +4,7 @@
 #include "auth/auth_services.h"
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
+#include "updates/updates_services.h"
 
 namespace vq {
 
@@ -13,6 +14,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerAuthServices(registry);
     registerAccountServices(registry);
     registerPurchaseServices(registry);
+    registerUpdatesServices(registry, environment);
     registerInterviewServices(registry);
 }
 

@@ -5,6 +5,7 @@
 #include "fake_cloud_interview.h"
 #include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_orders.h"
+#include "fake_cloud_updates.h"
 #include "fake_cloud_user.h"
 
 namespace vq::test {
@@ -16,6 +17,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeUserCloud>();
     cloud.addArea<FakeOrderCloud>();
     cloud.addArea<FakeKnowledgeBaseCloud>();
+    cloud.addArea<FakeUpdatesCloud>();
 }
 
 } // namespace vq::test
