@@ -103,6 +103,56 @@ public:
     QList<std::pair<QString, AnalyticsProperties>> events;
 };
 
+// The microphone's health and counters, set by the test.
+class FakeSessionMicrophone final : public InterviewSessionMicrophone
+{
+    Q_OBJECT
+
+public:
+    [[nodiscard]] MobileMicrophoneCaptureHealthPhase phase() const override { return currentPhase; }
+    [[nodiscard]] bool isRecording() const override { return recording; }
+    [[nodiscard]] bool sendTimerActive() const override { return recording; }
+    [[nodiscard]] bool recorderOpen() const override { return recording; }
+    [[nodiscard]] bool recorderSubscriptionActive() const override { return recording; }
+    [[nodiscard]] int rebuildAttemptCount() const override { return 0; }
+    [[nodiscard]] qint64 chunkCount() const override { return chunks; }
+    [[nodiscard]] qint64 chunkBytesTotal() const override { return chunks * 640; }
+    [[nodiscard]] std::optional<QDateTime> lastChunkAt() const override { return std::nullopt; }
+    [[nodiscard]] std::optional<QDateTime> lastPacketAt() const override { return std::nullopt; }
+    [[nodiscard]] qint64 droppedAudioBytesTotal() const override { return 0; }
+    void resetDiagnostics() override
+    {
+        ++resets;
+        chunks = 0;
+    }
+    void updateEnvironment(MobileMicrophoneCaptureEnvironmentState state) override { environments.append(state); }
+    QCoro::Task<void> close() override
+    {
+        ++closes;
+        recording = false;
+        co_return;
+    }
+    QCoro::Task<void> dispose() override
+    {
+        ++disposals;
+        co_return;
+    }
+
+    void report(MobileMicrophoneCaptureHealthPhase phase, MobileMicrophoneCaptureHealthReason reason)
+    {
+        currentPhase = phase;
+        Q_EMIT healthChanged(MobileMicrophoneCaptureHealthEvent { phase, reason, QDateTime::currentDateTimeUtc(), std::nullopt });
+    }
+
+    MobileMicrophoneCaptureHealthPhase currentPhase = MobileMicrophoneCaptureHealthPhase::idle;
+    bool recording = false;
+    qint64 chunks = 0;
+    int resets = 0;
+    int closes = 0;
+    int disposals = 0;
+    QList<MobileMicrophoneCaptureEnvironmentState> environments;
+};
+
 inline InterviewModelTierRef speedTier()
 {
     return std::make_shared<const InterviewModelTier>(
@@ -145,7 +195,16 @@ inline std::shared_ptr<Completion<bool>> launch(QCoro::Task<void> task)
 struct SessionRig {
     static inline const QString loginToken = QStringLiteral("login-secret-7f3a9c");
 
-    SessionRig()
+    explicit SessionRig(InterviewSessionCoordinatorOptions options = {}, AppAnalyticsService *analyticsService = nullptr)
+        : coordinator(analyticsService ? *analyticsService : analytics,
+              [this](const InterviewSessionDiagnosticsSnapshot &snapshot) {
+                  snapshots.append(snapshot);
+                  OrderedJsonObject payload;
+                  payload.add(QStringLiteral("client_session_id"), snapshot.clientSessionId.value_or(QString()));
+                  payload.add(QStringLiteral("ws_send_count"), snapshot.wsSendCount);
+                  return payload;
+              },
+              &desktop, repository, microphone, clock, options)
     {
         api.signIn(loginToken);
         api.cloud.addArea<FakeInterviewCloud>();
@@ -173,15 +232,7 @@ struct SessionRig {
     ScriptedAudioSource desktop;
     ScriptedAudioSource microphone;
     QList<InterviewSessionDiagnosticsSnapshot> snapshots;
-    InterviewSessionCoordinatorImpl coordinator { analytics,
-        [this](const InterviewSessionDiagnosticsSnapshot &snapshot) {
-            snapshots.append(snapshot);
-            OrderedJsonObject payload;
-            payload.add(QStringLiteral("client_session_id"), snapshot.clientSessionId.value_or(QString()));
-            payload.add(QStringLiteral("ws_send_count"), snapshot.wsSendCount);
-            return payload;
-        },
-        &desktop, repository, microphone, clock };
+    InterviewSessionCoordinatorImpl coordinator;
     QSignalSpy errors { &coordinator, &InterviewSessionCoordinator::onError };
     QSignalSpy ended { &coordinator, &InterviewSessionCoordinator::onSessionEnded };
     QSignalSpy started { &coordinator, &InterviewSessionCoordinator::onSessionStarted };

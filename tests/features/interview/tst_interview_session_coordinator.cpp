@@ -583,6 +583,232 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.peer()->isConnected());
     }
 
+    // --- Microphone ----------------------------------------------------------------------------
+
+    // A phone session on its own microphone: each packet (a whole WAV) goes out raw.
+    void microphoneSessionSendsItsPacketsRaw()
+    {
+        FakeSessionMicrophone health;
+        SessionRig rig({ false, &health });
+        health.currentPhase = MobileMicrophoneCaptureHealthPhase::healthy;
+        health.recording = true;
+        auto request = startRequest(InterviewCopilotSessionMode::singleStream);
+        request->useDesktopAudioCapture = false;
+        request->startMicrophoneCapture = true;
+        health.recording = false;
+        QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
+        QCOMPARE(rig.microphone.startCount, 1);
+        QCOMPARE(rig.desktop.startCount, 0);
+        QCOMPARE(health.resets, 1);
+        rig.microphone.emitPacket(QByteArray("RIFF-wav"), InterviewAudioPacketSource::microphone);
+        QTRY_COMPARE(rig.peer()->binaryFrames(), QList<QByteArray> { QByteArray("RIFF-wav") });
+
+        QVERIFY(awaitTask(rig.coordinator.close(true)));
+        QCOMPARE(rig.microphone.stopCount, 1);
+        QCOMPARE(rig.microphone.lastStopFlushed, true);
+        QCOMPARE(health.closes, 1);
+    }
+
+    void microphoneStartFailures_data()
+    {
+        QTest::addColumn<bool>("startFails");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("start refused") << true << QStringLiteral("麦克风启动失败，请检查麦克风权限后重试。")
+                                       << QStringLiteral("Failed to start microphone capture");
+        QTest::newRow("dead after connecting") << false << QStringLiteral("麦克风采集已中断，请重新开始面试。")
+                                               << QStringLiteral("Microphone capture failed while starting session");
+    }
+
+    void microphoneStartFailures()
+    {
+        QFETCH(bool, startFails);
+        QFETCH(QString, shown);
+        QFETCH(QString, failure);
+        FakeSessionMicrophone health;
+        SessionRig rig({ false, &health });
+        rig.microphone.failStart = startFails;
+        health.currentPhase = MobileMicrophoneCaptureHealthPhase::failed;
+        auto request = startRequest(InterviewCopilotSessionMode::singleStream);
+        request->useDesktopAudioCapture = false;
+        request->startMicrophoneCapture = true;
+        const auto result = rig.start(request);
+        QCOMPARE(result.outcome, InterviewSessionStartOutcome::failed);
+        QCOMPARE(message(result.result), failure);
+        QCOMPARE(rig.errors.count(), 1);
+        QCOMPARE(rig.errors.first().first().toString(), shown);
+        QCOMPARE(rig.microphone.stopCount, 1);
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QTRY_VERIFY(rig.cloud().sessionPeers().isEmpty() || !rig.peer()->isConnected());
+    }
+
+    // Stalled: one notice while it recovers; recovered: its notice; failed: the session ends.
+    void microphoneHealthDuringASession()
+    {
+        FakeSessionMicrophone health;
+        SessionRig rig({ false, &health });
+        QSignalSpy notices(&rig.coordinator, &InterviewSessionCoordinator::onAudioNotice);
+        health.currentPhase = MobileMicrophoneCaptureHealthPhase::healthy;
+        auto request = startRequest(InterviewCopilotSessionMode::singleStream);
+        request->useDesktopAudioCapture = false;
+        request->startMicrophoneCapture = true;
+        QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
+        health.recording = true;
+
+        health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
+        health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
+        health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
+        QCOMPARE(notices.count(), 2);
+        QCOMPARE(notices.at(0).first().toString(), QStringLiteral("麦克风采集中断，正在自动恢复…"));
+        QCOMPARE(notices.at(1).first().toString(), QStringLiteral("麦克风采集已恢复"));
+        QCOMPARE(rig.coordinator.diagnosticsSnapshot().microphoneHealthReason,
+                 std::optional(MobileMicrophoneCaptureHealthReason::rebuildSucceeded));
+
+        health.report(MobileMicrophoneCaptureHealthPhase::failed, MobileMicrophoneCaptureHealthReason::rebuildExhausted);
+        QCOMPARE(rig.errors.last().first().toString(), QStringLiteral("麦克风采集已中断，请重新开始面试。"));
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.ended.count(), 1);
+        QCOMPARE(rig.ended.first().first().toBool(), false);
+        QCOMPARE(rig.recording.last().first().toBool(), false);
+    }
+
+    // Without a health monitor, a microphone that reports a failure ends the session too.
+    void plainMicrophoneFailureEndsTheSession()
+    {
+        SessionRig rig;
+        auto request = startRequest(InterviewCopilotSessionMode::singleStream);
+        request->useDesktopAudioCapture = false;
+        request->startMicrophoneCapture = true;
+        QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
+        Q_EMIT rig.microphone.failed(QStringLiteral("recorder lost"));
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.ended.count(), 1);
+        QCOMPARE(rig.ended.first().first().toBool(), false);
+    }
+
+    // --- App lifecycle -------------------------------------------------------------------------
+
+    // Pausing with the app: the server is told, audio is held back, and the way back shows
+    // recovering, then restored for 3 s.
+    void backgroundPausesAndTheReturnIsRestored()
+    {
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionScript script;
+        script.onOpen = { readyFrame(7) };
+        script.sessionId = 7;
+        rig.cloud().setSessionScript(script);
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        FakeInterviewSessionPeer *peer = rig.peer();
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::hidden);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 2);
+        QCOMPARE(peer->lifecycleMessages().at(1).value(QStringLiteral("state")).toString(), QStringLiteral("paused"));
+        QCOMPARE(peer->lifecycleMessages().at(1).value(QStringLiteral("reason")).toString(), QStringLiteral("app_background"));
+        QCOMPARE(peer->lifecycleMessages().at(1).value(QStringLiteral("seq")).toInt(), 2);
+        rig.desktop.emitPacket(QByteArray(640, '\x01'));
+        QCOMPARE(rig.coordinator.diagnosticsSnapshot().wsSendCount, 0);
+
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::resumed);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recovering);
+        // The server acknowledges with "active": the audio is back.
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
+        rig.desktop.emitPacket(QByteArray(640, '\x01'));
+        QCOMPARE(rig.coordinator.diagnosticsSnapshot().wsSendCount, 1);
+        rig.clock.advance(InterviewSessionCoordinatorImpl::restoredStatusDuration);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
+                 (QStringList { QStringLiteral("paused"), QStringLiteral("recovering"), QStringLiteral("resumed") }));
+    }
+
+    // The copilot keeps streaming in the background; each change sends diagnostics at once, and
+    // the return re-arms the acknowledgement wait of a message still unanswered.
+    void withoutPausingTheReturnRearmsTheAcknowledgementWait()
+    {
+        SessionRig rig;
+        FakeInterviewSessionScript script;
+        script.onOpen = { readyFrame(7) };
+        script.sessionId = 7;
+        script.acknowledgeLifecycle = false;
+        rig.cloud().setSessionScript(script);
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        FakeInterviewSessionPeer *peer = rig.peer();
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+        auto diagnosticsCount = [peer] {
+            int count = 0;
+            for (const QJsonObject &json : peer->textFrames()) {
+                count += json.contains(QStringLiteral("diagnostics")) ? 1 : 0;
+            }
+            return count;
+        };
+        const int before = diagnosticsCount();
+
+        rig.clock.advance(2s);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::inactive);
+        // Not resumed: nothing counts down.
+        rig.clock.advance(10s);
+        QVERIFY(rig.coordinator.isConnected());
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::resumed);
+        QTRY_COMPARE(diagnosticsCount(), before + 1 + 2);
+        rig.clock.advance(4999ms);
+        QVERIFY(rig.coordinator.isConnected());
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 2);
+        rig.clock.advance(1ms);
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+    }
+
+    // Acknowledgements out of order are dropped; a server state "ended" ends the session.
+    void lifecycleEventsInAndOutOfOrder()
+    {
+        SessionRig rig;
+        FakeInterviewSessionScript script;
+        script.onOpen = { readyFrame(7) };
+        script.sessionId = 7;
+        script.acknowledgeLifecycle = false;
+        rig.cloud().setSessionScript(script);
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        FakeInterviewSessionPeer *peer = rig.peer();
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
+
+        peer->sendLifecycle(3, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio")); // ahead of seq 1
+        peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        peer->sendLifecycle(1, 1, QStringLiteral("active"), QStringLiteral("audio_back")); // same state version
+        peer->sendLifecycle(1, 2, QStringLiteral("recovering"), QStringLiteral("asr_restarting"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recovering);
+        peer->sendLifecycle(1, 3, QStringLiteral("active"), QStringLiteral("audio_back"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
+        peer->sendLifecycle(1, 4, QStringLiteral("ended"), QStringLiteral("asr_recovery_failed"));
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recoveryFailed);
+        QCOMPARE(rig.ended.first().first().toBool(), false);
+    }
+
+    // Analytics that fails, even at once, never touches the session.
+    void failingAnalyticsDoesNotStopASession()
+    {
+        class BrokenAnalytics final : public AppAnalyticsService
+        {
+        public:
+            QCoro::Task<bool> track(QString, AnalyticsProperties) override
+            {
+                throw std::runtime_error("collector unreachable");
+            }
+        } broken;
+        SessionRig rig({}, &broken);
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        rig.peer()->sendCode(407012, QStringLiteral("识别超时"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::providerTimeout);
+        QVERIFY(rig.coordinator.isConnected());
+    }
+
     // --- Diagnostics ---------------------------------------------------------------------------
 
     void diagnosticsSnapshotAndCadence()

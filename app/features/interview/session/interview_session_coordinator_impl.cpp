@@ -1575,15 +1575,23 @@ void InterviewSessionCoordinatorImpl::stopDiagnosticsTimer()
 
 void InterviewSessionCoordinatorImpl::track(QString event, QList<std::pair<QString, QVariant>> properties)
 {
-    // Analytics never affects the session: failures stay in the detached task's log.
-    startDetached(m_analytics.track(std::move(event), std::move(properties)), "interview session analytics");
+    // Analytics never affects the session: failures stay in the log.
+    try {
+        startDetached(m_analytics.track(std::move(event), std::move(properties)), "interview session analytics");
+    } catch (...) {
+        qCDebug(lcInterviewSessionCoordinator) << "Analytics event failed:" << anyErrorText(std::current_exception());
+    }
 }
 
 void InterviewSessionCoordinatorImpl::trackInterviewAction(const QString &action, const QString &mode,
                                                            QList<std::pair<QString, QVariant>> properties,
                                                            std::optional<QString> result)
 {
-    startDetached(m_analytics.trackInterviewAction(action, mode, properties, result), "interview session analytics");
+    try {
+        startDetached(m_analytics.trackInterviewAction(action, mode, properties, result), "interview session analytics");
+    } catch (...) {
+        qCDebug(lcInterviewSessionCoordinator) << "Analytics event failed:" << anyErrorText(std::current_exception());
+    }
 }
 
 } // namespace vq
