@@ -5,10 +5,11 @@
 // lengths (the cost must not grow with the packets already sent). The peer's reading is drained
 // between timed batches.
 //
-// Then, outside Google Benchmark, a simulated 60-minute session on an injected clock: 180,000
+// Before them, outside Google Benchmark, a simulated 60-minute session on an injected clock: 180,000
 // packets of 20 ms with diagnostics every 10 s, while the server streams 400 answers that grow
-// frame by frame; the process's resident memory is printed before and after, beside the bytes of
-// the messages' own text, which the owner keeps.
+// frame by frame; the process's resident memory and the heap in use are printed before and after,
+// beside the bytes of the messages' own text, which the owner keeps. It runs once with audio alone
+// and once with the answers. VQ_BENCH_PACKETS sets another number of packets.
 #include "fake_clock.h"
 
 #include "analytics/app_analytics_service.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -126,6 +128,7 @@ struct Peer {
             socket.reset(server.nextPendingConnection());
             QObject::connect(socket.get(), &QWebSocket::binaryMessageReceived,
                              [this](const QByteArray &frame) { receivedBytes += frame.size(); });
+            receivedBytes = 0;
         });
     }
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())); }
@@ -158,8 +161,14 @@ struct Session {
         }
     }
 
+    // Runs the event loop until the peer has read every audio byte sent so far, as the 20 ms
+    // between real packets would.
     void drain()
     {
+        const qint64 sent = coordinator.diagnosticsSnapshot().wsSendBytesTotal;
+        for (int round = 0; round < 10'000 && peer.receivedBytes < sent; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
@@ -211,18 +220,25 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
-void simulateSixtyMinutes()
+// Bytes of the heap in use (what the allocator has handed out and not got back).
+qint64 heapInUse()
+{
+    return static_cast<qint64>(mallinfo2().uordblks);
+}
+
+void simulateSixtyMinutes(int answers)
 {
     Session session;
+    const qint64 atStart = residentBytes();
     InterviewMessageReducer reducer;
     QObject::connect(&session.coordinator, &InterviewSessionCoordinator::onMessage,
                      [&reducer](const InterviewCopilotMessage &message) { reducer.upsert(message); });
     const InterviewAudioPacket packet{InterviewAudioPacketSource::system, InterviewAudioPacketFormat::pcmS16le16kMono,
                                       QByteArray(kPacketBytes, '\x2a')};
-    constexpr int kPackets = 180'000;
-    constexpr int kAnswers = 400;
+    const int kPackets = qEnvironmentVariableIntValue("VQ_BENCH_PACKETS") > 0 ? qEnvironmentVariableIntValue("VQ_BENCH_PACKETS") : 180000;
+    const int kAnswers = answers;
     constexpr int kFramesPerAnswer = 20;
-    constexpr int kPacketsPerAnswer = kPackets / kAnswers;
+    const int kPacketsPerAnswer = kAnswers > 0 ? kPackets / kAnswers : kPackets;
 
     // Warm up: the first minute, so that the baseline holds Qt's own buffers.
     for (int i = 0; i < 3000; ++i) {
@@ -234,6 +250,7 @@ void simulateSixtyMinutes()
     }
     session.drain();
     const qint64 before = residentBytes();
+    const qint64 heapBefore = heapInUse();
     const qint64 sentBefore = session.coordinator.diagnosticsSnapshot().wsSendCount;
 
     int answer = 0;
@@ -246,7 +263,7 @@ void simulateSixtyMinutes()
             answer = i / kPacketsPerAnswer;
             const QJsonObject data{{QStringLiteral("id"), QStringLiteral("answer-%1").arg(answer)},
                                    {QStringLiteral("question"), QStringLiteral("问题 %1").arg(answer)},
-                                   {QStringLiteral("answer"), QString(30 * (step + 1), u'答')}};
+                                   {QStringLiteral("answer"), QString(qsizetype(30) * (step + 1), u'答')}};
             session.peer.socket->sendTextMessage(QString::fromUtf8(
                 QJsonDocument(QJsonObject{{QStringLiteral("code"), 0}, {QStringLiteral("data"), data}})
                     .toJson(QJsonDocument::Compact)));
@@ -259,15 +276,22 @@ void simulateSixtyMinutes()
         session.drain();
     }
     const qint64 after = residentBytes();
+    const qint64 heapAfter = heapInUse();
+    // What the kept messages' strings occupy (a string read from UTF-8 keeps room for every byte).
     qint64 textBytes = 0;
     for (const InterviewCopilotMessage &message : reducer.questionAnswerPairs()) {
-        textBytes += (message.id.size() + message.question.size() + message.answer.size()) * qint64(sizeof(QChar));
+        textBytes += (message.id.capacity() + message.question.capacity() + message.answer.capacity())
+            * qint64(sizeof(QChar));
     }
-    std::printf("60-minute session: %lld packets sent, %zu messages (%lld bytes of text); resident memory %.1f MiB "
-                "-> %.1f MiB, growth %.1f KiB\n",
+    const auto mib = [](qint64 bytes) { return static_cast<double>(bytes) / 1048576.0; };
+    std::printf("60-minute session: %lld packets sent, %zu messages (their text takes %lld bytes); resident memory %.1f MiB "
+                "at the session's start, %.1f MiB after its first minute, %.1f MiB at its end: growth %.1f KiB over "
+                "the 60 minutes; heap in use %.1f KiB -> %.1f KiB: growth %.1f KiB\n",
                 static_cast<long long>(session.coordinator.diagnosticsSnapshot().wsSendCount - sentBefore),
-                static_cast<size_t>(reducer.messageCount()), static_cast<long long>(textBytes), before / 1048576.0,
-                after / 1048576.0, (after - before) / 1024.0);
+                static_cast<size_t>(reducer.messageCount()), static_cast<long long>(textBytes), mib(atStart),
+                mib(before), mib(after), static_cast<double>(after - before) / 1024.0,
+                static_cast<double>(heapBefore) / 1024.0, static_cast<double>(heapAfter) / 1024.0,
+                static_cast<double>(heapAfter - heapBefore) / 1024.0);
 }
 
 } // namespace
@@ -277,9 +301,11 @@ BENCHMARK(BM_PacketToSocket)->Arg(0)->Arg(150'000)->Unit(benchmark::kMicrosecond
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // First, in a fresh process, so that no freed memory of the benchmarks hides growth.
+    simulateSixtyMinutes(0);
+    simulateSixtyMinutes(400);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    simulateSixtyMinutes();
     return 0;
 }
