@@ -317,6 +317,9 @@ private Q_SLOTS:
                                                 "\"client_ts_ms\":%1,\"app_lifecycle_state\":\"resumed\"}}")
                                      .arg(rig.clock.nowMs());
         QCOMPARE(text, expected);
+        // The peer acknowledged at once; a message sent after it arrives after it.
+        peer->sendMessage(QStringLiteral("m1"), QStringLiteral("Q"), QString());
+        QTRY_COMPARE(rig.messages.count(), 1);
         // Acknowledged: no resend and the session stays.
         rig.clock.advance(6s);
         QCOMPARE(peer->lifecycleMessages().size(), 1);

@@ -242,7 +242,13 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
 QCoro::Task<void> InterviewSessionCoordinatorImpl::runStart(std::shared_ptr<StartFlight> flight)
 {
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
-    InterviewSessionStartOperationResult result = co_await startSessionExecution(flight);
+    std::optional<InterviewSessionStartOperationResult> result;
+    try {
+        result = co_await startSessionExecution(flight);
+    } catch (...) {
+        // Whatever happens, the callers waiting for this start get an answer.
+        result = failed(std::current_exception());
+    }
     flight->result = result;
     if (self && m_startFlight == flight) {
         m_startFlight.reset();
