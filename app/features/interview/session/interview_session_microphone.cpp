@@ -1,0 +1,7 @@
+#include "interview_session_microphone.h"
+
+namespace vq {
+
+InterviewSessionMicrophone::~InterviewSessionMicrophone() = default;
+
+} // namespace vq
