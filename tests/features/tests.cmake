@@ -59,3 +59,9 @@ vq_add_test(tst_interview_language_catalog_repository
 foreach(suite tst_interview_api tst_interview_repository)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/interview_call.h LIBS fake_cloud vq_interview)
 endforeach()
+
+# The interview audio sources: the desktop source over a scripted host, the phone microphone over a
+# scripted recorder.
+vq_add_test(tst_mac_desktop_audio_source
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mac_desktop_audio_source.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS vq_interview channels)

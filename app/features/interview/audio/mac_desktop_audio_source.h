@@ -62,8 +62,8 @@ private:
     Clock *m_clock;
     RequestedSources m_requestedSources;
     bool m_started = false;
-    // Raised by every start and stop, so that a start overtaken by a stop changes nothing.
-    quint64 m_generation = 0;
+    // Raised by every stop, so that a start overtaken by a stop starts nothing.
+    quint64 m_stopCount = 0;
     std::unique_ptr<DesktopAudioCaptureSubscription> m_subscription;
     // Monotonic time of the last level passed on, per source.
     QHash<int, qint64> m_lastLevelMs;
