@@ -65,3 +65,6 @@ endforeach()
 vq_add_test(tst_mac_desktop_audio_source
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mac_desktop_audio_source.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS vq_interview channels)
+vq_add_test(tst_mobile_microphone_audio_source
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mobile_microphone_audio_source.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
+  LIBS vq_interview)
