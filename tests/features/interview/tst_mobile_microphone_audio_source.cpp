@@ -527,11 +527,7 @@ private Q_SLOTS:
         Rig rig;
         rig.startRunning();
         rig.farm.feed(1, tenthOfASecond());
-        if (how == 2) {
-            test::completed(rig.source.dispose());
-        } else {
-            test::completed(rig.source.stop(how == 0));
-        }
+        test::completed(how == 2 ? rig.source.dispose() : rig.source.stop(how == 0));
         QCOMPARE(rig.packets.size(), lastPackets);
         if (lastPackets) {
             QCOMPARE(rig.packet(0).bytes.size(), 44 + 3200);
