@@ -72,3 +72,21 @@ vq_add_test(tst_interview_session_coordinator
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_coordinator.cpp
           ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
   LIBS fake_cloud vq_interview)
+
+# The interview audio sources: the desktop source over a scripted host, the phone microphone over a
+# scripted recorder.
+vq_add_test(tst_mac_desktop_audio_source
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mac_desktop_audio_source.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS vq_interview channels)
+vq_add_test(tst_mobile_microphone_audio_source
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mobile_microphone_audio_source.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
+  LIBS vq_interview)
+# The desktop source against the host's real capture controller and a PulseAudio daemon of its own.
+if(NOT WIN32)
+  vq_add_test(tst_desktop_audio_capture_pulse
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_desktop_audio_capture_pulse.cpp
+            ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.cpp ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.h
+    LIBS vq_interview velmotin_audio_capture)
+  target_include_directories(tst_desktop_audio_capture_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+  set_tests_properties(tst_desktop_audio_capture_pulse PROPERTIES TIMEOUT 120)
+endif()

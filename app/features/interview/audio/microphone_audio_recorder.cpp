@@ -1,0 +1,89 @@
+#include "microphone_audio_recorder.h"
+
+#include "interview_audio_source.h"
+#include "utils/exceptions.h"
+
+namespace vq {
+
+void MicrophoneByteSink::add(const QByteArray &chunk)
+{
+    if (!m_closed) {
+        Q_EMIT chunkReceived(chunk);
+    }
+}
+
+void MicrophoneByteSink::addError(std::exception_ptr error)
+{
+    if (!m_closed) {
+        Q_EMIT errorReceived(std::move(error));
+    }
+}
+
+void MicrophoneByteSink::close()
+{
+    if (!m_closed) {
+        m_closed = true;
+        Q_EMIT closed();
+    }
+}
+
+MicrophoneAudioRecorder::~MicrophoneAudioRecorder() = default;
+PlatformPcmRecorder::~PlatformPcmRecorder() = default;
+
+PcmStreamMicrophoneRecorder::PcmStreamMicrophoneRecorder(PlatformPcmRecorderFactory platformFactory)
+    : m_platformFactory(std::move(platformFactory))
+{ }
+
+PcmStreamMicrophoneRecorder::~PcmStreamMicrophoneRecorder() = default;
+
+namespace {
+// Built outside the coroutines: GCC 12 cannot compile QStringLiteral inside one.
+InterviewAudioSourceException noPlatformRecorder()
+{
+    return InterviewAudioSourceException(InterviewAudioSourceFailureCode::unsupportedPlatform, QStringLiteral("当前平台暂未接入本机音频采集。"));
+}
+StateException notOpen()
+{
+    return StateException(QStringLiteral("Microphone recorder is not open"));
+}
+} // namespace
+
+QCoro::Task<void> PcmStreamMicrophoneRecorder::open()
+{
+    if (!m_platformFactory) {
+        throw noPlatformRecorder();
+    }
+    std::shared_ptr<PlatformPcmRecorder> platform = m_platformFactory();
+    if (!platform) {
+        throw noPlatformRecorder();
+    }
+    co_await platform->open();
+    m_platform = std::move(platform);
+}
+
+QCoro::Task<void> PcmStreamMicrophoneRecorder::start(
+    MicrophoneAudioCodec /*codec*/, int /*channelCount*/, int sampleRate, std::shared_ptr<MicrophoneByteSink> sink)
+{
+    // The platform recorder records mono 16-bit PCM: the only codec and channel count asked for.
+    std::shared_ptr<PlatformPcmRecorder> platform = m_platform;
+    if (!platform) {
+        throw notOpen();
+    }
+    co_await platform->startRecording(sampleRate, std::move(sink));
+}
+
+QCoro::Task<void> PcmStreamMicrophoneRecorder::stop()
+{
+    if (std::shared_ptr<PlatformPcmRecorder> platform = m_platform) {
+        co_await platform->stopRecording();
+    }
+}
+
+QCoro::Task<void> PcmStreamMicrophoneRecorder::close()
+{
+    if (std::shared_ptr<PlatformPcmRecorder> platform = std::exchange(m_platform, nullptr)) {
+        co_await platform->close();
+    }
+}
+
+} // namespace vq
