@@ -4,6 +4,7 @@
 #include "auth/auth_services.h"
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
+#include "settings/settings_services.h"
 
 namespace vq {
 
@@ -14,6 +15,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerAccountServices(registry);
     registerPurchaseServices(registry);
     registerInterviewServices(registry);
+    registerSettingsServices(registry);
 }
 
 } // namespace vq
