@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/domain/user_profile.h"
-#include "updates_link.h"
+#include "settings/updates_link.h"
 #include "utils/command.h"
 #include "utils/result.h"
 
