@@ -5,6 +5,7 @@
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
 #include "settings/settings_services.h"
+#include "updates/updates_services.h"
 
 namespace vq {
 
@@ -14,6 +15,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerAuthServices(registry);
     registerAccountServices(registry);
     registerPurchaseServices(registry);
+    registerUpdatesServices(registry, environment);
     registerInterviewServices(registry);
     registerSettingsServices(registry);
 }

@@ -4,6 +4,7 @@
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_orders.h"
+#include "fake_cloud_updates.h"
 #include "fake_cloud_user.h"
 
 namespace vq::test {
@@ -14,6 +15,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeInterviewCloud>();
     cloud.addArea<FakeUserCloud>();
     cloud.addArea<FakeOrderCloud>();
+    cloud.addArea<FakeUpdatesCloud>();
 }
 
 } // namespace vq::test

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindowsAppUpdater)
+Q_DECLARE_LOGGING_CATEGORY(lcUserRatingService)
+Q_DECLARE_LOGGING_CATEGORY(lcStoreReviewPrompter)
