@@ -1,6 +1,5 @@
 #include "settings_routes.h"
 
-#include "settings/updates_link.h"
 #include "settings/view_models/account_security_state.h"
 #include "settings/view_models/font_size_state.h"
 #include "settings/view_models/setting_screen_state.h"
@@ -15,6 +14,8 @@
 #include "auth/data/html_loader.h"
 #include "auth/view_models/login_page_services.h"
 #include "purchase/view_models/paywall_presenter.h"
+#include "updates/data/app_update_repository.h"
+#include "updates/prompts/app_update_prompter.h"
 
 #include "navigation/navigator.h"
 #include "qml/notifications/notification_manager.h"
@@ -35,11 +36,11 @@ RouteDefinitions settingsRoutes(RouteContext &context)
                           auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(settings_qml::SettingScreen)), state.path());
                           page->setTransition(RoutePage::Transition::NoTransition);
                           auto *viewModel = new SettingViewModel(registry->get<AuthRepository>(), registry->get<UserRepository>(),
-                                                                 registry->get<SettingsUpdateCheck>(), registry->get<AccountApi>());
+                                                                 registry->get<AppUpdateRepository>(), registry->get<AccountApi>());
                           auto *screenState = new SettingScreenState(
                               viewModel, {navigator, registry->get<PaywallPresenter>(), registry->get<AppSettingsProvider>(),
                                           registry->get<NotificationManager>(), registry->get<WebPageOpener>(),
-                                          registry->get<UrlLauncher>(), registry->get<SettingsUpdateCheck>(),
+                                          registry->get<UrlLauncher>(), registry->get<AppUpdatePrompter>(),
                                           registry->get<SettingsLinks>()});
                           page->setInitialProperty(QStringLiteral("screenState"), screenState);
                           return page;

@@ -4,8 +4,7 @@ namespace vq {
 
 class ServiceRegistry;
 
-// Declares the settings services: the addresses the Settings screen opens and what it uses of the
-// update check.
+// Declares the settings services: the addresses the Settings screen opens.
 void registerSettingsServices(ServiceRegistry &registry);
 
 } // namespace vq

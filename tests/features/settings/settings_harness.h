@@ -108,7 +108,8 @@ struct SettingsHarness {
         registry.addBorrowed<UserRepository>(users);
         registry.addBorrowed<AccountApi>(rig.accountApi);
         registry.addBorrowed<PaywallPresenter>(paywall);
-        registry.addBorrowed<SettingsUpdateCheck>(updates);
+        registry.addBorrowed<AppUpdateRepository>(updates);
+        registry.addBorrowed<AppUpdatePrompter>(updatePrompter);
         registry.addBorrowed<UrlLauncher>(launcher);
         registry.addBorrowed<AppSettingsProvider>(settings);
         registry.addBorrowed<NotificationManager>(notifications);
@@ -213,7 +214,8 @@ struct SettingsHarness {
     AccountRig rig;
     UserRepositoryImpl users;
     BuyingPaywall paywall;
-    FixedSettingsUpdateCheck updates;
+    FixedAppUpdateRepository updates;
+    RecordingAppUpdatePrompter updatePrompter;
     RecordingUrlLauncher launcher;
     LocalRouteScreenTracker screens;
     WebPageOpener webPages;

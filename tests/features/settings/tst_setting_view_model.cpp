@@ -41,19 +41,7 @@ struct Rig {
 
     AccountRig account;
     UserRepositoryImpl users;
-    FixedSettingsUpdateCheck updates;
-};
-
-// A version source that fails, as when the package information cannot be read.
-class FailingVersion final : public SettingsUpdateCheck
-{
-public:
-    QCoro::Task<Result<AppInfoSnapshot>> getCurrentAppInfo() override
-    {
-        co_return Result<AppInfoSnapshot>::error(FormatException(QStringLiteral("no package information")));
-    }
-    QCoro::Task<Result<SettingsUpdateDecision>> checkForUpdate() override { co_return Result<SettingsUpdateDecision>::ok({}); }
-    QCoro::Task<void> showUpdateDialog(Navigator &, SettingsUpdateDecision) override { co_return; }
+    FixedAppUpdateRepository updates;
 };
 
 bool settled(Command &command)
@@ -115,8 +103,8 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.signIn(80);
-        FailingVersion version;
-        SettingViewModel viewModel(*rig.account.auth, rig.users, version, rig.account.accountApi);
+        rig.updates.version.clear();
+        SettingViewModel viewModel(*rig.account.auth, rig.users, rig.updates, rig.account.accountApi);
         QVERIFY(settled(viewModel.load()));
         QVERIFY(viewModel.load().completed());
         QCOMPARE(viewModel.appVersion(), QStringLiteral("-"));
@@ -178,7 +166,8 @@ private Q_SLOTS:
         auto viewModel = rig.viewModel();
         QVERIFY(awaitTask(viewModel->checkAppUpdate().execute()));
         QVERIFY(awaitTask(viewModel->checkAppUpdate().execute()));
-        QCOMPARE(rig.updates.checks, 2);
+        // Never from a cache.
+        QCOMPARE(rig.updates.forced, (QList<bool>{true, true}));
         QVERIFY(viewModel->checkAppUpdate().completed());
     }
 

@@ -216,30 +216,40 @@ private Q_SLOTS:
     void updateCheck_data()
     {
         QTest::addColumn<bool>("fails");
-        QTest::addColumn<bool>("offers");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("primaryUrl");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("latest") << false << false << "已经是最新版本了";
-        QTest::newRow("failed") << true << false << "检查更新失败";
-        QTest::newRow("update offered") << false << true << "";
+        const QString page = QStringLiteral("https://www.vasterquill.example/download");
+        QTest::newRow("latest") << false << int(AppUpdateAction::none) << QString() << "已经是最新版本了";
+        QTest::newRow("failed") << true << int(AppUpdateAction::none) << QString() << "检查更新失败";
+        QTest::newRow("optional update") << false << int(AppUpdateAction::optionalUpdate) << page << "";
+        QTest::newRow("forced update") << false << int(AppUpdateAction::forceUpdate) << page << "";
+        QTest::newRow("optional update without a page") << false << int(AppUpdateAction::optionalUpdate) << QString()
+                                                        << "已经是最新版本了";
+        QTest::newRow("config error") << false << int(AppUpdateAction::configError) << page << "已经是最新版本了";
     }
     void updateCheck()
     {
         QFETCH(bool, fails);
-        QFETCH(bool, offers);
+        QFETCH(int, action);
+        QFETCH(QString, primaryUrl);
         QFETCH(QString, toast);
         SettingsHarness h;
         QVERIFY(h.waitFor("settings-screen"));
         QTRY_COMPARE(h.item("settings-row-check-update")->property("subtitle").toString(), QStringLiteral("1.2.3"));
         h.updates.fails = fails;
-        h.updates.decision.offersUpdate = offers;
+        h.updates.decision.action = AppUpdateAction(action);
+        h.updates.decision.primaryUrl = primaryUrl;
         h.click("settings-row-check-update");
-        QTRY_COMPARE(h.updates.checks, 1);
-        if (offers) {
-            QTRY_COMPARE(h.updates.dialogs, 1);
+        // Always asked afresh.
+        QTRY_COMPARE(h.updates.forced, QList<bool>{true});
+        if (toast.isEmpty()) {
+            QTRY_COMPARE(h.updatePrompter.shown.size(), 1);
+            QCOMPARE(h.updatePrompter.shown.first(), h.updates.decision);
             QVERIFY(h.toasts().isEmpty());
         } else {
             QTRY_COMPARE(h.toasts(), QStringList{toast});
-            QCOMPARE(h.updates.dialogs, 0);
+            QVERIFY(h.updatePrompter.shown.isEmpty());
         }
     }
 

@@ -10,9 +10,10 @@
 #include "qml/web/url_launcher.h"
 #include "services/service_registry.h"
 #include "settings/settings_services.h"
-#include "settings/updates_link.h"
 #include "settings/view_models/settings_links.h"
 #include "storage/app_settings_provider.h"
+#include "updates/data/app_update_repository.h"
+#include "updates/prompts/app_update_prompter.h"
 
 #include "fake_auth_repository.h"
 #include "in_memory_preferences_store.h"
@@ -61,35 +62,51 @@ public:
     bool purchased = false;
 };
 
-// Version 1.2.3, already the latest.
-class FixedSettingsUpdateCheck final : public SettingsUpdateCheck
+// Version 1.2.3, already the latest; records how it was asked.
+class FixedAppUpdateRepository final : public AppUpdateRepository
 {
 public:
+    QCoro::Task<Result<AppUpdateDecision>> checkForUpdate(bool forceRefresh = false) override
+    {
+        forced.append(forceRefresh);
+        if (fails) {
+            co_return Result<AppUpdateDecision>::error(StateException(QStringLiteral("check failed")));
+        }
+        AppUpdateDecision copy = decision;
+        co_return Result<AppUpdateDecision>::ok(copy);
+    }
     QCoro::Task<Result<AppInfoSnapshot>> getCurrentAppInfo() override
     {
+        if (version.isEmpty()) {
+            co_return Result<AppInfoSnapshot>::error(FormatException(QStringLiteral("no package information")));
+        }
         AppInfoSnapshot info;
         info.version = version;
         co_return Result<AppInfoSnapshot>::ok(info);
     }
-    QCoro::Task<Result<SettingsUpdateDecision>> checkForUpdate() override
+
+    // Empty: the installed version cannot be read.
+    QString version = QStringLiteral("1.2.3");
+    AppUpdateDecision decision = [] {
+        AppUpdateDecision none;
+        none.action = AppUpdateAction::none;
+        return none;
+    }();
+    bool fails = false;
+    // The forceRefresh of each check.
+    QList<bool> forced;
+};
+
+// Records the decisions it was asked to show and closes at once.
+class RecordingAppUpdatePrompter final : public AppUpdatePrompter
+{
+public:
+    QCoro::Task<void> showAppUpdateDialog(Navigator &, AppUpdateDecision decision) override
     {
-        ++checks;
-        if (fails) {
-            co_return Result<SettingsUpdateDecision>::error(StateException(QStringLiteral("check failed")));
-        }
-        co_return Result<SettingsUpdateDecision>::ok(decision);
-    }
-    QCoro::Task<void> showUpdateDialog(Navigator &, SettingsUpdateDecision) override
-    {
-        ++dialogs;
+        shown.append(decision);
         co_return;
     }
-
-    QString version = QStringLiteral("1.2.3");
-    SettingsUpdateDecision decision;
-    bool fails = false;
-    int checks = 0;
-    int dialogs = 0;
+    QList<AppUpdateDecision> shown;
 };
 
 // The settings pages' services, where the registry has none of its own.
@@ -104,7 +121,8 @@ inline void addSettingsRouteServices(ServiceRegistry &registry)
     addIfMissing.template operator()<UserRepository>([](R &) { return std::make_unique<StaticUserRepository>(); });
     addIfMissing.template operator()<AccountApi>([](R &) { return std::make_unique<SucceedingAccountApi>(); });
     addIfMissing.template operator()<PaywallPresenter>([](R &) { return std::make_unique<ClosedPaywallPresenter>(); });
-    addIfMissing.template operator()<SettingsUpdateCheck>([](R &) { return std::make_unique<FixedSettingsUpdateCheck>(); });
+    addIfMissing.template operator()<AppUpdateRepository>([](R &) { return std::make_unique<FixedAppUpdateRepository>(); });
+    addIfMissing.template operator()<AppUpdatePrompter>([](R &) { return std::make_unique<RecordingAppUpdatePrompter>(); });
     addIfMissing.template operator()<SettingsLinks>([](R &) { return std::make_unique<SettingsLinks>(SettingsLinks::fromBuildConfig()); });
     addIfMissing.template operator()<UrlLauncher>([](R &) { return std::make_unique<RecordingUrlLauncher>(); });
     addIfMissing.template operator()<PreferencesStore>([](R &) { return std::make_unique<InMemoryPreferencesStore>(); });

@@ -1,6 +1,7 @@
 #include "setting_screen_state.h"
 
 #include "purchase/view_models/paywall_presenter.h"
+#include "updates/prompts/app_update_prompter.h"
 
 #include "api/api_errors.h"
 #include "l10n/app_localizations.h"
@@ -234,12 +235,12 @@ QCoro::Task<void> SettingScreenState::runCheckForUpdate()
         m_services.notifications.showErrorToast(text("检查更新失败", "Failed to check update"));
         co_return;
     }
-    const SettingsUpdateDecision decision = command.result()->value();
-    if (!decision.offersUpdate) {
+    const AppUpdateDecision decision = command.result()->value();
+    if (!decision.offersUpdate()) {
         m_services.notifications.showInfoToast(text("已经是最新版本了", "Already latest version"));
         co_return;
     }
-    co_await m_services.updates.showUpdateDialog(m_services.navigator, decision);
+    co_await m_services.updatePrompter.showAppUpdateDialog(m_services.navigator, decision);
 }
 
 void SettingScreenState::contact()

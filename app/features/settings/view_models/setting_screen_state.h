@@ -14,6 +14,7 @@
 namespace vq {
 
 class AppSettingsProvider;
+class AppUpdatePrompter;
 class Navigator;
 class NotificationManager;
 class PaywallPresenter;
@@ -44,7 +45,7 @@ public:
         NotificationManager &notifications;
         WebPageOpener &webPages;
         UrlLauncher &urlLauncher;
-        SettingsUpdateCheck &updates;
+        AppUpdatePrompter &updatePrompter;
         SettingsLinks links;
     };
 

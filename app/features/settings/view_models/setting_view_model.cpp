@@ -3,6 +3,7 @@
 #include "account/api/account_api.h"
 #include "account/data/user_repository.h"
 #include "auth/data/auth_repository.h"
+#include "updates/data/app_update_repository.h"
 #include "utils/detached_task.h"
 #include "utils/helpers/display_format.h"
 
@@ -10,9 +11,7 @@
 
 namespace vq {
 
-SettingsUpdateCheck::~SettingsUpdateCheck() = default;
-
-SettingViewModel::SettingViewModel(AuthRepository &auth, UserRepository &users, SettingsUpdateCheck &updates,
+SettingViewModel::SettingViewModel(AuthRepository &auth, UserRepository &users, AppUpdateRepository &updates,
                                    AccountApi &accounts, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
@@ -24,7 +23,7 @@ SettingViewModel::SettingViewModel(AuthRepository &auth, UserRepository &users, 
     , m_deleteAccount(new Command0<void>([this] { return runDeleteAccount(); }, this))
     , m_fetchUserProfile(new Command0<UserProfile>([this] { return runFetchUserProfile(); }, this))
     , m_redeemCode(new Command1<PromotionCode, QString>([this](QString code) { return m_users.redeemCode(std::move(code)); }, this))
-    , m_checkAppUpdate(new Command0<SettingsUpdateDecision>([this] { return m_updates.checkForUpdate(); }, this))
+    , m_checkAppUpdate(new Command0<AppUpdateDecision>([this] { return m_updates.checkForUpdate(true); }, this))
 {
     startDetached(m_load->execute(), "settings load");
 }

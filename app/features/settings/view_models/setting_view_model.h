@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/domain/user_profile.h"
-#include "settings/updates_link.h"
+#include "updates/domain/app_update_decision.h"
 #include "utils/command.h"
 #include "utils/result.h"
 
@@ -14,6 +14,7 @@
 namespace vq {
 
 class AccountApi;
+class AppUpdateRepository;
 class AuthRepository;
 class UserRepository;
 
@@ -33,7 +34,7 @@ public:
     static constexpr auto notLoaded = "-";
 
     // Every service must outlive the view model. Construction starts `load` at once.
-    SettingViewModel(AuthRepository &auth, UserRepository &users, SettingsUpdateCheck &updates, AccountApi &accounts,
+    SettingViewModel(AuthRepository &auth, UserRepository &users, AppUpdateRepository &updates, AccountApi &accounts,
                      QObject *parent = nullptr);
     ~SettingViewModel() override;
 
@@ -50,7 +51,7 @@ public:
     // The caller trims the code.
     Command1<PromotionCode, QString> &redeemCode() { return *m_redeemCode; }
     // Always asks the server (a cached decision is never reused).
-    Command0<SettingsUpdateDecision> &checkAppUpdate() { return *m_checkAppUpdate; }
+    Command0<AppUpdateDecision> &checkAppUpdate() { return *m_checkAppUpdate; }
 
     // The account as shown: the masked phone when there is one, else the e-mail address as held.
     static QString displayIdFor(const UserProfile &profile);
@@ -65,7 +66,7 @@ private:
 
     AuthRepository &m_auth;
     UserRepository &m_users;
-    SettingsUpdateCheck &m_updates;
+    AppUpdateRepository &m_updates;
     AccountApi &m_accounts;
 
     QString m_displayId = QString::fromLatin1(notLoaded);
@@ -77,7 +78,7 @@ private:
     Command0<void> *m_deleteAccount;
     Command0<UserProfile> *m_fetchUserProfile;
     Command1<PromotionCode, QString> *m_redeemCode;
-    Command0<SettingsUpdateDecision> *m_checkAppUpdate;
+    Command0<AppUpdateDecision> *m_checkAppUpdate;
 };
 
 } // namespace vq
