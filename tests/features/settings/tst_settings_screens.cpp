@@ -495,6 +495,30 @@ private Q_SLOTS:
         QVERIFY(h.waitFor("settings-screen"));
     }
 
+    void forgotPasswordFromLoginEndsHere()
+    {
+        SettingsHarness::Options options;
+        options.signIn = false;
+        options.location = QStringLiteral("/login");
+        SettingsHarness h(options);
+        QVERIFY(h.waitFor("login-screen"));
+        h.click("login-mode-password");
+        h.type(h.waitFor("phone-field"), QStringLiteral("13800138000"));
+        h.click("forgot-password");
+        h.click("get-code-button");
+        QQuickItem *code = nullptr;
+        QTRY_VERIFY((code = h.item("code-field")));
+        h.type(code, QString::fromLatin1(FakeUserCloud::verificationCode));
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/settings/account-security"));
+        QVERIFY(h.waitFor("account-security-screen"));
+        QTRY_COMPARE(h.textOf("security-phone-line"), QStringLiteral("138****8000"));
+        QCOMPARE(h.textOf("security-form-heading"), QStringLiteral("设置密码"));
+        // Nothing lies beneath: back leads to Settings.
+        h.click("app-bar-back");
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/settings"));
+        QVERIFY(h.waitFor("settings-screen"));
+    }
+
     void failedProfileSaysLoadingFailed()
     {
         SettingsHarness h;

@@ -20,6 +20,8 @@
 #include "purchase/data/order_repository.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "purchase/view_models/paywall_state.h"
+#include "storage/app_settings_provider.h"
+#include "utils/detached_task.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -119,6 +121,10 @@ int main(int argc, char **argv)
     vq::PointsChangedSignal pointsChanged;
     vq::DialogPaywallPresenter paywall({analytics, orders, analyticsContext, clock, notifications, launcher, pointsChanged});
     vq::AppRouter router(auth, screens, vq::test::testRouteTable(registry));
+    // The settings pages read the language and font scale from the setting itself.
+    auto &displaySettings = registry.get<vq::AppSettingsProvider>();
+    vq::startDetached(displaySettings.setLocale({parser.value(languageOption), {}}), "preview language");
+    vq::startDetached(displaySettings.setFontScale(parser.value(scaleOption).toDouble()), "preview font scale");
 
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());

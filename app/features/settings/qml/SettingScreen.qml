@@ -249,6 +249,7 @@ Rectangle {
                             objectName: "settings-contact-value"
                             value: root.st.languageCode === "zh" ? "微信客服" : root.st.contactEmail
                             chevron: false
+                            maxTextWidth: Math.max(80, root.width * 0.4)
                         }
                     }
                     AppListDivider { width: parent.width }

@@ -8,11 +8,14 @@ Row {
 
     property string value
     property bool chevron: true
+    // The value is elided beyond this width, so the row's title keeps its room.
+    property real maxTextWidth: 200
 
     spacing: 4
 
     Text {
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, root.maxTextWidth)
         text: root.value
         font: AppTheme.bodyMedium
         color: AppTheme.secondaryText
