@@ -55,6 +55,19 @@ private:
     AccountRig &m_rig;
 };
 
+// Records the URLs it is asked to open; `accepts` is the system's answer.
+class AnsweringUrlLauncher final : public UrlLauncher
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return accepts;
+    }
+    QList<QUrl> opened;
+    bool accepts = true;
+};
+
 struct SettingsHarness {
     struct Options {
         QSize size = kWideWindow;
@@ -216,7 +229,7 @@ struct SettingsHarness {
     BuyingPaywall paywall;
     FixedAppUpdateRepository updates;
     RecordingAppUpdatePrompter updatePrompter;
-    RecordingUrlLauncher launcher;
+    AnsweringUrlLauncher launcher;
     LocalRouteScreenTracker screens;
     WebPageOpener webPages;
     FlashNotificationManager notifications;

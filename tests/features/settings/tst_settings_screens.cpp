@@ -256,24 +256,28 @@ private Q_SLOTS:
     void contact_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("browserAccepts");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("zh opens customer service") << "zh" << "微信客服" << "";
-        QTest::newRow("en copies the address") << "en" << "help@example.com" << "Copied to clipboard";
+        QTest::newRow("zh opens customer service") << "zh" << true << "微信客服" << "";
+        QTest::newRow("zh, the browser refuses") << "zh" << false << "微信客服" << "出错了，请稍后再试。";
+        QTest::newRow("en copies the address") << "en" << true << "help@example.com" << "Copied to clipboard";
     }
     void contact()
     {
         QFETCH(QString, language);
+        QFETCH(bool, browserAccepts);
         QFETCH(QString, value);
         QFETCH(QString, toast);
         SettingsHarness h(kWideWindow, language);
+        h.launcher.accepts = browserAccepts;
         QVERIFY(h.waitFor("settings-screen"));
         QCOMPARE(h.item("settings-contact-value")->property("value").toString(), value);
         QGuiApplication::clipboard()->clear();
         h.click("settings-row-contact");
         if (language == QLatin1String("zh")) {
             QTRY_COMPARE(h.launcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://kf.example/service"))});
-            QVERIFY(h.toasts().isEmpty());
+            QCOMPARE(h.toasts(), toast.isEmpty() ? QStringList() : QStringList{toast});
         } else {
             QTRY_COMPARE(h.toasts(), QStringList{toast});
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("help@example.com"));
@@ -441,6 +445,24 @@ private Q_SLOTS:
         if (writes) {
             QCOMPARE(h.preferences.values.value(QStringLiteral("app_font_scale")).toDouble(), stored);
         }
+    }
+
+    void fontSizeUnsavedStaysOpen()
+    {
+        SettingsHarness::Options options;
+        options.location = QStringLiteral("/settings");
+        SettingsHarness h(options);
+        QVERIFY(h.waitFor("settings-screen"));
+        h.click("settings-row-font-size");
+        QVERIFY(h.waitFor("font-size-screen"));
+        h.preferences.failWrites = true;
+        h.clickSliderEnd("font-size-slider");
+        QTRY_COMPARE(h.item("font-size-badge")->property("label").toString(), QStringLiteral("1.5x"));
+        h.click("font-size-confirm");
+        // Leaving would look like a saved size.
+        QTRY_COMPARE(h.toasts(), QStringList{QStringLiteral("保存失败，请稍后再试")});
+        QVERIFY(h.item("font-size-screen"));
+        QVERIFY(!h.preferences.values.contains(QStringLiteral("app_font_scale")) || h.preferences.values.value(QStringLiteral("app_font_scale")).toDouble() == 1.0);
     }
 
     // Account security.
