@@ -7,6 +7,7 @@
 #include "shell_qml.h"
 
 #include "auth/data/auth_repository.h"
+#include "updates/updates_services.h"
 
 #include "analytics/analytics_context_provider.h"
 #include "analytics/app_analytics_service.h"
@@ -83,6 +84,8 @@ bool AppRoot::start(const AppEnvironment &environment)
     migrator.migrateInto(folder);
 
     registerAppServices(m_registry, environment);
+    // The updaters exist before the first view; no check, download or notice happens here.
+    createUpdatersAtStartUp(m_registry);
 
     auto &auth = m_registry.get<AuthRepository>();
     auto &analytics = m_registry.get<AppAnalyticsService>();

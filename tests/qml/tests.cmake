@@ -4,7 +4,7 @@ set(VQ_QML_TEST_INCLUDES ${VQ_TEST_HELPER_DIRS})
 qt_add_executable(vq_ui_preview ${CMAKE_CURRENT_LIST_DIR}/preview/ui_preview.cpp ${CMAKE_CURRENT_LIST_DIR}/support/fake_auth_repository.h)
 set_target_properties(vq_ui_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(vq_ui_preview PRIVATE ${VQ_QML_TEST_INCLUDES})
-target_link_libraries(vq_ui_preview PRIVATE vq_shell vq_test_support Qt6::Quick)
+target_link_libraries(vq_ui_preview PRIVATE vq_shell Qt6::Quick fake_cloud vq_test_support)
 
 # The Qt Quick tests: one runner over the tst_*.qml files here, with a test-only QML module
 # (Velmotin.Test) of C++ fixtures.

@@ -3,6 +3,8 @@
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
 #include "app_router.h"
+#include "updates/updater/desktop_auto_updater.h"
+#include "updates/updater/windows_app_updater.h"
 
 #include "fake_cloud.h"
 #include "in_memory_secure_token_store.h"
@@ -116,6 +118,19 @@ private Q_SLOTS:
         start.tokens->stored = QStringLiteral("tok-home-1");
         QVERIFY(start.run());
         QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+    }
+
+    // The updaters exist before the first view, idle: start-up itself checks nothing.
+    void theUpdatersExistBeforeTheFirstViewAndCheckNothing()
+    {
+        Start start;
+        QVERIFY(start.run());
+        QVERIFY(start.root->registry().isCreated<DesktopAutoUpdater>());
+        QVERIFY(start.root->registry().isCreated<WindowsAppUpdater>());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/landing"));
+        QCOMPARE(start.root->registry().get<WindowsAppUpdater>().state(), WindowsUpdateState());
+        QCOMPARE(start.root->registry().get<DesktopAutoUpdater>().state(), DesktopUpdateState());
+        QVERIFY(start.cloud.requestsTo("POST", QStringLiteral("/api/app/update/check")).isEmpty());
     }
 };
 

@@ -20,8 +20,21 @@
 #include "purchase/data/order_repository.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "purchase/view_models/paywall_state.h"
+#include "updates/api/app_update_api_models.h"
+#include "updates/prompts/app_update_prompter.h"
+#include "updates/updater/android_app_updater.h"
+#include "updates/updater/windows_app_updater.h"
+#include "updates/updater/windows_installer_launcher.h"
 #include "storage/app_settings_provider.h"
 #include "utils/detached_task.h"
+
+#include "fake_cloud.h"
+#include "fake_cloud_updates.h"
+#include "in_memory_preferences_store.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -65,6 +78,13 @@ public:
     QCoro::Task<bool> track(QString, vq::AnalyticsProperties) override { co_return true; }
 };
 
+// The host of the update preview, which starts nothing.
+class PreviewInstallerLauncher final : public vq::WindowsInstallerLauncher
+{
+public:
+    QCoro::Task<void> installAndExit(QString) override { co_return; }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,9 +108,12 @@ int main(int argc, char **argv)
     const QCommandLineOption paywallOption(QStringLiteral("paywall"),
                                            QStringLiteral("Open the paywall over the location, at its plans or payment step."),
                                            QStringLiteral("step"));
+    const QCommandLineOption updateOption(QStringLiteral("update-dialog"),
+                                          QStringLiteral("Open the update dialog over the location: ready, downloading, failed or no-installer."),
+                                          QStringLiteral("state"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
-                       paywallOption, outOption});
+                       paywallOption, updateOption, outOption});
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -126,6 +149,21 @@ int main(int argc, char **argv)
     vq::startDetached(displaySettings.setLocale({parser.value(languageOption), {}}), "preview language");
     vq::startDetached(displaySettings.setFontScale(parser.value(scaleOption).toDouble()), "preview font scale");
 
+    // The update dialog's services: the Windows updater over the fake cloud's installer host.
+    vq::test::FakeCloud updateCloud;
+    vq::test::FakeInstallerHost::trustInProcess();
+    QTemporaryDir updateFolder;
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    PreviewInstallerLauncher installerLauncher;
+    vq::WindowsAppUpdater updater(installerLauncher, network, clock, [&updateFolder] { return updateFolder.path(); });
+    vq::test::InMemoryPreferencesStore preferences;
+    preferences.values.insert(QLatin1String(vq::AppSettingsProvider::localeKey), parser.value(languageOption));
+    vq::AppSettingsProvider settings(preferences);
+    vq::startDetached(settings.initialize(), "preview settings");
+    vq::AndroidAppUpdater phoneUpdater;
+    vq::DialogAppUpdatePrompter updatePrompter({updater, launcher, notifications, settings, phoneUpdater}, vq::AppPlatform::windows);
+
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());
     vq::applyDisplaySettings(*view.engine(), parser.value(languageOption), parser.value(scaleOption).toDouble());
@@ -153,6 +191,35 @@ int main(int argc, char **argv)
                 }
             });
         }
+    }
+
+    // The update dialog: its installer ready, half downloaded, refused for its digest, or missing.
+    if (parser.isSet(updateOption)) {
+        const QString state = parser.value(updateOption);
+        auto &updates = updateCloud.area<vq::test::FakeUpdatesCloud>();
+        updates.installerHost().addInstaller(QStringLiteral("setup.exe"), 4 * 1024 * 1024);
+        const bool forced = state != QLatin1String("ready");
+        auto decision = vq::AppUpdateDecision::fromApi(vq::AppUpdateCheckResponseApiModel::fromJson(updates.installerDecision(
+            forced ? QStringLiteral("force_update") : QStringLiteral("optional_update"), QStringLiteral("setup.exe"))));
+        if (state == QLatin1String("downloading")) {
+            updates.installerHost().script(QStringLiteral("setup.exe"), {.pauseAfter = 2700 * 1024});
+        } else if (state == QLatin1String("failed")) {
+            decision.sha256 = QString(64, QLatin1Char('0'));
+        } else if (state == QLatin1String("no-installer")) {
+            decision.downloadUrl.clear();
+        }
+        QTimer::singleShot(200, &app, [&updatePrompter, &updater, &router, decision, forced] {
+            if (!forced) {
+                // Prepared first, as an optional update is; then offered.
+                vq::startDetached([](vq::WindowsAppUpdater &u, vq::DialogAppUpdatePrompter &p, vq::Navigator &n,
+                                     vq::AppUpdateDecision d) -> QCoro::Task<void> {
+                    co_await u.download(d);
+                    co_await p.showAppUpdateDialog(n, d);
+                }(updater, updatePrompter, router, decision), "preview update");
+            } else {
+                vq::startDetached(updatePrompter.showAppUpdateDialog(router, decision), "preview update");
+            }
+        });
     }
 
     // The login screen in another mode, or in its code step.

@@ -6,7 +6,8 @@ namespace vq {
 
 bool AppUpdateDecision::offersUpdate() const
 {
-    return (action == AppUpdateAction::optionalUpdate || action == AppUpdateAction::forceUpdate) && !primaryUrl.isEmpty();
+    // A forced update is never passed over: without its addresses the dialog says so instead.
+    return action == AppUpdateAction::forceUpdate || (action == AppUpdateAction::optionalUpdate && !primaryUrl.isEmpty());
 }
 
 QString appUpdateActionName(AppUpdateAction action)

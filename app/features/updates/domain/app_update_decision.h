@@ -8,8 +8,8 @@ namespace vq {
 
 struct AppUpdateCheckResponseApiModel;
 
-// What the update check decided. Callers act only on optionalUpdate and forceUpdate (and only with
-// a primary URL); every other kind counts as up to date.
+// What the update check decided. Callers act only on a forced update and on an optional one with a
+// primary URL; every other decision counts as up to date.
 enum class AppUpdateAction {
     none,
     optionalUpdate,
@@ -48,7 +48,8 @@ struct AppUpdateDecision {
 
     friend bool operator==(const AppUpdateDecision &, const AppUpdateDecision &) = default;
 
-    // True for an optional or forced update with a primary URL: the only decisions to act on.
+    // True for a forced update (whatever its addresses: one the user cannot get is reported, not
+    // passed over) and for an optional update with a primary URL: the only decisions to act on.
     [[nodiscard]] bool offersUpdate() const;
     [[nodiscard]] bool isForced() const { return action == AppUpdateAction::forceUpdate; }
 

@@ -1,17 +1,28 @@
 #include "app_update_prompter.h"
 
+#include "phone_update_body.h"
+#include "plain_update_content.h"
+#include "windows_update_body.h"
+#include "updates_qml.h"
+
 #include "updates/updater/windows_app_updater.h"
 
 #include "navigation/navigator.h"
+#include "navigation/route_page.h"
+#include "l10n/app_localizations.h"
+#include "qml/notifications/notification_manager.h"
 #include "qml/web/url_launcher.h"
+#include "storage/app_settings_provider.h"
+
+#include <QPointer>
 
 namespace vq {
 
 AppUpdatePrompter::~AppUpdatePrompter() = default;
 
-DialogAppUpdatePrompter::DialogAppUpdatePrompter(WindowsAppUpdater &updater, UrlLauncher &urlLauncher)
-    : m_updater(updater)
-    , m_urlLauncher(urlLauncher)
+DialogAppUpdatePrompter::DialogAppUpdatePrompter(Services services, AppPlatform platform)
+    : m_services(services)
+    , m_platform(platform)
 { }
 
 DialogAppUpdatePrompter::~DialogAppUpdatePrompter()
@@ -19,16 +30,82 @@ DialogAppUpdatePrompter::~DialogAppUpdatePrompter()
     *m_alive = false;
 }
 
+namespace {
+
+QString pick(const AppSettingsProvider &settings, const char *zh, const char *en)
+{
+    return AppLocalizations::resolve(settings.languageCode()).pick(QString::fromUtf8(zh), QString::fromUtf8(en));
+}
+
+// A dialog page showing `body` (its QML property `property`), closed when the body asks.
+template<typename Body>
+QCoro::Task<QVariant> pushBody(Navigator &navigator, const char *component, const QString &property, Body *body)
+{
+    auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(component)), QStringLiteral("app_update_dialog"));
+    page->setTransition(RoutePage::Transition::NoTransition);
+    page->setInitialProperty(property, body);
+    QPointer<Navigator> nav(&navigator);
+    QPointer<RoutePage> pushed = navigator.pushPage(std::move(page));
+    QObject::connect(body, &Body::closeRequested, pushed.data(), [nav, pushed](bool accepted) {
+        // Only while the dialog is the page on top: it is the one the navigator closes.
+        if (nav && pushed && !pushed->isFinished()) {
+            nav->pop(accepted);
+        }
+    });
+    return RoutePage::resultOf(pushed.data());
+}
+
+} // namespace
+
+QCoro::Task<QVariant> DialogAppUpdatePrompter::pushDialog(Navigator &navigator, AppUpdateDecision decision)
+{
+    switch (m_platform) {
+    case AppPlatform::windows:
+        return pushBody(navigator, updates_qml::AppUpdateDialog, QStringLiteral("body"),
+            new WindowsUpdateBody(std::move(decision), m_services.updater, m_services.urlLauncher));
+    case AppPlatform::android:
+        return pushBody(navigator, updates_qml::PhoneUpdateDialog, QStringLiteral("body"),
+            new PhoneUpdateBody(std::move(decision), m_services.phoneUpdater));
+    case AppPlatform::macos:
+    case AppPlatform::ios:
+        break;
+    }
+    return pushBody(navigator, updates_qml::PlainUpdateDialog, QStringLiteral("content"),
+        new PlainUpdateContent(std::move(decision), m_services.urlLauncher));
+}
+
 QCoro::Task<void> DialogAppUpdatePrompter::showAppUpdateDialog(Navigator &navigator, AppUpdateDecision decision)
 {
-    Q_UNUSED(navigator);
-    if (decision.primaryUrl.isEmpty()) {
+    if (!decision.offersUpdate()) {
         co_return;
     }
-    if (!decision.isForced() && !m_updater.isReadyFor(decision)) {
-        co_await m_updater.download(std::move(decision));
+    // On the desktop an optional update is prepared silently; a later call for the same build
+    // finds it ready.
+    if (m_platform == AppPlatform::windows && !decision.isForced() && !m_services.updater.isReadyFor(decision)) {
+        co_await m_services.updater.download(std::move(decision));
         co_return;
     }
+    const QUrl primary(decision.primaryUrl);
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<QVariant> shown = pushDialog(navigator, std::move(decision));
+    const QVariant result = co_await std::move(shown);
+    // An optional update's "立即更新" answers true: the download page opens outside.
+    if (*alive && result.metaType() == QMetaType::fromType<bool>() && result.toBool() && !primary.isEmpty()) {
+        m_services.urlLauncher.openUrl(primary);
+    }
+}
+
+QCoro::Task<void> DialogAppUpdatePrompter::presentCheckResult(Navigator &navigator, Result<AppUpdateDecision> result)
+{
+    if (result.isError()) {
+        m_services.notifications.showErrorToast(pick(m_services.settings, "检查更新失败", "Failed to check update"));
+        return []() -> QCoro::Task<void> { co_return; }();
+    }
+    if (!result.value().offersUpdate()) {
+        m_services.notifications.showInfoToast(pick(m_services.settings, "已经是最新版本了", "Already latest version"));
+        return []() -> QCoro::Task<void> { co_return; }();
+    }
+    return showAppUpdateDialog(navigator, std::move(result).value());
 }
 
 } // namespace vq

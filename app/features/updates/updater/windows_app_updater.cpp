@@ -4,6 +4,7 @@
 #include "windows_installer_launcher.h"
 
 #include "api/api_errors.h"
+#include "platform/private_files.h"
 #include "utils/clock.h"
 #include "utils/timeout_exception.h"
 #include "utils/type_error.h"
@@ -22,10 +23,6 @@
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace vq {
 
@@ -49,23 +46,6 @@ bool isSha256Hex(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
     return pattern.match(text).hasMatch();
-}
-
-// Where POSIX permissions exist: owned by this user, not a link, and nobody else may read, write
-// or enter it. Elsewhere the system's temporary folder is the user's own; a link is still refused.
-bool belongsToUserAlone(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || info.isSymLink()) {
-        return false;
-    }
-#ifdef Q_OS_UNIX
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    return info.ownerId() == ::geteuid() && (info.permissions() & others) == 0;
-#else
-    return true;
-#endif
 }
 
 QString mismatchText(const QString &digest, const QString &announced, qint64 length, qint64 size)
@@ -387,7 +367,7 @@ void WindowsAppUpdater::prepareFolder(qint64 build)
     // verification and its start.
     const QFileInfo info(folder);
     if (!info.isSymLink() && info.isDir()) {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        restrictToUser(folder);
     }
     if (!info.isDir() || !belongsToUserAlone(folder)) {
         throw Exception(QStringLiteral("The installer folder does not belong to this user alone"));

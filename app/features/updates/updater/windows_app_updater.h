@@ -24,7 +24,6 @@ class WindowsInstallerLauncher;
 
 namespace windows_update {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(WindowsUpdate)
 
 // Where the updater stands, in the order the dialog follows.
 enum class Phase {
