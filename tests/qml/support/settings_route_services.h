@@ -106,7 +106,13 @@ public:
         shown.append(decision);
         co_return;
     }
+    QCoro::Task<void> presentCheckResult(Navigator &, Result<AppUpdateDecision> result) override
+    {
+        presented.append(result.isOk());
+        co_return;
+    }
     QList<AppUpdateDecision> shown;
+    QList<bool> presented;
 };
 
 // The settings pages' services, where the registry has none of its own.
