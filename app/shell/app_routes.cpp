@@ -6,6 +6,7 @@
 #include "auth/auth_routes.h"
 #include "landing/landing_routes.h"
 #include "purchase/view_models/paywall_presenter.h"
+#include "settings/settings_routes.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
@@ -98,7 +99,7 @@ RouteTable appRouteTable(RouteContext &context)
     auto &routes = table.routes;
 
     // Each feature's routes.
-    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes}) {
+    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes}) {
         for (RouteDefinition &route : featureRoutes(context)) {
             routes.push_back(std::move(route));
         }
@@ -109,15 +110,13 @@ RouteTable appRouteTable(RouteContext &context)
         return std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),
                                            QStringLiteral("shell"));
     };
-    // Until home and settings exist, their stand-ins open the paywall (when the build has one), so
+    // Until home exists, its stand-in opens the paywall (when the build has one), so
     // that points can be bought.
     ServiceRegistry *services = &context.services;
     auto shellRoute = [&routes, services](QString path, QString zh, QString en) {
         QString paywallSource;
         if (path == QLatin1String("/")) {
             paywallSource = QStringLiteral("home_balance");
-        } else if (path == QLatin1String("/settings")) {
-            paywallSource = QStringLiteral("settings");
         }
         routes.push_back({path, {}, true, {}, [zh, en, services, paywallSource](Navigator &router, const RouteState &state) {
                               std::function<void()> buyPoints;
@@ -134,14 +133,9 @@ RouteTable appRouteTable(RouteContext &context)
     shellRoute(QStringLiteral("/copilot"), QStringLiteral("面试助手"), QStringLiteral("Interview copilot"));
     shellRoute(QStringLiteral("/jd-analysis"), QStringLiteral("岗位分析"), QStringLiteral("Job description analysis"));
     shellRoute(QStringLiteral("/mock-interview"), QStringLiteral("模拟面试"), QStringLiteral("Mock interview"));
-    shellRoute(QStringLiteral("/settings"), QStringLiteral("设置"), QStringLiteral("Settings"));
 
     // Pages that cover the shell.
     routes.push_back({QStringLiteral("/onboarding"), {}, false, {}, placeholder(QStringLiteral("新手引导"), QStringLiteral("Getting started"))});
-    routes.push_back({QStringLiteral("/settings/account-security"), {}, false, {},
-                      placeholder(QStringLiteral("账号与安全"), QStringLiteral("Account security"))});
-    routes.push_back({QStringLiteral("/settings/font-size"), {}, false, {},
-                      placeholder(QStringLiteral("字体大小"), QStringLiteral("Font size"))});
     routes.push_back({QStringLiteral("/mock-interview/create"), {}, false,
                       unlessExtra(objectOf("vq::MockInterviewCreateRouteExtra"), QStringLiteral("/mock-interview")),
                       placeholder(QStringLiteral("创建模拟面试"), QStringLiteral("New mock interview"))});

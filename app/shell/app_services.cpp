@@ -4,6 +4,7 @@
 #include "auth/auth_services.h"
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
+#include "settings/settings_services.h"
 #include "updates/updates_services.h"
 
 namespace vq {
@@ -16,6 +17,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerPurchaseServices(registry);
     registerUpdatesServices(registry, environment);
     registerInterviewServices(registry);
+    registerSettingsServices(registry);
 }
 
 } // namespace vq

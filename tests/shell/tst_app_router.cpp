@@ -474,7 +474,7 @@ private Q_SLOTS:
     {
         AppRouterFixture f(true);
         QVERIFY(test::awaitTask(f.router.start()));
-        f.router.push(QStringLiteral("/settings/font-size"));
+        f.router.push(QStringLiteral("/onboarding"));
         QPointer<QObject> viewModel = f.router.rootStack()->top()->properties().value(QStringLiteral("viewModel")).value<QObject *>();
         QVERIFY(viewModel);
         f.router.pop();

@@ -144,6 +144,10 @@ int main(int argc, char **argv)
     vq::PointsChangedSignal pointsChanged;
     vq::DialogPaywallPresenter paywall({analytics, orders, analyticsContext, clock, notifications, launcher, pointsChanged});
     vq::AppRouter router(auth, screens, vq::test::testRouteTable(registry));
+    // The settings pages read the language and font scale from the setting itself.
+    auto &displaySettings = registry.get<vq::AppSettingsProvider>();
+    vq::startDetached(displaySettings.setLocale({parser.value(languageOption), {}}), "preview language");
+    vq::startDetached(displaySettings.setFontScale(parser.value(scaleOption).toDouble()), "preview font scale");
 
     // The update dialog's services: the Windows updater over the fake cloud's installer host.
     vq::test::FakeCloud updateCloud;

@@ -13,6 +13,8 @@
 #include "services/service_registry.h"
 #include "utils/clock.h"
 
+#include "settings_route_services.h"
+
 namespace vq::test {
 
 inline ServiceRegistry &addRouteServices(ServiceRegistry &registry, AuthRepository &auth, WebPageOpener &webPages)
@@ -25,6 +27,7 @@ inline ServiceRegistry &addRouteServices(ServiceRegistry &registry, AuthReposito
     registry.add<PhoneAuthClient>([](R &) { return std::make_unique<NoopPhoneAuthClient>(); });
     registry.add<CountryCodeRepository>([](R &) { return std::make_unique<LocalCountryCodeRepository>(); });
     registry.add<HtmlLoader>([](R &) { return std::make_unique<HtmlLoader>(); });
+    addSettingsRouteServices(registry);
     return registry;
 }
 
