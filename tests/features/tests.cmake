@@ -59,3 +59,7 @@ vq_add_test(tst_interview_language_catalog_repository
 foreach(suite tst_interview_api tst_interview_repository)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/interview_call.h LIBS fake_cloud vq_interview)
 endforeach()
+
+# The edge latency probe against a local HTTP server, and the points runway.
+vq_add_test(tst_interview_edge_latency_probe SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_edge_latency_probe.cpp LIBS vq_interview)
+vq_add_test(tst_interview_balance_runway SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_balance_runway.cpp LIBS vq_interview)
