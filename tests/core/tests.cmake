@@ -22,3 +22,8 @@ add_dependencies(tst_json_file_preferences_store prefs_crash_writer)
 
 # Web pages open through the application's router.
 vq_add_test(tst_web_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_web_pages.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h LIBS vq_shell)
+
+# The desktop audio capture client against a scripted host side.
+vq_add_test(tst_desktop_audio_capture_client
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform/tst_desktop_audio_capture_client.cpp ${CMAKE_CURRENT_LIST_DIR}/platform/scripted_capture_host.h
+  LIBS channels)

@@ -63,3 +63,8 @@ endforeach()
 # The edge latency probe against a local HTTP server, and the points runway.
 vq_add_test(tst_interview_edge_latency_probe SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_edge_latency_probe.cpp LIBS vq_interview)
 vq_add_test(tst_interview_balance_runway SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_balance_runway.cpp LIBS vq_interview)
+# The interview audio sources: the desktop source over a scripted host, the phone microphone over a
+# scripted recorder.
+vq_add_test(tst_mac_desktop_audio_source
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mac_desktop_audio_source.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS vq_interview channels)

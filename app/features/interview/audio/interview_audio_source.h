@@ -29,7 +29,9 @@ private:
 };
 
 // A source of interview audio (desktop capture, phone microphone, PC relay). Packets are broadcast
-// to every listener as they come; `failed` and `ended` close the stream.
+// to every listener as they come. `failed` reports an error of the packet stream with its message
+// for the user (whether packets still follow is the source's to say: the desktop source goes on
+// forwarding what the host sends); `ended` closes the stream.
 class InterviewAudioSource : public QObject
 {
     Q_OBJECT

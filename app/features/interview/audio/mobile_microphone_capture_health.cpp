@@ -25,34 +25,35 @@ QString mobileMicrophoneCaptureHealthPhaseName(MobileMicrophoneCaptureHealthPhas
 
 QString mobileMicrophoneCaptureHealthReasonName(MobileMicrophoneCaptureHealthReason reason)
 {
+    using R = MobileMicrophoneCaptureHealthReason;
     switch (reason) {
-    case MobileMicrophoneCaptureHealthReason::startRequested:
+    case R::startRequested:
         return QStringLiteral("startRequested");
-    case MobileMicrophoneCaptureHealthReason::startFailed:
+    case R::startFailed:
         return QStringLiteral("startFailed");
-    case MobileMicrophoneCaptureHealthReason::firstFrame:
+    case R::firstFrame:
         return QStringLiteral("firstFrame");
-    case MobileMicrophoneCaptureHealthReason::noFirstFrame:
+    case R::noFirstFrame:
         return QStringLiteral("noFirstFrame");
-    case MobileMicrophoneCaptureHealthReason::callbackStalled:
+    case R::callbackStalled:
         return QStringLiteral("callbackStalled");
-    case MobileMicrophoneCaptureHealthReason::sendTimerRestarted:
+    case R::sendTimerRestarted:
         return QStringLiteral("sendTimerRestarted");
-    case MobileMicrophoneCaptureHealthReason::streamError:
+    case R::streamError:
         return QStringLiteral("streamError");
-    case MobileMicrophoneCaptureHealthReason::streamDone:
+    case R::streamDone:
         return QStringLiteral("streamDone");
-    case MobileMicrophoneCaptureHealthReason::rebuildSucceeded:
+    case R::rebuildSucceeded:
         return QStringLiteral("rebuildSucceeded");
-    case MobileMicrophoneCaptureHealthReason::rebuildExhausted:
+    case R::rebuildExhausted:
         return QStringLiteral("rebuildExhausted");
-    case MobileMicrophoneCaptureHealthReason::environmentSuspended:
+    case R::environmentSuspended:
         return QStringLiteral("environmentSuspended");
-    case MobileMicrophoneCaptureHealthReason::environmentResumed:
+    case R::environmentResumed:
         return QStringLiteral("environmentResumed");
-    case MobileMicrophoneCaptureHealthReason::stopped:
+    case R::stopped:
         return QStringLiteral("stopped");
-    case MobileMicrophoneCaptureHealthReason::disposed:
+    case R::disposed:
         return QStringLiteral("disposed");
     }
     return {};

@@ -4,12 +4,12 @@
 #include <QMetaType>
 #include <QString>
 
-#include <optional>
+#include <chrono>
+#include <exception>
 
 namespace vq {
 
-// Health of the phone microphone's capture. Declared in this order on purpose: the session
-// compares positions.
+// The order is meaningful: callers compare positions.
 enum class MobileMicrophoneCaptureHealthPhase {
     idle,
     starting,
@@ -20,7 +20,6 @@ enum class MobileMicrophoneCaptureHealthPhase {
     failed,
 };
 
-// Why the microphone's health changed.
 enum class MobileMicrophoneCaptureHealthReason {
     startRequested,
     startFailed,
@@ -38,26 +37,49 @@ enum class MobileMicrophoneCaptureHealthReason {
     disposed,
 };
 
-// The application's foreground (active) or background (suspended) state, as the microphone sees it.
+// Whether the application is in the foreground.
 enum class MobileMicrophoneCaptureEnvironmentState {
     active,
     suspended,
 };
 
+[[nodiscard]] QString mobileMicrophoneCaptureHealthPhaseName(MobileMicrophoneCaptureHealthPhase phase);
+[[nodiscard]] QString mobileMicrophoneCaptureHealthReasonName(MobileMicrophoneCaptureHealthReason reason);
+
 // One change of the microphone's health.
 struct MobileMicrophoneCaptureHealthEvent {
     MobileMicrophoneCaptureHealthPhase phase = MobileMicrophoneCaptureHealthPhase::idle;
     MobileMicrophoneCaptureHealthReason reason = MobileMicrophoneCaptureHealthReason::startRequested;
-    QDateTime at;                 // wall-clock time of the event
-    std::optional<QString> error; // text of the failure that caused it
-
-    friend bool operator==(const MobileMicrophoneCaptureHealthEvent &,
-                           const MobileMicrophoneCaptureHealthEvent &) = default;
+    QDateTime at; // wall clock
+    std::exception_ptr error; // the failure that caused it, if any
 };
 
-// The values' names, as written in logs and diagnostics ("healthy", "rebuildSucceeded").
-QString mobileMicrophoneCaptureHealthPhaseName(MobileMicrophoneCaptureHealthPhase phase);
-QString mobileMicrophoneCaptureHealthReasonName(MobileMicrophoneCaptureHealthReason reason);
+// How the microphone source watches and rebuilds its recorder.
+struct MobileMicrophoneCaptureHealthPolicy {
+    std::chrono::milliseconds watchdogPeriod { 1000 };
+    // After a capture starts, time allowed for its first chunk.
+    std::chrono::milliseconds firstFrameDeadline { 5000 };
+    // After each chunk, time allowed for the next one.
+    std::chrono::milliseconds stallLimit { 5000 };
+    std::chrono::milliseconds rebuildFirstFrameWait { 5000 };
+    std::chrono::milliseconds stopTimeout { 2000 };
+    std::chrono::milliseconds closeTimeout { 2000 };
+    std::chrono::milliseconds openTimeout { 3000 };
+    std::chrono::milliseconds startTimeout { 3000 };
+    // Total time of one rebuild attempt (open, start, first chunk).
+    std::chrono::milliseconds attemptDeadline { 4000 };
+    // Pause before an attempt when the episode has already had one.
+    std::chrono::milliseconds retryBackoff { 500 };
+    // Total time of one recovery.
+    std::chrono::milliseconds recoveryDeadline { 9000 };
+    // Chunks flowing this long after a successful rebuild end the episode.
+    std::chrono::milliseconds healthyResetTime { 10000 };
+    // After a return to the foreground, time allowed for the next chunk.
+    std::chrono::milliseconds resumeDeadline { 3000 };
+    int attemptsPerRecovery = 2;
+};
+
+inline constexpr MobileMicrophoneCaptureHealthPolicy mobileMicrophoneCaptureHealthPolicy {};
 
 } // namespace vq
 
