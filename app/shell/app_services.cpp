@@ -2,6 +2,7 @@
 
 #include "account/account_services.h"
 #include "auth/auth_services.h"
+#include "copilot/copilot_services.h"
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
 
@@ -14,6 +15,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerAccountServices(registry);
     registerPurchaseServices(registry);
     registerInterviewServices(registry);
+    registerCopilotServices(registry);
 }
 
 } // namespace vq

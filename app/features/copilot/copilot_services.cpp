@@ -1,0 +1,23 @@
+#include "copilot_services.h"
+
+#include "copilot/data/user_rating_repository.h"
+#include "copilot/home/home_interview_controller.h"
+#include "copilot/view_models/copilot_view_model_factory.h"
+
+#include "services/service_registry.h"
+#include "storage/preferences_store.h"
+
+namespace vq {
+
+void registerCopilotServices(ServiceRegistry &registry)
+{
+    using R = ServiceRegistry;
+
+    registry.add<UserRatingRepository>([](R &r) { return std::make_unique<UserRatingRepository>(r.get<PreferencesStore>()); });
+    // The Windows build asks no store for reviews.
+    registry.add<StoreReviewPrompter>([](R &) { return std::make_unique<StoreReviewPrompter>(false); });
+    registry.add<CopilotViewModelFactory>([](R &r) { return std::make_unique<CopilotViewModelFactory>(r); });
+    registry.add<InterviewHomeHandoff>([](R &) { return std::make_unique<InterviewHomeHandoff>(); }, R::Kind::observable);
+}
+
+} // namespace vq
