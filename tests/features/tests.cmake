@@ -68,3 +68,12 @@ vq_add_test(tst_interview_balance_runway SOURCES ${CMAKE_CURRENT_LIST_DIR}/inter
 vq_add_test(tst_mac_desktop_audio_source
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mac_desktop_audio_source.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS vq_interview channels)
+# The copilot view model over fakes of the session coordinator, the repository, the capture client
+# and the latency probe; its rules and list models alone.
+foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules)
+  vq_add_test(${suite}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+    LIBS vq_copilot)
+endforeach()

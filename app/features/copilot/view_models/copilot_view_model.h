@@ -45,6 +45,8 @@ class CooldownActiveException : public Exception
 public:
     explicit CooldownActiveException(int remainingSeconds);
     [[nodiscard]] int remainingSeconds() const { return m_remainingSeconds; }
+    // "Cooldown active, please wait N seconds."
+    [[nodiscard]] QString toString() const override { return message(); }
 
 private:
     int m_remainingSeconds;
