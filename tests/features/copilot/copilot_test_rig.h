@@ -72,6 +72,8 @@ public:
     std::function<Result<QList<InterviewEdgeNode>>()> edgeNodes = [] { return Result<QList<InterviewEdgeNode>>::ok({}); };
     int edgeNodeCalls = 0;
     Gate edgeNodesGate;
+    // Further gates, one per call in call order, each with the reply fixed when the call is made.
+    QList<Gate *> edgeNodeCallGates;
 
     std::function<Result<QList<InterviewHotword>>()> hotwords = [] { return Result<QList<InterviewHotword>>::ok({}); };
     QList<QStringList> replacedHotwords;
@@ -134,6 +136,12 @@ public:
     QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override
     {
         ++edgeNodeCalls;
+        if (!edgeNodeCallGates.isEmpty()) {
+            Gate *gate = edgeNodeCallGates.takeFirst();
+            Result<QList<InterviewEdgeNode>> reply = edgeNodes();
+            co_await gate->pass();
+            co_return reply;
+        }
         co_await edgeNodesGate.pass();
         co_return edgeNodes();
     }
@@ -312,13 +320,52 @@ public:
     }
 };
 
+// The in-memory store with one key whose writes fail (throw), once or always.
+class ScriptedPreferencesStore final : public PreferencesStore
+{
+public:
+    explicit ScriptedPreferencesStore(InMemoryPreferencesStore &inner)
+        : m_inner(inner)
+    {
+    }
+    QString failWritesOf;
+    bool failOnce = false;
+
+    std::optional<QString> getString(const QString &key) override { return m_inner.getString(key); }
+    std::optional<qint64> getInt(const QString &key) override { return m_inner.getInt(key); }
+    std::optional<double> getDouble(const QString &key) override { return m_inner.getDouble(key); }
+    std::optional<bool> getBool(const QString &key) override { return m_inner.getBool(key); }
+    std::optional<QStringList> getStringList(const QString &key) override { return m_inner.getStringList(key); }
+    bool containsKey(const QString &key) override { return m_inner.containsKey(key); }
+    QStringList keys() override { return m_inner.keys(); }
+    bool setString(const QString &key, const QString &value) override { check(key); return m_inner.setString(key, value); }
+    bool setInt(const QString &key, qint64 value) override { check(key); return m_inner.setInt(key, value); }
+    bool setDouble(const QString &key, double value) override { check(key); return m_inner.setDouble(key, value); }
+    bool setBool(const QString &key, bool value) override { check(key); return m_inner.setBool(key, value); }
+    bool setStringList(const QString &key, const QStringList &value) override { check(key); return m_inner.setStringList(key, value); }
+    bool remove(const QString &key) override { check(key); return m_inner.remove(key); }
+
+private:
+    void check(const QString &key)
+    {
+        if (!failWritesOf.isEmpty() && key == failWritesOf) {
+            if (failOnce) {
+                failWritesOf.clear();
+            }
+            throw PreferencesStoreException(QStringLiteral("write failed"));
+        }
+    }
+    InMemoryPreferencesStore &m_inner;
+};
+
 // One view model over fakes. `create()` builds it (its load starts at once); the fakes can be
 // scripted before.
 struct CopilotRig {
     FakeClock clock;
     InMemoryPreferencesStore store;
+    ScriptedPreferencesStore scripted{store};
     AppSettingsProvider appSettings{store};
-    InterviewSharedPreferencesRepository preferences{store};
+    InterviewSharedPreferencesRepository preferences{scripted};
     FakeInterviewRepository repository;
     UserRatingRepository rating{store};
     RecordingCopilotAnalytics analytics;

@@ -19,13 +19,15 @@ public:
         std::shared_ptr<FakeLatencyProbeControl> control = m_control;
         control->measuredUrls.append(url.toString());
         const QString host = url.host();
+        // What this call answers is fixed when it is made; its gate decides when.
+        const std::optional<qint64> ms = control->latencyMsByHost.value(host, std::optional<qint64>(50));
+        const bool fails = control->failingHosts.contains(host);
         if (Gate *gate = control->gateByHost.value(host)) {
             co_await gate->pass();
         }
-        if (control->failingHosts.contains(host)) {
+        if (fails) {
             throw StateException(QStringLiteral("probe failed"));
         }
-        const std::optional<qint64> ms = control->latencyMsByHost.value(host, std::optional<qint64>(50));
         if (!ms) {
             co_return std::nullopt;
         }

@@ -15,7 +15,8 @@ class InterviewEdgeLatencyProbe;
 
 namespace vq::test {
 
-// What the fake probe answers, by the URL's host. A host with a gate waits for it.
+// What the fake probe answers, by the URL's host, fixed when a call is made. A host with a gate
+// (read when the call is made) waits for it.
 struct FakeLatencyProbeControl {
     QHash<QString, std::optional<qint64>> latencyMsByHost; // none: every sample failed
     QHash<QString, Gate *> gateByHost;
