@@ -67,6 +67,8 @@ public:
     QList<std::optional<QString>> languageCalls;
     QStringList languageLocales;
     Gate languagesGate;
+    // Further gates, one per call in call order, each with the reply fixed when the call is made.
+    QList<Gate *> languageCallGates;
 
     std::function<Result<InterviewModelTierCatalog>()> modelTiers;
     std::function<Result<QList<InterviewEdgeNode>>()> edgeNodes = [] { return Result<QList<InterviewEdgeNode>>::ok({}); };
@@ -129,6 +131,12 @@ public:
     {
         languageLocales.append(locale);
         languageCalls.append(edgeNodeId);
+        if (!languageCallGates.isEmpty()) {
+            Gate *gate = languageCallGates.takeFirst();
+            Result<InterviewLanguageCatalogLoad> reply = languages(edgeNodeId);
+            co_await gate->pass();
+            co_return reply;
+        }
         co_await languagesGate.pass();
         co_return languages(edgeNodeId);
     }

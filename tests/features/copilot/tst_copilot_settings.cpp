@@ -145,11 +145,19 @@ private Q_SLOTS:
         CopilotRig rig;
         rig.repository.edgeNodes = [] { return Result<QList<InterviewEdgeNode>>::ok({node(QStringLiteral("e1"), QStringLiteral("sh"))}); };
         CopilotViewModel &vm = rig.loaded();
-        rig.repository.languagesGate.close();
+        Gate mainAnswer;
+        Gate edgeAnswer;
+        mainAnswer.close();
+        edgeAnswer.close();
+        rig.repository.languageCallGates = {&mainAnswer, &edgeAnswer};
         startDetached(vm.reloadInterviewLanguages(), "main reload"); // overtaken below
         vm.selectInterviewEdgeNode(std::pair(QStringLiteral("e1"), QStringLiteral("sh")));
-        rig.repository.languagesGate.open();
+        edgeAnswer.open();
         QTRY_VERIFY(!vm.isLoadingInterviewLanguages());
+        mainAnswer.open(); // the older answer, for the node no longer chosen, comes last
+        QTRY_COMPARE(mainAnswer.waiting, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(vm.interviewLanguageCatalog());
         QCOMPARE(vm.interviewLanguageCatalog()->nodeId, QStringLiteral("e1"));
 
         // A catalog for another node than asked for is a failure.
@@ -683,6 +691,8 @@ private Q_SLOTS:
         newer.open();
         QTRY_VERIFY(!vm.isLoadingInterviewEdgeNodes());
         older.open();
+        QTRY_COMPARE(older.waiting, 0);
+        QCoreApplication::processEvents();
         QCOMPARE(vm.interviewEdgeNodes().size(), 1);
         QCOMPARE(vm.interviewEdgeNodes().first().id, QStringLiteral("e2"));
     }
@@ -744,6 +754,8 @@ private Q_SLOTS:
         QCOMPARE(latency(), std::optional<qint64>(40));
         measure(third, 70, "third");
         first.open(); // the first ends last: its answers and its final clearing are void
+        QTRY_COMPARE(first.waiting, 0);
+        QCoreApplication::processEvents();
         QVERIFY(vm.isMeasuringInterviewEdgeLatencies());
         QCOMPARE(vm.interviewEdgeLatencyForNode(vm.interviewEdgeNodes().first()).phase, InterviewEdgeLatencyPhase::measuring);
         third.open();
