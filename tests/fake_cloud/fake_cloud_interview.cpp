@@ -381,7 +381,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     sessionQuery(session, false);
     session.check = checkSessionQuery;
     cloud.route(
-        session, [this](Exchange &exchange) { exchange.acceptWebSocket([this](QWebSocket *socket) { m_sessionSockets.append(socket); }); });
+        session, [this](Exchange &exchange) { exchange.acceptWebSocket([this](QWebSocket *socket) { openSession(socket); }); });
 
     // The edge node's socket: its own one-time token in the query, never the account's.
     Route edge;
@@ -404,7 +404,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
             return;
         }
         prepared.used = true;
-        exchange.acceptWebSocket([this](QWebSocket *socket) { m_sessionSockets.append(socket); });
+        exchange.acceptWebSocket([this](QWebSocket *socket) { openSession(socket); });
     });
 }
 
@@ -443,6 +443,23 @@ QList<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resumes() const
 {
     QList<StoredResume> out = m_resumes;
     std::stable_sort(out.begin(), out.end(), [](const StoredResume &a, const StoredResume &b) { return a.updateAt > b.updateAt; });
+    return out;
+}
+
+void FakeInterviewCloud::openSession(QWebSocket *socket)
+{
+    m_sessionSockets.append(socket);
+    m_sessionPeers.append(new FakeInterviewSessionPeer(socket, m_sessionScript, socket));
+}
+
+QList<FakeInterviewSessionPeer *> FakeInterviewCloud::sessionPeers() const
+{
+    QList<FakeInterviewSessionPeer *> out;
+    for (const auto &peer : m_sessionPeers) {
+        if (peer) {
+            out.append(peer);
+        }
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_cloud.h"
+#include "fake_cloud_interview_session.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -80,6 +81,11 @@ public:
     // The server side of every session socket opened (cloud and edge), oldest first.
     [[nodiscard]] QList<QWebSocket *> sessionSockets() const;
 
+    // How session sockets opened from now on behave.
+    void setSessionScript(const FakeInterviewSessionScript &script) { m_sessionScript = script; }
+    // The peer of every session socket opened (cloud and edge), oldest first.
+    [[nodiscard]] QList<FakeInterviewSessionPeer *> sessionPeers() const;
+
 private:
     QJsonObject summaryOf(const StoredResume &resume, bool withDocument) const;
     QJsonObject catalogFor(const QString &nodeId, const QString &locale) const;
@@ -97,6 +103,9 @@ private:
     QStringList m_suggestions { QStringLiteral("C++"), QStringLiteral("Qt Quick"), QStringLiteral("QCoro") };
     QList<EdgeSession> m_edgeSessions;
     QList<QPointer<QWebSocket>> m_sessionSockets;
+    FakeInterviewSessionScript m_sessionScript;
+    QList<QPointer<FakeInterviewSessionPeer>> m_sessionPeers;
+    void openSession(QWebSocket *socket);
     qint64 m_nextResume = 101;
     qint64 m_clockMs = 1700000000000;
 };

@@ -77,3 +77,7 @@ foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules)
             ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
     LIBS vq_copilot)
 endforeach()
+vq_add_test(tst_interview_session_coordinator
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_coordinator.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
+  LIBS fake_cloud vq_interview)

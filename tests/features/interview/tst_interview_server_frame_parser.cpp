@@ -14,9 +14,11 @@ Event error(const QString &message, std::optional<QString> reason, bool terminal
     return InterviewSessionTransportErrorEvent{message, std::move(reason), terminal};
 }
 
+// A frame that could not be read: marked malformed, so that the session logs and skips it.
 Event failed(const QString &formatMessage)
 {
-    return error(QStringLiteral("Failed to process data: FormatException: ") + formatMessage, std::nullopt, false);
+    return InterviewSessionTransportErrorEvent{QStringLiteral("Failed to process data: FormatException: ") + formatMessage,
+                                               std::nullopt, false, true};
 }
 
 Event message(const QString &id, const QString &question, const QString &answer, const QString &sound,

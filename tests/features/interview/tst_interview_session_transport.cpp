@@ -114,10 +114,13 @@ private Q_SLOTS:
     {
         QSignalSpy errors(m_transport.get(), &InterviewSessionTransport::streamError);
         QSignalSpy done(m_transport.get(), &InterviewSessionTransport::done);
-        Q_EMIT m_socket->errorOccurred(QStringLiteral("connection reset"));
+        Q_EMIT m_socket->errorOccurred(
+            InterviewSessionSocketException(QAbstractSocket::RemoteHostClosedError, QStringLiteral("connection reset")));
         Q_EMIT m_socket->closed();
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("connection reset"));
+        const auto error = errors.first().first().value<InterviewSessionSocketException>();
+        QCOMPARE(error.socketError(), QAbstractSocket::RemoteHostClosedError);
+        QCOMPARE(error.message(), QStringLiteral("connection reset"));
         QCOMPARE(done.count(), 1);
     }
 

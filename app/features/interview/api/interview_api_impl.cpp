@@ -4,6 +4,7 @@
 #include "utils/exceptions.h"
 #include "utils/type_error.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -230,6 +231,24 @@ QCoro::Task<Result<qint64>> InterviewApiImpl::getUserBalance()
 
 // --- Live session --------------------------------------------------------------------------------
 
+bool InterviewApiImpl::isAllowedEdgeWebSocketUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QStringLiteral("wss")) {
+        return true;
+    }
+    if (scheme != QStringLiteral("ws")) {
+        return false;
+    }
+    // Plain ws only to this machine (a local test cloud).
+    const QString host = url.host().toLower();
+    return host == QStringLiteral("localhost") || QHostAddress(host).isLoopback();
+}
+
 QCoro::Task<Result<InterviewEdgePrepareResponseApiModel>>
 InterviewApiImpl::prepareInterviewEdgeSession(InterviewCopilotSessionInitialSettingsApiModel model)
 {
@@ -255,6 +274,11 @@ InterviewApiImpl::startInterviewCopilotSession(InterviewCopilotSessionInitialSet
     const QString token = prepared.value().edgeSessionToken.trimmed();
     if (url.isEmpty() || token.isEmpty()) {
         co_return Outcome::error(FormatException(QStringLiteral("Edge prepare response is missing WebSocket credentials")));
+    }
+    if (!isAllowedEdgeWebSocketUrl(url)) {
+        // The edge token and the interview's audio travel only over an encrypted connection.
+        co_return Outcome::error(
+            RawWebSocketSecurityException(QStringLiteral("Edge WebSocket URL must be an absolute wss address")));
     }
     if (!client) {
         co_return Outcome::error(StateException(QStringLiteral("The API client is gone")));

@@ -38,6 +38,9 @@ public:
     QCoro::Task<Result<WebSocketChannel>>
     startInterviewCopilotSession(InterviewCopilotSessionInitialSettingsApiModel model) override;
 
+    // An edge node's session address as the server names it: absolute wss, or ws to this machine.
+    [[nodiscard]] static bool isAllowedEdgeWebSocketUrl(const QString &text);
+
     // The session query of `model`: its members as texts, without edge_node_id and edge_region
     // unless `keepEdgeKeys`, and audio_protocol "framed-v1" in doubleStream.
     [[nodiscard]] static QueryParams interviewSessionQueryParams(const InterviewCopilotSessionInitialSettingsApiModel &model,

@@ -199,7 +199,7 @@ QString toText(const InterviewSessionTransportEvent &event)
                 return QStringLiteral("InterviewSessionTransportErrorEvent(message: ") + e.message
                     + QStringLiteral(", reason: ") + e.reason.value_or(QStringLiteral("null"))
                     + QStringLiteral(", terminal: ") + (e.terminal ? QStringLiteral("true") : QStringLiteral("false"))
-                    + QLatin1Char(')');
+                    + (e.malformed ? QStringLiteral(", malformed: true") : QString()) + QLatin1Char(')');
             } else if constexpr (std::is_same_v<E, InterviewSessionMessageEvent>) {
                 return QStringLiteral("InterviewSessionMessageEvent(") + e.message.toString() + QLatin1Char(')');
             } else {
@@ -218,7 +218,7 @@ InterviewSessionTransportEvent InterviewServerFrameParser::parseBinary(const QBy
 {
     return InterviewSessionTransportErrorEvent{
         kFailedToProcess + FormatException(QStringLiteral("Server response is not an object")).toString(),
-        std::nullopt, false};
+        std::nullopt, false, true};
 }
 
 InterviewSessionTransportEvent InterviewServerFrameParser::parseServerData(const QByteArray &utf8)
@@ -260,7 +260,7 @@ InterviewSessionTransportEvent InterviewServerFrameParser::parseServerData(const
     } catch (const std::exception &) {
         failure = exceptionText(std::current_exception());
     }
-    return InterviewSessionTransportErrorEvent{kFailedToProcess + failure, std::nullopt, false};
+    return InterviewSessionTransportErrorEvent{kFailedToProcess + failure, std::nullopt, false, true};
 }
 
 InterviewSessionLifecycleEvent InterviewServerFrameParser::lifecycleFromJson(const QJsonObject &json,

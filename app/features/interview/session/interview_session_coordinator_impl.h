@@ -2,26 +2,64 @@
 
 #include "interview_session_coordinator.h"
 #include "interview_session_microphone.h"
+#include "interview_session_transport.h"
 
+#include "api/web_socket_channel.h"
+
+#include <QHash>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
+#include <chrono>
+#include <exception>
 #include <memory>
 
 namespace vq {
 
 class AppAnalyticsService;
+class AppTimer;
 class Clock;
 class InterviewAudioSource;
 class InterviewRepository;
+struct InterviewAudioPacket;
 
 struct InterviewSessionCoordinatorOptions {
     // Hidden, paused and detached pause the client and tell the server so (the copilot keeps
     // streaming: false).
     bool pauseOnAppBackground = false;
     // The phone microphone's health and counters; none: the microphone counts as healthy while it
-    // records.
+    // records and as failed once it reports a failure.
     InterviewSessionMicrophone *microphone = nullptr;
 };
+
+namespace detail {
+// A one-time completion several waiters share: a close in flight, a start in flight, an owned
+// clean-up, a start's cancellation signal.
+class SessionCompletion : public QObject
+{
+    Q_OBJECT
+
+public:
+    [[nodiscard]] bool isDone() const { return m_done; }
+    [[nodiscard]] const std::exception_ptr &failure() const { return m_failure; }
+    void settle(std::exception_ptr failure = {})
+    {
+        if (!m_done) {
+            m_done = true;
+            m_failure = std::move(failure);
+            Q_EMIT finished();
+        }
+    }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    bool m_done = false;
+    std::exception_ptr m_failure;
+};
+} // namespace detail
 
 // The coordinator over the interview repository's session socket.
 class InterviewSessionCoordinatorImpl final : public InterviewSessionCoordinator
@@ -29,6 +67,12 @@ class InterviewSessionCoordinatorImpl final : public InterviewSessionCoordinator
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds diagnosticsPeriod{10'000};
+    static constexpr std::chrono::milliseconds serverConnectTimeout{20'000};
+    static constexpr std::chrono::milliseconds ownedCleanupWait{2'000};
+    static constexpr std::chrono::milliseconds lifecycleAckDeadTime{5'000};
+    static constexpr std::chrono::milliseconds restoredStatusDuration{3'000};
+
     // `desktopAudioSource` may be null (a phone). A desktop source with a signal
     // "audioNotice(QString)" has its notices forwarded to onAudioNotice. Every reference must
     // outlive the coordinator.
@@ -48,15 +92,155 @@ public:
     void updateMicrophoneEnvironment(MobileMicrophoneCaptureEnvironmentState state) override;
     void ensureDiagnosticsSession() override;
     void resetDiagnostics() override;
-    [[nodiscard]] InterviewSessionLifecycleState lifecycleState() const override;
-    [[nodiscard]] InterviewTranscriptionStatus transcriptionStatus() const override;
+    [[nodiscard]] InterviewSessionLifecycleState lifecycleState() const override { return m_state; }
+    [[nodiscard]] InterviewTranscriptionStatus transcriptionStatus() const override { return m_status; }
     [[nodiscard]] bool isConnected() const override;
     [[nodiscard]] InterviewSessionDiagnosticsSnapshot diagnosticsSnapshot() const override;
-    [[nodiscard]] int transportGeneration() const override;
+    [[nodiscard]] int transportGeneration() const override { return m_transportGeneration; }
+
+private Q_SLOTS:
+    void forwardDesktopAudioNotice(const QString &notice);
 
 private:
-    struct State;
-    std::unique_ptr<State> d;
+    using Completion = detail::SessionCompletion;
+    using CompletionRef = std::shared_ptr<Completion>;
+    using TransportRef = std::shared_ptr<InterviewSessionTransport>;
+    struct StartFlight;
+    struct StartExecution;
+
+    // Start.
+    QCoro::Task<InterviewSessionStartOperationResult> awaitStart(std::shared_ptr<StartFlight> flight,
+                                                                 InterviewSessionStartOutcome outcomeForCaller);
+    QCoro::Task<void> runStart(std::shared_ptr<StartFlight> flight);
+    QCoro::Task<InterviewSessionStartOperationResult> startSessionExecution(std::shared_ptr<StartFlight> flight);
+    [[nodiscard]] bool isCurrentStart(int generation) const;
+    void finishFailedStart(int generation, bool notify, const QString &mode);
+    void trackStartResultFailure(const QString &mode);
+    QCoro::Task<void> cleanupPendingStartResources(TransportRef transport, bool stopDesktop, bool stopMicrophone);
+    QCoro::Task<Result<void>> startDesktopAudioSource();
+    [[nodiscard]] static QString describeDesktopAudioError(const std::exception_ptr &error);
+    QCoro::Task<bool> startMicrophoneRecording();
+    // The session's socket, raced with the start's cancellation and a time-out.
+    QCoro::Task<Result<WebSocketChannel>> awaitStartConnection(InterviewCopilotSessionSettings settings,
+                                                               CompletionRef cancellation, QString label,
+                                                               std::chrono::milliseconds timeout);
+    void commitSessionBundle(bool desktopActive, bool framed, TransportRef transport);
+    void bindMicrophonePacketsTo(InterviewSessionTransport *transport, int generation);
+    void bindDesktopAudioPacketsTo(InterviewSessionTransport *transport, int generation, bool framed);
+    bool sendAudioTo(InterviewSessionTransport *transport, int generation, const QByteArray &bytes);
+    bool sendFramedAudioPacketTo(InterviewSessionTransport *transport, int generation, const InterviewAudioPacket &packet);
+    void endSessionForLostAudio(InterviewSessionTransport *transport, int generation, const QString &message);
+
+    // Lifecycle protocol.
+    void listenToServerEvent(InterviewSessionTransport *transport, int generation,
+                             const InterviewSessionTransportEvent &event);
+    void handleSessionReady(const InterviewSessionReadyEvent &event);
+    void handleSessionLifecycle(const InterviewSessionLifecycleEvent &event);
+    bool sendLifecycle(const QString &reason, bool declareCapabilities);
+    void armLifecycleAckWait();
+    void cancelLifecycleAckWait();
+    [[nodiscard]] bool lifecycleMessageStillPending(InterviewSessionTransport *transport, int generation,
+                                                    qint64 sequence) const;
+    void handleTransportEnded(InterviewSessionTransport *transport, int generation);
+    void handleMicrophoneHealthEvent(const MobileMicrophoneCaptureHealthEvent &event);
+    void maybeShowRestoredStatus();
+    [[nodiscard]] static std::optional<InterviewTranscriptionStatus> statusForTerminalReason(const QString &reason);
+    void setTranscriptionStatus(InterviewTranscriptionStatus status);
+    void resetLifecycleProtocol();
+
+    // Microphone as the session sees it.
+    [[nodiscard]] MobileMicrophoneCaptureHealthPhase microphonePhase() const;
+    [[nodiscard]] bool microphoneRecording() const;
+    [[nodiscard]] qint64 microphoneChunkCount() const;
+
+    // Close.
+    CompletionRef beginClose(bool flushRecording, bool notify, bool stopMicrophone);
+    QCoro::Task<void> runClose(CompletionRef completion, int generation, bool flushRecording, bool notify,
+                               bool stopMicrophone);
+    QCoro::Task<void> closeCurrentResources(int generation, bool flushRecording, bool stopMicrophone);
+    // Runs `action` detached, registered until it ends; the returned task waits for it at most 2 s.
+    QCoro::Task<void> runOwnedCleanup(QCoro::Task<void> action, const char *what);
+    CompletionRef beginOwnedCleanup(QCoro::Task<void> action, const char *what);
+    QCoro::Task<void> awaitOwnedCleanup(CompletionRef cleanup);
+    static QCoro::Task<void> closeTransport(TransportRef transport);
+    QCoro::Task<void> stopDesktopAudioSource(bool flush);
+    QCoro::Task<void> retireDesktopAudioSource(bool flush);
+    QCoro::Task<void> stopMicrophoneRecording(bool flush);
+    void cancelDesktopSubscriptions();
+    void cancelMicrophonePacketSubscription();
+
+    // Diagnostics.
+    void sendDiagnosticsToServer(InterviewSessionTransport *transport, int generation);
+    void sendCurrentDiagnosticsImmediately();
+    void startDiagnosticsTimer(InterviewSessionTransport *transport, int generation);
+    void stopDiagnosticsTimer();
+
+    void track(QString event, QList<std::pair<QString, QVariant>> properties);
+    void trackInterviewAction(const QString &action, const QString &mode, QList<std::pair<QString, QVariant>> properties,
+                              std::optional<QString> result);
+
+    // Dependencies.
+    AppAnalyticsService &m_analytics;
+    DiagnosticsPayloadBuilder m_buildDiagnosticsPayload;
+    QPointer<InterviewAudioSource> m_desktopSource;
+    InterviewRepository &m_repository;
+    InterviewAudioSource &m_microphoneSource;
+    Clock &m_clock;
+    QPointer<InterviewSessionMicrophone> m_microphone;
+    bool m_pauseOnAppBackground;
+
+    // Coordinator state.
+    InterviewSessionLifecycleState m_state = InterviewSessionLifecycleState::idle;
+    int m_operationGeneration = 0;
+    int m_transportGeneration = 0;
+    TransportRef m_transport;
+    QList<QMetaObject::Connection> m_transportSubscription;
+    std::shared_ptr<StartFlight> m_startFlight;
+    CompletionRef m_closeInFlight;
+    CompletionRef m_desktopRetirement;
+    bool m_desktopCaptureActive = false;
+    QList<QMetaObject::Connection> m_desktopPacketSubscription;
+    QMetaObject::Connection m_desktopNoticeSubscription;
+    QList<QMetaObject::Connection> m_microphonePacketSubscription;
+    QList<QMetaObject::Connection> m_microphoneHealthSubscription;
+    bool m_disposed = false;
+    bool m_transportEnded = false;
+    bool m_terminalErrorReceived = false;
+    bool m_endedByFailure = false;
+    // Without a microphone monitor: what the session itself knows of the microphone.
+    bool m_plainMicrophoneRecording = false;
+    bool m_plainMicrophoneFailed = false;
+
+    // Lifecycle protocol.
+    AppLifecycleState m_appLifecycleState = AppLifecycleState::resumed;
+    bool m_clientPaused = false;
+    bool m_protocolOn = false;
+    std::optional<qint64> m_serverSessionId;
+    qint64 m_lastSentSequence = 0;
+    qint64 m_highestAckSequence = 0;
+    qint64 m_lastStateVersion = -1;
+    qint64 m_lastRecoveryGeneration = 0;
+    std::optional<OrderedJsonObject> m_pendingLifecyclePayload;
+    bool m_pendingDeclaresCapabilities = false;
+    bool m_serverActive = false;
+    bool m_awaitingRestore = false;
+    qint64 m_microphoneChunksAtLastLifecycle = 0;
+    std::unique_ptr<AppTimer> m_ackResendTimer;
+    std::unique_ptr<AppTimer> m_ackDeadTimer;
+    std::unique_ptr<AppTimer> m_restoredTimer;
+    InterviewTranscriptionStatus m_status = InterviewTranscriptionStatus::none;
+    bool m_microphoneRecoveryNoticeShown = false;
+    std::optional<MobileMicrophoneCaptureHealthEvent> m_lastMicrophoneHealthEvent;
+
+    // Diagnostics.
+    std::optional<QString> m_clientSessionId;
+    qint64 m_audioSendCount = 0;
+    qint64 m_audioSendBytes = 0;
+    std::optional<QDateTime> m_lastAudioSendAt;
+    quint32 m_frameSequence = 0;
+    std::unique_ptr<AppTimer> m_diagnosticsTimer;
+    QHash<quint64, CompletionRef> m_cleanupRegistry;
+    quint64 m_nextCleanupId = 0;
 };
 
 } // namespace vq

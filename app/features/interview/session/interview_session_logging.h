@@ -3,3 +3,4 @@
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInterviewSessionTransport)
+Q_DECLARE_LOGGING_CATEGORY(lcInterviewSessionCoordinator)

@@ -58,10 +58,32 @@ bool InterviewSessionTransport::sendLifecycle(const QJsonObject &payload, bool d
     return sendText(QString::fromUtf8(message.toJson()));
 }
 
+bool InterviewSessionTransport::sendLifecycle(const OrderedJsonObject &payload, bool declareCapabilities)
+{
+    interview_json::OrderedObject message;
+    if (declareCapabilities) {
+        message.add(QStringLiteral("client_capabilities"), QJsonObject{{QStringLiteral("session_lifecycle"), 1}});
+    }
+    message.addRaw(QStringLiteral("client_lifecycle"), payload);
+    return sendText(QString::fromUtf8(message.toJson()));
+}
+
 bool InterviewSessionTransport::sendDiagnostics(const QJsonObject &payload)
 {
     const QJsonObject message{{QStringLiteral("diagnostics"), payload}};
     return sendText(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+bool InterviewSessionTransport::sendDiagnostics(const OrderedJsonObject &payload)
+{
+    OrderedJsonObject message;
+    message.addRaw(QStringLiteral("diagnostics"), payload);
+    return sendText(QString::fromUtf8(message.toJson()));
+}
+
+void InterviewSessionTransport::startReceiving()
+{
+    m_socket->startReceiving();
 }
 
 QCoro::Task<void> InterviewSessionTransport::close()

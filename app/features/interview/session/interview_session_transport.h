@@ -5,6 +5,8 @@
 #include "interview_session_socket.h"
 #include "interview_session_transport_event.h"
 
+#include "utils/ordered_json.h"
+
 #include <QJsonObject>
 #include <QObject>
 
@@ -38,15 +40,20 @@ public:
     // {"client_capabilities": {"session_lifecycle": 1}, "client_lifecycle": payload}, the first
     // member only when `declareCapabilities`.
     bool sendLifecycle(const QJsonObject &payload, bool declareCapabilities);
+    bool sendLifecycle(const OrderedJsonObject &payload, bool declareCapabilities);
     // {"diagnostics": payload}.
     bool sendDiagnostics(const QJsonObject &payload);
+    bool sendDiagnostics(const OrderedJsonObject &payload);
+    // Events flow from now on: the listener connects first, so that no frame kept since the
+    // handshake (an edge node's ready frame) is lost.
+    void startReceiving();
     // Closes the sending side normally, without a farewell message.
     QCoro::Task<void> close();
 
 Q_SIGNALS:
     void eventReceived(const vq::InterviewSessionTransportEvent &event);
     // The channel failed. Like `done`, the end of the transport for the coordinator.
-    void streamError(const QString &message);
+    void streamError(const vq::InterviewSessionSocketException &error);
     void done();
 
 private:

@@ -46,6 +46,8 @@ struct InterviewSessionTransportErrorEvent {
     QString message;
     std::optional<QString> reason;
     bool terminal = false;
+    // The frame could not be read at all (not JSON, wrong shape): nothing the server meant to say.
+    bool malformed = false;
     friend bool operator==(const InterviewSessionTransportErrorEvent &,
                            const InterviewSessionTransportErrorEvent &) = default;
 };
