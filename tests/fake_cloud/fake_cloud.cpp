@@ -776,7 +776,7 @@ void FakeCloud::checkRequest(const Route &route, RecordedRequest &request) const
         if (request.json().isUndefined()) {
             fail(QStringLiteral("the body is not JSON"));
         }
-    } else if (!request.body.isEmpty()) {
+    } else if (!request.body.isEmpty() && !route.rawBody) {
         fail(QStringLiteral("a body was sent where none is expected"));
     }
     for (const auto &[name, value] : route.requiredHeaders) {

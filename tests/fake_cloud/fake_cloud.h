@@ -163,6 +163,8 @@ struct Route {
     QList<QByteArray> optionalHeaders;
     // Any further header may come (a web page's request, whose headers are the browser's).
     bool anyHeaders = false;
+    // A body of any type may come (a file sent to an upload target); the route's check judges it.
+    bool rawBody = false;
     bool webSocket = false;
     // The key order of the body's objects, by path (see jsonKeyOrders): the listed keys that are
     // sent must come in this order, before any key not listed. The raw text is read, so a client

@@ -3,6 +3,7 @@
 #include "fake_cloud.h"
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
+#include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_orders.h"
 #include "fake_cloud_user.h"
 
@@ -14,6 +15,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeInterviewCloud>();
     cloud.addArea<FakeUserCloud>();
     cloud.addArea<FakeOrderCloud>();
+    cloud.addArea<FakeKnowledgeBaseCloud>();
 }
 
 } // namespace vq::test

@@ -81,3 +81,7 @@ vq_add_test(tst_interview_session_coordinator
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_coordinator.cpp
           ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
   LIBS fake_cloud vq_interview)
+# The knowledge-base endpoints and the written-test answer stream against the fake cloud.
+foreach(suite tst_interview_knowledge_base tst_interview_written_test)
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/interview_call.h LIBS fake_cloud vq_interview)
+endforeach()

@@ -106,6 +106,47 @@ public:
     {
         co_return unused<WebSocketChannel>();
     }
+    QCoro::Task<Result<GetQaPairsResponseApiModel>> getQaPairs(int) override { co_return unused<GetQaPairsResponseApiModel>(); }
+    QCoro::Task<Result<void>> storeQaPairs(QList<QaPairApiModel>) override { co_return unused<void>(); }
+    QCoro::Task<Result<void>> updateQaPair(QaPairApiModel) override { co_return unused<void>(); }
+    QCoro::Task<Result<void>> deleteQaPair(QStringList) override { co_return unused<void>(); }
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override { co_return unused<qint64>(); }
+    QCoro::Task<Result<KnowledgeImportUploadTargetApiModel>> createKnowledgeImportUpload(KnowledgeImportFile) override
+    {
+        co_return unused<KnowledgeImportUploadTargetApiModel>();
+    }
+    QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTargetApiModel, KnowledgeImportFile, std::function<void(double)>,
+                                                        QPointer<KnowledgeImportUploadCancellation>) override
+    {
+        co_return unused<void>();
+    }
+    QCoro::Task<Result<KnowledgeImportBatchApiModel>> createKnowledgeImportBatch(QString, QStringList) override
+    {
+        co_return unused<KnowledgeImportBatchApiModel>();
+    }
+    QCoro::Task<Result<KnowledgeImportBatchListApiModel>> listKnowledgeImportBatches(int, QStringList) override
+    {
+        co_return unused<KnowledgeImportBatchListApiModel>();
+    }
+    QCoro::Task<Result<KnowledgeImportBatchApiModel>> getKnowledgeImportBatch(qint64) override
+    {
+        co_return unused<KnowledgeImportBatchApiModel>();
+    }
+    QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidateApiModel>) override
+    {
+        co_return unused<KnowledgeImportSaveAttemptApiModel>();
+    }
+    QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> getKnowledgeImportSaveAttempt(qint64) override
+    {
+        co_return unused<KnowledgeImportSaveAttemptApiModel>();
+    }
+    StreamResponse<StreamMessageApiModel> getAnswerToWrittenTestQuestion(WrittenTestRequestApiModel, WrittenQuestionV3ImageUploadInput) override
+    {
+        auto [controller, stream] = StreamController<StreamMessageApiModel>::create();
+        controller.addError(std::make_exception_ptr(StateException(QStringLiteral("not used by this test"))));
+        controller.close();
+        return { stream, [] {} };
+    }
 
 private:
     template<typename T>

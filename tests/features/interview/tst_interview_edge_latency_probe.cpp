@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -130,6 +131,9 @@ class TstInterviewEdgeLatencyProbe : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Uploads and probes make their own network clients: none may go through a proxy of the machine.
+    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
     // The warm-up's time is ignored, the shortest of the three timed answers wins, and the status
     // of an answer does not matter; a sample that times out is left out.
     void bestOfTimedSamples_data()

@@ -7,14 +7,18 @@
 #include "interview_model_tiers_api_model.h"
 #include "interview_session_settings_api_model.h"
 #include "interview_thread_api_model.h"
+#include "knowledge_base_api_model.h"
+#include "written_question_api_model.h"
 #include "interview/domain/resume.h"
 #include "utils/result.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace vq {
@@ -68,6 +72,45 @@ public:
     // The session WebSocket: /api/interview/session/v2, or the edge address after edge prepare.
     virtual QCoro::Task<Result<WebSocketChannel>>
     startInterviewCopilotSession(InterviewCopilotSessionInitialSettingsApiModel model) = 0;
+
+    // --- Knowledge base ----------------------------------------------------------------------------
+
+    // GET /api/interview/qa_pairs?page=<page>, read strictly.
+    virtual QCoro::Task<Result<GetQaPairsResponseApiModel>> getQaPairs(int page) = 0;
+    // POST /api/interview/qa_pairs {pairs: [{q, a}, …]}: ids are never sent.
+    virtual QCoro::Task<Result<void>> storeQaPairs(QList<QaPairApiModel> pairs) = 0;
+    // PUT /api/interview/qa_pairs {id, q, a}
+    virtual QCoro::Task<Result<void>> updateQaPair(QaPairApiModel pair) = 0;
+    // DELETE /api/interview/qa_pairs {ids}
+    virtual QCoro::Task<Result<void>> deleteQaPair(QStringList ids) = 0;
+    // GET /api/interview/qa_pairs/limit: the capacity.
+    virtual QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() = 0;
+    // The file check (knowledgeImportFileProblem), then POST /api/interview/qa_pairs/import_uploads
+    // {name, content_type, size}. A file that fails the check sends nothing.
+    virtual QCoro::Task<Result<KnowledgeImportUploadTargetApiModel>> createKnowledgeImportUpload(KnowledgeImportFile file) = 0;
+    // Streams `file` to `target` (see InterviewApiImpl). `onProgress` gets fractions from 0 to 1;
+    // `cancellation` (optional, owned by the caller) stops the upload at any point.
+    virtual QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTargetApiModel target, KnowledgeImportFile file,
+                                                                std::function<void(double)> onProgress,
+                                                                QPointer<KnowledgeImportUploadCancellation> cancellation) = 0;
+    // POST /api/interview/qa_pairs/import_batches {request_id, upload_refs}
+    virtual QCoro::Task<Result<KnowledgeImportBatchApiModel>> createKnowledgeImportBatch(QString requestId, QStringList uploadRefs) = 0;
+    // GET /api/interview/qa_pairs/import_batches?limit=<limit>[&status=<a,b,…> when any]
+    virtual QCoro::Task<Result<KnowledgeImportBatchListApiModel>> listKnowledgeImportBatches(int limit, QStringList statuses) = 0;
+    // GET /api/interview/qa_pairs/import_batches/<id>
+    virtual QCoro::Task<Result<KnowledgeImportBatchApiModel>> getKnowledgeImportBatch(qint64 id) = 0;
+    // POST /api/interview/qa_pairs/import_save_attempts {request_id, pairs: [{q, a}, …]}
+    virtual QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>>
+    createKnowledgeImportSaveAttempt(QString requestId, QList<KnowledgeImportCandidateApiModel> candidates) = 0;
+    // GET /api/interview/qa_pairs/import_save_attempts/<id>
+    virtual QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> getKnowledgeImportSaveAttempt(qint64 id) = 0;
+
+    // --- Written test ------------------------------------------------------------------------------
+
+    // The image to a server-issued target, then the streamed answer. Nothing is sent before the
+    // stream gets its listener; failures before the answer starts arrive as one error item.
+    virtual StreamResponse<StreamMessageApiModel> getAnswerToWrittenTestQuestion(WrittenTestRequestApiModel request,
+                                                                                 WrittenQuestionV3ImageUploadInput image) = 0;
 };
 
 } // namespace vq

@@ -78,17 +78,19 @@ QCoro::Task<std::optional<InterviewEdgeLatency>> HttpInterviewEdgeLatencyProbe::
     if (m_closed || !m_network) {
         co_return std::nullopt;
     }
-    const qint64 epochMicros = m_clock.nowMs() * 1000;
+    // The clock outlives the probe; the probe may go while this request waits.
+    Clock &clock = m_clock;
+    const qint64 epochMicros = clock.nowMs() * 1000;
     const QUrl target = withCacheBuster(url, epochMicros, m_cacheBusterCounter++);
     const HeaderList headers { { "Cache-Control", "no-store, no-cache" }, { "Pragma", "no-cache" } };
     QPointer<QNetworkReply> reply = m_network->get(makeNetworkRequest(target, headers));
 
-    const qint64 started = m_clock.elapsedMs();
+    const qint64 started = clock.elapsedMs();
     // The response head has arrived once the reply has its metadata, or once it has finished (an
     // error finishes it without headers). The race also ends when the reply goes with the probe.
     auto race = std::make_unique<detail::SignalRace>();
     detail::SignalRace *r = race.get();
-    auto timer = m_clock.createTimer();
+    auto timer = clock.createTimer();
     timer->setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, r, [r] { r->settle(true); });
     QObject::connect(reply, &QNetworkReply::finished, r, [r] { r->settle(true); });
@@ -99,7 +101,7 @@ QCoro::Task<std::optional<InterviewEdgeLatency>> HttpInterviewEdgeLatencyProbe::
         co_await qCoro(r, &detail::SignalRace::finished);
     }
     timer->stop();
-    const qint64 elapsed = m_clock.elapsedMs() - started;
+    const qint64 elapsed = clock.elapsedMs() - started;
 
     if (!reply) {
         co_return std::nullopt;

@@ -7,16 +7,20 @@
 #include "interview/domain/interview_hotword.h"
 #include "interview/domain/interview_language_catalog.h"
 #include "interview/domain/interview_model_tier.h"
+#include "interview/domain/knowledge_base.h"
+#include "interview/domain/written_test.h"
 #include "interview/domain/resume.h"
 #include "interview/domain/resume_summary.h"
 #include "utils/result.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace vq {
@@ -59,6 +63,34 @@ public:
     // Error(InterviewLanguageRejectedException).
     virtual QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(
         InterviewCopilotSessionSettings settings) = 0;
+
+    // --- Knowledge base ----------------------------------------------------------------------------
+    // The request ids are the caller's: a new UUID v4 text per import batch and per save attempt.
+    // An unknown batch or save status is Error(FormatException "Unsupported knowledge import
+    // status: …" / "Unsupported knowledge import save status: …").
+
+    virtual QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int page) = 0;
+    // Stores new pairs; their ids are not sent.
+    virtual QCoro::Task<Result<void>> storeQaPairs(QList<QaPair> pairs) = 0;
+    virtual QCoro::Task<Result<void>> updateQaPair(QaPair pair) = 0;
+    virtual QCoro::Task<Result<void>> deleteQaPair(QStringList ids) = 0;
+    virtual QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() = 0;
+    virtual QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile file) = 0;
+    virtual QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTarget target, KnowledgeImportFile file,
+                                                                std::function<void(double)> onProgress,
+                                                                QPointer<KnowledgeImportUploadCancellation> cancellation) = 0;
+    virtual QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString requestId, QStringList uploadRefs) = 0;
+    virtual QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(
+        int limit, QList<KnowledgeImportBatchStatus> statuses) = 0;
+    virtual QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64 id) = 0;
+    virtual QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(
+        QString requestId, QList<KnowledgeImportCandidate> candidates) = 0;
+    virtual QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64 id) = 0;
+
+    // --- Written test ------------------------------------------------------------------------------
+
+    // One question's answer as a cancellable stream; failures arrive as error items in it.
+    virtual StreamResponse<StreamMessage> getAnswerToWrittenTestQuestion(WrittenTestRequest request) = 0;
 };
 
 } // namespace vq

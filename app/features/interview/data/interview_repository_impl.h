@@ -44,6 +44,25 @@ public:
         const InterviewCopilotInSessionSettings &settings) const override;
     QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionSettings settings) override;
 
+    QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int page) override;
+    QCoro::Task<Result<void>> storeQaPairs(QList<QaPair> pairs) override;
+    QCoro::Task<Result<void>> updateQaPair(QaPair pair) override;
+    QCoro::Task<Result<void>> deleteQaPair(QStringList ids) override;
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override;
+    QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile file) override;
+    QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTarget target, KnowledgeImportFile file,
+                                                        std::function<void(double)> onProgress,
+                                                        QPointer<KnowledgeImportUploadCancellation> cancellation) override;
+    QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString requestId, QStringList uploadRefs) override;
+    QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(int limit,
+                                                                              QList<KnowledgeImportBatchStatus> statuses) override;
+    QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64 id) override;
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(QString requestId,
+                                                                                   QList<KnowledgeImportCandidate> candidates) override;
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64 id) override;
+
+    StreamResponse<StreamMessage> getAnswerToWrittenTestQuestion(WrittenTestRequest request) override;
+
 private:
     InterviewApi &m_api;
     InterviewLanguageCatalogRepository m_languageCatalog;

@@ -1,0 +1,55 @@
+#include "written_test.h"
+
+#include <QJsonValue>
+
+namespace vq {
+
+namespace {
+
+QJsonValue orNull(const std::optional<QString> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QString textOf(const std::optional<QString> &value)
+{
+    return value.value_or(QStringLiteral("null"));
+}
+
+} // namespace
+
+QJsonObject StreamMessage::toJson() const
+{
+    return {
+        { QStringLiteral("content"), orNull(content) },
+        { QStringLiteral("process"), orNull(process) },
+        { QStringLiteral("reasoning_content"), orNull(reasoningContent) },
+        { QStringLiteral("finish_reason"), orNull(finishReason) },
+        { QStringLiteral("refresh"), refresh ? QJsonValue(*refresh) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("function"), orNull(function) },
+        { QStringLiteral("error"), orNull(error) },
+        { QStringLiteral("err"), err ? QJsonValue(err->toJson()) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("audio_transcription"), orNull(audioTranscription) },
+    };
+}
+
+QString StreamMessage::toString() const
+{
+    return QStringLiteral("StreamMessage(content: %1, process: %2, reasoningContent: %3, finishReason: %4, refresh: %5, "
+                          "function: %6, error: %7, err: %8, audioTranscription: %9)")
+        .arg(textOf(content), textOf(process), textOf(reasoningContent), textOf(finishReason),
+             refresh ? (*refresh ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"), textOf(function),
+             textOf(error), err ? err->toString() : QStringLiteral("null"), textOf(audioTranscription));
+}
+
+size_t qHash(const StreamMessage &message, size_t seed) noexcept
+{
+    seed = qHashMulti(seed, QLatin1StringView("StreamMessage"), message.content.value_or(QString()), message.process.value_or(QString()),
+        message.reasoningContent.value_or(QString()), message.finishReason.value_or(QString()), message.refresh.value_or(false),
+        message.refresh.has_value());
+    seed = qHashMulti(seed, message.function.value_or(QString()), message.error.value_or(QString()), message.err.has_value(),
+        message.audioTranscription.value_or(QString()));
+    return message.err ? qHash(*message.err, seed) : seed;
+}
+
+} // namespace vq

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "fake_cloud.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vq::test {
+
+// The knowledge base (/api/interview/qa_pairs and its import endpoints) and the written-test answer
+// (/api/interview/written_exam_question/v3), with the upload targets both hand out.
+//
+// Its rules: pairs get decimal text ids; storing beyond the capacity is refused with a business
+// error. An upload target is a PUT (unless told otherwise) to "/upload-targets/knowledge/<ref>" or
+// "/upload-targets/written/<ref>" on this server with a signature header; the upload must carry that
+// header and the announced content type exactly, a fixed Content-Length equal to the announced size,
+// and no API header or authorization. A batch needs uploaded refs; it is "running" when created and
+// "succeeded" from its first read on, its candidates taken from the uploaded Markdown's "Q:" and "A:"
+// lines. A save attempt inserts its pairs (one attempt per request id). The written-test answer
+// needs the image uploaded under the same request id and streams the scripted items.
+class FakeKnowledgeBaseCloud : public FakeCloudArea
+{
+public:
+    static constexpr auto knowledgeUploadPath = "/upload-targets/knowledge/{ref}";
+    static constexpr auto writtenUploadPath = "/upload-targets/written/{ref}";
+    static constexpr auto signatureHeader = "X-Upload-Signature";
+
+    // The fake's business codes: its own choice.
+    static constexpr qint64 capacityExceededBusinessCode = 409101;
+    static constexpr qint64 notFoundBusinessCode = 404101;
+    static constexpr qint64 notUploadedBusinessCode = 409102;
+
+    struct StoredPair {
+        QString id;
+        QString q;
+        QString a;
+    };
+
+    struct UploadTarget {
+        QString ref;
+        qint64 uploadId = 0;
+        QString name;
+        QString contentType;
+        qint64 size = 0;
+        QString signature;
+        // What arrived (empty until then).
+        QByteArray received;
+        bool uploaded = false;
+        // Written-test images: the request id they were announced under.
+        QString requestId;
+    };
+
+    void install(FakeCloud &cloud) override;
+    void seedDemo(FakeCloud &cloud) override;
+
+    [[nodiscard]] const QList<StoredPair> &pairs() const { return m_pairs; }
+    QString addPair(const QString &q, const QString &a);
+    void setCapacity(qint64 capacity) { m_capacity = capacity; }
+
+    // How the next knowledge upload targets look: the method (none leaves the key out) and whether
+    // the target names the content type itself (as "Content-Type").
+    void setUploadMethod(std::optional<QString> method) { m_uploadMethod = std::move(method); }
+    void setTargetNamesContentType(bool names) { m_targetNamesContentType = names; }
+    // The upload URL handed out instead of this server's (e.g. a plain-http address elsewhere).
+    void setUploadUrlOverride(std::optional<QString> url) { m_uploadUrlOverride = std::move(url); }
+    // Answers uploads with this status (200 by default).
+    void setUploadStatus(int status) { m_uploadStatus = status; }
+    // Answers uploads only when the test calls answerHeldUploads().
+    void setHoldUploads(bool hold) { m_holdUploads = hold; }
+    void answerHeldUploads();
+
+    [[nodiscard]] const QHash<QString, UploadTarget> &knowledgeUploads() const { return m_knowledgeUploads; }
+    [[nodiscard]] const QHash<QString, UploadTarget> &writtenUploads() const { return m_writtenUploads; }
+    [[nodiscard]] const QMap<qint64, QJsonObject> &batches() const { return m_batches; }
+    // A batch as stored (overrides the fake's own).
+    void putBatch(qint64 id, const QJsonObject &batch) { m_batches.insert(id, batch); }
+
+    // The `data` of each event of the written-test answer, in order.
+    void setWrittenAnswer(const QList<QByteArray> &events) { m_writtenAnswer = events; }
+    // Keeps the answer stream open after its events (the test ends or drops it).
+    void setHoldWrittenAnswer(bool hold) { m_holdWrittenAnswer = hold; }
+    // The written-test image targets handed out per request (1 by default; 0 gives an empty list).
+    void setWrittenUploadCount(int count) { m_writtenUploadCount = count; }
+    void setWrittenMaxBytes(qint64 maxBytes) { m_writtenMaxBytes = maxBytes; }
+
+private:
+    QJsonObject pairsPage(int page) const;
+    QJsonObject uploadTargetJson(const UploadTarget &target, const QString &path) const;
+    QString uploadUrl(const QString &pathPattern, const QString &ref) const;
+    void handleUpload(Exchange &exchange, QHash<QString, UploadTarget> &targets);
+    QJsonObject newBatch(const QString &requestId, const QStringList &refs);
+
+    FakeCloud *m_cloud = nullptr;
+    QList<StoredPair> m_pairs;
+    qint64 m_nextPair = 1;
+    qint64 m_capacity = 50;
+    std::optional<QString> m_uploadMethod = QStringLiteral("PUT");
+    bool m_targetNamesContentType = false;
+    std::optional<QString> m_uploadUrlOverride;
+    int m_uploadStatus = 200;
+    bool m_holdUploads = false;
+    QList<QPointer<Exchange>> m_heldUploads;
+    QHash<QString, UploadTarget> m_knowledgeUploads;
+    QHash<QString, UploadTarget> m_writtenUploads;
+    qint64 m_nextUpload = 1;
+    QMap<qint64, QJsonObject> m_batches;
+    QHash<QString, qint64> m_batchByRequest;
+    qint64 m_nextBatch = 501;
+    QMap<qint64, QJsonObject> m_saveAttempts;
+    QHash<QString, qint64> m_attemptByRequest;
+    qint64 m_nextAttempt = 901;
+    QList<QByteArray> m_writtenAnswer;
+    bool m_holdWrittenAnswer = false;
+    int m_writtenUploadCount = 1;
+    qint64 m_writtenMaxBytes = 4 * 1024 * 1024;
+    qint64 m_clockMs = 1700000000000;
+};
+
+} // namespace vq::test
