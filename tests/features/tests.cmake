@@ -85,3 +85,15 @@ vq_add_test(tst_interview_session_coordinator
 foreach(suite tst_interview_knowledge_base tst_interview_written_test)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/interview_call.h LIBS fake_cloud vq_interview)
 endforeach()
+vq_add_test(tst_mobile_microphone_audio_source
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mobile_microphone_audio_source.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
+  LIBS vq_interview)
+# The desktop source against the host's real capture controller and a PulseAudio daemon of its own.
+if(NOT WIN32)
+  vq_add_test(tst_desktop_audio_capture_pulse
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_desktop_audio_capture_pulse.cpp
+            ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.cpp ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.h
+    LIBS vq_interview velmotin_audio_capture)
+  target_include_directories(tst_desktop_audio_capture_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+  set_tests_properties(tst_desktop_audio_capture_pulse PROPERTIES TIMEOUT 120)
+endif()

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,21 +99,19 @@ public:
     // The "sources" list of the last call of `method`, as names.
     [[nodiscard]] std::vector<std::string> sourcesOf(const std::string &method) const
     {
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
-            if (it->method != method) {
-                continue;
-            }
-            std::vector<std::string> names;
-            const auto *map = std::get_if<channels::EncodableMap>(&it->arguments);
-            if (!map || !map->contains("sources")) {
-                return names;
-            }
-            for (const auto &v : std::get<channels::EncodableList>(map->at("sources"))) {
-                names.push_back(std::get<std::string>(v));
-            }
+        const auto it = std::find_if(calls.rbegin(), calls.rend(), [&method](const Call &call) { return call.method == method; });
+        std::vector<std::string> names;
+        if (it == calls.rend()) {
             return names;
         }
-        return {};
+        const auto *map = std::get_if<channels::EncodableMap>(&it->arguments);
+        if (!map || !map->contains("sources")) {
+            return names;
+        }
+        for (const auto &v : std::get<channels::EncodableList>(map->at("sources"))) {
+            names.push_back(std::get<std::string>(v));
+        }
+        return names;
     }
 
     static channels::EncodableValue frame(const std::string &source, std::int64_t sequence, const std::vector<std::uint8_t> &bytes)

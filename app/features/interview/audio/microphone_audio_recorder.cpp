@@ -1,5 +1,8 @@
 #include "microphone_audio_recorder.h"
 
+#include "interview_audio_source.h"
+#include "utils/exceptions.h"
+
 namespace vq {
 
 void MicrophoneByteSink::add(const QByteArray &chunk)
@@ -33,24 +36,54 @@ PcmStreamMicrophoneRecorder::PcmStreamMicrophoneRecorder(PlatformPcmRecorderFact
 
 PcmStreamMicrophoneRecorder::~PcmStreamMicrophoneRecorder() = default;
 
+namespace {
+// Built outside the coroutines: GCC 12 cannot compile QStringLiteral inside one.
+InterviewAudioSourceException noPlatformRecorder()
+{
+    return InterviewAudioSourceException(InterviewAudioSourceFailureCode::unsupportedPlatform, QStringLiteral("当前平台暂未接入本机音频采集。"));
+}
+StateException notOpen()
+{
+    return StateException(QStringLiteral("Microphone recorder is not open"));
+}
+} // namespace
+
 QCoro::Task<void> PcmStreamMicrophoneRecorder::open()
 {
-    co_return;
+    if (!m_platformFactory) {
+        throw noPlatformRecorder();
+    }
+    std::shared_ptr<PlatformPcmRecorder> platform = m_platformFactory();
+    if (!platform) {
+        throw noPlatformRecorder();
+    }
+    co_await platform->open();
+    m_platform = std::move(platform);
 }
 
-QCoro::Task<void> PcmStreamMicrophoneRecorder::start(MicrophoneAudioCodec /*codec*/, int /*channelCount*/, int /*sampleRate*/, std::shared_ptr<MicrophoneByteSink> /*sink*/)
+QCoro::Task<void> PcmStreamMicrophoneRecorder::start(
+    MicrophoneAudioCodec /*codec*/, int /*channelCount*/, int sampleRate, std::shared_ptr<MicrophoneByteSink> sink)
 {
-    co_return;
+    // The platform recorder records mono 16-bit PCM: the only codec and channel count asked for.
+    std::shared_ptr<PlatformPcmRecorder> platform = m_platform;
+    if (!platform) {
+        throw notOpen();
+    }
+    co_await platform->startRecording(sampleRate, std::move(sink));
 }
 
 QCoro::Task<void> PcmStreamMicrophoneRecorder::stop()
 {
-    co_return;
+    if (std::shared_ptr<PlatformPcmRecorder> platform = m_platform) {
+        co_await platform->stopRecording();
+    }
 }
 
 QCoro::Task<void> PcmStreamMicrophoneRecorder::close()
 {
-    co_return;
+    if (std::shared_ptr<PlatformPcmRecorder> platform = std::exchange(m_platform, nullptr)) {
+        co_await platform->close();
+    }
 }
 
 } // namespace vq

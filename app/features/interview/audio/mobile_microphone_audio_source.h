@@ -86,21 +86,21 @@ Q_SIGNALS:
     void healthEventsClosed();
 
 private:
-    struct CaptureStart;
     struct StreamFailure {
         quint64 capture = 0;
         MobileMicrophoneCaptureHealthReason reason = MobileMicrophoneCaptureHealthReason::streamError;
         std::exception_ptr error;
     };
 
-    QCoro::Task<void> openShared();
     QCoro::Task<void> runOpen();
+    // Starts a capture on `recorder`; its result completes with the capture's first chunk (or
+    // with none at once when the capture was overtaken).
     QCoro::Task<std::shared_ptr<detail::MicrophoneFirstChunk>> startCapture(
-        quint64 generation, MicrophoneAudioRecorder *recorder, bool rebuild, std::optional<qint64> deadlineMs);
-    QCoro::Task<void> recover(quint64 generation, MobileMicrophoneCaptureHealthReason reason, std::exception_ptr error);
+        quint64 generation, std::shared_ptr<MicrophoneAudioRecorder> recorder, bool rebuild, std::optional<qint64> deadlineMs);
+    QCoro::Task<void> recover(quint64 generation, MobileMicrophoneCaptureHealthReason reason, std::exception_ptr cause);
     QCoro::Task<void> retireRecorder(std::optional<qint64> deadlineMs);
-    QCoro::Task<void> detachCapture(bool raiseCaptureNumber = true);
-    QCoro::Task<void> stopInternal(bool flush);
+    void detachCapture(bool raiseCaptureNumber = true);
+    void giveAttemptBack();
 
     void handleChunk(quint64 capture, const QByteArray &chunk);
     void handleStreamFailure(quint64 capture, MobileMicrophoneCaptureHealthReason reason, std::exception_ptr error);
@@ -125,6 +125,7 @@ private:
     quint64 m_captureNumber = 0;
     std::shared_ptr<MicrophoneByteSink> m_sink;
     std::shared_ptr<detail::MicrophoneFirstChunk> m_firstChunk;
+    bool m_captureIsRebuild = false;
     std::optional<StreamFailure> m_pendingStreamFailure;
     QList<QByteArray> m_pendingChunks;
 
