@@ -179,6 +179,50 @@ public:
     {
         co_return Result<WebSocketChannel>::error(StateException(QStringLiteral("unused")));
     }
+
+    // Knowledge base and written test: not the copilot's.
+    QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int) override { co_return unused<GetQaPairsResponse>(); }
+    QCoro::Task<Result<void>> storeQaPairs(QList<QaPair>) override { co_return unused<void>(); }
+    QCoro::Task<Result<void>> updateQaPair(QaPair) override { co_return unused<void>(); }
+    QCoro::Task<Result<void>> deleteQaPair(QStringList) override { co_return unused<void>(); }
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override { co_return unused<qint64>(); }
+    QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile) override
+    {
+        co_return unused<KnowledgeImportUploadTarget>();
+    }
+    QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTarget, KnowledgeImportFile, std::function<void(double)>,
+        QPointer<KnowledgeImportUploadCancellation>) override
+    {
+        co_return unused<void>();
+    }
+    QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString, QStringList) override { co_return unused<KnowledgeImportBatch>(); }
+    QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(int, QList<KnowledgeImportBatchStatus>) override
+    {
+        co_return unused<QList<KnowledgeImportBatch>>();
+    }
+    QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64) override { co_return unused<KnowledgeImportBatch>(); }
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidate>) override
+    {
+        co_return unused<KnowledgeImportSaveAttempt>();
+    }
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64) override
+    {
+        co_return unused<KnowledgeImportSaveAttempt>();
+    }
+    StreamResponse<StreamMessage> getAnswerToWrittenTestQuestion(WrittenTestRequest) override
+    {
+        auto [controller, stream] = StreamController<StreamMessage>::create();
+        controller.addError(std::make_exception_ptr(StateException(QStringLiteral("unused"))));
+        controller.close();
+        return {stream, [] {}};
+    }
+
+private:
+    template<typename T>
+    static Result<T> unused()
+    {
+        return Result<T>::error(StateException(QStringLiteral("unused")));
+    }
 };
 
 // The session coordinator as the view model sees it: its state is set by the test, its starts are

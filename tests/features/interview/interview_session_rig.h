@@ -141,7 +141,7 @@ public:
     void report(MobileMicrophoneCaptureHealthPhase phase, MobileMicrophoneCaptureHealthReason reason)
     {
         currentPhase = phase;
-        Q_EMIT healthChanged(MobileMicrophoneCaptureHealthEvent { phase, reason, QDateTime::currentDateTimeUtc(), std::nullopt });
+        Q_EMIT healthChanged(MobileMicrophoneCaptureHealthEvent { phase, reason, QDateTime::currentDateTimeUtc(), nullptr });
     }
 
     MobileMicrophoneCaptureHealthPhase currentPhase = MobileMicrophoneCaptureHealthPhase::idle;

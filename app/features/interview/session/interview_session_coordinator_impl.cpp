@@ -169,7 +169,7 @@ InterviewSessionCoordinatorImpl::InterviewSessionCoordinatorImpl(
                 m_plainMicrophoneFailed = true;
                 handleMicrophoneHealthEvent(MobileMicrophoneCaptureHealthEvent{
                     MobileMicrophoneCaptureHealthPhase::failed, MobileMicrophoneCaptureHealthReason::streamError,
-                    m_clock.now(), message});
+                    m_clock.now(), std::make_exception_ptr(Exception(message))});
             }));
     }
 }
@@ -1522,7 +1522,16 @@ InterviewSessionDiagnosticsSnapshot InterviewSessionCoordinatorImpl::diagnostics
     }
     if (m_lastMicrophoneHealthEvent) {
         snapshot.microphoneHealthReason = m_lastMicrophoneHealthEvent->reason;
-        snapshot.microphoneHealthError = m_lastMicrophoneHealthEvent->error;
+        if (m_lastMicrophoneHealthEvent->error) {
+            // The failure as its own text, without a type prefix.
+            try {
+                std::rethrow_exception(m_lastMicrophoneHealthEvent->error);
+            } catch (const Exception &failure) {
+                snapshot.microphoneHealthError = failure.message();
+            } catch (...) {
+                snapshot.microphoneHealthError = exceptionText(m_lastMicrophoneHealthEvent->error);
+            }
+        }
         snapshot.lastMicrophoneHealthEventAt = m_lastMicrophoneHealthEvent->at;
     }
     snapshot.retiringCleanupCount = int(m_cleanupRegistry.size());
