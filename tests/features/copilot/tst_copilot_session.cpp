@@ -2,6 +2,8 @@
 // monitor and the question selection.
 #include "copilot_test_rig.h"
 
+#include "copilot/home/home_interview_controller.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,6 +196,61 @@ private Q_SLOTS:
         // Coordinator news after dispose changes nothing.
         Q_EMIT rig.coordinator->onError(QStringLiteral("late"));
         QVERIFY(!vm.errorMessage());
+    }
+
+    void disposeDuringASessionStopsItsTimersAndRecording()
+    {
+        CopilotRig rig;
+        CopilotViewModel &vm = rig.loaded();
+        rig.coordinator->runSession(rig.clock.now());
+        Q_EMIT rig.coordinator->onRecordingChanged(true);
+        QCOMPARE(rig.clock.activeTimerCount(), 1);
+        QSignalSpy recording(&vm, &CopilotViewModel::isRecordingChanged);
+        vm.dispose();
+        QCOMPARE(rig.clock.activeTimerCount(), 0);
+        QCOMPARE(rig.coordinator->disposes, 1);
+        QVERIFY(!vm.isRecording());
+        rig.clock.advance(60s);
+        QCOMPARE(rig.repository.balanceCalls, 1); // no tick reads any more
+        vm.dispose(); // once only
+        QCOMPARE(rig.coordinator->disposes, 1);
+    }
+
+    // ---- What Home stands on ----
+
+    void homeSelectsAResumeForTheInterview()
+    {
+        CopilotRig rig;
+        CopilotViewModel *made = nullptr;
+        HomeInterviewController home(
+            [&rig, &made] {
+                rig.create();
+                made = rig.vm.get();
+                return std::move(rig.vm);
+            },
+            rig.analytics);
+        QCOMPARE(&home.copilot(), made);
+        QTRY_VERIFY(!home.copilot().load().running());
+        home.selectResume(resumeSummary(QStringLiteral("7")));
+        QVERIFY(home.resumeChosenByUser());
+        QCOMPARE(home.copilot().interviewSettings().resume->id, QStringLiteral("7"));
+        QCOMPARE(rig.analytics.actions(QStringLiteral("resume_changed")).size(), 1);
+        home.dispose();
+        QVERIFY(home.copilot().isDisposed());
+    }
+
+    void theHandoffKeepsWhatWasGiven()
+    {
+        InterviewHomeHandoff handoff;
+        QSignalSpy changed(&handoff, &InterviewHomeHandoff::changed);
+        handoff.hand(std::nullopt, std::nullopt);
+        QCOMPARE(changed.count(), 0);
+        handoff.hand(InterviewJdAttachment{3, QStringLiteral("后端")}, std::nullopt);
+        handoff.hand(std::nullopt, QStringLiteral("9"));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(handoff.takePendingJdAttachment()->attemptId, 3); // kept when only a resume came later
+        QCOMPARE(handoff.takePendingResumeId(), std::optional<QString>(QStringLiteral("9")));
+        QVERIFY(!handoff.hasPending());
     }
 
     // ---- Starting a session ----
