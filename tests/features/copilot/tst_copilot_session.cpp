@@ -578,6 +578,20 @@ private Q_SLOTS:
         QVERIFY(vm.newQuestion());
     }
 
+    void theScreensStartTheCommandOfTheMode()
+    {
+        CopilotRig rig;
+        CopilotViewModel &vm = rig.loaded();
+        QCOMPARE(vm.startCommand(), static_cast<Command *>(&vm.startInterviewCopilotSession()));
+        vm.setInterviewMode(InterviewCopilotSessionMode::singleStream);
+        QCOMPARE(vm.startCommand(), static_cast<Command *>(&vm.startSingleStreamInterviewWithRecording()));
+        vm.startSession();
+        QTRY_VERIFY(vm.startSingleStreamInterviewWithRecording().completed());
+        QVERIFY(!rig.coordinator->starts.first()->startMicrophoneCapture); // the desktop captures through the host
+        vm.endSession();
+        QTRY_COMPARE(rig.coordinator->closes, QList<bool>{true});
+    }
+
     void closeConnectionStopsTheMonitor()
     {
         CopilotRig rig;

@@ -137,6 +137,10 @@ class CopilotViewModel : public QObject
     Q_PROPERTY(bool isMeasuringInterviewEdgeLatencies READ isMeasuringInterviewEdgeLatencies NOTIFY changed)
     Q_PROPERTY(bool resumesLoaded READ resumesLoaded NOTIFY changed)
     Q_PROPERTY(bool hasMoreResumes READ hasMoreResumes NOTIFY changed)
+    Q_PROPERTY(vq::Command *loadCommand READ loadCommand CONSTANT)
+    Q_PROPERTY(vq::Command *listResumesCommand READ listResumesCommand CONSTANT)
+    // The start command of the current mode: single-stream or the other.
+    Q_PROPERTY(vq::Command *startCommand READ startCommand NOTIFY changed)
 
 public:
     static inline const QString languagesUnavailableText = QStringLiteral("面试语言暂不可用，请刷新语言列表并确认选择。");
@@ -158,6 +162,11 @@ public:
     Command0<InterviewSessionStartOutcome> &startSingleStreamInterviewWithRecording() { return *m_startSingleStream; }
     Command1<Thread, QString> &getResume() { return *m_getResume; }
     Q_INVOKABLE void loadMoreResumes();
+    // Runs the start command of the current mode (single-stream or the other); its running flag and
+    // last result are the screen's to read.
+    Q_INVOKABLE void startSession();
+    // The user ends the interview: the session closes, flushing what was recorded.
+    Q_INVOKABLE void endSession();
     [[nodiscard]] QList<Thread> resumes() const { return m_resumes; }
     [[nodiscard]] int resumePage() const { return m_resumePage; }
     [[nodiscard]] bool hasMoreResumes() const { return m_hasMoreResumes; }
@@ -323,6 +332,13 @@ public:
     [[nodiscard]] CopilotTranscriptListModel *transcriptModel() { return &m_messages.transcript(); }
     [[nodiscard]] CopilotAnswerInstructionListModel *answerInstructionsModel() { return m_answerInstructionsModel; }
     [[nodiscard]] CopilotEdgeNodeListModel *edgeNodesModel() { return m_edgeNodesModel; }
+    [[nodiscard]] Command *loadCommand() { return m_load; }
+    [[nodiscard]] Command *listResumesCommand() { return m_listResumes; }
+    [[nodiscard]] Command *startCommand()
+    {
+        return m_settings.mode == InterviewCopilotSessionMode::singleStream ? static_cast<Command *>(m_startSingleStream)
+                                                                           : static_cast<Command *>(m_startInterviewCopilotSession);
+    }
 
 Q_SIGNALS:
     void changed();

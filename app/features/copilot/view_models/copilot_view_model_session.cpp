@@ -109,6 +109,20 @@ QCoro::Task<void> CopilotViewModel::handleLanguageRejection()
     notify();
 }
 
+void CopilotViewModel::startSession()
+{
+    if (m_settings.mode == InterviewCopilotSessionMode::singleStream) {
+        startDetached(m_startSingleStream->execute(), "copilot start");
+    } else {
+        startDetached(m_startInterviewCopilotSession->execute(), "copilot start");
+    }
+}
+
+void CopilotViewModel::endSession()
+{
+    startDetached(closeConnection(true), "copilot close");
+}
+
 QCoro::Task<void> CopilotViewModel::closeConnection(bool flushRecording)
 {
     stopBalanceMonitor();
