@@ -370,7 +370,7 @@ private Q_SLOTS:
         startDetached(vm.startInterviewCopilotSession().execute(), "test start");
         completed(vm.reloadInterviewLanguages());
         QVERIFY(vm.languageReloadDeferred());
-        const int callsBefore = rig.repository.languageCalls.size();
+        const qsizetype callsBefore = rig.repository.languageCalls.size();
         rig.coordinator->startGate.open();
         QTRY_VERIFY(!vm.startInterviewCopilotSession().running());
         QCOMPARE(rig.repository.languageCalls.size(), callsBefore + 1);
@@ -385,7 +385,7 @@ private Q_SLOTS:
             return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
                 Result<void>::error(InterviewLanguageRejectedException(QStringLiteral("unsupported_source_language")))};
         };
-        const int callsBefore = rig.repository.languageCalls.size();
+        const qsizetype callsBefore = rig.repository.languageCalls.size();
         completed(vm.startInterviewCopilotSession().execute());
         QVERIFY(vm.startInterviewCopilotSession().error());
         QCOMPARE(rig.coordinator->closes, QList<bool>{false});

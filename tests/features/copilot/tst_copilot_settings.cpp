@@ -635,7 +635,7 @@ private Q_SLOTS:
         QVERIFY(!vm.selectInterviewEdgeNode(std::pair(QStringLiteral("cold"), QStringLiteral("sh"))));
         QVERIFY(!vm.selectInterviewEdgeNode(std::pair(QStringLiteral("e1"), QStringLiteral("gz"))));
         QVERIFY(!vm.selectInterviewEdgeNode(std::nullopt)); // already the main node
-        const int reloads = rig.repository.languageCalls.size();
+        const qsizetype reloads = rig.repository.languageCalls.size();
         QVERIFY(vm.selectInterviewEdgeNode(std::pair(QStringLiteral("e1"), QStringLiteral("bj"))));
         QCOMPARE(vm.selectedInterviewEdgeNode()->region, QStringLiteral("bj"));
         QCOMPARE(rig.repository.languageCalls.size(), reloads + 1);

@@ -40,9 +40,9 @@ CopilotViewModelFactory::CopilotViewModelFactory(ServiceRegistry &registry)
 std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create()
 {
     ServiceRegistry &r = m_registry;
-    Clock &clock = r.get<Clock>();
-    AppAnalyticsService &analytics = r.get<AppAnalyticsService>();
-    InterviewRepository &repository = r.get<InterviewRepository>();
+    auto &clock = r.get<Clock>();
+    auto &analytics = r.get<AppAnalyticsService>();
+    auto &repository = r.get<InterviewRepository>();
     CopilotViewModelDependencies dependencies{
         .analytics = analytics,
         .appSettings = r.get<AppSettingsProvider>(),
