@@ -159,6 +159,7 @@ void CopilotViewModel::connectCoordinator()
         m_sessionStartedAt = at;
         startBalanceMonitor();
         trackAutoJumpSetting(QStringLiteral("session_start"));
+        notify();
     });
     connect(coordinator, &InterviewSessionCoordinator::onRecordingChanged, this, [this](bool recording) {
         if (!m_disposed) {

@@ -108,6 +108,10 @@ class CopilotViewModel : public QObject
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(bool isStartingSession READ isStartingSession NOTIFY changed)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY changed)
+    // InterviewTranscriptionStatus as its number (none = 0).
+    Q_PROPERTY(int transcriptionStatus READ transcriptionStatusValue NOTIFY changed)
+    // Invalid when no session has started.
+    Q_PROPERTY(QDateTime sessionStartedAt READ sessionStartedAtValue NOTIFY changed)
     Q_PROPERTY(vq::CopilotQuestionListModel *questions READ questionsModel CONSTANT)
     Q_PROPERTY(vq::CopilotTranscriptListModel *transcript READ transcriptModel CONSTANT)
     Q_PROPERTY(vq::CopilotAnswerInstructionListModel *answerInstructions READ answerInstructionsModel CONSTANT)
@@ -440,6 +444,8 @@ private:
     QCoro::Task<void> measureOne(QUrl url, std::optional<EdgeKey> key, int generation);
 
     // QML-facing reads.
+    [[nodiscard]] int transcriptionStatusValue() const { return static_cast<int>(transcriptionStatus()); }
+    [[nodiscard]] QDateTime sessionStartedAtValue() const { return m_sessionStartedAt.value_or(QDateTime()); }
     [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     [[nodiscard]] QString audioNoticeText() const { return m_audioNotice.value_or(QString()); }
     [[nodiscard]] int lowBalanceWarningLevel() const { return m_lowBalanceWarning ? static_cast<int>(m_lowBalanceWarning->level) : -1; }
