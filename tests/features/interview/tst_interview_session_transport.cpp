@@ -225,6 +225,77 @@ private Q_SLOTS:
         QVERIFY(!transport.sendAudio(QByteArray("late")));
     }
 
+    // The adapter over the API client's connection: frames that came before anyone listened (an
+    // edge node's ready frame right after the handshake) reach the transport first, in order; the
+    // close is a normal one, answered by the peer.
+    void channelAdapterDeliversKeptFramesInOrder()
+    {
+        QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        std::unique_ptr<QWebSocket> peer;
+        QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+            peer.reset(server.nextPendingConnection());
+            peer->sendTextMessage(QStringLiteral("{\"type\":\"edge_session_ready\",\"session_id\":4}"));
+            peer->sendTextMessage(QStringLiteral("{\"code\":0,\"data\":{\"id\":\"1\",\"answer\":\"early\"}}"));
+        });
+
+        auto socket = std::make_unique<QWebSocket>();
+        QWebSocket *raw = socket.get();
+        QSignalSpy arrived(raw, &QWebSocket::textMessageReceived);
+        auto channel = std::make_shared<WebSocketConnection>(std::move(socket));
+        raw->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
+        QTRY_COMPARE(arrived.count(), 2);
+
+        test::FakeClock clock;
+        InterviewSessionTransport transport(std::make_unique<WebSocketChannelInterviewSessionSocket>(channel, clock),
+                                            &vq::encodeInterviewCopilotInSessionSettings);
+        QSignalSpy events(&transport, &InterviewSessionTransport::eventReceived);
+        QSignalSpy done(&transport, &InterviewSessionTransport::done);
+        QCOMPARE(events.count(), 0);
+        transport.startReceiving();
+        QCOMPARE(events.count(), 2);
+        QVERIFY(std::holds_alternative<InterviewSessionReadyEvent>(events.at(0).first().value<InterviewSessionTransportEvent>()));
+        QCOMPARE(std::get<InterviewSessionMessageEvent>(events.at(1).first().value<InterviewSessionTransportEvent>())
+                     .message.answer,
+                 QStringLiteral("early"));
+
+        QSignalSpy peerBinaries(peer.get(), &QWebSocket::binaryMessageReceived);
+        QVERIFY(transport.sendAudio(QByteArray(64, '\x07')));
+        QTRY_COMPARE(peerBinaries.count(), 1);
+        QVERIFY(vq::test::awaitTask(transport.close()));
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(peer->closeCode(), QWebSocketProtocol::CloseCodeNormal);
+        QCOMPARE(clock.activeTimerCount(), 0);
+    }
+
+    // A dropped connection reaches the transport as the error value it is, then as its end.
+    void channelAdapterReportsADroppedConnectionAsAnError()
+    {
+        QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        std::unique_ptr<QWebSocket> peer;
+        QObject::connect(&server, &QWebSocketServer::newConnection, [&] { peer.reset(server.nextPendingConnection()); });
+        auto socket = std::make_unique<QWebSocket>();
+        QWebSocket *raw = socket.get();
+        QSignalSpy connected(raw, &QWebSocket::connected);
+        auto channel = std::make_shared<WebSocketConnection>(std::move(socket));
+        raw->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
+        QVERIFY(connected.wait());
+        QTRY_VERIFY(peer);
+
+        test::FakeClock clock;
+        InterviewSessionTransport transport(std::make_unique<WebSocketChannelInterviewSessionSocket>(channel, clock),
+                                            &vq::encodeInterviewCopilotInSessionSettings);
+        QSignalSpy errors(&transport, &InterviewSessionTransport::streamError);
+        QSignalSpy done(&transport, &InterviewSessionTransport::done);
+        transport.startReceiving();
+        peer->abort();
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().value<InterviewSessionSocketException>().socketError(),
+                 QAbstractSocket::RemoteHostClosedError);
+    }
+
     // A half-open connection takes nothing more: the socket cannot even flush its close. The close
     // still completes after its time limit, and the connection is dropped.
     void webSocketAdapterCloseEndsAHalfOpenConnection()
