@@ -288,6 +288,19 @@ private Q_SLOTS:
         QVERIFY(!rig.source.isStarted());
     }
 
+    // A host that captures but refuses to send its events would leave a source that believes it
+    // records while no audio can arrive: the start fails instead, and the capture is stopped.
+    void aRefusedEventStreamFailsTheStart()
+    {
+        Rig rig;
+        rig.host.grant(true, true);
+        rig.host.refuseListen(MethodError { "no_events", std::string("not now"), {} });
+        QCOMPARE(captureFailureOf(rig.source.start()), QStringLiteral("PlatformException(no_events, not now, null)"));
+        QVERIFY(!rig.source.isStarted());
+        QCOMPARE(rig.failures.size(), 1);
+        QCOMPARE(rig.host.methods(), (Names { "checkPermissions", "start", "stop" }));
+    }
+
     void stopReleasesEverything()
     {
         Rig rig;

@@ -651,6 +651,53 @@ private Q_SLOTS:
         QVERIFY(rig.source.hasOpenRecorder());
     }
 
+    // The platform recorder behind the default recorder: without one (the desktop) opening fails
+    // with the unsupported-platform text; with one, the calls reach it only while it is open.
+    void thePcmStreamRecorderDrivesThePlatformRecorder()
+    {
+        PcmStreamMicrophoneRecorder none;
+        try {
+            test::completed(none.open());
+            QFAIL("no failure");
+        } catch (const InterviewAudioSourceException &e) {
+            QCOMPARE(e.code(), InterviewAudioSourceFailureCode::unsupportedPlatform);
+            QCOMPARE(e.message(), QStringLiteral("当前平台暂未接入本机音频采集。"));
+        }
+
+        struct Platform final : PlatformPcmRecorder {
+            explicit Platform(QStringList *log)
+                : log(log)
+            {
+            }
+            QCoro::Task<void> open() override { return note(QStringLiteral("open")); }
+            QCoro::Task<void> startRecording(int rate, std::shared_ptr<MicrophoneByteSink>) override
+            {
+                return note(QStringLiteral("record@%1").arg(rate));
+            }
+            QCoro::Task<void> stopRecording() override { return note(QStringLiteral("stop")); }
+            QCoro::Task<void> close() override { return note(QStringLiteral("close")); }
+            QCoro::Task<void> note(QString what)
+            {
+                log->append(what);
+                co_return;
+            }
+            QStringList *log;
+        };
+        QStringList log;
+        PcmStreamMicrophoneRecorder recorder([&log] { return std::make_unique<Platform>(&log); });
+        auto sink = std::make_shared<MicrophoneByteSink>();
+        QVERIFY_THROWS_EXCEPTION(StateException, test::completed(recorder.start(MicrophoneAudioCodec::pcm16bits, 1, 16000, sink)));
+        test::completed(recorder.stop());
+        test::completed(recorder.close());
+        QVERIFY(log.isEmpty());
+        test::completed(recorder.open());
+        test::completed(recorder.start(MicrophoneAudioCodec::pcm16bits, 1, 16000, sink));
+        test::completed(recorder.stop());
+        test::completed(recorder.close());
+        test::completed(recorder.stop());
+        QCOMPARE(log, QStringList({ "open", "record@16000", "stop", "close" }));
+    }
+
     void resetDiagnosticsZeroesTheCounters()
     {
         Rig rig;

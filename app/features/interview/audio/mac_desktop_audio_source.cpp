@@ -103,6 +103,7 @@ QCoro::Task<void> MacDesktopAudioSource::start()
         fail(overtakenCode(), overtakenMessage());
     }
     m_subscription = m_client->subscribe();
+    m_streamErrorDuringStart.reset();
     DesktopAudioCaptureSubscription *subscription = m_subscription.get();
     connect(subscription, &DesktopAudioCaptureSubscription::eventReceived, this, &MacDesktopAudioSource::handleEvent);
     connect(subscription, &DesktopAudioCaptureSubscription::streamError, this, &MacDesktopAudioSource::handleStreamError);
@@ -129,6 +130,27 @@ QCoro::Task<void> MacDesktopAudioSource::start()
             co_return;
         }
         fail(startFailedCode(), startFailureMessage(startError));
+    }
+    // The host refused to send its events (or their stream broke) while it started: it captures,
+    // but nothing would reach this source. Report that instead of a start without audio.
+    if (m_streamErrorDuringStart) {
+        const QString text = *std::exchange(m_streamErrorDuringStart, std::nullopt);
+        if (m_subscription.get() == subscription) {
+            co_await cancelSubscription();
+        }
+        if (!self) {
+            co_return;
+        }
+        try {
+            co_await m_client->stop();
+        } catch (...) {
+            // The capture nobody hears is stopped best effort; the start fails either way.
+        }
+        if (!self) {
+            co_return;
+        }
+        m_started = false;
+        throw InterviewAudioSourceException(InterviewAudioSourceFailureCode::captureFailed, text);
     }
     m_lastLevelMs.clear();
     m_started = true;
@@ -207,6 +229,7 @@ void MacDesktopAudioSource::handleEvent(const DesktopAudioCaptureEvent &event)
 void MacDesktopAudioSource::handleStreamError(const QString &text)
 {
     m_started = false;
+    m_streamErrorDuringStart = text;
     const DesktopAudioCaptureException failure(QStringLiteral("desktop_audio_event_error"), text);
     Q_EMIT failed(failure.message());
 }

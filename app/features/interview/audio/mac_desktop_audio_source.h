@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vq {
 
@@ -39,7 +40,8 @@ public:
     // the host's capture. Does nothing when already started. A missing permission or a refused
     // host start fails with InterviewAudioSourceException(captureFailed, the text for the user)
     // after `failed` carried the DesktopAudioCaptureException's message; a failed permission query
-    // passes through unchanged. A `stop` while this runs makes it fail and leaves nothing running.
+    // passes through unchanged. A `stop` while this runs makes it fail and leaves nothing running;
+    // so does a host that refuses to send its events.
     QCoro::Task<void> start() override;
     // Stops the host's capture and ends the subscription; a failure of the host's stop is raised
     // after that cleanup. `flush` does not apply: frames are forwarded as they come.
@@ -65,6 +67,8 @@ private:
     // Raised by every stop, so that a start overtaken by a stop starts nothing.
     quint64 m_stopCount = 0;
     std::unique_ptr<DesktopAudioCaptureSubscription> m_subscription;
+    // The event stream's failure while the host's start was awaited, if any.
+    std::optional<QString> m_streamErrorDuringStart;
     // Monotonic time of the last level passed on, per source.
     QHash<int, qint64> m_lastLevelMs;
 };
