@@ -2,6 +2,7 @@
 
 #include "account/account_services.h"
 #include "auth/auth_services.h"
+#include "copilot/copilot_services.h"
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
 #include "settings/settings_services.h"
@@ -18,6 +19,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerUpdatesServices(registry, environment);
     registerInterviewServices(registry);
     registerSettingsServices(registry);
+    registerCopilotServices(registry);
 }
 
 } // namespace vq

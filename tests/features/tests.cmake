@@ -90,3 +90,13 @@ if(NOT WIN32)
   target_include_directories(tst_desktop_audio_capture_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
   set_tests_properties(tst_desktop_audio_capture_pulse PROPERTIES TIMEOUT 120)
 endif()
+
+# The copilot view model over fakes of the session coordinator, the repository, the capture client
+# and the latency probe; its rules and list models alone.
+foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules)
+  vq_add_test(${suite}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+    LIBS vq_copilot)
+endforeach()

@@ -96,7 +96,7 @@ private:
 };
 
 struct Measurement {
-    std::optional<InterviewEdgeLatency> latency;
+    std::optional<InterviewEdgeLatencySample> latency;
     std::exception_ptr raised;
     bool done = false;
 };
@@ -167,7 +167,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(measurement->done);
         QVERIFY(!measurement->raised);
-        QCOMPARE(measurement->latency, std::optional(InterviewEdgeLatency(expectedMs)));
+        QCOMPARE(measurement->latency, std::optional(InterviewEdgeLatencySample(expectedMs)));
         QCOMPARE(server.requests().size(), 4);
     }
 
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server.requests().size(), 3);
         probe.close();
         QTRY_VERIFY(measurement->done);
-        QCOMPARE(measurement->latency, std::optional(InterviewEdgeLatency(25)));
+        QCOMPARE(measurement->latency, std::optional(InterviewEdgeLatencySample(25)));
         QCOMPARE(clock.activeTimerCount(), 0);
         // The fourth request never left: the probe's network went with the close.
         QCOMPARE(server.requests().size(), 3);

@@ -45,7 +45,7 @@ QUrl HttpInterviewEdgeLatencyProbe::withCacheBuster(const QUrl &url, qint64 epoc
     return out;
 }
 
-QCoro::Task<std::optional<InterviewEdgeLatency>> HttpInterviewEdgeLatencyProbe::measure(QUrl url)
+QCoro::Task<std::optional<InterviewEdgeLatencySample>> HttpInterviewEdgeLatencyProbe::measure(QUrl url)
 {
     if (m_closed) {
         throw StateException(QStringLiteral("InterviewEdgeLatencyProbe is closed"));
@@ -60,9 +60,9 @@ QCoro::Task<std::optional<InterviewEdgeLatency>> HttpInterviewEdgeLatencyProbe::
             co_return std::nullopt;
         }
     }
-    std::optional<InterviewEdgeLatency> best;
+    std::optional<InterviewEdgeLatencySample> best;
     for (int i = 0; i < samples; ++i) {
-        const std::optional<InterviewEdgeLatency> sample = co_await pingOnce(url);
+        const std::optional<InterviewEdgeLatencySample> sample = co_await pingOnce(url);
         if (sample && (!best || *sample < *best)) {
             best = sample;
         }
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<InterviewEdgeLatency>> HttpInterviewEdgeLatencyProbe::
     co_return best;
 }
 
-QCoro::Task<std::optional<InterviewEdgeLatency>> HttpInterviewEdgeLatencyProbe::pingOnce(QUrl url)
+QCoro::Task<std::optional<InterviewEdgeLatencySample>> HttpInterviewEdgeLatencyProbe::pingOnce(QUrl url)
 {
     if (m_closed || !m_network) {
         co_return std::nullopt;
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<InterviewEdgeLatency>> HttpInterviewEdgeLatencyProbe::
     }
     // Any status counts: the time to the answer is what is measured.
     discardResponseBody(reply);
-    co_return InterviewEdgeLatency(std::max<qint64>(0, elapsed));
+    co_return InterviewEdgeLatencySample(std::max<qint64>(0, elapsed));
 }
 
 void HttpInterviewEdgeLatencyProbe::close()

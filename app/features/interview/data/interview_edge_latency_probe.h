@@ -18,7 +18,7 @@ class QNetworkReply;
 namespace vq {
 
 // The round trip to one node: the shortest successful timed request.
-using InterviewEdgeLatency = std::chrono::milliseconds;
+using InterviewEdgeLatencySample = std::chrono::milliseconds;
 
 // Measures the round trip to a node's ping address, one address at a time.
 class InterviewEdgeLatencyProbe
@@ -29,7 +29,7 @@ public:
     // The best of the timed samples, or none when every timed sample failed. Raises
     // StateException("InterviewEdgeLatencyProbe is closed") once the probe is closed. A probe
     // closed while it measures sends nothing further and yields the best sample it already has.
-    virtual QCoro::Task<std::optional<InterviewEdgeLatency>> measure(QUrl url) = 0;
+    virtual QCoro::Task<std::optional<InterviewEdgeLatencySample>> measure(QUrl url) = 0;
     // The first call closes the probe and aborts its requests; later calls do nothing.
     virtual void close() = 0;
 };
@@ -54,7 +54,7 @@ public:
                                            QObject *parent = nullptr);
     ~HttpInterviewEdgeLatencyProbe() override;
 
-    QCoro::Task<std::optional<InterviewEdgeLatency>> measure(QUrl url) override;
+    QCoro::Task<std::optional<InterviewEdgeLatencySample>> measure(QUrl url) override;
     void close() override;
 
     [[nodiscard]] bool isClosed() const { return m_closed; }
@@ -65,7 +65,7 @@ public:
 
 private:
     // One GET; the elapsed time to its response head, or none on time-out or failure.
-    QCoro::Task<std::optional<InterviewEdgeLatency>> pingOnce(QUrl url);
+    QCoro::Task<std::optional<InterviewEdgeLatencySample>> pingOnce(QUrl url);
 
     Clock &m_clock;
     InterviewEdgeLatencyProbeOptions m_options;

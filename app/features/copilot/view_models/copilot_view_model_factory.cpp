@@ -1,0 +1,83 @@
+#include "copilot_view_model_factory.h"
+
+#include "copilot/data/copilot_latency_probe.h"
+
+#include "interview/audio/mac_desktop_audio_source.h"
+#include "interview/audio/mobile_microphone_audio_source.h"
+#include "interview/session/interview_session_coordinator_impl.h"
+
+#include "build_config.h"
+#include "platform/host_messenger.h"
+#include "services/service_registry.h"
+
+namespace vq {
+
+namespace {
+// https, the product's web host, port 443, "/ping".
+QUrl mainNodePingUrl()
+{
+    QUrl url(QStringLiteral(VQ_WEB_HOST));
+    url.setScheme(QStringLiteral("https"));
+    url.setPort(443);
+    url.setPath(QStringLiteral("/ping"));
+    return url;
+}
+
+// The coordinator and the sources it borrows, released together (the coordinator first).
+struct CoordinatorBundle {
+    std::shared_ptr<DesktopAudioCaptureClient> captureClient;
+    std::unique_ptr<InterviewAudioSource> desktopSource;
+    std::unique_ptr<MobileMicrophoneAudioSource> microphoneSource;
+    std::unique_ptr<InterviewSessionCoordinatorImpl> coordinator;
+};
+} // namespace
+
+CopilotViewModelFactory::CopilotViewModelFactory(ServiceRegistry &registry)
+    : m_registry(registry)
+{
+}
+
+std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create()
+{
+    ServiceRegistry &r = m_registry;
+    auto &clock = r.get<Clock>();
+    auto &analytics = r.get<AppAnalyticsService>();
+    auto &repository = r.get<InterviewRepository>();
+    CopilotViewModelDependencies dependencies{
+        .analytics = analytics,
+        .appSettings = r.get<AppSettingsProvider>(),
+        .preferences = r.get<InterviewSharedPreferencesRepository>(),
+        .repository = repository,
+        .rating = r.get<UserRatingRepository>(),
+        .clock = clock,
+        .createCaptureClient = [&clock]() -> std::shared_ptr<DesktopAudioCaptureClient> {
+            channels::BinaryMessenger *messenger = hostMessenger();
+            if (!messenger) {
+                return nullptr;
+            }
+            return std::make_shared<MethodChannelDesktopAudioCaptureClient>(*messenger, clock);
+        },
+        .createCoordinator = [&clock, &analytics, &repository](InterviewSessionCoordinatorWiring wiring)
+            -> std::shared_ptr<InterviewSessionCoordinator> {
+            auto bundle = std::make_shared<CoordinatorBundle>();
+            bundle->captureClient = wiring.captureClient;
+            if (wiring.usesNativeAudioCapture) {
+                if (wiring.captureClient) {
+                    bundle->desktopSource =
+                        std::make_unique<MacDesktopAudioSource>(*wiring.captureClient, clock, wiring.requestedSources);
+                } else {
+                    bundle->desktopSource = std::make_unique<UnsupportedInterviewAudioSource>();
+                }
+            }
+            bundle->microphoneSource = std::make_unique<MobileMicrophoneAudioSource>(clock);
+            bundle->coordinator = std::make_unique<InterviewSessionCoordinatorImpl>(analytics, wiring.buildDiagnosticsPayload,
+                bundle->desktopSource.get(), repository, *bundle->microphoneSource, clock);
+            return std::shared_ptr<InterviewSessionCoordinator>(bundle, bundle->coordinator.get());
+        },
+        .createLatencyProbe = [&clock] { return createHttpInterviewEdgeLatencyProbe(clock); },
+        .mainNodePingUrl = mainNodePingUrl(),
+    };
+    return std::make_unique<CopilotViewModel>(std::move(dependencies));
+}
+
+} // namespace vq

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "copilot_view_model.h"
+
+#include <memory>
+
+namespace vq {
+
+class ServiceRegistry;
+
+// Builds Home's copilot view model over the app's services: the host's capture client (when the
+// app runs inside the host), the session coordinator with its desktop and microphone sources, and
+// the HTTP latency probe.
+class CopilotViewModelFactory
+{
+public:
+    explicit CopilotViewModelFactory(ServiceRegistry &registry);
+    virtual ~CopilotViewModelFactory() = default;
+
+    [[nodiscard]] virtual std::unique_ptr<CopilotViewModel> create();
+
+private:
+    ServiceRegistry &m_registry;
+};
+
+} // namespace vq

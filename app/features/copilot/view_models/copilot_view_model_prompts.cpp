@@ -1,0 +1,265 @@
+// The answer prompts of the copilot view model: validation, one ordered queue of stored changes,
+// rollback of the shown state when storing fails, and the prompt text sent to a running session.
+#include "copilot_view_model.h"
+
+namespace vq {
+
+namespace {
+std::optional<QString> idOf(const std::optional<InterviewAnswerInstruction> &instruction)
+{
+    return instruction ? std::optional<QString>(instruction->id()) : std::nullopt;
+}
+} // namespace
+
+void CopilotViewModel::applyAnswerInstructionState(
+    QList<InterviewAnswerInstruction> list, std::optional<InterviewAnswerInstruction> current)
+{
+    m_answerInstructions = std::move(list);
+    replaceSettings({.currentInterviewAnswerInstruction = Patch<InterviewAnswerInstruction>::of(current)});
+    m_answerInstructionsModel->setState(m_answerInstructions, idOf(current));
+}
+
+bool CopilotViewModel::sendAnswerInstructionToServer(const QString &description)
+{
+    InterviewCopilotInSessionSettings settings;
+    settings.answerInstruction = description;
+    return sendInSessionSettings(settings);
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::enqueueAnswerInstructionPersistence(std::function<QCoro::Task<Result<void>>()> work)
+{
+    const std::shared_ptr<SerialTaskQueue> queue = m_persistenceQueue;
+    co_return co_await queue->enqueue(std::move(work));
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::saveAnswerInstructionSnapshotInOrder(
+    QList<InterviewAnswerInstruction> list, std::optional<QString> id)
+{
+    InterviewSharedPreferencesRepository &preferences = m_preferences;
+    // Named before the wait: a temporary built inside a co_await expression may be destroyed twice.
+    SerialTaskQueue::Work work = [&preferences, list, id]() -> QCoro::Task<Result<void>> {
+        const Result<void> saved = co_await preferences.saveInterviewAnswerInstructions(list);
+        if (saved.isError()) {
+            co_return saved;
+        }
+        co_return co_await preferences.saveCurrentInterviewAnswerInstructionId(id);
+    };
+    co_return co_await enqueueAnswerInstructionPersistence(std::move(work));
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::saveCurrentAnswerInstructionIdInOrder(std::optional<QString> id)
+{
+    InterviewSharedPreferencesRepository &preferences = m_preferences;
+    SerialTaskQueue::Work work = [&preferences, id]() -> QCoro::Task<Result<void>> {
+        co_return co_await preferences.saveCurrentInterviewAnswerInstructionId(id);
+    };
+    co_return co_await enqueueAnswerInstructionPersistence(std::move(work));
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::loadInterviewAnswerInstructions()
+{
+    QPointer<CopilotViewModel> self(this);
+    const Result<QList<InterviewAnswerInstruction>> list = co_await m_preferences.getInterviewAnswerInstructions();
+    if (!self) {
+        co_return Result<void>::ok();
+    }
+    if (list.isError()) {
+        co_return Result<void>::error(list.error());
+    }
+    const Result<std::optional<QString>> storedId = co_await m_preferences.getCurrentInterviewAnswerInstructionId();
+    if (!self) {
+        co_return Result<void>::ok();
+    }
+    if (storedId.isError()) {
+        co_return Result<void>::error(storedId.error());
+    }
+    const QList<InterviewAnswerInstruction> &instructions = list.value();
+    const bool builtInStored = storedId.value() && storedId.value()->isEmpty();
+    std::optional<InterviewAnswerInstruction> current;
+    if (!builtInStored) {
+        if (storedId.value()) {
+            for (const InterviewAnswerInstruction &instruction : instructions) {
+                if (instruction.id() == *storedId.value()) {
+                    current = instruction;
+                    break;
+                }
+            }
+        }
+        if (!current && !instructions.isEmpty()) {
+            current = instructions.first();
+        }
+    }
+    applyAnswerInstructionState(instructions, current);
+    if (!builtInStored && idOf(current) != storedId.value()) {
+        const Result<void> saved = co_await saveCurrentAnswerInstructionIdInOrder(idOf(current));
+        if (!self) {
+            co_return Result<void>::ok();
+        }
+        if (saved.isError()) {
+            co_return saved;
+        }
+    }
+    notify();
+    co_return Result<void>::ok();
+}
+
+QCoro::Task<Result<bool>> CopilotViewModel::selectInterviewAnswerInstruction(std::optional<InterviewAnswerInstruction> instruction)
+{
+    std::optional<InterviewAnswerInstruction> chosen;
+    if (instruction) {
+        for (const InterviewAnswerInstruction &listed : m_answerInstructions) {
+            if (listed.id() == instruction->id()) {
+                chosen = listed;
+                break;
+            }
+        }
+        if (!chosen) {
+            co_return Result<bool>::ok(false);
+        }
+    }
+    const std::optional<InterviewAnswerInstruction> previous = m_settings.currentInterviewAnswerInstruction;
+    if (idOf(chosen) == idOf(previous)) {
+        co_return Result<bool>::ok(false);
+    }
+    QPointer<CopilotViewModel> self(this);
+    const int generation = ++m_answerInstructionGeneration;
+    applyAnswerInstructionState(m_answerInstructions, chosen);
+    notify();
+    const Result<void> saved = co_await saveAnswerInstructionSnapshotInOrder(m_answerInstructions, idOf(chosen));
+    if (!self) {
+        co_return saved.isOk() ? Result<bool>::ok(true) : Result<bool>::error(saved.error());
+    }
+    if (saved.isError()) {
+        if (generation == m_answerInstructionGeneration) {
+            applyAnswerInstructionState(m_answerInstructions, previous);
+            notify();
+        }
+        co_return Result<bool>::error(saved.error());
+    }
+    if (generation == m_answerInstructionGeneration) {
+        sendAnswerInstructionToServer(chosen ? chosen->description() : QString());
+    }
+    co_return Result<bool>::ok(true);
+}
+
+QCoro::Task<Result<bool>> CopilotViewModel::addInterviewAnswerInstruction(InterviewAnswerInstruction instruction)
+{
+    const InterviewAnswerInstruction normalized = instruction.normalized();
+    if (const auto failure = answerInstructionValidationFailure(normalized)) {
+        co_return Result<bool>::error(InterviewAnswerInstructionValidationException(*failure));
+    }
+    for (const InterviewAnswerInstruction &listed : m_answerInstructions) {
+        if (listed.id() == normalized.id()) {
+            co_return Result<bool>::error(
+                InterviewAnswerInstructionValidationException(InterviewAnswerInstructionValidationFailure::duplicateId));
+        }
+    }
+    QList<InterviewAnswerInstruction> newList = m_answerInstructions;
+    newList.append(normalized);
+    const std::optional<InterviewAnswerInstruction> current = m_settings.currentInterviewAnswerInstruction;
+    const std::optional<InterviewAnswerInstruction> newCurrent = m_answerInstructions.isEmpty() ? std::optional(normalized) : current;
+    co_return co_await applyAndPersistAnswerInstructionState(current, m_answerInstructions, newCurrent, newList);
+}
+
+QCoro::Task<Result<bool>> CopilotViewModel::updateInterviewAnswerInstruction(
+    InterviewAnswerInstruction listed, InterviewAnswerInstruction edited)
+{
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < m_answerInstructions.size(); ++i) {
+        if (m_answerInstructions.at(i).id() == listed.id()) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0) {
+        co_return Result<bool>::ok(false);
+    }
+    const InterviewAnswerInstruction updated = edited.copyWith(listed.id()).normalized();
+    if (const auto failure = answerInstructionValidationFailure(updated)) {
+        co_return Result<bool>::error(InterviewAnswerInstructionValidationException(*failure));
+    }
+    QList<InterviewAnswerInstruction> newList = m_answerInstructions;
+    newList[position] = updated;
+    const std::optional<InterviewAnswerInstruction> current = m_settings.currentInterviewAnswerInstruction;
+    const std::optional<InterviewAnswerInstruction> newCurrent = idOf(current) == listed.id() ? std::optional(updated) : current;
+    co_return co_await applyAndPersistAnswerInstructionState(current, m_answerInstructions, newCurrent, newList);
+}
+
+QCoro::Task<Result<bool>> CopilotViewModel::removeInterviewAnswerInstruction(InterviewAnswerInstruction instruction)
+{
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < m_answerInstructions.size(); ++i) {
+        if (m_answerInstructions.at(i).id() == instruction.id()) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0) {
+        co_return Result<bool>::ok(false);
+    }
+    QList<InterviewAnswerInstruction> newList = m_answerInstructions;
+    newList.removeAt(position);
+    const std::optional<InterviewAnswerInstruction> current = m_settings.currentInterviewAnswerInstruction;
+    std::optional<InterviewAnswerInstruction> newCurrent = current;
+    if (idOf(current) == instruction.id()) {
+        if (newList.isEmpty()) {
+            newCurrent.reset();
+        } else if (position < newList.size()) {
+            newCurrent = newList.at(position);
+        } else {
+            newCurrent = newList.last();
+        }
+    }
+    co_return co_await applyAndPersistAnswerInstructionState(current, m_answerInstructions, newCurrent, newList);
+}
+
+QCoro::Task<Result<bool>> CopilotViewModel::applyAndPersistAnswerInstructionState(
+    std::optional<InterviewAnswerInstruction> previousCurrent, QList<InterviewAnswerInstruction> previousList,
+    std::optional<InterviewAnswerInstruction> newCurrent, QList<InterviewAnswerInstruction> newList)
+{
+    QPointer<CopilotViewModel> self(this);
+    const int generation = ++m_answerInstructionGeneration;
+    applyAnswerInstructionState(newList, newCurrent);
+    notify();
+
+    InterviewSharedPreferencesRepository &preferences = m_preferences;
+    // Whether this operation is still the latest, read when the stored id fails.
+    const auto isLatest = [self, generation] { return self && generation == self->m_answerInstructionGeneration; };
+    SerialTaskQueue::Work work =
+        [&preferences, isLatest, previousList, previousCurrent, newList, newCurrent]() -> QCoro::Task<Result<void>> {
+            const Result<void> listSaved = co_await preferences.saveInterviewAnswerInstructions(newList);
+            if (listSaved.isError()) {
+                co_return listSaved;
+            }
+            const Result<void> idSaved = co_await preferences.saveCurrentInterviewAnswerInstructionId(idOf(newCurrent));
+            if (idSaved.isError() && isLatest()) {
+                // Put the stored list back in step with the stored id.
+                const Result<void> listRestored = co_await preferences.saveInterviewAnswerInstructions(previousList);
+                if (listRestored.isOk()) {
+                    co_await preferences.saveCurrentInterviewAnswerInstructionId(idOf(previousCurrent));
+                }
+            }
+            co_return idSaved;
+        };
+    const Result<void> saved = co_await enqueueAnswerInstructionPersistence(std::move(work));
+    if (!self) {
+        co_return saved.isOk() ? Result<bool>::ok(true) : Result<bool>::error(saved.error());
+    }
+    if (saved.isError()) {
+        if (generation == m_answerInstructionGeneration) {
+            applyAnswerInstructionState(previousList, previousCurrent);
+            notify();
+        }
+        co_return Result<bool>::error(saved.error());
+    }
+    if (generation == m_answerInstructionGeneration) {
+        const bool changed = idOf(previousCurrent) != idOf(newCurrent)
+            || (previousCurrent && newCurrent && previousCurrent->description() != newCurrent->description());
+        if (changed) {
+            sendAnswerInstructionToServer(newCurrent ? newCurrent->description() : QString());
+        }
+    }
+    co_return Result<bool>::ok(true);
+}
+
+} // namespace vq

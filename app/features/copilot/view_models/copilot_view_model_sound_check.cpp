@@ -1,0 +1,257 @@
+// Desktop capture permissions and the sound check of the copilot view model.
+#include "copilot_view_model.h"
+
+#include "utils/detached_task.h"
+
+namespace vq {
+
+namespace {
+const QString screenCapturePermissionText = QStringLiteral("请在系统设置里允许屏幕与系统音频权限，重启 App 后再检测。");
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&error)) {
+        return own->message();
+    }
+    return QString::fromUtf8(error.what());
+}
+} // namespace
+
+bool CopilotViewModel::nativeAudioPermissionsReady() const
+{
+    return m_nativeMicrophoneGranted && (m_captureMode != InterviewCaptureMode::advanced || m_nativeScreenCaptureGranted);
+}
+
+bool CopilotViewModel::nativeAudioDetectionComplete() const
+{
+    return m_nativeMicrophoneAudioDetected && (m_captureMode != InterviewCaptureMode::advanced || m_nativeSystemAudioDetected);
+}
+
+void CopilotViewModel::copyPermissionStatus(const DesktopAudioCapturePermissionStatus &status)
+{
+    m_nativeScreenCaptureGranted = status.screenCaptureGranted;
+    m_nativeMicrophoneGranted = status.microphoneGranted;
+    m_nativeMicrophoneDevicePresent = status.microphoneDevicePresent;
+}
+
+QString CopilotViewModel::microphonePermissionText() const
+{
+    return m_nativeMicrophoneDevicePresent ? QStringLiteral("请先允许麦克风权限。")
+                                           : QStringLiteral("未检测到麦克风设备，请连接麦克风后重新检测。");
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::checkNativeAudioPermissions()
+{
+    if (!m_usesNativeAudioCapture || !m_captureClient) {
+        co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
+    }
+    QPointer<CopilotViewModel> self(this);
+    const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
+    try {
+        const DesktopAudioCapturePermissionStatus status = co_await client->checkPermissions();
+        if (!self) {
+            co_return Result<void>::ok();
+        }
+        copyPermissionStatus(status);
+        m_nativeAudioCheckError.reset();
+        notify();
+        co_return Result<void>::ok();
+    } catch (const std::exception &error) {
+        const QString text = errorText(error);
+        if (self) {
+            m_nativeAudioCheckError = text;
+            notify();
+        }
+        co_return Result<void>::error(Exception(text));
+    }
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::requestNativeMicrophonePermission()
+{
+    if (!m_usesNativeAudioCapture || !m_captureClient) {
+        co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
+    }
+    QPointer<CopilotViewModel> self(this);
+    const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
+    try {
+        DesktopAudioCaptureSources microphoneOnly{DesktopAudioCaptureSource::microphone};
+        const DesktopAudioCapturePermissionStatus status = co_await client->requestPermissions(std::move(microphoneOnly));
+        if (!self) {
+            co_return Result<void>::ok();
+        }
+        copyPermissionStatus(status);
+        notify();
+        if (status.microphoneGranted) {
+            co_return Result<void>::ok();
+        }
+        co_return Result<void>::error(Exception(microphonePermissionText()));
+    } catch (const std::exception &error) {
+        co_return Result<void>::error(Exception(errorText(error)));
+    }
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::requestNativeAudioPermissions()
+{
+    if (!m_usesNativeAudioCapture || !m_captureClient) {
+        co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
+    }
+    QPointer<CopilotViewModel> self(this);
+    const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
+    try {
+        const DesktopAudioCapturePermissionStatus checked = co_await client->checkPermissions();
+        if (!self) {
+            co_return Result<void>::ok();
+        }
+        copyPermissionStatus(checked);
+        if (m_captureMode == InterviewCaptureMode::advanced && !m_nativeScreenCaptureGranted) {
+            m_nativeAudioCheckError = screenCapturePermissionText;
+            notify();
+        }
+        const DesktopAudioCapturePermissionStatus requested = co_await client->requestPermissions(nativeAudioCaptureSources(m_captureMode));
+        if (!self) {
+            co_return Result<void>::ok();
+        }
+        copyPermissionStatus(requested);
+        if (m_captureMode == InterviewCaptureMode::advanced && !m_nativeScreenCaptureGranted) {
+            m_nativeAudioCheckError = screenCapturePermissionText;
+            notify();
+            co_return Result<void>::error(Exception(screenCapturePermissionText));
+        }
+        if (m_nativeMicrophoneGranted) {
+            m_nativeAudioCheckError.reset();
+            notify();
+            co_return co_await startNativeAudioCheck();
+        }
+        const QString text = microphonePermissionText();
+        m_nativeAudioCheckError = text;
+        notify();
+        co_return Result<void>::error(Exception(text));
+    } catch (const std::exception &error) {
+        const QString text = errorText(error);
+        if (self) {
+            m_nativeAudioCheckError = text;
+            notify();
+        }
+        co_return Result<void>::error(Exception(text));
+    }
+}
+
+QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
+{
+    if (!m_usesNativeAudioCapture || !m_captureClient) {
+        co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
+    }
+    if (m_nativeAudioCheckRunning) {
+        co_return Result<void>::ok();
+    }
+    QPointer<CopilotViewModel> self(this);
+    const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
+    const Result<void> permissions = co_await checkNativeAudioPermissions();
+    if (!self || permissions.isError()) {
+        co_return permissions;
+    }
+    if (m_captureMode == InterviewCaptureMode::advanced && !m_nativeScreenCaptureGranted) {
+        m_nativeAudioCheckError = screenCapturePermissionText;
+        notify();
+        co_return Result<void>::error(Exception(screenCapturePermissionText));
+    }
+    if (!m_nativeMicrophoneGranted) {
+        const QString text = microphonePermissionText();
+        m_nativeAudioCheckError = text;
+        notify();
+        co_return Result<void>::error(Exception(text));
+    }
+    co_await cancelNativeAudioSubscription();
+    if (!self) {
+        co_return Result<void>::ok();
+    }
+    m_nativeSystemAudioDetected = false;
+    m_nativeMicrophoneAudioDetected = false;
+    m_nativeSystemAudioLevel = 0;
+    m_nativeMicrophoneAudioLevel = 0;
+    m_nativeAudioCheckError.reset();
+    m_nativeAudioSubscription = client->subscribe();
+    connect(m_nativeAudioSubscription.get(), &DesktopAudioCaptureSubscription::eventReceived, this,
+        [this](const DesktopAudioCaptureEvent &event) { handleNativeAudioCheckEvent(event); });
+    connect(m_nativeAudioSubscription.get(), &DesktopAudioCaptureSubscription::streamError, this, [this](const QString &text) {
+        m_nativeAudioCheckRunning = false;
+        m_nativeAudioCheckError = text;
+        notify();
+    });
+    try {
+        co_await client->start(nativeAudioCaptureSources(m_captureMode));
+    } catch (const std::exception &error) {
+        const QString text = errorText(error);
+        if (self) {
+            startDetached(cancelNativeAudioSubscription(), "copilot sound check subscription");
+            m_nativeAudioCheckRunning = false;
+            m_nativeAudioCheckError = text;
+            notify();
+        }
+        co_return Result<void>::error(Exception(text));
+    }
+    if (self) {
+        m_nativeAudioCheckRunning = true;
+        notify();
+    }
+    co_return Result<void>::ok();
+}
+
+QCoro::Task<void> CopilotViewModel::stopNativeAudioCheck()
+{
+    QPointer<CopilotViewModel> self(this);
+    const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
+    co_await cancelNativeAudioSubscription();
+    if (self && m_nativeAudioCheckRunning && client) {
+        try {
+            co_await client->stop();
+        } catch (const std::exception &error) {
+            if (self) {
+                m_nativeAudioCheckError = errorText(error);
+            }
+        }
+    }
+    if (self) {
+        m_nativeAudioCheckRunning = false;
+        notify();
+    }
+}
+
+QCoro::Task<void> CopilotViewModel::cancelNativeAudioSubscription()
+{
+    // Dropped from the view model at once; the cancellation itself may take a moment.
+    std::unique_ptr<DesktopAudioCaptureSubscription> subscription = std::move(m_nativeAudioSubscription);
+    if (subscription) {
+        disconnect(subscription.get(), nullptr, this, nullptr);
+        co_await subscription->cancel();
+    }
+}
+
+void CopilotViewModel::handleNativeAudioCheckEvent(const DesktopAudioCaptureEvent &event)
+{
+    if (const auto *level = std::get_if<DesktopAudioLevelEvent>(&event)) {
+        const bool heard = isAudioLevelHeard(level->rms, level->peak);
+        const double visual = nativeAudioVisualLevel(level->rms, level->peak);
+        if (level->source == DesktopAudioCaptureSource::microphone) {
+            m_nativeMicrophoneAudioDetected = m_nativeMicrophoneAudioDetected || heard;
+            m_nativeMicrophoneAudioLevel = visual;
+        } else {
+            m_nativeSystemAudioDetected = m_nativeSystemAudioDetected || heard;
+            m_nativeSystemAudioLevel = visual;
+        }
+        notify();
+    } else if (const auto *error = std::get_if<DesktopAudioCaptureErrorEvent>(&event)) {
+        m_nativeAudioCheckRunning = false;
+        m_nativeAudioCheckError = error->message;
+        notify();
+    } else if (const auto *status = std::get_if<DesktopAudioStatusEvent>(&event)) {
+        if (status->source == DesktopAudioCaptureSource::microphone && status->state == QLatin1String("restarting")) {
+            m_nativeMicrophoneAudioDetected = false;
+            m_nativeMicrophoneAudioLevel = 0;
+            m_nativeAudioCheckError.reset();
+            notify();
+        }
+    }
+}
+
+} // namespace vq

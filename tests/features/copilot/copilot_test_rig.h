@@ -1,0 +1,494 @@
+#pragma once
+
+#include "copilot_gate.h"
+#include "fake_latency_probe.h"
+
+#include "copilot/view_models/copilot_view_model.h"
+#include "account/api/user_api.h"
+#include "utils/exceptions.h"
+
+#include "await_task.h"
+#include "fake_clock.h"
+#include "in_memory_preferences_store.h"
+
+#include "utils/detached_task.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+namespace vq::test {
+
+// Analytics that records every event.
+class RecordingCopilotAnalytics final : public AppAnalyticsService
+{
+public:
+    struct Event {
+        QString name;
+        AnalyticsProperties properties;
+        [[nodiscard]] QVariant value(const QString &key) const
+        {
+            for (const auto &[name, value] : properties) {
+                if (name == key) {
+                    return value;
+                }
+            }
+            return {};
+        }
+        [[nodiscard]] QString action() const { return value(QStringLiteral("action")).toString(); }
+    };
+    QList<Event> events;
+
+    QCoro::Task<bool> track(QString eventName, AnalyticsProperties properties) override
+    {
+        events.append(Event{eventName, properties});
+        co_return true;
+    }
+    [[nodiscard]] QList<Event> actions(const QString &action) const
+    {
+        QList<Event> out;
+        for (const Event &event : events) {
+            if (event.name == QLatin1String("interview_action") && event.action() == action) {
+                out.append(event);
+            }
+        }
+        return out;
+    }
+};
+
+// The interview repository with scripted replies; a closed gate holds an operation's replies.
+class FakeInterviewRepository final : public InterviewRepository
+{
+public:
+    std::function<Result<ListThreads>(int page)> resumes = [](int) { return Result<ListThreads>::ok(ListThreads{1, {}}); };
+    QList<int> resumePages;
+    Gate resumesGate;
+
+    std::function<Result<InterviewLanguageCatalogLoad>(const std::optional<QString> &edge)> languages;
+    QList<std::optional<QString>> languageCalls;
+    QStringList languageLocales;
+    Gate languagesGate;
+    // Further gates, one per call in call order, each with the reply fixed when the call is made.
+    QList<Gate *> languageCallGates;
+
+    std::function<Result<InterviewModelTierCatalog>()> modelTiers;
+    std::function<Result<QList<InterviewEdgeNode>>()> edgeNodes = [] { return Result<QList<InterviewEdgeNode>>::ok({}); };
+    int edgeNodeCalls = 0;
+    Gate edgeNodesGate;
+    // Further gates, one per call in call order, each with the reply fixed when the call is made.
+    QList<Gate *> edgeNodeCallGates;
+
+    std::function<Result<QList<InterviewHotword>>()> hotwords = [] { return Result<QList<InterviewHotword>>::ok({}); };
+    QList<QStringList> replacedHotwords;
+    QList<std::pair<QString, std::optional<qint64>>> generateCalls;
+
+    std::function<Result<qint64>()> balance = [] { return Result<qint64>::ok(100); };
+    int balanceCalls = 0;
+    Gate balanceGate;
+
+    FakeInterviewRepository()
+    {
+        languages = [](const std::optional<QString> &edge) {
+            return Result<InterviewLanguageCatalogLoad>::ok(InterviewLanguageCatalogLoad{catalog(edge.value_or(QStringLiteral("main"))), {}});
+        };
+        modelTiers = [] { return Result<InterviewModelTierCatalog>::ok(tierCatalog()); };
+    }
+
+    // zh-CN (translatable to en-US) and en-US; an edge node's catalog lacks en-US when told so.
+    static InterviewLanguageCatalog catalog(const QString &nodeId, bool withEnglish = true, bool withTranslation = true)
+    {
+        InterviewLanguageCatalog c;
+        c.nodeId = nodeId;
+        c.defaultSource = QStringLiteral("zh-CN");
+        c.sources.append(InterviewLanguageOption{QStringLiteral("zh-CN"), QStringLiteral("中文"),
+            withTranslation ? QStringList{QStringLiteral("en-US")} : QStringList{}, {}});
+        if (withEnglish) {
+            c.sources.append(InterviewLanguageOption{QStringLiteral("en-US"), QStringLiteral("English"), {}, {}});
+        }
+        c.targets.append(InterviewLanguageOption{QStringLiteral("en-US"), QStringLiteral("英语"), {}, {}});
+        return c;
+    }
+    static InterviewModelTierCatalog tierCatalog()
+    {
+        InterviewModelTierCatalog c;
+        c.defaultTierId = QStringLiteral("standard");
+        c.tiers.append(std::make_shared<InterviewModelTier>(InterviewModelTier{QStringLiteral("standard"), QStringLiteral("标准"), {}, {}, 1, true}));
+        c.tiers.append(std::make_shared<InterviewModelTier>(InterviewModelTier{QStringLiteral("pro"), QStringLiteral("专业"), {}, {}, 2, false}));
+        return c;
+    }
+
+    QCoro::Task<Result<ListThreads>> listResumes(int page) override
+    {
+        resumePages.append(page);
+        co_await resumesGate.pass();
+        co_return resumes(page);
+    }
+    QCoro::Task<Result<Thread>> getResume(QString id) override { co_return Result<Thread>::ok(Thread{id, {}, {}, {}, {}}); }
+    QCoro::Task<Result<QString>> createResume(QString) override { co_return Result<QString>::error(StateException(QStringLiteral("unused"))); }
+    QCoro::Task<Result<void>> updateResume(QString, Resume) override { co_return Result<void>::error(StateException(QStringLiteral("unused"))); }
+    QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override { co_return Result<void>::error(StateException(QStringLiteral("unused"))); }
+    QCoro::Task<Result<void>> deleteResume(QString) override { co_return Result<void>::error(StateException(QStringLiteral("unused"))); }
+    QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString locale, std::optional<QString> edgeNodeId) override
+    {
+        languageLocales.append(locale);
+        languageCalls.append(edgeNodeId);
+        if (!languageCallGates.isEmpty()) {
+            Gate *gate = languageCallGates.takeFirst();
+            Result<InterviewLanguageCatalogLoad> reply = languages(edgeNodeId);
+            co_await gate->pass();
+            co_return reply;
+        }
+        co_await languagesGate.pass();
+        co_return languages(edgeNodeId);
+    }
+    QCoro::Task<Result<InterviewModelTierCatalog>> getInterviewModelTiers() override { co_return modelTiers(); }
+    QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override
+    {
+        ++edgeNodeCalls;
+        if (!edgeNodeCallGates.isEmpty()) {
+            Gate *gate = edgeNodeCallGates.takeFirst();
+            Result<QList<InterviewEdgeNode>> reply = edgeNodes();
+            co_await gate->pass();
+            co_return reply;
+        }
+        co_await edgeNodesGate.pass();
+        co_return edgeNodes();
+    }
+    QCoro::Task<Result<QList<InterviewHotword>>> listInterviewHotwords() override { co_return hotwords(); }
+    QCoro::Task<Result<QList<InterviewHotword>>> replaceInterviewHotwords(QStringList texts) override
+    {
+        replacedHotwords.append(texts);
+        QList<InterviewHotword> out;
+        for (const QString &text : texts) {
+            out.append(InterviewHotword{text});
+        }
+        co_return Result<QList<InterviewHotword>>::ok(out);
+    }
+    QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(QString resumeId, std::optional<qint64> attemptId) override
+    {
+        generateCalls.append({resumeId, attemptId});
+        co_return Result<InterviewHotwordGeneration>::ok(InterviewHotwordGeneration{{InterviewHotword{QStringLiteral("Qt")}}});
+    }
+    QCoro::Task<Result<qint64>> getUserBalance() override
+    {
+        ++balanceCalls;
+        co_await balanceGate.pass();
+        co_return balance();
+    }
+    [[nodiscard]] QString encodeInterviewCopilotInSessionSettings(const InterviewCopilotInSessionSettings &) const override { return {}; }
+    QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionSettings) override
+    {
+        co_return Result<WebSocketChannel>::error(StateException(QStringLiteral("unused")));
+    }
+
+    // Knowledge base and written test: not the copilot's.
+    QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int) override { co_return unused<GetQaPairsResponse>(); }
+    QCoro::Task<Result<void>> storeQaPairs(QList<QaPair>) override { co_return unused<void>(); }
+    QCoro::Task<Result<void>> updateQaPair(QaPair) override { co_return unused<void>(); }
+    QCoro::Task<Result<void>> deleteQaPair(QStringList) override { co_return unused<void>(); }
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override { co_return unused<qint64>(); }
+    QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile) override
+    {
+        co_return unused<KnowledgeImportUploadTarget>();
+    }
+    QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTarget, KnowledgeImportFile, std::function<void(double)>,
+        QPointer<KnowledgeImportUploadCancellation>) override
+    {
+        co_return unused<void>();
+    }
+    QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString, QStringList) override { co_return unused<KnowledgeImportBatch>(); }
+    QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(int, QList<KnowledgeImportBatchStatus>) override
+    {
+        co_return unused<QList<KnowledgeImportBatch>>();
+    }
+    QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64) override { co_return unused<KnowledgeImportBatch>(); }
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidate>) override
+    {
+        co_return unused<KnowledgeImportSaveAttempt>();
+    }
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64) override
+    {
+        co_return unused<KnowledgeImportSaveAttempt>();
+    }
+    StreamResponse<StreamMessage> getAnswerToWrittenTestQuestion(WrittenTestRequest) override
+    {
+        auto [controller, stream] = StreamController<StreamMessage>::create();
+        controller.addError(std::make_exception_ptr(StateException(QStringLiteral("unused"))));
+        controller.close();
+        return {stream, [] {}};
+    }
+
+private:
+    template<typename T>
+    static Result<T> unused()
+    {
+        return Result<T>::error(StateException(QStringLiteral("unused")));
+    }
+};
+
+// The session coordinator as the view model sees it: its state is set by the test, its starts are
+// scripted, and its signals are emitted by the test.
+class FakeSessionCoordinator final : public InterviewSessionCoordinator
+{
+public:
+    InterviewSessionLifecycleState state = InterviewSessionLifecycleState::idle;
+    bool connected = false;
+    InterviewTranscriptionStatus status = InterviewTranscriptionStatus::none;
+    QList<InterviewSessionStartRequestRef> starts;
+    std::function<InterviewSessionStartOperationResult(const InterviewSessionStartRequest &)> startReply =
+        [](const InterviewSessionStartRequest &) { return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::started, Result<void>::ok()}; };
+    // While starting, the state is `starting`; the reply's outcome decides the state afterwards.
+    Gate startGate;
+    QList<InterviewCopilotInSessionSettings> sentSettings;
+    bool sendSucceeds = true;
+    QList<bool> closes;
+    int disposes = 0;
+    QList<AppLifecycleState> lifecycle;
+
+    QCoro::Task<InterviewSessionStartOperationResult> startSessionOperation(InterviewSessionStartRequestRef request) override
+    {
+        starts.append(request);
+        state = InterviewSessionLifecycleState::starting;
+        co_await startGate.pass();
+        InterviewSessionStartOperationResult result = startReply(*request);
+        if (result.outcome == InterviewSessionStartOutcome::started) {
+            state = InterviewSessionLifecycleState::running;
+            connected = true;
+        } else {
+            state = InterviewSessionLifecycleState::idle;
+        }
+        co_return result;
+    }
+    bool sendSettings(const InterviewCopilotInSessionSettings &settings) override
+    {
+        if (!connected || !sendSucceeds) {
+            return false;
+        }
+        sentSettings.append(settings);
+        return true;
+    }
+    QCoro::Task<void> close(bool flushRecording, const InterviewSessionTransport *, std::optional<int>) override
+    {
+        closes.append(flushRecording);
+        state = InterviewSessionLifecycleState::idle;
+        connected = false;
+        co_return;
+    }
+    QCoro::Task<void> dispose() override
+    {
+        ++disposes;
+        co_return;
+    }
+    void updateAppLifecycle(AppLifecycleState s) override { lifecycle.append(s); }
+    void updateMicrophoneEnvironment(MobileMicrophoneCaptureEnvironmentState) override {}
+    void ensureDiagnosticsSession() override {}
+    void resetDiagnostics() override {}
+    [[nodiscard]] InterviewSessionLifecycleState lifecycleState() const override { return state; }
+    [[nodiscard]] InterviewTranscriptionStatus transcriptionStatus() const override { return status; }
+    [[nodiscard]] bool isConnected() const override { return connected; }
+    [[nodiscard]] InterviewSessionDiagnosticsSnapshot diagnosticsSnapshot() const override { return {}; }
+    [[nodiscard]] int transportGeneration() const override { return 0; }
+
+    // A running session as onSessionStarted leaves it.
+    void runSession(const QDateTime &at)
+    {
+        state = InterviewSessionLifecycleState::running;
+        connected = true;
+        Q_EMIT onSessionStarted(at);
+    }
+};
+
+class FakeCaptureSubscription final : public DesktopAudioCaptureSubscription
+{
+public:
+    bool active = true;
+    QCoro::Task<void> cancel() override
+    {
+        active = false;
+        co_return;
+    }
+    [[nodiscard]] bool isActive() const override { return active; }
+};
+
+// The host's capture as a script: permission replies, start and stop calls, events from the test.
+class FakeCaptureClient final : public DesktopAudioCaptureClient
+{
+public:
+    DesktopAudioCapturePermissionStatus checked{true, true, true};
+    DesktopAudioCapturePermissionStatus requested{true, true, true};
+    QList<DesktopAudioCaptureSources> requests;
+    QList<DesktopAudioCaptureSources> startsLog;
+    int stops = 0;
+    std::optional<QString> failCheck;
+    std::optional<QString> failStart;
+    QList<QPointer<FakeCaptureSubscription>> subscriptions;
+
+    QCoro::Task<DesktopAudioCapturePermissionStatus> checkPermissions() override
+    {
+        if (failCheck) {
+            throw DesktopAudioCaptureException(QStringLiteral("host"), *failCheck);
+        }
+        co_return checked;
+    }
+    QCoro::Task<DesktopAudioCapturePermissionStatus> requestPermissions(DesktopAudioCaptureSources sources) override
+    {
+        requests.append(sources);
+        co_return requested;
+    }
+    QCoro::Task<void> start(DesktopAudioCaptureSources sources) override
+    {
+        startsLog.append(sources);
+        if (failStart) {
+            throw DesktopAudioCaptureException(QStringLiteral("host"), *failStart);
+        }
+        co_return;
+    }
+    QCoro::Task<void> stop() override
+    {
+        ++stops;
+        co_return;
+    }
+    std::unique_ptr<DesktopAudioCaptureSubscription> subscribe() override
+    {
+        auto subscription = std::make_unique<FakeCaptureSubscription>();
+        subscriptions.append(subscription.get());
+        return subscription;
+    }
+    // Delivers an event to every active listener.
+    void emitEvent(const DesktopAudioCaptureEvent &event)
+    {
+        for (const auto &subscription : std::as_const(subscriptions)) {
+            if (subscription && subscription->active) {
+                Q_EMIT subscription->eventReceived(event);
+            }
+        }
+    }
+    [[nodiscard]] int activeSubscriptions() const
+    {
+        int n = 0;
+        for (const auto &subscription : subscriptions) {
+            n += subscription && subscription->active ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+// The in-memory store with one key whose writes fail (throw), once or always.
+class ScriptedPreferencesStore final : public PreferencesStore
+{
+public:
+    explicit ScriptedPreferencesStore(InMemoryPreferencesStore &inner)
+        : m_inner(inner)
+    {
+    }
+    QString failWritesOf;
+    bool failOnce = false;
+
+    std::optional<QString> getString(const QString &key) override { return m_inner.getString(key); }
+    std::optional<qint64> getInt(const QString &key) override { return m_inner.getInt(key); }
+    std::optional<double> getDouble(const QString &key) override { return m_inner.getDouble(key); }
+    std::optional<bool> getBool(const QString &key) override { return m_inner.getBool(key); }
+    std::optional<QStringList> getStringList(const QString &key) override { return m_inner.getStringList(key); }
+    bool containsKey(const QString &key) override { return m_inner.containsKey(key); }
+    QStringList keys() override { return m_inner.keys(); }
+    bool setString(const QString &key, const QString &value) override { check(key); return m_inner.setString(key, value); }
+    bool setInt(const QString &key, qint64 value) override { check(key); return m_inner.setInt(key, value); }
+    bool setDouble(const QString &key, double value) override { check(key); return m_inner.setDouble(key, value); }
+    bool setBool(const QString &key, bool value) override { check(key); return m_inner.setBool(key, value); }
+    bool setStringList(const QString &key, const QStringList &value) override { check(key); return m_inner.setStringList(key, value); }
+    bool remove(const QString &key) override { check(key); return m_inner.remove(key); }
+
+private:
+    void check(const QString &key)
+    {
+        if (!failWritesOf.isEmpty() && key == failWritesOf) {
+            if (failOnce) {
+                failWritesOf.clear();
+            }
+            throw PreferencesStoreException(QStringLiteral("write failed"));
+        }
+    }
+    InMemoryPreferencesStore &m_inner;
+};
+
+// The rating repository sends feedback through the account's API, which no copilot test reaches.
+class UnusedUserApi final : public UserApi
+{
+public:
+    QCoro::Task<Result<UserProfileApiModel>> getProfile() override { co_return Result<UserProfileApiModel>::error(unused()); }
+    QCoro::Task<Result<QString>> redeemCode(QString) override { co_return Result<QString>::error(unused()); }
+    QCoro::Task<Result<void>> sendFeedback(QString) override { co_return Result<void>::error(unused()); }
+
+private:
+    static StateException unused() { return StateException(QStringLiteral("not used by the copilot tests")); }
+};
+
+// One view model over fakes. `create()` builds it (its load starts at once); the fakes can be
+// scripted before.
+struct CopilotRig {
+    FakeClock clock;
+    InMemoryPreferencesStore store;
+    ScriptedPreferencesStore scripted{store};
+    AppSettingsProvider appSettings{store};
+    InterviewSharedPreferencesRepository preferences{scripted};
+    FakeInterviewRepository repository;
+    UnusedUserApi userApi;
+    UserRatingRepository rating{store, userApi};
+    RecordingCopilotAnalytics analytics;
+    std::shared_ptr<FakeCaptureClient> capture = std::make_shared<FakeCaptureClient>();
+    bool withCaptureClient = true;
+    std::shared_ptr<FakeSessionCoordinator> coordinator;
+    std::shared_ptr<FakeLatencyProbeControl> probe = std::make_shared<FakeLatencyProbeControl>();
+    std::optional<InterviewSessionCoordinatorWiring> wiring;
+    std::unique_ptr<CopilotViewModel> vm;
+
+    CopilotViewModel &create()
+    {
+        CopilotViewModelDependencies dependencies{
+            .analytics = analytics,
+            .appSettings = appSettings,
+            .preferences = preferences,
+            .repository = repository,
+            .rating = rating,
+            .clock = clock,
+            .createCaptureClient = [this]() -> std::shared_ptr<DesktopAudioCaptureClient> {
+                return withCaptureClient ? capture : nullptr;
+            },
+            .createCoordinator = [this](InterviewSessionCoordinatorWiring w) -> std::shared_ptr<InterviewSessionCoordinator> {
+                wiring = w;
+                coordinator = std::make_shared<FakeSessionCoordinator>();
+                return coordinator;
+            },
+            .createLatencyProbe = [this] { return makeFakeLatencyProbe(probe); },
+            .mainNodePingUrl = QUrl(QStringLiteral("https://main.example:443/ping")),
+        };
+        vm = std::make_unique<CopilotViewModel>(std::move(dependencies));
+        return *vm;
+    }
+
+    // Created, with its load finished (the fakes answer at once unless a gate is closed).
+    CopilotViewModel &loaded()
+    {
+        create();
+        if (vm->load().running()) {
+            (void)QTest::qWaitFor([this] { return !vm->load().running(); }, 2000);
+        }
+        return *vm;
+    }
+
+    // One server message with the given fields.
+    static InterviewCopilotMessage message(const QString &id, const QString &question = {}, const QString &answer = {},
+        const QString &sound = {}, const QString &microphone = {})
+    {
+        InterviewCopilotMessage m;
+        m.id = id;
+        m.question = question;
+        m.answer = answer;
+        m.sound = sound;
+        m.microphone = microphone;
+        return m;
+    }
+};
+
+} // namespace vq::test
