@@ -67,8 +67,10 @@ QCoro::Task<void> AppSettingsProvider::setLocale(AppLocale locale)
     if (locale == m_locale) {
         co_return;
     }
-    m_locale = locale;
+    // Stored first: a write that throws leaves the setting as it was, so a retry is not taken for
+    // a value already saved.
     m_store.setString(QLatin1String(localeKey), locale.toStored());
+    m_locale = locale;
     Q_EMIT changed();
 }
 
@@ -78,8 +80,8 @@ QCoro::Task<void> AppSettingsProvider::setFontScale(double scale)
     if (next == m_fontScale) {
         co_return;
     }
-    m_fontScale = next;
     m_store.setDouble(QLatin1String(fontScaleKey), next);
+    m_fontScale = next;
     Q_EMIT changed();
 }
 

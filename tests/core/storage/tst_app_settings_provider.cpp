@@ -113,22 +113,35 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
     }
 
-    void failedWriteDoesNotNotify()
+    // A write that fails changes nothing, not even in memory: the same choice made again once the
+    // store works is stored and announced.
+    void failedWriteChangesNothing()
     {
         InMemoryPreferencesStore prefs;
         prefs.failWrites = true;
         AppSettingsProvider settings(prefs);
         QSignalSpy changed(&settings, &AppSettingsProvider::changed);
-        bool threw = false;
-        awaitTask([](AppSettingsProvider &s, bool &t) -> QCoro::Task<void> {
-            try {
-                co_await s.setFontScale(1.3);
-            } catch (const PreferencesStoreException &) {
-                t = true;
-            }
-        }(settings, threw));
-        QVERIFY(threw);
+        const auto attempt = [&settings] {
+            bool threw = false;
+            awaitTask([](AppSettingsProvider &s, bool &t) -> QCoro::Task<void> {
+                try {
+                    co_await s.setFontScale(1.3);
+                    co_await s.setLocale({QStringLiteral("en"), {}});
+                } catch (const PreferencesStoreException &) {
+                    t = true;
+                }
+            }(settings, threw));
+            return threw;
+        };
+        QVERIFY(attempt());
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(settings.fontScale(), 1.0);
+
+        prefs.failWrites = false;
+        QVERIFY(!attempt());
+        QCOMPARE(prefs.values.value(QStringLiteral("app_font_scale")).toDouble(), 1.3);
+        QCOMPARE(prefs.values.value(QStringLiteral("app_locale")).toString(), QStringLiteral("en"));
+        QCOMPARE(changed.count(), 2);
     }
 };
 
