@@ -104,7 +104,7 @@ public:
         co_return Result<std::optional<QJsonValue>>::error(StateException(QStringLiteral("unused")));
     }
     StreamResponse<SseEvent> sendRawSseRequest(QString, std::optional<QString>) override { return {}; }
-    StreamResponse<QJsonValue> sendJsonStreamRequest(QString, QJsonObject) override { return {}; }
+    StreamResponse<QJsonValue> sendJsonStreamRequest(QString, JsonBody) override { return {}; }
     QCoro::Task<Result<WebSocketChannel>> connectWebSocket(QString, QueryParams, bool) override
     {
         co_return Result<WebSocketChannel>::error(StateException(QStringLiteral("unused")));

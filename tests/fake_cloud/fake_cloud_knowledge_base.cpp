@@ -497,6 +497,9 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     Route answer = apiRoute("POST", kWrittenQuestion, true);
     answer.jsonContentType = QByteArray("application/json");
     answer.requiredHeaders = { { "accept", "text/event-stream" }, { "cache-control", "no-cache" } };
+    answer.keyOrder = { { QString(),
+        { QStringLiteral("question_type"), QStringLiteral("text"), QStringLiteral("image_refs"), QStringLiteral("language"),
+            QStringLiteral("simple_question_instruction"), QStringLiteral("algo_programming_lang"), QStringLiteral("request_id") } } };
     answer.check = [this](const RecordedRequest &request) {
         QStringList problems = checkKeys(request.json(), request.describe(),
                                          { QStringLiteral("question_type"), QStringLiteral("text"), QStringLiteral("image_refs"), QStringLiteral("language"),

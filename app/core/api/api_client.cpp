@@ -370,7 +370,7 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
     return { stream, cancel };
 }
 
-StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJsonObject body)
+StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, JsonBody body)
 {
     using State = EventStreamState<QJsonValue>;
     auto state = std::make_shared<State>();
@@ -379,7 +379,7 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJ
     const QUrl url = m_origin.httpUrl(path);
     QPointer<ApiClientImpl> self(this);
 
-    auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url, QJsonObject body) -> QCoro::Task<void> {
+    auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url, QByteArray body) -> QCoro::Task<void> {
         std::optional<HeaderList> headers = co_await streamHeaders(self, state->cancelled);
         if (!headers) {
             state->out->close();
@@ -400,7 +400,7 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, QJ
                 [out](const std::exception_ptr &error) { out.addError(error); }, [out] { out.close(); } });
     };
 
-    controller.setOnListen([run, self, state, url, body] { startDetached(run(self, state, url, body), "JSON event stream"); });
+    controller.setOnListen([run, self, state, url, text = body.text()] { startDetached(run(self, state, url, text), "JSON event stream"); });
     auto cancel = [state] { state->cancel(); };
     controller.setOnCancel(cancel);
     return { stream, cancel };

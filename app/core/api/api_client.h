@@ -153,16 +153,16 @@ public:
     // hooks on a 401; other errors pass unchanged.
     virtual StreamResponse<SseEvent> sendRawSseRequest(QString path, std::optional<QString> lastEventId = std::nullopt) = 0;
 
-    // POST event stream with `body` as JSON: each event's data is decoded as JSON and given to
+    // POST event stream with `body` as its JSON text: each event's data is decoded as JSON and given to
     // `parser`. An event that does not decode or parse becomes an error and the stream goes on. A
     // refused stream ends with SseResponseException unchanged (no 401 hooks).
     template<typename F>
-    auto sendStreamRequest(QString path, QJsonObject body, F parser) -> StreamResponse<std::invoke_result_t<F, const QJsonValue &>>
+    auto sendStreamRequest(QString path, JsonBody body, F parser) -> StreamResponse<std::invoke_result_t<F, const QJsonValue &>>
     {
         return sendJsonStreamRequest(std::move(path), std::move(body)).map(std::move(parser));
     }
     // The same with each event's data decoded as JSON (any JSON value).
-    virtual StreamResponse<QJsonValue> sendJsonStreamRequest(QString path, QJsonObject body) = 0;
+    virtual StreamResponse<QJsonValue> sendJsonStreamRequest(QString path, JsonBody body) = 0;
 
     // WebSockets yield an open connection whose frames wait until its owner calls startReceiving().
     //
@@ -210,7 +210,7 @@ public:
 
     QCoro::Task<Result<std::optional<QJsonValue>>> sendJsonRequest(HttpMethod method, QString path, RequestOptions options) override;
     StreamResponse<SseEvent> sendRawSseRequest(QString path, std::optional<QString> lastEventId = std::nullopt) override;
-    StreamResponse<QJsonValue> sendJsonStreamRequest(QString path, QJsonObject body) override;
+    StreamResponse<QJsonValue> sendJsonStreamRequest(QString path, JsonBody body) override;
     QCoro::Task<Result<WebSocketChannel>> connectWebSocket(QString pathOrUrl, QueryParams query = {}, bool requireAuth = true) override;
     QCoro::Task<Result<WebSocketChannel>> connectRawSameOriginWebSocket(QString text) override;
 

@@ -10,13 +10,13 @@
 namespace vq {
 
 SseClient::SseClient(
-    QNetworkAccessManager &network, HeaderList headers, QString url, QString method, std::optional<QJsonObject> body, QObject *parent)
+    QNetworkAccessManager &network, HeaderList headers, QString url, QString method, std::optional<QByteArray> jsonBody, QObject *parent)
     : QObject(parent)
     , m_network(network)
     , m_headers(std::move(headers))
     , m_url(std::move(url))
     , m_method(std::move(method))
-    , m_body(std::move(body))
+    , m_body(std::move(jsonBody))
 { }
 
 SseClient::~SseClient()
@@ -80,7 +80,7 @@ void SseClient::startListening()
     const bool sendsBody = method == "POST" && m_body.has_value();
     if (sendsBody) {
         setHeader(headers, "Content-Type", "application/json");
-        payload = QJsonDocument(*m_body).toJson(QJsonDocument::Compact);
+        payload = *m_body;
     }
 
     const QNetworkRequest request = makeNetworkRequest(url, headers);

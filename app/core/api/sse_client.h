@@ -4,7 +4,7 @@
 #include "sse.h"
 #include "stream_response.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -28,7 +28,7 @@ class SseClient : public QObject
 public:
     // A closed client; nothing is sent before connect() gets its listener.
     SseClient(QNetworkAccessManager &network, HeaderList headers, QString url, QString method = QStringLiteral("GET"),
-        std::optional<QJsonObject> body = std::nullopt, QObject *parent = nullptr);
+        std::optional<QByteArray> jsonBody = std::nullopt, QObject *parent = nullptr);
     ~SseClient() override;
 
     // The stream of events; the request is sent when it gets its listener. A closed client starts
@@ -52,7 +52,7 @@ private:
     HeaderList m_headers;
     QString m_url;
     QString m_method;
-    std::optional<QJsonObject> m_body;
+    std::optional<QByteArray> m_body;
 
     std::optional<StreamController<SseEvent>> m_controller;
     QPointer<QNetworkReply> m_reply;

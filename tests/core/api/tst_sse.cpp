@@ -514,7 +514,7 @@ private Q_SLOTS:
         });
         const QJsonObject body { { QStringLiteral("k"), 1 } };
         for (const QString &method : { QStringLiteral("post"), QStringLiteral("GET") }) {
-            SseClient client(network, {}, cloud.url(QStringLiteral("/stream")), method, body);
+            SseClient client(network, {}, cloud.url(QStringLiteral("/stream")), method, JsonBody(body).text());
             Seen<SseEvent> seen;
             client.connect().listen(this, seen.listener());
             QTRY_VERIFY(seen.done);

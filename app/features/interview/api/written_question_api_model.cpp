@@ -53,17 +53,17 @@ WrittenTestRequestApiModel WrittenTestRequestApiModel::copyWith(QString newReque
     return out;
 }
 
-QJsonObject WrittenTestRequestApiModel::toJson() const
+OrderedJsonObject WrittenTestRequestApiModel::toJson() const
 {
-    return {
-        { QStringLiteral("question_type"), questionType },
-        { QStringLiteral("text"), text },
-        { QStringLiteral("image_refs"), QJsonArray::fromStringList(imageRefs) },
-        { QStringLiteral("language"), language },
-        { QStringLiteral("simple_question_instruction"), simpleQuestionInstruction },
-        { QStringLiteral("algo_programming_lang"), algoProgrammingLang },
-        { QStringLiteral("request_id"), requestId },
-    };
+    OrderedJsonObject json;
+    json.add(QStringLiteral("question_type"), questionType)
+        .add(QStringLiteral("text"), text)
+        .add(QStringLiteral("image_refs"), QJsonArray::fromStringList(imageRefs))
+        .add(QStringLiteral("language"), language)
+        .add(QStringLiteral("simple_question_instruction"), simpleQuestionInstruction)
+        .add(QStringLiteral("algo_programming_lang"), algoProgrammingLang)
+        .add(QStringLiteral("request_id"), requestId);
+    return json;
 }
 
 WrittenQuestionV3ImageUploadInput WrittenQuestionV3ImageUploadInput::fromImage(const WrittenTestQuestionImage &image)

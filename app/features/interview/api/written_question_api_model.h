@@ -29,8 +29,8 @@ struct WrittenTestRequestApiModel {
     [[nodiscard]] static WrittenTestRequestApiModel fromDomain(const WrittenTestRequest &request);
     [[nodiscard]] WrittenTestRequestApiModel copyWith(QString newRequestId, QStringList newImageRefs) const;
     // Keys question_type, text, image_refs, language, simple_question_instruction,
-    // algo_programming_lang, request_id.
-    [[nodiscard]] QJsonObject toJson() const;
+    // algo_programming_lang, request_id, in that order on the wire.
+    [[nodiscard]] OrderedJsonObject toJson() const;
     friend bool operator==(const WrittenTestRequestApiModel &, const WrittenTestRequestApiModel &) = default;
 };
 
