@@ -185,15 +185,17 @@ private Q_SLOTS:
         QVERIFY(!m_transport->sendAudio(QByteArray("late")));
     }
 
-    // The QWebSocket adapter against a loopback server: frames both ways and a clean close.
+    // The session socket against a loopback server: frames both ways and a clean close.
     void webSocketAdapterOnLoopback()
     {
         QWebSocketServer server(QStringLiteral("test"), QWebSocketServer::NonSecureMode);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         QSignalSpy connections(&server, &QWebSocketServer::newConnection);
 
-        auto client = std::make_shared<QWebSocket>();
-        QSignalSpy connected(client.get(), &QWebSocket::connected);
+        auto socket = std::make_unique<QWebSocket>();
+        QWebSocket *client = socket.get();
+        auto channel = std::make_shared<WebSocketConnection>(std::move(socket));
+        QSignalSpy connected(client, &QWebSocket::connected);
         client->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
         QVERIFY(connected.wait());
         QTRY_VERIFY(connections.count() > 0 || server.hasPendingConnections());
@@ -203,10 +205,11 @@ private Q_SLOTS:
         QSignalSpy peerBinaries(peer.get(), &QWebSocket::binaryMessageReceived);
 
         test::FakeClock clock;
-        InterviewSessionTransport transport(std::make_unique<QWebSocketInterviewSessionSocket>(client, clock),
+        InterviewSessionTransport transport(std::make_unique<WebSocketChannelInterviewSessionSocket>(channel, clock),
                                             &vq::encodeInterviewCopilotInSessionSettings);
         QSignalSpy events(&transport, &InterviewSessionTransport::eventReceived);
         QSignalSpy done(&transport, &InterviewSessionTransport::done);
+        transport.startReceiving();
 
         QVERIFY(transport.sendAudio(QByteArray(640, '\x05')));
         QVERIFY(transport.sendDiagnostics(QJsonObject{{QStringLiteral("n"), 1}}));
@@ -303,8 +306,10 @@ private Q_SLOTS:
         // A peer that completes the handshake and then never says a word.
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        auto client = std::make_shared<QWebSocket>();
-        QSignalSpy connected(client.get(), &QWebSocket::connected);
+        auto owned = std::make_unique<QWebSocket>();
+        QWebSocket *client = owned.get();
+        auto channel = std::make_shared<WebSocketConnection>(std::move(owned));
+        QSignalSpy connected(client, &QWebSocket::connected);
         client->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort())));
         QVERIFY(server.waitForNewConnection(5000));
         std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
@@ -323,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(connected.wait());
 
         test::FakeClock clock;
-        QWebSocketInterviewSessionSocket socket(client, clock);
+        WebSocketChannelInterviewSessionSocket socket(channel, clock);
         bool closed = false;
         auto closing = [](InterviewSessionSocket &s, bool &done) -> QCoro::Task<void> {
             co_await s.close();
@@ -335,7 +340,7 @@ private Q_SLOTS:
         QTRY_VERIFY(peer->bytesAvailable() > 0);
         QVERIFY(!closed);
         QCOMPARE(clock.activeTimerCount(), 1);
-        clock.advance(QWebSocketInterviewSessionSocket::closeTimeout);
+        clock.advance(WebSocketChannelInterviewSessionSocket::closeTimeout);
         QTRY_VERIFY(closed);
         QCOMPARE(client->state(), QAbstractSocket::UnconnectedState);
     }

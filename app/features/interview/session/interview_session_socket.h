@@ -63,28 +63,6 @@ Q_SIGNALS:
     void closed();
 };
 
-// The session socket over an open QWebSocket. It keeps the socket alive as long as it lives and
-// aborts it when destroyed. A close waits at most `closeTimeout` on `clock` for the peer's answer
-// (a half-open connection never gives one), then aborts the connection.
-class QWebSocketInterviewSessionSocket final : public InterviewSessionSocket
-{
-    Q_OBJECT
-
-public:
-    static constexpr std::chrono::milliseconds closeTimeout{5'000};
-
-    QWebSocketInterviewSessionSocket(std::shared_ptr<QWebSocket> socket, Clock &clock, QObject *parent = nullptr);
-    ~QWebSocketInterviewSessionSocket() override;
-
-    bool sendText(const QString &message) override;
-    bool sendBinary(const QByteArray &message) override;
-    QCoro::Task<void> close() override;
-
-private:
-    std::shared_ptr<QWebSocket> m_socket;
-    Clock &m_clock;
-};
-
 // The session socket over the open WebSocket the API client hands over. The connection stays the
 // client's: this adapter shares it, takes its frames (those kept since the handshake first, in
 // order) and closes it. A close sends the normal close code: Qt's WebSocket cannot send a close
