@@ -364,6 +364,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         session.token = QStringLiteral("edge-token-%1").arg(session.sessionId);
         session.nodeId = nodeId;
         session.region = node->value(QStringLiteral("region")).toString();
+        session.accountToken = QString::fromUtf8(exchange.request().header("Authorization")).remove(QStringLiteral("Bearer ")).trimmed();
         m_edgeSessions.append(session);
         exchange.respondOk(QJsonObject { { QStringLiteral("session_id"), session.sessionId },
             { QStringLiteral("context_id"), session.sessionId + 9000 }, { QStringLiteral("edge_session_token"), session.token },
@@ -381,7 +382,10 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     sessionQuery(session, false);
     session.check = checkSessionQuery;
     cloud.route(
-        session, [this](Exchange &exchange) { exchange.acceptWebSocket([this](QWebSocket *socket) { openSession(socket); }); });
+        session, [this](Exchange &exchange) {
+            const QString token = exchange.request().queryValue(QStringLiteral("token"));
+            exchange.acceptWebSocket([this, token](QWebSocket *socket) { openSession(socket, token, 0); });
+        });
 
     // The edge node's socket: its own one-time token in the query, never the account's.
     Route edge;
@@ -404,7 +408,8 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
             return;
         }
         prepared.used = true;
-        exchange.acceptWebSocket([this](QWebSocket *socket) { openSession(socket); });
+        exchange.acceptWebSocket(
+            [this, token = prepared.accountToken, id = prepared.sessionId](QWebSocket *socket) { openSession(socket, token, id); });
     });
 }
 
@@ -446,10 +451,14 @@ QList<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resumes() const
     return out;
 }
 
-void FakeInterviewCloud::openSession(QWebSocket *socket)
+void FakeInterviewCloud::openSession(QWebSocket *socket, const QString &accountToken, qint64 edgeSessionId)
 {
     m_sessionSockets.append(socket);
-    m_sessionPeers.append(new FakeInterviewSessionPeer(socket, m_sessionScript, socket));
+    auto *peer = new FakeInterviewSessionPeer(socket, m_sessionScript, socket);
+    m_sessionPeers.append(peer);
+    if (m_sessionOpened) {
+        m_sessionOpened(*peer, accountToken, edgeSessionId);
+    }
 }
 
 QList<FakeInterviewSessionPeer *> FakeInterviewCloud::sessionPeers() const

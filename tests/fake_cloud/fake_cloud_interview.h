@@ -3,6 +3,8 @@
 #include "fake_cloud.h"
 #include "fake_cloud_interview_session.h"
 
+#include <functional>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -53,7 +55,14 @@ public:
         QString nodeId;
         QString region;
         bool used = false;
+        // The login token of the account that prepared it.
+        QString accountToken;
     };
+
+    // Told of every session socket opened, after its peer played the script's opening frames: the
+    // peer, the login token of the account it belongs to, and the edge session's id (0 on the
+    // cloud's own socket).
+    using SessionOpenedHandler = std::function<void(FakeInterviewSessionPeer &peer, const QString &accountToken, qint64 edgeSessionId)>;
 
     void install(FakeCloud &cloud) override;
     void seedDemo(FakeCloud &cloud) override;
@@ -83,6 +92,7 @@ public:
 
     // How session sockets opened from now on behave.
     void setSessionScript(const FakeInterviewSessionScript &script) { m_sessionScript = script; }
+    void setSessionOpenedHandler(SessionOpenedHandler handler) { m_sessionOpened = std::move(handler); }
     // The peer of every session socket opened (cloud and edge), oldest first.
     [[nodiscard]] QList<FakeInterviewSessionPeer *> sessionPeers() const;
 
@@ -105,7 +115,8 @@ private:
     QList<QPointer<QWebSocket>> m_sessionSockets;
     FakeInterviewSessionScript m_sessionScript;
     QList<QPointer<FakeInterviewSessionPeer>> m_sessionPeers;
-    void openSession(QWebSocket *socket);
+    SessionOpenedHandler m_sessionOpened;
+    void openSession(QWebSocket *socket, const QString &accountToken, qint64 edgeSessionId);
     qint64 m_nextResume = 101;
     qint64 m_clockMs = 1700000000000;
 };

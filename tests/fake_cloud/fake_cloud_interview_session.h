@@ -63,6 +63,8 @@ public:
     void sendMessage(const QString &id, const QString &question, const QString &answer);
     // An envelope with a business code: {"code": code, "msg": message}.
     void sendCode(qint64 code, const QString &message);
+    // The session id later acknowledgements name.
+    void setSessionId(qint64 sessionId) { m_script.sessionId = sessionId; }
     // Closes normally, or drops the connection without a close frame.
     void close();
     void drop();

@@ -340,6 +340,16 @@ std::optional<FakeUserCloud::Account> FakeUserCloud::accountOfToken(const QStrin
     return account(m_tokenOwners.value(token));
 }
 
+std::optional<FakeUserCloud::Account> FakeUserCloud::accountOfPhone(const QString &phone) const
+{
+    for (const Account &candidate : m_accounts) {
+        if (candidate.phone == phone) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
 QJsonObject FakeUserCloud::loginAnswer(const QString &userId)
 {
     QJsonObject answer { { QStringLiteral("token"), issueToken(userId) } };

@@ -74,6 +74,7 @@ public:
 
     [[nodiscard]] std::optional<Account> account(const QString &userId) const;
     [[nodiscard]] std::optional<Account> accountOfToken(const QString &token) const;
+    [[nodiscard]] std::optional<Account> accountOfPhone(const QString &phone) const;
     // Every token handed out, oldest first.
     [[nodiscard]] const QStringList &issuedTokens() const { return m_issuedTokens; }
     // Identifiers a code was sent to, in order.

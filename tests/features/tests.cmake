@@ -100,3 +100,9 @@ foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules)
             ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
     LIBS vq_copilot)
 endforeach()
+
+# The local cloud's scripted interviewer against the real session coordinator.
+vq_add_test(tst_scripted_interviewer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_scripted_interviewer.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
+  LIBS fake_cloud vq_interview)

@@ -1,7 +1,9 @@
 // The fake cloud as a server on 127.0.0.1, for trying the app by hand (see README.md).
 
 #include "fake_cloud.h"
+#include "fake_cloud_interview.h"
 #include "fake_cloud_user.h"
+#include "fake_cloud_scripted_interviewer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -9,7 +11,9 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace vq::test;
 
@@ -24,6 +28,14 @@ int main(int argc, char **argv)
     const QCommandLineOption portOption(
         QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."), QStringLiteral("port"), QStringLiteral("8787"));
     parser.addOption(portOption);
+    const QCommandLineOption pointsOption(QStringLiteral("points"),
+        QStringLiteral("The demo account's balance at start (a small one reaches the low-balance card and the exhausted dialog in "
+                       "minutes)."),
+        QStringLiteral("points"), QStringLiteral("1200"));
+    parser.addOption(pointsOption);
+    const QCommandLineOption rateOption(QStringLiteral("points-per-minute"),
+        QStringLiteral("Points a live interview takes per minute (0: none)."), QStringLiteral("rate"), QStringLiteral("10"));
+    parser.addOption(rateOption);
     parser.process(app);
 
     bool ok = false;
@@ -59,6 +71,31 @@ int main(int argc, char **argv)
     // The captcha service's browser client, for a build whose captcha page loads it (README.md).
     FakeUserCloud::serveCaptchaClient(cloud);
     cloud.seedDemo();
+
+    auto &users = cloud.area<FakeUserCloud>();
+    const qint64 demoPoints = parser.value(pointsOption).toLongLong();
+    const int pointsPerMinute = std::max(0, parser.value(rateOption).toInt());
+    if (const auto demo = users.accountOfPhone(QStringLiteral("+8613800138000"))) {
+        users.addPoints(demo->userId, demoPoints - demo->point);
+    }
+    // Every live-interview socket gets a scripted interviewer that charges the account it belongs
+    // to (for an unknown token, the account signed in last).
+    cloud.area<FakeInterviewCloud>().setSessionOpenedHandler(
+        [&users, pointsPerMinute](FakeInterviewSessionPeer &peer, const QString &token, qint64 edgeSessionId) {
+            std::optional<FakeUserCloud::Account> account = users.accountOfToken(token);
+            if (!account && !users.issuedTokens().isEmpty()) {
+                account = users.accountOfToken(users.issuedTokens().last());
+            }
+            const QString userId = account ? account->userId : QString();
+            ScriptedInterviewer::Account charged {
+                [&users, userId] {
+                    const auto current = users.account(userId);
+                    return current ? current->point : qint64(0);
+                },
+                [&users, userId](qint64 delta) { users.addPoints(userId, delta); },
+            };
+            new ScriptedInterviewer(peer, edgeSessionId > 0 ? edgeSessionId : 1, std::move(charged), pointsPerMinute);
+        });
 
     // The first line names the origin; scripts read it to find the port.
     out << "devcloud listening on " << cloud.origin() << Qt::endl;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace vq::test {
+
+class FakeInterviewSessionPeer;
+
+// The other side of one live-interview socket for devcloud, played at a human pace: it says the
+// session is ready, and once audio arrives it runs a short interview (the interviewer's words as
+// transcript, each question, then its suggested answer in small pieces). A typed question gets a
+// streamed answer whether audio arrives or not. While the session lasts it takes points from the
+// account at `pointsPerMinute`; at zero it ends the session as the cloud does (407002). `pace`
+// scales every pause of the play (1: a human pace; 0: as fast as the event loop runs, for tests).
+class ScriptedInterviewer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Account {
+        // The account's balance now.
+        std::function<qint64()> points;
+        // Adds (or with a negative value takes) points.
+        std::function<void(qint64)> addPoints;
+    };
+
+    ScriptedInterviewer(FakeInterviewSessionPeer &peer, qint64 sessionId, Account account, int pointsPerMinute, double pace = 1.0);
+
+private:
+    struct Step {
+        int delayMs = 0;
+        QString id;
+        QString field;
+        QString text;
+    };
+
+    void frameArrived();
+    void startInterview();
+    void queueQuestion(const QString &id, const QString &interviewerWords, const QString &question, const QString &answer,
+                       const QString &userWords);
+    void queueText(const QString &id, const QString &field, const QString &text, int piece, int delayMs);
+    void playNext();
+    void chargeMinuteShare();
+
+    [[nodiscard]] int paced(int delayMs) const;
+
+    QPointer<FakeInterviewSessionPeer> m_peer;
+    Account m_account;
+    double m_pace;
+    qsizetype m_framesSeen = 0;
+    bool m_interviewStarted = false;
+    int m_typedQuestions = 0;
+    QList<Step> m_steps;
+    QTimer m_player;
+    QTimer m_meter;
+};
+
+} // namespace vq::test
