@@ -22,6 +22,8 @@ Item {
         visible: root.status === 1
         text: root.question ? root.question.answerMarkdown : ""
         textFormat: Text.MarkdownText
+        // List items are laid out a little past the text width; the padding keeps them inside.
+        rightPadding: 20
         wrapMode: Text.Wrap
         font.family: AppTheme.bodyLarge.family
         font.pixelSize: 16 * AppTheme.fontScale

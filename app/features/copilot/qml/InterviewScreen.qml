@@ -114,6 +114,9 @@ FocusScope {
                 orientation: ListView.Horizontal
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange
+                preferredHighlightBegin: 0
+                preferredHighlightEnd: pager.width
+                highlightMoveDuration: 0
                 boundsBehavior: Flickable.DragOverBounds
                 clip: true
                 model: root.st.questions
