@@ -91,7 +91,21 @@ void InterviewScreenState::open()
     if (m_services.keepAwake) {
         m_services.keepAwake(true);
     }
-    // The desktop layout reads the balance now and every minute while a session runs.
+    updatePointsTimer();
+}
+
+void InterviewScreenState::updatePointsTimer()
+{
+    // The desktop layout reads the balance when it appears and every minute while a session runs.
+    const bool wanted = m_open && !m_closed && m_expanded;
+    if (wanted == bool(m_pointsTimer)) {
+        return;
+    }
+    if (!wanted) {
+        m_pointsTimer.reset();
+        m_wasLive = false;
+        return;
+    }
     m_pointsTimer = m_services.clock.createTimer();
     connect(m_pointsTimer.get(), &AppTimer::timeout, this, &InterviewScreenState::onPointsTick);
     m_pointsTimer->start(pointsRefreshInterval);
@@ -235,6 +249,7 @@ void InterviewScreenState::setExpanded(bool expanded)
     if (m_expanded != expanded) {
         m_expanded = expanded;
         Q_EMIT expandedChanged();
+        updatePointsTimer();
     }
 }
 

@@ -166,6 +166,7 @@ private:
     bool startRefusedForPoints(const std::optional<Result<InterviewSessionStartOutcome>> &result);
     void removeUnseen(const QString &id);
     void onPointsTick();
+    void updatePointsTimer();
     // Runs `step` after the current frame's work, unless the screen has closed meanwhile.
     void afterFrame(std::function<void()> step);
 
