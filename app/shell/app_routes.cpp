@@ -4,6 +4,7 @@
 #include "shell_qml.h"
 
 #include "auth/auth_routes.h"
+#include "copilot/copilot_routes.h"
 #include "landing/landing_routes.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "settings/settings_routes.h"
@@ -99,7 +100,7 @@ RouteTable appRouteTable(RouteContext &context)
     auto &routes = table.routes;
 
     // Each feature's routes.
-    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes}) {
+    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes}) {
         for (RouteDefinition &route : featureRoutes(context)) {
             routes.push_back(std::move(route));
         }
@@ -152,9 +153,6 @@ RouteTable appRouteTable(RouteContext &context)
                       unlessExtra([](const QVariant &extra) { return extra.metaType() == QMetaType::fromType<InterviewJdPickerRouteExtra>(); },
                                   QStringLiteral("/")),
                       placeholder(QStringLiteral("选择岗位分析"), QStringLiteral("Choose a job description"))});
-    routes.push_back({QStringLiteral("/copilot/interview/session"), {}, false,
-                      unlessExtra(objectOf("vq::CopilotViewModel"), QStringLiteral("/")),
-                      placeholder(QStringLiteral("面试进行中"), QStringLiteral("Live interview"))});
     routes.push_back({QStringLiteral("/copilot/pc-relay"), {}, false, {}, [platform](Navigator &router, const RouteState &state) {
                           const auto purpose = guardedPcRelayPurposeFromRouteExtra(state.extra, pcRelayOffered(platform),
                                                                                    pcRelayWrittenTestAllowed(platform));

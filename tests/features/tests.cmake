@@ -93,11 +93,12 @@ endif()
 
 # The copilot view model over fakes of the session coordinator, the repository, the capture client
 # and the latency probe; its rules and list models alone.
-foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules)
+foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules tst_copilot_screens)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/interview_screen_rig.h
     LIBS vq_copilot)
 endforeach()
 

@@ -25,3 +25,15 @@ qt_add_qml_module(tst_qml
   OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/qml_module/Velmotin/Test")
 add_test(NAME tst_qml COMMAND tst_qml -input ${CMAKE_CURRENT_LIST_DIR})
 set_tests_properties(tst_qml PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The live-interview screen over a copilot view model with a scripted session (also rendered by the
+# preview tool).
+set(VQ_INTERVIEW_SCREEN_FIXTURE
+  ${CMAKE_CURRENT_LIST_DIR}/support/interview_screen_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/interview_screen_fixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/copilot_gate.h
+  ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/fake_latency_probe.cpp)
+target_sources(tst_qml PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})
+target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot ${CMAKE_CURRENT_LIST_DIR}/support)
+target_sources(vq_ui_preview PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})
+target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot ${CMAKE_CURRENT_LIST_DIR}/support)

@@ -2,11 +2,15 @@
 
 #include "utils/exceptions.h"
 
+#include <QLoggingCategory>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
 namespace vq {
+
+Q_LOGGING_CATEGORY(lcDisplayWakeLock, "vq.platform.wakelock")
 
 DisplayWakeLock::~DisplayWakeLock() = default;
 
@@ -18,7 +22,8 @@ QCoro::Task<void> SystemDisplayWakeLock::setEnabled(bool enabled)
         throw StateException(QStringLiteral("SetThreadExecutionState failed"));
     }
 #else
-    Q_UNUSED(enabled);
+    // No screen-saver inhibitor here: the request is only logged.
+    qCInfo(lcDisplayWakeLock) << "display wake lock" << (enabled ? "on" : "off") << "(not available on this platform)";
 #endif
     co_return;
 }

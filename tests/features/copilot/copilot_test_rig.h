@@ -243,6 +243,8 @@ public:
     QList<InterviewCopilotInSessionSettings> sentSettings;
     bool sendSucceeds = true;
     QList<bool> closes;
+    // Closing a running session reports its end, as the real coordinator does, ended by the user.
+    bool endsSessionOnClose = false;
     int disposes = 0;
     QList<AppLifecycleState> lifecycle;
 
@@ -271,8 +273,12 @@ public:
     QCoro::Task<void> close(bool flushRecording, const InterviewSessionTransport *, std::optional<int>) override
     {
         closes.append(flushRecording);
+        const bool wasRunning = connected;
         state = InterviewSessionLifecycleState::idle;
         connected = false;
+        if (endsSessionOnClose && wasRunning) {
+            Q_EMIT onSessionEnded(true);
+        }
         co_return;
     }
     QCoro::Task<void> dispose() override

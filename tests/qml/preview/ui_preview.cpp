@@ -29,6 +29,7 @@
 #include "utils/detached_task.h"
 
 #include "fake_cloud.h"
+#include "interview_screen_fixture.h"
 #include "fake_cloud_updates.h"
 #include "in_memory_preferences_store.h"
 
@@ -111,9 +112,11 @@ int main(int argc, char **argv)
     const QCommandLineOption updateOption(QStringLiteral("update-dialog"),
                                           QStringLiteral("Open the update dialog over the location: ready, downloading, failed or no-installer."),
                                           QStringLiteral("state"));
+    const QCommandLineOption interviewOption(QStringLiteral("interview-session"),
+                                             QStringLiteral("Open the live-interview screen mid-interview (a scripted session)."));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
-                       paywallOption, updateOption, outOption});
+                       paywallOption, updateOption, interviewOption, outOption});
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -122,6 +125,8 @@ int main(int argc, char **argv)
     }
 
     vq::registerQmlModules();
+    // Outlives the router and the view: the live-interview page borrows its view model.
+    std::unique_ptr<vq::test::InterviewScreenFixture> interview;
     vq::test::FakeAuthRepository auth(parser.isSet(signedInOption));
     auth.acceptsCodeRequests = true;
     vq::test::RecordingUrlLauncher launcher;
@@ -245,6 +250,16 @@ int main(int argc, char **argv)
             }
         }
     });
+
+    // The live-interview screen over a scripted session.
+    if (parser.isSet(interviewOption)) {
+        interview = std::make_unique<vq::test::InterviewScreenFixture>();
+        interview->scriptMidInterview(parser.value(languageOption) == QLatin1String("zh"));
+        QTimer::singleShot(100, &app, [&] {
+            router.go(QStringLiteral("/copilot/interview/session"),
+                      QVariant::fromValue<QObject *>(interview->screenState()->viewModel()));
+        });
+    }
 
     int result = 1;
     // Give the page time to load its images and settle its first layout.

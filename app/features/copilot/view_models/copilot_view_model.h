@@ -220,6 +220,7 @@ public:
     Q_INVOKABLE void clearAudioNotice() { setAudioNotice(std::nullopt); }
     Q_INVOKABLE void clearNewQuestion() { setNewQuestion(std::nullopt); }
     Q_INVOKABLE void clearLowBalanceWarning() { setLowBalanceWarning(std::nullopt); }
+    Q_INVOKABLE void clearBalanceExhausted() { setBalanceExhausted(false); }
 
     // ---- Settings ----
     [[nodiscard]] std::optional<InterviewLanguageCatalog> interviewLanguageCatalog() const;

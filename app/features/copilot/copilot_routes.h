@@ -1,0 +1,13 @@
+#pragma once
+
+#include "navigation/route_definition.h"
+
+namespace vq {
+
+// /copilot/interview/session: the live-interview screen over the view model that Home passes as
+// the route's extra (any other extra lands on "/"). Its page reads the notifications, the clock,
+// the language setting and, when the build has them, the paywall, the store-review prompter and
+// the display wake lock from the registry.
+RouteDefinitions copilotRoutes(RouteContext &context);
+
+} // namespace vq

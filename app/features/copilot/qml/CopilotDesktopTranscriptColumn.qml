@@ -1,0 +1,166 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Velmotin.Core
+import Velmotin.Copilot
+
+// The running transcript, followed at its end while the user is there; the transcription status
+// as an amber notice, or the green "transcribing" mark while all is well.
+Item {
+    id: root
+
+    property var lines: []
+    // id ":" text length of each line: a new line or a growing one moves the list.
+    property string signature
+    property bool live: false
+    property string problemText
+    property bool transcribing: false
+    property string emptyText
+
+    property string lastSignature
+
+    objectName: "desktop-transcript-column"
+
+    onSignatureChanged: {
+        if (root.signature !== root.lastSignature) {
+            root.lastSignature = root.signature
+            follow.markContentChanged()
+        }
+    }
+    Component.onCompleted: {
+        root.lastSignature = root.signature
+        if (root.lines.length > 0) {
+            follow.markContentChanged()
+        }
+    }
+    Component.onDestruction: follow.dispose()
+
+    FollowTailController {
+        id: follow
+        objectName: "desktop-transcript-follow"
+        list: list
+    }
+
+    Item {
+        id: header
+        width: root.width
+        height: 24
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: L.t("对话记录", "Transcript")
+            font.family: AppTheme.titleSmall.family
+            font.pixelSize: AppTheme.titleSmall.pixelSize
+            font.weight: Font.DemiBold
+            color: AppTheme.ink
+        }
+        Row {
+            objectName: "desktop-transcribing"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.transcribing
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 8
+                height: 8
+                radius: 4
+                color: "#1F8A4C"
+            }
+            Text {
+                text: L.t("转写正常", "Transcribing")
+                font: AppTheme.labelMedium
+                color: "#1F8A4C"
+            }
+        }
+    }
+
+    Rectangle {
+        id: notice
+        objectName: "desktop-transcript-notice"
+        anchors.top: header.bottom
+        anchors.topMargin: visible ? 10 : 0
+        width: root.width
+        height: visible ? noticeText.implicitHeight + 16 : 0
+        visible: root.problemText.length > 0
+        radius: 10
+        color: "#FFF4DF"
+        border.width: 1
+        border.color: "#F2D39B"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.problemText
+        Text {
+            id: noticeText
+            x: 10
+            y: 8
+            width: parent.width - 20
+            text: root.problemText
+            wrapMode: Text.Wrap
+            font: AppTheme.bodySmall
+            color: "#8A5A00"
+        }
+    }
+
+    Text {
+        anchors.top: notice.bottom
+        anchors.topMargin: 16
+        width: root.width
+        visible: root.lines.length === 0
+        text: root.emptyText
+        wrapMode: Text.Wrap
+        font: AppTheme.bodyMedium
+        color: AppTheme.secondaryText
+    }
+
+    ListView {
+        id: list
+        objectName: "desktop-transcript-list"
+        anchors.top: notice.bottom
+        anchors.topMargin: 12
+        anchors.bottom: parent.bottom
+        width: root.width
+        visible: root.lines.length > 0
+        clip: true
+        spacing: 12
+        bottomMargin: follow.pending ? 52 : 0
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.lines
+        delegate: Column {
+            id: line
+            required property var modelData
+            width: ListView.view.width
+            spacing: 2
+            Text {
+                visible: line.modelData.speaker.length > 0
+                text: line.modelData.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")
+                font.family: AppTheme.labelSmall.family
+                font.pixelSize: AppTheme.labelSmall.pixelSize
+                font.weight: Font.DemiBold
+                color: line.modelData.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
+            }
+            Text {
+                width: parent.width
+                text: line.modelData.text
+                wrapMode: Text.Wrap
+                font: AppTheme.bodyMedium
+                color: AppTheme.ink
+            }
+            Text {
+                width: parent.width
+                visible: text.length > 0
+                text: line.modelData.secondaryText
+                wrapMode: Text.Wrap
+                font: AppTheme.bodySmall
+                color: AppTheme.secondaryText
+            }
+        }
+    }
+
+    FollowTailPill {
+        objectName: "desktop-transcript-pill"
+        visible: follow.pending
+        anchors.horizontalCenter: list.horizontalCenter
+        anchors.bottom: list.bottom
+        anchors.bottomMargin: 8
+        label: L.t("有新对话", "New lines below")
+        onClicked: follow.restoreFollowAndScroll()
+    }
+}

@@ -1,0 +1,51 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmotin.Core
+import Velmotin.Copilot
+
+// The phone page of one question: its label row, the question and its answer, always draggable.
+Flickable {
+    id: root
+
+    required property var question
+    property real padding: 20
+
+    clip: true
+    contentWidth: width
+    contentHeight: column.implicitHeight + root.padding * 2
+    boundsBehavior: Flickable.DragOverBounds
+    flickableDirection: Flickable.VerticalFlick
+    ScrollBar.vertical: ScrollBar { }
+
+    Column {
+        id: column
+        x: root.padding
+        y: root.padding
+        width: root.width - root.padding * 2
+        spacing: 10
+        CopilotQuestionLabelRow { question: root.question }
+        Text {
+            objectName: "phone-question-text"
+            width: parent.width
+            text: root.question.question.length > 0 ? root.question.question : L.t("等待问题内容", "Waiting for the question")
+            wrapMode: Text.Wrap
+            font.family: AppTheme.titleLarge.family
+            font.pixelSize: AppTheme.titleLarge.pixelSize
+            font.weight: Font.DemiBold
+            color: AppTheme.ink
+        }
+        Text {
+            width: parent.width
+            visible: text.length > 0
+            text: root.question.secondaryText
+            wrapMode: Text.Wrap
+            font: AppTheme.bodyMedium
+            color: AppTheme.secondaryText
+        }
+        CopilotAnswerBody {
+            width: parent.width
+            question: root.question
+        }
+    }
+}

@@ -1,0 +1,100 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+import Velmotin.Copilot
+
+// The session's questions in a phone sheet; choosing one calls `chosen(index)`.
+CopilotPhoneSheet {
+    id: root
+
+    property var questions: []
+    property int currentIndex: -1
+
+    signal chosen(int index)
+
+    objectName: "phone-question-sheet"
+    title: L.t("本场问题", "Questions")
+    subtitle: root.questions.length + L.t(" 题", " questions")
+    bodyHeight: root.questions.length === 0 ? 80 : list.contentHeight
+
+    onOpened: {
+        if (root.currentIndex >= 0 && root.currentIndex < root.questions.length) {
+            list.positionViewAtIndex(root.currentIndex, ListView.Center)
+        }
+    }
+
+    Text {
+        visible: root.questions.length === 0
+        anchors.centerIn: parent
+        text: L.t("暂无问答", "No content")
+        font: AppTheme.bodyMedium
+        color: AppTheme.secondaryText
+    }
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        spacing: 4
+        model: root.questions
+        delegate: T.AbstractButton {
+            id: row
+            required property var modelData
+            required property int index
+            readonly property bool isSelected: row.index === root.currentIndex
+            readonly property bool latest: row.index === root.questions.length - 1
+            objectName: "phone-question-row-" + row.index
+            x: 12
+            width: ListView.view.width - 24
+            implicitHeight: rowColumn.implicitHeight + 20
+            onClicked: root.chosen(row.index)
+            background: Rectangle {
+                radius: 12
+                color: row.isSelected ? AppTheme.pageBackground : "transparent"
+                border.width: row.isSelected ? 1 : 0
+                border.color: AppTheme.border
+            }
+            contentItem: Item {
+                Text {
+                    x: 8
+                    y: 10
+                    width: 34
+                    text: String(row.modelData.number).padStart(2, "0")
+                    font: AppTheme.labelLarge
+                    color: row.isSelected ? AppTheme.accent : AppTheme.secondaryText
+                }
+                Column {
+                    id: rowColumn
+                    x: 46
+                    y: 10
+                    width: parent.width - 56
+                    spacing: 4
+                    Text {
+                        width: parent.width
+                        text: row.modelData.question.length > 0 ? row.modelData.question : L.t("等待问题内容", "Waiting for the question")
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        font.family: AppTheme.bodyLarge.family
+                        font.pixelSize: 16
+                        font.weight: row.isSelected ? Font.DemiBold : Font.Normal
+                        color: AppTheme.ink
+                    }
+                    Row {
+                        spacing: 8
+                        Text { visible: text.length > 0; text: row.modelData.firstSeen; font: AppTheme.labelSmall; color: AppTheme.secondaryText }
+                        Text { visible: row.isSelected; text: L.t("正在看", "Viewing"); font: AppTheme.labelSmall; color: AppTheme.accent }
+                        Rectangle {
+                            visible: row.latest
+                            width: latestText.implicitWidth + 10
+                            height: 18
+                            radius: 9
+                            color: "#E7F5EC"
+                            Text { id: latestText; anchors.centerIn: parent; text: L.t("最新", "Latest"); font: AppTheme.labelSmall; color: "#1F8A4C" }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,295 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmotin.Core
+import Velmotin.Copilot
+
+// The live-interview screen (/copilot/interview/session): the desktop layout from 980 wide, the
+// phone layout below, and the dialogs and sheets the screen state asks for. The system back key
+// never leaves; only the screen's own back and end controls do.
+FocusScope {
+    id: root
+
+    required property InterviewScreenState screenState
+
+    readonly property InterviewScreenState st: root.screenState
+    readonly property bool expanded: AppLayout.usesExpandedContent(root.width)
+
+    objectName: "interview-screen"
+    focus: true
+
+    onExpandedChanged: root.st.expanded = root.expanded
+    Component.onCompleted: {
+        root.st.expanded = root.expanded
+        root.st.open()
+    }
+    Component.onDestruction: root.st.close()
+
+    Keys.onBackPressed: event => event.accepted = true
+
+    // Opens the in-session settings sheet.
+    function showSettingsMenu(): void {
+        settingsSheet.open()
+    }
+
+    Connections {
+        target: root.st
+        function onEndDialogRequested(shouldPopAfterEnd: bool) {
+            endDialog.shouldPopAfterEnd = shouldPopAfterEnd
+            endDialog.open()
+        }
+        function onBalanceExhaustedDialogRequested() {
+            exhaustedDialog.bought = false
+            exhaustedDialog.open()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.pageBackground
+    }
+
+    InterviewExpandedView {
+        anchors.fill: parent
+        visible: root.expanded
+        screenState: root.st
+        onSettingsRequested: root.showSettingsMenu()
+    }
+
+    // The phone layout.
+    Item {
+        id: phone
+        objectName: "interview-phone-layout"
+        anchors.fill: parent
+        visible: !root.expanded
+
+        CopilotPhoneTopBar {
+            id: topBar
+            width: parent.width
+            live: root.st.live
+            startTime: root.st.viewModel.sessionStartedAt
+            current: root.st.currentIndex >= 0 && root.st.currentIndex < root.st.questions.length ? root.st.currentIndex + 1 : 0
+            total: root.st.questions.length
+            onBackRequested: root.st.handleBack()
+            onEndRequested: root.st.requestEnd()
+            onStartRequested: root.st.startInterview()
+            onSettingsRequested: root.showSettingsMenu()
+            onQuestionListRequested: questionSheet.open()
+        }
+
+        Item {
+            id: questionArea
+            anchors.top: topBar.bottom
+            anchors.bottom: captionBar.top
+            width: parent.width
+
+            Column {
+                objectName: "phone-empty"
+                visible: root.st.questions.length === 0
+                anchors.centerIn: parent
+                width: parent.width - 64
+                spacing: 14
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "document"
+                    size: 36
+                    color: AppTheme.mutedText
+                }
+                Text {
+                    width: parent.width
+                    text: root.st.phoneEmptyText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.4
+                    font: AppTheme.bodyMedium
+                    color: AppTheme.secondaryText
+                }
+            }
+
+            ListView {
+                id: pager
+                objectName: "phone-question-pager"
+                anchors.fill: parent
+                visible: root.st.questions.length > 0
+                orientation: ListView.Horizontal
+                snapMode: ListView.SnapOneItem
+                highlightRangeMode: ListView.StrictlyEnforceRange
+                preferredHighlightBegin: 0
+                preferredHighlightEnd: pager.width
+                highlightMoveDuration: 0
+                boundsBehavior: Flickable.DragOverBounds
+                clip: true
+                model: root.st.questions
+                onMovementEnded: {
+                    if (pager.currentIndex !== root.st.currentIndex) {
+                        root.st.selectQuestionIndex(pager.currentIndex)
+                    }
+                }
+                delegate: CopilotQaPage {
+                    required property var modelData
+                    width: pager.width
+                    height: pager.height
+                    question: modelData
+                }
+
+                function sync(): void {
+                    if (root.st.currentIndex >= 0 && root.st.currentIndex < pager.count && pager.currentIndex !== root.st.currentIndex) {
+                        pager.positionViewAtIndex(root.st.currentIndex, ListView.Beginning)
+                        pager.currentIndex = root.st.currentIndex
+                    }
+                }
+                onCountChanged: Qt.callLater(pager.sync)
+                Component.onCompleted: pager.sync()
+            }
+            Connections {
+                target: root.st
+                function onCurrentQuestionChanged() { Qt.callLater(pager.sync) }
+            }
+        }
+
+        CopilotCaptionBar {
+            id: captionBar
+            anchors.bottom: parent.bottom
+            width: parent.width
+            lineCount: root.st.transcriptLines.length
+            latestLine: root.st.transcriptLines.length > 0 ? root.st.transcriptLines[root.st.transcriptLines.length - 1].text : ""
+            statusText: root.st.statusText
+            statusGood: root.st.statusGood
+            showKeyboard: root.st.live
+            onTapped: transcriptSheet.open()
+            onKeyboardRequested: textDialog.open()
+        }
+    }
+
+    CopilotQuestionListSheet {
+        id: questionSheet
+        questions: root.st.questions
+        currentIndex: root.st.currentIndex
+        onChosen: index => {
+            root.st.selectQuestionIndex(index)
+            questionSheet.close()
+        }
+    }
+
+    CopilotTranscriptSheet {
+        id: transcriptSheet
+        lines: root.st.transcriptLines
+        live: root.st.live
+        onSendRequested: text => {
+            if (root.st.sendQuestion(text) === InterviewScreenState.Sent) {
+                transcriptSheet.close()
+            }
+        }
+        onCopyRequested: text => root.st.copyLine(text)
+    }
+
+    InSessionSettingsSheet {
+        id: settingsSheet
+        viewModel: root.st.viewModel
+    }
+
+    AdaptiveAppDialog {
+        id: endDialog
+        property bool shouldPopAfterEnd: false
+        objectName: "interview-end-dialog"
+        title: L.t("结束面试", "End Interview")
+        icon: "warning"
+        iconColor: AppTheme.error
+        maxWidth: 460
+        Text {
+            width: parent ? parent.width : 0
+            text: L.t("确定要结束当前面试吗？", "Are you sure you want to end the current session?")
+            wrapMode: Text.Wrap
+            font: AppTheme.bodyMedium
+            color: AppTheme.ink
+        }
+        actions: [
+            AppButton {
+                objectName: "interview-end-cancel"
+                variant: AppButton.Variant.Secondary
+                label: L.t("取消", "Cancel")
+                onClicked: endDialog.close()
+            },
+            AppButton {
+                objectName: "interview-end-confirm"
+                variant: AppButton.Variant.Danger
+                label: L.t("结束", "End")
+                onClicked: {
+                    const pop = endDialog.shouldPopAfterEnd
+                    endDialog.close()
+                    root.st.confirmEnd(pop)
+                }
+            }
+        ]
+    }
+
+    AdaptiveAppDialog {
+        id: textDialog
+        objectName: "interview-text-dialog"
+        title: "发送问题"
+        icon: "document"
+        maxWidth: 560
+        onOpened: field.forceActiveFocus()
+        TextArea {
+            id: field
+            objectName: "interview-text-field"
+            width: parent ? parent.width : 0
+            height: 96
+            wrapMode: TextArea.Wrap
+            placeholderText: L.t("请输入要发送的文本...", "Please enter text to send...")
+            text: root.st.questionDraft
+            onTextChanged: root.st.questionDraft = text
+            font: AppTheme.bodyMedium
+            background: Rectangle { radius: 10; color: AppTheme.pageBackground }
+        }
+        actions: [
+            AppButton {
+                variant: AppButton.Variant.Secondary
+                label: L.t("取消", "Cancel")
+                onClicked: textDialog.close()
+            },
+            AppButton {
+                objectName: "interview-text-send"
+                label: L.t("发送", "Send")
+                onClicked: {
+                    if (root.st.sendDraft()) {
+                        textDialog.close()
+                    }
+                }
+            }
+        ]
+    }
+
+    AdaptiveAppDialog {
+        id: exhaustedDialog
+        property bool bought: false
+        objectName: "interview-balance-exhausted-dialog"
+        title: "点数已用完，面试已停止"
+        icon: "warning"
+        showCloseButton: false
+        maxWidth: 460
+        onClosed: root.st.balanceExhaustedDialogClosed(exhaustedDialog.bought)
+        Text {
+            width: parent ? parent.width : 0
+            text: "购买点数后可以重新开始。"
+            wrapMode: Text.Wrap
+            font: AppTheme.bodyMedium
+            color: AppTheme.ink
+        }
+        actions: [
+            AppButton {
+                variant: AppButton.Variant.Secondary
+                label: "知道了"
+                onClicked: exhaustedDialog.close()
+            },
+            AppButton {
+                objectName: "interview-balance-buy"
+                label: "购买点数"
+                onClicked: {
+                    exhaustedDialog.bought = true
+                    exhaustedDialog.close()
+                }
+            }
+        ]
+    }
+}

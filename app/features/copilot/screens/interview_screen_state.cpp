@@ -1,0 +1,646 @@
+#include "interview_screen_state.h"
+
+#include "copilot_session_presenter.h"
+
+#include "purchase/view_models/paywall_presenter.h"
+
+#include "api/api_errors.h"
+#include "l10n/app_localizations.h"
+#include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+#include "storage/app_settings_provider.h"
+#include "utils/clock.h"
+#include "utils/detached_task.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimer>
+
+namespace vq {
+
+
+InterviewScreenState::InterviewScreenState(Services services, QObject *parent)
+    : QObject(parent)
+    , m_viewModel(services.viewModel)
+    , m_services(std::move(services))
+{
+}
+
+InterviewScreenState::~InterviewScreenState()
+{
+    *m_alive = false;
+}
+
+bool InterviewScreenState::isZh() const
+{
+    return AppLocalizations::resolve(m_services.settings.languageCode()).isZh();
+}
+
+QString InterviewScreenState::pick(const char *zh, const char *en) const
+{
+    return isZh() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
+}
+
+void InterviewScreenState::afterFrame(std::function<void()> step)
+{
+    QTimer::singleShot(0, this, [this, step = std::move(step)] {
+        if (m_open && !m_closed) {
+            step();
+        }
+    });
+}
+
+void InterviewScreenState::open()
+{
+    if (m_open) {
+        return;
+    }
+    m_open = true;
+    // 1. The app's lifecycle goes to the session.
+    const Qt::ApplicationState appState = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        ? QGuiApplication::applicationState()
+        : Qt::ApplicationActive;
+    m_viewModel.updateAppLifecycle(appLifecycleStateFromQt(appState));
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_connections << connect(app, &QGuiApplication::applicationStateChanged, this,
+                                 [this](Qt::ApplicationState state) { m_viewModel.updateAppLifecycle(appLifecycleStateFromQt(state)); });
+    }
+    // 2.–6. The notifiers; the ones handled at once are the points ones and the language rejection.
+    m_connections << connect(&m_viewModel, &CopilotViewModel::errorMessageChanged, this, &InterviewScreenState::handleErrorMessage);
+    m_connections << connect(&m_viewModel, &CopilotViewModel::balanceExhaustedChanged, this, &InterviewScreenState::handleBalanceExhausted);
+    handleBalanceExhausted();
+    m_connections << connect(&m_viewModel, &CopilotViewModel::lowBalanceWarningChanged, this, &InterviewScreenState::handleLowBalanceWarning);
+    handleLowBalanceWarning();
+    m_connections << connect(&m_viewModel, &CopilotViewModel::languageRejectedChanged, this, &InterviewScreenState::handleLanguageRejected);
+    if (m_viewModel.languageRejected()) {
+        handleLanguageRejected();
+    }
+    m_connections << connect(&m_viewModel, &CopilotViewModel::audioNoticeChanged, this, &InterviewScreenState::handleAudioNotice);
+    m_connections << connect(&m_viewModel, &CopilotViewModel::newQuestionChanged, this, &InterviewScreenState::handleNewQuestion);
+    m_connections << connect(&m_viewModel, &CopilotViewModel::currentQuestionIndexChanged, this, [this] {
+        Q_EMIT rowsChanged();
+        Q_EMIT currentQuestionChanged();
+    });
+    m_connections << connect(&m_viewModel, &CopilotViewModel::changed, this, &InterviewScreenState::rowsChanged);
+    m_connections << connect(&m_viewModel, &CopilotViewModel::messageRevisionChanged, this, &InterviewScreenState::rowsChanged);
+    m_connections << connect(&m_viewModel.startInterviewCopilotSession(), &Command::changed, this, &InterviewScreenState::rowsChanged);
+    m_connections << connect(&m_viewModel.startSingleStreamInterviewWithRecording(), &Command::changed, this,
+                             &InterviewScreenState::rowsChanged);
+    // 7. The display stays awake while the screen is open.
+    if (m_services.keepAwake) {
+        m_services.keepAwake(true);
+    }
+    updatePointsTimer();
+}
+
+void InterviewScreenState::updatePointsTimer()
+{
+    // The desktop layout reads the balance when it appears and every minute while a session runs.
+    const bool wanted = m_open && !m_closed && m_expanded;
+    if (wanted == bool(m_pointsTimer)) {
+        return;
+    }
+    if (!wanted) {
+        m_pointsTimer.reset();
+        m_wasLive = false;
+        return;
+    }
+    m_pointsTimer = m_services.clock.createTimer();
+    connect(m_pointsTimer.get(), &AppTimer::timeout, this, &InterviewScreenState::onPointsTick);
+    m_pointsTimer->start(pointsRefreshInterval);
+    startDetached(m_viewModel.refreshPointsBalance(), "interview screen balance");
+}
+
+void InterviewScreenState::close()
+{
+    if (!m_open || m_closed) {
+        return;
+    }
+    m_closed = true;
+    for (const auto &connection : std::as_const(m_connections)) {
+        disconnect(connection);
+    }
+    m_connections.clear();
+    if (m_services.keepAwake) {
+        m_services.keepAwake(false);
+    }
+    m_pointsTimer.reset();
+    if (!m_viewModel.languageRejected()) {
+        startDetached(m_viewModel.closeConnection(true), "interview screen close");
+    }
+    m_viewModel.resetInterview();
+}
+
+void InterviewScreenState::onPointsTick()
+{
+    const bool isLive = live();
+    if (isLive || m_wasLive) {
+        startDetached(m_viewModel.refreshPointsBalance(), "interview screen balance");
+    }
+    m_wasLive = isLive;
+}
+
+// ---- Rows ----
+
+QVariantList InterviewScreenState::questions() const
+{
+    QVariantList rows;
+    for (const CopilotQuestionView &view : CopilotSessionPresenter::of(m_viewModel).questions(m_viewModel.questionAnswerPairs())) {
+        rows.append(view.toVariant());
+    }
+    return rows;
+}
+
+QVariantList InterviewScreenState::transcriptLines() const
+{
+    QVariantList rows;
+    for (const CopilotTranscriptLine &line : CopilotSessionPresenter::of(m_viewModel).transcript(m_viewModel.speechToTextMessages())) {
+        rows.append(line.toVariant());
+    }
+    return rows;
+}
+
+QString InterviewScreenState::transcriptSignature() const
+{
+    QStringList parts;
+    for (const CopilotTranscriptLine &line : CopilotSessionPresenter::of(m_viewModel).transcript(m_viewModel.speechToTextMessages())) {
+        parts.append(line.id + QLatin1Char(':') + QString::number(line.text.size()));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+bool InterviewScreenState::starting() const
+{
+    return m_viewModel.startInterviewCopilotSession().running() || m_viewModel.startSingleStreamInterviewWithRecording().running();
+}
+
+QString InterviewScreenState::statusText() const
+{
+    return interviewTranscriptionStatusText(m_viewModel.transcriptionStatus(), AppLocalizations::resolve(m_services.settings.languageCode()))
+        .value_or(QString());
+}
+
+bool InterviewScreenState::statusGood() const
+{
+    return m_viewModel.transcriptionStatus() == InterviewTranscriptionStatus::restored;
+}
+
+QString InterviewScreenState::problemText() const
+{
+    return statusGood() ? QString() : statusText();
+}
+
+bool InterviewScreenState::transcribing() const
+{
+    return live() && problemText().isEmpty();
+}
+
+QString InterviewScreenState::title() const
+{
+    const auto &attachment = m_viewModel.interviewSettings().jdAttachment;
+    return attachment ? attachment->title : pick("面试辅助", "Interview Copilot");
+}
+
+QString InterviewScreenState::pointsText() const
+{
+    const auto balance = m_viewModel.pointsBalance();
+    if (!balance) {
+        return {};
+    }
+    const QLocale locale(isZh() ? QLocale::Chinese : QLocale::English, isZh() ? QLocale::China : QLocale::UnitedStates);
+    return locale.toString(*balance) + pick(" 砺点", " points");
+}
+
+QString InterviewScreenState::phoneEmptyText() const
+{
+    if (m_viewModel.interviewSettings().mode == InterviewCopilotSessionMode::doubleStream) {
+        return pick("AI会自动提取问题，并在这里回答。\n请在电脑上播放任意面试问题。\n例如：请做个自我介绍。\n左右滑动以切换问题。",
+                    "AI will automatically extract questions and answer them here.\nPlay any interview question on your computer.\n"
+                    "For example: Please introduce yourself.\nSwipe left and right to switch questions.");
+    }
+    return pick("AI会自动提取问题，并在这里回答。\n试着说：请做个自我介绍\n左右滑动以切换问题。",
+                "AI will automatically extract questions and answer them here.\nTry saying: Please introduce yourself\n"
+                "Swipe left and right to switch questions.");
+}
+
+QString InterviewScreenState::answerEmptyText() const
+{
+    if (m_viewModel.interviewCaptureMode() == InterviewCaptureMode::advanced) {
+        return pick("AI 会自动从电脑声音里提取问题，并在这里回答。\n请确保面试官声音从这台电脑播放。\n点击左侧「本场问题」切换问题。",
+                    "AI picks up questions from your computer's sound and answers them here.\nMake sure the interviewer plays through "
+                    "this computer.\nSwitch questions from the list on the left.");
+    }
+    return pick("AI 会自动从麦克风收音中提取问题，并在这里回答。\n请让麦克风能收到面试问题。\n点击左侧「本场问题」切换问题。",
+                "AI picks up questions from your microphone and answers them here.\nMake sure the microphone can hear the "
+                "questions.\nSwitch questions from the list on the left.");
+}
+
+QString InterviewScreenState::transcriptEmptyText() const
+{
+    if (m_viewModel.interviewCaptureMode() == InterviewCaptureMode::advanced) {
+        return pick("电脑声音和麦克风转写会按时间进入这里。", "Computer sound and microphone transcripts appear here in order.");
+    }
+    return pick("麦克风转写会按时间进入这里。", "Microphone transcripts appear here in order.");
+}
+
+void InterviewScreenState::setExpanded(bool expanded)
+{
+    if (m_expanded != expanded) {
+        m_expanded = expanded;
+        Q_EMIT expandedChanged();
+        updatePointsTimer();
+    }
+}
+
+void InterviewScreenState::setQuestionDraft(const QString &text)
+{
+    if (m_questionDraft != text) {
+        m_questionDraft = text;
+        Q_EMIT questionDraftChanged();
+    }
+}
+
+// ---- Notices ----
+
+void InterviewScreenState::handleErrorMessage()
+{
+    const auto message = m_viewModel.errorMessage();
+    if (!message || !m_open || m_closed) {
+        return;
+    }
+    QString text = *message;
+    if (text == QLatin1String("network error")) {
+        text = pick("请确认手机和电脑在同一可信局域网、电脑端转发已启动，并在系统防火墙提示中允许砺言访问；访客网络或 VPN 隔离可能导致连接失败。",
+                    "Make sure the phone and computer are on the same trusted local network, the desktop relay is running, and 砺言 "
+                    "is allowed through the system firewall. Guest networks or VPN isolation can block the connection.");
+    }
+    m_services.notifications.showTopSnackBar(5, text, pick("出错了，请稍后再试。", "An error occurred, please try again later."),
+                                             {.tone = NotificationTone::error});
+    m_viewModel.clearErrorMessage();
+}
+
+void InterviewScreenState::handleAudioNotice()
+{
+    const auto notice = m_viewModel.audioNotice();
+    if (!notice || !m_open || m_closed) {
+        return;
+    }
+    const bool restored = notice->contains(QStringLiteral("已恢复"));
+    m_services.notifications.showTopSnackBar(5, *notice, pick("音频提示", "Audio device"),
+                                             {.tone = restored ? NotificationTone::success : NotificationTone::warning});
+    m_viewModel.clearAudioNotice();
+}
+
+void InterviewScreenState::handleNewQuestion()
+{
+    const auto message = m_viewModel.newQuestion();
+    if (!message || !m_open || m_closed) {
+        return;
+    }
+    const QString id = message->id;
+    m_viewModel.trackNewQuestionPresented(id, m_expanded);
+    if (m_expanded) {
+        if (m_viewModel.autoJumpToNewQuestion()) {
+            m_viewModel.selectQuestionById(id, QuestionSelectionSource::autoJump);
+            removeUnseen(id);
+        } else if (!m_unseen.contains(id)) {
+            m_unseen.append(id);
+            Q_EMIT unseenQuestionIdsChanged();
+        }
+        m_viewModel.clearNewQuestion();
+        return;
+    }
+    const bool translated = m_viewModel.interviewSettings().translateToCode.has_value()
+        && m_viewModel.showTranslation() != ShowTranslation::onlyOriginal;
+    const QString cardText = translated ? message->questionTranslation : message->question;
+    if (m_viewModel.autoJumpToNewQuestion()) {
+        m_viewModel.selectQuestionById(id, QuestionSelectionSource::autoJump);
+        m_viewModel.clearNewQuestion();
+        return;
+    }
+    QString title = pick("新问题", "New question");
+    const auto pairs = m_viewModel.questionAnswerPairs();
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (pairs.at(i).id == id) {
+            title += QLatin1Char(' ') + QString::number(i + 1);
+            break;
+        }
+    }
+    QPointer<InterviewScreenState> self(this);
+    TopNotification *card = nullptr;
+    TopNotification::Options options{.actionLabel = pick("查看", "View"), .icon = QStringLiteral("info"), .onTap = {},
+                                     .tone = NotificationTone::info};
+    auto cardHolder = std::make_shared<QPointer<TopNotification>>();
+    options.onTap = [self, id, cardHolder] {
+        if (self) {
+            self->m_viewModel.selectQuestionById(id, QuestionSelectionSource::notification);
+        }
+        if (*cardHolder) {
+            (*cardHolder)->dismiss();
+        }
+    };
+    card = m_services.notifications.showTopSnackBar(3, cardText, title, options);
+    *cardHolder = card;
+    m_viewModel.clearNewQuestion();
+}
+
+void InterviewScreenState::handleLanguageRejected()
+{
+    if (!m_viewModel.languageRejected()) {
+        return;
+    }
+    afterFrame([this] {
+        if (m_viewModel.languageRejected() && m_services.navigator.canPop()) {
+            m_services.navigator.pop();
+        }
+    });
+}
+
+// ---- Typed questions, ending, starting ----
+
+int InterviewScreenState::sendQuestion(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        m_services.notifications.showErrorToast(pick("输入内容不能为空", "Input cannot be empty"));
+        return Failed;
+    }
+    const Result<bool> result = m_viewModel.sendUserInputQuestion(text);
+    if (result.isOk()) {
+        if (result.value()) {
+            return Sent;
+        }
+        m_services.notifications.showErrorToast(
+            pick("发送失败，请检查连接或稍后再试", "Send failed, please check the connection or try again later"));
+        return Failed;
+    }
+    if (const auto cooldown = result.errorAs<CooldownActiveException>()) {
+        const QString n = QString::number(cooldown->remainingSeconds());
+        m_services.notifications.showInfoToast(isZh() ? QStringLiteral("请等待 ") + n + QStringLiteral(" 秒后再发送")
+                                                      : QStringLiteral("Please wait ") + n + QStringLiteral(" seconds before sending again"));
+        return Cooldown;
+    }
+    m_services.notifications.showErrorToast(pick("发生未知错误: ", "Unknown error: ") + result.errorText());
+    return Failed;
+}
+
+bool InterviewScreenState::sendDraft()
+{
+    const int outcome = sendQuestion(m_questionDraft);
+    if (outcome == Sent) {
+        setQuestionDraft(QString());
+    }
+    return outcome != Cooldown;
+}
+
+void InterviewScreenState::copyLine(const QString &text)
+{
+    if (m_services.copyText) {
+        m_services.copyText(text);
+    } else if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        app->clipboard()->setText(text);
+    }
+    m_services.notifications.showInfoToast(pick("复制成功", "Copied to clipboard"));
+}
+
+void InterviewScreenState::selectQuestionIndex(int index)
+{
+    m_viewModel.setCurrentQuestionIndex(index);
+    const auto pairs = m_viewModel.questionAnswerPairs();
+    if (index >= 0 && index < pairs.size()) {
+        removeUnseen(pairs.at(index).id);
+    }
+}
+
+void InterviewScreenState::removeUnseen(const QString &id)
+{
+    if (m_unseen.removeAll(id) > 0) {
+        Q_EMIT unseenQuestionIdsChanged();
+    }
+}
+
+void InterviewScreenState::handleBack()
+{
+    if (live()) {
+        Q_EMIT endDialogRequested(true);
+    } else {
+        m_services.navigator.pop();
+    }
+}
+
+void InterviewScreenState::confirmEnd(bool shouldPopAfterEnd)
+{
+    // Closing records the session's duration in its synchronous first steps, so the review
+    // hand-off below sees it.
+    startDetached(m_viewModel.closeConnection(true), "interview end");
+    const auto duration = m_viewModel.takeStoreReviewEligibleSession();
+    if (shouldPopAfterEnd) {
+        m_services.navigator.pop();
+    }
+    if (duration && m_services.requestStoreReview) {
+        m_services.requestStoreReview(*duration);
+    }
+}
+
+void InterviewScreenState::startInterview()
+{
+    startDetached(runStartInterview(), "interview screen start");
+}
+
+QCoro::Task<void> InterviewScreenState::runStartInterview()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    if (m_viewModel.interviewSettings().mode == InterviewCopilotSessionMode::singleStream) {
+        auto &command = m_viewModel.startSingleStreamInterviewWithRecording();
+        if (!command.running()) {
+            co_await command.execute();
+        }
+        if (!*alive || m_closed) {
+            co_return;
+        }
+        if (!startRefusedForPoints(command.result()) && !(command.result() && command.result()->isOk())) {
+            m_services.notifications.showErrorToast(pick("出错了，请稍后再试。", "An error occurred, please try again later."));
+        }
+        co_return;
+    }
+    auto &command = m_viewModel.startInterviewCopilotSession();
+    co_await command.execute();
+    if (!*alive || m_closed) {
+        co_return;
+    }
+    startRefusedForPoints(command.result());
+}
+
+bool InterviewScreenState::startRefusedForPoints(const std::optional<Result<InterviewSessionStartOutcome>> &result)
+{
+    if (!result) {
+        return false;
+    }
+    const auto apiError = result->errorAs<ApiError>();
+    if (!apiError || apiError->businessCode() != balanceExhaustedCode) {
+        return false;
+    }
+    showBalanceExhaustedDialog();
+    return true;
+}
+
+// ---- Points ----
+
+void InterviewScreenState::handleBalanceExhausted()
+{
+    if (!m_viewModel.balanceExhausted()) {
+        return;
+    }
+    afterFrame([this] {
+        if (!m_viewModel.balanceExhausted()) {
+            return;
+        }
+        m_viewModel.clearBalanceExhausted();
+        if (m_isPaywallOpen) {
+            m_balanceExhaustedWhilePaywallOpen = true;
+        } else {
+            showBalanceExhaustedDialog();
+        }
+    });
+}
+
+void InterviewScreenState::balanceExhaustedDialogClosed(bool buy)
+{
+    if (!buy || m_closed || m_isPaywallOpen) {
+        return;
+    }
+    startDetached(buyAfterExhausted(), "interview exhausted purchase");
+}
+
+QCoro::Task<void> InterviewScreenState::buyAfterExhausted()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const bool bought = co_await openPaywall(QStringLiteral("interview_balance_exhausted"));
+    if (!*alive || m_closed) {
+        co_return;
+    }
+    m_balanceExhaustedWhilePaywallOpen = false;
+    startDetached(m_viewModel.refreshPointsBalance(), "interview balance after purchase");
+    if (bought) {
+        offerRestart();
+    }
+}
+
+void InterviewScreenState::offerRestart()
+{
+    if (m_closed || live()) {
+        return;
+    }
+    QPointer<InterviewScreenState> self(this);
+    auto cardHolder = std::make_shared<QPointer<TopNotification>>();
+    TopNotification::Options options{.actionLabel = pick("重新开始", "Restart"), .icon = {}, .onTap = {}, .tone = NotificationTone::success};
+    options.onTap = [self, cardHolder] {
+        if (*cardHolder) {
+            (*cardHolder)->dismiss();
+        }
+        if (self && !self->m_closed && !self->live()) {
+            self->startInterview();
+        }
+    };
+    *cardHolder = m_services.notifications.showTopSnackBar(10, pick("可以重新开始面试。", "You can start the interview again."),
+                                                           pick("已到账", "Points added"), options);
+}
+
+QCoro::Task<bool> InterviewScreenState::openPaywall(QString source)
+{
+    if (!m_services.paywall) {
+        co_return false;
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    m_isPaywallOpen = true;
+    Q_EMIT paywallOpenChanged();
+    bool bought = false;
+    try {
+        bought = co_await m_services.paywall->showPaywall(m_services.navigator, source);
+    } catch (...) {
+        if (*alive) {
+            m_isPaywallOpen = false;
+            Q_EMIT paywallOpenChanged();
+        }
+        throw;
+    }
+    if (*alive) {
+        m_isPaywallOpen = false;
+        Q_EMIT paywallOpenChanged();
+    }
+    co_return bought;
+}
+
+void InterviewScreenState::handleLowBalanceWarning()
+{
+    const auto warning = m_viewModel.lowBalanceWarning();
+    if (!warning) {
+        return;
+    }
+    m_viewModel.clearLowBalanceWarning();
+    if (m_isPaywallOpen) {
+        return;
+    }
+    afterFrame([this, warning = *warning] {
+        if (!m_isPaywallOpen) {
+            showLowBalanceWarning(warning);
+        }
+    });
+}
+
+void InterviewScreenState::showLowBalanceWarning(const InterviewLowBalanceWarning &warning)
+{
+    const qint64 n = std::chrono::duration_cast<std::chrono::minutes>(interviewLowBalanceThreshold(warning.level)).count();
+    const QString number = QString::number(n);
+    QString message;
+    if (isZh()) {
+        message = QStringLiteral("约 ") + number
+            + (warning.canTopUp ? QStringLiteral(" 分钟后面试将停止，购买点数后可继续本场面试。") : QStringLiteral(" 分钟后面试将停止。"));
+    } else {
+        message = n == 1 ? QStringLiteral("The interview will stop in about 1 minute.")
+                         : QStringLiteral("The interview will stop in about ") + number + QStringLiteral(" minutes.");
+        if (warning.canTopUp) {
+            message += QStringLiteral(" Buy points to keep this interview going.");
+        }
+    }
+    QPointer<InterviewScreenState> self(this);
+    auto cardHolder = std::make_shared<QPointer<TopNotification>>();
+    TopNotification::Options options{.actionLabel = pick("购买点数", "Buy points"), .icon = {}, .onTap = {}, .tone = NotificationTone::warning};
+    options.onTap = [self, cardHolder] {
+        if (*cardHolder) {
+            (*cardHolder)->dismiss();
+        }
+        if (self) {
+            startDetached(self->buyPointsDuringInterview(), "interview low-balance purchase");
+        }
+    };
+    *cardHolder = m_services.notifications.showTopSnackBar(10, message, pick("点数即将用完", "Points running low"), options);
+}
+
+QCoro::Task<void> InterviewScreenState::buyPointsDuringInterview()
+{
+    if (m_isPaywallOpen || m_closed) {
+        co_return;
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    const bool bought = co_await openPaywall(QStringLiteral("interview_low_balance_warning"));
+    if (!*alive || m_closed) {
+        co_return;
+    }
+    try {
+        co_await m_viewModel.refreshPointsBalance();
+    } catch (...) {
+        // The balance shows again at the next refresh.
+    }
+    if (!*alive || m_closed || !m_balanceExhaustedWhilePaywallOpen) {
+        co_return;
+    }
+    m_balanceExhaustedWhilePaywallOpen = false;
+    if (bought) {
+        offerRestart();
+    } else {
+        showBalanceExhaustedDialog();
+    }
+}
+
+} // namespace vq

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "copilot/view_models/copilot_view_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace vq {
+
+class AppSettingsProvider;
+class AppTimer;
+class Clock;
+class Navigator;
+class NotificationManager;
+class PaywallPresenter;
+
+// The live-interview screen's decisions: what its layouts show of the borrowed view model, the
+// one-shot notices turned into cards and dialogs, typed questions, ending and leaving, and the
+// points cards. The QML view binds to it and asks it; dialogs are shown by the view when this
+// asks for them. It lives from the route's opening (open()) to its removal (close()).
+class InterviewScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the live-interview route")
+    Q_PROPERTY(vq::CopilotViewModel *viewModel READ viewModel CONSTANT)
+    Q_PROPERTY(QVariantList questions READ questions NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList transcriptLines READ transcriptLines NOTIFY rowsChanged)
+    Q_PROPERTY(QString transcriptSignature READ transcriptSignature NOTIFY rowsChanged)
+    Q_PROPERTY(bool live READ live NOTIFY rowsChanged)
+    Q_PROPERTY(bool starting READ starting NOTIFY rowsChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY rowsChanged)
+    // Phone caption bar: the status line (empty for none) and whether it reads as good news.
+    Q_PROPERTY(QString statusText READ statusText NOTIFY rowsChanged)
+    Q_PROPERTY(bool statusGood READ statusGood NOTIFY rowsChanged)
+    // Desktop transcript column: the notice (never for `restored`) and the green mark.
+    Q_PROPERTY(QString problemText READ problemText NOTIFY rowsChanged)
+    Q_PROPERTY(bool transcribing READ transcribing NOTIFY rowsChanged)
+    Q_PROPERTY(QString title READ title NOTIFY rowsChanged)
+    Q_PROPERTY(QString pointsText READ pointsText NOTIFY rowsChanged)
+    Q_PROPERTY(QString phoneEmptyText READ phoneEmptyText NOTIFY rowsChanged)
+    Q_PROPERTY(QString answerEmptyText READ answerEmptyText NOTIFY rowsChanged)
+    Q_PROPERTY(QString transcriptEmptyText READ transcriptEmptyText NOTIFY rowsChanged)
+    Q_PROPERTY(QStringList unseenQuestionIds READ unseenQuestionIds NOTIFY unseenQuestionIdsChanged)
+    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+    Q_PROPERTY(QString questionDraft READ questionDraft WRITE setQuestionDraft NOTIFY questionDraftChanged)
+    Q_PROPERTY(bool isPaywallOpen READ isPaywallOpen NOTIFY paywallOpenChanged)
+
+public:
+    enum SendOutcome { Sent, Cooldown, Failed };
+    Q_ENUM(SendOutcome)
+
+    static constexpr std::chrono::milliseconds pointsRefreshInterval{60'000};
+    static constexpr qint64 balanceExhaustedCode = 407002;
+
+    struct Services {
+        CopilotViewModel &viewModel;
+        Navigator &navigator;
+        NotificationManager &notifications;
+        AppSettingsProvider &settings;
+        Clock &clock;
+        // Null: no purchase here (buying answers "not bought").
+        PaywallPresenter *paywall = nullptr;
+        // The store-review request after a long interview the user ended; may be empty.
+        std::function<void(std::chrono::milliseconds)> requestStoreReview;
+        // Keeps the display awake (true) or lets it sleep again; may be empty.
+        std::function<void(bool)> keepAwake;
+        // Puts a text on the clipboard; may be empty (the system clipboard).
+        std::function<void(const QString &)> copyText;
+    };
+
+    explicit InterviewScreenState(Services services, QObject *parent = nullptr);
+    ~InterviewScreenState() override;
+
+    // The opening steps: lifecycle, listeners, pending notices, keep-awake.
+    Q_INVOKABLE void open();
+    // The closing steps: the session ends (unless the language was rejected) and the interview is reset.
+    Q_INVOKABLE void close();
+
+    // Back control of either layout: asks to end while connected, else leaves.
+    Q_INVOKABLE void handleBack();
+    // The end control of either top bar: asks to end, staying afterwards.
+    Q_INVOKABLE void requestEnd() { Q_EMIT endDialogRequested(false); }
+    // "结束" of the end dialog.
+    Q_INVOKABLE void confirmEnd(bool shouldPopAfterEnd);
+    Q_INVOKABLE void startInterview();
+    // One attempt to send a typed question; toasts say why it was not sent.
+    Q_INVOKABLE int sendQuestion(const QString &text);
+    // The typed-question dialog's "发送": true when the dialog closes.
+    Q_INVOKABLE bool sendDraft();
+    // The desktop input bar: true when the question was sent.
+    Q_INVOKABLE bool submitQuestion(const QString &text) { return sendQuestion(text) == Sent; }
+    Q_INVOKABLE void copyLine(const QString &text);
+    // A row picked in the desktop question column or the phone list / pager.
+    Q_INVOKABLE void selectQuestionIndex(int index);
+    // The balance-exhausted dialog closed; `buy` when "购买点数" was chosen.
+    Q_INVOKABLE void balanceExhaustedDialogClosed(bool buy);
+
+    [[nodiscard]] CopilotViewModel *viewModel() const { return &m_viewModel; }
+    [[nodiscard]] QVariantList questions() const;
+    [[nodiscard]] QVariantList transcriptLines() const;
+    // id ":" length of each line's text, joined by "|": it changes when a line is added or grows.
+    [[nodiscard]] QString transcriptSignature() const;
+    [[nodiscard]] bool live() const { return m_viewModel.isConnected(); }
+    [[nodiscard]] bool starting() const;
+    [[nodiscard]] int currentIndex() const { return m_viewModel.currentQuestionIndex(); }
+    [[nodiscard]] QString statusText() const;
+    [[nodiscard]] bool statusGood() const;
+    [[nodiscard]] QString problemText() const;
+    [[nodiscard]] bool transcribing() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString pointsText() const;
+    [[nodiscard]] QString phoneEmptyText() const;
+    [[nodiscard]] QString answerEmptyText() const;
+    [[nodiscard]] QString transcriptEmptyText() const;
+    [[nodiscard]] QStringList unseenQuestionIds() const { return m_unseen; }
+    [[nodiscard]] bool expanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    [[nodiscard]] QString questionDraft() const { return m_questionDraft; }
+    void setQuestionDraft(const QString &text);
+    [[nodiscard]] bool isPaywallOpen() const { return m_isPaywallOpen; }
+    [[nodiscard]] bool balanceExhaustedWhilePaywallOpen() const { return m_balanceExhaustedWhilePaywallOpen; }
+    [[nodiscard]] bool isOpen() const { return m_open; }
+
+    // The points operations, reachable by the tests.
+    QCoro::Task<bool> openPaywall(QString source);
+    QCoro::Task<void> buyPointsDuringInterview();
+    void offerRestart();
+
+Q_SIGNALS:
+    void rowsChanged();
+    void unseenQuestionIdsChanged();
+    void expandedChanged();
+    void questionDraftChanged();
+    void paywallOpenChanged();
+    // The view shows the end confirmation; its "结束" calls confirmEnd(shouldPopAfterEnd).
+    void endDialogRequested(bool shouldPopAfterEnd);
+    // The view shows the balance-exhausted dialog; its result goes to balanceExhaustedDialogClosed.
+    void balanceExhaustedDialogRequested();
+    // The phone pager shows the current question.
+    void currentQuestionChanged();
+
+private:
+    [[nodiscard]] QString pick(const char *zh, const char *en) const;
+    [[nodiscard]] bool isZh() const;
+    void handleErrorMessage();
+    void handleAudioNotice();
+    void handleNewQuestion();
+    void handleLanguageRejected();
+    void handleBalanceExhausted();
+    void handleLowBalanceWarning();
+    void showLowBalanceWarning(const InterviewLowBalanceWarning &warning);
+    void showBalanceExhaustedDialog() { Q_EMIT balanceExhaustedDialogRequested(); }
+    QCoro::Task<void> runStartInterview();
+    QCoro::Task<void> buyAfterExhausted();
+    bool startRefusedForPoints(const std::optional<Result<InterviewSessionStartOutcome>> &result);
+    void removeUnseen(const QString &id);
+    void onPointsTick();
+    void updatePointsTimer();
+    // Runs `step` after the current frame's work, unless the screen has closed meanwhile.
+    void afterFrame(std::function<void()> step);
+
+    CopilotViewModel &m_viewModel;
+    Services m_services;
+    QStringList m_unseen;
+    bool m_expanded = false;
+    QString m_questionDraft;
+    bool m_isPaywallOpen = false;
+    bool m_balanceExhaustedWhilePaywallOpen = false;
+    bool m_open = false;
+    bool m_closed = false;
+    bool m_wasLive = false;
+    std::unique_ptr<AppTimer> m_pointsTimer;
+    QList<QMetaObject::Connection> m_connections;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vq

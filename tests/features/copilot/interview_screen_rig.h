@@ -1,0 +1,123 @@
+#pragma once
+
+#include "copilot_gate.h"
+#include "copilot_test_rig.h"
+
+#include "copilot/screens/interview_screen_state.h"
+#include "purchase/view_models/paywall_presenter.h"
+
+#include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+namespace vq::test {
+
+// Toasts as texts; top cards as real cards, kept so that a test can read and tap them.
+class RecordingScreenNotifications final : public NotificationManager
+{
+public:
+    explicit RecordingScreenNotifications(Clock &clock)
+        : m_clock(clock)
+    {
+    }
+    void showErrorToast(const QString &text) override { errorToasts.append(text); }
+    void showInfoToast(const QString &text) override { infoToasts.append(text); }
+    TopNotification *showTopSnackBar(int seconds, const QString &message, const QString &title, TopNotification::Options options) override
+    {
+        auto card = std::make_shared<TopNotification>(m_clock, std::chrono::seconds(seconds), message, title, std::move(options));
+        cards.append(card);
+        durations.append(seconds);
+        return card.get();
+    }
+    QStringList errorToasts;
+    QStringList infoToasts;
+    QList<std::shared_ptr<TopNotification>> cards;
+    QList<int> durations;
+
+private:
+    Clock &m_clock;
+};
+
+// Records pops; every other navigation is unused by the screen.
+class RecordingNavigator final : public Navigator
+{
+public:
+    int pops = 0;
+    std::function<void()> onPop;
+    [[nodiscard]] QString location() const override { return QStringLiteral("/copilot/interview/session"); }
+    [[nodiscard]] bool canPop() const override { return true; }
+    void go(const QString &, const QVariant &) override { }
+    void push(const QString &, const QVariant &) override { }
+    void replace(const QString &, const QVariant &) override { }
+    void pop(const QVariant &) override
+    {
+        ++pops;
+        if (onPop) {
+            onPop();
+        }
+    }
+    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
+    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+};
+
+// The purchase, held open by its gate; answers `bought`.
+class GatedPaywall final : public PaywallPresenter
+{
+public:
+    Gate gate;
+    bool bought = true;
+    QStringList sources;
+    QCoro::Task<bool> showPaywall(Navigator &, QString source) override
+    {
+        sources.append(source);
+        co_await gate.pass();
+        co_return bought;
+    }
+};
+
+// A copilot view model over fakes with the live-interview screen's state over it.
+struct InterviewScreenRig {
+    CopilotRig copilot;
+    RecordingScreenNotifications notifications{copilot.clock};
+    RecordingNavigator navigator;
+    GatedPaywall paywall;
+    QList<std::chrono::milliseconds> reviewRequests;
+    QList<bool> keepAwake;
+    QStringList copied;
+    // Filled by the review hand-off: what had happened by then.
+    QStringList order;
+    std::unique_ptr<InterviewScreenState> state;
+
+    // The view model, loaded, and the screen's state over it, not opened yet.
+    InterviewScreenState &create()
+    {
+        copilot.loaded();
+        state = std::make_unique<InterviewScreenState>(InterviewScreenState::Services{
+            .viewModel = *copilot.vm,
+            .navigator = navigator,
+            .notifications = notifications,
+            .settings = copilot.appSettings,
+            .clock = copilot.clock,
+            .paywall = &paywall,
+            .requestStoreReview = [this](std::chrono::milliseconds d) { reviewRequests.append(d); order.append(QStringLiteral("review")); },
+            .keepAwake = [this](bool on) { keepAwake.append(on); },
+            .copyText = [this](const QString &t) { copied.append(t); },
+        });
+        return *state;
+    }
+
+    InterviewScreenState &open(bool expanded)
+    {
+        create();
+        state->setExpanded(expanded);
+        state->open();
+        return *state;
+    }
+};
+
+} // namespace vq::test

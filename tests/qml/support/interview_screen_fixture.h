@@ -1,0 +1,41 @@
+#pragma once
+
+#include "interview_screen_rig.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace vq::test {
+
+// A live-interview screen state over a copilot view model with a scripted session: the test (or
+// the preview tool) starts the session and feeds it questions, answers and transcript lines.
+class InterviewScreenFixture : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vq::InterviewScreenState *screenState READ screenState CONSTANT)
+    Q_PROPERTY(int pops READ pops)
+
+public:
+    explicit InterviewScreenFixture(QObject *parent = nullptr);
+    ~InterviewScreenFixture() override;
+
+    [[nodiscard]] InterviewScreenState *screenState() const { return m_rig->state.get(); }
+    [[nodiscard]] int pops() const { return m_rig->navigator.pops; }
+
+    Q_INVOKABLE void startSession();
+    // One server update of message `id`; empty texts leave the message's texts as they are.
+    Q_INVOKABLE void message(const QString &id, const QString &question, const QString &answer, const QString &sound,
+                             const QString &microphone);
+    // The session hears the interviewer and the user on separate streams.
+    Q_INVOKABLE void useTwoStreams();
+    Q_INVOKABLE void setTranscriptionStatus(int status);
+    Q_INVOKABLE void setAutoJump(bool enabled);
+    // A mid-interview session: questions (the last with a long answer still streaming) and transcript.
+    Q_INVOKABLE void scriptMidInterview(bool zh);
+
+private:
+    std::unique_ptr<InterviewScreenRig> m_rig;
+};
+
+} // namespace vq::test
