@@ -62,6 +62,8 @@ AppEnvironment AppRoot::environmentOfThisBuild(channels::BinaryMessenger *messen
     AppEnvironment environment;
     environment.supportFolder = supportFolder();
     environment.hostMessenger = messenger;
+    // Beside the app library, in the host's data folder.
+    environment.captchaProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/captcha"));
     return environment;
 }
 

@@ -16,7 +16,6 @@
 #include <channels/in_process_messenger.h>
 
 #include <QApplication>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDir>
 #include <QFont>
 #include <QLibrary>
@@ -79,18 +78,6 @@ VelmotinAppAttach loadApp()
     return attach;
 }
 
-// The web engine's sandbox refuses to run as root (as in a container), and the engine then ends
-// the whole process at its first page. As root it runs without the sandbox, and says so.
-void allowWebEngineAsRoot()
-{
-#ifdef Q_OS_LINUX
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        qCWarning(lcHost) << "Running as root: the web engine runs without its sandbox";
-    }
-#endif
-}
-
 } // namespace
 
 int runHostProgram(int argc, char **argv)
@@ -109,9 +96,7 @@ int runHostProgram(int argc, char **argv)
     }
 
     attachConsole();
-    // The app's embedded web pages (the captcha) need the web engine set up before the application.
-    allowWebEngineAsRoot();
-    QtWebEngineQuick::initialize();
+    // No web engine here: the captcha, the app's one web page, runs in a program of its own.
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
