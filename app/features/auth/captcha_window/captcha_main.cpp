@@ -11,6 +11,7 @@
 #include "auth_qml.h"
 
 #include "l10n/localization.h"
+#include "platform/web_engine_sandbox.h"
 #include "qml/display_settings.h"
 
 #include <QCommandLineParser>
@@ -27,26 +28,10 @@
 #include <string>
 #include <thread>
 
-#ifdef Q_OS_LINUX
-#include <unistd.h>
-#endif
-
 extern void qml_register_types_Velmotin_Core();
 extern void qml_register_types_Velmotin_Auth();
 
 namespace {
-
-// The web engine's sandbox refuses to run as root (as in a container), and the engine then ends the
-// whole process at its first page. As root it runs without the sandbox, and says so.
-void allowWebEngineAsRoot()
-{
-#ifdef Q_OS_LINUX
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        std::fputs("captcha: running as root: the web engine runs without its sandbox\n", stderr);
-    }
-#endif
-}
 
 void writeLine(const QByteArray &line)
 {
@@ -75,7 +60,9 @@ public Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    allowWebEngineAsRoot();
+    if (vq::allowWebEngineAsRoot()) {
+        std::fputs("captcha: running as root: the web engine runs without its sandbox\n", stderr);
+    }
     QtWebEngineQuick::initialize();
     QGuiApplication application(argc, argv);
 
