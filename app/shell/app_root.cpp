@@ -4,6 +4,7 @@
 #include "app_routes.h"
 #include "app_services.h"
 #include "route_screens.h"
+#include "routing_logging.h"
 #include "shell_qml.h"
 
 #include "auth/data/auth_repository.h"
@@ -11,6 +12,7 @@
 
 #include "analytics/analytics_context_provider.h"
 #include "analytics/app_analytics_service.h"
+#include "navigation/page_stack.h"
 #include "platform/windows_legacy_preferences_migrator.h"
 #include "qml/display_settings.h"
 #include "qml/notifications/notification_manager.h"
@@ -63,6 +65,8 @@ AppEnvironment AppRoot::environmentOfThisBuild(channels::BinaryMessenger *messen
     AppEnvironment environment;
     environment.supportFolder = supportFolder();
     environment.hostMessenger = messenger;
+    // Beside the app library, in the host's data folder.
+    environment.captchaProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/captcha"));
     return environment;
 }
 
@@ -109,8 +113,28 @@ bool AppRoot::start(const AppEnvironment &environment)
         return false;
     }
     connect(&m_view, &QQuickWindow::frameSwapped, this, &AppRoot::afterFirstFrame, Qt::SingleShotConnection);
+    reportFirstPageDrawn();
     startDetached(m_router->start(), "first navigation");
     return true;
+}
+
+void AppRoot::reportFirstPageDrawn()
+{
+    // The first frame that shows a page (the window's very first one may come before the first
+    // navigation has its page): logged for start-up measurements.
+    PageStack *stack = m_router->rootStack();
+    auto pageShown = std::make_shared<QMetaObject::Connection>();
+    *pageShown = connect(stack, &PageStack::changed, this, [this, stack, pageShown] {
+        RoutePage *page = stack->top();
+        if (!page) {
+            return;
+        }
+        disconnect(*pageShown);
+        const QString location = page->location();
+        connect(&m_view, &QQuickWindow::frameSwapped, this, [location] {
+            qCInfo(lcAppRouter).noquote() << "First page drawn:" << location;
+        }, Qt::SingleShotConnection);
+    });
 }
 
 void AppRoot::afterFirstFrame()

@@ -43,6 +43,7 @@ public:
     [[nodiscard]] AppRouter *router() const { return m_router.get(); }
 
 private:
+    void reportFirstPageDrawn();
     void afterFirstFrame();
 
     QQuickView &m_view;

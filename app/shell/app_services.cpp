@@ -2,6 +2,7 @@
 
 #include "account/account_services.h"
 #include "auth/auth_services.h"
+#include "auth/view_models/captcha_window.h"
 #include "copilot/copilot_services.h"
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
@@ -14,6 +15,11 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
 {
     registerCoreServices(registry, environment);
     registerAuthServices(registry);
+    if (!environment.captchaProgram.isEmpty()) {
+        registry.add<CaptchaWindowProgram>([program = environment.captchaProgram](ServiceRegistry &) {
+            return std::make_unique<CaptchaWindowProgram>(CaptchaWindowProgram{program, {}});
+        });
+    }
     registerAccountServices(registry);
     registerPurchaseServices(registry);
     registerUpdatesServices(registry, environment);

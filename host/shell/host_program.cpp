@@ -16,12 +16,9 @@
 #include <channels/in_process_messenger.h>
 
 #include <QApplication>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDir>
-#include <QFont>
+#include <QIcon>
 #include <QLibrary>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_WIN
@@ -34,34 +31,18 @@
 #else
 #include "audio_capture/capture_backend_linux.h"
 #endif
-#ifdef Q_OS_LINUX
-#include <unistd.h>
-#endif
 
 namespace vq::host {
 
 namespace {
 
-// The program's icon, drawn: the first character of its name on the brand colour.
+// The program's icon: the first character of its name on the brand colour, as images. Drawing it
+// at start would load a bold CJK face into the raster engine for five glyphs (some 3 MiB, kept).
 QIcon programIcon()
 {
     QIcon icon;
     for (const int side : { 16, 32, 48, 64, 128 }) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(0, 0, side, side), side * 0.22, side * 0.22);
-        painter.fillPath(shape, QColor(0xFF1F6FEB));
-        QFont font;
-        font.setPixelSize(int(side * 0.62));
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("砺"));
-        painter.end();
-        icon.addPixmap(pixmap);
+        icon.addFile(QStringLiteral(":/velmotin/icons/program_icon_%1.png").arg(side), QSize(side, side));
     }
     return icon;
 }
@@ -77,18 +58,6 @@ VelmotinAppAttach loadApp()
         qCCritical(lcHost).noquote() << "Cannot load the application:" << library.errorString();
     }
     return attach;
-}
-
-// The web engine's sandbox refuses to run as root (as in a container), and the engine then ends
-// the whole process at its first page. As root it runs without the sandbox, and says so.
-void allowWebEngineAsRoot()
-{
-#ifdef Q_OS_LINUX
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        qCWarning(lcHost) << "Running as root: the web engine runs without its sandbox";
-    }
-#endif
 }
 
 } // namespace
@@ -109,9 +78,7 @@ int runHostProgram(int argc, char **argv)
     }
 
     attachConsole();
-    // The app's embedded web pages (the captcha) need the web engine set up before the application.
-    allowWebEngineAsRoot();
-    QtWebEngineQuick::initialize();
+    // No web engine here: the captcha, the app's one web page, runs in a program of its own.
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -107,3 +107,20 @@ vq_add_test(tst_scripted_interviewer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_scripted_interviewer.cpp
           ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
   LIBS fake_cloud vq_interview)
+
+# The captcha in its own program's window (the real program), under Xvfb like the dialog's test.
+qt_add_executable(tst_captcha_window ${CMAKE_CURRENT_LIST_DIR}/auth/tst_captcha_window.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h)
+set_target_properties(tst_captcha_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_compile_definitions(tst_captcha_window PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/auth/data"
+  VQ_CAPTCHA_PROGRAM="$<TARGET_FILE:captcha>")
+target_include_directories(tst_captcha_window PRIVATE ${VQ_TEST_HELPER_DIRS})
+target_link_libraries(tst_captcha_window PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest vq_test_support fake_cloud vq_shell)
+add_dependencies(tst_captcha_window captcha)
+if(VQ_XVFB_RUN)
+  add_test(NAME tst_captcha_window
+    COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_window>)
+  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
+else()
+  add_test(NAME tst_captcha_window COMMAND tst_captcha_window)
+  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
+endif()

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -142,20 +141,6 @@ private Q_SLOTS:
         QTemporaryDir runtime;
         Run run(runtime.path(), "install:relative/setup.exe");
         QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: install refused windows_update_invalid_path"), 30000);
-        QCOMPARE(run.process.state(), QProcess::Running);
-    }
-
-    // As root (as in a container) the web engine's sandbox cannot run; the program runs the engine
-    // without it instead of dying at the first page (the captcha).
-    void webPageLoadsWhenRunAsRoot()
-    {
-        if (::geteuid() != 0) {
-            QSKIP("runs as root only");
-        }
-        QTemporaryDir runtime;
-        Run run(runtime.path(), "web");
-        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: web page loaded"), 60000);
-        QVERIFY(run.log().contains("the web engine runs without its sandbox"));
         QCOMPARE(run.process.state(), QProcess::Running);
     }
 

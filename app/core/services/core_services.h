@@ -26,6 +26,9 @@ struct AppEnvironment {
     QUrl analyticsEndpoint;
     // The protected storage of the login token; empty: the operating system's.
     std::function<std::unique_ptr<SecureTokenStore>()> tokenStore;
+    // The captcha's own program, which alone loads the web engine; empty: the captcha dialog runs
+    // in this process, which has set the web engine up itself.
+    QString captchaProgram;
 
     [[nodiscard]] QString preferencesFile() const;
 };

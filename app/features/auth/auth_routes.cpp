@@ -52,9 +52,11 @@ RouteDefinitions authRoutes(RouteContext &context)
     ServiceRegistry *registry = &context.services;
     auto pageServices = [registry](Navigator &navigator) {
         const CaptchaSeam *seam = registry->find<CaptchaSeam>();
+        const CaptchaWindowProgram *captchaWindow = registry->find<CaptchaWindowProgram>();
         return new LoginPageServices({registry->get<NotificationManager>(), registry->get<HtmlLoader>(),
                                       registry->get<CountryCodeRepository>(), registry->get<WebPageOpener>(),
-                                      seam ? *seam : CaptchaSeam()},
+                                      seam ? *seam : CaptchaSeam(),
+                                      captchaWindow ? std::optional(*captchaWindow) : std::nullopt},
                                      navigator);
     };
     auto loginPage = [registry, pageServices](Navigator &navigator, const RouteState &state, bool agreementAccepted) {

@@ -11,6 +11,7 @@
 #include "app_routes.h"
 #include "route_test_services.h"
 #include "auth/view_models/captcha_prompt.h"
+#include "auth/view_models/captcha_window.h"
 #include "auth/data/country_code_repository.h"
 #include "auth/api/auth_phone_auth_client.h"
 #include "qml/display_settings.h"
@@ -40,6 +41,8 @@ struct LoginHarness {
         bool captchaSeam = true;
         // The captcha page the dialog loads.
         QString captchaPage = QString::fromLatin1(HtmlLoader::captchaAsset);
+        // The captcha in its own program's window instead of the dialog in this process.
+        std::optional<CaptchaWindowProgram> captchaWindow;
     };
 
     explicit LoginHarness(const Options &options)
@@ -49,6 +52,10 @@ struct LoginHarness {
         , router(*rig.auth, screens, test::testRouteTable(routeServices(options.captchaSeam)))
     {
         rig.users().addAccount(kLoginPhone, QStringLiteral("demo-password"));
+        if (options.captchaWindow) {
+            registry.add<CaptchaWindowProgram>(
+                [program = *options.captchaWindow](ServiceRegistry &) { return std::make_unique<CaptchaWindowProgram>(program); });
+        }
         addAppQmlImportPath(*view.engine());
         applyDisplaySettings(*view.engine(), options.language, 1.0);
         view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -4,15 +4,12 @@
 //   "fail"          the app cannot start;
 //   "quit"          after the screenshot, call "quit" on the window channel;
 //   "install:PATH"  after the screenshot, hand PATH to the update installer;
-//   "web"           show a web page (as the captcha does) and say when it has loaded.
 #include <channels/app_entry.h>
 #include <channels/method_channel.h>
 
 #include <QByteArray>
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickView>
 
 #include <cstdio>
@@ -56,20 +53,6 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessen
     }
     view->setColor(QColor(0xFF203040));
     say("attached");
-    if (mode == "web") {
-        auto *component = new QQmlComponent(view->engine(), view);
-        component->setData("import QtQuick\nimport QtWebEngine\n"
-                           "WebEngineView { width: 200; height: 100; url: \"data:text/html,<p>stub</p>\"\n"
-                           "  onLoadingChanged: function(info) {\n"
-                           "    if (info.status === WebEngineView.LoadSucceededStatus) console.warn(\"stub-app: web page loaded\") } }",
-            QUrl());
-        auto *page = qobject_cast<QQuickItem *>(component->create());
-        if (!page) {
-            say("web page failed: " + component->errorString().toUtf8());
-            return true;
-        }
-        page->setParentItem(view->contentItem());
-    }
     MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_screenshot")
         .invokeMethod("capturePrimaryDisplay", {}, [messenger, mode](const MethodReply &reply) {
             say(describeScreenshot(reply));

@@ -20,7 +20,8 @@ Popup {
     signal success(string ticket, string randstr)
     signal error(string text)
 
-    readonly property bool compact: AppLayout.isCompact(root.parent ? root.parent.width : 0)
+    // The captcha program's window sets it from the main window's layout.
+    property bool compact: AppLayout.isCompact(root.parent ? root.parent.width : 0)
 
     objectName: "captcha-dialog"
     parent: T.Overlay.overlay

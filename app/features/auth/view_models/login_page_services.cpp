@@ -9,7 +9,10 @@
 #include "qml/web/web_pages.h"
 #include "utils/detached_task.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace vq {
 
@@ -45,6 +48,26 @@ CaptchaViewModel *LoginPageServices::createCaptchaViewModel(const QString &langu
     auto *viewModel = new CaptchaViewModel(m_services.htmlLoader, languageCode);
     QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::JavaScriptOwnership);
     return viewModel;
+}
+
+CaptchaWindow *LoginPageServices::createCaptchaWindow(QObject *owner, const QString &languageCode, bool compact)
+{
+    if (!m_services.captchaWindow) {
+        return nullptr;
+    }
+    CaptchaWindowProgram program = *m_services.captchaWindow;
+    // Where windows of other programs can be stacked over ours, the captcha stays above the window
+    // that asked for it.
+    const auto *item = qobject_cast<const QQuickItem *>(owner);
+    const QString platform = QGuiApplication::platformName();
+    if (item && item->window() && (platform == QLatin1String("xcb") || platform == QLatin1String("windows"))) {
+        program.arguments << QStringLiteral("--parent-window") << QString::number(quintptr(item->window()->winId()));
+    }
+    auto *window = new CaptchaWindow(std::move(program), languageCode, compact, owner);
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    // Gone with its program; the owner ends a program still running when it goes itself.
+    connect(window, &CaptchaWindow::ended, window, &QObject::deleteLater);
+    return window;
 }
 
 CountryCodeViewModel *LoginPageServices::createCountryCodeViewModel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "captcha_prompt.h"
+#include "captcha_window.h"
 #include "auth/domain/country_code.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@ namespace vq {
 
 class Navigator;
 class CaptchaViewModel;
+class CaptchaWindow;
 class CountryCodeRepository;
 class CountryCodeViewModel;
 class HtmlLoader;
@@ -35,6 +37,9 @@ public:
         const CountryCodeRepository &countryCodes;
         WebPageOpener &webPages;
         CaptchaSeam captchaSeam;
+        // The captcha's own program; none: the captcha dialog in this process, whose web engine
+        // the process has set up.
+        std::optional<CaptchaWindowProgram> captchaWindow;
     };
 
     LoginPageServices(Services services, Navigator &router, QObject *parent = nullptr);
@@ -50,6 +55,9 @@ public:
     // A fresh view model for one opening; the caller (QML) owns it.
     Q_INVOKABLE vq::CaptchaViewModel *createCaptchaViewModel(const QString &languageCode);
     Q_INVOKABLE vq::CountryCodeViewModel *createCountryCodeViewModel();
+    // The captcha in its own program's window, owned by `owner`; null when this process shows the
+    // captcha dialog itself. Not yet open: connect first.
+    Q_INVOKABLE vq::CaptchaWindow *createCaptchaWindow(QObject *owner, const QString &languageCode, bool compact);
 
     // Pushes /login/code for a code sent to `phoneNumber` or, when that is empty, to `email`.
     void openCodeScreen(SmsLoginViewModel &smsLoginViewModel, const QString &phoneNumber, const QString &email,

@@ -3,9 +3,10 @@ import QtQuick
 import Velmotin.Core
 import Velmotin.Auth
 
-// Shows the captcha dialog whenever the screen's prompt asks for one and tells the prompt how it
-// ended: a proof once the dialog has closed after the page passed, a failure when the page failed
-// (or the dialog could not be shown), and nothing when the user closed it.
+// Shows the captcha dialog (or the captcha program's window) whenever the screen's prompt asks for
+// one and tells the prompt how it ended: a proof once the dialog has closed after the page passed,
+// a failure when the page failed (or the dialog could not be shown), and nothing when the user
+// closed it.
 Item {
     id: root
 
@@ -18,6 +19,14 @@ Item {
     Component.onDestruction: root.lifetime.alive = false
 
     function show() {
+        // The application's own start leaves the web engine out: the captcha runs in a window of
+        // its own program.
+        const window = root.services.createCaptchaWindow(root, L.zh ? "zh" : "en",
+                                                         AppLayout.isCompact(root.Window.width))
+        if (window) {
+            root.showWindow(window)
+            return
+        }
         // Loaded only when asked for: the dialog needs the web engine.
         const component = Qt.createComponent(Qt.resolvedUrl("../CaptchaDialog.qml"))
         if (component.status !== Component.Ready) {
@@ -52,6 +61,24 @@ Item {
                 prompt.dismiss()
         })
         dialog.open()
+    }
+
+    function showWindow(window: CaptchaWindow) {
+        const prompt = root.prompt
+        const lifetime = root.lifetime
+        window.succeeded.connect(function (ticket, randstr) {
+            if (lifetime.alive && prompt)
+                prompt.succeed(ticket, randstr)
+        })
+        window.failed.connect(function () {
+            if (lifetime.alive && prompt)
+                prompt.fail()
+        })
+        window.dismissed.connect(function () {
+            if (lifetime.alive && prompt)
+                prompt.dismiss()
+        })
+        window.open()
     }
 
     Connections {

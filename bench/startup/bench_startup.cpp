@@ -1,0 +1,347 @@
+// Start-up benchmark: the host program's launch to the first frame that shows its first page, and
+// its resident memory some seconds after that frame, signed out (the landing page) and signed in
+// (whatever the signed-in start shows), against a bare Qt Quick window. The three are run in turn,
+// round after round, so that a machine whose speed drifts slows each of them alike; the medians and
+// the ratios to the bare window are printed at the end.
+//
+// The program must be a build whose cloud is on the loopback (VQ_API_ORIGIN http://127.0.0.1:PORT):
+// the benchmark serves the fake cloud on that port itself, so every request of the program stays on
+// this machine. The signed-in start needs the login token in the Secret Service:
+// bench/startup/run-startup-bench runs everything in a session bus with a keyring of its own.
+#include "build_config.h"
+#include "storage/secure_token_store.h"
+#include "utils/clock.h"
+
+#include "fake_cloud.h"
+#include "fake_cloud_user.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace vq;
+
+namespace {
+
+constexpr auto kMarker = "First page drawn:";
+
+struct Sample {
+    double firstPageMs = 0;
+    double rssMiB = 0;
+    double anonMiB = 0;
+    double fileMiB = 0;
+    QString page;
+    // The largest mappings by resident size (file or kind), MiB.
+    std::vector<std::pair<double, QString>> mappings;
+};
+
+struct Subject {
+    QString name;
+    QString program;
+    bool signedIn = false;
+    std::vector<Sample> samples;
+};
+
+// Waits in a local event loop (the fake cloud answers meanwhile) until `done` holds or `ms` pass.
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// Kibibytes of one "Name:   123 kB" line of /proc/PID/status.
+double statusKiB(const QByteArray &status, const QByteArray &name)
+{
+    for (const QByteArray &line : status.split('\n')) {
+        if (line.startsWith(name + ':')) {
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble();
+        }
+    }
+    return 0;
+}
+
+// Resident size of each mapped file (anonymous memory and the heap by their kind), largest first.
+std::vector<std::pair<double, QString>> residentMappings(qint64 pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QHash<QString, double> sizes;
+    QString current;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.first().isEmpty()) {
+            continue;
+        }
+        if (!fields.first().endsWith(':')) {
+            // A mapping's first line: address range, permissions, offset, device, inode, name.
+            current = fields.size() > 5 ? QString::fromUtf8(fields.mid(5).join(' ')) : QStringLiteral("[anonymous]");
+        } else if (fields.first() == "Rss:" && fields.size() > 1) {
+            sizes[current] += fields.at(1).toDouble() / 1024;
+        }
+    }
+    std::vector<std::pair<double, QString>> sorted;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+        sorted.emplace_back(it.value(), it.key());
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    return sorted;
+}
+
+// The process and every process below it.
+std::vector<qint64> processTree(qint64 pid)
+{
+    std::vector<qint64> all{pid};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(all[i]));
+        if (children.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &child : children.readAll().simplified().split(' ')) {
+                if (!child.isEmpty()) {
+                    all.push_back(child.toLongLong());
+                }
+            }
+        }
+    }
+    return all;
+}
+
+std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutMs, bool mappings)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // A fresh profile each time: no preferences of an earlier run.
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    // The single-instance lock lives there: a program started by someone else is no "other instance".
+    QDir(home.path()).mkdir(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProgram(subject.program);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    Sample sample;
+    bool drawn = false;
+    QElapsedTimer clock;
+    QByteArray pending;
+    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+        pending += process.readAllStandardError();
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            const qsizetype at = line.indexOf(kMarker);
+            if (!drawn && at >= 0) {
+                sample.firstPageMs = double(clock.nsecsElapsed()) / 1e6;
+                sample.page = QString::fromUtf8(line.mid(at + qsizetype(qstrlen(kMarker)))).trimmed();
+                drawn = true;
+            }
+        }
+    });
+    clock.start();
+    process.start();
+    if (!process.waitForStarted(timeoutMs)) {
+        std::fprintf(stderr, "%s: cannot start %s\n", qPrintable(subject.name), qPrintable(subject.program));
+        return std::nullopt;
+    }
+    const bool ok = waitUntil([&] { return drawn || process.state() == QProcess::NotRunning; }, timeoutMs) && drawn;
+    if (ok) {
+        const qint64 shownAt = clock.elapsed();
+        waitUntil([&] { return process.state() == QProcess::NotRunning; }, int(settleMs - (clock.elapsed() - shownAt)));
+        for (const qint64 pid : processTree(process.processId())) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (status.open(QIODevice::ReadOnly)) {
+                const QByteArray text = status.readAll();
+                sample.rssMiB += statusKiB(text, "VmRSS") / 1024;
+                sample.anonMiB += statusKiB(text, "RssAnon") / 1024;
+                sample.fileMiB += statusKiB(text, "RssFile") / 1024;
+            }
+        }
+        if (mappings) {
+            sample.mappings = residentMappings(process.processId());
+        }
+    }
+    const bool ended = process.state() == QProcess::NotRunning;
+    process.kill();
+    process.waitForFinished(5000);
+    if (!ok || ended) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(subject.name),
+                     ok ? "the program ended before its memory was read" : "no first page within the time-out");
+        return std::nullopt;
+    }
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+template<typename F>
+std::vector<double> column(const Subject &subject, F field)
+{
+    std::vector<double> values;
+    for (const Sample &sample : subject.samples) {
+        values.push_back(field(sample));
+    }
+    return values;
+}
+
+// Sets the stored login token (or removes it); false when the Secret Service cannot be reached.
+bool storeToken(const std::optional<QString> &token)
+{
+    SystemClock clock;
+    KeychainSecureTokenStore store(clock);
+    try {
+        if (token) {
+            QCoro::waitFor(store.write(*token));
+        } else {
+            QCoro::waitFor(store.remove());
+        }
+        return true;
+    } catch (const std::exception &) {
+        // SecureTokenStoreException: no Secret Service, or it failed.
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Launch to first page and resident memory at rest, against a bare Qt Quick window."));
+    parser.addHelpOption();
+    const QString here = QCoreApplication::applicationDirPath();
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Rounds (each runs every subject once)."), QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption settleOption(QStringLiteral("settle"), QStringLiteral("Seconds after the first page before the memory is read."),
+                                          QStringLiteral("s"), QStringLiteral("10"));
+    const QCommandLineOption programOption(QStringLiteral("program"), QStringLiteral("The host program."), QStringLiteral("path"),
+                                           QDir(here).filePath(QStringLiteral("../velmotin")));
+    const QCommandLineOption bareOption(QStringLiteral("bare"), QStringLiteral("The bare window."), QStringLiteral("path"),
+                                        QDir(here).filePath(QStringLiteral("bare_quick_window")));
+    const QCommandLineOption signedOutOnly(QStringLiteral("signed-out-only"), QStringLiteral("Leave out the signed-in start."));
+    const QCommandLineOption mappingsOption(QStringLiteral("mappings"), QStringLiteral("Print the largest resident mappings of the last round."),
+                                            QStringLiteral("count"), QStringLiteral("0"));
+    parser.addOptions({runsOption, settleOption, programOption, bareOption, signedOutOnly, mappingsOption});
+    parser.process(application);
+    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const int settleMs = int(parser.value(settleOption).toDouble() * 1000);
+    constexpr int timeoutMs = 60000;
+
+    const QUrl origin(QStringLiteral(VQ_API_ORIGIN));
+    if (origin.scheme() != QLatin1String("http") || origin.host() != QLatin1String("127.0.0.1") || origin.port() <= 0) {
+        std::fprintf(stderr,
+                     "This build talks to %s. Build with -DVQ_API_ORIGIN=http://127.0.0.1:PORT (and the analytics endpoint on "
+                     "it), as bench/startup/run-startup-bench does, so that the program's requests stay on this machine.\n",
+                     VQ_API_ORIGIN);
+        return 2;
+    }
+    test::FakeCloud cloud(quint16(origin.port()));
+    test::ClientExpectations expectations;
+    expectations.appVersion = QStringLiteral(VQ_APP_VERSION);
+    expectations.buildNumber = QStringLiteral(VQ_BUILD_NUMBER);
+    cloud.setExpectations(expectations);
+    cloud.setViolationHandler([](const QString &text) { std::fprintf(stderr, "fake cloud: %s\n", qPrintable(text)); });
+    if (!cloud.isListening()) {
+        std::fprintf(stderr, "Cannot serve the fake cloud on port %d\n", origin.port());
+        return 1;
+    }
+    cloud.seedDemo();
+    auto &users = cloud.area<test::FakeUserCloud>();
+    const QString token = users.issueToken(users.addAccount(QStringLiteral("+8613900139000"), QStringLiteral("bench-password")));
+
+    std::vector<Subject> subjects{
+        {QStringLiteral("bare window"), parser.value(bareOption), false, {}},
+        {QStringLiteral("app, signed out"), parser.value(programOption), false, {}},
+    };
+    if (!parser.isSet(signedOutOnly)) {
+        if (storeToken(token) && storeToken(std::nullopt)) {
+            subjects.push_back({QStringLiteral("app, signed in"), parser.value(programOption), true, {}});
+        } else {
+            std::fprintf(stderr, "No Secret Service: the signed-in start is left out (bench/startup/run-startup-bench provides one).\n");
+        }
+    }
+
+    std::printf("%d rounds, memory read %.1f s after the first page; platform %s\n", runs, settleMs / 1000.0,
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
+    for (int round = 1; round <= runs; ++round) {
+        for (Subject &subject : subjects) {
+            if (subject.program == parser.value(programOption)) {
+                storeToken(subject.signedIn ? std::optional(token) : std::nullopt);
+            }
+            const int mappings = round == runs ? parser.value(mappingsOption).toInt() : 0;
+            const std::optional<Sample> sample = runOnce(subject, settleMs, timeoutMs, mappings > 0);
+            if (!sample) {
+                return 1;
+            }
+            std::printf("  round %d  %-16s first page %7.1f ms  RSS %6.1f MiB (anon %5.1f, file %5.1f)  %s\n", round,
+                        qPrintable(subject.name), sample->firstPageMs, sample->rssMiB, sample->anonMiB, sample->fileMiB,
+                        qPrintable(sample->page));
+            for (int i = 0; i < mappings && i < int(sample->mappings.size()); ++i) {
+                std::printf("      %6.1f MiB  %s\n", sample->mappings[std::size_t(i)].first, qPrintable(sample->mappings[std::size_t(i)].second));
+            }
+            std::fflush(stdout);
+            subject.samples.push_back(*sample);
+        }
+    }
+    storeToken(std::nullopt);
+
+    const Subject &bare = subjects.front();
+    const double bareMs = median(column(bare, [](const Sample &s) { return s.firstPageMs; }));
+    const double bareMiB = median(column(bare, [](const Sample &s) { return s.rssMiB; }));
+    std::printf("\nmedians                 first page     RSS      anon     file   ratio time  ratio RSS\n");
+    for (const Subject &subject : subjects) {
+        const double ms = median(column(subject, [](const Sample &s) { return s.firstPageMs; }));
+        const double mib = median(column(subject, [](const Sample &s) { return s.rssMiB; }));
+        // The ratio of each round's pair, then their median: robust against a drifting machine.
+        std::vector<double> timeRatios;
+        std::vector<double> memoryRatios;
+        for (std::size_t i = 0; i < subject.samples.size(); ++i) {
+            timeRatios.push_back(subject.samples[i].firstPageMs / bare.samples[i].firstPageMs);
+            memoryRatios.push_back(subject.samples[i].rssMiB / bare.samples[i].rssMiB);
+        }
+        std::printf("  %-20s %8.1f ms %6.1f MiB %6.1f %8.1f     %5.2f×     %5.2f×\n", qPrintable(subject.name), ms, mib,
+                    median(column(subject, [](const Sample &s) { return s.anonMiB; })),
+                    median(column(subject, [](const Sample &s) { return s.fileMiB; })), median(timeRatios), median(memoryRatios));
+    }
+    std::printf("(ratios: the median of each round's ratio to the bare window; ratio of the medians: time %.2f×, RSS %.2f× signed out)\n",
+                median(column(subjects[1], [](const Sample &s) { return s.firstPageMs; })) / bareMs,
+                median(column(subjects[1], [](const Sample &s) { return s.rssMiB; })) / bareMiB);
+    return 0;
+}
