@@ -459,13 +459,18 @@ struct PulseCaptureBackend::Watcher {
 PulseCaptureBackend::PulseCaptureBackend(std::string server, CaptureLog log)
     : m_server(std::move(server))
     , m_log(std::move(log))
-    , m_watcher(std::make_unique<Watcher>(m_server, generations()))
 { }
 
 PulseCaptureBackend::~PulseCaptureBackend() = default;
 
 CaptureOpenResult PulseCaptureBackend::open(bool loopback)
 {
+    {
+        const std::lock_guard lock(m_watcherMutex);
+        if (!m_watcher) {
+            m_watcher = std::make_unique<Watcher>(m_server, generations());
+        }
+    }
     auto connection = std::make_unique<PulseConnection>();
     int error = 0;
     if (!connection->connect(m_server, error)) {
