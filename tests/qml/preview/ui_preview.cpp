@@ -8,6 +8,7 @@
 #include "auth/api/auth_phone_auth_client.h"
 #include "qml/display_settings.h"
 #include "fake_auth_repository.h"
+#include "home_route_services.h"
 #include "auth/view_models/login_screen_state.h"
 #include "qml/notifications/notification_manager.h"
 #include "route_screens.h"
@@ -130,6 +131,12 @@ int main(int argc, char **argv)
     vq::WebPageOpener webPages(launcher, vq::AppPlatform::windows);
     vq::FlashNotificationManager notifications(clock);
     vq::ServiceRegistry registry;
+    // Signed in, the home screen talks to the fake cloud's demo data.
+    std::unique_ptr<vq::test::HomeCloud> homeCloud;
+    if (parser.isSet(signedInOption)) {
+        homeCloud = std::make_unique<vq::test::HomeCloud>();
+        vq::test::addHomeRouteServices(registry, *homeCloud);
+    }
     vq::test::addRouteServices(registry, auth, webPages);
     registry.addBorrowed<vq::NotificationManager>(notifications);
     registry.addBorrowed<vq::Clock>(clock);
