@@ -100,3 +100,14 @@ foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules)
             ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
     LIBS vq_copilot)
 endforeach()
+
+# Home: its controller and start flow, likely questions and the tab shell's navigation, over fakes
+# and the fake cloud.
+foreach(suite tst_home_start tst_likely_questions tst_home_navigation)
+  vq_add_test(${suite}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+    LIBS vq_home fake_cloud)
+  target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+endforeach()
