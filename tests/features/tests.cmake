@@ -103,7 +103,7 @@ endforeach()
 
 # Home: its controller and start flow, likely questions and the tab shell's navigation, over fakes
 # and the fake cloud.
-foreach(suite tst_home_start tst_likely_questions tst_home_navigation)
+foreach(suite tst_home_start tst_likely_questions tst_home_navigation tst_rating_prompt)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h

@@ -15,6 +15,7 @@
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "interview/data/interview_default_jd_store.h"
 #include "purchase/view_models/paywall_presenter.h"
+#include "updates/review/user_rating_repository.h"
 #include "updates/version/version_repository.h"
 
 #include "analytics/app_analytics_service.h"
@@ -53,6 +54,10 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                                                    registry->find<PaywallPresenter>(), registry->find<HomeRelayController>(),
                                                                    registry->find<VersionRepository>()},
                                                                   std::move(controller), std::move(questions));
+                          if (registry->contains<UserRatingRepository>()) {
+                              screenState->setRatingPrompt(
+                                  std::make_unique<RatingPrompt>(registry->get<UserRatingRepository>(), registry->get<Clock>()));
+                          }
                           page->setInitialProperty(QStringLiteral("screenState"), screenState);
                           return page;
                       }});

@@ -325,6 +325,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, entry.width - 12 - 19 - 10 - (entry.external ? 22 : 0) - 8)
                 text: entry.label
                 font.pixelSize: 14
                 font.weight: entry.selected ? Font.DemiBold : Font.Medium

@@ -223,4 +223,12 @@ Rectangle {
         id: sessionSettings
         screenState: root.screenState
     }
+
+    Loader {
+        anchors.fill: parent
+        active: root.screenState.ratingPrompt !== null
+        sourceComponent: RatingDialogs {
+            prompt: root.screenState.ratingPrompt
+        }
+    }
 }

@@ -64,6 +64,14 @@ QCoro::Task<void> HomeScreenState::loadBanner()
     Q_EMIT bannerChanged();
 }
 
+void HomeScreenState::setRatingPrompt(std::unique_ptr<RatingPrompt> prompt)
+{
+    m_rating = std::move(prompt);
+    if (m_rating) {
+        m_rating->schedule();
+    }
+}
+
 HomeScreenState::~HomeScreenState()
 {
     dispose();

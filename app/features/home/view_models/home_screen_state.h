@@ -3,6 +3,7 @@
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/view_models/likely_questions_view_model.h"
+#include "home/view_models/rating_prompt.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -40,6 +41,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(vq::HomeInterviewController *controller READ controllerObject CONSTANT)
     Q_PROPERTY(vq::CopilotViewModel *copilot READ copilotObject CONSTANT)
     Q_PROPERTY(vq::LikelyQuestionsViewModel *likelyQuestions READ likelyQuestions CONSTANT)
+    Q_PROPERTY(vq::RatingPrompt *ratingPrompt READ ratingPrompt CONSTANT)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     Q_PROPERTY(QString startError READ startError NOTIFY startingChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY copilotChanged)
@@ -74,6 +76,9 @@ public:
     [[nodiscard]] HomeInterviewController *controllerObject() { return m_controller.get(); }
     [[nodiscard]] CopilotViewModel *copilotObject();
     [[nodiscard]] LikelyQuestionsViewModel *likelyQuestions() { return m_questions.get(); }
+    [[nodiscard]] RatingPrompt *ratingPrompt() { return m_rating.get(); }
+    // Takes the rating prompt and starts its one-second wait.
+    void setRatingPrompt(std::unique_ptr<RatingPrompt> prompt);
     [[nodiscard]] bool starting() const { return m_starting; }
     [[nodiscard]] QString startError() const { return m_startError.value_or(QString()); }
     [[nodiscard]] bool canStart();
@@ -148,6 +153,7 @@ private:
     Services m_services;
     std::unique_ptr<HomeInterviewController> m_controller;
     std::unique_ptr<LikelyQuestionsViewModel> m_questions;
+    std::unique_ptr<RatingPrompt> m_rating;
     bool m_starting = false;
     std::optional<QString> m_startError;
     bool m_disposed = false;
