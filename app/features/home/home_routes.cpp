@@ -20,6 +20,9 @@
 
 #include "analytics/app_analytics_service.h"
 #include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+#include "qml/web/url_launcher.h"
+#include "storage/app_settings_provider.h"
 #include "navigation/route_page.h"
 #include "services/service_registry.h"
 #include "utils/clock.h"
@@ -66,8 +69,12 @@ RouteDefinitions homeRoutes(RouteContext &context)
 
 HomeScaffoldState *createHomeScaffoldState(ServiceRegistry &services, Navigator &navigator)
 {
+    AppSettingsProvider *settings = services.find<AppSettingsProvider>();
     return new HomeScaffoldState({navigator, services.get<UserRepository>(), services.find<AuthRepository>(),
-                                  services.find<PaywallPresenter>(), services.find<PointsChangedSignal>()});
+                                  services.find<PaywallPresenter>(), services.find<PointsChangedSignal>(), services.find<UrlLauncher>(),
+                                  services.find<NotificationManager>(), [settings] {
+                                      return !settings || settings->languageCode() != QLatin1String("en");
+                                  }});
 }
 
 } // namespace vq

@@ -231,6 +231,25 @@ private Q_SLOTS:
         QCOMPARE(rig.blockedReason(), QStringLiteral("model_tier"));
     }
 
+    void theSilenceWaitSnapsToItsSteps_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("between steps") << 1234 << 1250;
+        QTest::newRow("below the range") << 100 << 250;
+        QTest::newRow("above the range") << 5000 << 2000;
+        QTest::newRow("on a step") << 800 << 800;
+    }
+    void theSilenceWaitSnapsToItsSteps()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, kept);
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        state.setSilenceTimeout(asked);
+        QCOMPARE(state.controller().copilot().interviewSettings().silenceTimeout, qint64(kept));
+    }
+
     // ---- What is remembered ----
 
     void modeSurfaceRegionAndResumeSurviveARestart()

@@ -112,9 +112,12 @@ int main(int argc, char **argv)
     const QCommandLineOption updateOption(QStringLiteral("update-dialog"),
                                           QStringLiteral("Open the update dialog over the location: ready, downloading, failed or no-installer."),
                                           QStringLiteral("state"));
+    const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
+                                              QStringLiteral("On /: open the sound check (sound-check) or the session settings (session-settings)."),
+                                              QStringLiteral("dialog"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
-                       paywallOption, updateOption, outOption});
+                       paywallOption, updateOption, homeDialogOption, outOption});
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -252,6 +255,22 @@ int main(int argc, char **argv)
             }
         }
     });
+
+    // Home's dialogs, once its first requests have been answered.
+    if (parser.isSet(homeDialogOption)) {
+        QTimer::singleShot(700, &app, [&] {
+            auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("home-screen"));
+            QObject *state = screen ? screen->property("screenState").value<QObject *>() : nullptr;
+            if (!state) {
+                return;
+            }
+            if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
+                QMetaObject::invokeMethod(state, "soundCheckRequested", Q_ARG(bool, true));
+            } else {
+                QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, QStringLiteral("sessionSettings")));
+            }
+        });
+    }
 
     int result = 1;
     // Give the page time to load its images and settle its first layout.

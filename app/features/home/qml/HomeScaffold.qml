@@ -13,6 +13,9 @@ Item {
     default property alias content: contentSlot.data
     readonly property bool sidebar: AppLayout.usesSidebarShell(width)
 
+    // The sidebar's "笔试辅助": the written-test entry, wired where it exists.
+    signal writtenTestRequested()
+
 
 
     Rectangle {
@@ -77,7 +80,7 @@ Item {
                 topPadding: 10
                 bottomPadding: 4
             }
-            SidebarEntry { route: ""; iconName: "book"; label: L.t("面经题库", "Interview Question Bank"); external: true }
+            SidebarEntry { route: ""; iconName: "book"; label: L.t("面经题库", "Interview Question Bank"); external: true; address: "/interview-questions?app_shell=1" }
         }
 
         Column {
@@ -90,7 +93,7 @@ Item {
             spacing: 2
 
             SidebarEntry { route: "/settings"; iconName: "settings"; label: L.t("设置", "Settings") }
-            SidebarEntry { route: ""; iconName: "help"; label: L.t("帮助", "Help"); external: true }
+            SidebarEntry { route: ""; iconName: "help"; label: L.t("帮助", "Help"); external: true; address: "/help" }
             Rectangle { width: parent.width; height: 1; color: "#E6E0D8" }
 
             T.AbstractButton {
@@ -291,6 +294,7 @@ Item {
         property string label
         property string actionId
         property bool external: false
+        property string address
         readonly property bool selected: route !== "" && root.scaffoldState.sidebarRoute === route
         objectName: "sidebar-entry-" + (route !== "" ? route : (actionId !== "" ? actionId : iconName))
         width: parent ? parent.width : 216
@@ -301,6 +305,10 @@ Item {
         onClicked: {
             if (route !== "")
                 root.scaffoldState.openSidebarTab(route)
+            else if (external)
+                root.scaffoldState.openExternal(address)
+            else if (actionId !== "")
+                root.writtenTestRequested()
         }
         background: Rectangle {
             radius: 8

@@ -224,11 +224,7 @@ Rectangle {
         screenState: root.screenState
     }
 
-    Loader {
-        anchors.fill: parent
-        active: root.screenState.ratingPrompt !== null
-        sourceComponent: RatingDialogs {
-            prompt: root.screenState.ratingPrompt
-        }
+    RatingDialogs {
+        prompt: root.screenState.ratingPrompt
     }
 }

@@ -8,7 +8,8 @@ import Velmotin.Home
 Item {
     id: root
 
-    required property RatingPrompt prompt
+    // None when the build has no rating service.
+    property RatingPrompt prompt
     property int score: 1
 
     anchors.fill: parent
@@ -96,7 +97,7 @@ Item {
                 label: L.t("关闭", "Close")
                 onClicked: {
                     feedback.close()
-                    root.prompt.close(root.score)
+                    root.prompt?.close(root.score)
                 }
             },
             AppButton {
@@ -105,7 +106,7 @@ Item {
                 label: L.t("发送", "Send")
                 onClicked: {
                     feedback.close()
-                    root.prompt.send(root.score, feedbackField.text)
+                    root.prompt?.send(root.score, feedbackField.text)
                 }
             }
         ]

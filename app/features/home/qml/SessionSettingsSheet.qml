@@ -33,17 +33,18 @@ AdaptiveAppDialog {
 
         Repeater {
             model: [
-                { name: "language", label: "面试语言", value: root.copilot.speechLanguageLabel },
-                { name: "translation", label: "翻译", value: root.copilot.translationLabel !== "" ? root.copilot.translationLabel : "不翻译" },
-                { name: "tier", label: "回答模型", value: root.screenState.settingsSummary.split(" · ")[1] || "" },
-                { name: "edge", label: "处理区域", value: root.screenState.settingsDetail.replace("处理区域：", "") },
-                { name: "microphone", label: "麦克风", value: "" }
+                { name: "language", icon: "language", label: "面试语言", value: root.copilot.speechLanguageLabel },
+                { name: "translation", icon: "sync", label: "翻译", value: root.copilot.translationLabel !== "" ? root.copilot.translationLabel : "不翻译" },
+                { name: "tier", icon: "bolt", label: "回答模型", value: root.screenState.settingsSummary.split(" · ")[1] || "" },
+                { name: "edge", icon: "desktop", label: "处理区域", value: root.screenState.settingsDetail.replace("处理区域：", "") },
+                { name: "microphone", icon: "mic", label: "麦克风", value: "" }
             ]
             delegate: AppListRow {
                 id: pickerRow
                 required property var modelData
                 objectName: "settings-picker-" + modelData.name
                 width: parent.width
+                icon.name: modelData.icon
                 title: modelData.label
                 tappable: true
                 onTapped: root.screenState.pickerRequested(modelData.name)
@@ -56,6 +57,7 @@ AdaptiveAppDialog {
         }
         AppListRow {
             objectName: "settings-sound-check"
+            icon.name: "mic"
             visible: root.soundCheckOffered
             width: parent.width
             title: "试一下声音"

@@ -8,6 +8,9 @@
 #include "purchase/view_models/paywall_presenter.h"
 
 #include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+#include "qml/web/url_launcher.h"
+#include "qml/web/web_pages.h"
 #include "utils/detached_task.h"
 
 #include <QUrl>
@@ -127,6 +130,20 @@ QCoro::Task<void> HomeScaffoldState::purchaseFlow()
     queueProfileRefresh();
     if (m_services.pointsChanged) {
         m_services.pointsChanged->notify();
+    }
+}
+
+void HomeScaffoldState::openExternal(const QString &path)
+{
+    bool opened = false;
+    try {
+        opened = m_services.launcher && m_services.launcher->openUrl(productWebPage(path));
+    } catch (const std::exception &) {
+        opened = false;
+    }
+    if (!opened && m_services.notifications) {
+        const bool zh = !m_services.chinese || m_services.chinese();
+        m_services.notifications->showErrorToast(zh ? QStringLiteral("出错了，请稍后再试。") : QStringLiteral("An error occurred, please try again later."));
     }
 }
 

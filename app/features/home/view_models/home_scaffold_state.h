@@ -6,11 +6,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 
 namespace vq {
 
 class AuthRepository;
+class NotificationManager;
+class UrlLauncher;
 class Navigator;
 class PaywallPresenter;
 class PointsChangedSignal;
@@ -37,6 +40,10 @@ public:
         AuthRepository *auth = nullptr;
         PaywallPresenter *paywall = nullptr;
         PointsChangedSignal *pointsChanged = nullptr;
+        UrlLauncher *launcher = nullptr;
+        NotificationManager *notifications = nullptr;
+        // Whether the Chinese texts are shown (the failure toast's language).
+        std::function<bool()> chinese;
     };
     explicit HomeScaffoldState(Services services, QObject *parent = nullptr);
     ~HomeScaffoldState() override;
@@ -56,6 +63,8 @@ public:
     Q_INVOKABLE void queueProfileRefresh();
     Q_INVOKABLE void purchase();
     Q_INVOKABLE void logout();
+    // The product's web page at `path` (e.g. "/help") in the browser; a failure shows a toast.
+    Q_INVOKABLE void openExternal(const QString &path);
 
 Q_SIGNALS:
     void locationChanged();
