@@ -55,7 +55,10 @@ RouteDefinitions homeRoutes(RouteContext &context)
                           }
                           auto *screenState = new HomeScreenState({navigator, registry->get<AppAnalyticsService>(),
                                                                    registry->find<PaywallPresenter>(), registry->find<HomeRelayController>(),
-                                                                   registry->find<VersionRepository>()},
+                                                                   registry->find<VersionRepository>(), registry->find<NotificationManager>(),
+                                                                   [settings = registry->find<AppSettingsProvider>()] {
+                                                                       return !settings || settings->languageCode() != QLatin1String("en");
+                                                                   }},
                                                                   std::move(controller), std::move(questions));
                           if (registry->contains<UserRatingRepository>()) {
                               screenState->setRatingPrompt(

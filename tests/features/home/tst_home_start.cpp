@@ -2,6 +2,8 @@
 // first sound check per mode, the session route and the return from it, and what is remembered.
 #include "home_test_rig.h"
 
+#include "home/view_models/home_navigation.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,6 +130,17 @@ private Q_SLOTS:
 
     // ---- Permission guide and sound check ----
 
+    // Each platform's guide names its own settings and none of the other's.
+    void thePermissionGuideFitsItsPlatform()
+    {
+        const QString windows = desktopPermissionGuideText(AppPlatform::windows, false, true).message;
+        QVERIFY(windows.contains(QStringLiteral("Windows")));
+        QVERIFY(!windows.contains(QStringLiteral("系统设置")));
+        const QString mac = desktopPermissionGuideText(AppPlatform::macos, true, false).message;
+        QVERIFY(mac.contains(QStringLiteral("屏幕与系统录音")));
+        QVERIFY(!mac.contains(QStringLiteral("Windows")));
+    }
+
     void theFirstStartOfAModeChecksPermissionsThenTheSound()
     {
         HomeRig rig;
@@ -138,12 +151,7 @@ private Q_SLOTS:
         startDetached(state.startInterview(), "test start");
         QTRY_COMPARE(guide.count(), 1);
         // The guide speaks of this platform's settings only.
-#if defined(Q_OS_MACOS)
-        QVERIFY(guide.first().at(1).toString().contains(QStringLiteral("系统设置")));
-#else
-        QVERIFY(guide.first().at(1).toString().contains(QStringLiteral("Windows")));
-        QVERIFY(!guide.first().at(1).toString().contains(QStringLiteral("系统设置 › 隐私与安全性")));
-#endif
+        QCOMPARE(guide.first().at(1).toString(), desktopPermissionGuideText(buildPlatform(), false, true).message);
         rig.copilot.capture->checked.microphoneGranted = true;
         state.answerPermissionGuide(true);
         QTRY_COMPARE(soundCheck.count(), 1);

@@ -219,14 +219,17 @@ QCoro::Task<void> HomeInterviewController::restore()
         if (alive.expired() || m_disposed) {
             co_return;
         }
-        m_rememberedEdge = co_await m_deps.prefs->readEdgeChoice();
+        // Into locals first: the controller may be gone when a read completes.
+        std::optional<InterviewEdgeChoice> edge = co_await m_deps.prefs->readEdgeChoice();
         if (alive.expired() || m_disposed) {
             co_return;
         }
-        m_rememberedResumeId = co_await m_deps.prefs->readResumeId();
+        m_rememberedEdge = std::move(edge);
+        std::optional<QString> resumeId = co_await m_deps.prefs->readResumeId();
         if (alive.expired() || m_disposed) {
             co_return;
         }
+        m_rememberedResumeId = std::move(resumeId);
         if (mode && *mode != m_mode) {
             m_mode = *mode;
             applyModeToCopilot();

@@ -257,7 +257,7 @@ Item {
 
     AdaptiveAppDialog {
         id: logoutDialog
-        objectName: "logout-dialog"
+        objectName: "sidebar-logout-dialog"
         title: L.t("退出登录", "Logout confirmation")
         maxWidth: 400
         actions: [
@@ -268,7 +268,7 @@ Item {
                 onClicked: logoutDialog.close()
             },
             AppButton {
-                objectName: "logout-confirm"
+                objectName: "sidebar-logout-confirm"
                 compact: true
                 variant: AppButton.Variant.Danger
                 label: L.t("退出登录", "Logout")

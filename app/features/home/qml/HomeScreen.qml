@@ -76,7 +76,7 @@ Rectangle {
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "bolt"; size: 15; color: "#D97757" }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: (root.controller.balanceKnown ? root.controller.balance : "—") + " " + L.t("砺点", "Points")
+                                text: (root.controller.balanceKnown ? Number(root.controller.balance).toLocaleString(Qt.locale("en_US"), "f", 0) : "—") + " 点"
                                 font.pixelSize: 13
                                 font.weight: Font.Medium
                                 color: "#17120E"

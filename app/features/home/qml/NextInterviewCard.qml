@@ -106,7 +106,7 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
         MaterialRow {
-            objectName: "settings-row"
+            objectName: "card-settings-row"
             label: "设置"
             value: root.screenState.settingsSummary
             detail: root.screenState.settingsDetail

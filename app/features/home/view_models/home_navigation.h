@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/app_platform.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,6 @@ struct DesktopPermissionGuideText {
     QString title;
     QString message;
 };
-[[nodiscard]] DesktopPermissionGuideText desktopPermissionGuideText(bool microphoneGranted, bool screenCaptureGranted);
+[[nodiscard]] DesktopPermissionGuideText desktopPermissionGuideText(AppPlatform platform, bool microphoneGranted, bool screenCaptureGranted);
 
 } // namespace vq

@@ -9,6 +9,7 @@
 
 #include "api/api_errors.h"
 #include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
 
 #include <QCoro/QCoroSignal>
@@ -45,7 +46,27 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
             }
         });
     }
+    connect(&m_controller->copilot(), &CopilotViewModel::errorMessageChanged, this, &HomeScreenState::handleCopilotError);
     startDetached(loadBanner(), "home banner");
+}
+
+void HomeScreenState::handleCopilotError()
+{
+    CopilotViewModel &copilot = m_controller->copilot();
+    if (m_disposed || !copilot.errorMessage() || !m_services.notifications) {
+        return;
+    }
+    const bool zh = !m_services.chinese || m_services.chinese();
+    QString message = *copilot.errorMessage();
+    if (message == QLatin1String("network error")) {
+        message = zh ? QStringLiteral("请确认手机和电脑在同一可信局域网、电脑端转发已启动，并在系统防火墙提示中允许砺言访问；访客网络或 VPN 隔离可能导致连接失败。")
+                     : QStringLiteral("Make sure the phone and computer are on the same trusted local network, the desktop relay is running, "
+                                      "and 砺言 is allowed through the system firewall. Guest networks or VPN isolation can block the connection.");
+    }
+    TopNotification::Options options;
+    options.tone = NotificationTone::error;
+    m_services.notifications->showTopSnackBar(5, message, zh ? QStringLiteral("网络错误") : QStringLiteral("Network Error"), options);
+    copilot.clearErrorMessage();
 }
 
 QCoro::Task<void> HomeScreenState::loadBanner()
@@ -421,7 +442,7 @@ QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
             co_return true;
         }
         m_controller->track(QStringLiteral("permission_guide_shown"));
-        const DesktopPermissionGuideText text = desktopPermissionGuideText(copilot.nativeMicrophonePermissionGranted(),
+        const DesktopPermissionGuideText text = desktopPermissionGuideText(buildPlatform(), copilot.nativeMicrophonePermissionGranted(),
                                                                           copilot.nativeScreenCapturePermissionGranted());
         Q_EMIT permissionGuideRequested(text.title, text.message);
         const bool recheck = co_await qCoro(this, &HomeScreenState::permissionGuideAnswered);

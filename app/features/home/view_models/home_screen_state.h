@@ -19,6 +19,7 @@ namespace vq {
 class AppAnalyticsService;
 class HomeRelayController;
 class Navigator;
+class NotificationManager;
 class PaywallPresenter;
 class VersionRepository;
 
@@ -66,6 +67,9 @@ public:
         PaywallPresenter *paywall = nullptr;
         HomeRelayController *relay = nullptr;
         VersionRepository *versions = nullptr;
+        NotificationManager *notifications = nullptr;
+        // Whether the Chinese texts are shown.
+        std::function<bool()> chinese;
     };
     // `controller` is owned from here on; `likelyQuestions` too (it may be null).
     HomeScreenState(Services services, std::unique_ptr<HomeInterviewController> controller,
@@ -140,6 +144,7 @@ Q_SIGNALS:
 private:
     enum class SessionStart { opened, blocked, failed };
     void setStarting(bool starting, std::optional<QString> error = std::nullopt);
+    void handleCopilotError();
     QCoro::Task<bool> checkPointsAndSettings();
     QCoro::Task<SessionStart> startAndOpenSession();
     QCoro::Task<void> onServerInsufficientPoints();

@@ -166,7 +166,11 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadRes
         outcome.state = State::resumeNotAnalyzed;
         co_return outcome;
     }
+    const std::weak_ptr<bool> life = m_life;
     const Result<QList<ResumeAnalysisAttempt>> attempts = co_await m_resumes.listAttempts(1, id);
+    if (life.expired()) {
+        co_return outcome;
+    }
     if (attempts.isError()) {
         outcome.state = State::loadFailed;
         co_return outcome;
