@@ -258,6 +258,28 @@ private Q_SLOTS:
         QCOMPARE(state.controller().copilot().interviewSettings().silenceTimeout, qint64(kept));
     }
 
+    // What the pickers call: a loaded resume by id, a job or none; each is then remembered.
+    void thePickersChoicesReachTheInterview()
+    {
+        HomeRig rig;
+        rig.copilot.repository.resumes = [](int) {
+            return Result<ListThreads>::ok(ListThreads{1, {Thread{QStringLiteral("7"), QStringLiteral("后端"), {}, {}, {}}}});
+        };
+        HomeScreenState &state = rig.ready();
+        HomeInterviewController &controller = state.controller();
+        QVERIFY(!controller.selectResumeById(QStringLiteral("99")));
+        QVERIFY(controller.selectResumeById(QStringLiteral("7")));
+        QCOMPARE(controller.copilot().interviewSettings().resume->id, QStringLiteral("7"));
+        controller.selectJobAttachment(0, QStringLiteral("无效"));
+        QVERIFY(!controller.copilot().interviewSettings().jdAttachment);
+        controller.selectJobAttachment(31, QStringLiteral("后端工程师"));
+        QCOMPARE(state.jobTitle(), QStringLiteral("后端工程师"));
+        controller.clearJob();
+        QCOMPARE(state.jobTitle(), QString());
+        QCOMPARE(rig.homeActions(QStringLiteral("job_changed")), 2);
+        QCOMPARE(rig.homeActions(QStringLiteral("resume_changed")), 1);
+    }
+
     // ---- What is remembered ----
 
     void modeSurfaceRegionAndResumeSurviveARestart()

@@ -117,6 +117,24 @@ void HomeInterviewController::selectJob(std::optional<InterviewJdAttachment> jd)
     track(QStringLiteral("job_changed"));
 }
 
+bool HomeInterviewController::selectResumeById(const QString &id)
+{
+    for (const Thread &resume : m_copilot->resumes()) {
+        if (resume.id == id) {
+            selectResume(resume);
+            return true;
+        }
+    }
+    return false;
+}
+
+void HomeInterviewController::selectJobAttachment(qint64 attemptId, const QString &title)
+{
+    if (attemptId > 0) {
+        selectJob(InterviewJdAttachment{attemptId, title});
+    }
+}
+
 int HomeInterviewController::requiredStartPoints() const
 {
     const auto &settings = m_copilot->interviewSettings();

@@ -84,6 +84,11 @@ public:
     void selectResume(const Thread &resume);
     [[nodiscard]] bool resumeChosenByUser() const { return m_resumeChosenByUser; }
     void selectJob(std::optional<InterviewJdAttachment> jd);
+    // The pickers' answers from QML: a loaded resume by id (false when none is loaded with it), a job
+    // description (attempt id above 0) or none.
+    Q_INVOKABLE bool selectResumeById(const QString &id);
+    Q_INVOKABLE void selectJobAttachment(qint64 attemptId, const QString &title);
+    Q_INVOKABLE void clearJob() { selectJob(std::nullopt); }
 
     // Reloads the profile; with `announce`, a balance that differs from the one known before is
     // told to the rest of the app.
