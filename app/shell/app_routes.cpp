@@ -5,6 +5,8 @@
 
 #include "auth/auth_routes.h"
 #include "copilot/copilot_routes.h"
+#include "home/home_routes.h"
+#include "home/view_models/home_scaffold_state.h"
 #include "landing/landing_routes.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "settings/settings_routes.h"
@@ -100,16 +102,18 @@ RouteTable appRouteTable(RouteContext &context)
     auto &routes = table.routes;
 
     // Each feature's routes.
-    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes}) {
+    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes, homeRoutes}) {
         for (RouteDefinition &route : featureRoutes(context)) {
             routes.push_back(std::move(route));
         }
     }
 
-    // The shell and its pages.
-    table.shell = [](Navigator &) {
-        return std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),
-                                           QStringLiteral("shell"));
+    // The shell (Home's scaffold around the tabs' navigator) and its pages.
+    table.shell = [services = &context.services](Navigator &navigator) {
+        auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),
+                                                QStringLiteral("shell"));
+        page->setInitialProperty(QStringLiteral("scaffoldState"), createHomeScaffoldState(*services, navigator));
+        return page;
     };
     // Until home exists, its stand-in opens the paywall (when the build has one), so
     // that points can be bought.
@@ -129,7 +133,6 @@ RouteTable appRouteTable(RouteContext &context)
                               return placeholderPage(router, state, zh, en, Transition::NoTransition, std::move(buyPoints));
                           }});
     };
-    shellRoute(QStringLiteral("/"), QStringLiteral("首页"), QStringLiteral("Home"));
     shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));
     shellRoute(QStringLiteral("/copilot"), QStringLiteral("面试助手"), QStringLiteral("Interview copilot"));
     shellRoute(QStringLiteral("/jd-analysis"), QStringLiteral("岗位分析"), QStringLiteral("Job description analysis"));

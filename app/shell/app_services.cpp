@@ -7,6 +7,7 @@
 #include "interview/interview_services.h"
 #include "purchase/purchase_services.h"
 #include "settings/settings_services.h"
+#include "home/home_services.h"
 #include "updates/updates_services.h"
 
 namespace vq {
@@ -25,6 +26,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerUpdatesServices(registry, environment);
     registerInterviewServices(registry);
     registerSettingsServices(registry);
+    registerHomeServices(registry);
     registerCopilotServices(registry);
 }
 

@@ -1,6 +1,7 @@
 #include "fake_cloud_areas.h"
 
 #include "fake_cloud.h"
+#include "fake_cloud_analysis.h"
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_knowledge_base.h"
@@ -18,6 +19,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeOrderCloud>();
     cloud.addArea<FakeKnowledgeBaseCloud>();
     cloud.addArea<FakeUpdatesCloud>();
+    cloud.addArea<FakeAnalysisCloud>();
 }
 
 } // namespace vq::test

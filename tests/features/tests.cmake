@@ -124,3 +124,14 @@ else()
   add_test(NAME tst_captcha_window COMMAND tst_captcha_window)
   set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
 endif()
+
+# Home: its controller and start flow, likely questions and the tab shell's navigation, over fakes
+# and the fake cloud.
+foreach(suite tst_home_start tst_likely_questions tst_home_navigation tst_rating_prompt)
+  vq_add_test(${suite}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+    LIBS vq_home fake_cloud)
+  target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+endforeach()

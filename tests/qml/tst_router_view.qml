@@ -85,7 +85,7 @@ Item {
             tryVerify(function() { return stack.currentItem.objectName === "shell" })
             const shellStack = findChild(stack.currentItem, "shell-navigator")
             tryCompare(shellStack, "depth", 1)
-            compare(shellStack.currentItem.objectName, "placeholder-screen")
+            compare(shellStack.currentItem.objectName, "home-screen")
         }
 
         function test_webPageOpensTheBrowserOnce() {

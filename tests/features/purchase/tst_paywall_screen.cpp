@@ -228,15 +228,16 @@ void TestPaywallScreen::selectionAndBackKeepTheCard()
 
 void TestPaywallScreen::homeStandInOpensPaywall()
 {
-    PaywallHarness h;
-    h.click(h.waitFor("placeholder-buy-points"));
+    // Home's points pill (a narrow window) opens the paywall.
+    PaywallHarness h(QSize(390, 844));
+    h.click(h.waitFor("home-points-pill"));
     QTRY_VERIFY(h.paywall() && h.paywall()->offerLoaded());
     QCOMPARE(h.rig.api.context.screenSection(), std::optional<QString>(QStringLiteral("home_balance")));
     // The page beneath stays drawn behind the barrier.
-    QVERIFY(h.item("placeholder-screen"));
+    QVERIFY(h.item("home-screen"));
     h.click(h.item("paywall-close"));
     QTRY_VERIFY(!h.item("paywall-dialog"));
-    QVERIFY(h.item("placeholder-buy-points"));
+    QVERIFY(h.item("home-points-pill"));
 }
 
 void TestPaywallScreen::alipayOpensTheSecurePageOnly()

@@ -41,19 +41,25 @@ private Q_SLOTS:
         SettingsHarness::Options options;
         options.location = QStringLiteral("/landing");
         SettingsHarness h(options);
-        h.rig.cloud().script("GET", QStringLiteral("/api/user/profile"), reply::hang());
+        // Home and the tab shell's sidebar footer read the profile too: every read is held.
+        for (int i = 0; i < 8; ++i) {
+            h.rig.cloud().script("GET", QStringLiteral("/api/user/profile"), reply::hang());
+        }
+        const int before = int(h.rig.cloud().requestsTo("GET", QStringLiteral("/api/user/profile")).size());
         h.router.go(QStringLiteral("/settings"));
         QVERIFY(h.waitFor("settings-screen"));
-        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+        QTRY_VERIFY(h.rig.cloud().requestsTo("GET", QStringLiteral("/api/user/profile")).size() > before);
+        QTRY_VERIFY(!h.rig.cloud().unanswered().isEmpty());
         QCOMPARE(h.textOf("settings-display-id"), QStringLiteral("-"));
         QCOMPARE(h.textOf("settings-points"), QStringLiteral("- 点"));
 
         // Answered: the masked phone and the balance in plain digits.
-        Exchange *pending = h.rig.cloud().unanswered().first();
-        pending->respondOk(QJsonObject{{QStringLiteral("user_id"), h.userId}, {QStringLiteral("phone"), QStringLiteral("+8613800138000")},
-                                       {QStringLiteral("email"), QString()}, {QStringLiteral("type"), QStringLiteral("free")},
-                                       {QStringLiteral("pro_until"), 0}, {QStringLiteral("has_successful_payment"), false},
-                                       {QStringLiteral("point"), 12345}});
+        for (Exchange *pending : h.rig.cloud().unanswered()) {
+            pending->respondOk(QJsonObject{{QStringLiteral("user_id"), h.userId}, {QStringLiteral("phone"), QStringLiteral("+8613800138000")},
+                                           {QStringLiteral("email"), QString()}, {QStringLiteral("type"), QStringLiteral("free")},
+                                           {QStringLiteral("pro_until"), 0}, {QStringLiteral("has_successful_payment"), false},
+                                           {QStringLiteral("point"), 12345}});
+        }
         QTRY_COMPARE(h.textOf("settings-display-id"), QStringLiteral("138****8000"));
         QCOMPARE(h.textOf("settings-points"), QStringLiteral("12345 点"));
     }

@@ -8,6 +8,7 @@
 #include "auth/api/auth_phone_auth_client.h"
 #include "qml/display_settings.h"
 #include "fake_auth_repository.h"
+#include "home_route_services.h"
 #include "auth/view_models/login_screen_state.h"
 #include "qml/notifications/notification_manager.h"
 #include "route_screens.h"
@@ -114,9 +115,12 @@ int main(int argc, char **argv)
                                           QStringLiteral("state"));
     const QCommandLineOption interviewOption(QStringLiteral("interview-session"),
                                              QStringLiteral("Open the live-interview screen mid-interview (a scripted session)."));
+    const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
+                                              QStringLiteral("On /: open the sound check (sound-check) or the session settings (session-settings)."),
+                                              QStringLiteral("dialog"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
-                       paywallOption, updateOption, interviewOption, outOption});
+                       paywallOption, updateOption, interviewOption, homeDialogOption, outOption});
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -135,6 +139,12 @@ int main(int argc, char **argv)
     vq::WebPageOpener webPages(launcher, vq::AppPlatform::windows);
     vq::FlashNotificationManager notifications(clock);
     vq::ServiceRegistry registry;
+    // Signed in, the home screen talks to the fake cloud's demo data.
+    std::unique_ptr<vq::test::HomeCloud> homeCloud;
+    if (parser.isSet(signedInOption)) {
+        homeCloud = std::make_unique<vq::test::HomeCloud>();
+        vq::test::addHomeRouteServices(registry, *homeCloud);
+    }
     vq::test::addRouteServices(registry, auth, webPages);
     registry.addBorrowed<vq::NotificationManager>(notifications);
     registry.addBorrowed<vq::Clock>(clock);
@@ -258,6 +268,21 @@ int main(int argc, char **argv)
         QTimer::singleShot(100, &app, [&] {
             router.go(QStringLiteral("/copilot/interview/session"),
                       QVariant::fromValue<QObject *>(interview->screenState()->viewModel()));
+        });
+    }
+    // Home's dialogs, once its first requests have been answered.
+    if (parser.isSet(homeDialogOption)) {
+        QTimer::singleShot(700, &app, [&] {
+            auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("home-screen"));
+            QObject *state = screen ? screen->property("screenState").value<QObject *>() : nullptr;
+            if (!state) {
+                return;
+            }
+            if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
+                QMetaObject::invokeMethod(state, "soundCheckRequested", Q_ARG(bool, true));
+            } else {
+                QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, QStringLiteral("sessionSettings")));
+            }
         });
     }
 

@@ -13,6 +13,7 @@
 #include "services/service_registry.h"
 #include "utils/clock.h"
 
+#include "home_offline_services.h"
 #include "settings_route_services.h"
 
 namespace vq::test {
@@ -28,6 +29,7 @@ inline ServiceRegistry &addRouteServices(ServiceRegistry &registry, AuthReposito
     registry.add<CountryCodeRepository>([](R &) { return std::make_unique<LocalCountryCodeRepository>(); });
     registry.add<HtmlLoader>([](R &) { return std::make_unique<HtmlLoader>(); });
     addSettingsRouteServices(registry);
+    addOfflineHomeServices(registry);
     return registry;
 }
 

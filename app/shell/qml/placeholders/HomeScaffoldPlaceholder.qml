@@ -1,10 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.Home
 import Velmotin.Shell
 
-// Holds the shell's own navigator until the home scaffold (navigation bar or sidebar) exists.
-Item {
+// The shell: Home's scaffold (bottom bar or sidebar) around the tabs' own navigator.
+HomeScaffold {
     id: root
 
     required property PageStack stack

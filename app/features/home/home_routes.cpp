@@ -1,0 +1,83 @@
+#include "home_routes.h"
+
+#include "home/data/analysis_repositories.h"
+#include "home/view_models/home_scaffold_state.h"
+#include "home/view_models/home_screen_state.h"
+#include "home/view_models/likely_questions_view_model.h"
+#include "home_qml.h"
+
+#include "account/data/points_changed_signal.h"
+#include "account/data/user_repository.h"
+#include "auth/data/auth_repository.h"
+#include "copilot/home/home_interview_controller.h"
+#include "copilot/home/interview_home_prefs_store.h"
+#include "copilot/view_models/copilot_view_model.h"
+#include "copilot/view_models/copilot_view_model_factory.h"
+#include "interview/data/interview_default_jd_store.h"
+#include "purchase/view_models/paywall_presenter.h"
+#include "updates/review/user_rating_repository.h"
+#include "updates/version/version_repository.h"
+
+#include "analytics/app_analytics_service.h"
+#include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+#include "qml/web/url_launcher.h"
+#include "storage/app_settings_provider.h"
+#include "navigation/route_page.h"
+#include "services/service_registry.h"
+#include "utils/clock.h"
+
+namespace vq {
+
+RouteDefinitions homeRoutes(RouteContext &context)
+{
+    ServiceRegistry *registry = &context.services;
+    const bool desktop = !isPhonePlatform(context.platform);
+    RouteDefinitions routes;
+    routes.push_back({QStringLiteral("/"), {}, true, {}, [registry, desktop](Navigator &navigator, const RouteState &state) {
+                          auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(home_qml::HomeScreen)), state.path());
+                          page->setTransition(RoutePage::Transition::NoTransition);
+                          CopilotViewModelFactory &factory = registry->get<CopilotViewModelFactory>();
+                          HomeInterviewControllerDependencies deps;
+                          deps.users = &registry->get<UserRepository>();
+                          deps.handoff = registry->find<InterviewHomeHandoff>();
+                          deps.defaultJd = registry->find<InterviewDefaultJdStore>();
+                          deps.pointsChanged = registry->find<PointsChangedSignal>();
+                          deps.prefs = registry->find<InterviewHomePrefsStore>();
+                          deps.desktop = desktop;
+                          auto controller = std::make_unique<HomeInterviewController>([&factory] { return factory.create(); },
+                                                                                      registry->get<AppAnalyticsService>(), deps);
+                          std::unique_ptr<LikelyQuestionsViewModel> questions;
+                          if (registry->contains<JdAnalysisRepository>() && registry->contains<ResumeAnalysisRepository>()) {
+                              questions = std::make_unique<LikelyQuestionsViewModel>(registry->get<JdAnalysisRepository>(),
+                                                                                     registry->get<ResumeAnalysisRepository>(),
+                                                                                     registry->get<Clock>());
+                          }
+                          auto *screenState = new HomeScreenState({navigator, registry->get<AppAnalyticsService>(),
+                                                                   registry->find<PaywallPresenter>(), registry->find<HomeRelayController>(),
+                                                                   registry->find<VersionRepository>(), registry->find<NotificationManager>(),
+                                                                   [settings = registry->find<AppSettingsProvider>()] {
+                                                                       return !settings || settings->languageCode() != QLatin1String("en");
+                                                                   }},
+                                                                  std::move(controller), std::move(questions));
+                          if (registry->contains<UserRatingRepository>()) {
+                              screenState->setRatingPrompt(
+                                  std::make_unique<RatingPrompt>(registry->get<UserRatingRepository>(), registry->get<Clock>()));
+                          }
+                          page->setInitialProperty(QStringLiteral("screenState"), screenState);
+                          return page;
+                      }});
+    return routes;
+}
+
+HomeScaffoldState *createHomeScaffoldState(ServiceRegistry &services, Navigator &navigator)
+{
+    AppSettingsProvider *settings = services.find<AppSettingsProvider>();
+    return new HomeScaffoldState({navigator, services.get<UserRepository>(), services.find<AuthRepository>(),
+                                  services.find<PaywallPresenter>(), services.find<PointsChangedSignal>(), services.find<UrlLauncher>(),
+                                  services.find<NotificationManager>(), [settings] {
+                                      return !settings || settings->languageCode() != QLatin1String("en");
+                                  }});
+}
+
+} // namespace vq

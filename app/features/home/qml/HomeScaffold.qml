@@ -1,0 +1,352 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+import Velmotin.Home
+
+// The frame of the signed-in tabs: a bottom bar with three destinations below 700 px, a sidebar
+// with sections, settings, help and the account footer from 700 px. The tab content goes inside.
+Item {
+    id: root
+
+    required property HomeScaffoldState scaffoldState
+    default property alias content: contentSlot.data
+    readonly property bool sidebar: AppLayout.usesSidebarShell(width)
+
+    // The sidebar's "笔试辅助": the written-test entry, wired where it exists.
+    signal writtenTestRequested()
+
+
+
+    Rectangle {
+        id: sidebarColumn
+        objectName: "home-sidebar"
+        visible: root.sidebar
+        width: root.sidebar ? 240 : 0
+        height: parent.height
+        color: "#F5F1EB"
+
+        Column {
+            id: sidebarTop
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.topMargin: 14
+            spacing: 2
+
+            Row {
+                spacing: 10
+                height: 44
+                Rectangle {
+                    width: 30
+                    height: 30
+                    radius: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: "#D97757"
+                    Text {
+                        anchors.centerIn: parent
+                        text: "砺"
+                        color: "white"
+                        font.pixelSize: 16
+                        font.bold: true
+                    }
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: L.t("砺言", "Vantorel")
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: AppTheme.ink
+                    elide: Text.ElideRight
+                }
+            }
+            Text {
+                text: L.t("主要功能", "Features")
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: AppTheme.secondaryText
+                topPadding: 10
+                bottomPadding: 4
+            }
+            SidebarEntry { route: "/"; iconName: "home"; label: L.t("主页", "Home") }
+            SidebarEntry { route: "/resumes"; iconName: "folder"; label: L.t("资料", "Materials") }
+            SidebarEntry { route: "/mock-interview"; iconName: "mic"; label: L.t("模拟面试", "Mock Interview") }
+            SidebarEntry { route: ""; iconName: "document"; label: L.t("笔试辅助", "Assessment Copilot"); actionId: "writtenTest" }
+            Text {
+                text: L.t("学习资料", "Library")
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: AppTheme.secondaryText
+                topPadding: 10
+                bottomPadding: 4
+            }
+            SidebarEntry { route: ""; iconName: "book"; label: L.t("面经题库", "Interview Question Bank"); external: true; address: "/interview-questions?app_shell=1" }
+        }
+
+        Column {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.bottomMargin: 14
+            spacing: 2
+
+            SidebarEntry { route: "/settings"; iconName: "settings"; label: L.t("设置", "Settings") }
+            SidebarEntry { route: ""; iconName: "help"; label: L.t("帮助", "Help"); external: true; address: "/help" }
+            Rectangle { width: parent.width; height: 1; color: "#E6E0D8" }
+
+            T.AbstractButton {
+                id: footer
+                objectName: "sidebar-user-footer"
+                width: parent.width
+                height: 56
+                onClicked: userMenu.open()
+                background: Rectangle { radius: 8; color: footer.hovered ? "white" : "transparent" }
+                contentItem: Item {
+                    Rectangle {
+                        id: avatar
+                        width: 34
+                        height: 34
+                        radius: 8
+                        color: "white"
+                        border.color: "#E6E0D8"
+                        anchors.verticalCenter: parent.verticalCenter
+                        AppIcon { anchors.centerIn: parent; name: "person"; size: 18; color: AppTheme.secondaryText }
+                    }
+                    Column {
+                        anchors.left: avatar.right
+                        anchors.leftMargin: 8
+                        anchors.right: buy.left
+                        anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            objectName: "sidebar-phone"
+                            width: parent.width
+                            text: root.scaffoldState.maskedPhone
+                            font.pixelSize: 13
+                            color: AppTheme.ink
+                            elide: Text.ElideRight
+                        }
+                        Row {
+                            spacing: 2
+                            AppIcon { name: "bolt"; size: 13; color: "#D97757" }
+                            Text {
+                                objectName: "sidebar-balance"
+                                text: root.scaffoldState.balanceText + " " + L.t("砺点", "Points")
+                                font.pixelSize: 12
+                                color: AppTheme.secondaryText
+                            }
+                        }
+                    }
+                    T.Button {
+                        id: buy
+                        objectName: "sidebar-purchase"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: 28
+                        width: buyLabel.implicitWidth + 20
+                        onClicked: root.scaffoldState.purchase()
+                        background: Rectangle { radius: 14; color: "#17120E" }
+                        contentItem: Text {
+                            id: buyLabel
+                            text: L.t("购买", "Purchase")
+                            color: "white"
+                            font.pixelSize: 12
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                    }
+                }
+
+                T.Popup {
+                    id: userMenu
+                    y: -height - 4
+                    width: footer.width
+                    padding: 4
+                    background: Rectangle { radius: 8; color: "white"; border.color: "#E6E0D8" }
+                    contentItem: T.ItemDelegate {
+                        id: logoutItem
+                        objectName: "sidebar-logout"
+                        implicitHeight: 42
+                        onClicked: {
+                            userMenu.close()
+                            logoutDialog.open()
+                        }
+                        contentItem: Row {
+                            spacing: 8
+                            leftPadding: 8
+                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "logout"; size: 18; color: "#B91C1C" }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: L.t("退出登录", "Logout")
+                                color: "#B91C1C"
+                                font.pixelSize: 14
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        visible: root.sidebar
+        x: sidebarColumn.width
+        width: 1
+        height: parent.height
+        color: "#E6E0D8"
+    }
+
+    Item {
+        id: contentSlot
+        x: root.sidebar ? sidebarColumn.width + 1 : 0
+        width: parent.width - x
+        height: parent.height - (root.sidebar ? 0 : bottomBar.height)
+    }
+
+    Rectangle {
+        id: bottomBar
+        objectName: "home-bottom-bar"
+        visible: !root.sidebar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: root.sidebar ? 0 : 60
+        color: "white"
+        Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
+
+        Row {
+            anchors.fill: parent
+            Repeater {
+                model: [
+                    { route: "/", icon: "home", zh: "主页", en: "Home" },
+                    { route: "/resumes", icon: "folder", zh: "资料", en: "Materials" },
+                    { route: "/settings", icon: "person", zh: "我", en: "Profile" }
+                ]
+                delegate: T.AbstractButton {
+                    id: tab
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: root.scaffoldState.bottomBarIndex === index
+                    objectName: "bottom-tab-" + index
+                    width: bottomBar.width / 3
+                    height: bottomBar.height
+                    Accessible.name: L.t(modelData.zh, modelData.en)
+                    onClicked: root.scaffoldState.openBottomBar(modelData.route)
+                    contentItem: Column {
+                        anchors.centerIn: parent
+                        spacing: 2
+                        AppIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: tab.modelData.icon
+                            size: 22
+                            color: tab.selected ? "#D97757" : AppTheme.secondaryText
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: L.t(tab.modelData.zh, tab.modelData.en)
+                            font.pixelSize: 12
+                            font.weight: tab.selected ? Font.DemiBold : Font.Normal
+                            color: tab.selected ? "#17120E" : AppTheme.secondaryText
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AdaptiveAppDialog {
+        id: logoutDialog
+        objectName: "sidebar-logout-dialog"
+        title: L.t("退出登录", "Logout confirmation")
+        maxWidth: 400
+        actions: [
+            AppButton {
+                compact: true
+                variant: AppButton.Variant.Text
+                label: L.t("取消", "Cancel")
+                onClicked: logoutDialog.close()
+            },
+            AppButton {
+                objectName: "sidebar-logout-confirm"
+                compact: true
+                variant: AppButton.Variant.Danger
+                label: L.t("退出登录", "Logout")
+                onClicked: {
+                    logoutDialog.close()
+                    root.scaffoldState.logout()
+                }
+            }
+        ]
+        Text {
+            width: parent.width
+            text: L.t("确定要退出登录吗？", "Are you sure you want to logout?")
+            font.pixelSize: 14
+            color: AppTheme.ink
+            wrapMode: Text.Wrap
+        }
+    }
+
+    component SidebarEntry: T.AbstractButton {
+        id: entry
+        property string route
+        property string iconName
+        property string label
+        property string actionId
+        property bool external: false
+        property string address
+        readonly property bool selected: route !== "" && root.scaffoldState.sidebarRoute === route
+        objectName: "sidebar-entry-" + (route !== "" ? route : (actionId !== "" ? actionId : iconName))
+        width: parent ? parent.width : 216
+        height: 44
+        topInset: 2
+        bottomInset: 2
+        Accessible.name: label
+        onClicked: {
+            if (route !== "")
+                root.scaffoldState.openSidebarTab(route)
+            else if (external)
+                root.scaffoldState.openExternal(address)
+            else if (actionId !== "")
+                root.writtenTestRequested()
+        }
+        background: Rectangle {
+            radius: 8
+            color: entry.selected || entry.hovered ? "white" : "transparent"
+            Rectangle {
+                visible: entry.selected
+                x: 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: 2
+                height: 18
+                color: "#D97757"
+            }
+        }
+        contentItem: Row {
+            spacing: 10
+            leftPadding: 12
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: entry.iconName
+                size: 19
+                color: entry.selected ? "#17120E" : "#6B645D"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, entry.width - 12 - 19 - 10 - (entry.external ? 22 : 0) - 8)
+                text: entry.label
+                font.pixelSize: 14
+                font.weight: entry.selected ? Font.DemiBold : Font.Medium
+                color: entry.selected ? "#17120E" : "#6B645D"
+                elide: Text.ElideRight
+            }
+            AppIcon {
+                visible: entry.external
+                anchors.verticalCenter: parent.verticalCenter
+                name: "north_east"
+                size: 12
+                color: "#6B645D"
+            }
+        }
+    }
+}

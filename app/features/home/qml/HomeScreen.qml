@@ -1,0 +1,230 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+import Velmotin.Copilot
+import Velmotin.Home
+
+// The screen at "/": the header, the app's announcement, the next-interview card and beside it
+// (wide) or below it (narrow) the likely questions.
+//
+// Pickers that other screens provide are opened by component name: `pickerSources` maps a name
+// the state asks for ("resume", "jd", "language", "translation", "tier", "microphone", "edge",
+// "preflight") to the URL of its component, which gets `screenState`, `copilot` and `controller`
+// and closes itself by emitting `closed()`. A name without a source does nothing.
+Rectangle {
+    id: root
+
+    required property HomeScreenState screenState
+    property var pickerSources: ({})
+    readonly property real windowWidth: root.Window.window ? root.Window.window.width : root.width
+    readonly property bool expanded: AppLayout.usesExpandedContent(root.windowWidth)
+    readonly property bool sidebar: AppLayout.usesSidebarShell(root.windowWidth)
+    readonly property real margin: root.expanded ? (root.width >= 900 ? 48 : 32) : 20
+    readonly property bool shortHeight: root.height < 700
+    readonly property HomeInterviewController controller: root.screenState.controller
+    readonly property bool relaySide: root.controller.desktop && root.controller.mode === 0 && root.controller.answerSurface === 1
+
+    objectName: "home-screen"
+    color: "#FAF8F5"
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + page.y + (root.expanded ? (root.shortHeight ? 20 : 40) : 40)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: page
+            readonly property real contentWidth: root.expanded ? Math.max(0, Math.min(root.width - 2 * root.margin, 1120))
+                                                               : Math.min(root.width - 2 * root.margin, 560)
+            x: root.expanded ? root.margin : (root.width - contentWidth) / 2
+            y: root.expanded ? (root.shortHeight ? 24 : 44) : 12
+            width: contentWidth
+
+            // Header.
+            Item {
+                width: parent.width
+                height: 56
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "home-title"
+                        text: "下一场面试"
+                        font.pixelSize: root.expanded && root.width >= 900 ? 28 : 22
+                        font.weight: Font.Bold
+                        color: "#17120E"
+                    }
+                }
+                T.Button {
+                    id: pointsPill
+                    objectName: "home-points-pill"
+                    visible: !root.sidebar
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: 34
+                    width: pillRow.implicitWidth + 24
+                    onClicked: root.screenState.openPurchase("home_balance")
+                    background: Rectangle { radius: 17; color: "white"; border.color: "#ECE7E1" }
+                    contentItem: Item {
+                        Row {
+                            id: pillRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "bolt"; size: 15; color: "#D97757" }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: (root.controller.balanceKnown ? Number(root.controller.balance).toLocaleString(Qt.locale("en_US"), "f", 0) : "—") + " 点"
+                                font.pixelSize: 13
+                                font.weight: Font.Medium
+                                color: "#17120E"
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The app's announcement.
+            Rectangle {
+                objectName: "home-banner"
+                readonly property string text: L.t(root.screenState.bannerZh, root.screenState.bannerEn)
+                visible: text !== ""
+                width: parent.width
+                height: visible ? bannerText.implicitHeight + 20 : 0
+                radius: 10
+                color: "#FFF7ED"
+                border.color: "#F5D9C4"
+                Text {
+                    id: bannerText
+                    x: 14
+                    y: 10
+                    width: parent.width - 28
+                    text: parent.text
+                    font.pixelSize: 13
+                    lineHeight: 1.5
+                    color: "#7A3E1D"
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            Item { width: 1; height: root.expanded ? (root.shortHeight ? 16 : 24) : 20 }
+
+            // Two columns (wide) or one.
+            Item {
+                id: columns
+                readonly property real gap: page.contentWidth >= 860 ? 48 : 28
+                readonly property real cardWidth: root.expanded ? (page.contentWidth - gap) * 4 / 7 : page.contentWidth
+                width: parent.width
+                height: root.expanded ? Math.max(card.height, side.y + side.height) : card.height + (side.visible ? 32 + side.height : 0)
+
+                NextInterviewCard {
+                    id: card
+                    width: columns.cardWidth
+                    screenState: root.screenState
+                    compact: !root.expanded || columns.cardWidth < 440
+                }
+                LikelyQuestionsPanel {
+                    id: side
+                    visible: root.screenState.likelyQuestions !== null && !root.relaySide
+                    x: root.expanded ? columns.cardWidth + columns.gap : 0
+                    y: root.expanded ? 12 : card.height + 32
+                    width: root.expanded ? page.contentWidth - x : page.contentWidth
+                    viewModel: root.screenState.likelyQuestions
+                    wide: root.expanded
+                    onImportResume: root.screenState.importResume()
+                    onCreateJob: root.screenState.changeJob()
+                    onAnalyzeResume: root.screenState.pickerRequested("resumeAnalysis")
+                    onOpenFullAnalysis: root.screenState.pickerRequested("fullAnalysis")
+                    onOpenQuestion: question => root.screenState.pickerRequested("fullAnalysis")
+                    onWriteAnswer: question => root.screenState.pickerRequested("writeAnswer")
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: root.screenState
+        function onPermissionGuideRequested(title: string, message: string) {
+            permissionGuide.title = title
+            permissionGuide.message = message
+            permissionGuide.open()
+        }
+        function onSoundCheckRequested(forStart: bool) {
+            soundCheck.forStart = forStart
+            soundCheck.open()
+        }
+        function onPickerRequested(name: string) {
+            if (name === "sessionSettings") {
+                sessionSettings.open()
+                return
+            }
+            const source = root.pickerSources[name]
+            if (source)
+                pickerLoader.setSource(source, { screenState: root.screenState, copilot: root.screenState.copilot,
+                                                 controller: root.screenState.controller })
+        }
+    }
+
+    Loader {
+        id: pickerLoader
+        objectName: "home-picker-loader"
+        anchors.fill: parent
+        Connections {
+            target: pickerLoader.item
+            ignoreUnknownSignals: true
+            function onClosed() { pickerLoader.source = "" }
+        }
+    }
+
+    AdaptiveAppDialog {
+        id: permissionGuide
+        property string message
+        property bool answered: false
+        objectName: "permission-guide"
+        icon: "mic"
+        maxWidth: 480
+        onOpened: answered = false
+        onClosed: {
+            if (!answered) {
+                answered = true
+                root.screenState.answerPermissionGuide(false)
+            }
+        }
+        actions: [
+            AppButton {
+                objectName: "permission-recheck"
+                compact: true
+                label: "重新检查"
+                onClicked: {
+                    permissionGuide.answered = true
+                    permissionGuide.close()
+                    root.screenState.answerPermissionGuide(true)
+                }
+            }
+        ]
+        Text {
+            width: parent.width
+            text: permissionGuide.message
+            font.pixelSize: 14
+            lineHeight: 1.5
+            color: "#46403A"
+            wrapMode: Text.Wrap
+        }
+    }
+
+    SoundCheckDialog {
+        id: soundCheck
+        screenState: root.screenState
+    }
+
+    SessionSettingsSheet {
+        id: sessionSettings
+        screenState: root.screenState
+    }
+
+    RatingDialogs {
+        prompt: root.screenState.ratingPrompt
+    }
+}

@@ -1,0 +1,354 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+import Velmotin.Copilot
+import Velmotin.Home
+
+// The next interview: its mode (and on a desktop in advanced mode where the answers are read), the
+// resume, job and settings it will use, and the start area. Chinese in both UI languages.
+Rectangle {
+    id: root
+
+    required property HomeScreenState screenState
+    property bool compact: false
+    readonly property HomeInterviewController controller: root.screenState.controller
+    readonly property bool relayLayout: root.controller.desktop && root.controller.mode === 0 && root.controller.answerSurface === 1
+
+    objectName: "next-interview-card"
+    color: "white"
+    border.color: "#ECE7E1"
+    radius: 16
+    implicitHeight: body.implicitHeight + body.anchors.topMargin + (root.compact ? 12 : 16)
+
+    Column {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: root.compact ? 16 : 24
+        anchors.rightMargin: root.compact ? 16 : 24
+        anchors.topMargin: root.compact ? 16 : 24
+
+        // Mode switch.
+        Rectangle {
+            width: parent.width
+            height: 44
+            radius: 10
+            color: "#FBF9F6"
+            border.color: "#ECE7E1"
+            Row {
+                anchors.fill: parent
+                anchors.margins: 3
+                ModeSegment { mode: 0; iconName: root.controller.desktop ? "desktop" : "phone"; label: "高级模式" }
+                ModeSegment { mode: 1; iconName: "mic"; label: "自动模式" }
+            }
+        }
+
+        Item { width: 1; height: surfaceRow.visible ? 12 : 0 }
+        Flow {
+            id: surfaceRow
+            visible: root.controller.desktop && root.controller.mode === 0
+            width: parent.width
+            spacing: 8
+            Text {
+                height: 34
+                verticalAlignment: Text.AlignVCenter
+                text: "答案在"
+                font.pixelSize: 13
+                color: "#46403A"
+                rightPadding: 2
+            }
+            SurfacePill { surface: 0; iconName: "desktop"; label: "这台电脑上看" }
+            SurfacePill { surface: 1; iconName: "phone"; label: "手机上看（转发）" }
+        }
+
+        Item { width: 1; height: 10 }
+        Text {
+            objectName: "mode-description"
+            width: parent.width
+            text: root.screenState.modeDescription
+            font.pixelSize: 13
+            lineHeight: 1.6
+            color: "#46403A"
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 12 }
+        Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
+
+        // The relay card's place: nothing until the phone relay exists; the rows stay.
+        MaterialRow {
+            objectName: "resume-row"
+            label: "简历"
+            value: root.screenState.resumeTitle
+            detail: root.screenState.resumeDetail
+            muted: root.screenState.resumeRowState !== 3 && root.screenState.resumeRowState !== 1
+            actionLabel: ["", "重试", "导入", "更换"][root.screenState.resumeRowState]
+            onAction: {
+                if (root.screenState.resumeRowState === 1)
+                    root.screenState.retryResumes()
+                else if (root.screenState.resumeRowState === 2)
+                    root.screenState.importResume()
+                else
+                    root.screenState.changeResume()
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
+        MaterialRow {
+            objectName: "job-row"
+            label: "岗位"
+            value: root.screenState.jobTitle !== "" ? root.screenState.jobTitle : "不带岗位"
+            detail: root.screenState.jobTitle === "" ? "贴上岗位 JD，回答会更贴这个岗位"
+                    : (root.screenState.likelyQuestions && root.screenState.likelyQuestions.jobAnalyzing ? "正在分析岗位要求" : "")
+            muted: root.screenState.jobTitle === ""
+            actionLabel: root.screenState.jobTitle === "" ? "添加" : "更换"
+            onAction: root.screenState.changeJob()
+        }
+        Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
+        MaterialRow {
+            objectName: "card-settings-row"
+            label: "设置"
+            value: root.screenState.settingsSummary
+            detail: root.screenState.settingsDetail
+            actionLabel: "调整"
+            onAction: root.screenState.adjustSettings()
+        }
+        Item { width: 1; height: 8 }
+
+        // Start area.
+        Column {
+            id: lowPoints
+            objectName: "low-points"
+            visible: !root.controller.hasEnoughPoints
+            width: parent.width
+            Item { width: 1; height: 8 }
+            Rectangle {
+                width: parent.width
+                height: noticeText.implicitHeight + 24
+                radius: 8
+                color: "#FEF1D6"
+                AppIcon {
+                    id: noticeIcon
+                    x: 14
+                    y: 12
+                    name: "error"
+                    size: 18
+                    color: "#A0470A"
+                }
+                Text {
+                    id: noticeText
+                    objectName: "low-points-text"
+                    anchors.left: noticeIcon.right
+                    anchors.leftMargin: 8
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    y: 12
+                    text: root.compact ? root.screenState.lowPointsCompactText : root.screenState.lowPointsText
+                    font.pixelSize: 14
+                    lineHeight: 1.45
+                    color: "#A0470A"
+                    wrapMode: Text.Wrap
+                }
+            }
+            Item { width: 1; height: 12 }
+            AppButton {
+                objectName: "buy-points"
+                width: parent.width
+                fullWidth: true
+                label: "购买点数"
+                icon.name: "bolt"
+                onClicked: root.screenState.buyPointsFromCard()
+            }
+        }
+        Column {
+            visible: root.controller.hasEnoughPoints
+            width: parent.width
+            Item { width: 1; height: 8 }
+            AppButton {
+                objectName: "start-interview"
+                width: parent.width
+                height: 52
+                fullWidth: true
+                label: "开始面试"
+                icon.name: "play"
+                hasAction: root.screenState.canStart
+                loading: root.screenState.starting
+                onClicked: root.screenState.startOnThisDevice()
+            }
+            Item { width: 1; height: root.screenState.startError !== "" || retry.visible ? 8 : 0 }
+            Text {
+                objectName: "start-error"
+                visible: root.screenState.startError !== ""
+                width: parent.width
+                text: root.screenState.startError
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 13
+                lineHeight: 1.5
+                color: "#B91C1C"
+                wrapMode: Text.Wrap
+            }
+            TextLink {
+                id: retry
+                objectName: "settings-retry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.screenState.startError === "" && root.screenState.settingsLoadFailed
+                text: "面试设置没读到，点这里重试"
+                onClicked: root.screenState.retryLoad()
+            }
+            Item { width: 1; height: mock.visible ? 4 : 8 }
+            TextLink {
+                id: mock
+                objectName: "mock-interview-link"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.screenState.resumeRowState === 3
+                text: "先模拟一场" + (root.compact ? "" : " · AI 面试官按这个岗位先问你一遍") + " ›"
+                onClicked: root.screenState.openMockInterview()
+            }
+        }
+    }
+
+    component ModeSegment: T.AbstractButton {
+        id: segment
+        property int mode
+        property string iconName
+        property string label
+        readonly property bool selected: root.controller.mode === mode
+        objectName: "mode-" + mode
+        width: (parent.width) / 2
+        height: parent.height
+        checkable: false
+        checked: selected
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.checked: selected
+        onClicked: {
+            if (!selected)
+                root.controller.selectModeValue(mode)
+        }
+        background: Rectangle {
+            radius: 8
+            color: segment.selected ? "white" : "transparent"
+            border.width: segment.selected ? 1 : 0
+            border.color: "#E0D9D1"
+        }
+        contentItem: Row {
+            spacing: 6
+            anchors.centerIn: parent
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: segment.iconName
+                size: 16
+                color: segment.selected ? "#17120E" : "#46403A"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: segment.label
+                font.pixelSize: 14
+                font.weight: segment.selected ? Font.DemiBold : Font.Medium
+                color: segment.selected ? "#17120E" : "#46403A"
+            }
+        }
+    }
+
+    component SurfacePill: T.AbstractButton {
+        id: pill
+        property int surface
+        property string iconName
+        property string label
+        readonly property bool selected: root.controller.answerSurface === surface
+        objectName: "surface-" + surface
+        height: 34
+        width: pillRow.implicitWidth + 24
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.checked: selected
+        onClicked: {
+            if (!selected)
+                root.controller.selectAnswerSurfaceValue(surface)
+        }
+        background: Rectangle {
+            radius: 17
+            color: "white"
+            border.width: pill.selected ? 1.5 : 1
+            border.color: pill.selected ? "#17120E" : "#E0D9D1"
+        }
+        contentItem: Item {
+            Row {
+                id: pillRow
+                anchors.centerIn: parent
+                spacing: 6
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: pill.selected ? "check_circle" : pill.iconName
+                    size: 16
+                    color: "#17120E"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: pill.label
+                    font.pixelSize: 13
+                    font.weight: pill.selected ? Font.DemiBold : Font.Medium
+                    color: "#17120E"
+                }
+            }
+        }
+    }
+
+    component MaterialRow: Item {
+        id: row
+        property string label
+        property string value
+        property string detail
+        property string actionLabel
+        property bool muted: false
+        signal action()
+        width: parent ? parent.width : 0
+        implicitHeight: rowColumn.implicitHeight + (root.compact ? 28 : 32)
+        height: implicitHeight
+
+        Text {
+            id: rowLabel
+            width: root.compact ? 52 : 60
+            y: (root.compact ? 14 : 16) + 1
+            text: row.label
+            font.pixelSize: 13
+            color: "#46403A"
+        }
+        Column {
+            id: rowColumn
+            anchors.left: rowLabel.right
+            anchors.right: rowAction.left
+            anchors.rightMargin: 12
+            y: root.compact ? 14 : 16
+            spacing: 4
+            Text {
+                width: parent.width
+                text: row.value
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                lineHeight: 1.4
+                color: row.muted ? "#46403A" : "#17120E"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                visible: row.detail !== ""
+                width: parent.width
+                text: row.detail
+                font.pixelSize: 12
+                color: "#6B645D"
+                wrapMode: Text.Wrap
+            }
+        }
+        TextLink {
+            id: rowAction
+            objectName: row.objectName + "-action"
+            visible: row.actionLabel !== ""
+            anchors.right: parent.right
+            y: root.compact ? 14 : 16
+            text: row.actionLabel
+            activeColor: "#B0512E"
+            onClicked: row.action()
+        }
+    }
+}

@@ -1,0 +1,158 @@
+#include "home_scaffold_state.h"
+
+#include "home/view_models/home_navigation.h"
+
+#include "account/data/points_changed_signal.h"
+#include "account/data/user_repository.h"
+#include "auth/data/auth_repository.h"
+#include "purchase/view_models/paywall_presenter.h"
+
+#include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+#include "qml/web/url_launcher.h"
+#include "qml/web/web_pages.h"
+#include "utils/detached_task.h"
+
+#include <QUrl>
+
+namespace vq {
+
+namespace {
+
+QString groupedPoints(qint64 points)
+{
+    const QString digits = QString::number(points < 0 ? -points : points);
+    QString out;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out.append(QLatin1Char(','));
+        }
+        out.append(digits[i]);
+    }
+    return points < 0 ? QLatin1Char('-') + out : out;
+}
+
+} // namespace
+
+HomeScaffoldState::HomeScaffoldState(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    connect(&m_services.navigator, &Navigator::locationChanged, this, &HomeScaffoldState::locationChanged);
+    if (m_services.pointsChanged) {
+        connect(m_services.pointsChanged, &PointsChangedSignal::changed, this, &HomeScaffoldState::queueProfileRefresh);
+    }
+    queueProfileRefresh();
+}
+
+HomeScaffoldState::~HomeScaffoldState() = default;
+
+QString HomeScaffoldState::path() const
+{
+    return QUrl(m_services.navigator.location()).path();
+}
+
+int HomeScaffoldState::bottomBarIndex() const
+{
+    return homeBottomBarIndex(path());
+}
+
+QString HomeScaffoldState::sidebarRoute() const
+{
+    return homeSidebarSelectedRoute(path());
+}
+
+void HomeScaffoldState::openBottomBar(const QString &route)
+{
+    m_services.navigator.go(route);
+}
+
+void HomeScaffoldState::openSidebarTab(const QString &route)
+{
+    if (homeNavMatches(route, route == QLatin1String("/resumes") ? QStringList{QStringLiteral("/jd-analysis"), QStringLiteral("/knowledge-base")}
+                                                                 : QStringList{},
+                       path())) {
+        return;
+    }
+    m_services.navigator.go(route);
+}
+
+void HomeScaffoldState::queueProfileRefresh()
+{
+    // One run per request, never overlapping: a request while one runs adds one more run after it.
+    ++m_pending;
+    if (m_refreshing) {
+        return;
+    }
+    startDetached(refreshAfter(nullptr), "sidebar profile");
+}
+
+QCoro::Task<void> HomeScaffoldState::refreshAfter(std::shared_ptr<void>)
+{
+    const std::weak_ptr<bool> life = m_life;
+    m_refreshing = true;
+    while (m_pending > 0) {
+        --m_pending;
+        ++m_refreshesRun;
+        m_loaded = false;
+        m_phone = QStringLiteral("—");
+        m_balance = QStringLiteral("—");
+        Q_EMIT profileChanged();
+        const Result<UserProfile> profile = co_await m_services.users.getUserProfile();
+        if (life.expired()) {
+            co_return;
+        }
+        if (profile.isOk()) {
+            m_loaded = true;
+            m_phone = profile.value().phone.isEmpty() ? QStringLiteral("—") : maskFooterPhone(profile.value().phone);
+            m_balance = groupedPoints(profile.value().point);
+        }
+        Q_EMIT profileChanged();
+    }
+    m_refreshing = false;
+}
+
+void HomeScaffoldState::purchase()
+{
+    startDetached(purchaseFlow(), "sidebar purchase");
+}
+
+QCoro::Task<void> HomeScaffoldState::purchaseFlow()
+{
+    if (!m_services.paywall) {
+        co_return;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    const bool bought = co_await m_services.paywall->showPaywall(m_services.navigator, QStringLiteral("sidebar"));
+    if (life.expired() || !bought) {
+        co_return;
+    }
+    queueProfileRefresh();
+    if (m_services.pointsChanged) {
+        m_services.pointsChanged->notify();
+    }
+}
+
+void HomeScaffoldState::openExternal(const QString &path)
+{
+    bool opened = false;
+    try {
+        opened = m_services.launcher && m_services.launcher->openUrl(productWebPage(path));
+    } catch (const std::exception &) {
+        opened = false;
+    }
+    if (!opened && m_services.notifications) {
+        const bool zh = !m_services.chinese || m_services.chinese();
+        m_services.notifications->showErrorToast(zh ? QStringLiteral("出错了，请稍后再试。") : QStringLiteral("An error occurred, please try again later."));
+    }
+}
+
+void HomeScaffoldState::logout()
+{
+    if (m_services.auth) {
+        startDetached(
+            [](AuthRepository &auth) -> QCoro::Task<void> { co_await auth.logout(); }(*m_services.auth), "sidebar logout");
+    }
+}
+
+} // namespace vq

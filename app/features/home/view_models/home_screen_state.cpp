@@ -1,0 +1,593 @@
+#include "home_screen_state.h"
+
+#include "home/view_models/likely_questions_view_model.h"
+#include "home/view_models/home_navigation.h"
+
+#include "copilot/view_models/copilot_view_model.h"
+#include "purchase/view_models/paywall_presenter.h"
+#include "updates/version/version_repository.h"
+
+#include "api/api_errors.h"
+#include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+#include "utils/detached_task.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace vq {
+
+namespace {
+
+constexpr qint64 insufficientPointsCode = 407002;
+const QString sessionRoute = QStringLiteral("/copilot/interview/session");
+
+} // namespace
+
+HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeInterviewController> controller,
+                                 std::unique_ptr<LikelyQuestionsViewModel> likelyQuestions, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_controller(std::move(controller))
+    , m_questions(std::move(likelyQuestions))
+{
+    connect(m_controller.get(), &HomeInterviewController::changed, this, &HomeScreenState::copilotChanged);
+    connect(&m_controller->copilot(), &CopilotViewModel::changed, this, &HomeScreenState::copilotChanged);
+    connect(m_controller->copilot().loadCommand(), &Command::changed, this, &HomeScreenState::copilotChanged);
+    connect(m_controller->copilot().listResumesCommand(), &Command::changed, this, &HomeScreenState::copilotChanged);
+    if (m_questions) {
+        connect(m_controller.get(), &HomeInterviewController::changed, this, [this] {
+            if (m_controller->restored()) {
+                m_questions->update(m_controller->copilot());
+            }
+        });
+        connect(&m_controller->copilot(), &CopilotViewModel::changed, this, [this] {
+            if (m_controller->restored()) {
+                m_questions->update(m_controller->copilot());
+            }
+        });
+    }
+    connect(&m_controller->copilot(), &CopilotViewModel::errorMessageChanged, this, &HomeScreenState::handleCopilotError);
+    startDetached(loadBanner(), "home banner");
+}
+
+void HomeScreenState::handleCopilotError()
+{
+    CopilotViewModel &copilot = m_controller->copilot();
+    if (m_disposed || !copilot.errorMessage() || !m_services.notifications) {
+        return;
+    }
+    const bool zh = !m_services.chinese || m_services.chinese();
+    QString message = *copilot.errorMessage();
+    if (message == QLatin1String("network error")) {
+        message = zh ? QStringLiteral("请确认手机和电脑在同一可信局域网、电脑端转发已启动，并在系统防火墙提示中允许砺言访问；访客网络或 VPN 隔离可能导致连接失败。")
+                     : QStringLiteral("Make sure the phone and computer are on the same trusted local network, the desktop relay is running, "
+                                      "and 砺言 is allowed through the system firewall. Guest networks or VPN isolation can block the connection.");
+    }
+    TopNotification::Options options;
+    options.tone = NotificationTone::error;
+    m_services.notifications->showTopSnackBar(5, message, zh ? QStringLiteral("网络错误") : QStringLiteral("Network Error"), options);
+    copilot.clearErrorMessage();
+}
+
+QCoro::Task<void> HomeScreenState::loadBanner()
+{
+    if (!m_services.versions) {
+        co_return;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    const auto info = co_await m_services.versions->getVersionAndActivityInfo();
+    if (life.expired() || info.isError()) {
+        co_return;
+    }
+    const auto &banner = info.value().interview.notification.banner.app;
+    m_bannerZh = banner.zh.trimmed();
+    m_bannerEn = banner.en.trimmed();
+    Q_EMIT bannerChanged();
+}
+
+void HomeScreenState::setRatingPrompt(std::unique_ptr<RatingPrompt> prompt)
+{
+    m_rating = std::move(prompt);
+    if (m_rating) {
+        m_rating->schedule();
+    }
+}
+
+HomeScreenState::~HomeScreenState()
+{
+    dispose();
+}
+
+void HomeScreenState::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    m_life.reset();
+    if (m_questions) {
+        m_questions->dispose();
+    }
+    m_controller->dispose();
+}
+
+CopilotViewModel *HomeScreenState::copilotObject()
+{
+    return &m_controller->copilot();
+}
+
+void HomeScreenState::setStarting(bool starting, std::optional<QString> error)
+{
+    if (m_disposed) {
+        return;
+    }
+    m_starting = starting;
+    m_startError = std::move(error);
+    Q_EMIT startingChanged();
+}
+
+// ---- The card's texts ----
+
+bool HomeScreenState::canStart()
+{
+    const CopilotViewModel &copilot = m_controller->copilot();
+    return copilot.interviewSettings().modelTier && copilot.canStartWithInterviewLanguages();
+}
+
+int HomeScreenState::resumeRowState()
+{
+    // 0 reading, 1 failed, 2 none, 3 chosen
+    CopilotViewModel &copilot = m_controller->copilot();
+    if (!copilot.resumesLoaded() && !copilot.resumesLoadFailed()) {
+        return 0;
+    }
+    if (copilot.resumesLoadFailed() && copilot.resumes().isEmpty()) {
+        return 1;
+    }
+    const auto &resume = copilot.interviewSettings().resume;
+    if (!resume || resume->title.isEmpty()) {
+        return 2;
+    }
+    return 3;
+}
+
+QString HomeScreenState::resumeTitle()
+{
+    switch (resumeRowState()) {
+    case 0:
+        return QStringLiteral("正在读取简历");
+    case 1:
+        return QStringLiteral("简历没读到");
+    case 2:
+        return QStringLiteral("还没有简历");
+    default:
+        return m_controller->copilot().interviewSettings().resume->title;
+    }
+}
+
+QString HomeScreenState::resumeDetail()
+{
+    switch (resumeRowState()) {
+    case 1:
+        return QStringLiteral("检查网络后重试");
+    case 2:
+        return QStringLiteral("没有简历也能开始，回答会更泛一些");
+    case 3: {
+        const QString id = m_controller->copilot().interviewSettings().resume->id;
+        for (const Thread &resume : m_controller->copilot().resumes()) {
+            if (resume.id == id && resume.updatedAt.isValid()) {
+                const QDate date = resume.updatedAt.toLocalTime().date();
+                return QStringLiteral("%1月%2日更新").arg(date.month()).arg(date.day());
+            }
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QString HomeScreenState::jobTitle()
+{
+    const auto &jd = m_controller->copilot().interviewSettings().jdAttachment;
+    return jd ? jd->title : QString();
+}
+
+QString HomeScreenState::settingsSummary()
+{
+    CopilotViewModel &copilot = m_controller->copilot();
+    QStringList parts;
+    parts.append(copilot.interviewLanguageCatalog() ? copilot.interviewSpeechLanguageLabel() : QStringLiteral("正在读取语言"));
+    if (const auto &tier = copilot.interviewSettings().modelTier) {
+        parts.append(tier->label);
+    }
+    if (const auto &target = copilot.interviewSettings().translateToCode) {
+        const QString label = copilot.interviewTranslationLabel().value_or(QString());
+        parts.append(QStringLiteral("翻译成") + (label.isEmpty() ? *target : label));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString HomeScreenState::settingsDetail()
+{
+    CopilotViewModel &copilot = m_controller->copilot();
+    const auto &region = copilot.interviewSettings().selectedEdgeRegion;
+    const bool edge = copilot.interviewSettings().selectedEdgeNodeId && !copilot.interviewSettings().selectedEdgeNodeId->isEmpty();
+    const QString regionName = edge && region && !region->isEmpty() ? *region : QStringLiteral("默认区域");
+    return QStringLiteral("处理区域：") + regionName + QStringLiteral(" · ") + QString::number(copilot.currentInterviewPointsPerMinute())
+           + QStringLiteral(" 点/分钟");
+}
+
+bool HomeScreenState::settingsLoadFailed()
+{
+    return !canStart() && m_controller->copilot().load().error();
+}
+
+QString HomeScreenState::lowPointsText()
+{
+    if (m_controller->hasEnoughPoints()) {
+        return {};
+    }
+    return QStringLiteral("点数不足：开始一场至少需要 %1 点，现在有 %2 点。")
+        .arg(m_controller->requiredStartPoints())
+        .arg(m_controller->balanceValue());
+}
+
+QString HomeScreenState::lowPointsCompactText()
+{
+    if (m_controller->hasEnoughPoints()) {
+        return {};
+    }
+    return QStringLiteral("点数不足：至少 %1 点才能开始，现在有 %2 点。").arg(m_controller->requiredStartPoints()).arg(m_controller->balanceValue());
+}
+
+QString HomeScreenState::modeDescription()
+{
+    const bool automatic = m_controller->mode() == HomeInterviewMode::automatic;
+    if (m_controller->desktop()) {
+        if (automatic) {
+            return QStringLiteral("面试在其他设备上进行。这台电脑只用麦克风听，自动从对话里找出问题。");
+        }
+        if (m_controller->answerSurface() == DesktopAnswerSurface::phone) {
+            return QStringLiteral("面试在这台电脑上开（腾讯会议、飞书、Zoom）。电脑分开收面试官和你的声音，转发到手机，答案在手机上看。");
+        }
+        return QStringLiteral("面试在这台电脑上开（腾讯会议、飞书、Zoom）。分开听面试官和你，答案在这台电脑上看；建议戴耳机。");
+    }
+    if (automatic) {
+        return QStringLiteral("面试在其他设备上进行。这台手机放在旁边，用麦克风听，自动找出问题；那台设备要外放、别戴耳机。");
+    }
+    return QStringLiteral("面试在电脑上开。电脑上的砺言分开收面试官和你的声音，转发到这台手机，答案在手机上看。");
+}
+
+QString HomeScreenState::maskedPhone()
+{
+    return maskFooterPhone(m_controller->phone());
+}
+
+// ---- Start flow ----
+
+void HomeScreenState::startOnThisDevice()
+{
+    startDetached(startOnThisDeviceFlow(), "home start");
+}
+
+QCoro::Task<void> HomeScreenState::startOnThisDeviceFlow()
+{
+    const std::weak_ptr<bool> life = m_life;
+    if (m_services.relay && m_services.relay->isRelaying()) {
+        // One desktop capture at a time: the phone relay ends before a local interview.
+        co_await m_services.relay->stopRelay();
+        if (life.expired()) {
+            co_return;
+        }
+    }
+    co_await startInterview();
+}
+
+QCoro::Task<void> HomeScreenState::startInterview()
+{
+    if (m_starting || m_disposed) {
+        co_return;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    setStarting(true);
+    m_controller->track(QStringLiteral("start_clicked"));
+    auto finish = [this, life] {
+        if (!life.expired() && m_starting) {
+            setStarting(false, m_startError);
+        }
+    };
+    try {
+        if (!co_await checkPointsAndSettings() || life.expired()) {
+            finish();
+            co_return;
+        }
+        if (m_controller->desktop()) {
+            if (!co_await ensureDesktopCapturePermissions() || life.expired()) {
+                finish();
+                co_return;
+            }
+            if (co_await m_controller->needsSoundCheck()) {
+                if (life.expired()) {
+                    co_return;
+                }
+                if (co_await showDesktopSoundCheck(true) == SoundCheckOutcome::dismissed) {
+                    finish();
+                    co_return;
+                }
+            }
+        }
+        if (life.expired()) {
+            co_return;
+        }
+        co_await startAndOpenSession();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+QCoro::Task<bool> HomeScreenState::checkPointsAndSettings()
+{
+    const std::weak_ptr<bool> life = m_life;
+    co_await m_controller->refreshPoints(true);
+    if (life.expired()) {
+        co_return false;
+    }
+    if (!m_controller->hasEnoughPoints()) {
+        m_controller->track(QStringLiteral("start_blocked"), {{QStringLiteral("reason"), QStringLiteral("low_points")}});
+        co_return false;
+    }
+    CopilotViewModel &copilot = m_controller->copilot();
+    if (!copilot.interviewSettings().modelTier) {
+        m_startError = QStringLiteral("回答模型没读到，请稍后再试");
+        if (copilot.load().error()) {
+            startDetached(copilot.load().execute(), "home copilot reload");
+        }
+        m_controller->track(QStringLiteral("start_blocked"), {{QStringLiteral("reason"), QStringLiteral("model_tier")}});
+        co_return false;
+    }
+    if (!copilot.canStartWithInterviewLanguages()) {
+        m_startError = QStringLiteral("面试语言暂不可用，请在「调整」里重新选择语言");
+        m_controller->track(QStringLiteral("start_blocked"), {{QStringLiteral("reason"), QStringLiteral("language")}});
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<HomeScreenState::SessionStart> HomeScreenState::startAndOpenSession()
+{
+    const std::weak_ptr<bool> life = m_life;
+    CopilotViewModel &copilot = m_controller->copilot();
+    Command0<InterviewSessionStartOutcome> &command = copilot.interviewSettings().mode == InterviewCopilotSessionMode::singleStream
+                                                          ? copilot.startSingleStreamInterviewWithRecording()
+                                                          : copilot.startInterviewCopilotSession();
+    if (command.running()) {
+        co_return SessionStart::blocked;
+    }
+    co_await command.execute();
+    if (life.expired()) {
+        co_return SessionStart::blocked;
+    }
+    const auto &result = command.result();
+    if (result && result->isError()) {
+        const auto apiError = result->errorAs<ApiError>();
+        if (apiError && apiError->businessCode() == insufficientPointsCode) {
+            co_await onServerInsufficientPoints();
+            co_return SessionStart::blocked;
+        }
+    }
+    if (!result || result->isError()) {
+        m_startError = QStringLiteral("没能开始面试，请检查网络后再试");
+        m_controller->track(QStringLiteral("start_failed"), {{QStringLiteral("reason"), QStringLiteral("command")}});
+        co_return SessionStart::failed;
+    }
+    const InterviewSessionStartOutcome outcome = result->value();
+    if (outcome != InterviewSessionStartOutcome::started) {
+        m_controller->track(QStringLiteral("start_failed"), {{QStringLiteral("reason"), interviewSessionStartOutcomeName(outcome)}});
+        co_return outcome == InterviewSessionStartOutcome::failed ? SessionStart::failed : SessionStart::blocked;
+    }
+    if (copilot.languageRejected()) {
+        co_return SessionStart::blocked;
+    }
+    m_controller->track(QStringLiteral("session_opened"));
+    setStarting(false);
+    co_await m_services.navigator.pushFor(sessionRoute, QVariant::fromValue<QObject *>(&copilot));
+    if (life.expired()) {
+        co_return SessionStart::opened;
+    }
+    co_await afterSession();
+    co_return SessionStart::opened;
+}
+
+QCoro::Task<void> HomeScreenState::onServerInsufficientPoints()
+{
+    const std::weak_ptr<bool> life = m_life;
+    m_controller->track(QStringLiteral("start_failed"), {{QStringLiteral("reason"), QStringLiteral("insufficient_points")}});
+    co_await m_controller->refreshPoints(true);
+    if (!life.expired() && m_controller->hasEnoughPoints()) {
+        m_startError = QStringLiteral("点数不够，没能开始面试。请购买点数后再试。");
+    }
+}
+
+QCoro::Task<void> HomeScreenState::afterSession()
+{
+    const std::weak_ptr<bool> life = m_life;
+    startDetached(m_controller->refreshPoints(true), "home points after session");
+    CopilotViewModel &copilot = m_controller->copilot();
+    if (copilot.languageRejected()) {
+        Q_EMIT pickerRequested(QStringLiteral("language"));
+        co_return;
+    }
+    co_await copilot.closeConnection();
+    if (life.expired() || copilot.languageRejected()) {
+        co_return;
+    }
+    co_await copilot.reloadInterviewLanguages();
+}
+
+// ---- Start checks ----
+
+QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
+{
+    const std::weak_ptr<bool> life = m_life;
+    CopilotViewModel &copilot = m_controller->copilot();
+    for (;;) {
+        co_await copilot.checkNativeAudioPermissions();
+        if (life.expired()) {
+            co_return false;
+        }
+        if (copilot.nativeAudioPermissionsReady()) {
+            co_return true;
+        }
+        m_controller->track(QStringLiteral("permission_guide_shown"));
+        const DesktopPermissionGuideText text = desktopPermissionGuideText(buildPlatform(), copilot.nativeMicrophonePermissionGranted(),
+                                                                          copilot.nativeScreenCapturePermissionGranted());
+        Q_EMIT permissionGuideRequested(text.title, text.message);
+        const bool recheck = co_await qCoro(this, &HomeScreenState::permissionGuideAnswered);
+        if (life.expired()) {
+            co_return false;
+        }
+        if (!recheck) {
+            Q_EMIT permissionGuideClosed();
+            co_return false;
+        }
+    }
+}
+
+QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forStart)
+{
+    const std::weak_ptr<bool> life = m_life;
+    m_controller->track(QStringLiteral("sound_check_opened"), {{QStringLiteral("for_start"), forStart}});
+    startDetached(
+        [](CopilotViewModel &copilot) -> QCoro::Task<void> { co_await copilot.startNativeAudioCheck(); }(m_controller->copilot()),
+        "home sound check");
+    Q_EMIT soundCheckRequested(forStart);
+    const int answer = co_await qCoro(this, &HomeScreenState::soundCheckAnswered);
+    if (life.expired()) {
+        co_return SoundCheckOutcome::dismissed;
+    }
+    co_await m_controller->copilot().stopNativeAudioCheck();
+    if (life.expired()) {
+        co_return SoundCheckOutcome::dismissed;
+    }
+    const auto outcome = static_cast<SoundCheckOutcome>(answer);
+    if (outcome != SoundCheckOutcome::dismissed) {
+        // Passed or skipped: not offered again for this mode.
+        co_await m_controller->markSoundChecked();
+    }
+    m_controller->track(QStringLiteral("sound_check_closed"),
+                        {{QStringLiteral("outcome"), outcome == SoundCheckOutcome::start     ? QStringLiteral("start")
+                                                     : outcome == SoundCheckOutcome::skipped ? QStringLiteral("skipped")
+                                                                                              : QStringLiteral("dismissed")}});
+    co_return outcome;
+}
+
+void HomeScreenState::openSoundCheckFromSettings()
+{
+    startDetached(
+        [](HomeScreenState *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
+            if (!co_await self->ensureDesktopCapturePermissions() || life.expired()) {
+                co_return;
+            }
+            co_await self->showDesktopSoundCheck(false);
+        }(this, m_life),
+        "home sound check from settings");
+}
+
+void HomeScreenState::answerPermissionGuide(bool recheck)
+{
+    Q_EMIT permissionGuideAnswered(recheck);
+}
+
+void HomeScreenState::answerSoundCheck(int outcome)
+{
+    Q_EMIT soundCheckAnswered(outcome);
+}
+
+// ---- Other actions ----
+
+void HomeScreenState::openPurchase(const QString &source)
+{
+    startDetached(openPurchaseFlow(source), "home purchase");
+}
+
+QCoro::Task<void> HomeScreenState::openPurchaseFlow(QString source)
+{
+    if (!m_services.paywall) {
+        co_return;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    m_controller->track(QStringLiteral("buy_points_opened"), {{QStringLiteral("source"), source}});
+    const bool bought = co_await m_services.paywall->showPaywall(m_services.navigator, source);
+    if (life.expired()) {
+        co_return;
+    }
+    if (bought) {
+        m_controller->track(QStringLiteral("points_purchased"), {{QStringLiteral("source"), source}});
+    }
+    co_await m_controller->refreshPoints(true);
+}
+
+void HomeScreenState::buyPointsFromCard()
+{
+    m_controller->track(QStringLiteral("buy_points_clicked"), {{QStringLiteral("reason"), QStringLiteral("low_points")}});
+    openPurchase(QStringLiteral("home_low_points"));
+}
+
+void HomeScreenState::openMockInterview()
+{
+    m_controller->track(QStringLiteral("mock_interview_clicked"));
+    const auto &jd = m_controller->copilot().interviewSettings().jdAttachment;
+    m_services.navigator.replace(jd ? QStringLiteral("/mock-interview?jd_attempt=%1").arg(jd->attemptId) : QStringLiteral("/mock-interview"));
+}
+
+void HomeScreenState::retryResumes()
+{
+    startDetached(m_controller->copilot().listResumes().execute(1), "home resumes retry");
+}
+
+void HomeScreenState::retryLoad()
+{
+    startDetached(m_controller->copilot().load().execute(), "home settings retry");
+}
+
+void HomeScreenState::changeResume()
+{
+    m_controller->track(QStringLiteral("resume_change_clicked"));
+    Q_EMIT pickerRequested(QStringLiteral("resume"));
+}
+
+void HomeScreenState::importResume()
+{
+    m_controller->track(QStringLiteral("resume_import_clicked"));
+    startDetached(
+        [](HomeScreenState *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
+            co_await self->m_services.navigator.pushFor(QStringLiteral("/resumes"));
+            if (life.expired()) {
+                co_return;
+            }
+            co_await self->m_controller->copilot().load().execute();
+        }(this, m_life),
+        "home resume import");
+}
+
+void HomeScreenState::changeJob()
+{
+    m_controller->track(QStringLiteral("job_change_clicked"));
+    Q_EMIT pickerRequested(QStringLiteral("jd"));
+}
+
+void HomeScreenState::adjustSettings()
+{
+    Q_EMIT pickerRequested(QStringLiteral("sessionSettings"));
+}
+
+void HomeScreenState::setSilenceTimeout(int milliseconds)
+{
+    const int snapped = std::clamp((milliseconds + 25) / 50 * 50, 250, 2000);
+    m_controller->copilot().setInterviewSilenceTimeout(snapped);
+}
+
+} // namespace vq

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "copilot/home/home_interview_controller.h"
+#include "copilot/view_models/copilot_view_model.h"
+#include "home/view_models/likely_questions_view_model.h"
+#include "home/view_models/rating_prompt.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace vq {
+
+class AppAnalyticsService;
+class HomeRelayController;
+class Navigator;
+class NotificationManager;
+class PaywallPresenter;
+class VersionRepository;
+
+// How a sound check ended.
+enum class SoundCheckOutcome { start, skipped, dismissed };
+
+// The home screen's state: the next interview's controller (and through it the copilot view model
+// the live interview screen borrows), the start flow with its checks, and the screen's requests.
+//
+// Dialogs and pickers are shown by the screen: the state asks through a signal and waits for the
+// matching answer (permissionGuideRequested → answerPermissionGuide, soundCheckRequested →
+// answerSoundCheck). The pickers of the session settings (language, translation, tier, resume,
+// microphone, region), the job-description selector and the audio preflight are opened through
+// pickerRequested(name), which the screen turns into the component of that name.
+class HomeScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the / route")
+    Q_PROPERTY(vq::HomeInterviewController *controller READ controllerObject CONSTANT)
+    Q_PROPERTY(vq::CopilotViewModel *copilot READ copilotObject CONSTANT)
+    Q_PROPERTY(vq::LikelyQuestionsViewModel *likelyQuestions READ likelyQuestions CONSTANT)
+    Q_PROPERTY(vq::RatingPrompt *ratingPrompt READ ratingPrompt CONSTANT)
+    Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
+    Q_PROPERTY(QString startError READ startError NOTIFY startingChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY copilotChanged)
+    Q_PROPERTY(QString resumeTitle READ resumeTitle NOTIFY copilotChanged)
+    Q_PROPERTY(QString resumeDetail READ resumeDetail NOTIFY copilotChanged)
+    Q_PROPERTY(int resumeRowState READ resumeRowState NOTIFY copilotChanged)
+    Q_PROPERTY(QString jobTitle READ jobTitle NOTIFY copilotChanged)
+    Q_PROPERTY(QString settingsSummary READ settingsSummary NOTIFY copilotChanged)
+    Q_PROPERTY(QString settingsDetail READ settingsDetail NOTIFY copilotChanged)
+    Q_PROPERTY(bool settingsLoadFailed READ settingsLoadFailed NOTIFY copilotChanged)
+    Q_PROPERTY(QString lowPointsText READ lowPointsText NOTIFY copilotChanged)
+    Q_PROPERTY(QString lowPointsCompactText READ lowPointsCompactText NOTIFY copilotChanged)
+    Q_PROPERTY(QString modeDescription READ modeDescription NOTIFY copilotChanged)
+    Q_PROPERTY(QString maskedPhone READ maskedPhone NOTIFY copilotChanged)
+    Q_PROPERTY(QString bannerZh READ bannerZh NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerEn READ bannerEn NOTIFY bannerChanged)
+
+public:
+    struct Services {
+        Navigator &navigator;
+        AppAnalyticsService &analytics;
+        PaywallPresenter *paywall = nullptr;
+        HomeRelayController *relay = nullptr;
+        VersionRepository *versions = nullptr;
+        NotificationManager *notifications = nullptr;
+        // Whether the Chinese texts are shown.
+        std::function<bool()> chinese;
+    };
+    // `controller` is owned from here on; `likelyQuestions` too (it may be null).
+    HomeScreenState(Services services, std::unique_ptr<HomeInterviewController> controller,
+                    std::unique_ptr<LikelyQuestionsViewModel> likelyQuestions, QObject *parent = nullptr);
+    ~HomeScreenState() override;
+
+    [[nodiscard]] HomeInterviewController &controller() { return *m_controller; }
+    [[nodiscard]] HomeInterviewController *controllerObject() { return m_controller.get(); }
+    [[nodiscard]] CopilotViewModel *copilotObject();
+    [[nodiscard]] LikelyQuestionsViewModel *likelyQuestions() { return m_questions.get(); }
+    [[nodiscard]] RatingPrompt *ratingPrompt() { return m_rating.get(); }
+    // Takes the rating prompt and starts its one-second wait.
+    void setRatingPrompt(std::unique_ptr<RatingPrompt> prompt);
+    [[nodiscard]] bool starting() const { return m_starting; }
+    [[nodiscard]] QString startError() const { return m_startError.value_or(QString()); }
+    [[nodiscard]] bool canStart();
+    [[nodiscard]] int resumeRowState();
+    [[nodiscard]] QString resumeTitle();
+    [[nodiscard]] QString resumeDetail();
+    [[nodiscard]] QString jobTitle();
+    [[nodiscard]] QString settingsSummary();
+    [[nodiscard]] QString settingsDetail();
+    [[nodiscard]] bool settingsLoadFailed();
+    [[nodiscard]] QString lowPointsText();
+    [[nodiscard]] QString lowPointsCompactText();
+    [[nodiscard]] QString modeDescription();
+    [[nodiscard]] QString maskedPhone();
+    // The app's announcement of the version document, in each language (either may be empty).
+    [[nodiscard]] QString bannerZh() const { return m_bannerZh; }
+    [[nodiscard]] QString bannerEn() const { return m_bannerEn; }
+    QCoro::Task<void> loadBanner();
+
+    // The card's start button: stops a running phone relay first, then runs the start flow.
+    Q_INVOKABLE void startOnThisDevice();
+    QCoro::Task<void> startInterview();
+    // The settings sheet's sound-check row.
+    Q_INVOKABLE void openSoundCheckFromSettings();
+    Q_INVOKABLE void openPurchase(const QString &source);
+    Q_INVOKABLE void buyPointsFromCard();
+    Q_INVOKABLE void openMockInterview();
+    Q_INVOKABLE void retryResumes();
+    Q_INVOKABLE void retryLoad();
+    // The card's rows: each asks the screen for its picker (see pickerRequested).
+    Q_INVOKABLE void changeResume();
+    Q_INVOKABLE void importResume();
+    Q_INVOKABLE void changeJob();
+    Q_INVOKABLE void adjustSettings();
+    Q_INVOKABLE void setSilenceTimeout(int milliseconds);
+
+    // The screen's answers to the dialogs the start flow asked for.
+    Q_INVOKABLE void answerPermissionGuide(bool recheck);
+    Q_INVOKABLE void answerSoundCheck(int outcome);
+
+    // Disposes the owned objects (the controller ends the copilot and any running session).
+    void dispose();
+
+Q_SIGNALS:
+    void startingChanged();
+    void bannerChanged();
+    void copilotChanged();
+    // The permission guide with the platform's own text; answered with answerPermissionGuide.
+    void permissionGuideRequested(const QString &title, const QString &message);
+    void permissionGuideClosed();
+    // The sound check (`forStart`: its buttons start the interview); answered with answerSoundCheck.
+    void soundCheckRequested(bool forStart);
+    // A picker by component name: "resume", "jd", "language", "translation", "tier", "microphone",
+    // "edge", "preflight", "sessionSettings".
+    void pickerRequested(const QString &name);
+    void permissionGuideAnswered(bool recheck);
+    void soundCheckAnswered(int outcome);
+
+private:
+    enum class SessionStart { opened, blocked, failed };
+    void setStarting(bool starting, std::optional<QString> error = std::nullopt);
+    void handleCopilotError();
+    QCoro::Task<bool> checkPointsAndSettings();
+    QCoro::Task<SessionStart> startAndOpenSession();
+    QCoro::Task<void> onServerInsufficientPoints();
+    QCoro::Task<void> afterSession();
+    QCoro::Task<bool> ensureDesktopCapturePermissions();
+    QCoro::Task<SoundCheckOutcome> showDesktopSoundCheck(bool forStart);
+    QCoro::Task<void> startOnThisDeviceFlow();
+    QCoro::Task<void> openPurchaseFlow(QString source);
+    [[nodiscard]] bool alive() const { return !m_disposed; }
+
+    Services m_services;
+    std::unique_ptr<HomeInterviewController> m_controller;
+    std::unique_ptr<LikelyQuestionsViewModel> m_questions;
+    std::unique_ptr<RatingPrompt> m_rating;
+    bool m_starting = false;
+    std::optional<QString> m_startError;
+    bool m_disposed = false;
+    QString m_bannerZh;
+    QString m_bannerEn;
+    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
+};
+
+} // namespace vq

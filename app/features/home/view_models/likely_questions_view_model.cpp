@@ -1,0 +1,228 @@
+#include "likely_questions_view_model.h"
+
+#include "copilot/view_models/copilot_view_model.h"
+
+#include "utils/clock.h"
+#include "utils/detached_task.h"
+
+#include <QVariantMap>
+
+namespace vq {
+
+ResumeAnalysisResumeSummary summarizeResumeAnalysis(const QList<ResumeAnalysisAttempt> &attempts)
+{
+    ResumeAnalysisResumeSummary summary;
+    for (const ResumeAnalysisAttempt &attempt : attempts) {
+        if (attempt.status == ResumeAnalysisAttemptStatus::succeeded) {
+            summary.latestSucceeded = attempt;
+            break;
+        }
+    }
+    if (attempts.isEmpty()) {
+        return summary;
+    }
+    const bool older = summary.latestSucceeded.has_value();
+    switch (attempts.first().status) {
+    case ResumeAnalysisAttemptStatus::queued:
+    case ResumeAnalysisAttemptStatus::running:
+        summary.status = older ? ResumeAnalysisResumeStatus::updating : ResumeAnalysisResumeStatus::running;
+        break;
+    case ResumeAnalysisAttemptStatus::failed:
+        summary.status = older ? ResumeAnalysisResumeStatus::readyUpdateFailed : ResumeAnalysisResumeStatus::failed;
+        break;
+    case ResumeAnalysisAttemptStatus::succeeded:
+        summary.status = ResumeAnalysisResumeStatus::ready;
+        break;
+    }
+    return summary;
+}
+
+LikelyQuestionsViewModel::LikelyQuestionsViewModel(JdAnalysisRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock,
+                                                   QObject *parent)
+    : QObject(parent)
+    , m_jobs(jobs)
+    , m_resumes(resumes)
+    , m_pollTimer(clock.createTimer())
+{
+    m_pollTimer->setSingleShot(true);
+    connect(m_pollTimer.get(), &AppTimer::timeout, this, [this] { reload(false); });
+}
+
+LikelyQuestionsViewModel::~LikelyQuestionsViewModel()
+{
+    dispose();
+}
+
+QVariantList LikelyQuestionsViewModel::questionsList() const
+{
+    QVariantList list;
+    for (const LikelyQuestion &question : m_questions) {
+        list.append(QVariantMap{{QStringLiteral("topicIndex"), question.topicIndex},
+                                {QStringLiteral("topic"), question.topic},
+                                {QStringLiteral("text"), question.text}});
+    }
+    return list;
+}
+
+void LikelyQuestionsViewModel::update(CopilotViewModel &copilot)
+{
+    if (!copilot.resumesLoaded() && !copilot.resumesLoadFailed()) {
+        return;
+    }
+    const auto &settings = copilot.interviewSettings();
+    update(settings.jdAttachment ? std::optional<qint64>(settings.jdAttachment->attemptId) : std::nullopt,
+           settings.resume ? std::optional<QString>(settings.resume->id) : std::nullopt);
+}
+
+void LikelyQuestionsViewModel::update(std::optional<qint64> attemptId, std::optional<QString> resumeId)
+{
+    if (m_configured && attemptId == m_attemptId && resumeId == m_resumeId) {
+        return;
+    }
+    const bool jobChanged = !m_configured || attemptId != m_attemptId;
+    m_configured = true;
+    m_attemptId = attemptId;
+    m_resumeId = resumeId;
+    if (jobChanged) {
+        m_jobAnalyzing = false;
+    }
+    if (jobChanged || !attemptId || m_state == State::loading) {
+        reload(true);
+    }
+}
+
+void LikelyQuestionsViewModel::reload(bool showLoading)
+{
+    if (!m_configured || m_disposed) {
+        return;
+    }
+    m_pollTimer->stop();
+    const int generation = ++m_generation;
+    if (showLoading) {
+        m_state = State::loading;
+        Q_EMIT changed();
+    }
+    startDetached(load(generation), "likely questions");
+}
+
+QCoro::Task<void> LikelyQuestionsViewModel::load(int generation)
+{
+    const std::weak_ptr<bool> life = m_life;
+    Outcome outcome;
+    if (m_attemptId) {
+        outcome = co_await loadJob(*m_attemptId);
+    } else if (m_resumeId) {
+        outcome = co_await loadResume(*m_resumeId);
+    } else {
+        outcome.state = State::noMaterials;
+    }
+    if (life.expired() || m_disposed || generation != m_generation) {
+        co_return;
+    }
+    m_state = outcome.state;
+    m_source = outcome.source;
+    m_questions = outcome.questions;
+    m_totalCount = outcome.totalCount;
+    Q_EMIT changed();
+    if (m_state == State::analyzing) {
+        m_pollTimer->start(pollInterval);
+    }
+}
+
+QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadJob(qint64 attemptId)
+{
+    const std::weak_ptr<bool> life = m_life;
+    Outcome outcome;
+    outcome.source = LikelyQuestionsSource::job;
+    const Result<JdAnalysisAttemptDetail> detail = co_await m_jobs.getAttempt(attemptId);
+    if (life.expired()) {
+        co_return outcome;
+    }
+    if (detail.isError()) {
+        outcome.state = State::loadFailed;
+        co_return outcome;
+    }
+    const JdAnalysisAttemptStatus status = detail.value().status;
+    m_jobAnalyzing = status == JdAnalysisAttemptStatus::queued || status == JdAnalysisAttemptStatus::running;
+    if (status == JdAnalysisAttemptStatus::failed || status == JdAnalysisAttemptStatus::abandoned) {
+        outcome.state = State::analysisFailed;
+    } else if (m_jobAnalyzing) {
+        outcome.state = State::analyzing;
+    } else if (!detail.value().reportV2) {
+        outcome.state = State::jobOldReport;
+    } else {
+        outcome = ready(LikelyQuestionsSource::job, *detail.value().reportV2);
+    }
+    co_return outcome;
+}
+
+QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadResume(QString resumeId)
+{
+    Outcome outcome;
+    outcome.source = LikelyQuestionsSource::resume;
+    bool numeric = false;
+    const qint64 id = resumeId.toLongLong(&numeric);
+    if (!numeric) {
+        outcome.state = State::resumeNotAnalyzed;
+        co_return outcome;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    const Result<QList<ResumeAnalysisAttempt>> attempts = co_await m_resumes.listAttempts(1, id);
+    if (life.expired()) {
+        co_return outcome;
+    }
+    if (attempts.isError()) {
+        outcome.state = State::loadFailed;
+        co_return outcome;
+    }
+    const ResumeAnalysisResumeSummary summary = summarizeResumeAnalysis(attempts.value());
+    if (summary.latestSucceeded) {
+        const Result<ResumeAnalysisAttemptDetail> detail = co_await m_resumes.getAttempt(summary.latestSucceeded->id);
+        if (detail.isError()) {
+            outcome.state = State::loadFailed;
+            co_return outcome;
+        }
+        if (detail.value().reportV5) {
+            co_return ready(LikelyQuestionsSource::resume, *detail.value().reportV5);
+        }
+    }
+    switch (summary.status) {
+    case ResumeAnalysisResumeStatus::running:
+    case ResumeAnalysisResumeStatus::updating:
+        outcome.state = State::analyzing;
+        break;
+    case ResumeAnalysisResumeStatus::failed:
+        outcome.state = State::analysisFailed;
+        break;
+    default:
+        outcome.state = State::resumeNotAnalyzed;
+        break;
+    }
+    co_return outcome;
+}
+
+LikelyQuestionsViewModel::Outcome LikelyQuestionsViewModel::ready(LikelyQuestionsSource source, const QList<AnalysisTopic> &topics)
+{
+    Outcome outcome;
+    outcome.state = State::ready;
+    outcome.source = source;
+    for (int i = 0; i < topics.size(); ++i) {
+        outcome.totalCount += static_cast<int>(topics[i].questions.size());
+        if (outcome.questions.size() < 3 && !topics[i].questions.isEmpty()) {
+            outcome.questions.append(LikelyQuestion{i, topics[i].title, topics[i].questions.first()});
+        }
+    }
+    return outcome;
+}
+
+void LikelyQuestionsViewModel::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    m_life.reset();
+    m_pollTimer->stop();
+}
+
+} // namespace vq

@@ -1,0 +1,175 @@
+#pragma once
+
+// Home over fakes: the copilot rig's view model, a user repository with a scripted balance, an
+// account scope with a gate, the home preferences in memory and a navigator that records pushes.
+
+#include "../copilot/copilot_test_rig.h"
+
+#include "copilot/home/home_interview_controller.h"
+#include "copilot/home/interview_home_prefs_store.h"
+#include "home/view_models/home_screen_state.h"
+#include "home/view_models/likely_questions_view_model.h"
+
+#include "account/data/points_changed_signal.h"
+#include "account/data/user_repository.h"
+#include "api/api_errors.h"
+#include "interview/data/interview_default_jd_store.h"
+#include "interview/data/resume_import_account_scope_provider.h"
+#include "navigation/navigator.h"
+#include "navigation/route_page.h"
+#include "purchase/view_models/paywall_presenter.h"
+
+namespace vq::test {
+
+class ScriptedUserRepository final : public UserRepository
+{
+public:
+    // None: the profile request fails.
+    std::optional<qint64> balance = 100;
+    int loads = 0;
+    Gate gate;
+
+    QCoro::Task<Result<UserProfile>> getUserProfile() override
+    {
+        ++loads;
+        co_await gate.pass();
+        if (!balance) {
+            co_return Result<UserProfile>::error(StateException(QStringLiteral("offline")));
+        }
+        UserProfile profile;
+        profile.id = QStringLiteral("u1");
+        profile.phone = QStringLiteral("+8613912345678");
+        profile.point = *balance;
+        co_return Result<UserProfile>::ok(profile);
+    }
+    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
+    {
+        co_return Result<PromotionCode>::error(StateException(QStringLiteral("unused")));
+    }
+};
+
+// The account scope; each call may wait on the next of `gates` (then in the order they open).
+class GatedAccountScope final : public ResumeImportAccountScopeProvider
+{
+public:
+    std::optional<QString> scope = QStringLiteral("account:u1");
+    QList<Gate *> gates;
+
+    QCoro::Task<Result<std::optional<QString>>> currentAccountScope() override
+    {
+        if (!gates.isEmpty()) {
+            Gate *gate = gates.takeFirst();
+            co_await gate->pass();
+        }
+        co_return Result<std::optional<QString>>::ok(scope);
+    }
+};
+
+// Records the locations; a pushFor waits until the test closes the page.
+class RecordingNavigator final : public Navigator
+{
+public:
+    struct Push {
+        QString location;
+        QVariant extra;
+    };
+    QList<Push> pushes;
+    QStringList replaced;
+    QString current = QStringLiteral("/");
+    Gate pageOpen;
+
+    [[nodiscard]] QString location() const override { return current; }
+    [[nodiscard]] bool canPop() const override { return false; }
+    void go(const QString &location, const QVariant &) override
+    {
+        current = location;
+        Q_EMIT locationChanged();
+    }
+    void push(const QString &location, const QVariant &extra) override { pushes.append({location, extra}); }
+    void replace(const QString &location, const QVariant &) override { replaced.append(location); }
+    void pop(const QVariant &) override { pageOpen.open(); }
+    QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override
+    {
+        pushes.append({location, extra});
+        pageOpen.close();
+        co_await pageOpen.pass();
+        co_return QVariant();
+    }
+    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+};
+
+class ScriptedPaywall final : public PaywallPresenter
+{
+public:
+    bool buys = false;
+    QStringList sources;
+    QCoro::Task<bool> showPaywall(Navigator &, QString source) override
+    {
+        sources.append(source);
+        co_return buys;
+    }
+};
+
+// Home's screen state over the copilot rig. `create()` builds it; the fakes can be scripted before.
+struct HomeRig {
+    CopilotRig copilot;
+    ScriptedUserRepository users;
+    GatedAccountScope scope;
+    SharedPreferencesInterviewHomePrefsStore prefs{copilot.store, scope};
+    InterviewHomeHandoff handoff;
+    PointsChangedSignal pointsChanged;
+    RecordingNavigator navigator;
+    ScriptedPaywall paywall;
+    std::unique_ptr<HomeScreenState> state;
+
+    HomeScreenState &create()
+    {
+        HomeInterviewControllerDependencies deps;
+        deps.users = &users;
+        deps.handoff = &handoff;
+        deps.pointsChanged = &pointsChanged;
+        deps.prefs = &prefs;
+        deps.desktop = true;
+        auto controller = std::make_unique<HomeInterviewController>([this] {
+            copilot.create();
+            return std::move(copilot.vm);
+        },
+                                                                    copilot.analytics, deps);
+        state = std::make_unique<HomeScreenState>(HomeScreenState::Services{navigator, copilot.analytics, &paywall, nullptr, nullptr},
+                                                  std::move(controller), nullptr);
+        return *state;
+    }
+    // Created, restored, its catalogs and first resume page loaded.
+    HomeScreenState &ready()
+    {
+        HomeScreenState &s = create();
+        QTest::qWaitFor([&s, this] {
+            HomeInterviewController &c = s.controller();
+            return c.restored() && !c.copilot().load().running() && c.copilot().resumesLoaded() && (c.balanceKnown() || !users.balance)
+                   && copilot.coordinator != nullptr;
+        });
+        return s;
+    }
+    [[nodiscard]] int homeActions(const QString &action) const
+    {
+        int count = 0;
+        for (const auto &event : copilot.analytics.events) {
+            if (event.name == QLatin1String("home_action") && event.action() == action) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    [[nodiscard]] QString blockedReason() const
+    {
+        for (const auto &event : copilot.analytics.events) {
+            if (event.name == QLatin1String("home_action") && event.action() == QLatin1String("start_blocked")) {
+                return event.value(QStringLiteral("reason")).toString();
+            }
+        }
+        return {};
+    }
+};
+
+} // namespace vq::test

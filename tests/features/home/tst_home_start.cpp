@@ -1,0 +1,403 @@
+// Home's controller and start flow over fakes: the balance checks, the permission guide and the
+// first sound check per mode, the session route and the return from it, and what is remembered.
+#include "home_test_rig.h"
+
+#include "home/view_models/home_navigation.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+InterviewSessionStartOperationResult insufficientPoints(const InterviewSessionStartRequest &)
+{
+    return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
+                                                Result<void>::error(ApiError(200, 407002, QStringLiteral("{\"code\":407002}")))};
+}
+
+// Waits until a pending start has settled (the state's starting flag clears).
+void settle(HomeScreenState &state)
+{
+    QTRY_VERIFY(!state.starting());
+}
+
+} // namespace
+
+class TestHomeStart : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- Points ----
+
+    void requiredPoints_data()
+    {
+        QTest::addColumn<bool>("edge");
+        QTest::addColumn<bool>("translation");
+        QTest::addColumn<int>("required");
+        QTest::newRow("neither") << false << false << 10;
+        QTest::newRow("edge node") << true << false << 10;
+        QTest::newRow("translation") << false << true << 15;
+        QTest::newRow("both") << true << true << 20;
+    }
+    void requiredPoints()
+    {
+        QFETCH(bool, edge);
+        QFETCH(bool, translation);
+        QFETCH(int, required);
+        HomeRig rig;
+        rig.copilot.repository.edgeNodes = [] {
+            return Result<QList<InterviewEdgeNode>>::ok({InterviewEdgeNode{QStringLiteral("e1"), QStringLiteral("sh"), QStringLiteral("https://e1/ping"), true, true, true, true}});
+        };
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        if (edge) {
+            QTRY_VERIFY(!copilot.isLoadingInterviewEdgeNodes() && !copilot.interviewEdgeNodes().isEmpty());
+            QVERIFY(copilot.selectInterviewEdgeNode(std::pair(QStringLiteral("e1"), QStringLiteral("sh"))));
+        }
+        if (translation) {
+            copilot.setTranslateToCode(QStringLiteral("en-US"));
+        }
+        QCOMPARE(state.controller().requiredStartPoints(), required);
+    }
+
+    void aBalanceOnePointShortBlocksTheStart()
+    {
+        HomeRig rig;
+        rig.users.balance = 9;
+        HomeScreenState &state = rig.ready();
+        QVERIFY(!state.controller().hasEnoughPoints());
+        QCOMPARE(state.lowPointsText(), QStringLiteral("点数不足：开始一场至少需要 10 点，现在有 9 点。"));
+        startDetached(state.startInterview(), "test start");
+        settle(state);
+        QCOMPARE(rig.blockedReason(), QStringLiteral("low_points"));
+        QVERIFY(rig.copilot.coordinator == nullptr || rig.copilot.coordinator->starts.isEmpty());
+        QVERIFY(rig.navigator.pushes.isEmpty());
+        QCOMPARE(state.startError(), QString()); // the card shows the low balance itself
+
+        // Exactly enough shows the start again.
+        rig.users.balance = 10;
+        QSignalSpy changed(&state.controller(), &HomeInterviewController::changed);
+        startDetached(state.controller().refreshPoints(), "test refresh");
+        QTRY_VERIFY(state.controller().balanceValue() == 10);
+        QVERIFY(state.controller().hasEnoughPoints());
+        QCOMPARE(state.lowPointsText(), QString());
+    }
+
+    void anUnknownBalanceLetsTheStartThrough()
+    {
+        HomeRig rig;
+        rig.users.balance = std::nullopt;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        HomeScreenState &state = rig.ready();
+        QVERIFY(!state.controller().balanceKnown());
+        QVERIFY(state.controller().hasEnoughPoints());
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+        QCOMPARE(rig.navigator.pushes.first().location, QStringLiteral("/copilot/interview/session"));
+    }
+
+    // The server refuses for points: its text only when the fresh balance still looks enough.
+    void theServersRefusalForPoints_data()
+    {
+        QTest::addColumn<qint64>("balanceAfter");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("balance still looks enough") << qint64(50) << QStringLiteral("点数不够，没能开始面试。请购买点数后再试。");
+        QTest::newRow("balance now too low") << qint64(3) << QString();
+    }
+    void theServersRefusalForPoints()
+    {
+        QFETCH(qint64, balanceAfter);
+        QFETCH(QString, error);
+        HomeRig rig;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        HomeScreenState &state = rig.ready();
+        QTRY_VERIFY(rig.copilot.coordinator != nullptr);
+        rig.copilot.coordinator->startReply = insufficientPoints;
+        rig.copilot.coordinator->startGate.close();
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(rig.copilot.coordinator->starts.size(), 1);
+        rig.users.balance = balanceAfter;
+        rig.copilot.coordinator->startGate.open();
+        settle(state);
+        QCOMPARE(state.startError(), error);
+        QCOMPARE(rig.homeActions(QStringLiteral("start_failed")), 1);
+        QVERIFY(rig.navigator.pushes.isEmpty());
+    }
+
+    // ---- Permission guide and sound check ----
+
+    // Each platform's guide names its own settings and none of the other's.
+    void thePermissionGuideFitsItsPlatform()
+    {
+        const QString windows = desktopPermissionGuideText(AppPlatform::windows, false, true).message;
+        QVERIFY(windows.contains(QStringLiteral("Windows")));
+        QVERIFY(!windows.contains(QStringLiteral("系统设置")));
+        const QString mac = desktopPermissionGuideText(AppPlatform::macos, true, false).message;
+        QVERIFY(mac.contains(QStringLiteral("屏幕与系统录音")));
+        QVERIFY(!mac.contains(QStringLiteral("Windows")));
+    }
+
+    void theFirstStartOfAModeChecksPermissionsThenTheSound()
+    {
+        HomeRig rig;
+        rig.copilot.capture->checked.microphoneGranted = false;
+        HomeScreenState &state = rig.ready();
+        QSignalSpy guide(&state, &HomeScreenState::permissionGuideRequested);
+        QSignalSpy soundCheck(&state, &HomeScreenState::soundCheckRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(guide.count(), 1);
+        // The guide speaks of this platform's settings only.
+        QCOMPARE(guide.first().at(1).toString(), desktopPermissionGuideText(buildPlatform(), false, true).message);
+        rig.copilot.capture->checked.microphoneGranted = true;
+        state.answerPermissionGuide(true);
+        QTRY_COMPARE(soundCheck.count(), 1);
+        QVERIFY(soundCheck.first().at(0).toBool());
+        QVERIFY(rig.navigator.pushes.isEmpty());
+        state.answerSoundCheck(static_cast<int>(SoundCheckOutcome::skipped));
+        QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+
+        // Back on Home: the next start in this mode goes straight to the session.
+        rig.navigator.pop({});
+        settle(state);
+        startDetached(state.startInterview(), "test start again");
+        QTRY_COMPARE(rig.navigator.pushes.size(), 2);
+        QCOMPARE(soundCheck.count(), 1);
+        QCOMPARE(guide.count(), 1);
+    }
+
+    void closingTheSoundCheckLeavesHomeIdle()
+    {
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        QSignalSpy soundCheck(&state, &HomeScreenState::soundCheckRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(soundCheck.count(), 1);
+        state.answerSoundCheck(static_cast<int>(SoundCheckOutcome::dismissed));
+        settle(state);
+        QCOMPARE(state.startError(), QString());
+        QVERIFY(rig.navigator.pushes.isEmpty());
+        // Not passed: offered again next time.
+        startDetached(state.startInterview(), "test start again");
+        QTRY_COMPARE(soundCheck.count(), 2);
+        state.answerSoundCheck(static_cast<int>(SoundCheckOutcome::dismissed));
+        settle(state);
+    }
+
+    void closingThePermissionGuideEndsTheStart()
+    {
+        HomeRig rig;
+        rig.copilot.capture->checked.microphoneGranted = false;
+        HomeScreenState &state = rig.ready();
+        QSignalSpy guide(&state, &HomeScreenState::permissionGuideRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(guide.count(), 1);
+        state.answerPermissionGuide(false);
+        settle(state);
+        QVERIFY(rig.navigator.pushes.isEmpty());
+        QCOMPARE(state.startError(), QString());
+    }
+
+    // ---- The session ----
+
+    void startingOpensTheSessionWithTheChosenSettingsAndComesBack()
+    {
+        HomeRig rig;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("automatic"), true);
+        HomeScreenState &state = rig.ready();
+        state.controller().selectMode(HomeInterviewMode::automatic);
+        rig.copilot.coordinator->startGate.close();
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(rig.copilot.coordinator->starts.size(), 1);
+        startDetached(state.startInterview(), "test second press"); // ignored while starting
+        rig.copilot.coordinator->startGate.open();
+        QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+        QCOMPARE(rig.copilot.coordinator->starts.size(), 1);
+        QCOMPARE(rig.navigator.pushes.first().extra.value<QObject *>(), &state.controller().copilot());
+        QCOMPARE(rig.copilot.coordinator->starts.first()->settings.mode, InterviewCopilotSessionMode::singleStream);
+        QVERIFY(!state.starting());
+        QCOMPARE(rig.homeActions(QStringLiteral("session_opened")), 1);
+
+        // The live screen closes: the connection is closed and the balance read again.
+        const int loads = rig.users.loads;
+        rig.navigator.pop({});
+        QTRY_COMPARE(rig.copilot.coordinator->closes.size(), 1);
+        QTRY_VERIFY(rig.users.loads > loads);
+    }
+
+    void aModelTierThatDidNotLoadBlocksWithItsText()
+    {
+        HomeRig rig;
+        rig.copilot.repository.modelTiers = [] { return Result<InterviewModelTierCatalog>::error(StateException(QStringLiteral("offline"))); };
+        HomeScreenState &state = rig.ready();
+        startDetached(state.startInterview(), "test start");
+        settle(state);
+        QCOMPARE(state.startError(), QStringLiteral("回答模型没读到，请稍后再试"));
+        QCOMPARE(rig.blockedReason(), QStringLiteral("model_tier"));
+    }
+
+    void theSilenceWaitSnapsToItsSteps_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("between steps") << 1234 << 1250;
+        QTest::newRow("below the range") << 100 << 250;
+        QTest::newRow("above the range") << 5000 << 2000;
+        QTest::newRow("on a step") << 800 << 800;
+    }
+    void theSilenceWaitSnapsToItsSteps()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, kept);
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        state.setSilenceTimeout(asked);
+        QCOMPARE(state.controller().copilot().interviewSettings().silenceTimeout, qint64(kept));
+    }
+
+    // What the pickers call: a loaded resume by id, a job or none; each is then remembered.
+    void thePickersChoicesReachTheInterview()
+    {
+        HomeRig rig;
+        rig.copilot.repository.resumes = [](int) {
+            return Result<ListThreads>::ok(ListThreads{1, {Thread{QStringLiteral("7"), QStringLiteral("后端"), {}, {}, {}}}});
+        };
+        HomeScreenState &state = rig.ready();
+        HomeInterviewController &controller = state.controller();
+        QVERIFY(!controller.selectResumeById(QStringLiteral("99")));
+        QVERIFY(controller.selectResumeById(QStringLiteral("7")));
+        QCOMPARE(controller.copilot().interviewSettings().resume->id, QStringLiteral("7"));
+        controller.selectJobAttachment(0, QStringLiteral("无效"));
+        QVERIFY(!controller.copilot().interviewSettings().jdAttachment);
+        controller.selectJobAttachment(31, QStringLiteral("后端工程师"));
+        QCOMPARE(state.jobTitle(), QStringLiteral("后端工程师"));
+        controller.clearJob();
+        QCOMPARE(state.jobTitle(), QString());
+        QCOMPARE(rig.homeActions(QStringLiteral("job_changed")), 2);
+        QCOMPARE(rig.homeActions(QStringLiteral("resume_changed")), 1);
+    }
+
+    // ---- What is remembered ----
+
+    void modeSurfaceRegionAndResumeSurviveARestart()
+    {
+        InMemoryPreferencesStore kept;
+        {
+            HomeRig rig;
+            rig.copilot.repository.resumes = [](int) {
+                return Result<ListThreads>::ok(ListThreads{1, {Thread{QStringLiteral("7"), QStringLiteral("后端"), {}, {}, {}},
+                                                               Thread{QStringLiteral("8"), QStringLiteral("前端"), {}, {}, {}}}});
+            };
+            HomeScreenState &state = rig.ready();
+            state.controller().selectMode(HomeInterviewMode::automatic);
+            state.controller().selectAnswerSurface(DesktopAnswerSurface::phone);
+            state.controller().selectResume(Thread{QStringLiteral("8"), QStringLiteral("前端"), {}, {}, {}});
+            QTRY_COMPARE(rig.copilot.store.getString(SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix
+                                                     + *SharedPreferencesInterviewDefaultJdStore::accountKeyForScope(QStringLiteral("account:u1"))),
+                         std::optional<QString>(QStringLiteral("8")));
+            for (const QString &key : rig.copilot.store.keys()) {
+                if (auto text = rig.copilot.store.getString(key)) {
+                    kept.setString(key, *text);
+                }
+            }
+        }
+        HomeRig again;
+        for (const QString &key : kept.keys()) {
+            again.copilot.store.setString(key, *kept.getString(key));
+        }
+        again.copilot.repository.resumes = [](int) {
+            return Result<ListThreads>::ok(ListThreads{1, {Thread{QStringLiteral("7"), QStringLiteral("后端"), {}, {}, {}},
+                                                           Thread{QStringLiteral("8"), QStringLiteral("前端"), {}, {}, {}}}});
+        };
+        HomeScreenState &state = again.ready();
+        QCOMPARE(state.controller().mode(), HomeInterviewMode::automatic);
+        QCOMPARE(state.controller().answerSurface(), DesktopAnswerSurface::phone);
+        QTRY_COMPARE(state.controller().copilot().interviewSettings().resume->id, QStringLiteral("8"));
+        QCOMPARE(again.homeActions(QStringLiteral("mode_selected")), 0); // restored, not chosen
+    }
+
+    void pickingTheMainRegionForgetsTheSavedNode()
+    {
+        HomeRig rig;
+        rig.copilot.store.setString(SharedPreferencesInterviewHomePrefsStore::edgeKey,
+                                    SharedPreferencesInterviewHomePrefsStore::encodeEdgeChoice({QStringLiteral("e1"), QStringLiteral("sh")}));
+        rig.copilot.repository.edgeNodes = [] {
+            return Result<QList<InterviewEdgeNode>>::ok({InterviewEdgeNode{QStringLiteral("e1"), QStringLiteral("sh"), QStringLiteral("https://e1/ping"), true, true, true, true}});
+        };
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        QTRY_COMPARE(copilot.interviewSettings().selectedEdgeNodeId, std::optional<QString>(QStringLiteral("e1")));
+        QVERIFY(rig.copilot.store.containsKey(SharedPreferencesInterviewHomePrefsStore::edgeKey));
+        QVERIFY(copilot.selectInterviewEdgeNode(std::nullopt));
+        QTRY_VERIFY(!rig.copilot.store.containsKey(SharedPreferencesInterviewHomePrefsStore::edgeKey));
+    }
+
+    // Two choices of the resume in a row: the account look-up of the first finishes last, and the
+    // newer choice still stands.
+    void theNewerResumeChoiceWinsOverASlowerEarlierWrite()
+    {
+        InMemoryPreferencesStore store;
+        GatedAccountScope scope;
+        Gate first;
+        Gate second;
+        first.close();
+        second.close();
+        scope.gates = {&first, &second};
+        SharedPreferencesInterviewHomePrefsStore prefs(store, scope);
+        startDetached(prefs.writeResumeId(QStringLiteral("old")), "first write");
+        startDetached(prefs.writeResumeId(QStringLiteral("new")), "second write");
+        second.open();
+        first.open();
+        const QString key = SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix
+                            + *SharedPreferencesInterviewDefaultJdStore::accountKeyForScope(QStringLiteral("account:u1"));
+        QTRY_COMPARE(store.getString(key), std::optional<QString>(QStringLiteral("new")));
+        QTest::qWait(0);
+        QCOMPARE(store.getString(key), std::optional<QString>(QStringLiteral("new")));
+    }
+
+    void storedValuesThatDoNotReadAsChoices_data()
+    {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("region");
+        QTest::newRow("empty node id") << QStringLiteral("{\"node_id\":\"\",\"region\":\"sh\"}") << false << QString();
+        QTest::newRow("array") << QStringLiteral("[1,2]") << false << QString();
+        QTest::newRow("not json") << QStringLiteral("e1|sh") << false << QString();
+        QTest::newRow("number region") << QStringLiteral("{\"node_id\":\"e1\",\"region\":3}") << true << QString();
+        QTest::newRow("valid") << QStringLiteral("{\"node_id\":\"e1\",\"region\":\"sh\"}") << true << QStringLiteral("sh");
+    }
+    void storedValuesThatDoNotReadAsChoices()
+    {
+        QFETCH(QString, edge);
+        QFETCH(bool, kept);
+        QFETCH(QString, region);
+        InMemoryPreferencesStore store;
+        GatedAccountScope scope;
+        SharedPreferencesInterviewHomePrefsStore prefs(store, scope);
+        store.setString(SharedPreferencesInterviewHomePrefsStore::edgeKey, edge);
+        store.setString(SharedPreferencesInterviewHomePrefsStore::modeKey, QStringLiteral("Advanced"));
+        const std::optional<InterviewEdgeChoice> choice = *awaitTask(prefs.readEdgeChoice());
+        QCOMPARE(choice.has_value(), kept);
+        QCOMPARE(store.containsKey(SharedPreferencesInterviewHomePrefsStore::edgeKey), kept);
+        if (choice) {
+            QCOMPARE(choice->region.value_or(QString()), region);
+        }
+        QVERIFY(!*awaitTask(prefs.readMode())); // another letter case is no mode
+        // Per mode, not shared.
+        QVERIFY(awaitTask(prefs.writeSoundChecked(HomeInterviewMode::advanced)));
+        QVERIFY(!*awaitTask(prefs.readSoundChecked(HomeInterviewMode::automatic)));
+        // Signed out: the resume is neither read nor written.
+        scope.scope = std::nullopt;
+        QVERIFY(awaitTask(prefs.writeResumeId(QStringLiteral("9"))));
+        QVERIFY(!*awaitTask(prefs.readResumeId()));
+        for (const QString &key : store.keys()) {
+            QVERIFY(!key.startsWith(SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeStart)
+#include "tst_home_start.moc"

@@ -1,0 +1,248 @@
+// The likely questions: which analysis they come from, the first question of each topic up to
+// three, the poll every 3 s while an analysis runs (on the injected clock), and dropped stale loads;
+// then the same over the fake cloud's analysis endpoints.
+#include "../copilot/copilot_gate.h"
+
+#include "home/data/http_analysis_repositories.h"
+#include "home/view_models/likely_questions_view_model.h"
+
+#include "api/api_client.h"
+#include "api/api_origin.h"
+
+#include "await_task.h"
+#include "fake_clock.h"
+#include "fake_cloud.h"
+#include "fake_cloud_analysis.h"
+#include "home_route_services.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using State = LikelyQuestionsViewModel::State;
+
+QList<AnalysisTopic> topicsWithCounts(const QList<int> &counts)
+{
+    QList<AnalysisTopic> topics;
+    for (int i = 0; i < counts.size(); ++i) {
+        AnalysisTopic topic{QStringLiteral("主题 %1").arg(i + 1), {}};
+        for (int j = 0; j < counts[i]; ++j) {
+            topic.questions.append(QStringLiteral("问题 %1-%2").arg(i + 1).arg(j + 1));
+        }
+        topics.append(topic);
+    }
+    return topics;
+}
+
+class FakeJobs final : public JdAnalysisRepository
+{
+public:
+    JdAnalysisAttemptStatus status = JdAnalysisAttemptStatus::succeeded;
+    std::optional<QList<AnalysisTopic>> report = topicsWithCounts({1});
+    bool fails = false;
+    int reads = 0;
+    // One per call, in call order; the reply is fixed when the call is made.
+    QList<Gate *> callGates;
+    QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64 attemptId) override
+    {
+        ++reads;
+        const JdAnalysisAttemptDetail detail{attemptId, status, report};
+        const bool failing = fails;
+        if (!callGates.isEmpty()) {
+            Gate *gate = callGates.takeFirst();
+            co_await gate->pass();
+        }
+        if (failing) {
+            co_return Result<JdAnalysisAttemptDetail>::error(StateException(QStringLiteral("offline")));
+        }
+        co_return Result<JdAnalysisAttemptDetail>::ok(detail);
+    }
+};
+
+class FakeResumes final : public ResumeAnalysisRepository
+{
+public:
+    QList<ResumeAnalysisAttempt> attempts;
+    std::optional<QList<AnalysisTopic>> report;
+    int lists = 0;
+    QCoro::Task<Result<QList<ResumeAnalysisAttempt>>> listAttempts(int, qint64) override
+    {
+        ++lists;
+        co_return Result<QList<ResumeAnalysisAttempt>>::ok(attempts);
+    }
+    QCoro::Task<Result<ResumeAnalysisAttemptDetail>> getAttempt(qint64 attemptId) override
+    {
+        co_return Result<ResumeAnalysisAttemptDetail>::ok(ResumeAnalysisAttemptDetail{attemptId, report});
+    }
+};
+
+} // namespace
+
+class TestLikelyQuestions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theFirstQuestionOfEachTopicUpToThree()
+    {
+        FakeJobs jobs;
+        FakeResumes resumes;
+        FakeClock clock;
+        jobs.report = topicsWithCounts({2, 0, 1, 3, 4});
+        LikelyQuestionsViewModel vm(jobs, resumes, clock);
+        vm.update(41, std::nullopt);
+        QTRY_COMPARE(vm.state(), State::ready);
+        QCOMPARE(vm.source(), LikelyQuestionsSource::job);
+        QCOMPARE(vm.questions().size(), 3);
+        QCOMPARE(vm.questions().at(0).text, QStringLiteral("问题 1-1"));
+        QCOMPARE(vm.questions().at(1).topicIndex, 2); // the topic without questions is skipped
+        QCOMPARE(vm.questions().at(2).topicIndex, 3);
+        QCOMPARE(vm.totalCount(), 10);
+    }
+
+    void whereTheQuestionsComeFrom_data()
+    {
+        QTest::addColumn<QString>("resumeId");
+        QTest::addColumn<int>("newest"); // -1: no attempts
+        QTest::addColumn<bool>("olderSucceeded");
+        QTest::addColumn<bool>("withReport");
+        QTest::addColumn<int>("state");
+        QTest::newRow("no materials") << QString() << -1 << false << false << int(State::noMaterials);
+        QTest::newRow("resume id not a number") << QStringLiteral("abc") << -1 << false << false << int(State::resumeNotAnalyzed);
+        QTest::newRow("never analysed") << QStringLiteral("7") << -1 << false << false << int(State::resumeNotAnalyzed);
+        QTest::newRow("running") << QStringLiteral("7") << int(ResumeAnalysisAttemptStatus::running) << false << false << int(State::analyzing);
+        QTest::newRow("failed") << QStringLiteral("7") << int(ResumeAnalysisAttemptStatus::failed) << false << false << int(State::analysisFailed);
+        QTest::newRow("old report only") << QStringLiteral("7") << int(ResumeAnalysisAttemptStatus::succeeded) << false << false << int(State::resumeNotAnalyzed);
+        QTest::newRow("updating keeps the questions") << QStringLiteral("7") << int(ResumeAnalysisAttemptStatus::running) << true << true << int(State::ready);
+    }
+    void whereTheQuestionsComeFrom()
+    {
+        QFETCH(QString, resumeId);
+        QFETCH(int, newest);
+        QFETCH(bool, olderSucceeded);
+        QFETCH(bool, withReport);
+        QFETCH(int, state);
+        FakeJobs jobs;
+        FakeResumes resumes;
+        FakeClock clock;
+        if (newest >= 0) {
+            resumes.attempts.append({9, static_cast<ResumeAnalysisAttemptStatus>(newest)});
+        }
+        if (olderSucceeded) {
+            resumes.attempts.append({8, ResumeAnalysisAttemptStatus::succeeded});
+        }
+        if (withReport) {
+            resumes.report = topicsWithCounts({1, 1});
+        }
+        LikelyQuestionsViewModel vm(jobs, resumes, clock);
+        vm.update(std::nullopt, resumeId.isEmpty() ? std::nullopt : std::optional<QString>(resumeId));
+        QTRY_VERIFY(vm.state() != State::loading);
+        QCOMPARE(int(vm.state()), state);
+        QCOMPARE(jobs.reads, 0);
+    }
+
+    void aQueuedAnalysisIsReadEveryThreeSeconds()
+    {
+        FakeJobs jobs;
+        FakeResumes resumes;
+        FakeClock clock;
+        jobs.status = JdAnalysisAttemptStatus::queued;
+        LikelyQuestionsViewModel vm(jobs, resumes, clock);
+        vm.update(41, QStringLiteral("7"));
+        QTRY_COMPARE(vm.state(), State::analyzing);
+        QVERIFY(vm.jobAnalyzing());
+        QCOMPARE(jobs.reads, 1);
+        clock.advance(2999ms);
+        QCOMPARE(jobs.reads, 1);
+        clock.advance(1ms);
+        QTRY_COMPARE(jobs.reads, 2);
+        jobs.status = JdAnalysisAttemptStatus::succeeded;
+        clock.advance(3000ms);
+        QTRY_COMPARE(vm.state(), State::ready);
+        QVERIFY(!vm.jobAnalyzing());
+        clock.advance(9000ms); // polling has ended
+        QCOMPARE(jobs.reads, 3);
+        // A change of the resume alone while a job is attached loads nothing.
+        vm.update(41, QStringLiteral("8"));
+        QCOMPARE(jobs.reads, 3);
+        QCOMPARE(resumes.lists, 0);
+    }
+
+    void aLoadThatANewerOneOvertookIsDropped()
+    {
+        Gate older;
+        Gate newer;
+        older.close();
+        newer.close();
+        FakeJobs jobs;
+        FakeResumes resumes;
+        FakeClock clock;
+        jobs.callGates = {&older, &newer};
+        jobs.fails = true;
+        LikelyQuestionsViewModel vm(jobs, resumes, clock);
+        vm.update(41, std::nullopt); // its reply (a failure) is held
+        jobs.fails = false;
+        vm.update(42, std::nullopt);
+        newer.open();
+        QTRY_COMPARE(vm.state(), State::ready);
+        older.open(); // arrives last, and is dropped
+        QCOMPARE(vm.state(), State::ready);
+    }
+
+    void afterDisposeNothingLoads()
+    {
+        FakeJobs jobs;
+        FakeResumes resumes;
+        FakeClock clock;
+        jobs.status = JdAnalysisAttemptStatus::running;
+        LikelyQuestionsViewModel vm(jobs, resumes, clock);
+        vm.update(41, std::nullopt);
+        QTRY_COMPARE(vm.state(), State::analyzing);
+        vm.dispose();
+        clock.advance(3000ms);
+        QCOMPARE(jobs.reads, 1);
+    }
+
+    // Over the fake cloud: a resume's current report gives its questions.
+    void theCloudsAnalysesReadAsQuestions()
+    {
+        FakeCloud cloud;
+        ClientExpectations expectations;
+        expectations.analyticsHeaders = false;
+        cloud.setExpectations(expectations);
+        cloud.addValidToken(QStringLiteral("t1"));
+        auto &analyses = cloud.area<FakeAnalysisCloud>();
+        analyses.addResumeAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::topicsWithCounts({2, 0, 1, 3, 4}));
+        const qint64 job = analyses.addJobAttempt(QStringLiteral("queued"));
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        FakeClock clock;
+        HomeAppInfo appInfo;
+        PlatformAppDeviceInfoProvider device;
+        ApiClientImpl api(ApiOrigin::parse(cloud.origin()), network, clock, appInfo, device, {});
+        api.setAuthHeaderProvider([] { return std::optional(QStringLiteral("Bearer t1")); });
+        HttpJdAnalysisRepository jobs(api);
+        HttpResumeAnalysisRepository resumes(api);
+        LikelyQuestionsViewModel vm(jobs, resumes, clock);
+        vm.update(std::nullopt, QStringLiteral("7"));
+        QTRY_COMPARE(vm.state(), State::ready);
+        QCOMPARE(vm.questions().size(), 3);
+        QCOMPARE(vm.totalCount(), 10);
+        vm.update(job, QStringLiteral("7"));
+        QTRY_COMPARE(vm.state(), State::analyzing);
+        analyses.setStatus(job, QStringLiteral("failed"));
+        clock.advance(3000ms);
+        QTRY_COMPARE(vm.state(), State::analysisFailed);
+        QVERIFY2(cloud.violations().isEmpty(), qPrintable(cloud.violations().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestLikelyQuestions)
+#include "tst_likely_questions.moc"
