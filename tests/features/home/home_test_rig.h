@@ -144,11 +144,14 @@ struct HomeRig {
     HomeScreenState &ready()
     {
         HomeScreenState &s = create();
-        QTest::qWaitFor([&s, this] {
+        const bool settled = QTest::qWaitFor([&s, this] {
             HomeInterviewController &c = s.controller();
             return c.restored() && !c.copilot().load().running() && c.copilot().resumesLoaded() && (c.balanceKnown() || !users.balance)
                    && copilot.coordinator != nullptr;
         });
+        if (!settled) {
+            qWarning("HomeRig: Home did not settle within the wait; the test's own checks will say what is missing");
+        }
         return s;
     }
     [[nodiscard]] int homeActions(const QString &action) const
