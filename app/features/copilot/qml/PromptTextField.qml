@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+
+// A bordered text field of the prompt and hotword editors: one line, or several with `lines`
+// (the box grows from minLines to lines and then scrolls), an optional hint and counter.
+Item {
+    id: root
+
+    property alias text: area.text
+    property string placeholder
+    property int maxLength: 0
+    property int minLines: 1
+    property int lines: 1
+    property bool showCounter: false
+    property string accessibleName
+    readonly property alias field: area
+    property real fixedHeight: 0
+
+    readonly property real lineHeight: fontMetrics.lineSpacing
+    implicitHeight: root.fixedHeight > 0 ? root.fixedHeight
+                  : Math.min(Math.max(area.implicitHeight, root.minLines * root.lineHeight + 20), root.lines * root.lineHeight + 20)
+                    + (root.showCounter ? 18 : 0)
+
+    FontMetrics { id: fontMetrics; font: AppTheme.bodyMedium }
+
+    Rectangle {
+        id: box
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: counter.visible ? counter.top : parent.bottom
+        radius: 10
+        color: root.enabled ? AppTheme.white : AppTheme.pageBackground
+        border.width: area.activeFocus ? 2 : 1
+        border.color: area.activeFocus ? AppTheme.accent : AppTheme.border
+
+        Flickable {
+            id: flick
+            anchors.fill: parent
+            anchors.margins: 10
+            contentHeight: area.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            T.TextArea {
+                id: area
+                objectName: "field-input"
+                width: flick.width
+                padding: 0
+                wrapMode: root.lines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
+                font: AppTheme.bodyMedium
+                color: AppTheme.ink
+                selectByMouse: true
+                placeholderText: root.placeholder
+                placeholderTextColor: AppTheme.mutedText
+                Accessible.name: root.accessibleName
+                Keys.onReturnPressed: (event) => { event.accepted = root.lines <= 1 }
+                Keys.onEnterPressed: (event) => { event.accepted = root.lines <= 1 }
+                onTextChanged: {
+                    if (root.maxLength > 0 && area.length > root.maxLength) {
+                        const cursor = area.cursorPosition
+                        area.text = area.text.substring(0, root.maxLength)
+                        area.cursorPosition = Math.min(cursor, root.maxLength)
+                    }
+                }
+                onCursorRectangleChanged: {
+                    if (cursorRectangle.y < flick.contentY)
+                        flick.contentY = cursorRectangle.y
+                    else if (cursorRectangle.y + cursorRectangle.height > flick.contentY + flick.height)
+                        flick.contentY = cursorRectangle.y + cursorRectangle.height - flick.height
+                }
+            }
+        }
+    }
+    Text {
+        id: counter
+        objectName: "field-counter"
+        visible: root.showCounter
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: visible ? 18 : 0
+        verticalAlignment: Text.AlignBottom
+        text: area.length + "/" + root.maxLength
+        font: AppTheme.fixedFont(12)
+        color: AppTheme.secondaryText
+    }
+}
