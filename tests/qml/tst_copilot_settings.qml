@@ -142,13 +142,15 @@ Item {
             picker.open()
             tryCompare(picker, "opened", true)
             const list = item(picker, "resume-list")
-            compare(list.count, 20)
+            // 20 resumes and the progress row of the pages to come.
+            compare(list.count, 21)
+            verify(findChild(list, "resume-more") !== null)
             // The range is read again after each move: rows built on the way change the estimate.
             for (let i = 0; i < 3; ++i)
                 list.contentY = list.originY + 0.85 * (list.contentHeight - list.height)
             compare(f.resumePages(), [1])
             list.contentY = list.originY + 0.9 * (list.contentHeight - list.height)
-            tryCompare(list, "count", 40)
+            tryCompare(list, "count", 41)
             compare(f.resumePages(), [1, 2])
         }
     }

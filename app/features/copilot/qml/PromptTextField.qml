@@ -16,11 +16,9 @@ Item {
     property bool showCounter: false
     property string accessibleName
     readonly property alias field: area
-    property real fixedHeight: 0
 
     readonly property real lineHeight: fontMetrics.lineSpacing
-    implicitHeight: root.fixedHeight > 0 ? root.fixedHeight
-                  : Math.min(Math.max(area.implicitHeight, root.minLines * root.lineHeight + 20), root.lines * root.lineHeight + 20)
+    implicitHeight: Math.min(Math.max(area.implicitHeight, root.minLines * root.lineHeight + 20), root.lines * root.lineHeight + 20)
                     + (root.showCounter ? 18 : 0)
 
     FontMetrics { id: fontMetrics; font: AppTheme.bodyMedium }

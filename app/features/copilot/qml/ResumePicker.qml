@@ -52,7 +52,7 @@ AdaptiveAppDialog {
 
         Text {
             objectName: "resume-picker-empty"
-            visible: list.count === 0
+            visible: bridge.resumes.length === 0
             anchors.centerIn: parent
             text: L.t("没有可用的简历", "No resumes available")
             font: AppTheme.bodyMedium
@@ -64,7 +64,9 @@ AdaptiveAppDialog {
             objectName: "resume-list"
             anchors.fill: parent
             clip: true
-            model: bridge.resumes
+            // The rows, and a last progress row while more pages exist.
+            model: root.viewModel && root.viewModel.hasMoreResumes && bridge.resumes.length > 0
+                   ? bridge.resumes.concat([{ more: true }]) : bridge.resumes
             visible: count > 0
             // At 90 % of the scroll range, the next page (the view model asks only when one exists
             // and none is on its way).
@@ -78,25 +80,26 @@ AdaptiveAppDialog {
                 required property var modelData
                 required property int index
                 width: list.width
+                Item {
+                    visible: resumeRow.modelData.more === true
+                    width: parent.width
+                    height: visible ? 48 : 0
+                    Spinner {
+                        objectName: "resume-more"
+                        anchors.centerIn: parent
+                        color: AppTheme.accent
+                    }
+                }
                 ChoiceRow {
+                    visible: resumeRow.modelData.more !== true
                     objectName: "resume-" + resumeRow.modelData.id
                     width: parent.width
-                    title: resumeRow.modelData.title
-                    subtitle: L.t("更新于", "Updated at") + " " + resumeRow.modelData.updated
-                    current: resumeRow.modelData.current
+                    title: resumeRow.modelData.title ?? ""
+                    subtitle: L.t("更新于", "Updated at") + " " + (resumeRow.modelData.updated ?? "")
+                    current: resumeRow.modelData.current === true
                     onChosen: root.choose(resumeRow.modelData.id)
                 }
-                Rectangle { width: parent.width; height: 1; color: AppTheme.border }
-            }
-            footer: Item {
-                width: list.width
-                height: root.viewModel && root.viewModel.hasMoreResumes ? 48 : 0
-                visible: height > 0
-                Spinner {
-                    objectName: "resume-more"
-                    anchors.centerIn: parent
-                    color: AppTheme.accent
-                }
+                Rectangle { visible: resumeRow.modelData.more !== true; width: parent.width; height: 1; color: AppTheme.border }
             }
         }
     }
