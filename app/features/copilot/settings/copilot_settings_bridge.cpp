@@ -573,4 +573,45 @@ void CopilotSettingsBridge::generateHotwords(const QString &text)
     }(this, m_viewModel, copilot_settings::hotwordTerms(text)), "generate hotwords");
 }
 
+// ---- Sound check ----
+
+void CopilotSettingsBridge::checkAudioPermissions()
+{
+    if (!m_viewModel) {
+        return;
+    }
+    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+        const auto result = co_await vm->checkNativeAudioPermissions();
+        if (self && result.isOk()) {
+            self->m_audioPermissionsRead = true;
+            Q_EMIT self->changed();
+        }
+    }(this, m_viewModel), "check audio permissions");
+}
+
+void CopilotSettingsBridge::requestAudioPermissions()
+{
+    if (!m_viewModel) {
+        return;
+    }
+    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+        const auto result = co_await vm->requestNativeAudioPermissions();
+        if (!self || !vm) {
+            co_return;
+        }
+        self->m_audioPermissionsRead = true;
+        Q_EMIT self->changed();
+        if (result.isOk() && vm->nativeAudioPermissionsReady()) {
+            (void)co_await vm->startNativeAudioCheck();
+        }
+    }(this, m_viewModel), "request audio permissions");
+}
+
+void CopilotSettingsBridge::startAudioCheck()
+{
+    if (m_viewModel) {
+        startDetached(m_viewModel->startNativeAudioCheck(), "start audio check");
+    }
+}
+
 } // namespace vq

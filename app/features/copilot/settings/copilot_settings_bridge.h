@@ -53,6 +53,11 @@ class CopilotSettingsBridge : public QObject
     Q_PROPERTY(bool hotwordsSaving READ hotwordsSaving NOTIFY changed)
     Q_PROPERTY(bool hotwordsGenerating READ hotwordsGenerating NOTIFY changed)
     Q_PROPERTY(bool hotwordsFailed READ hotwordsFailed NOTIFY changed)
+    // The desktop sound check, for the audio preflight panel.
+    Q_PROPERTY(bool screenCaptureGranted READ screenCaptureGranted NOTIFY changed)
+    Q_PROPERTY(bool microphoneGranted READ microphoneGranted NOTIFY changed)
+    Q_PROPERTY(bool microphonePresent READ microphonePresent NOTIFY changed)
+    Q_PROPERTY(bool audioPermissionsRead READ audioPermissionsRead NOTIFY changed)
 
 public:
     enum class CatalogStatus { None, Loading, Unavailable, Failed };
@@ -124,6 +129,15 @@ public:
     Q_INVOKABLE void saveHotwords(const QString &text);
     Q_INVOKABLE void generateHotwords(const QString &text);
 
+    [[nodiscard]] bool screenCaptureGranted() const { return m_viewModel && m_viewModel->nativeScreenCapturePermissionGranted(); }
+    [[nodiscard]] bool microphoneGranted() const { return m_viewModel && m_viewModel->nativeMicrophonePermissionGranted(); }
+    [[nodiscard]] bool microphonePresent() const { return m_viewModel && m_viewModel->nativeMicrophoneDevicePresent(); }
+    [[nodiscard]] bool audioPermissionsRead() const { return m_audioPermissionsRead; }
+    // Reads the permissions (once they are read the panel's rows leave their idle state).
+    Q_INVOKABLE void checkAudioPermissions();
+    Q_INVOKABLE void requestAudioPermissions();
+    Q_INVOKABLE void startAudioCheck();
+
 Q_SIGNALS:
     void viewModelChanged();
     void changed();
@@ -142,6 +156,7 @@ private:
     QPointer<CopilotViewModel> m_viewModel;
     QMetaObject::Connection m_connection;
     bool m_refreshingEdgeNodes = false;
+    bool m_audioPermissionsRead = false;
 };
 
 } // namespace vq
