@@ -100,3 +100,6 @@ foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules)
             ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
     LIBS vq_copilot)
 endforeach()
+
+# The rules of the copilot settings screens: hotword terms, region names, rates, readiness, tones.
+vq_add_test(tst_copilot_settings_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_settings_rules.cpp LIBS vq_copilot)
