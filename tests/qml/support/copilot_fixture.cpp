@@ -123,6 +123,11 @@ void CopilotFixture::selectFirstResume()
     }
 }
 
+void CopilotFixture::addPrompt(const QString &name, const QString &description)
+{
+    startDetached(m_rig->vm->addInterviewAnswerInstruction(InterviewAnswerInstruction(name, description)), "fixture prompt");
+}
+
 int CopilotFixture::sentSettingsCount() const
 {
     return m_rig->coordinator ? int(m_rig->coordinator->sentSettings.size()) : 0;

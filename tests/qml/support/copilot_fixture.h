@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE void setResumes(int pages, int perPage);
     Q_INVOKABLE void setHotwords(const QStringList &texts);
     Q_INVOKABLE void selectFirstResume();
+    // Adds an answer prompt through the view model (it becomes current when it is the first).
+    Q_INVOKABLE void addPrompt(const QString &name, const QString &description);
 
     Q_INVOKABLE int sentSettingsCount() const;
     Q_INVOKABLE QString sentModelTier(int index) const;

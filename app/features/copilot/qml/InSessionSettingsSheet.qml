@@ -19,6 +19,8 @@ Item {
 
     function open() { sheet.open() }
     function close() { sheet.close() }
+    // The answer-prompt list over the sheet ("查看").
+    function showPromptList() { promptList.open() }
 
     CopilotSettingsBridge {
         id: bridge
@@ -119,7 +121,7 @@ Item {
                 label: L.t("查看", "View")
                 variant: AppButton.Variant.Secondary
                 compact: true
-                onClicked: promptList.open()
+                onClicked: root.showPromptList()
             }
         }
         Rectangle {

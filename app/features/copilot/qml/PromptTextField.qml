@@ -37,16 +37,19 @@ Item {
         Flickable {
             id: flick
             anchors.fill: parent
-            anchors.margins: 10
-            contentHeight: area.implicitHeight
+            anchors.margins: 2
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
-            T.TextArea {
+            // Attached so the field scrolls itself to the cursor.
+            T.TextArea.flickable: T.TextArea {
                 id: area
                 objectName: "field-input"
-                width: flick.width
                 padding: 0
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 8
+                bottomPadding: 8
                 wrapMode: root.lines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
                 font: AppTheme.bodyMedium
                 color: AppTheme.ink
@@ -62,12 +65,6 @@ Item {
                         area.text = area.text.substring(0, root.maxLength)
                         area.cursorPosition = Math.min(cursor, root.maxLength)
                     }
-                }
-                onCursorRectangleChanged: {
-                    if (cursorRectangle.y < flick.contentY)
-                        flick.contentY = cursorRectangle.y
-                    else if (cursorRectangle.y + cursorRectangle.height > flick.contentY + flick.height)
-                        flick.contentY = cursorRectangle.y + cursorRectangle.height - flick.height
                 }
             }
         }
