@@ -103,3 +103,8 @@ endforeach()
 
 # The rules of the copilot settings screens: hotword terms, region names, rates, readiness, tones.
 vq_add_test(tst_copilot_settings_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_settings_rules.cpp LIBS vq_copilot)
+
+# The job-description picker's loading of every page and its rows.
+vq_add_test(tst_interview_jd_selector
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_interview_jd_selector.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  LIBS vq_copilot)

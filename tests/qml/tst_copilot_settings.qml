@@ -16,6 +16,7 @@ Item {
     Component { id: languageComponent; LanguagePicker {} }
     Component { id: edgeComponent; EdgeNodePicker {} }
     Component { id: resumeComponent; ResumePicker {} }
+    Component { id: jdComponent; JdSelectorDialog {} }
 
     TestCase {
         name: "CopilotSettings"
@@ -153,5 +154,29 @@ Item {
             tryCompare(list, "count", 41)
             compare(f.resumePages(), [1, 2])
         }
+    
+        // Only finished analyses are offered; the attached one that is not among them is kept as
+        // its own first row, and choosing it gives it back unchanged.
+        function test_jdSelectorKeepsMissingCurrentRow() {
+            const f = fixture()
+            const dialog = createTemporaryObject(jdComponent, window, { selector: f.jdSelector(9) })
+            const spy = createTemporaryObject(spyComponent, window, { target: dialog, signalName: "selected" })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "phase", InterviewJdSelector.Loaded)
+            const first = item(dialog, "jd-row-0")
+            compare(first.title, "已归档的 JD")
+            compare(first.subtitle, "当前 JD 不在已完成列表中")
+            verify(first.current)
+            compare(item(dialog, "jd-row-1").title, "后端开发工程师（支付方向）")
+            compare(item(dialog, "jd-row-2").title, "Senior iOS Engineer")
+            compare(findChild(dialog.contentItem, "jd-row-3"), null)
+            first.chosen()
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], 9)
+            compare(spy.signalArguments[0][1], "已归档的 JD")
+            tryCompare(dialog, "visible", false)
+        }
     }
+    Component { id: spyComponent; SignalSpy {} }
 }

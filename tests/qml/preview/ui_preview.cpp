@@ -115,7 +115,7 @@ int main(int argc, char **argv)
                                           QStringLiteral("state"));
     const QCommandLineOption copilotOption(QStringLiteral("copilot"),
                                            QStringLiteral("Open a copilot dialog or sheet over the location: in-session, tier, language, "
-                                                          "translation, resume, microphone, edge, prompts, prompt-edit, hotwords, preflight."),
+                                                          "translation, resume, microphone, edge, prompts, prompts-empty, prompt-edit, hotwords, jd, preflight."),
                                            QStringLiteral("name"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
@@ -286,6 +286,7 @@ int main(int argc, char **argv)
                                                            "editedId: \"x\"; editedName: \"简短回答\"; "
                                                            "editedDescription: \"回答简短一些，每个要点一句话。\" }")},
             {QStringLiteral("hotwords"), QStringLiteral("HotwordEditor { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("jd"), QStringLiteral("JdSelectorDialog { id: shown; selector: root.fixture.jdSelector(9) }")},
             {QStringLiteral("preflight"), QStringLiteral("Rectangle { id: shown; anchors.fill: parent; color: AppTheme.pageBackground; "
                                                          "function open() {} "
                                                          "AudioPreflightPanel { anchors.centerIn: parent; width: Math.min(parent.width - 32, 560); "
@@ -299,13 +300,14 @@ int main(int argc, char **argv)
             return 2;
         }
         const QString source = QStringLiteral("import QtQuick\nimport Velmotin.Core\nimport Velmotin.Copilot\n"
-                                              "Item { id: root; anchors.fill: parent; property var vm\n%1\n"
+                                              "Item { id: root; anchors.fill: parent; property var vm; property var fixture\n%1\n"
                                               "function openShown() { shown.open() } }").arg(body);
         QTimer::singleShot(300, &app, [&view, &copilot, source] {
             QQmlComponent component(view.engine());
             component.setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/preview/copilot.qml")));
             QObject *object = component.createWithInitialProperties(
-                {{QStringLiteral("vm"), QVariant::fromValue(static_cast<QObject *>(copilot.viewModel()))}});
+                {{QStringLiteral("vm"), QVariant::fromValue(static_cast<QObject *>(copilot.viewModel()))},
+                 {QStringLiteral("fixture"), QVariant::fromValue(static_cast<QObject *>(&copilot))}});
             if (!object) {
                 qCritical() << component.errors();
                 return;

@@ -12,6 +12,22 @@ CopilotRig *freshRig(std::unique_ptr<CopilotRig> &slot)
     return slot.get();
 }
 
+// Two pages: a queued, a finished and a failed analysis, then a finished one.
+class PagedJdRepository final : public JdAnalysisRepository
+{
+public:
+    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override
+    {
+        if (page == 1) {
+            co_return Result<JdAnalysisAttemptList>::ok({{{10, JdAnalysisAttemptStatus::queued, QStringLiteral("数据平台工程师")},
+                                                          {11, JdAnalysisAttemptStatus::succeeded, QStringLiteral("后端开发工程师（支付方向）")},
+                                                          {12, JdAnalysisAttemptStatus::failed, QStringLiteral("运维开发")}},
+                                                         2});
+        }
+        co_return Result<JdAnalysisAttemptList>::ok({{{13, JdAnalysisAttemptStatus::succeeded, QStringLiteral("Senior iOS Engineer")}}, 2});
+    }
+};
+
 } // namespace
 
 CopilotFixture::CopilotFixture(QObject *parent)
@@ -126,6 +142,18 @@ void CopilotFixture::selectFirstResume()
 void CopilotFixture::addPrompt(const QString &name, const QString &description)
 {
     startDetached(m_rig->vm->addInterviewAnswerInstruction(InterviewAnswerInstruction(name, description)), "fixture prompt");
+}
+
+InterviewJdSelector *CopilotFixture::jdSelector(int currentId)
+{
+    if (!m_jd) {
+        m_jd = std::make_unique<PagedJdRepository>();
+    }
+    std::optional<InterviewJdAttachment> current;
+    if (currentId != 0) {
+        current = InterviewJdAttachment{currentId, QStringLiteral("已归档的 JD")};
+    }
+    return new InterviewJdSelector(*m_jd, current, this);
 }
 
 int CopilotFixture::sentSettingsCount() const

@@ -2,6 +2,8 @@
 
 #include "copilot_test_rig.h"
 
+#include "copilot/jd/interview_jd_selector.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -43,6 +45,9 @@ public:
     Q_INVOKABLE void selectFirstResume();
     // Adds an answer prompt through the view model (it becomes current when it is the first).
     Q_INVOKABLE void addPrompt(const QString &name, const QString &description);
+    // A job-description picker over two pages of analyses (finished ones 11 and 13); `currentId`
+    // 0 attaches none.
+    Q_INVOKABLE vq::InterviewJdSelector *jdSelector(int currentId);
 
     Q_INVOKABLE int sentSettingsCount() const;
     Q_INVOKABLE QString sentModelTier(int index) const;
@@ -60,6 +65,7 @@ Q_SIGNALS:
 private:
     std::unique_ptr<CopilotRig> m_rig;
     std::unique_ptr<CopilotRig> m_retired;
+    std::unique_ptr<JdAnalysisRepository> m_jd;
 };
 
 } // namespace vq::test
