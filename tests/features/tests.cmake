@@ -108,3 +108,8 @@ vq_add_test(tst_copilot_settings_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot
 vq_add_test(tst_interview_jd_selector
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_interview_jd_selector.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
   LIBS vq_copilot)
+
+# The guard that stops Home's relay to a phone before a local interview or the written-test relay.
+vq_add_test(tst_home_relay_guard
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  LIBS vq_copilot)
