@@ -7,6 +7,7 @@
 #include "landing/landing_routes.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "settings/settings_routes.h"
+#include "copilot/copilot_routes.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
@@ -99,7 +100,7 @@ RouteTable appRouteTable(RouteContext &context)
     auto &routes = table.routes;
 
     // Each feature's routes.
-    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes}) {
+    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes}) {
         for (RouteDefinition &route : featureRoutes(context)) {
             routes.push_back(std::move(route));
         }
@@ -130,7 +131,6 @@ RouteTable appRouteTable(RouteContext &context)
     };
     shellRoute(QStringLiteral("/"), QStringLiteral("首页"), QStringLiteral("Home"));
     shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));
-    shellRoute(QStringLiteral("/copilot"), QStringLiteral("面试助手"), QStringLiteral("Interview copilot"));
     shellRoute(QStringLiteral("/jd-analysis"), QStringLiteral("岗位分析"), QStringLiteral("Job description analysis"));
     shellRoute(QStringLiteral("/mock-interview"), QStringLiteral("模拟面试"), QStringLiteral("Mock interview"));
 
