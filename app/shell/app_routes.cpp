@@ -10,6 +10,7 @@
 #include "landing/landing_routes.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "settings/settings_routes.h"
+#include "copilot/copilot_routes.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
@@ -134,7 +135,6 @@ RouteTable appRouteTable(RouteContext &context)
                           }});
     };
     shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));
-    shellRoute(QStringLiteral("/copilot"), QStringLiteral("面试助手"), QStringLiteral("Interview copilot"));
     shellRoute(QStringLiteral("/jd-analysis"), QStringLiteral("岗位分析"), QStringLiteral("Job description analysis"));
     shellRoute(QStringLiteral("/mock-interview"), QStringLiteral("模拟面试"), QStringLiteral("Mock interview"));
 

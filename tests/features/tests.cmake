@@ -135,3 +135,16 @@ foreach(suite tst_home_start tst_likely_questions tst_home_navigation tst_rating
     LIBS vq_home fake_cloud)
   target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 endforeach()
+
+# The rules of the copilot settings screens: hotword terms, region names, rates, readiness, tones.
+vq_add_test(tst_copilot_settings_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_settings_rules.cpp LIBS vq_copilot)
+
+# The job-description picker's loading of every page and its rows.
+vq_add_test(tst_interview_jd_selector
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_interview_jd_selector.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  LIBS vq_copilot)
+
+# The guard that stops Home's relay to a phone before a local interview or the written-test relay.
+vq_add_test(tst_home_relay_guard
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  LIBS vq_copilot)

@@ -1,5 +1,6 @@
 #include "copilot_routes.h"
 
+#include "copilot/home/copilot_entry_actions.h"
 #include "copilot/screens/interview_screen_state.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "copilot_qml.h"
@@ -33,6 +34,13 @@ RouteDefinitions copilotRoutes(RouteContext &context)
 {
     ServiceRegistry *registry = &context.services;
     RouteDefinitions routes;
+    routes.push_back({QStringLiteral("/copilot"), {}, true, {}, [registry](Navigator &navigator, const RouteState &state) {
+                          auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(copilot_qml::CopilotMainScreen)), state.path());
+                          page->setTransition(RoutePage::Transition::NoTransition);
+                          auto *actions = new CopilotEntryActions(navigator, registry->find<InterviewHomeHandoff>());
+                          page->setInitialProperty(QStringLiteral("actions"), actions);
+                          return page;
+                      }});
     routes.push_back({QStringLiteral("/copilot/interview/session"), {}, false,
                       [](const RouteState &state) -> std::optional<QString> {
                           if (!viewModelOf(state.extra)) {

@@ -4,6 +4,7 @@
 
 namespace vq {
 
+// /copilot (a tab of the shell): the copilot's main screen, whose feature card leads to Home.
 // /copilot/interview/session: the live-interview screen over the view model that Home passes as
 // the route's extra (any other extra lands on "/"). Its page reads the notifications, the clock,
 // the language setting and, when the build has them, the paywall, the store-review prompter and

@@ -29,6 +29,7 @@
 #include "storage/app_settings_provider.h"
 #include "utils/detached_task.h"
 
+#include "copilot_fixture.h"
 #include "fake_cloud.h"
 #include "interview_screen_fixture.h"
 #include "fake_cloud_updates.h"
@@ -40,6 +41,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -118,9 +120,13 @@ int main(int argc, char **argv)
     const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
                                               QStringLiteral("On /: open the sound check (sound-check) or the session settings (session-settings)."),
                                               QStringLiteral("dialog"));
+    const QCommandLineOption copilotOption(QStringLiteral("copilot"),
+                                           QStringLiteral("Open a copilot dialog or sheet over the location: in-session, tier, language, "
+                                                          "translation, resume, microphone, edge, prompts, prompts-empty, prompt-edit, hotwords, jd, preflight."),
+                                           QStringLiteral("name"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
-                       paywallOption, updateOption, interviewOption, homeDialogOption, outOption});
+                       paywallOption, updateOption, interviewOption, homeDialogOption, copilotOption, outOption});
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -283,6 +289,72 @@ int main(int argc, char **argv)
             } else {
                 QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, QStringLiteral("sessionSettings")));
             }
+        });
+    }
+    // A copilot dialog or sheet over the page, on a view model over the copilot fakes.
+    vq::test::CopilotFixture copilot;
+    if (parser.isSet(copilotOption)) {
+        copilot.setResumes(2, 12);
+        copilot.setHotwords({QStringLiteral("GraphQL"), QStringLiteral("Kubernetes"), QStringLiteral("字节跳动")});
+        copilot.setEdgeNodes({QStringLiteral("fra1|eu-frankfurt-1|1|1|1|1"), QStringLiteral("usw1|us-west-1|1|1|1|1"),
+                              QStringLiteral("fra2|frankfurt|1|1|0|1"), QStringLiteral("sg1|ap-singapore|1|1|0|0")});
+        copilot.setMainLatency(42);
+        copilot.setLatency(QStringLiteral("fra1"), 156);
+        copilot.setLatency(QStringLiteral("usw1"), 238);
+        copilot.setLatency(QStringLiteral("fra2"), -1);
+        copilot.start();
+        copilot.selectFirstResume();
+        const QString name = parser.value(copilotOption);
+        if (name != QLatin1String("prompts-empty")) {
+            copilot.addPrompt(QStringLiteral("简短回答"), QStringLiteral("回答简短一些，每个要点一句话，先说结论再补充细节。"));
+            copilot.addPrompt(QStringLiteral("口语化"), QStringLiteral("用口语化的表达，避免书面语。"));
+        }
+        static const QHash<QString, QString> objects{
+            {QStringLiteral("in-session"), QStringLiteral("InSessionSettingsSheet { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("tier"), QStringLiteral("ModelTierPicker { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("language"), QStringLiteral("LanguagePicker { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("translation"), QStringLiteral("LanguagePicker { id: shown; viewModel: root.vm; translationMode: true }")},
+            {QStringLiteral("resume"), QStringLiteral("ResumePicker { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("microphone"), QStringLiteral("MicrophonePermissionDialog { id: shown }")},
+            {QStringLiteral("edge"), QStringLiteral("EdgeNodePicker { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("prompts"), QStringLiteral("AnswerPromptEditor { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("prompts-empty"), QStringLiteral("Item { id: shown; anchors.fill: parent; "
+                                                             "function open() { sheet.open(); sheet.showPromptList() } "
+                                                             "InSessionSettingsSheet { id: sheet; viewModel: root.vm } }")},
+            {QStringLiteral("prompt-edit"), QStringLiteral("AnswerPromptEditDialog { id: shown; viewModel: root.vm; "
+                                                           "editedId: \"x\"; editedName: \"简短回答\"; "
+                                                           "editedDescription: \"回答简短一些，每个要点一句话。\" }")},
+            {QStringLiteral("hotwords"), QStringLiteral("HotwordEditor { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("jd"), QStringLiteral("JdSelectorDialog { id: shown; selector: root.fixture.jdSelector(9) }")},
+            {QStringLiteral("preflight"), QStringLiteral("Rectangle { id: shown; anchors.fill: parent; color: AppTheme.pageBackground; "
+                                                         "function open() {} "
+                                                         "AudioPreflightPanel { anchors.centerIn: parent; width: Math.min(parent.width - 32, 560); "
+                                                         "permissionStatusRead: true; permissionsGranted: true; systemGranted: true; "
+                                                         "microphoneGranted: true; checking: true; systemHeard: true; systemLevel: 0.62; "
+                                                         "microphoneLevel: 0.18 } }")},
+        };
+        const QString body = objects.value(name);
+        if (body.isEmpty()) {
+            qCritical() << "unknown copilot view" << name;
+            return 2;
+        }
+        const QString source = QStringLiteral("import QtQuick\nimport Velmotin.Core\nimport Velmotin.Copilot\n"
+                                              "Item { id: root; anchors.fill: parent; property var vm; property var fixture\n%1\n"
+                                              "function openShown() { shown.open() } }").arg(body);
+        QTimer::singleShot(300, &app, [&view, &copilot, source] {
+            QQmlComponent component(view.engine());
+            component.setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/preview/copilot.qml")));
+            QObject *object = component.createWithInitialProperties(
+                {{QStringLiteral("vm"), QVariant::fromValue(static_cast<QObject *>(copilot.viewModel()))},
+                 {QStringLiteral("fixture"), QVariant::fromValue(static_cast<QObject *>(&copilot))}});
+            if (!object) {
+                qCritical() << component.errors();
+                return;
+            }
+            auto *item = qobject_cast<QQuickItem *>(object);
+            item->setParentItem(view.contentItem());
+            object->setParent(view.contentItem());
+            QMetaObject::invokeMethod(object, "openShown");
         });
     }
 

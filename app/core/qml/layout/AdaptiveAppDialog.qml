@@ -26,6 +26,9 @@ Popup {
     property bool barrierDismissible: true
     default property alias body: bodySlot.data
 
+    // The close button was pressed while closing is not allowed: the owner decides.
+    signal closeRequested()
+
     readonly property size bounds: AppLayout.dialogSize(root.parent ? root.parent.width : 0,
                                                         root.parent ? root.parent.height : 0,
                                                         root.maxWidth, root.maxHeight)
@@ -104,7 +107,7 @@ Popup {
                     anchors.rightMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: L.t("关闭", "Close")
-                    onClicked: if (root.closeAllowed) root.close()
+                    onClicked: root.closeAllowed ? root.close() : root.closeRequested()
                 }
             }
             Rectangle { width: parent.width; height: 1; color: AppTheme.border }

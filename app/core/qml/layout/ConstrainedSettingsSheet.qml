@@ -16,6 +16,8 @@ Popup {
     property real maxPanelWidth: 640
     // The footer under the children (a full-width confirm button, as a rule).
     property Component footer
+    // Or the footer as items (a component declared in a bound file cannot be loaded here).
+    property list<Item> footerItems
     default property alias children: childColumn.data
 
     readonly property real windowWidth: root.parent ? root.parent.width : 0
@@ -141,7 +143,17 @@ Popup {
             Item {
                 id: footerSlot
                 width: parent.width
-                height: footerLoader.item ? footerLoader.item.implicitHeight + 32 : 0
+                height: footerLoader.item ? footerLoader.item.implicitHeight + 32
+                      : (footerColumn.children.length > 0 ? footerColumn.implicitHeight + 32 : 0)
+
+                Column {
+                    id: footerColumn
+                    x: 20
+                    y: 16
+                    width: parent.width - 40
+                    spacing: 8
+                    children: root.footerItems
+                }
 
                 Loader {
                     id: footerLoader

@@ -1,0 +1,92 @@
+#include "home_relay_guard.h"
+
+#include "utils/detached_task.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+namespace vq {
+
+namespace {
+
+QCoro::Task<bool> confirmAndStop(HomeRelayController *relay, HomeRelayConfirm confirm, QString message)
+{
+    if (!relay || !relay->isRelaying()) {
+        co_return true;
+    }
+    QCoro::Task<bool> asked = confirm(std::move(message));
+    const bool yes = co_await asked;
+    if (!yes) {
+        co_return false;
+    }
+    co_await relay->stopRelay();
+    co_return true;
+}
+
+// Shows the question through the guard and waits for the dialog's answer.
+QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QString message)
+{
+    if (!guard) {
+        co_return false;
+    }
+    guard->setMessage(message);
+    const bool yes = co_await qCoro(guard.data(), &HomeRelayGuard::answered);
+    co_return yes;
+}
+
+} // namespace
+
+QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(HomeRelayController *relay, HomeRelayConfirm confirm)
+{
+    const bool phone = relay && relay->phoneConnected();
+    return confirmAndStop(relay, std::move(confirm),
+                          phone ? QStringLiteral("正在转发到手机。在这台电脑上开始面试会先停止转发，手机上正在进行的面试会断开。")
+                                : QStringLiteral("正在转发到手机。在这台电脑上开始面试会先停止转发。"));
+}
+
+QCoro::Task<bool> ensureHomeRelayStoppedBeforeRelay(HomeRelayController *relay, HomeRelayConfirm confirm)
+{
+    const bool phone = relay && relay->phoneConnected();
+    return confirmAndStop(relay, std::move(confirm),
+                          phone ? QStringLiteral("笔试截图转发和面试转发不能同时进行。继续会先停止面试转发，手机上正在进行的面试会断开。")
+                                : QStringLiteral("笔试截图转发和面试转发不能同时进行。继续会先停止首页的面试转发。"));
+}
+
+HomeRelayGuard::HomeRelayGuard(HomeRelayController *relay, QObject *parent)
+    : QObject(parent)
+    , m_relay(relay)
+{
+}
+
+void HomeRelayGuard::check(bool beforeRelay)
+{
+    QPointer<HomeRelayGuard> self(this);
+    HomeRelayConfirm confirm = [self](QString message) { return askThroughGuard(self, std::move(message)); };
+    startDetached([](QPointer<HomeRelayGuard> self, HomeRelayController *relay, HomeRelayConfirm confirm,
+                     bool beforeRelay) -> QCoro::Task<void> {
+        // Not a conditional expression: g++ 12 mishandles co_await inside one.
+        bool mayContinue = false;
+        if (beforeRelay) {
+            mayContinue = co_await ensureHomeRelayStoppedBeforeRelay(relay, std::move(confirm));
+        } else {
+            mayContinue = co_await ensureHomeRelayStoppedBeforeLocalInterview(relay, std::move(confirm));
+        }
+        if (self) {
+            Q_EMIT self->decided(mayContinue);
+        }
+    }(self, m_relay, std::move(confirm), beforeRelay), "home relay guard");
+}
+
+void HomeRelayGuard::setMessage(const QString &message)
+{
+    m_message = message;
+    // Queued: the asking coroutine is suspended on `answered` before the dialog can answer.
+    QMetaObject::invokeMethod(this, &HomeRelayGuard::confirmationNeeded, Qt::QueuedConnection);
+}
+
+void HomeRelayGuard::answer(bool stopAndContinue)
+{
+    Q_EMIT answered(stopAndContinue);
+}
+
+} // namespace vq

@@ -1,0 +1,96 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+
+// One answer prompt in a list: check or article tile, name and content, edit and delete buttons.
+T.ItemDelegate {
+    id: root
+
+    property string name
+    property string description
+    property bool current: false
+
+    signal chosen()
+    signal editRequested()
+    signal deleteRequested()
+
+    Accessible.name: root.name
+    Accessible.description: root.description
+    Accessible.checked: root.current
+    focusPolicy: Qt.TabFocus
+    padding: 0
+    implicitHeight: Math.max(64, texts.implicitHeight + 20)
+    onClicked: root.chosen()
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    background: Rectangle {
+        color: root.current ? Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.06)
+                            : (root.down ? AppTheme.pageBackground : "transparent")
+        FocusRing { control: root; controlRadius: 0; shown: root.visualFocus }
+    }
+    contentItem: Item {}
+
+    Rectangle {
+        id: tile
+        width: 32
+        height: 32
+        radius: 8
+        color: root.current ? Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.12) : AppTheme.pageBackground
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        AppIcon {
+            anchors.centerIn: parent
+            name: root.current ? "check_circle" : "document"
+            size: 18
+            color: root.current ? AppTheme.accent : AppTheme.secondaryText
+        }
+    }
+    Column {
+        id: texts
+        anchors.left: tile.right
+        anchors.leftMargin: 12
+        anchors.right: buttons.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Text {
+            width: parent.width
+            text: root.name
+            elide: Text.ElideRight
+            font: AppTheme.fixedFont(15, root.current ? 600 : 500)
+            color: root.current ? AppTheme.accent : AppTheme.ink
+        }
+        Text {
+            width: parent.width
+            text: root.description
+            elide: Text.ElideRight
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            font: AppTheme.fixedFont(13)
+            color: AppTheme.secondaryText
+        }
+    }
+    Row {
+        id: buttons
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        AppIconButton {
+            objectName: "prompt-edit"
+            iconName: "text_size"
+            Accessible.name: L.t("编辑回答提示词", "Edit answer prompt")
+            onClicked: root.editRequested()
+        }
+        AppIconButton {
+            objectName: "prompt-delete"
+            iconName: "delete"
+            iconColor: AppTheme.error
+            Accessible.name: L.t("删除", "Delete")
+            onClicked: root.deleteRequested()
+        }
+    }
+}

@@ -1,0 +1,47 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+
+// A short message at the bottom of the window, over everything, for the pickers' snack bars and
+// error toasts. It hides itself after a few seconds.
+T.Popup {
+    id: root
+
+    property string text
+    property bool isError: false
+
+    function show(message: string, error: bool) {
+        root.text = message
+        root.isError = error
+        root.open()
+        hideTimer.restart()
+    }
+
+    parent: T.Overlay.overlay
+    closePolicy: T.Popup.NoAutoClose
+    modal: false
+    focus: false
+    z: 1000
+    padding: 14
+    x: ((parent ? parent.width : 0) - width) / 2
+    y: (parent ? parent.height : 0) - height - 32
+    width: Math.min(label.implicitWidth + 2 * padding, (parent ? parent.width : 400) - 32)
+
+    Timer { id: hideTimer; interval: 3000; onTriggered: root.close() }
+
+    background: Rectangle {
+        radius: 10
+        color: root.isError ? "#B91C1C" : AppTheme.ink
+    }
+    contentItem: Text {
+        id: label
+        objectName: "snack-text"
+        text: root.text
+        color: AppTheme.white
+        font: AppTheme.bodyMedium
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.text
+    }
+}

@@ -1,0 +1,113 @@
+#include "copilot/home/home_relay_guard.h"
+
+#include "copilot_gate.h"
+
+#include "utils/detached_task.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+
+namespace {
+
+class FakeRelay final : public HomeRelayController
+{
+public:
+    bool relaying = true;
+    bool phone = false;
+    int stops = 0;
+    // Holds stopRelay while the relay is still stopping.
+    test::Gate stopping;
+
+    [[nodiscard]] bool isRelaying() const override { return relaying; }
+    [[nodiscard]] bool phoneConnected() const override { return phone; }
+    QCoro::Task<void> stopRelay() override
+    {
+        ++stops;
+        co_await stopping.pass();
+        relaying = false;
+    }
+};
+
+} // namespace
+
+class TestHomeRelayGuard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messagesByGuardAndPhone_data()
+    {
+        QTest::addColumn<bool>("beforeRelay");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("interview") << false << false << QStringLiteral("正在转发到手机。在这台电脑上开始面试会先停止转发。");
+        QTest::newRow("interview, phone")
+            << false << true << QStringLiteral("正在转发到手机。在这台电脑上开始面试会先停止转发，手机上正在进行的面试会断开。");
+        QTest::newRow("relay") << true << false << QStringLiteral("笔试截图转发和面试转发不能同时进行。继续会先停止首页的面试转发。");
+        QTest::newRow("relay, phone")
+            << true << true << QStringLiteral("笔试截图转发和面试转发不能同时进行。继续会先停止面试转发，手机上正在进行的面试会断开。");
+    }
+    void messagesByGuardAndPhone()
+    {
+        QFETCH(bool, beforeRelay);
+        QFETCH(bool, phone);
+        QFETCH(QString, message);
+        FakeRelay relay;
+        relay.phone = phone;
+        HomeRelayGuard guard(&relay);
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        QSignalSpy decided(&guard, &HomeRelayGuard::decided);
+        guard.check(beforeRelay);
+        QVERIFY(asked.size() == 1 || asked.wait(2000));
+        QCOMPARE(guard.message(), message);
+        guard.answer(false);
+        QVERIFY(decided.size() == 1 || decided.wait(2000));
+        QCOMPARE(decided.at(0).at(0).toBool(), false);
+        QCOMPARE(relay.stops, 0);
+    }
+
+    void noRelayAnswersYesWithoutAsking_data()
+    {
+        QTest::addColumn<bool>("withController");
+        QTest::newRow("no controller") << false;
+        QTest::newRow("not relaying") << true;
+    }
+    void noRelayAnswersYesWithoutAsking()
+    {
+        QFETCH(bool, withController);
+        FakeRelay relay;
+        relay.relaying = false;
+        HomeRelayGuard guard(withController ? &relay : nullptr);
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        QSignalSpy decided(&guard, &HomeRelayGuard::decided);
+        guard.check(false);
+        QVERIFY(decided.size() == 1 || decided.wait(2000));
+        QCOMPARE(decided.at(0).at(0).toBool(), true);
+        QCOMPARE(asked.size(), 0);
+    }
+
+    // A relay that is still stopping counts as active; yes waits for the stop before answering.
+    void yesWaitsForTheStop()
+    {
+        FakeRelay relay;
+        relay.stopping.close();
+        HomeRelayGuard guard(&relay);
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        QSignalSpy decided(&guard, &HomeRelayGuard::decided);
+        guard.check(true);
+        QVERIFY(asked.size() == 1 || asked.wait(2000));
+        guard.answer(true);
+        QVERIFY(QTest::qWaitFor([&] { return relay.stopping.waiting == 1; }, 2000));
+        QCOMPARE(decided.size(), 0);
+        relay.stopping.open();
+        QVERIFY(decided.size() == 1 || decided.wait(2000));
+        QCOMPARE(decided.at(0).at(0).toBool(), true);
+        QCOMPARE(relay.stops, 1);
+        QVERIFY(!relay.relaying);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeRelayGuard)
+#include "tst_home_relay_guard.moc"

@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtTest
+import Velmotin.Core
+import Velmotin.Copilot
+
+Item {
+    id: window
+    width: 600
+    height: 600
+
+    Component { id: panelComponent; AudioPreflightPanel { width: 520 } }
+    Component { id: meterComponent; LevelMeter { width: 200 } }
+
+    TestCase {
+        name: "AudioPreflight"
+        when: windowShown
+
+        function test_rowStatus_data() {
+            return [
+                { tag: "not read", read: false, granted: true, present: true, checking: true, heard: true, chip: "未检测", hint: "到这里后手动开启检测。" },
+                { tag: "granted idle", read: true, granted: true, present: true, checking: false, heard: false, chip: "未检测", hint: "到这里后手动开启检测。" },
+                { tag: "waiting", read: true, granted: true, present: true, checking: true, heard: false, chip: "等待声音", hint: "对麦克风说一句话以完成检测。" },
+                { tag: "heard stays", read: true, granted: true, present: true, checking: false, heard: true, chip: "已检测到", hint: "已在本轮检测中收到麦克风声音。" },
+                { tag: "no permission", read: true, granted: false, present: true, checking: true, heard: false, chip: "未授权", hint: "需要系统权限后才能检测。" },
+                { tag: "no device", read: true, granted: false, present: false, checking: false, heard: false, chip: "无设备", hint: "未检测到设备，请连接后重新检测。" }
+            ]
+        }
+        function test_rowStatus(data) {
+            const panel = createTemporaryObject(panelComponent, window, {
+                permissionStatusRead: data.read, microphoneGranted: data.granted, microphonePresent: data.present,
+                checking: data.checking, microphoneHeard: data.heard })
+            const row = findChild(panel, "audio-row-microphone")
+            compare(findChild(row, "audio-chip-text").text, data.chip)
+            compare(findChild(row, "audio-hint").text, data.hint)
+            compare(findChild(panel, "audio-action").visible, !data.checking)
+            compare(findChild(panel, "audio-listening").visible, data.checking)
+        }
+
+        function test_buttonFollowsPermissions_data() {
+            return [
+                { tag: "missing", granted: false, label: "请求权限并检测", signalName: "requestPermissions" },
+                { tag: "granted", granted: true, label: "检测音频", signalName: "startCheck" }
+            ]
+        }
+        function test_buttonFollowsPermissions(data) {
+            const panel = createTemporaryObject(panelComponent, window, { permissionsGranted: data.granted })
+            const spy = createTemporaryObject(spyComponent, window, { target: panel, signalName: data.signalName })
+            const button = findChild(panel, "audio-action")
+            compare(button.label, data.label)
+            button.clicked()
+            compare(spy.count, 1)
+            verify(!findChild(panel, "audio-error").visible)
+        }
+
+        function test_meterClampsAndKeepsMarkerOnTrack_data() {
+            return [
+                { tag: "over", level: 1.7, enabled: true, fill: 200, marker: 198 },
+                { tag: "negative", level: -0.5, enabled: true, fill: 0, marker: 0 },
+                { tag: "zero", level: 0, enabled: true, fill: 0, marker: 0 },
+                { tag: "half", level: 0.5, enabled: true, fill: 100, marker: 99 },
+                { tag: "disabled", level: 0.8, enabled: false, fill: 0, marker: 0 }
+            ]
+        }
+        function test_meterClampsAndKeepsMarkerOnTrack(data) {
+            const meter = createTemporaryObject(meterComponent, window, { enabled: data.enabled })
+            meter.level = data.level
+            tryCompare(findChild(meter, "meter-fill"), "width", data.fill)
+            compare(findChild(meter, "meter-marker").x, data.marker)
+        }
+
+        Component { id: spyComponent; SignalSpy {} }
+    }
+}
