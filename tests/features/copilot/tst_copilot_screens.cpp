@@ -390,6 +390,37 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(rig.copilot.coordinator->starts.size(), starts);
     }
+
+    // The runway's warnings become the low-balance card, worded by level; "购买点数" on it opens the
+    // paywall, and a warning that comes while the paywall is open shows no second card over it.
+    void lowBalanceWarningsShowTheCard()
+    {
+        InterviewScreenRig rig;
+        rig.open(false);
+        // 25 points when the session starts, spent at 10 a minute: 2 min 30 s of runway.
+        const QDateTime start = rig.copilot.clock.now();
+        rig.copilot.repository.balance = [&rig, start] { return Result<qint64>::ok(25 - start.secsTo(rig.copilot.clock.now()) / 6); };
+        rig.copilot.coordinator->runSession(start);
+        QCoreApplication::processEvents();
+        QVERIFY(rig.notifications.cards.isEmpty());
+
+        rig.copilot.clock.advance(std::chrono::seconds(30));
+        QTRY_COMPARE(rig.notifications.cards.size(), 1);
+        const auto card = rig.notifications.cards.first();
+        QCOMPARE(card->title(), QStringLiteral("点数即将用完"));
+        QCOMPARE(card->message(), QStringLiteral("约 2 分钟后面试将停止，购买点数后可继续本场面试。"));
+        QCOMPARE(card->tone(), NotificationTone::warning);
+        QVERIFY(!rig.copilot.vm->lowBalanceWarning()); // taken by the screen
+
+        rig.paywall.gate.close();
+        card->tap();
+        QTRY_COMPARE(rig.paywall.sources, QStringList{QStringLiteral("interview_low_balance_warning")});
+        rig.copilot.clock.advance(std::chrono::seconds(60));
+        QTRY_VERIFY(rig.copilot.repository.balanceCalls >= 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.notifications.cards.size(), 1);
+        rig.paywall.gate.open();
+    }
 };
 
 QTEST_MAIN(TestCopilotScreens)
