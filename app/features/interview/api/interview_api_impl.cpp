@@ -1,4 +1,5 @@
 #include "interview_api_impl.h"
+#include "interview_api_reply.h"
 
 #include "interview_json.h"
 #include "utils/exceptions.h"
@@ -40,20 +41,7 @@ RequestOptions withBody(const QJsonObject &body, std::optional<QueryParams> quer
     return withJsonBody(JsonBody(body), std::move(query));
 }
 
-// One REST call whose `data` is read by `read`. An absent or null `data` is read as null. Whatever
-// the reader throws (a format error, a strict reader's TypeError) is the Error of the call, as for
-// every reply of the client.
-template<typename Read>
-auto readReply(BaseApiClient &client, Read read, HttpMethod method, QString path, RequestOptions options = {})
-    -> QCoro::Task<Result<std::invoke_result_t<Read, const QJsonValue &>>>
-{
-    using T = std::invoke_result_t<Read, const QJsonValue &>;
-    const Result<std::optional<QJsonValue>> outcome = co_await client.sendJsonRequest(method, std::move(path), std::move(options));
-    if (outcome.isError()) {
-        co_return Result<T>::error(outcome.error());
-    }
-    co_return readReplyData(read, outcome.value().value_or(QJsonValue(QJsonValue::Null)));
-}
+using interview_api::readReply;
 
 // The `point` of the profile object: an integer, else TypeError.
 qint64 pointOfProfile(const QJsonValue &data)

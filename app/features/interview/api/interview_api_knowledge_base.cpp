@@ -1,6 +1,7 @@
 // The knowledge-base endpoints of the interview API and the streamed document upload.
 
 #include "interview_api_impl.h"
+#include "interview_api_reply.h"
 #include "interview_upload.h"
 
 #include "api/api_errors.h"
@@ -27,18 +28,7 @@ QCoro::Task<Result<T>> failedWith(std::exception_ptr error)
     co_return Result<T>::error(std::move(error));
 }
 
-// One REST call whose `data` (null when absent) is read by `read`; whatever it throws is the Error.
-template<typename Read>
-auto readReply(BaseApiClient &client, Read read, HttpMethod method, QString path, RequestOptions options = {})
-    -> QCoro::Task<Result<std::invoke_result_t<Read, const QJsonValue &>>>
-{
-    using T = std::invoke_result_t<Read, const QJsonValue &>;
-    const Result<std::optional<QJsonValue>> outcome = co_await client.sendJsonRequest(method, std::move(path), std::move(options));
-    if (outcome.isError()) {
-        co_return Result<T>::error(outcome.error());
-    }
-    co_return readReplyData(read, outcome.value().value_or(QJsonValue(QJsonValue::Null)));
-}
+using interview_api::readReply;
 
 RequestOptions withBody(const OrderedJsonObject &body)
 {
