@@ -10,6 +10,8 @@
 #include "qml_modules.h"
 
 #include "fake_cloud.h"
+#include "fake_cloud_interview.h"
+#include "fake_cloud_interview_session.h"
 #include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_user.h"
 #include "in_memory_secure_token_store.h"
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
 
 using namespace vq;
 using namespace vq::test;
@@ -119,6 +123,12 @@ struct DemoWalk {
         const auto account = cloud.area<FakeUserCloud>().accountOfPhone(kDemoPhone);
         return account ? account->point : -1;
     }
+    [[nodiscard]] QList<FakeInterviewSessionPeer *> interviewSockets() { return cloud.area<FakeInterviewCloud>().sessionPeers(); }
+    [[nodiscard]] qsizetype openInterviewSockets()
+    {
+        const QList<FakeInterviewSessionPeer *> sockets = interviewSockets();
+        return std::count_if(sockets.begin(), sockets.end(), [](FakeInterviewSessionPeer *peer) { return peer->isConnected(); });
+    }
     QQuickItem *item(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
     QQuickItem *waitFor(const char *name) const
     {
@@ -208,6 +218,43 @@ private Q_SLOTS:
         QQuickItem *answer = walk.waitFor("copilot-answer-markdown");
         QVERIFY(answer);
         QTRY_VERIFY(answer->property("text").toString().endsWith(QStringLiteral("再把话题交还给面试官。")));
+
+        // A typed question gets its own streamed answer.
+        const QString typed = QStringLiteral("你为什么想加入我们？");
+        QQuickItem *field = walk.waitFor("desktop-input-field");
+        QVERIFY(field);
+        QVERIFY(field->setProperty("text", typed));
+        walk.click(walk.waitFor("desktop-input-send"));
+        QQuickItem *typedRow = walk.waitFor("desktop-question-row-3");
+        QVERIFY(typedRow);
+        walk.click(typedRow);
+        QTRY_COMPARE(walk.item("desktop-answer-question")->property("text").toString(), typed);
+        QTRY_VERIFY(walk.item("copilot-answer-markdown")
+                        && walk.item("copilot-answer-markdown")->property("text").toString().contains(QStringLiteral("关于「%1」").arg(typed))
+                        && walk.item("copilot-answer-markdown")->property("text").toString().endsWith(QStringLiteral("最后点出它和这个岗位的关系。")));
+
+        // The session costs points while it lasts.
+        QTRY_VERIFY(walk.cloudBalance() < startBalance);
+
+        // End, confirmed in the dialog; the screen stays with the session over, and back leads Home.
+        walk.click(walk.waitFor("desktop-end"));
+        QObject *endDialog = nullptr;
+        QTRY_VERIFY((endDialog = screen->findChild<QObject *>(QStringLiteral("interview-end-dialog"))) && endDialog->property("opened").toBool());
+        walk.click(walk.waitFor("interview-end-confirm"));
+        QVERIFY(walk.waitFor("desktop-start"));
+        walk.click(walk.waitFor("desktop-back"));
+        QTRY_COMPARE(walk.location(), QStringLiteral("/"));
+        QTRY_VERIFY(walk.item("home-screen"));
+
+        // Ending closed the session's socket, so the interviewer stops charging.
+        QVERIFY(!walk.interviewSockets().isEmpty());
+        QTRY_VERIFY(walk.openInterviewSockets() == 0);
+
+        // Home reads the balance again: lower than before the interview, as the cloud has it.
+        QQuickItem *balanceAfter = walk.waitFor("sidebar-balance");
+        QVERIFY(balanceAfter);
+        QTRY_COMPARE(pointsIn(balanceAfter->property("text").toString()), walk.cloudBalance());
+        QVERIFY(walk.cloudBalance() < startBalance);
     }
 };
 
