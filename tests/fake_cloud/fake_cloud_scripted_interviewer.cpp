@@ -1,10 +1,14 @@
 #include "fake_cloud_scripted_interviewer.h"
 
+#include "fake_cloud.h"
+#include "fake_cloud_interview.h"
 #include "fake_cloud_interview_session.h"
+#include "fake_cloud_user.h"
 
 #include <QJsonObject>
 
 #include <algorithm>
+#include <optional>
 
 namespace vq::test {
 
@@ -162,6 +166,27 @@ void ScriptedInterviewer::chargeMinuteShare()
         return;
     }
     m_account.addPoints(-1);
+}
+
+void playInterviewsScripted(FakeCloud &cloud, int pointsPerMinute, double pace)
+{
+    auto &users = cloud.area<FakeUserCloud>();
+    cloud.area<FakeInterviewCloud>().setSessionOpenedHandler(
+        [&users, pointsPerMinute, pace](FakeInterviewSessionPeer &peer, const QString &token, qint64 edgeSessionId) {
+            std::optional<FakeUserCloud::Account> account = users.accountOfToken(token);
+            if (!account && !users.issuedTokens().isEmpty()) {
+                account = users.accountOfToken(users.issuedTokens().last());
+            }
+            const QString userId = account ? account->userId : QString();
+            ScriptedInterviewer::Account charged {
+                [&users, userId] {
+                    const auto current = users.account(userId);
+                    return current ? current->point : qint64(0);
+                },
+                [&users, userId](qint64 delta) { users.addPoints(userId, delta); },
+            };
+            new ScriptedInterviewer(peer, edgeSessionId > 0 ? edgeSessionId : 1, std::move(charged), pointsPerMinute, pace);
+        });
 }
 
 } // namespace vq::test

@@ -9,6 +9,7 @@
 
 namespace vq::test {
 
+class FakeCloud;
 class FakeInterviewSessionPeer;
 
 // The other side of one live-interview socket for devcloud, played at a human pace: it says the
@@ -59,5 +60,10 @@ private:
     QTimer m_player;
     QTimer m_meter;
 };
+
+// Gives every live-interview socket `cloud` opens from now on (on the API origin or an edge node) a
+// scripted interviewer that charges the account the socket belongs to (for an unknown token, the
+// account signed in last), as devcloud runs it.
+void playInterviewsScripted(FakeCloud &cloud, int pointsPerMinute, double pace = 1.0);
 
 } // namespace vq::test

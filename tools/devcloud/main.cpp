@@ -1,19 +1,16 @@
 // The fake cloud as a server on 127.0.0.1, for trying the app by hand (see README.md).
 
 #include "fake_cloud.h"
-#include "fake_cloud_interview.h"
 #include "fake_cloud_user.h"
 #include "fake_cloud_scripted_interviewer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 using namespace vq::test;
 
@@ -80,22 +77,7 @@ int main(int argc, char **argv)
     }
     // Every live-interview socket gets a scripted interviewer that charges the account it belongs
     // to (for an unknown token, the account signed in last).
-    cloud.area<FakeInterviewCloud>().setSessionOpenedHandler(
-        [&users, pointsPerMinute](FakeInterviewSessionPeer &peer, const QString &token, qint64 edgeSessionId) {
-            std::optional<FakeUserCloud::Account> account = users.accountOfToken(token);
-            if (!account && !users.issuedTokens().isEmpty()) {
-                account = users.accountOfToken(users.issuedTokens().last());
-            }
-            const QString userId = account ? account->userId : QString();
-            ScriptedInterviewer::Account charged {
-                [&users, userId] {
-                    const auto current = users.account(userId);
-                    return current ? current->point : qint64(0);
-                },
-                [&users, userId](qint64 delta) { users.addPoints(userId, delta); },
-            };
-            new ScriptedInterviewer(peer, edgeSessionId > 0 ? edgeSessionId : 1, std::move(charged), pointsPerMinute);
-        });
+    playInterviewsScripted(cloud, pointsPerMinute);
 
     // The first line names the origin; scripts read it to find the port.
     out << "devcloud listening on " << cloud.origin() << Qt::endl;
