@@ -148,3 +148,8 @@ vq_add_test(tst_interview_jd_selector
 vq_add_test(tst_home_relay_guard
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
   LIBS vq_copilot)
+
+# The job-description attempts of the selector against the fake cloud.
+vq_add_test(tst_jd_analysis_repository
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_jd_analysis_repository.cpp
+  LIBS vq_copilot fake_cloud)
