@@ -143,7 +143,7 @@ Rectangle {
                     viewModel: root.screenState.likelyQuestions
                     wide: root.expanded
                     onImportResume: root.screenState.importResume()
-                    onCreateJob: root.screenState.changeJob()
+                    onCreateJob: root.screenState.createJob()
                     onAnalyzeResume: root.screenState.pickerRequested("resumeAnalysis")
                     onOpenFullAnalysis: root.screenState.pickerRequested("fullAnalysis")
                     onOpenQuestion: question => root.screenState.pickerRequested("fullAnalysis")
