@@ -153,3 +153,11 @@ vq_add_test(tst_home_relay_guard
 vq_add_test(tst_jd_analysis_repository
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_jd_analysis_repository.cpp
   LIBS vq_copilot fake_cloud)
+
+# Home's pickers opened from the home screen in a window over the fake cloud.
+vq_add_test(tst_home_pickers
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_pickers.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+  LIBS vq_home vq_shell fake_cloud Qt6::Quick)
+target_include_directories(tst_home_pickers PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)

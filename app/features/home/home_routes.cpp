@@ -11,6 +11,7 @@
 #include "auth/data/auth_repository.h"
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/home/interview_home_prefs_store.h"
+#include "copilot/jd/interview_jd_selector.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "interview/data/interview_default_jd_store.h"
@@ -28,6 +29,21 @@
 #include "utils/clock.h"
 
 namespace vq {
+
+namespace {
+
+// The job picker's selector, when the account's job-description analyses can be listed.
+std::function<InterviewJdSelector *(std::optional<InterviewJdAttachment>, QObject *)> jdSelectorSource(ServiceRegistry &registry)
+{
+    if (!registry.contains<JdAnalysisRepository>()) {
+        return {};
+    }
+    return [&registry](std::optional<InterviewJdAttachment> current, QObject *parent) {
+        return makeInterviewJdSelector(registry, std::move(current), parent);
+    };
+}
+
+} // namespace
 
 RouteDefinitions homeRoutes(RouteContext &context)
 {
@@ -48,8 +64,8 @@ RouteDefinitions homeRoutes(RouteContext &context)
                           auto controller = std::make_unique<HomeInterviewController>([&factory] { return factory.create(); },
                                                                                       registry->get<AppAnalyticsService>(), deps);
                           std::unique_ptr<LikelyQuestionsViewModel> questions;
-                          if (registry->contains<JdAnalysisRepository>() && registry->contains<ResumeAnalysisRepository>()) {
-                              questions = std::make_unique<LikelyQuestionsViewModel>(registry->get<JdAnalysisRepository>(),
+                          if (registry->contains<JdAnalysisReportRepository>() && registry->contains<ResumeAnalysisRepository>()) {
+                              questions = std::make_unique<LikelyQuestionsViewModel>(registry->get<JdAnalysisReportRepository>(),
                                                                                      registry->get<ResumeAnalysisRepository>(),
                                                                                      registry->get<Clock>());
                           }
@@ -58,7 +74,8 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                                                    registry->find<VersionRepository>(), registry->find<NotificationManager>(),
                                                                    [settings = registry->find<AppSettingsProvider>()] {
                                                                        return !settings || settings->languageCode() != QLatin1String("en");
-                                                                   }},
+                                                                   },
+                                                                   jdSelectorSource(*registry)},
                                                                   std::move(controller), std::move(questions));
                           if (registry->contains<UserRatingRepository>()) {
                               screenState->setRatingPrompt(

@@ -41,7 +41,7 @@ QList<AnalysisTopic> topicsWithCounts(const QList<int> &counts)
     return topics;
 }
 
-class FakeJobs final : public JdAnalysisRepository
+class FakeJobs final : public JdAnalysisReportRepository
 {
 public:
     JdAnalysisAttemptStatus status = JdAnalysisAttemptStatus::succeeded;

@@ -118,7 +118,8 @@ int main(int argc, char **argv)
     const QCommandLineOption interviewOption(QStringLiteral("interview-session"),
                                              QStringLiteral("Open the live-interview screen mid-interview (a scripted session)."));
     const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
-                                              QStringLiteral("On /: open the sound check (sound-check) or the session settings (session-settings)."),
+                                              QStringLiteral("On /: open the sound check (sound-check), the session settings (session-settings) "
+                                                             "or a picker by name (tier, language, translation, resume, jd, edge, microphone)."),
                                               QStringLiteral("dialog"));
     const QCommandLineOption copilotOption(QStringLiteral("copilot"),
                                            QStringLiteral("Open a copilot dialog or sheet over the location: in-session, tier, language, "
@@ -286,8 +287,10 @@ int main(int argc, char **argv)
             }
             if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
                 QMetaObject::invokeMethod(state, "soundCheckRequested", Q_ARG(bool, true));
-            } else {
+            } else if (parser.value(homeDialogOption) == QLatin1String("session-settings")) {
                 QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, QStringLiteral("sessionSettings")));
+            } else {
+                QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, parser.value(homeDialogOption)));
             }
         });
     }

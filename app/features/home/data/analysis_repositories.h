@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copilot/jd/jd_analysis_repository.h" // JdAnalysisAttemptStatus, shared with the job picker
 #include "utils/result.h"
 
 #include <QList>
@@ -18,8 +19,6 @@ struct AnalysisTopic {
     QStringList questions;
 };
 
-enum class JdAnalysisAttemptStatus { queued, running, succeeded, failed, abandoned };
-
 struct JdAnalysisAttemptDetail {
     qint64 id = 0;
     JdAnalysisAttemptStatus status = JdAnalysisAttemptStatus::queued;
@@ -27,11 +26,12 @@ struct JdAnalysisAttemptDetail {
     std::optional<QList<AnalysisTopic>> reportV2;
 };
 
-// The job-description analyses Home reads.
-class JdAnalysisRepository
+// The reports of job-description analyses Home reads (the list of analyses the job picker offers
+// comes from the copilot's JdAnalysisRepository; the two are distinct services).
+class JdAnalysisReportRepository
 {
 public:
-    virtual ~JdAnalysisRepository() = default;
+    virtual ~JdAnalysisReportRepository() = default;
     virtual QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64 attemptId) = 0;
 };
 

@@ -12,7 +12,7 @@ class BaseApiClient;
 [[nodiscard]] QList<AnalysisTopic> parseAnalysisTopics(const QJsonValue &report);
 
 // GET /api/jd-analysis/attempts/<id>.
-class HttpJdAnalysisRepository final : public JdAnalysisRepository
+class HttpJdAnalysisRepository final : public JdAnalysisReportRepository
 {
 public:
     explicit HttpJdAnalysisRepository(BaseApiClient &api);

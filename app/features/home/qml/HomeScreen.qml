@@ -11,12 +11,21 @@ import Velmotin.Home
 // Pickers that other screens provide are opened by component name: `pickerSources` maps a name
 // the state asks for ("resume", "jd", "language", "translation", "tier", "microphone", "edge",
 // "preflight") to the URL of its component, which gets `screenState`, `copilot` and `controller`
-// and closes itself by emitting `closed()`. A name without a source does nothing.
+// and closes itself by emitting `closed()`. A name without a source does nothing. The copilot's
+// pickers come through the small components of pickers/.
 Rectangle {
     id: root
 
     required property HomeScreenState screenState
-    property var pickerSources: ({})
+    property var pickerSources: ({
+        "resume": Qt.resolvedUrl("pickers/HomeResumePicker.qml"),
+        "jd": Qt.resolvedUrl("pickers/HomeJdPicker.qml"),
+        "language": Qt.resolvedUrl("pickers/HomeLanguagePicker.qml"),
+        "translation": Qt.resolvedUrl("pickers/HomeTranslationPicker.qml"),
+        "tier": Qt.resolvedUrl("pickers/HomeTierPicker.qml"),
+        "microphone": Qt.resolvedUrl("pickers/HomeMicrophonePicker.qml"),
+        "edge": Qt.resolvedUrl("pickers/HomeEdgePicker.qml")
+    })
     readonly property real windowWidth: root.Window.window ? root.Window.window.width : root.width
     readonly property bool expanded: AppLayout.usesExpandedContent(root.windowWidth)
     readonly property bool sidebar: AppLayout.usesSidebarShell(root.windowWidth)
@@ -134,7 +143,7 @@ Rectangle {
                     viewModel: root.screenState.likelyQuestions
                     wide: root.expanded
                     onImportResume: root.screenState.importResume()
-                    onCreateJob: root.screenState.changeJob()
+                    onCreateJob: root.screenState.createJob()
                     onAnalyzeResume: root.screenState.pickerRequested("resumeAnalysis")
                     onOpenFullAnalysis: root.screenState.pickerRequested("fullAnalysis")
                     onOpenQuestion: question => root.screenState.pickerRequested("fullAnalysis")

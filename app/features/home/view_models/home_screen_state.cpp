@@ -9,8 +9,11 @@
 
 #include "api/api_errors.h"
 #include "navigation/navigator.h"
+#include "navigation/route_extras.h"
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+
+#include <QQmlEngine>
 
 #include <QCoro/QCoroSignal>
 
@@ -582,6 +585,39 @@ void HomeScreenState::changeJob()
 void HomeScreenState::adjustSettings()
 {
     Q_EMIT pickerRequested(QStringLiteral("sessionSettings"));
+}
+
+InterviewJdSelector *HomeScreenState::createJdSelector(QObject *owner)
+{
+    if (!m_services.jdSelector) {
+        return nullptr;
+    }
+    InterviewJdSelector *selector = m_services.jdSelector(m_controller->copilot().interviewSettings().jdAttachment, owner);
+    // Its owner disposes it, not the script engine that received it.
+    QQmlEngine::setObjectOwnership(selector, QQmlEngine::CppOwnership);
+    return selector;
+}
+
+void HomeScreenState::createJob()
+{
+    m_controller->track(QStringLiteral("job_create_clicked"));
+    startDetached(
+        [](HomeScreenState *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
+            const QVariant result = co_await self->m_services.navigator.pushFor(QStringLiteral("/copilot/interview/jd-picker"),
+                                                                              QVariant::fromValue(InterviewJdPickerRouteExtra{}));
+            if (life.expired() || result.metaType() != QMetaType::fromType<InterviewJdAttachment>()) {
+                co_return;
+            }
+            self->m_controller->selectJob(result.value<InterviewJdAttachment>());
+        }(this, m_life),
+        "home job create");
+}
+
+void HomeScreenState::openMicrophoneSettings()
+{
+    startDetached(
+        [](CopilotViewModel &copilot) -> QCoro::Task<void> { co_await copilot.requestNativeMicrophonePermission(); }(m_controller->copilot()),
+        "home microphone settings");
 }
 
 void HomeScreenState::setSilenceTimeout(int milliseconds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copilot/home/home_interview_controller.h"
+#include "copilot/jd/interview_jd_selector.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/view_models/likely_questions_view_model.h"
 #include "home/view_models/rating_prompt.h"
@@ -70,6 +71,9 @@ public:
         NotificationManager *notifications = nullptr;
         // Whether the Chinese texts are shown.
         std::function<bool()> chinese;
+        // The job-description selector for the attached job (owned by the given parent); without it
+        // the job picker cannot open.
+        std::function<InterviewJdSelector *(std::optional<InterviewJdAttachment>, QObject *)> jdSelector;
     };
     // `controller` is owned from here on; `likelyQuestions` too (it may be null).
     HomeScreenState(Services services, std::unique_ptr<HomeInterviewController> controller,
@@ -118,6 +122,12 @@ public:
     Q_INVOKABLE void changeJob();
     Q_INVOKABLE void adjustSettings();
     Q_INVOKABLE void setSilenceTimeout(int milliseconds);
+    // The job picker's selector over the attached job, owned by `owner`; null without a source.
+    Q_INVOKABLE vq::InterviewJdSelector *createJdSelector(QObject *owner);
+    // The job picker's "新建 JD 分析": the job-description page, whose result becomes the job.
+    Q_INVOKABLE void createJob();
+    // The microphone dialog's "设置": the system's microphone permission settings.
+    Q_INVOKABLE void openMicrophoneSettings();
 
     // The screen's answers to the dialogs the start flow asked for.
     Q_INVOKABLE void answerPermissionGuide(bool recheck);

@@ -37,7 +37,7 @@ ResumeAnalysisResumeSummary summarizeResumeAnalysis(const QList<ResumeAnalysisAt
     return summary;
 }
 
-LikelyQuestionsViewModel::LikelyQuestionsViewModel(JdAnalysisRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock,
+LikelyQuestionsViewModel::LikelyQuestionsViewModel(JdAnalysisReportRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock,
                                                    QObject *parent)
     : QObject(parent)
     , m_jobs(jobs)

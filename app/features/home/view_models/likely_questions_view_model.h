@@ -44,7 +44,7 @@ public:
     Q_ENUM(State)
     static constexpr std::chrono::milliseconds pollInterval{3000};
 
-    LikelyQuestionsViewModel(JdAnalysisRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock, QObject *parent = nullptr);
+    LikelyQuestionsViewModel(JdAnalysisReportRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock, QObject *parent = nullptr);
     ~LikelyQuestionsViewModel() override;
 
     [[nodiscard]] State state() const { return m_state; }
@@ -78,7 +78,7 @@ private:
     QCoro::Task<Outcome> loadResume(QString resumeId);
     static Outcome ready(LikelyQuestionsSource source, const QList<AnalysisTopic> &topics);
 
-    JdAnalysisRepository &m_jobs;
+    JdAnalysisReportRepository &m_jobs;
     ResumeAnalysisRepository &m_resumes;
     std::unique_ptr<AppTimer> m_pollTimer;
     State m_state = State::loading;

@@ -1,0 +1,246 @@
+// Home's pickers as the screen opens them: the home route over the fake cloud shown in a window,
+// a picker asked for by name, a choice made by tapping its row, and what the choice changed.
+
+#include "home_route_services.h"
+#include "home_test_rig.h"
+
+#include "copilot/home/home_interview_controller.h"
+#include "copilot/jd/jd_analysis_repository.h"
+#include "copilot/view_models/copilot_view_model.h"
+#include "home/home_routes.h"
+#include "home/view_models/home_screen_state.h"
+
+#include "navigation/route_extras.h"
+#include "navigation/route_page.h"
+#include "qml/display_settings.h"
+#include "qml_modules.h"
+#include "utils/clock.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+// Records Home's analytics, so that a test can see which path a choice took.
+class RecordingHomeAnalytics final : public AppAnalyticsService
+{
+public:
+    QCoro::Task<bool> track(QString event, AnalyticsProperties properties) override
+    {
+        QString action;
+        for (const auto &[key, value] : properties) {
+            if (key == QLatin1String("action")) {
+                action = value.toString();
+            }
+        }
+        actions.append(event + u':' + action);
+        co_return true;
+    }
+    QStringList actions;
+};
+
+// One page of two finished analyses.
+class TwoJobs final : public JdAnalysisRepository
+{
+public:
+    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int) override
+    {
+        co_return Result<JdAnalysisAttemptList>::ok({{{31, JdAnalysisAttemptStatus::succeeded, QStringLiteral("后端开发工程师")},
+                                                      {32, JdAnalysisAttemptStatus::succeeded, QStringLiteral("数据平台工程师")}},
+                                                     1});
+    }
+};
+
+// Home in a window over the fake cloud, settled (tiers and resumes loaded).
+struct HomeWindow {
+    explicit HomeWindow(QSize size)
+    {
+        registry.add<Clock>([](ServiceRegistry &) { return std::make_unique<SystemClock>(); });
+        registry.add<AppAnalyticsService>([this](ServiceRegistry &) {
+            auto made = std::make_unique<RecordingHomeAnalytics>();
+            analytics = made.get();
+            return made;
+        });
+        addHomeRouteServices(registry, home);
+        registry.add<JdAnalysisRepository>([](ServiceRegistry &) { return std::make_unique<TwoJobs>(); });
+        RouteContext context{registry};
+        RouteDefinitions routes = homeRoutes(context);
+        page = routes.front().build(navigator, RouteState{});
+        state = qobject_cast<HomeScreenState *>(page->properties().value(QStringLiteral("screenState")).value<QObject *>());
+        addAppQmlImportPath(*view.engine());
+        applyDisplaySettings(*view.engine(), QStringLiteral("zh"), 1.0);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(size);
+        view.setInitialProperties(page->properties());
+        view.setSource(page->component());
+        view.show();
+    }
+    ~HomeWindow()
+    {
+        if (state) {
+            state->dispose();
+        }
+    }
+
+    [[nodiscard]] bool settled()
+    {
+        CopilotViewModel &copilot = state->controller().copilot();
+        return state->controller().restored() && copilot.interviewModelTierCatalog().has_value() && copilot.resumesLoaded()
+            && copilot.interviewModelTier() != nullptr;
+    }
+    [[nodiscard]] QObject *loaded() const
+    {
+        auto *loader = view.rootObject()->findChild<QObject *>(QStringLiteral("home-picker-loader"));
+        return loader ? loader->property("item").value<QObject *>() : nullptr;
+    }
+    [[nodiscard]] QObject *find(const QString &name) const { return view.rootObject()->findChild<QObject *>(name); }
+    // An item anywhere in the window's item tree (list delegates and the popups' overlay included),
+    // visible and laid out.
+    [[nodiscard]] QQuickItem *shown(const QString &name) const { return shownUnder(view.contentItem(), name); }
+    static QQuickItem *shownUnder(QQuickItem *item, const QString &name)
+    {
+        if (!item->isVisible()) {
+            return nullptr;
+        }
+        if (item->objectName() == name && item->width() > 0) {
+            return item;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = shownUnder(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    void tap(QQuickItem *item)
+    {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    HomeCloud home;
+    ServiceRegistry registry;
+    RecordingHomeAnalytics *analytics = nullptr;
+    RecordingNavigator navigator;
+    std::unique_ptr<RoutePage> page;
+    HomeScreenState *state = nullptr;
+    QQuickView view;
+};
+
+} // namespace
+
+class TestHomePickers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+
+    void windowSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 720);
+        QTest::newRow("phone") << QSize(390, 844);
+    }
+
+    // "tier" shows the answer-model picker; tapping the other tier makes it the interview's tier,
+    // and the picker's closing unloads it.
+    void tierPickerChangesTheTier_data() { windowSizes_data(); }
+    void tierPickerChangesTheTier()
+    {
+        QFETCH(QSize, size);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        CopilotViewModel &copilot = w.state->controller().copilot();
+        const QString other = copilot.interviewModelTier()->id == QLatin1String("quality") ? QStringLiteral("speed") : QStringLiteral("quality");
+
+        Q_EMIT w.state->pickerRequested(QStringLiteral("tier"));
+        QTRY_VERIFY(w.loaded());
+        auto *picker = w.find(QStringLiteral("model-tier-picker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QTRY_VERIFY(w.shown(QStringLiteral("model-tier-") + other));
+        w.tap(w.shown(QStringLiteral("model-tier-") + other));
+
+        QTRY_COMPARE(copilot.interviewModelTier()->id, other);
+        QTRY_VERIFY(!w.loaded());
+    }
+
+    // "resume" shows the resume picker; the tapped resume is chosen through Home's controller (its
+    // "resume_changed" action), not only set on the copilot.
+    void resumePickerSelectsThroughTheController_data() { windowSizes_data(); }
+    void resumePickerSelectsThroughTheController()
+    {
+        QFETCH(QSize, size);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        CopilotViewModel &copilot = w.state->controller().copilot();
+        QCOMPARE(copilot.resumes().size(), 2);
+        const auto current = copilot.interviewSettings().resume;
+        const Thread other = current && current->id == copilot.resumes().at(0).id ? copilot.resumes().at(1) : copilot.resumes().at(0);
+
+        Q_EMIT w.state->pickerRequested(QStringLiteral("resume"));
+        QTRY_VERIFY(w.loaded());
+        auto *picker = w.find(QStringLiteral("resume-picker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QTRY_VERIFY(w.shown(QStringLiteral("resume-") + other.id));
+        w.tap(w.shown(QStringLiteral("resume-") + other.id));
+
+        QTRY_VERIFY(copilot.interviewSettings().resume && copilot.interviewSettings().resume->id == other.id);
+        QVERIFY(w.analytics->actions.contains(QStringLiteral("home_action:resume_changed")));
+        QTRY_VERIFY(!w.loaded());
+    }
+
+    // "jd" shows the job picker over the account's analyses; the tapped one becomes the job.
+    void jobPickerAttachesTheChosenAnalysis()
+    {
+        HomeWindow w(QSize(1280, 720));
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+
+        Q_EMIT w.state->pickerRequested(QStringLiteral("jd"));
+        QTRY_VERIFY(w.loaded());
+        auto *picker = w.find(QStringLiteral("jd-selector"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QTRY_VERIFY(w.shown(QStringLiteral("jd-row-1")));
+        // The row's own choice (the row's taps are the picker's own tests' concern).
+        QMetaObject::invokeMethod(w.shown(QStringLiteral("jd-row-1")), "chosen");
+
+        QTRY_VERIFY(w.state->controller().copilot().interviewSettings().jdAttachment.has_value());
+        QCOMPARE(w.state->controller().copilot().interviewSettings().jdAttachment->attemptId, qint64(32));
+        QTRY_VERIFY(!w.loaded());
+    }
+
+    // The job picker's "新建 JD 分析" opens the job-description page for Home.
+    void jobPickerCreateOpensTheJobPage()
+    {
+        HomeWindow w(QSize(1280, 720));
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+
+        Q_EMIT w.state->pickerRequested(QStringLiteral("jd"));
+        QTRY_VERIFY(w.loaded());
+        auto *picker = w.find(QStringLiteral("jd-selector"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QTRY_VERIFY(w.shown(QStringLiteral("jd-create")));
+        w.tap(w.shown(QStringLiteral("jd-create")));
+
+        QTRY_COMPARE(w.navigator.pushes.size(), 1);
+        QCOMPARE(w.navigator.pushes.front().location, QStringLiteral("/copilot/interview/jd-picker"));
+        QCOMPARE(w.navigator.pushes.front().extra.metaType(), QMetaType::fromType<InterviewJdPickerRouteExtra>());
+        QTRY_VERIFY(!w.loaded());
+        w.navigator.pop(QVariant());
+    }
+};
+
+QTEST_MAIN(TestHomePickers)
+#include "tst_home_pickers.moc"
