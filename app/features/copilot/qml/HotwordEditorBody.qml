@@ -163,12 +163,17 @@ Item {
                 color: parent.isError ? "#B91C1C" : "#0A6E3A"
             }
         }
-        Row {
+        // Side by side where both labels fit; stacked on a narrow phone, where the longer English
+        // label would be cut.
+        Grid {
+            id: hotwordActions
+            readonly property bool stacked: width < 400
             width: parent.width
+            columns: stacked ? 1 : 2
             spacing: 8
             AppButton {
                 objectName: "hotword-generate"
-                width: (parent.width - 8) / 2
+                width: hotwordActions.stacked ? hotwordActions.width : (hotwordActions.width - 8) / 2
                 label: L.t("根据简历生成", "Generate from resume")
                 icon.name: "bolt"
                 variant: AppButton.Variant.Secondary
@@ -178,7 +183,7 @@ Item {
             }
             AppButton {
                 objectName: "hotword-save"
-                width: (parent.width - 8) / 2
+                width: hotwordActions.stacked ? hotwordActions.width : (hotwordActions.width - 8) / 2
                 label: L.t("保存", "Save")
                 loading: root.bridge !== null && root.bridge.hotwordsSaving
                 hasAction: !root.busy
