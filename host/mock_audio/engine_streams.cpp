@@ -1,6 +1,7 @@
 #include "mock_audio/engine_streams.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace vq::host::mock_interview {
@@ -168,6 +169,23 @@ CaptureOutput CapturePipeline::process(int delayMs, bool anotherWaiting)
 int streamDelayMs(std::int32_t renderPaddingFrames, std::int32_t renderLatencyMs, std::int32_t captureLatencyMs)
 {
     return int(std::int64_t(renderPaddingFrames) * 1000 / 24000 + renderLatencyMs + captureLatencyMs);
+}
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool deliver(CaptureOutput &&output, const OutputCallback &callback, AudioDiagnostics &diagnostics)
+{
+    if (output.empty()) {
+        return true;
+    }
+    const bool failedOutput = output.failed;
+    const std::int64_t before = nowNs();
+    callback(std::move(output));
+    AudioDiagnostics::raise(diagnostics.maxPostMs, (nowNs() - before) / 1000000);
+    return !failedOutput;
 }
 
 } // namespace stream_core

@@ -185,6 +185,13 @@ private:
 // The echo path delay the capture side reports: what waits in the render buffer plus both latencies.
 [[nodiscard]] int streamDelayMs(std::int32_t renderPaddingFrames, std::int32_t renderLatencyMs, std::int32_t captureLatencyMs);
 
+// The steady clock in nanoseconds: the time base of the stream threads' diagnostics.
+[[nodiscard]] std::int64_t nowNs();
+
+// Capture thread: hands a pass's output on (nothing when it is empty) and notes how long that took.
+// False when the pass failed: the capture thread ends.
+bool deliver(CaptureOutput &&output, const OutputCallback &callback, AudioDiagnostics &diagnostics);
+
 } // namespace stream_core
 
 } // namespace vq::host::mock_interview

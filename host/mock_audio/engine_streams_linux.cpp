@@ -7,7 +7,6 @@
 #include <pulse/simple.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -21,11 +20,6 @@ constexpr std::uint32_t captureChannels = 2;
 // One write or read of the stream threads: 10 ms.
 constexpr std::uint32_t renderPeriodFrames = renderRate / 100;
 constexpr std::uint32_t capturePeriodFrames = captureRate / 100;
-
-std::int64_t nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 HResult fromPulseError(int error)
 {
@@ -154,7 +148,6 @@ public:
             return fromPulseError(code);
         }
         m_written = first.size();
-        m_started = true;
         m_thread = std::thread([this] { run(); });
         return hrOk;
     }
@@ -165,7 +158,6 @@ public:
         if (m_thread.joinable()) {
             m_thread.join();
         }
-        m_started = false;
         m_progress = nullptr;
         m_error = nullptr;
         if (m_stream) {
@@ -201,7 +193,7 @@ private:
             m_paddingFrames = std::int32_t(std::min<std::int64_t>(waiting, std::int64_t(m_written)));
             const std::int64_t played = std::int64_t(m_written) - m_paddingFrames.load();
             m_positionFrames = std::max(m_positionFrames.load(), played);
-            m_diagnostics.noteRenderClock(std::uint64_t(played), m_paddingFrames.load() > 0, nowNs());
+            m_diagnostics.noteRenderClock(std::uint64_t(played), m_paddingFrames.load() > 0, stream_core::nowNs());
             if (m_gate.shouldNotify(m_positionFrames.load(), m_source.lastAudioEnd())) {
                 m_progress();
             }
@@ -214,7 +206,6 @@ private:
     pa_simple *m_stream = nullptr;
     std::uint32_t m_targetFrames = 960;
     std::int32_t m_latencyMs = 0;
-    bool m_started = false;
     std::atomic<bool> m_stopping { false };
     std::thread m_thread;
     ProgressCallback m_progress;
@@ -258,7 +249,6 @@ public:
         m_processor = std::move(processor);
         m_output = std::move(output);
         m_error = std::move(error);
-        m_started = true;
         m_thread = std::thread([this] { run(); });
         return hrOk;
     }
@@ -269,7 +259,6 @@ public:
         if (m_thread.joinable()) {
             m_thread.join();
         }
-        m_started = false;
         m_output = nullptr;
         m_error = nullptr;
         if (m_stream) {
@@ -301,7 +290,7 @@ private:
                 m_error(fromPulseError(code));
                 return;
             }
-            const std::int64_t now = nowNs();
+            const std::int64_t now = stream_core::nowNs();
             m_diagnostics.noteWakeup(now);
             stream_core::CapturePacket packet;
             packet.data = buffer.data();
@@ -314,15 +303,8 @@ private:
             packet.anotherWaiting = waiting != pa_usec_t(-1) && waiting > 10000;
             position += capturePeriodFrames;
             const int delay = stream_core::streamDelayMs(m_render.paddingFrames(), m_render.latencyMs(), m_latencyMs);
-            CaptureOutput output = pipeline.process(packet, delay);
-            if (!output.empty()) {
-                const bool failedOutput = output.failed;
-                const std::int64_t before = nowNs();
-                m_output(std::move(output));
-                AudioDiagnostics::raise(m_diagnostics.maxPostMs, (nowNs() - before) / 1000000);
-                if (failedOutput) {
-                    return;
-                }
+            if (!stream_core::deliver(pipeline.process(packet, delay), m_output, m_diagnostics)) {
+                return;
             }
         }
     }
@@ -334,7 +316,6 @@ private:
     std::int32_t m_latencyMs = 0;
     std::int32_t m_devicePeriodMs = 0;
     std::int32_t m_bufferMs = 0;
-    bool m_started = false;
     std::atomic<bool> m_stopping { false };
     std::thread m_thread;
     std::unique_ptr<VoiceProcessor> m_processor;
