@@ -9,7 +9,7 @@
 #include <mmreg.h>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -18,11 +18,6 @@ namespace vq::host::mock_interview {
 namespace {
 
 constexpr std::uint32_t renderRate = 24000;
-
-std::int64_t nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::int64_t performanceCounter100ns()
 {
@@ -87,6 +82,101 @@ private:
     HANDLE m_mmcss = nullptr;
 };
 
+// Ends a stream thread without reporting an error (its pass failed and said so itself).
+constexpr HResult hrEndQuietly = 1;
+
+// The buffer and stop events of an event-driven shared-mode client and the thread that serves the
+// buffer event; the client is started with the thread and stopped after it.
+class StreamEventThread
+{
+public:
+    ~StreamEventThread() { stop(); }
+
+    // Creates both events and hands the buffer event to `client`.
+    HResult attach(IAudioClient *client)
+    {
+        m_client = client;
+        m_bufferEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!m_bufferEvent || !m_stopEvent) {
+            return lastErrorOr(hrFail);
+        }
+        return m_client->SetEventHandle(m_bufferEvent);
+    }
+
+    // Starts the client and the thread. The thread calls `onBuffer` at every buffer event until the
+    // stop event; a failure of the wait or of `onBuffer` goes to `error` and ends it, as does
+    // `hrEndQuietly` without a report.
+    HResult start(std::function<HResult()> onBuffer, ErrorCallback error)
+    {
+        m_onBuffer = std::move(onBuffer);
+        m_error = std::move(error);
+        const HResult hr = m_client->Start();
+        if (failed(hr)) {
+            return hr;
+        }
+        m_started = true;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error &) {
+            return hrOutOfMemory;
+        }
+        return hrOk;
+    }
+
+    void stop()
+    {
+        if (m_stopEvent) {
+            SetEvent(m_stopEvent);
+        }
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_started) {
+            m_client->Stop();
+            m_started = false;
+        }
+        for (HANDLE *event : { &m_bufferEvent, &m_stopEvent }) {
+            if (*event) {
+                CloseHandle(*event);
+                *event = nullptr;
+            }
+        }
+        m_onBuffer = nullptr;
+        m_error = nullptr;
+        m_client = nullptr;
+    }
+
+private:
+    void run()
+    {
+        StreamThreadScope scope;
+        const HANDLE handles[] = { m_stopEvent, m_bufferEvent };
+        for (;;) {
+            const DWORD signalled = WaitForMultipleObjects(2, handles, FALSE, 200);
+            if (signalled == WAIT_OBJECT_0) {
+                return;
+            }
+            const HResult hr = signalled == WAIT_FAILED ? lastErrorOr(hrFail) : m_onBuffer();
+            if (hr == hrEndQuietly) {
+                return;
+            }
+            if (failed(hr)) {
+                m_error(hr);
+                return;
+            }
+        }
+    }
+
+    IAudioClient *m_client = nullptr;
+    HANDLE m_bufferEvent = nullptr;
+    HANDLE m_stopEvent = nullptr;
+    bool m_started = false;
+    std::thread m_thread;
+    std::function<HResult()> m_onBuffer;
+    ErrorCallback m_error;
+};
+
 EndpointLookup lookupDefault(DataFlow flow)
 {
     EndpointLookup lookup;
@@ -144,12 +234,7 @@ public:
         if (failed(hr)) {
             return hr;
         }
-        m_bufferEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!m_bufferEvent || !m_stopEvent) {
-            return lastErrorOr(hrFail);
-        }
-        hr = m_client->SetEventHandle(m_bufferEvent);
+        hr = m_events.attach(m_client);
         if (failed(hr)) {
             return hr;
         }
@@ -188,44 +273,17 @@ public:
     HResult start(ProgressCallback progress, ErrorCallback error) override
     {
         m_progress = std::move(progress);
-        m_error = std::move(error);
-        HResult hr = fill();
+        const HResult hr = fill();
         if (failed(hr)) {
             return hr;
         }
-        hr = m_client->Start();
-        if (failed(hr)) {
-            return hr;
-        }
-        m_started = true;
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error &) {
-            return hrOutOfMemory;
-        }
-        return hrOk;
+        return m_events.start([this] { return onBuffer(); }, std::move(error));
     }
 
     void stop() override
     {
-        if (m_stopEvent) {
-            SetEvent(m_stopEvent);
-        }
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        if (m_started) {
-            m_client->Stop();
-            m_started = false;
-        }
-        for (HANDLE *event : { &m_bufferEvent, &m_stopEvent }) {
-            if (*event) {
-                CloseHandle(*event);
-                *event = nullptr;
-            }
-        }
+        m_events.stop();
         m_progress = nullptr;
-        m_error = nullptr;
         release(m_clock);
         release(m_render);
         release(m_client);
@@ -266,34 +324,22 @@ private:
         return m_render->ReleaseBuffer(frames, 0);
     }
 
-    void run()
+    HResult onBuffer()
     {
-        StreamThreadScope scope;
-        const HANDLE handles[] = { m_stopEvent, m_bufferEvent };
-        for (;;) {
-            const DWORD signalled = WaitForMultipleObjects(2, handles, FALSE, 200);
-            if (signalled == WAIT_OBJECT_0) {
-                return;
-            }
-            if (signalled == WAIT_FAILED) {
-                m_error(lastErrorOr(hrFail));
-                return;
-            }
-            HResult hr = fill();
-            UINT64 raw = 0;
-            if (!failed(hr)) {
-                hr = m_clock->GetPosition(&raw, nullptr);
-            }
-            if (failed(hr)) {
-                m_error(hr);
-                return;
-            }
-            m_positionFrames = stream_core::clockToFrames(raw, m_frequency);
-            m_diagnostics.noteRenderClock(raw, m_paddingFrames.load() > 0, nowNs());
-            if (m_gate.shouldNotify(m_positionFrames.load(), m_source.lastAudioEnd())) {
-                m_progress();
-            }
+        HResult hr = fill();
+        UINT64 raw = 0;
+        if (!failed(hr)) {
+            hr = m_clock->GetPosition(&raw, nullptr);
         }
+        if (failed(hr)) {
+            return hr;
+        }
+        m_positionFrames = stream_core::clockToFrames(raw, m_frequency);
+        m_diagnostics.noteRenderClock(raw, m_paddingFrames.load() > 0, stream_core::nowNs());
+        if (m_gate.shouldNotify(m_positionFrames.load(), m_source.lastAudioEnd())) {
+            m_progress();
+        }
+        return hrOk;
     }
 
     PlaybackSource &m_source;
@@ -302,18 +348,14 @@ private:
     IAudioClient *m_client = nullptr;
     IAudioRenderClient *m_render = nullptr;
     IAudioClock *m_clock = nullptr;
-    HANDLE m_bufferEvent = nullptr;
-    HANDLE m_stopEvent = nullptr;
     UINT64 m_frequency = 0;
     std::uint32_t m_targetFrames = 960;
     std::int32_t m_latencyMs = 0;
-    bool m_started = false;
-    std::thread m_thread;
     ProgressCallback m_progress;
-    ErrorCallback m_error;
     std::atomic<std::int64_t> m_positionFrames { 0 };
     std::atomic<std::int32_t> m_paddingFrames { 0 };
     stream_core::ProgressGate m_gate;
+    StreamEventThread m_events;
 };
 
 class WasapiCaptureStream final : public CaptureStream
@@ -364,12 +406,7 @@ public:
         if (m_kind == stream_core::SampleKind::unsupported || m_channels == 0) {
             return hrUnsupportedFormat;
         }
-        m_bufferEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!m_bufferEvent || !m_stopEvent) {
-            return lastErrorOr(hrFail);
-        }
-        hr = m_client->SetEventHandle(m_bufferEvent);
+        hr = m_events.attach(m_client);
         if (failed(hr)) {
             return hr;
         }
@@ -392,40 +429,21 @@ public:
     {
         m_processor = std::move(processor);
         m_output = std::move(output);
-        m_error = std::move(error);
-        const HResult hr = m_client->Start();
-        if (failed(hr)) {
-            return hr;
-        }
-        m_started = true;
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error &) {
-            return hrOutOfMemory;
-        }
-        return hrOk;
+        m_pipeline = std::make_unique<stream_core::CapturePipeline>(
+            *m_processor, m_ring, m_diagnostics, m_channels, m_kind, std::uint32_t(m_sampleRate), !m_autoConvert);
+        return m_events.start(
+            [this] {
+                m_diagnostics.noteWakeup(stream_core::nowNs());
+                return drain(*m_pipeline);
+            },
+            std::move(error));
     }
 
     void stop() override
     {
-        if (m_stopEvent) {
-            SetEvent(m_stopEvent);
-        }
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        if (m_started) {
-            m_client->Stop();
-            m_started = false;
-        }
-        for (HANDLE *event : { &m_bufferEvent, &m_stopEvent }) {
-            if (*event) {
-                CloseHandle(*event);
-                *event = nullptr;
-            }
-        }
+        m_events.stop();
         m_output = nullptr;
-        m_error = nullptr;
+        m_pipeline.reset();
         release(m_capture);
         release(m_client);
         m_processor.reset();
@@ -437,7 +455,7 @@ public:
     [[nodiscard]] std::int32_t bufferMs() const override { return m_bufferMs; }
 
 private:
-    // 1 ends the thread quietly (processing failed); a negative code is a stream failure.
+    // `hrEndQuietly` when processing failed (it ends the thread); a negative code is a stream failure.
     HResult drain(stream_core::CapturePipeline &pipeline)
     {
         UINT32 packetFrames = 0;
@@ -478,42 +496,8 @@ private:
             UINT32 next = 0;
             const bool anotherWaiting = SUCCEEDED(m_capture->GetNextPacketSize(&next)) && next > 0;
             const int delay = stream_core::streamDelayMs(m_render.paddingFrames(), m_render.latencyMs(), m_latencyMs);
-            CaptureOutput output = pipeline.process(delay, anotherWaiting);
-            if (!output.empty()) {
-                const bool failedOutput = output.failed;
-                const std::int64_t before = nowNs();
-                m_output(std::move(output));
-                AudioDiagnostics::raise(m_diagnostics.maxPostMs, (nowNs() - before) / 1000000);
-                if (failedOutput) {
-                    return 1;
-                }
-            }
-        }
-    }
-
-    void run()
-    {
-        StreamThreadScope scope;
-        stream_core::CapturePipeline pipeline(
-            *m_processor, m_ring, m_diagnostics, m_channels, m_kind, std::uint32_t(m_sampleRate), !m_autoConvert);
-        const HANDLE handles[] = { m_stopEvent, m_bufferEvent };
-        for (;;) {
-            const DWORD signalled = WaitForMultipleObjects(2, handles, FALSE, 200);
-            if (signalled == WAIT_OBJECT_0) {
-                return;
-            }
-            if (signalled == WAIT_FAILED) {
-                m_error(lastErrorOr(hrFail));
-                return;
-            }
-            m_diagnostics.noteWakeup(nowNs());
-            const HResult hr = drain(pipeline);
-            if (hr == 1) {
-                return;
-            }
-            if (failed(hr)) {
-                m_error(hr);
-                return;
+            if (!stream_core::deliver(pipeline.process(delay, anotherWaiting), m_output, m_diagnostics)) {
+                return hrEndQuietly;
             }
         }
     }
@@ -523,8 +507,6 @@ private:
     AudioDiagnostics &m_diagnostics;
     IAudioClient *m_client = nullptr;
     IAudioCaptureClient *m_capture = nullptr;
-    HANDLE m_bufferEvent = nullptr;
-    HANDLE m_stopEvent = nullptr;
     std::int32_t m_sampleRate = 0;
     std::uint32_t m_channels = 0;
     std::uint32_t m_blockAlign = 0;
@@ -533,11 +515,10 @@ private:
     std::int32_t m_latencyMs = 0;
     std::int32_t m_devicePeriodMs = 0;
     std::int32_t m_bufferMs = 0;
-    bool m_started = false;
-    std::thread m_thread;
     std::unique_ptr<VoiceProcessor> m_processor;
+    std::unique_ptr<stream_core::CapturePipeline> m_pipeline;
     OutputCallback m_output;
-    ErrorCallback m_error;
+    StreamEventThread m_events;
 };
 
 class WasapiStreamBackend final : public AudioStreamBackend
