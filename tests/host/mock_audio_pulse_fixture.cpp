@@ -1,8 +1,6 @@
 #include "mock_audio_pulse_fixture.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QStandardPaths>
+#include <QProcess>
 
 #include <cmath>
 #include <cstring>
@@ -17,13 +15,6 @@ MockAudioPulseDaemon::MockAudioPulseDaemon()
 
 MockAudioPulseDaemon::~MockAudioPulseDaemon()
 {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
     if (m_hadPreviousServer) {
         qputenv("PULSE_SERVER", m_previousServer);
     } else {
@@ -31,67 +22,21 @@ MockAudioPulseDaemon::~MockAudioPulseDaemon()
     }
 }
 
-QString MockAudioPulseDaemon::serverAddress() const
-{
-    return QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("native"));
-}
-
 bool MockAudioPulseDaemon::start(QString *why)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (program.isEmpty() || !m_dir.isValid()) {
-        *why = QStringLiteral("pulseaudio is not installed");
+    if (!m_server.start()) {
+        *why = m_server.error();
         return false;
     }
-    QFile script(m_dir.filePath(QStringLiteral("default.pa")));
-    if (!script.open(QIODevice::WriteOnly)) {
-        *why = QStringLiteral("cannot write the daemon's script");
+    // Chosen, not merely the only ones: a device added later then becomes the default only when a
+    // test says so.
+    const QString sink = QLatin1String(CapturePulseServer::sinkName);
+    if (!pactl({ QStringLiteral("set-default-sink"), sink }) || !pactl({ QStringLiteral("set-default-source"), sink + QStringLiteral(".monitor") })) {
+        *why = QStringLiteral("the daemon's default devices could not be set");
         return false;
     }
-    script.write(QStringLiteral("load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
-                                "load-module module-null-sink sink_name=mock_sink rate=48000\n"
-                                "set-default-sink mock_sink\n"
-                                "set-default-source mock_sink.monitor\n")
-                     .arg(m_dir.filePath(QStringLiteral("native")))
-                     .toUtf8());
-    script.close();
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_dir.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.filePath(QStringLiteral("state")));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    m_daemon.setProcessEnvironment(environment);
-    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-    m_daemon.start(program,
-        { QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-            QStringLiteral("--disable-shm=true"), QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=info") });
-    QByteArray log;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (m_daemon.state() == QProcess::NotRunning) {
-            break;
-        }
-        m_daemon.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-        log += m_daemon.readAll();
-        if (log.contains("Daemon startup complete")) {
-            qputenv("PULSE_SERVER", serverAddress().toUtf8());
-            return true;
-        }
-    }
-    *why = QStringLiteral("the daemon did not start: ") + QString::fromUtf8(log.right(2000));
-    return false;
-}
-
-bool MockAudioPulseDaemon::pactl(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PULSE_SERVER"), serverAddress());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("pactl"), arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    qputenv("PULSE_SERVER", m_server.server().toUtf8());
+    return true;
 }
 
 std::vector<std::int16_t> synthesizeSpeech(const QString &voice, const QString &text, int rate)

@@ -1,12 +1,10 @@
 #pragma once
 
-// A PulseAudio daemon of the mock-interview audio tests' own: a null sink as the default output and
-// its monitor as the default input, in a temporary runtime folder, reachable only through its own
-// socket. The process's PULSE_SERVER points at it while the fixture lives.
+// The desktop capture tests' PulseAudio daemon for the mock-interview audio tests: its null sink the
+// default output and the sink's monitor the default input; the process's PULSE_SERVER points at it
+// while it lives.
 
-#include <QProcess>
-#include <QString>
-#include <QTemporaryDir>
+#include "audio_capture_pulse_server.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,16 +19,13 @@ public:
     MockAudioPulseDaemon(const MockAudioPulseDaemon &) = delete;
     MockAudioPulseDaemon &operator=(const MockAudioPulseDaemon &) = delete;
 
-    // Starts the daemon and waits (at most 10 s) until it accepts clients. False, with the reason,
-    // when it could not start.
+    // Starts the daemon and points PULSE_SERVER at it. False, with the reason, when it could not start.
     bool start(QString *why);
-    [[nodiscard]] QString serverAddress() const;
     // Runs pactl against this daemon; true when it succeeded.
-    bool pactl(const QStringList &arguments);
+    bool pactl(const QStringList &arguments) { return !m_server.pactl(arguments).isNull(); }
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
+    CapturePulseServer m_server;
     QByteArray m_previousServer;
     bool m_hadPreviousServer = false;
 };
