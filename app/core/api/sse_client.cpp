@@ -125,13 +125,7 @@ void SseClient::handleReadyRead()
     try {
         m_parser.feed(bytes, events);
     } catch (const std::exception &) {
-        // The events before the fault first; a listener may drop the client meanwhile.
-        const std::exception_ptr error = std::current_exception();
-        const QPointer<SseClient> self(this);
-        deliver(events);
-        if (self) {
-            fail(error);
-        }
+        deliverThenFail(events, std::current_exception());
         return;
     }
     deliver(events);
@@ -158,13 +152,7 @@ void SseClient::handleFinished()
         m_parser.feed(reply->readAll(), events);
         events += m_parser.finish();
     } catch (const std::exception &) {
-        // The events before the fault first; a listener may drop the client meanwhile.
-        const std::exception_ptr error = std::current_exception();
-        const QPointer<SseClient> self(this);
-        deliver(events);
-        if (self) {
-            fail(error);
-        }
+        deliverThenFail(events, std::current_exception());
         return;
     }
     deliver(events);
@@ -180,6 +168,16 @@ void SseClient::deliver(const QList<SseEvent> &events)
             return;
         }
         m_controller->add(event);
+    }
+}
+
+void SseClient::deliverThenFail(const QList<SseEvent> &events, std::exception_ptr error)
+{
+    // The events before the fault first; a listener may drop the client meanwhile.
+    const QPointer<SseClient> self(this);
+    deliver(events);
+    if (self) {
+        fail(std::move(error));
     }
 }
 

@@ -46,6 +46,8 @@ private:
     void handleReadyRead();
     void handleFinished();
     void deliver(const QList<SseEvent> &events);
+    // The events completed before a fault, then the fault itself (if the client is still there).
+    void deliverThenFail(const QList<SseEvent> &events, std::exception_ptr error);
     void fail(std::exception_ptr error);
 
     QNetworkAccessManager &m_network;
