@@ -30,7 +30,7 @@ const QString kDesktopAudioLost = QStringLiteral("桌面音频采集已中断，
 const QString kDesktopStillStopping = QStringLiteral("Desktop audio from the previous session is still shutting down");
 constexpr qint64 kInsufficientPointsCode = 407002;
 
-using Completion = detail::SessionCompletion;
+using Completion = OneShotCompletion;
 using CompletionRef = std::shared_ptr<Completion>;
 
 InterviewSessionStartOperationResult outcome(InterviewSessionStartOutcome outcome, Result<void> result)
