@@ -9,6 +9,21 @@
 
 namespace vq {
 
+HeaderList uploadTargetHeaders(const QMap<QString, QString> &headers)
+{
+    HeaderList out;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        out.append({ it.key().toUtf8(), it.value().toUtf8() });
+    }
+    return out;
+}
+
+QByteArray uploadTargetMethod(const QString &method)
+{
+    const QString trimmed = method.trimmed();
+    return trimmed.isEmpty() ? QByteArray("PUT") : trimmed.toUtf8();
+}
+
 bool isAcceptableUploadTarget(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
