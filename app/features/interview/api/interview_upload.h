@@ -14,6 +14,10 @@
 
 namespace vq {
 
+// Whether `url` is an absolute address without user info, over `secureScheme`, or over
+// `plainScheme` to this machine's loopback (where the fake cloud of the tests listens).
+[[nodiscard]] bool isSecureOrLoopbackUrl(const QUrl &url, const QString &secureScheme, const QString &plainScheme);
+
 // Whether documents and images may be sent to `url`, an address the server issued: https only, or
 // plain http to this machine's loopback (where the fake cloud of the tests listens). Anything else
 // would hand the user's files to whoever can read the network.
