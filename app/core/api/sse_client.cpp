@@ -125,7 +125,7 @@ void SseClient::handleReadyRead()
     try {
         m_parser.feed(bytes, events);
     } catch (const std::exception &) {
-        deliverThenFail(events, std::current_exception());
+        deliverThenEnd(events, std::current_exception());
         return;
     }
     deliver(events);
@@ -148,15 +148,14 @@ void SseClient::handleFinished()
         return;
     }
     QList<SseEvent> events;
+    std::exception_ptr error;
     try {
         m_parser.feed(reply->readAll(), events);
         events += m_parser.finish();
     } catch (const std::exception &) {
-        deliverThenFail(events, std::current_exception());
-        return;
+        error = std::current_exception();
     }
-    deliver(events);
-    close();
+    deliverThenEnd(events, error);
 }
 
 void SseClient::deliver(const QList<SseEvent> &events)
@@ -171,13 +170,18 @@ void SseClient::deliver(const QList<SseEvent> &events)
     }
 }
 
-void SseClient::deliverThenFail(const QList<SseEvent> &events, std::exception_ptr error)
+void SseClient::deliverThenEnd(const QList<SseEvent> &events, std::exception_ptr error)
 {
-    // The events before the fault first; a listener may drop the client meanwhile.
+    // The events first; a listener may drop the client meanwhile.
     const QPointer<SseClient> self(this);
     deliver(events);
-    if (self) {
+    if (!self) {
+        return;
+    }
+    if (error) {
         fail(std::move(error));
+    } else {
+        close();
     }
 }
 
