@@ -175,6 +175,18 @@ struct Route {
 
     // The usual JSON content type of REST bodies.
     static QByteArray restJson() { return "application/json; charset=utf-8"; }
+    // A route of the signed-in API: `method` on `path`, with a REST JSON body when `withBody`.
+    static Route bearer(const QByteArray &method, const QString &path, bool withBody = false)
+    {
+        Route route;
+        route.method = method;
+        route.path = path;
+        route.auth = Auth::Bearer;
+        if (withBody) {
+            route.jsonContentType = restJson();
+        }
+        return route;
+    }
 };
 
 // Area of the fake cloud: a group of endpoints and their state (one file per API area). Areas are

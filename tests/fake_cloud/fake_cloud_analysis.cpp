@@ -9,15 +9,6 @@ namespace vq::test {
 
 namespace {
 
-Route analysisRoute(const QString &path)
-{
-    Route route;
-    route.method = "GET";
-    route.path = path;
-    route.auth = Auth::Bearer;
-    return route;
-}
-
 QJsonObject attemptJson(const FakeAnalysisCloud::Attempt &attempt)
 {
     QJsonObject object{{QStringLiteral("id"), attempt.id}, {QStringLiteral("status"), attempt.status}};
@@ -51,10 +42,10 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
             exchange.respondOk(attemptJson(*found));
         };
     };
-    cloud.route(analysisRoute(QStringLiteral("/api/jd-analysis/attempts/{id}")), byId(false));
-    cloud.route(analysisRoute(QStringLiteral("/api/resume-analysis/attempts/{id}")), byId(true));
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/jd-analysis/attempts/{id}")), byId(false));
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/resume-analysis/attempts/{id}")), byId(true));
 
-    Route jobs = analysisRoute(QStringLiteral("/api/jd-analysis/attempts"));
+    Route jobs = Route::bearer("GET", QStringLiteral("/api/jd-analysis/attempts"));
     jobs.query = {QStringLiteral("page")};
     jobs.requiredQuery = {QStringLiteral("page")};
     cloud.route(jobs, [this](Exchange &exchange) {
@@ -75,7 +66,7 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject{{QStringLiteral("attempts"), items}, {QStringLiteral("total_pages"), pages}});
     });
 
-    Route list = analysisRoute(QStringLiteral("/api/resume-analysis/attempts"));
+    Route list = Route::bearer("GET", QStringLiteral("/api/resume-analysis/attempts"));
     list.query = {QStringLiteral("page"), QStringLiteral("resume_id")};
     list.requiredQuery = {QStringLiteral("page"), QStringLiteral("resume_id")};
     cloud.route(list, [this](Exchange &exchange) {

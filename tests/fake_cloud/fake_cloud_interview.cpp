@@ -11,18 +11,6 @@ namespace {
 
 const QString kMainNode = QStringLiteral("main");
 
-Route interviewRoute(const QByteArray &method, const QString &path, bool withBody = false)
-{
-    Route route;
-    route.method = method;
-    route.path = path;
-    route.auth = Auth::Bearer;
-    if (withBody) {
-        route.jsonContentType = Route::restJson();
-    }
-    return route;
-}
-
 bool isDigits(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
@@ -124,7 +112,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
 
     // --- Resumes ---------------------------------------------------------------------------------
 
-    Route list = interviewRoute("GET", QStringLiteral("/api/resumes"));
+    Route list = Route::bearer("GET", QStringLiteral("/api/resumes"));
     list.requiredQuery = { QStringLiteral("page") };
     list.check = [](const RecordedRequest &request) {
         const QString page = request.queryValue(QStringLiteral("page"));
@@ -142,7 +130,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("total_pages"), totalPages }, { QStringLiteral("resumes"), items } });
     });
 
-    Route create = interviewRoute("POST", QStringLiteral("/api/resumes"), true);
+    Route create = Route::bearer("POST", QStringLiteral("/api/resumes"), true);
     create.check = [](const RecordedRequest &request) {
         QStringList problems = checkBodyKeys(request, { QStringLiteral("title") });
         if (!request.json().toObject().value(QStringLiteral("title")).isString()) {
@@ -169,10 +157,10 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         };
     };
 
-    cloud.route(interviewRoute("GET", QStringLiteral("/api/resumes/{id}")),
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/resumes/{id}")),
         withResume([this](Exchange &exchange, qsizetype index) { exchange.respondOk(summaryOf(m_resumes[index], true)); }));
 
-    Route update = interviewRoute("PATCH", QStringLiteral("/api/resumes/{id}"), true);
+    Route update = Route::bearer("PATCH", QStringLiteral("/api/resumes/{id}"), true);
     update.check = [](const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         const QString where = request.describe() + QStringLiteral(": ");
@@ -199,14 +187,14 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         exchange.respondOk();
     }));
 
-    cloud.route(interviewRoute("DELETE", QStringLiteral("/api/resumes/{id}")), withResume([this](Exchange &exchange, qsizetype index) {
+    cloud.route(Route::bearer("DELETE", QStringLiteral("/api/resumes/{id}")), withResume([this](Exchange &exchange, qsizetype index) {
         m_resumes.removeAt(index);
         exchange.respondOk();
     }));
 
     // --- Catalogs --------------------------------------------------------------------------------
 
-    Route languages = interviewRoute("GET", QStringLiteral("/api/interview/languages"));
+    Route languages = Route::bearer("GET", QStringLiteral("/api/interview/languages"));
     languages.requiredQuery = { QStringLiteral("locale") };
     languages.query = { QStringLiteral("edge_node_id") };
     languages.check = [](const RecordedRequest &request) {
@@ -228,7 +216,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         exchange.respondOk(catalogFor(edge.isEmpty() ? kMainNode : edge, exchange.request().queryValue(QStringLiteral("locale"))));
     });
 
-    cloud.route(interviewRoute("GET", QStringLiteral("/api/interview/model_tiers")), [this](Exchange &exchange) {
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/interview/model_tiers")), [this](Exchange &exchange) {
         if (m_modelTiers) {
             exchange.respondOk(*m_modelTiers);
             return;
@@ -244,7 +232,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
                     tier(QStringLiteral("quality"), QStringLiteral("精准"), 2, false) } } });
     });
 
-    cloud.route(interviewRoute("GET", QStringLiteral("/api/interview/session/edge_nodes")), [this](Exchange &exchange) {
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/interview/session/edge_nodes")), [this](Exchange &exchange) {
         QJsonArray nodes;
         if (m_edgeNodes) {
             nodes = *m_edgeNodes;
@@ -264,10 +252,10 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
 
     // --- Hotwords --------------------------------------------------------------------------------
 
-    cloud.route(interviewRoute("GET", QStringLiteral("/api/interview/hotwords")),
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/interview/hotwords")),
         [this](Exchange &exchange) { exchange.respondOk(hotwordsAnswer()); });
 
-    Route replace = interviewRoute("PUT", QStringLiteral("/api/interview/hotwords"), true);
+    Route replace = Route::bearer("PUT", QStringLiteral("/api/interview/hotwords"), true);
     replace.check = [](const RecordedRequest &request) {
         QStringList problems = checkBodyKeys(request, { QStringLiteral("items") });
         const QJsonValue items = request.json().toObject().value(QStringLiteral("items"));
@@ -295,7 +283,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         exchange.respondOk(hotwordsAnswer());
     });
 
-    Route generate = interviewRoute("POST", QStringLiteral("/api/interview/hotwords/generate"), true);
+    Route generate = Route::bearer("POST", QStringLiteral("/api/interview/hotwords/generate"), true);
     generate.keyOrder
         = { { QString(), { QStringLiteral("resume_id"), QStringLiteral("jd_analysis_attempt_id"), QStringLiteral("apply") } } };
     generate.check = [](const RecordedRequest &request) {
@@ -335,7 +323,7 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
 
     // --- Live session ----------------------------------------------------------------------------
 
-    Route prepare = interviewRoute("POST", QStringLiteral("/api/interview/session/edge_prepare"), true);
+    Route prepare = Route::bearer("POST", QStringLiteral("/api/interview/session/edge_prepare"), true);
     sessionQuery(prepare, true);
     prepare.check = [](const RecordedRequest &request) {
         QStringList problems = checkSessionQuery(request);

@@ -14,18 +14,6 @@ const QString kWrittenQuestion = QStringLiteral("/api/interview/written_exam_que
 const QString kWrittenImageUploads = QStringLiteral("/api/interview/written_exam_question/v3/image_uploads");
 constexpr int kPairsPerPage = 10;
 
-Route apiRoute(const QByteArray &method, const QString &path, bool withBody = false)
-{
-    Route route;
-    route.method = method;
-    route.path = path;
-    route.auth = Auth::Bearer;
-    if (withBody) {
-        route.jsonContentType = Route::restJson();
-    }
-    return route;
-}
-
 // The body is an object with exactly `keys` (every one present, nothing else).
 QStringList checkKeys(const QJsonValue &json, const QString &where, const QStringList &keys)
 {
@@ -229,11 +217,11 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     }
 
     // --- Pairs -------------------------------------------------------------------------------------
-    Route list = apiRoute("GET", kQaPairs);
+    Route list = Route::bearer("GET", kQaPairs);
     list.requiredQuery = { QStringLiteral("page") };
     cloud.route(list, [this](Exchange &exchange) { exchange.respondOk(pairsPage(exchange.request().queryValue(QStringLiteral("page")).toInt())); });
 
-    Route store = apiRoute("POST", kQaPairs, true);
+    Route store = Route::bearer("POST", kQaPairs, true);
     store.check = [](const RecordedRequest &request) {
         return checkKeys(request.json(), request.describe(), { QStringLiteral("pairs") })
             + checkPairList(request, QStringLiteral("pairs"), { QStringLiteral("q"), QStringLiteral("a") });
@@ -251,7 +239,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         exchange.respondOk();
     });
 
-    Route update = apiRoute("PUT", kQaPairs, true);
+    Route update = Route::bearer("PUT", kQaPairs, true);
     update.check = [](const RecordedRequest &request) {
         QStringList problems = checkKeys(request.json(), request.describe(), { QStringLiteral("id"), QStringLiteral("q"), QStringLiteral("a") });
         if (!request.json().toObject().value(QStringLiteral("id")).isString()) {
@@ -273,7 +261,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("问答不存在"));
     });
 
-    Route remove = apiRoute("DELETE", kQaPairs, true);
+    Route remove = Route::bearer("DELETE", kQaPairs, true);
     remove.check = [](const RecordedRequest &request) { return checkKeys(request.json(), request.describe(), { QStringLiteral("ids") }); };
     cloud.route(remove, [this](Exchange &exchange) {
         const QStringList ids = texts(exchange.request().json().toObject().value(QStringLiteral("ids")));
@@ -281,10 +269,10 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         exchange.respondOk();
     });
 
-    cloud.route(apiRoute("GET", kQaPairs + QStringLiteral("/limit")), [this](Exchange &exchange) { exchange.respondOk(m_capacity); });
+    cloud.route(Route::bearer("GET", kQaPairs + QStringLiteral("/limit")), [this](Exchange &exchange) { exchange.respondOk(m_capacity); });
 
     // --- Import ------------------------------------------------------------------------------------
-    Route uploads = apiRoute("POST", kImportUploads, true);
+    Route uploads = Route::bearer("POST", kImportUploads, true);
     uploads.check = [](const RecordedRequest &request) {
         QStringList problems = checkKeys(request.json(), request.describe(), { QStringLiteral("name"), QStringLiteral("content_type"), QStringLiteral("size") });
         if (!request.json().toObject().value(QStringLiteral("size")).isDouble()) {
@@ -346,7 +334,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     cloud.route(uploadRoute(writtenUploadPath, [this]() -> const QHash<QString, UploadTarget> & { return m_writtenUploads; }, true),
                 [this](Exchange &exchange) { handleUpload(exchange, m_writtenUploads); });
 
-    Route createBatch = apiRoute("POST", kImportBatches, true);
+    Route createBatch = Route::bearer("POST", kImportBatches, true);
     createBatch.check = [](const RecordedRequest &request) {
         QStringList problems = checkKeys(request.json(), request.describe(), { QStringLiteral("request_id"), QStringLiteral("upload_refs") });
         if (text(request, QStringLiteral("request_id")).isEmpty()) {
@@ -371,7 +359,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         exchange.respondOk(visible(newBatch(requestId, refs)));
     });
 
-    Route listBatches = apiRoute("GET", kImportBatches);
+    Route listBatches = Route::bearer("GET", kImportBatches);
     listBatches.requiredQuery = { QStringLiteral("limit") };
     listBatches.query = { QStringLiteral("status") };
     cloud.route(listBatches, [this](Exchange &exchange) {
@@ -389,7 +377,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("items"), items } });
     });
 
-    cloud.route(apiRoute("GET", kImportBatches + QStringLiteral("/{id}")), [this](Exchange &exchange) {
+    cloud.route(Route::bearer("GET", kImportBatches + QStringLiteral("/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
         auto found = m_batches.find(id);
         if (found == m_batches.end()) {
@@ -408,7 +396,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         exchange.respondOk(visible(*found));
     });
 
-    Route createAttempt = apiRoute("POST", kSaveAttempts, true);
+    Route createAttempt = Route::bearer("POST", kSaveAttempts, true);
     createAttempt.check = [](const RecordedRequest &request) {
         return checkKeys(request.json(), request.describe(), { QStringLiteral("request_id"), QStringLiteral("pairs") })
             + checkPairList(request, QStringLiteral("pairs"), { QStringLiteral("q"), QStringLiteral("a") });
@@ -442,7 +430,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         exchange.respondOk(attempt);
     });
 
-    cloud.route(apiRoute("GET", kSaveAttempts + QStringLiteral("/{id}")), [this](Exchange &exchange) {
+    cloud.route(Route::bearer("GET", kSaveAttempts + QStringLiteral("/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
         if (!m_saveAttempts.contains(id)) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("保存任务不存在"));
@@ -452,7 +440,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     });
 
     // --- Written test ------------------------------------------------------------------------------
-    Route imageUploads = apiRoute("POST", kWrittenImageUploads, true);
+    Route imageUploads = Route::bearer("POST", kWrittenImageUploads, true);
     imageUploads.check = [](const RecordedRequest &request) {
         QStringList problems = checkKeys(request.json(), request.describe(), { QStringLiteral("request_id"), QStringLiteral("files") });
         const QJsonArray files = request.json().toObject().value(QStringLiteral("files")).toArray();
@@ -494,7 +482,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
             { QStringLiteral("image_ref_expires_at"), (m_clockMs / 1000) + 3600 }, { QStringLiteral("uploads"), items } });
     });
 
-    Route answer = apiRoute("POST", kWrittenQuestion, true);
+    Route answer = Route::bearer("POST", kWrittenQuestion, true);
     answer.jsonContentType = QByteArray("application/json");
     answer.requiredHeaders = { { "accept", "text/event-stream" }, { "cache-control", "no-cache" } };
     answer.keyOrder = { { QString(),

@@ -54,18 +54,6 @@ QStringList checkSubscribeBody(const RecordedRequest &request)
     return problems;
 }
 
-Route orderRoute(const QByteArray &method, const QString &path, bool withBody = false)
-{
-    Route route;
-    route.method = method;
-    route.path = path;
-    route.auth = Auth::Bearer;
-    if (withBody) {
-        route.jsonContentType = Route::restJson();
-    }
-    return route;
-}
-
 Route devcloudRoute(const QString &path)
 {
     Route route;
@@ -128,10 +116,10 @@ void FakeOrderCloud::install(FakeCloud &cloud)
 {
     m_cloud = &cloud;
 
-    cloud.route(orderRoute("GET", QStringLiteral("/api/order/points_offer")),
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/order/points_offer")),
         [this](Exchange &exchange) { exchange.respondOk(m_offerData.value_or(QJsonValue(defaultOffer()))); });
 
-    Route subscribe = orderRoute("POST", QStringLiteral("/api/order/subscribe"), true);
+    Route subscribe = Route::bearer("POST", QStringLiteral("/api/order/subscribe"), true);
     subscribe.check = checkSubscribeBody;
     subscribe.keyOrder = { { QString(), { QStringLiteral("processor"), QStringLiteral("user_agent"), QStringLiteral("type"),
                                           QStringLiteral("discount"), QStringLiteral("quantity") } } };
@@ -177,7 +165,7 @@ void FakeOrderCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("pay_url"), order.payUrl }, { QStringLiteral("order"), order.id } });
     });
 
-    cloud.route(orderRoute("GET", QStringLiteral("/api/order/status/{id}")), [this](Exchange &exchange) {
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/order/status/{id}")), [this](Exchange &exchange) {
         const QString id = exchange.request().pathParams.value(QStringLiteral("id"));
         auto it = m_orders.find(id);
         if (it == m_orders.end() || it->userId != userOf(exchange.request())) {
@@ -196,7 +184,7 @@ void FakeOrderCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("status"), it->status } });
     });
 
-    cloud.route(orderRoute("GET", QStringLiteral("/api/order/apple/purchase-context")),
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/order/apple/purchase-context")),
         [this](Exchange &exchange) { exchange.respondOk(QJsonObject { { QStringLiteral("app_account_token"), m_appAccountToken } }); });
 }
 

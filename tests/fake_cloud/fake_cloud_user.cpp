@@ -287,7 +287,7 @@ void FakeUserCloud::seedDemo(FakeCloud &cloud)
 {
     Q_UNUSED(cloud);
     const QString userId
-        = addAccount(QStringLiteral("+8613800138000"), QStringLiteral("demo-password"), QStringLiteral("demo@example.com"));
+        = addAccount(QLatin1String(demoPhone), QStringLiteral("demo-password"), QStringLiteral("demo@example.com"));
     m_accounts[userId].point = 1200;
     addPromotionCode(QStringLiteral("DEMO500"), QStringLiteral("five_hundred_points"));
 }

@@ -54,7 +54,9 @@ public:
     static void serveCaptchaClient(FakeCloud &cloud);
 
     void install(FakeCloud &cloud) override;
+    // The demo account (demoPhone, password "demo-password", 1200 points) and a promotion code.
     void seedDemo(FakeCloud &cloud) override;
+    static constexpr auto demoPhone = "+8613800138000";
 
     // An account that can sign in by password (and by code). Returns its user id.
     QString addAccount(const QString &phone, const QString &password, const QString &email = {});

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     auto &users = cloud.area<FakeUserCloud>();
     const qint64 demoPoints = parser.value(pointsOption).toLongLong();
     const int pointsPerMinute = std::max(0, parser.value(rateOption).toInt());
-    if (const auto demo = users.accountOfPhone(QStringLiteral("+8613800138000"))) {
+    if (const auto demo = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))) {
         users.addPoints(demo->userId, demoPoints - demo->point);
     }
     // Every live-interview socket gets a scripted interviewer that charges the account it belongs

@@ -125,13 +125,7 @@ void SseClient::handleReadyRead()
     try {
         m_parser.feed(bytes, events);
     } catch (const std::exception &) {
-        // The events before the fault first; a listener may drop the client meanwhile.
-        const std::exception_ptr error = std::current_exception();
-        const QPointer<SseClient> self(this);
-        deliver(events);
-        if (self) {
-            fail(error);
-        }
+        deliverThenEnd(events, std::current_exception());
         return;
     }
     deliver(events);
@@ -154,21 +148,14 @@ void SseClient::handleFinished()
         return;
     }
     QList<SseEvent> events;
+    std::exception_ptr error;
     try {
         m_parser.feed(reply->readAll(), events);
         events += m_parser.finish();
     } catch (const std::exception &) {
-        // The events before the fault first; a listener may drop the client meanwhile.
-        const std::exception_ptr error = std::current_exception();
-        const QPointer<SseClient> self(this);
-        deliver(events);
-        if (self) {
-            fail(error);
-        }
-        return;
+        error = std::current_exception();
     }
-    deliver(events);
-    close();
+    deliverThenEnd(events, error);
 }
 
 void SseClient::deliver(const QList<SseEvent> &events)
@@ -180,6 +167,21 @@ void SseClient::deliver(const QList<SseEvent> &events)
             return;
         }
         m_controller->add(event);
+    }
+}
+
+void SseClient::deliverThenEnd(const QList<SseEvent> &events, std::exception_ptr error)
+{
+    // The events first; a listener may drop the client meanwhile.
+    const QPointer<SseClient> self(this);
+    deliver(events);
+    if (!self) {
+        return;
+    }
+    if (error) {
+        fail(std::move(error));
+    } else {
+        close();
     }
 }
 

@@ -46,6 +46,9 @@ private:
     void handleReadyRead();
     void handleFinished();
     void deliver(const QList<SseEvent> &events);
+    // The events, then the end of the stream (if the client is still there): the fault that
+    // stopped it, or the close when there is none.
+    void deliverThenEnd(const QList<SseEvent> &events, std::exception_ptr error);
     void fail(std::exception_ptr error);
 
     QNetworkAccessManager &m_network;

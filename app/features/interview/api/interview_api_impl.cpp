@@ -1,11 +1,11 @@
 #include "interview_api_impl.h"
 #include "interview_api_reply.h"
+#include "interview_upload.h"
 
 #include "interview_json.h"
 #include "utils/exceptions.h"
 #include "utils/type_error.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -221,20 +221,8 @@ QCoro::Task<Result<qint64>> InterviewApiImpl::getUserBalance()
 
 bool InterviewApiImpl::isAllowedEdgeWebSocketUrl(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
-        return false;
-    }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QStringLiteral("wss")) {
-        return true;
-    }
-    if (scheme != QStringLiteral("ws")) {
-        return false;
-    }
     // Plain ws only to this machine (a local test cloud).
-    const QString host = url.host().toLower();
-    return host == QStringLiteral("localhost") || QHostAddress(host).isLoopback();
+    return isSecureOrLoopbackUrl(QUrl(text, QUrl::StrictMode), QStringLiteral("wss"), QStringLiteral("ws"));
 }
 
 QCoro::Task<Result<InterviewEdgePrepareResponseApiModel>>

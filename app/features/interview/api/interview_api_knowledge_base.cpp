@@ -14,6 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <algorithm>
+
 namespace vq {
 
 namespace {
@@ -148,19 +150,17 @@ QCoro::Task<Result<void>> InterviewApiImpl::uploadKnowledgeImportFile(KnowledgeI
 
     // The target's headers go out as given (they are part of its signature); the file's content
     // type only when the target names none.
-    HeaderList headers;
-    bool hasContentType = false;
-    for (auto it = target.headers.cbegin(); it != target.headers.cend(); ++it) {
-        headers.append({ it.key().toUtf8(), it.value().toUtf8() });
-        hasContentType = hasContentType || it.key().compare(QStringLiteral("content-type"), Qt::CaseInsensitive) == 0;
-    }
+    HeaderList headers = uploadTargetHeaders(target.headers);
+    const bool hasContentType = std::any_of(target.headers.keyBegin(), target.headers.keyEnd(), [](const QString &name) {
+        return name.compare(QStringLiteral("content-type"), Qt::CaseInsensitive) == 0;
+    });
     if (!hasContentType) {
         headers.append({ "content-type", file.contentType.toUtf8() });
     }
     QNetworkRequest request = makeNetworkRequest(url, headers);
     request.setHeader(QNetworkRequest::ContentLengthHeader, file.size);
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    const QByteArray method = target.method.trimmed().isEmpty() ? QByteArray("PUT") : target.method.trimmed().toUtf8();
+    const QByteArray method = uploadTargetMethod(target.method);
 
     report(0.0);
     if (isCancelled()) {

@@ -121,13 +121,9 @@ QCoro::Task<Step<bool>> putWrittenQuestionImage(std::shared_ptr<WrittenQuestionC
     if (!isAcceptableUploadTarget(url)) {
         co_return std::make_exception_ptr(Exception(QStringLiteral("image upload target must be an https address")));
     }
-    HeaderList headers;
-    for (auto it = target.headers.cbegin(); it != target.headers.cend(); ++it) {
-        headers.append({ it.key().toUtf8(), it.value().toUtf8() });
-    }
-    const QByteArray method = target.method.trimmed().isEmpty() ? QByteArray("PUT") : target.method.trimmed().toUtf8();
     auto network = std::make_unique<QNetworkAccessManager>();
-    QNetworkReply *reply = sendOnce(*network, makeNetworkRequest(url, headers), method, bytes);
+    QNetworkReply *reply = sendOnce(*network, makeNetworkRequest(url, uploadTargetHeaders(target.headers)),
+                                    uploadTargetMethod(target.method), bytes);
     ReplyOwner owner(reply);
     state->upload = reply;
     if (!reply->isFinished()) {

@@ -9,21 +9,41 @@
 
 namespace vq {
 
-bool isAcceptableUploadTarget(const QUrl &url)
+HeaderList uploadTargetHeaders(const QMap<QString, QString> &headers)
+{
+    HeaderList out;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        out.append({ it.key().toUtf8(), it.value().toUtf8() });
+    }
+    return out;
+}
+
+QByteArray uploadTargetMethod(const QString &method)
+{
+    const QString trimmed = method.trimmed();
+    return trimmed.isEmpty() ? QByteArray("PUT") : trimmed.toUtf8();
+}
+
+bool isSecureOrLoopbackUrl(const QUrl &url, const QString &secureScheme, const QString &plainScheme)
 {
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) {
         return false;
     }
     const QString scheme = url.scheme().toLower();
-    if (scheme == QStringLiteral("https")) {
+    if (scheme == secureScheme) {
         return true;
     }
-    if (scheme != QStringLiteral("http")) {
+    if (scheme != plainScheme) {
         return false;
     }
     const QString host = url.host().toLower();
     const QHostAddress address(host);
     return host == QStringLiteral("localhost") || (!address.isNull() && address.isLoopback());
+}
+
+bool isAcceptableUploadTarget(const QUrl &url)
+{
+    return isSecureOrLoopbackUrl(url, QStringLiteral("https"), QStringLiteral("http"));
 }
 
 StreamedUploadBody::StreamedUploadBody(std::unique_ptr<QIODevice> source, qint64 size, std::function<void(double)> onProgress,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "api/http_request.h"
+
 #include <QByteArray>
 #include <QIODevice>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -11,10 +14,19 @@
 
 namespace vq {
 
+// Whether `url` is an absolute address without user info, over `secureScheme`, or over
+// `plainScheme` to this machine's loopback (where the fake cloud of the tests listens).
+[[nodiscard]] bool isSecureOrLoopbackUrl(const QUrl &url, const QString &secureScheme, const QString &plainScheme);
+
 // Whether documents and images may be sent to `url`, an address the server issued: https only, or
 // plain http to this machine's loopback (where the fake cloud of the tests listens). Anything else
 // would hand the user's files to whoever can read the network.
 [[nodiscard]] bool isAcceptableUploadTarget(const QUrl &url);
+
+// What a server-issued upload target asks of the request: its headers exactly as given (they are
+// part of its signature), and its method, PUT when it names none.
+[[nodiscard]] HeaderList uploadTargetHeaders(const QMap<QString, QString> &headers);
+[[nodiscard]] QByteArray uploadTargetMethod(const QString &method);
 
 // The body of a fixed-length upload, read from `source` one piece at a time so that a file of any
 // size costs one piece of memory. A piece is read only once the network has taken the previous

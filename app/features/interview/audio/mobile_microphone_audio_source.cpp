@@ -3,6 +3,7 @@
 #include "wav_pcm16_encoder.h"
 
 #include "utils/clock.h"
+#include "utils/completion.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
 #include "utils/signal_wait.h"
@@ -41,30 +42,6 @@ Q_SIGNALS:
 private:
     bool m_done = false;
     bool m_received = false;
-    std::exception_ptr m_error;
-};
-
-// An operation in flight (the recovery, the open) that others wait for.
-class MicrophoneOperation : public QObject
-{
-    Q_OBJECT
-public:
-    void finish(std::exception_ptr error = {})
-    {
-        if (m_done) {
-            return;
-        }
-        m_done = true;
-        m_error = std::move(error);
-        Q_EMIT finished();
-    }
-    [[nodiscard]] bool done() const { return m_done; }
-    [[nodiscard]] std::exception_ptr error() const { return m_error; }
-Q_SIGNALS:
-    void finished();
-
-private:
-    bool m_done = false;
     std::exception_ptr m_error;
 };
 
@@ -175,10 +152,10 @@ QCoro::Task<void> waitFirstChunk(std::shared_ptr<detail::MicrophoneFirstChunk> f
     }
 }
 
-QCoro::Task<void> waitOperation(std::shared_ptr<detail::MicrophoneOperation> operation)
+QCoro::Task<void> waitOperation(std::shared_ptr<OneShotCompletion> operation)
 {
-    if (operation && !operation->done()) {
-        co_await waitForSignalOrDestroyed(operation.get(), &detail::MicrophoneOperation::finished);
+    if (operation && !operation->isDone()) {
+        co_await waitForSignalOrDestroyed(operation.get(), &OneShotCompletion::finished);
     }
 }
 
@@ -290,14 +267,14 @@ QCoro::Task<void> MobileMicrophoneAudioSource::open()
     if (m_recorder) {
         co_return;
     }
-    if (std::shared_ptr<detail::MicrophoneOperation> inFlight = m_open) {
+    if (std::shared_ptr<OneShotCompletion> inFlight = m_open) {
         co_await waitOperation(inFlight);
-        if (inFlight->error()) {
-            std::rethrow_exception(inFlight->error());
+        if (inFlight->failure()) {
+            std::rethrow_exception(inFlight->failure());
         }
         co_return;
     }
-    auto operation = std::make_shared<detail::MicrophoneOperation>();
+    auto operation = std::make_shared<OneShotCompletion>();
     m_open = operation;
     QPointer<MobileMicrophoneAudioSource> self(this);
     std::exception_ptr error;
@@ -309,7 +286,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::open()
     if (self && m_open == operation) {
         m_open.reset();
     }
-    operation->finish(error);
+    operation->settle(error);
     if (error) {
         std::rethrow_exception(error);
     }
@@ -521,9 +498,9 @@ void MobileMicrophoneAudioSource::requestRecovery(Reason reason, std::exception_
     if (!m_running || !isActive() || m_disposed || m_recovery) {
         return;
     }
-    auto operation = std::make_shared<detail::MicrophoneOperation>();
+    auto operation = std::make_shared<OneShotCompletion>();
     m_recovery = operation;
-    auto run = [](QPointer<MobileMicrophoneAudioSource> self, std::shared_ptr<detail::MicrophoneOperation> op, quint64 generation,
+    auto run = [](QPointer<MobileMicrophoneAudioSource> self, std::shared_ptr<OneShotCompletion> op, quint64 generation,
                    Reason why, std::exception_ptr cause) -> QCoro::Task<void> {
         try {
             co_await self->recover(generation, why, std::move(cause));
@@ -532,13 +509,13 @@ void MobileMicrophoneAudioSource::requestRecovery(Reason reason, std::exception_
             if (self && self->m_recovery == op) {
                 self->m_recovery.reset();
             }
-            op->finish();
+            op->settle();
             throw;
         }
         if (self && self->m_recovery == op) {
             self->m_recovery.reset();
         }
-        op->finish();
+        op->settle();
     };
     startDetached(run(QPointer(this), operation, m_startGeneration, reason, std::move(error)), "microphone recovery");
 }
@@ -756,7 +733,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::stop(bool flush)
     const quint64 generation = ++m_startGeneration;
     m_watchdog->stop();
     QPointer<MobileMicrophoneAudioSource> self(this);
-    if (const std::shared_ptr<detail::MicrophoneOperation> recovery = m_recovery) {
+    if (const std::shared_ptr<OneShotCompletion> recovery = m_recovery) {
         // A rebuild waiting for its first chunk learns at once that nobody wants it any more,
         // instead of holding the stop for up to its full wait.
         if (const std::shared_ptr<detail::MicrophoneFirstChunk> first = m_firstChunk) {
@@ -767,7 +744,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::stop(bool flush)
     if (!self) {
         co_return;
     }
-    if (const std::shared_ptr<detail::MicrophoneOperation> opening = m_open) {
+    if (const std::shared_ptr<OneShotCompletion> opening = m_open) {
         co_await waitOperation(opening); // its failure is the opener's
     }
     // A start (or another stop) that came while this one waited owns the recorder now: a late

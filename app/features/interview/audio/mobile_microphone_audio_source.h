@@ -17,10 +17,10 @@ namespace vq {
 
 class AppTimer;
 class Clock;
+class OneShotCompletion;
 
 namespace detail {
 class MicrophoneFirstChunk;
-class MicrophoneOperation;
 } // namespace detail
 
 // The phone's own microphone for a single-stream interview: 16 kHz mono 16-bit PCM from a
@@ -132,8 +132,8 @@ private:
     std::unique_ptr<AppTimer> m_sendTimer;
     std::unique_ptr<AppTimer> m_watchdog;
 
-    std::shared_ptr<detail::MicrophoneOperation> m_recovery;
-    std::shared_ptr<detail::MicrophoneOperation> m_open;
+    std::shared_ptr<OneShotCompletion> m_recovery;
+    std::shared_ptr<OneShotCompletion> m_open;
 
     bool m_running = false;
     bool m_capturing = false;

@@ -19,11 +19,7 @@ auto mappedOrError(QCoro::Task<Result<Wire>> call, Convert convert) -> QCoro::Ta
     if (wire.isError()) {
         co_return Result<Domain>::error(wire.error());
     }
-    try {
-        co_return Result<Domain>::ok(convert(wire.value()));
-    } catch (const std::exception &) {
-        co_return Result<Domain>::error(std::current_exception());
-    }
+    co_return catchingResult<Domain>([&] { return convert(wire.value()); });
 }
 
 } // namespace

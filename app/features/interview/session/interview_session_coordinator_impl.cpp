@@ -13,7 +13,6 @@
 #include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 #include "utils/timeout_exception.h"
-#include "utils/type_error.h"
 
 #include <QMetaMethod>
 #include <QUuid>
@@ -31,7 +30,7 @@ const QString kDesktopAudioLost = QStringLiteral("桌面音频采集已中断，
 const QString kDesktopStillStopping = QStringLiteral("Desktop audio from the previous session is still shutting down");
 constexpr qint64 kInsufficientPointsCode = 407002;
 
-using Completion = detail::SessionCompletion;
+using Completion = OneShotCompletion;
 using CompletionRef = std::shared_ptr<Completion>;
 
 InterviewSessionStartOperationResult outcome(InterviewSessionStartOutcome outcome, Result<void> result)
@@ -78,16 +77,6 @@ QString shownErrorText(const std::exception_ptr &error)
     }
 }
 
-// Everything an error text can be; never escapes as an exception.
-QString anyErrorText(const std::exception_ptr &error)
-{
-    try {
-        return exceptionText(error);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QCoro::Task<void> awaitCompletion(CompletionRef completion)
 {
     if (!completion->isDone()) {
@@ -111,7 +100,7 @@ QCoro::Task<void> whenAll(std::vector<QCoro::Task<void>> tasks)
             try {
                 co_await std::move(t);
             } catch (...) {
-                qCDebug(lcInterviewSessionCoordinator) << "A release failed:" << anyErrorText(std::current_exception());
+                qCDebug(lcInterviewSessionCoordinator) << "A release failed:" << exceptionText(std::current_exception());
             }
             c->settle();
         };
@@ -431,8 +420,6 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         trackInterviewAction(QStringLiteral("start_result"), mode, {{QStringLiteral("screen"), kScreen}},
                              QStringLiteral("success"));
         co_return outcome(InterviewSessionStartOutcome::started, Result<void>::ok());
-    } catch (const TypeError &) {
-        escaped = std::current_exception();
     } catch (...) {
         escaped = std::current_exception();
     }
@@ -445,7 +432,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         co_await cleanupPendingStartResources(transport, false, false);
         co_return superseded();
     }
-    const QString message = QStringLiteral("Failed to start interview copilot session: ") + anyErrorText(escaped);
+    const QString message = QStringLiteral("Failed to start interview copilot session: ") + exceptionText(escaped);
     co_await cleanupPendingStartResources(transport, desktopStarted, microphoneStarted);
     if (!self) {
         co_return superseded();
@@ -497,8 +484,6 @@ QCoro::Task<Result<void>> InterviewSessionCoordinatorImpl::startDesktopAudioSour
     std::exception_ptr failure;
     try {
         co_await source->start();
-    } catch (const TypeError &) {
-        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -527,7 +512,7 @@ QString InterviewSessionCoordinatorImpl::describeDesktopAudioError(const std::ex
     } catch (const InterviewAudioSourceException &e) {
         return e.message();
     } catch (...) {
-        return QStringLiteral("Desktop audio capture failed: ") + anyErrorText(error);
+        return QStringLiteral("Desktop audio capture failed: ") + exceptionText(error);
     }
 }
 
@@ -544,7 +529,7 @@ QCoro::Task<bool> InterviewSessionCoordinatorImpl::startMicrophoneRecording()
         co_await m_microphoneSource.start();
         started = true;
     } catch (...) {
-        qCInfo(lcInterviewSessionCoordinator) << "Microphone start failed:" << anyErrorText(std::current_exception());
+        qCInfo(lcInterviewSessionCoordinator) << "Microphone start failed:" << exceptionText(std::current_exception());
     }
     if (!self) {
         co_return false;
@@ -580,12 +565,9 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::awaitStar
         std::optional<Result<WebSocketChannel>> outcome;
         try {
             outcome.emplace(co_await std::move(connection));
-        } catch (const TypeError &) {
-            outcome.emplace(Result<WebSocketChannel>::error(
-                Exception(label + QStringLiteral(" connection failed: ") + anyErrorText(std::current_exception()))));
         } catch (...) {
             outcome.emplace(Result<WebSocketChannel>::error(
-                Exception(label + QStringLiteral(" connection failed: ") + anyErrorText(std::current_exception()))));
+                Exception(label + QStringLiteral(" connection failed: ") + exceptionText(std::current_exception()))));
         }
         if (!r->done.isDone()) {
             r->result = std::move(outcome);
@@ -1265,8 +1247,6 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::runClose(CompletionRef comple
     std::exception_ptr failure;
     try {
         co_await closeCurrentResources(generation, flushRecording, stopMicrophone);
-    } catch (const TypeError &) {
-        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -1352,10 +1332,8 @@ InterviewSessionCoordinatorImpl::CompletionRef InterviewSessionCoordinatorImpl::
                       quint64 key, const char *label) -> QCoro::Task<void> {
         try {
             co_await std::move(a);
-        } catch (const TypeError &) {
-            qCDebug(lcInterviewSessionCoordinator) << label << "failed:" << anyErrorText(std::current_exception());
         } catch (...) {
-            qCDebug(lcInterviewSessionCoordinator) << label << "failed:" << anyErrorText(std::current_exception());
+            qCDebug(lcInterviewSessionCoordinator) << label << "failed:" << exceptionText(std::current_exception());
         }
         if (owner) {
             owner->m_cleanupRegistry.remove(key);
@@ -1594,7 +1572,7 @@ void InterviewSessionCoordinatorImpl::track(QString event, QList<std::pair<QStri
     try {
         startDetached(m_analytics.track(std::move(event), std::move(properties)), "interview session analytics");
     } catch (...) {
-        qCDebug(lcInterviewSessionCoordinator) << "Analytics event failed:" << anyErrorText(std::current_exception());
+        qCDebug(lcInterviewSessionCoordinator) << "Analytics event failed:" << exceptionText(std::current_exception());
     }
 }
 
@@ -1605,7 +1583,7 @@ void InterviewSessionCoordinatorImpl::trackInterviewAction(const QString &action
     try {
         startDetached(m_analytics.trackInterviewAction(action, mode, properties, result), "interview session analytics");
     } catch (...) {
-        qCDebug(lcInterviewSessionCoordinator) << "Analytics event failed:" << anyErrorText(std::current_exception());
+        qCDebug(lcInterviewSessionCoordinator) << "Analytics event failed:" << exceptionText(std::current_exception());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "interview_session_transport.h"
 
 #include "api/web_socket_channel.h"
+#include "utils/completion.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -32,34 +33,6 @@ struct InterviewSessionCoordinatorOptions {
     // records and as failed once it reports a failure.
     InterviewSessionMicrophone *microphone = nullptr;
 };
-
-namespace detail {
-// A one-time completion several waiters share: a close in flight, a start in flight, an owned
-// clean-up, a start's cancellation signal.
-class SessionCompletion : public QObject
-{
-    Q_OBJECT
-
-public:
-    [[nodiscard]] bool isDone() const { return m_done; }
-    [[nodiscard]] const std::exception_ptr &failure() const { return m_failure; }
-    void settle(std::exception_ptr failure = {})
-    {
-        if (!m_done) {
-            m_done = true;
-            m_failure = std::move(failure);
-            Q_EMIT finished();
-        }
-    }
-
-Q_SIGNALS:
-    void finished();
-
-private:
-    bool m_done = false;
-    std::exception_ptr m_failure;
-};
-} // namespace detail
 
 // The coordinator over the interview repository's session socket.
 class InterviewSessionCoordinatorImpl final : public InterviewSessionCoordinator
@@ -102,7 +75,7 @@ private Q_SLOTS:
     void forwardDesktopAudioNotice(const QString &notice);
 
 private:
-    using Completion = detail::SessionCompletion;
+    using Completion = OneShotCompletion;
     using CompletionRef = std::shared_ptr<Completion>;
     using TransportRef = std::shared_ptr<InterviewSessionTransport>;
     struct StartFlight;
