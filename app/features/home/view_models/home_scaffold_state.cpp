@@ -150,8 +150,7 @@ void HomeScaffoldState::openExternal(const QString &path)
 void HomeScaffoldState::logout()
 {
     if (m_services.auth) {
-        startDetached(
-            [](AuthRepository &auth) -> QCoro::Task<void> { co_await auth.logout(); }(*m_services.auth), "sidebar logout");
+        startDetached(m_services.auth->logout(), "sidebar logout");
     }
 }
 
