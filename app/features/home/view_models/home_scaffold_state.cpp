@@ -84,10 +84,10 @@ void HomeScaffoldState::queueProfileRefresh()
     if (m_refreshing) {
         return;
     }
-    startDetached(refreshAfter(nullptr), "sidebar profile");
+    startDetached(refreshProfile(), "sidebar profile");
 }
 
-QCoro::Task<void> HomeScaffoldState::refreshAfter(std::shared_ptr<void>)
+QCoro::Task<void> HomeScaffoldState::refreshProfile()
 {
     const std::weak_ptr<bool> life = m_life;
     m_refreshing = true;
