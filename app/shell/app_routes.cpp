@@ -8,9 +8,7 @@
 #include "home/home_routes.h"
 #include "home/view_models/home_scaffold_state.h"
 #include "landing/landing_routes.h"
-#include "purchase/view_models/paywall_presenter.h"
 #include "settings/settings_routes.h"
-#include "copilot/copilot_routes.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
@@ -27,14 +25,12 @@ const QUrl copilotUnavailableScreen { QLatin1String(shell_qml::CopilotUnavailabl
 using Builder = std::function<std::unique_ptr<RoutePage>(Navigator &, const RouteState &)>;
 
 std::unique_ptr<RoutePage> placeholderPage(Navigator &router, const RouteState &state, const QString &featureZh,
-                                           const QString &featureEn, RoutePage::Transition transition,
-                                           std::function<void()> buyPoints = {})
+                                           const QString &featureEn, RoutePage::Transition transition)
 {
     auto page = std::make_unique<RoutePage>(placeholderScreen, state.path());
     page->setTransition(transition);
-    auto *viewModel = new PlaceholderViewModel(router, featureZh, featureEn, state.location.toString());
-    viewModel->setBuyPoints(std::move(buyPoints));
-    page->setInitialProperty(QStringLiteral("viewModel"), viewModel);
+    page->setInitialProperty(QStringLiteral("viewModel"),
+                             new PlaceholderViewModel(router, featureZh, featureEn, state.location.toString()));
     return page;
 }
 
@@ -116,23 +112,8 @@ RouteTable appRouteTable(RouteContext &context)
         page->setInitialProperty(QStringLiteral("scaffoldState"), createHomeScaffoldState(*services, navigator));
         return page;
     };
-    // Until home exists, its stand-in opens the paywall (when the build has one), so
-    // that points can be bought.
-    ServiceRegistry *services = &context.services;
-    auto shellRoute = [&routes, services](QString path, QString zh, QString en) {
-        QString paywallSource;
-        if (path == QLatin1String("/")) {
-            paywallSource = QStringLiteral("home_balance");
-        }
-        routes.push_back({path, {}, true, {}, [zh, en, services, paywallSource](Navigator &router, const RouteState &state) {
-                              std::function<void()> buyPoints;
-                              if (!paywallSource.isEmpty() && services->contains<PaywallPresenter>()) {
-                                  buyPoints = [services, &router, paywallSource] {
-                                      services->get<PaywallPresenter>().showPaywall(router, paywallSource);
-                                  };
-                              }
-                              return placeholderPage(router, state, zh, en, Transition::NoTransition, std::move(buyPoints));
-                          }});
+    auto shellRoute = [&routes](QString path, const QString &zh, const QString &en) {
+        routes.push_back({std::move(path), {}, true, {}, placeholder(zh, en, Transition::NoTransition)});
     };
     shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));
     shellRoute(QStringLiteral("/jd-analysis"), QStringLiteral("岗位分析"), QStringLiteral("Job description analysis"));

@@ -43,6 +43,14 @@ std::function<InterviewJdSelector *(std::optional<InterviewJdAttachment>, QObjec
     };
 }
 
+// Whether Home's messages are shown in Chinese: unless English is chosen.
+std::function<bool()> chineseShown(ServiceRegistry &registry)
+{
+    return [settings = registry.find<AppSettingsProvider>()] {
+        return !settings || settings->languageCode() != QLatin1String("en");
+    };
+}
+
 } // namespace
 
 RouteDefinitions homeRoutes(RouteContext &context)
@@ -72,10 +80,7 @@ RouteDefinitions homeRoutes(RouteContext &context)
                           auto *screenState = new HomeScreenState({navigator, registry->get<AppAnalyticsService>(),
                                                                    registry->find<PaywallPresenter>(), registry->find<HomeRelayController>(),
                                                                    registry->find<VersionRepository>(), registry->find<NotificationManager>(),
-                                                                   [settings = registry->find<AppSettingsProvider>()] {
-                                                                       return !settings || settings->languageCode() != QLatin1String("en");
-                                                                   },
-                                                                   jdSelectorSource(*registry)},
+                                                                   chineseShown(*registry), jdSelectorSource(*registry)},
                                                                   std::move(controller), std::move(questions));
                           if (registry->contains<UserRatingRepository>()) {
                               screenState->setRatingPrompt(
@@ -89,12 +94,9 @@ RouteDefinitions homeRoutes(RouteContext &context)
 
 HomeScaffoldState *createHomeScaffoldState(ServiceRegistry &services, Navigator &navigator)
 {
-    AppSettingsProvider *settings = services.find<AppSettingsProvider>();
     return new HomeScaffoldState({navigator, services.get<UserRepository>(), services.find<AuthRepository>(),
                                   services.find<PaywallPresenter>(), services.find<PointsChangedSignal>(), services.find<UrlLauncher>(),
-                                  services.find<NotificationManager>(), [settings] {
-                                      return !settings || settings->languageCode() != QLatin1String("en");
-                                  }});
+                                  services.find<NotificationManager>(), chineseShown(services)});
 }
 
 } // namespace vq

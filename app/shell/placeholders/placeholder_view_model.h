@@ -4,8 +4,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 namespace vq {
 
 class Navigator;
@@ -22,7 +20,6 @@ class PlaceholderViewModel : public QObject
     Q_PROPERTY(QString featureEn READ featureEn CONSTANT)
     Q_PROPERTY(QString location READ location CONSTANT)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
-    Q_PROPERTY(bool canBuyPoints READ canBuyPoints CONSTANT)
 
 public:
     PlaceholderViewModel(Navigator &router, QString featureZh, QString featureEn, QString location,
@@ -36,17 +33,6 @@ public:
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void goHome();
 
-    // The settings stand-in offers the paywall, so that points can be bought before the settings
-    // screen exists.
-    void setBuyPoints(std::function<void()> buyPoints) { m_buyPoints = std::move(buyPoints); }
-    [[nodiscard]] bool canBuyPoints() const { return bool(m_buyPoints); }
-    Q_INVOKABLE void buyPoints()
-    {
-        if (m_buyPoints) {
-            m_buyPoints();
-        }
-    }
-
 Q_SIGNALS:
     void canGoBackChanged();
 
@@ -55,7 +41,6 @@ private:
     QString m_featureZh;
     QString m_featureEn;
     QString m_location;
-    std::function<void()> m_buyPoints;
 };
 
 } // namespace vq

@@ -99,6 +99,7 @@ Item {
             T.AbstractButton {
                 id: footer
                 objectName: "sidebar-user-footer"
+                Accessible.name: root.scaffoldState.maskedPhone
                 width: parent.width
                 height: 56
                 onClicked: userMenu.open()
@@ -142,6 +143,8 @@ Item {
                     T.Button {
                         id: buy
                         objectName: "sidebar-purchase"
+                        text: L.t("购买", "Purchase")
+                        Accessible.name: buy.text
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         height: 28
@@ -150,7 +153,7 @@ Item {
                         background: Rectangle { radius: 14; color: "#17120E" }
                         contentItem: Text {
                             id: buyLabel
-                            text: L.t("购买", "Purchase")
+                            text: buy.text
                             color: "white"
                             font.pixelSize: 12
                             horizontalAlignment: Text.AlignHCenter
@@ -168,6 +171,8 @@ Item {
                     contentItem: T.ItemDelegate {
                         id: logoutItem
                         objectName: "sidebar-logout"
+                        text: L.t("退出登录", "Logout")
+                        Accessible.name: logoutItem.text
                         implicitHeight: 42
                         onClicked: {
                             userMenu.close()
@@ -179,7 +184,7 @@ Item {
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "logout"; size: 18; color: "#B91C1C" }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: L.t("退出登录", "Logout")
+                                text: logoutItem.text
                                 color: "#B91C1C"
                                 font.pixelSize: 14
                             }

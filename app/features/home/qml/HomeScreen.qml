@@ -70,6 +70,8 @@ Rectangle {
                 T.Button {
                     id: pointsPill
                     objectName: "home-points-pill"
+                    text: (root.controller.balanceKnown ? Number(root.controller.balance).toLocaleString(Qt.locale("en_US"), "f", 0) : "—") + " 点"
+                    Accessible.name: pointsPill.text
                     visible: !root.sidebar
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -85,7 +87,7 @@ Rectangle {
                             AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "bolt"; size: 15; color: "#D97757" }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: (root.controller.balanceKnown ? Number(root.controller.balance).toLocaleString(Qt.locale("en_US"), "f", 0) : "—") + " 点"
+                                text: pointsPill.text
                                 font.pixelSize: 13
                                 font.weight: Font.Medium
                                 color: "#17120E"

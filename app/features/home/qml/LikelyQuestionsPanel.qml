@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Home
 
@@ -99,14 +100,31 @@ Column {
                         color: "#46403A"
                         elide: Text.ElideRight
                     }
-                    Text {
+                    T.AbstractButton {
+                        id: questionButton
                         width: parent.width - 24
                         text: tile.modelData.text
-                        font.pixelSize: 15
-                        lineHeight: 1.55
-                        color: "#17120E"
-                        wrapMode: Text.Wrap
-                        TapHandler { onTapped: root.openQuestion(tile.modelData) }
+                        Accessible.name: questionButton.text
+                        focusPolicy: Qt.TabFocus
+                        padding: 0
+                        implicitHeight: questionText.implicitHeight
+                        onClicked: root.openQuestion(tile.modelData)
+                        Keys.onReturnPressed: questionButton.clicked()
+                        Keys.onEnterPressed: questionButton.clicked()
+                        background: FocusRing {
+                            control: questionButton
+                            controlRadius: 2
+                            shown: questionButton.visualFocus
+                        }
+                        contentItem: Text {
+                            id: questionText
+                            text: questionButton.text
+                            font.pixelSize: 15
+                            lineHeight: 1.55
+                            color: "#17120E"
+                            wrapMode: Text.Wrap
+                            Accessible.ignored: true
+                        }
                     }
                     Item { width: 1; height: 4 }
                     TextLink {

@@ -69,6 +69,7 @@ AdaptiveAppDialog {
         }
         Item { width: 1; height: 12 }
         Text {
+            id: silenceLabel
             text: "说完多久算一句结束：" + root.copilot.silenceTimeout + " 毫秒"
             font.pixelSize: 14
             color: "#17120E"
@@ -76,6 +77,7 @@ AdaptiveAppDialog {
         T.Slider {
             id: silence
             objectName: "silence-slider"
+            Accessible.name: silenceLabel.text
             width: parent.width
             height: 36
             from: 250

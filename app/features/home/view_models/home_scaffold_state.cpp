@@ -84,10 +84,10 @@ void HomeScaffoldState::queueProfileRefresh()
     if (m_refreshing) {
         return;
     }
-    startDetached(refreshAfter(nullptr), "sidebar profile");
+    startDetached(refreshProfile(), "sidebar profile");
 }
 
-QCoro::Task<void> HomeScaffoldState::refreshAfter(std::shared_ptr<void>)
+QCoro::Task<void> HomeScaffoldState::refreshProfile()
 {
     const std::weak_ptr<bool> life = m_life;
     m_refreshing = true;
@@ -150,8 +150,7 @@ void HomeScaffoldState::openExternal(const QString &path)
 void HomeScaffoldState::logout()
 {
     if (m_services.auth) {
-        startDetached(
-            [](AuthRepository &auth) -> QCoro::Task<void> { co_await auth.logout(); }(*m_services.auth), "sidebar logout");
+        startDetached(m_services.auth->logout(), "sidebar logout");
     }
 }
 

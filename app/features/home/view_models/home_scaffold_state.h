@@ -71,7 +71,8 @@ Q_SIGNALS:
     void profileChanged();
 
 private:
-    QCoro::Task<void> refreshAfter(std::shared_ptr<void> previous);
+    // Loads the profile while requests are pending.
+    QCoro::Task<void> refreshProfile();
     QCoro::Task<void> purchaseFlow();
 
     Services m_services;

@@ -38,16 +38,13 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
     connect(m_controller->copilot().loadCommand(), &Command::changed, this, &HomeScreenState::copilotChanged);
     connect(m_controller->copilot().listResumesCommand(), &Command::changed, this, &HomeScreenState::copilotChanged);
     if (m_questions) {
-        connect(m_controller.get(), &HomeInterviewController::changed, this, [this] {
+        const auto updateQuestions = [this] {
             if (m_controller->restored()) {
                 m_questions->update(m_controller->copilot());
             }
-        });
-        connect(&m_controller->copilot(), &CopilotViewModel::changed, this, [this] {
-            if (m_controller->restored()) {
-                m_questions->update(m_controller->copilot());
-            }
-        });
+        };
+        connect(m_controller.get(), &HomeInterviewController::changed, this, updateQuestions);
+        connect(&m_controller->copilot(), &CopilotViewModel::changed, this, updateQuestions);
     }
     connect(&m_controller->copilot(), &CopilotViewModel::errorMessageChanged, this, &HomeScreenState::handleCopilotError);
     startDetached(loadBanner(), "home banner");
@@ -463,9 +460,7 @@ QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forSt
 {
     const std::weak_ptr<bool> life = m_life;
     m_controller->track(QStringLiteral("sound_check_opened"), {{QStringLiteral("for_start"), forStart}});
-    startDetached(
-        [](CopilotViewModel &copilot) -> QCoro::Task<void> { co_await copilot.startNativeAudioCheck(); }(m_controller->copilot()),
-        "home sound check");
+    startDetached(m_controller->copilot().startNativeAudioCheck(), "home sound check");
     Q_EMIT soundCheckRequested(forStart);
     const int answer = co_await qCoro(this, &HomeScreenState::soundCheckAnswered);
     if (life.expired()) {
@@ -615,9 +610,7 @@ void HomeScreenState::createJob()
 
 void HomeScreenState::openMicrophoneSettings()
 {
-    startDetached(
-        [](CopilotViewModel &copilot) -> QCoro::Task<void> { co_await copilot.requestNativeMicrophonePermission(); }(m_controller->copilot()),
-        "home microphone settings");
+    startDetached(m_controller->copilot().requestNativeMicrophonePermission(), "home microphone settings");
 }
 
 void HomeScreenState::setSilenceTimeout(int milliseconds)

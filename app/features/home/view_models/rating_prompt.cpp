@@ -63,18 +63,8 @@ void RatingPrompt::close(int score)
 
 void RatingPrompt::submit(int score, QString feedback, const QString &action)
 {
-    startDetached(
-        [](UserRatingRepository &rating, QString text) -> QCoro::Task<void> { co_await rating.sendFeedback(std::move(text)); }(
-            m_rating, feedbackText(score, feedback, action)),
-        "rating feedback");
-    startDetached(
-        [](UserRatingRepository &rating) -> QCoro::Task<void> {
-            try {
-                co_await rating.markUserHasRated();
-            } catch (...) {
-            }
-        }(m_rating),
-        "rating mark");
+    startDetached(m_rating.sendFeedback(feedbackText(score, feedback, action)), "rating feedback");
+    startDetached(m_rating.markUserHasRated(), "rating mark");
 }
 
 QString RatingPrompt::feedbackText(int score, const QString &feedback, const QString &action)

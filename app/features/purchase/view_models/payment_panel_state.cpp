@@ -3,6 +3,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "qml/web/url_launcher.h"
 #include "utils/clock.h"
+#include "utils/detached_task.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ void PaymentPanelState::start()
 {
     m_creating = true;
     Q_EMIT changed();
-    createOrder(m_processor, m_generation);
+    startDetached(createOrder(m_processor, m_generation), "payment order");
 }
 
 QString PaymentPanelState::text(const char *zh, const char *en) const
@@ -69,7 +70,7 @@ void PaymentPanelState::startOrder(PurchaseRequestProcessor processor)
     m_processor = processor;
     m_creating = true;
     Q_EMIT changed();
-    createOrder(processor, m_generation);
+    startDetached(createOrder(processor, m_generation), "payment order");
 }
 
 QCoro::Task<void> PaymentPanelState::createOrder(PurchaseRequestProcessor processor, quint64 generation)
@@ -93,7 +94,7 @@ QCoro::Task<void> PaymentPanelState::createOrder(PurchaseRequestProcessor proces
     }
     m_order = response.value();
     m_pollTimer = m_clock.createTimer();
-    connect(m_pollTimer.get(), &AppTimer::timeout, this, [this] { poll(); });
+    connect(m_pollTimer.get(), &AppTimer::timeout, this, [this] { startDetached(poll(), "payment status poll"); });
     m_pollTimer->start(pollInterval);
     Q_EMIT changed();
     if (processor == PurchaseRequestProcessor::alipay) {
@@ -140,7 +141,7 @@ void PaymentPanelState::openPayUrl()
 
 void PaymentPanelState::applicationResumed()
 {
-    poll();
+    startDetached(poll(), "payment status poll");
 }
 
 QCoro::Task<void> PaymentPanelState::poll()
@@ -185,7 +186,7 @@ QCoro::Task<void> PaymentPanelState::poll()
 
 void PaymentPanelState::confirmPaid()
 {
-    runConfirmPaid();
+    startDetached(runConfirmPaid(), "payment confirmation");
 }
 
 QCoro::Task<void> PaymentPanelState::runConfirmPaid()

@@ -10,47 +10,11 @@
 #include "analytics/app_analytics_service.h"
 #include "navigation/navigator.h"
 #include "navigation/route_page.h"
+#include "utils/detached_task.h"
 
 #include <QPointer>
 
-#include <QCoro/QCoroSignal>
-
 namespace vq {
-
-namespace {
-
-// Completes with the value the page was closed with, or invalid when it went without one (the
-// awaiter of a destroyed sender would never resume).
-class PageEnd : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit PageEnd(RoutePage *page)
-    {
-        connect(page, &RoutePage::finished, this, [this](const QVariant &result) { settle(result); });
-        connect(page, &QObject::destroyed, this, [this] { settle({}); });
-    }
-    void settle(const QVariant &result)
-    {
-        if (!m_done) {
-            m_done = true;
-            m_result = result;
-            Q_EMIT ended();
-        }
-    }
-    [[nodiscard]] bool done() const { return m_done; }
-    [[nodiscard]] QVariant result() const { return m_result; }
-
-Q_SIGNALS:
-    void ended();
-
-private:
-    bool m_done = false;
-    QVariant m_result;
-};
-
-} // namespace
 
 PaywallPresenter::~PaywallPresenter() = default;
 
@@ -79,7 +43,7 @@ QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QStr
     const std::optional<QString> previous = context.enterScreen(paywall);
     context.setInteractionContext(source);
     if (previous != paywall) {
-        m_services.analytics.trackScreenViewed(paywall, previous);
+        startDetached(m_services.analytics.trackScreenViewed(paywall, previous), "paywall screen view");
     }
 
     QPointer<Navigator> nav(&navigator);
@@ -94,15 +58,11 @@ QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QStr
     // Whatever closes the page (its own buttons, the barrier, a navigation elsewhere).
     QObject::connect(pushed.data(), &RoutePage::finished, state, &PaywallState::markClosed);
 
-    PageEnd end(pushed.data());
     const std::shared_ptr<bool> alive = m_alive;
-    if (!end.done()) {
-        co_await qCoro(&end, &PageEnd::ended);
-    }
+    const QVariant result = co_await RoutePage::resultOf(pushed.data());
     if (!*alive) {
         co_return false;
     }
-    const QVariant result = end.result();
     if (context.screen() == paywall) {
         if (previous && *previous != paywall) {
             context.enterScreen(*previous);
@@ -118,5 +78,3 @@ QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QStr
 }
 
 } // namespace vq
-
-#include "paywall_presenter.moc"

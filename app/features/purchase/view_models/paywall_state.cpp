@@ -1,6 +1,7 @@
 #include "paywall_state.h"
 
 #include "qml/notifications/notification_manager.h"
+#include "utils/detached_task.h"
 
 #include <QVariantMap>
 
@@ -134,7 +135,7 @@ QString PaywallState::paymentTitle() const
 
 void PaywallState::loadOffer()
 {
-    runLoadOffer();
+    startDetached(runLoadOffer(), "paywall offer");
 }
 
 QCoro::Task<void> PaywallState::runLoadOffer()

@@ -1,5 +1,6 @@
 #include "purchase_view_model.h"
 
+#include "utils/detached_task.h"
 #include "utils/exceptions.h"
 
 #include <QPointer>
@@ -237,8 +238,9 @@ QCoro::Task<Result<void>> PurchaseViewModel::runBuyIosProduct(StoreProduct produ
     } catch (...) {
         failure = std::current_exception();
     }
-    analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), method, product.id,
-        sent ? QStringLiteral("success") : QStringLiteral("failure"), base);
+    startDetached(analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), method, product.id,
+                      sent ? QStringLiteral("success") : QStringLiteral("failure"), base),
+        "purchase analytics");
     if (sent) {
         co_return Result<void>::ok();
     }
@@ -278,8 +280,9 @@ QCoro::Task<Result<PurchaseResponse>> PurchaseViewModel::runPurchase(PurchaseReq
     AppAnalyticsService &analytics = m_analytics;
     AnalyticsProperties properties = m_baseProperties;
     Result<PurchaseResponse> response = co_await m_orders.purchase(request);
-    analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), method, planId,
-        response.isOk() ? QStringLiteral("success") : QStringLiteral("failure"), properties);
+    startDetached(analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), method, planId,
+                      response.isOk() ? QStringLiteral("success") : QStringLiteral("failure"), properties),
+        "purchase analytics");
     co_return response;
 }
 
@@ -293,7 +296,7 @@ void PurchaseViewModel::trackPurchaseAction(const QString &action, const std::op
 {
     AnalyticsProperties all = m_baseProperties;
     all.append(properties);
-    m_analytics.trackPurchaseAction(action, paymentMethod, planId, result, all);
+    startDetached(m_analytics.trackPurchaseAction(action, paymentMethod, planId, result, all), "purchase analytics");
 }
 
 } // namespace vq

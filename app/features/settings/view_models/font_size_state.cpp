@@ -27,9 +27,9 @@ void PendingTextTheme::setFontScale(double scale)
     }
 }
 
-QFont PendingTextTheme::style(int role) const
+QFont PendingTextTheme::style(TextStyleRole role) const
 {
-    return AppThemeSpec::font(AppThemeSpec::scaled(TextStyleRole(role), m_fontScale));
+    return AppThemeSpec::font(AppThemeSpec::scaled(role, m_fontScale));
 }
 
 FontSizeState::FontSizeState(AppSettingsProvider &settings, Navigator &navigator, NotificationManager &notifications,

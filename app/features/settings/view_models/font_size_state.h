@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qml/theme/app_theme.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -13,8 +15,8 @@ class AppSettingsProvider;
 class Navigator;
 class NotificationManager;
 
-// The theme's fifteen text styles at a scale of their own: the font size page draws itself with
-// them at the scale on its slider, before anything is saved. The scale applies to the base sizes,
+// The theme's text styles the font size page uses, at a scale of their own: the page draws itself
+// with them at the scale on its slider, before anything is saved. The scale applies to the base sizes,
 // not on top of the saved scale, so the page shows exactly what the whole application will look
 // like once the scale is confirmed.
 class PendingTextTheme : public QObject
@@ -23,21 +25,9 @@ class PendingTextTheme : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the font size page")
     Q_PROPERTY(double fontScale READ fontScale NOTIFY changed)
-    Q_PROPERTY(QFont displayLarge READ displayLarge NOTIFY changed)
-    Q_PROPERTY(QFont displayMedium READ displayMedium NOTIFY changed)
-    Q_PROPERTY(QFont displaySmall READ displaySmall NOTIFY changed)
-    Q_PROPERTY(QFont headlineLarge READ headlineLarge NOTIFY changed)
-    Q_PROPERTY(QFont headlineMedium READ headlineMedium NOTIFY changed)
-    Q_PROPERTY(QFont headlineSmall READ headlineSmall NOTIFY changed)
-    Q_PROPERTY(QFont titleLarge READ titleLarge NOTIFY changed)
-    Q_PROPERTY(QFont titleMedium READ titleMedium NOTIFY changed)
     Q_PROPERTY(QFont titleSmall READ titleSmall NOTIFY changed)
-    Q_PROPERTY(QFont bodyLarge READ bodyLarge NOTIFY changed)
-    Q_PROPERTY(QFont bodyMedium READ bodyMedium NOTIFY changed)
-    Q_PROPERTY(QFont bodySmall READ bodySmall NOTIFY changed)
     Q_PROPERTY(QFont labelLarge READ labelLarge NOTIFY changed)
     Q_PROPERTY(QFont labelMedium READ labelMedium NOTIFY changed)
-    Q_PROPERTY(QFont labelSmall READ labelSmall NOTIFY changed)
 
 public:
     explicit PendingTextTheme(double fontScale, QObject *parent = nullptr);
@@ -45,23 +35,11 @@ public:
     [[nodiscard]] double fontScale() const { return m_fontScale; }
     void setFontScale(double scale);
 
-    // Style `role` (a TextStyleRole) at this scale.
-    [[nodiscard]] QFont style(int role) const;
-    [[nodiscard]] QFont displayLarge() const { return style(0); }
-    [[nodiscard]] QFont displayMedium() const { return style(1); }
-    [[nodiscard]] QFont displaySmall() const { return style(2); }
-    [[nodiscard]] QFont headlineLarge() const { return style(3); }
-    [[nodiscard]] QFont headlineMedium() const { return style(4); }
-    [[nodiscard]] QFont headlineSmall() const { return style(5); }
-    [[nodiscard]] QFont titleLarge() const { return style(6); }
-    [[nodiscard]] QFont titleMedium() const { return style(7); }
-    [[nodiscard]] QFont titleSmall() const { return style(8); }
-    [[nodiscard]] QFont bodyLarge() const { return style(9); }
-    [[nodiscard]] QFont bodyMedium() const { return style(10); }
-    [[nodiscard]] QFont bodySmall() const { return style(11); }
-    [[nodiscard]] QFont labelLarge() const { return style(12); }
-    [[nodiscard]] QFont labelMedium() const { return style(13); }
-    [[nodiscard]] QFont labelSmall() const { return style(14); }
+    // Style `role` at this scale.
+    [[nodiscard]] QFont style(TextStyleRole role) const;
+    [[nodiscard]] QFont titleSmall() const { return style(TextStyleRole::titleSmall); }
+    [[nodiscard]] QFont labelLarge() const { return style(TextStyleRole::labelLarge); }
+    [[nodiscard]] QFont labelMedium() const { return style(TextStyleRole::labelMedium); }
 
 Q_SIGNALS:
     void changed();

@@ -52,6 +52,8 @@ struct AppUpdateDecision {
     // passed over) and for an optional update with a primary URL: the only decisions to act on.
     [[nodiscard]] bool offersUpdate() const;
     [[nodiscard]] bool isForced() const { return action == AppUpdateAction::forceUpdate; }
+    // "current -> target", the versions line of every update dialog.
+    [[nodiscard]] QString versionLine() const { return current.version + QStringLiteral(" -> ") + target.version; }
 
     // The wire answer as a decision: an unknown action is `unsupported`, a time to live below 1
     // becomes 3600.

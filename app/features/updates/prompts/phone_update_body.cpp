@@ -15,11 +15,6 @@ PhoneUpdateBody::PhoneUpdateBody(AppUpdateDecision decision, AndroidAppUpdater &
     updater.reset();
 }
 
-QString PhoneUpdateBody::versionLine() const
-{
-    return m_decision.current.version + QStringLiteral(" -> ") + m_decision.target.version;
-}
-
 PhoneUpdateBody::View PhoneUpdateBody::view() const
 {
     if (!m_updater) {

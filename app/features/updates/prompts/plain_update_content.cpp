@@ -10,11 +10,6 @@ PlainUpdateContent::PlainUpdateContent(AppUpdateDecision decision, UrlLauncher &
     , m_urlLauncher(urlLauncher)
 { }
 
-QString PlainUpdateContent::versionLine() const
-{
-    return m_decision.current.version + QStringLiteral(" -> ") + m_decision.target.version;
-}
-
 void PlainUpdateContent::updateNow()
 {
     if (forced()) {

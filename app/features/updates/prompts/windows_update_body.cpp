@@ -20,11 +20,6 @@ WindowsUpdateBody::WindowsUpdateBody(AppUpdateDecision decision, WindowsAppUpdat
     }
 }
 
-QString WindowsUpdateBody::versionLine() const
-{
-    return m_decision.current.version + QStringLiteral(" -> ") + m_decision.target.version;
-}
-
 WindowsUpdatePhase WindowsUpdateBody::phase() const
 {
     return m_updater ? m_updater->phase() : WindowsUpdatePhase::idle;

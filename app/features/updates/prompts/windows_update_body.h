@@ -45,7 +45,7 @@ public:
 
     [[nodiscard]] QString messageTitle() const { return m_decision.messageTitle; }
     [[nodiscard]] QString messageBody() const { return m_decision.messageBody; }
-    [[nodiscard]] QString versionLine() const;
+    [[nodiscard]] QString versionLine() const { return m_decision.versionLine(); }
     [[nodiscard]] bool forced() const { return m_decision.isForced(); }
     [[nodiscard]] WindowsUpdatePhase phase() const;
     [[nodiscard]] View view() const;

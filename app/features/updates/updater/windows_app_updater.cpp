@@ -33,6 +33,9 @@ namespace {
 constexpr qint64 readBufferBytes = 256 * 1024;
 constexpr qint64 pieceBytes = 64 * 1024;
 
+// Every installer's file name begins so; the folder's clean-up goes by it too.
+constexpr auto installerPrefix = "VasterQuill-Setup-";
+
 // A transfer that ended with an HTTP status other than 200.
 class InstallerHttpException : public Exception
 {
@@ -291,7 +294,7 @@ QString WindowsAppUpdater::folderPath() const
 QString WindowsAppUpdater::installerFileName(qint64 build)
 {
     const QString tag = build < 1 ? QStringLiteral("latest") : QString::number(build);
-    return QStringLiteral("VasterQuill-Setup-") + tag + QStringLiteral(".exe");
+    return QLatin1String(installerPrefix) + tag + QStringLiteral(".exe");
 }
 
 QString WindowsAppUpdater::partialFileName(qint64 build)
@@ -376,7 +379,7 @@ void WindowsAppUpdater::prepareFolder(qint64 build)
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (name.startsWith(QLatin1String("VasterQuill-Setup-"))
+        if (name.startsWith(QLatin1String(installerPrefix))
             && (name.endsWith(QLatin1String(".exe")) || name.endsWith(QLatin1String(".exe.part")))) {
             removeQuietly(entry.absoluteFilePath());
         }

@@ -61,14 +61,6 @@ Rectangle {
                 onClicked: root.viewModel.goBack()
             }
             AppButton {
-                objectName: "placeholder-buy-points"
-                visible: root.viewModel.canBuyPoints
-                label: L.t("购买点数", "Buy points")
-                variant: AppButton.Variant.Secondary
-                compact: true
-                onClicked: root.viewModel.buyPoints()
-            }
-            AppButton {
                 objectName: "placeholder-home"
                 label: L.t("主页", "Home")
                 compact: true
