@@ -431,6 +431,12 @@ private:
     QCoro::Task<void> cancelNativeAudioSubscription();
     void copyPermissionStatus(const DesktopAudioCapturePermissionStatus &status);
     [[nodiscard]] QString microphonePermissionText() const;
+    // The text of the first permission the current capture mode lacks (screen, then microphone).
+    [[nodiscard]] std::optional<QString> missingNativePermissionText() const;
+    // Shows the text as the sound check's error and returns it as the failure.
+    Result<void> failNativeAudioCheck(const QString &text);
+    // Forgets what the sound check heard and its error, before a new check or capture mode.
+    void resetNativeAudioDetection();
     void setInterviewCaptureMode(InterviewCaptureMode mode);
 
     // Points.

@@ -276,11 +276,7 @@ void CopilotViewModel::setInterviewCaptureMode(InterviewCaptureMode mode)
         startDetached(stopNativeAudioCheck(), "copilot sound check stop");
     }
     m_captureMode = mode;
-    m_nativeSystemAudioDetected = false;
-    m_nativeMicrophoneAudioDetected = false;
-    m_nativeSystemAudioLevel = 0;
-    m_nativeMicrophoneAudioLevel = 0;
-    m_nativeAudioCheckError.reset();
+    resetNativeAudioDetection();
     replaceSettings({.mode = sessionModeFor(mode)});
     notify();
 }
