@@ -401,6 +401,8 @@ private:
     // Loading.
     QCoro::Task<Result<void>> runLoad();
     QCoro::Task<Result<void>> loadInterviewHotwordsStep();
+    // Takes the list (or the error) a hotword load or save answered and clears that request's busy flag.
+    void adoptHotwordList(const Result<QList<InterviewHotword>> &result, bool &busy);
     QCoro::Task<Result<void>> loadInterviewEdgeNodesStep();
     QCoro::Task<Result<void>> loadInitialResumes();
     QCoro::Task<Result<void>> loadSilenceTimeout();
