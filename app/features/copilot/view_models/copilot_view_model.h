@@ -385,7 +385,6 @@ private:
     [[nodiscard]] bool languageSelectionFrozen() const;
     bool sendInSessionSettings(const InterviewCopilotInSessionSettings &settings);
     void storeInBackground(QCoro::Task<Result<void>> store, const char *what);
-    void setCurrentQuestionIndexFromClamp(int index);
     void assignCurrentQuestionIndex(int index);
 
     // Notifier setters: they notify only on a change.

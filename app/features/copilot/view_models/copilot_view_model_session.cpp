@@ -157,10 +157,10 @@ void CopilotViewModel::handleIncomingServerMessage(const InterviewCopilotMessage
     if (outcome.insertedQuestionRow >= 0 && m_currentQuestionId && outcome.insertedQuestionRow <= m_currentQuestionIndex) {
         const int row = m_messages.questions().rowOf(*m_currentQuestionId);
         if (row >= 0) {
-            setCurrentQuestionIndexFromClamp(row);
+            assignCurrentQuestionIndex(row);
         }
     }
-    setCurrentQuestionIndexFromClamp(m_messages.clampQuestionIndex(m_currentQuestionIndex));
+    assignCurrentQuestionIndex(m_messages.clampQuestionIndex(m_currentQuestionIndex));
     if (outcome.isNewCompletedPair) {
         setNewQuestion(outcome.merged);
     }
@@ -215,7 +215,7 @@ void CopilotViewModel::resetInterview()
     m_sessionStartedAt.reset();
     setNewQuestion(std::nullopt);
     m_currentQuestionId.reset();
-    setCurrentQuestionIndexFromClamp(-1);
+    assignCurrentQuestionIndex(-1);
     m_presentedQuestions.clear();
     m_pendingAutoJump.reset();
     m_lastTypedQuestionAtMs.reset();
