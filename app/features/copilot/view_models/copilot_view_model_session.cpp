@@ -175,7 +175,8 @@ Result<bool> CopilotViewModel::sendUserInputQuestion(const QString &text)
     if (m_lastTypedQuestionAtMs) {
         const qint64 elapsed = now - *m_lastTypedQuestionAtMs;
         if (elapsed < typedQuestionCooldown.count()) {
-            return Result<bool>::error(CooldownActiveException(static_cast<int>(5 - elapsed / 1000)));
+            return Result<bool>::error(CooldownActiveException(
+                static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(typedQuestionCooldown).count() - elapsed / 1000)));
         }
     }
     InterviewCopilotInSessionSettings settings;
