@@ -237,6 +237,7 @@ FocusScope {
             height: 96
             wrapMode: TextArea.Wrap
             placeholderText: L.t("请输入要发送的文本...", "Please enter text to send...")
+            Accessible.name: L.t("要发送的文本", "Text to send")
             text: root.st.questionDraft
             onTextChanged: root.st.questionDraft = text
             font: AppTheme.bodyMedium
