@@ -37,20 +37,15 @@ HomeInterviewController::HomeInterviewController(CopilotFactory createCopilot, A
     if (m_deps.handoff) {
         connect(m_deps.handoff, &InterviewHomeHandoff::changed, this, &HomeInterviewController::applyHandoff);
     }
-    runDetached(restore(), "home restore");
+    startDetached(restore(), "home restore");
     if (m_deps.users) {
-        runDetached(refreshPoints(false), "home points");
+        startDetached(refreshPoints(false), "home points");
     }
 }
 
 HomeInterviewController::~HomeInterviewController()
 {
     dispose();
-}
-
-void HomeInterviewController::runDetached(QCoro::Task<void> task, const char *what)
-{
-    startDetached(std::move(task), what);
 }
 
 void HomeInterviewController::notify()
@@ -74,7 +69,7 @@ void HomeInterviewController::selectMode(HomeInterviewMode mode)
     m_mode = mode;
     applyModeToCopilot();
     if (m_deps.prefs) {
-        runDetached(m_deps.prefs->writeMode(mode), "home mode write");
+        startDetached(m_deps.prefs->writeMode(mode), "home mode write");
     }
     track(QStringLiteral("mode_selected"), {{QStringLiteral("mode"), homeInterviewModeName(mode)}});
     notify();
@@ -87,7 +82,7 @@ void HomeInterviewController::selectAnswerSurface(DesktopAnswerSurface surface)
     }
     m_answerSurface = surface;
     if (m_deps.prefs) {
-        runDetached(m_deps.prefs->writeAnswerSurface(surface), "home surface write");
+        startDetached(m_deps.prefs->writeAnswerSurface(surface), "home surface write");
     }
     track(QStringLiteral("answer_surface_selected"), {{QStringLiteral("surface"), desktopAnswerSurfaceName(surface)}});
     notify();
@@ -175,7 +170,7 @@ void HomeInterviewController::onPointsSignal()
     if (m_announcing || m_disposed) {
         return;
     }
-    runDetached(refreshPoints(false), "home points");
+    startDetached(refreshPoints(false), "home points");
 }
 
 void HomeInterviewController::useComputerAddress(const QString &host, int port)
@@ -302,7 +297,7 @@ void HomeInterviewController::applyRememberedResume()
         }
     }
     m_resumeLookupRunning = true;
-    runDetached(lookUpRememberedResume(*m_rememberedResumeId), "home resume lookup");
+    startDetached(lookUpRememberedResume(*m_rememberedResumeId), "home resume lookup");
 }
 
 QCoro::Task<void> HomeInterviewController::lookUpRememberedResume(QString id)
@@ -368,7 +363,7 @@ void HomeInterviewController::rememberChoices()
         m_lastSavedResumeId = settings.resume->id;
         m_rememberedResumeId = settings.resume->id;
         if (m_deps.prefs) {
-            runDetached(m_deps.prefs->writeResumeId(settings.resume->id), "home resume write");
+            startDetached(m_deps.prefs->writeResumeId(settings.resume->id), "home resume write");
         }
     }
     if (m_jdTracking) {
@@ -376,7 +371,7 @@ void HomeInterviewController::rememberChoices()
         if (attempt != m_lastSavedJdAttemptId) {
             m_lastSavedJdAttemptId = attempt;
             if (m_deps.defaultJd) {
-                runDetached(m_deps.defaultJd->write(settings.jdAttachment), "home job write");
+                startDetached(m_deps.defaultJd->write(settings.jdAttachment), "home job write");
             }
         }
     }
@@ -388,7 +383,7 @@ void HomeInterviewController::rememberChoices()
         } else if (*m_lastEdgeKey != key) {
             m_lastEdgeKey = key;
             if (m_deps.prefs) {
-                runDetached(m_deps.prefs->writeEdgeChoice(edge ? std::optional<InterviewEdgeChoice>(InterviewEdgeChoice{*settings.selectedEdgeNodeId, settings.selectedEdgeRegion})
+                startDetached(m_deps.prefs->writeEdgeChoice(edge ? std::optional<InterviewEdgeChoice>(InterviewEdgeChoice{*settings.selectedEdgeNodeId, settings.selectedEdgeRegion})
                                                                : std::nullopt),
                             "home edge write");
             }
@@ -415,7 +410,7 @@ void HomeInterviewController::applyHandoff()
             const QList<Thread> loaded = m_copilot->resumes();
             const bool listed = std::any_of(loaded.begin(), loaded.end(), [&resumeId](const Thread &t) { return t.id == *resumeId; });
             if (!listed) {
-                runDetached(m_copilot->listResumes().execute(1), "home resume list");
+                startDetached(m_copilot->listResumes().execute(1), "home resume list");
             }
         }
         applyRememberedResume();

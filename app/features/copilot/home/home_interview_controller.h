@@ -120,7 +120,6 @@ private:
     void applyHandoff();
     void onPointsSignal();
     void notify();
-    void runDetached(QCoro::Task<void> task, const char *what);
 
     std::unique_ptr<CopilotViewModel> m_copilot;
     AppAnalyticsService &m_analytics;

@@ -108,12 +108,6 @@ QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::serialised(QString s
     co_await keep->enqueue(std::move(work));
 }
 
-QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::setStringNow(QString key, std::optional<QString> value)
-{
-    setString(key, value);
-    co_return;
-}
-
 QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::writeResumeIdNow(std::optional<QString> id)
 {
     const std::optional<QString> account = co_await accountKey();
@@ -129,8 +123,9 @@ QCoro::Task<std::optional<HomeInterviewMode>> SharedPreferencesInterviewHomePref
 
 QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::writeMode(HomeInterviewMode mode)
 {
-    std::function<QCoro::Task<void>()> write = [this, mode] { return setStringNow(modeKey, homeInterviewModeName(mode)); };
-    co_await serialised(modeKey, std::move(write));
+    // Written at once: a write that never waits cannot overtake another.
+    setString(modeKey, homeInterviewModeName(mode));
+    co_return;
 }
 
 QCoro::Task<std::optional<DesktopAnswerSurface>> SharedPreferencesInterviewHomePrefsStore::readAnswerSurface()
@@ -140,8 +135,8 @@ QCoro::Task<std::optional<DesktopAnswerSurface>> SharedPreferencesInterviewHomeP
 
 QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::writeAnswerSurface(DesktopAnswerSurface surface)
 {
-    std::function<QCoro::Task<void>()> write = [this, surface] { return setStringNow(answerSurfaceKey, desktopAnswerSurfaceName(surface)); };
-    co_await serialised(answerSurfaceKey, std::move(write));
+    setString(answerSurfaceKey, desktopAnswerSurfaceName(surface));
+    co_return;
 }
 
 QString SharedPreferencesInterviewHomePrefsStore::encodeEdgeChoice(const InterviewEdgeChoice &choice)
@@ -183,9 +178,8 @@ QCoro::Task<std::optional<InterviewEdgeChoice>> SharedPreferencesInterviewHomePr
 
 QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::writeEdgeChoice(std::optional<InterviewEdgeChoice> choice)
 {
-    const std::optional<QString> text = choice ? std::optional<QString>(encodeEdgeChoice(*choice)) : std::nullopt;
-    std::function<QCoro::Task<void>()> write = [this, text] { return setStringNow(edgeKey, text); };
-    co_await serialised(edgeKey, std::move(write));
+    setString(edgeKey, choice ? std::optional<QString>(encodeEdgeChoice(*choice)) : std::nullopt);
+    co_return;
 }
 
 QCoro::Task<std::optional<QString>> SharedPreferencesInterviewHomePrefsStore::readResumeId()

@@ -89,9 +89,9 @@ private:
     std::optional<QString> getString(const QString &key);
     void setString(const QString &key, const std::optional<QString> &value);
     QCoro::Task<std::optional<QString>> accountKey();
-    // Runs `write` after every earlier write queued under `slot`.
+    // Runs `write` after every earlier write queued under `slot` (the resume id's, which waits for
+    // the account first).
     QCoro::Task<void> serialised(QString slot, std::function<QCoro::Task<void>()> write);
-    QCoro::Task<void> setStringNow(QString key, std::optional<QString> value);
     QCoro::Task<void> writeResumeIdNow(std::optional<QString> id);
 
     PreferencesStore &m_store;

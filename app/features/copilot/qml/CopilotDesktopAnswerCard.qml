@@ -159,6 +159,7 @@ Rectangle {
             width: parent.width - 32 - sendButton.width - 10
             height: 40
             placeholderText: L.t("没识别到的问题，在这里输入，回车出答案", "Missed a question? Type it here and press Enter")
+            Accessible.name: L.t("输入问题", "Type a question")
             font: AppTheme.bodyMedium
             color: AppTheme.ink
             placeholderTextColor: AppTheme.mutedText

@@ -44,6 +44,7 @@ CopilotPhoneSheet {
             readonly property bool isSelected: row.index === root.currentIndex
             readonly property bool latest: row.index === root.questions.length - 1
             objectName: "phone-question-row-" + row.index
+            Accessible.name: questionText.text
             x: 12
             width: ListView.view.width - 24
             implicitHeight: rowColumn.implicitHeight + 20
@@ -70,6 +71,7 @@ CopilotPhoneSheet {
                     width: parent.width - 56
                     spacing: 4
                     Text {
+                        id: questionText
                         width: parent.width
                         text: row.modelData.question.length > 0 ? row.modelData.question : L.t("等待问题内容", "Waiting for the question")
                         wrapMode: Text.Wrap

@@ -70,6 +70,7 @@ CopilotPhoneSheet {
             id: row
             required property var modelData
             readonly property bool isSelected: row.modelData.id === root.selectedId
+            Accessible.name: row.modelData.text
             x: 12
             width: ListView.view.width - 24
             implicitHeight: rowColumn.implicitHeight + 20

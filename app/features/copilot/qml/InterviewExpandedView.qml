@@ -11,8 +11,10 @@ Rectangle {
     required property InterviewScreenState screenState
 
     readonly property InterviewScreenState st: root.screenState
-    readonly property var selectedQuestion: root.st.currentIndex >= 0 && root.st.currentIndex < root.st.questions.length
-                                            ? root.st.questions[root.st.currentIndex] : null
+    // Read once per change: each read of the state's lists builds them anew.
+    readonly property var questions: root.st.questions
+    readonly property var selectedQuestion: root.st.currentIndex >= 0 && root.st.currentIndex < root.questions.length
+                                            ? root.questions[root.st.currentIndex] : null
 
     signal settingsRequested()
 
@@ -45,7 +47,7 @@ Rectangle {
             id: questionColumn
             width: 248
             height: parent.height
-            questions: root.st.questions
+            questions: root.questions
             selectedIndex: root.st.currentIndex
             unseenIds: root.st.unseenQuestionIds
             onSelected: index => root.st.selectQuestionIndex(index)

@@ -13,6 +13,9 @@ FocusScope {
     required property InterviewScreenState screenState
 
     readonly property InterviewScreenState st: root.screenState
+    // Read once per change: each read of the state's lists builds them anew.
+    readonly property var questions: root.st.questions
+    readonly property var transcriptLines: root.st.transcriptLines
     readonly property bool expanded: AppLayout.usesExpandedContent(root.width)
 
     objectName: "interview-screen"
@@ -68,8 +71,8 @@ FocusScope {
             width: parent.width
             live: root.st.live
             startTime: root.st.viewModel.sessionStartedAt
-            current: root.st.currentIndex >= 0 && root.st.currentIndex < root.st.questions.length ? root.st.currentIndex + 1 : 0
-            total: root.st.questions.length
+            current: root.st.currentIndex >= 0 && root.st.currentIndex < root.questions.length ? root.st.currentIndex + 1 : 0
+            total: root.questions.length
             onBackRequested: root.st.handleBack()
             onEndRequested: root.st.requestEnd()
             onStartRequested: root.st.startInterview()
@@ -85,7 +88,7 @@ FocusScope {
 
             Column {
                 objectName: "phone-empty"
-                visible: root.st.questions.length === 0
+                visible: root.questions.length === 0
                 anchors.centerIn: parent
                 width: parent.width - 64
                 spacing: 14
@@ -110,7 +113,7 @@ FocusScope {
                 id: pager
                 objectName: "phone-question-pager"
                 anchors.fill: parent
-                visible: root.st.questions.length > 0
+                visible: root.questions.length > 0
                 orientation: ListView.Horizontal
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange
@@ -119,7 +122,7 @@ FocusScope {
                 highlightMoveDuration: 0
                 boundsBehavior: Flickable.DragOverBounds
                 clip: true
-                model: root.st.questions
+                model: root.questions
                 onMovementEnded: {
                     if (pager.currentIndex !== root.st.currentIndex) {
                         root.st.selectQuestionIndex(pager.currentIndex)
@@ -151,8 +154,8 @@ FocusScope {
             id: captionBar
             anchors.bottom: parent.bottom
             width: parent.width
-            lineCount: root.st.transcriptLines.length
-            latestLine: root.st.transcriptLines.length > 0 ? root.st.transcriptLines[root.st.transcriptLines.length - 1].text : ""
+            lineCount: root.transcriptLines.length
+            latestLine: root.transcriptLines.length > 0 ? root.transcriptLines[root.transcriptLines.length - 1].text : ""
             statusText: root.st.statusText
             statusGood: root.st.statusGood
             showKeyboard: root.st.live
@@ -163,7 +166,7 @@ FocusScope {
 
     CopilotQuestionListSheet {
         id: questionSheet
-        questions: root.st.questions
+        questions: root.questions
         currentIndex: root.st.currentIndex
         onChosen: index => {
             root.st.selectQuestionIndex(index)
@@ -173,7 +176,7 @@ FocusScope {
 
     CopilotTranscriptSheet {
         id: transcriptSheet
-        lines: root.st.transcriptLines
+        lines: root.transcriptLines
         live: root.st.live
         onSendRequested: text => {
             if (root.st.sendQuestion(text) === InterviewScreenState.Sent) {
@@ -237,6 +240,7 @@ FocusScope {
             height: 96
             wrapMode: TextArea.Wrap
             placeholderText: L.t("请输入要发送的文本...", "Please enter text to send...")
+            Accessible.name: L.t("要发送的文本", "Text to send")
             text: root.st.questionDraft
             onTextChanged: root.st.questionDraft = text
             font: AppTheme.bodyMedium

@@ -595,14 +595,11 @@ void CopilotSettingsBridge::requestAudioPermissions()
         return;
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
-        const auto result = co_await vm->requestNativeAudioPermissions();
-        if (!self || !vm) {
-            co_return;
-        }
-        self->m_audioPermissionsRead = true;
-        Q_EMIT self->changed();
-        if (result.isOk() && vm->nativeAudioPermissionsReady()) {
-            (void)co_await vm->startNativeAudioCheck();
+        // Once granted, the view model starts the sound check itself.
+        (void)co_await vm->requestNativeAudioPermissions();
+        if (self && vm) {
+            self->m_audioPermissionsRead = true;
+            Q_EMIT self->changed();
         }
     }(this, m_viewModel), "request audio permissions");
 }

@@ -385,7 +385,6 @@ private:
     [[nodiscard]] bool languageSelectionFrozen() const;
     bool sendInSessionSettings(const InterviewCopilotInSessionSettings &settings);
     void storeInBackground(QCoro::Task<Result<void>> store, const char *what);
-    void setCurrentQuestionIndexFromClamp(int index);
     void assignCurrentQuestionIndex(int index);
 
     // Notifier setters: they notify only on a change.
@@ -401,6 +400,8 @@ private:
     // Loading.
     QCoro::Task<Result<void>> runLoad();
     QCoro::Task<Result<void>> loadInterviewHotwordsStep();
+    // Takes the list (or the error) a hotword load or save answered and clears that request's busy flag.
+    void adoptHotwordList(const Result<QList<InterviewHotword>> &result, bool &busy);
     QCoro::Task<Result<void>> loadInterviewEdgeNodesStep();
     QCoro::Task<Result<void>> loadInitialResumes();
     QCoro::Task<Result<void>> loadSilenceTimeout();
@@ -431,6 +432,12 @@ private:
     QCoro::Task<void> cancelNativeAudioSubscription();
     void copyPermissionStatus(const DesktopAudioCapturePermissionStatus &status);
     [[nodiscard]] QString microphonePermissionText() const;
+    // The text of the first permission the current capture mode lacks (screen, then microphone).
+    [[nodiscard]] std::optional<QString> missingNativePermissionText() const;
+    // Shows the text as the sound check's error and returns it as the failure.
+    Result<void> failNativeAudioCheck(const QString &text);
+    // Forgets what the sound check heard and its error, before a new check or capture mode.
+    void resetNativeAudioDetection();
     void setInterviewCaptureMode(InterviewCaptureMode mode);
 
     // Points.

@@ -2,12 +2,21 @@
 // rollback of the shown state when storing fails, and the prompt text sent to a running session.
 #include "copilot_view_model.h"
 
+#include <algorithm>
+
 namespace vq {
 
 namespace {
 std::optional<QString> idOf(const std::optional<InterviewAnswerInstruction> &instruction)
 {
     return instruction ? std::optional<QString>(instruction->id()) : std::nullopt;
+}
+
+// The position of the prompt with this id, or -1.
+qsizetype indexOfId(const QList<InterviewAnswerInstruction> &list, const QString &id)
+{
+    const auto found = std::find_if(list.cbegin(), list.cend(), [&id](const InterviewAnswerInstruction &listed) { return listed.id() == id; });
+    return found == list.cend() ? -1 : found - list.cbegin();
 }
 } // namespace
 
@@ -107,15 +116,11 @@ QCoro::Task<Result<bool>> CopilotViewModel::selectInterviewAnswerInstruction(std
 {
     std::optional<InterviewAnswerInstruction> chosen;
     if (instruction) {
-        for (const InterviewAnswerInstruction &listed : m_answerInstructions) {
-            if (listed.id() == instruction->id()) {
-                chosen = listed;
-                break;
-            }
-        }
-        if (!chosen) {
+        const qsizetype position = indexOfId(m_answerInstructions, instruction->id());
+        if (position < 0) {
             co_return Result<bool>::ok(false);
         }
+        chosen = m_answerInstructions.at(position);
     }
     const std::optional<InterviewAnswerInstruction> previous = m_settings.currentInterviewAnswerInstruction;
     if (idOf(chosen) == idOf(previous)) {
@@ -148,11 +153,9 @@ QCoro::Task<Result<bool>> CopilotViewModel::addInterviewAnswerInstruction(Interv
     if (const auto failure = answerInstructionValidationFailure(normalized)) {
         co_return Result<bool>::error(InterviewAnswerInstructionValidationException(*failure));
     }
-    for (const InterviewAnswerInstruction &listed : m_answerInstructions) {
-        if (listed.id() == normalized.id()) {
-            co_return Result<bool>::error(
-                InterviewAnswerInstructionValidationException(InterviewAnswerInstructionValidationFailure::duplicateId));
-        }
+    if (indexOfId(m_answerInstructions, normalized.id()) >= 0) {
+        co_return Result<bool>::error(
+            InterviewAnswerInstructionValidationException(InterviewAnswerInstructionValidationFailure::duplicateId));
     }
     QList<InterviewAnswerInstruction> newList = m_answerInstructions;
     newList.append(normalized);
@@ -164,13 +167,7 @@ QCoro::Task<Result<bool>> CopilotViewModel::addInterviewAnswerInstruction(Interv
 QCoro::Task<Result<bool>> CopilotViewModel::updateInterviewAnswerInstruction(
     InterviewAnswerInstruction listed, InterviewAnswerInstruction edited)
 {
-    qsizetype position = -1;
-    for (qsizetype i = 0; i < m_answerInstructions.size(); ++i) {
-        if (m_answerInstructions.at(i).id() == listed.id()) {
-            position = i;
-            break;
-        }
-    }
+    const qsizetype position = indexOfId(m_answerInstructions, listed.id());
     if (position < 0) {
         co_return Result<bool>::ok(false);
     }
@@ -187,13 +184,7 @@ QCoro::Task<Result<bool>> CopilotViewModel::updateInterviewAnswerInstruction(
 
 QCoro::Task<Result<bool>> CopilotViewModel::removeInterviewAnswerInstruction(InterviewAnswerInstruction instruction)
 {
-    qsizetype position = -1;
-    for (qsizetype i = 0; i < m_answerInstructions.size(); ++i) {
-        if (m_answerInstructions.at(i).id() == instruction.id()) {
-            position = i;
-            break;
-        }
-    }
+    const qsizetype position = indexOfId(m_answerInstructions, instruction.id());
     if (position < 0) {
         co_return Result<bool>::ok(false);
     }

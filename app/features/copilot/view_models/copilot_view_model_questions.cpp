@@ -30,11 +30,6 @@ void CopilotViewModel::assignCurrentQuestionIndex(int index)
     Q_EMIT currentQuestionIndexChanged();
 }
 
-void CopilotViewModel::setCurrentQuestionIndexFromClamp(int index)
-{
-    assignCurrentQuestionIndex(index);
-}
-
 void CopilotViewModel::setCurrentQuestionIndex(int index)
 {
     assignCurrentQuestionIndex(index);

@@ -157,10 +157,10 @@ void CopilotViewModel::handleIncomingServerMessage(const InterviewCopilotMessage
     if (outcome.insertedQuestionRow >= 0 && m_currentQuestionId && outcome.insertedQuestionRow <= m_currentQuestionIndex) {
         const int row = m_messages.questions().rowOf(*m_currentQuestionId);
         if (row >= 0) {
-            setCurrentQuestionIndexFromClamp(row);
+            assignCurrentQuestionIndex(row);
         }
     }
-    setCurrentQuestionIndexFromClamp(m_messages.clampQuestionIndex(m_currentQuestionIndex));
+    assignCurrentQuestionIndex(m_messages.clampQuestionIndex(m_currentQuestionIndex));
     if (outcome.isNewCompletedPair) {
         setNewQuestion(outcome.merged);
     }
@@ -175,7 +175,8 @@ Result<bool> CopilotViewModel::sendUserInputQuestion(const QString &text)
     if (m_lastTypedQuestionAtMs) {
         const qint64 elapsed = now - *m_lastTypedQuestionAtMs;
         if (elapsed < typedQuestionCooldown.count()) {
-            return Result<bool>::error(CooldownActiveException(static_cast<int>(5 - elapsed / 1000)));
+            return Result<bool>::error(CooldownActiveException(
+                static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(typedQuestionCooldown).count() - elapsed / 1000)));
         }
     }
     InterviewCopilotInSessionSettings settings;
@@ -215,7 +216,7 @@ void CopilotViewModel::resetInterview()
     m_sessionStartedAt.reset();
     setNewQuestion(std::nullopt);
     m_currentQuestionId.reset();
-    setCurrentQuestionIndexFromClamp(-1);
+    assignCurrentQuestionIndex(-1);
     m_presentedQuestions.clear();
     m_pendingAutoJump.reset();
     m_lastTypedQuestionAtMs.reset();

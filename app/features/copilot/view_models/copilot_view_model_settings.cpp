@@ -276,16 +276,23 @@ void CopilotViewModel::setInterviewCaptureMode(InterviewCaptureMode mode)
         startDetached(stopNativeAudioCheck(), "copilot sound check stop");
     }
     m_captureMode = mode;
-    m_nativeSystemAudioDetected = false;
-    m_nativeMicrophoneAudioDetected = false;
-    m_nativeSystemAudioLevel = 0;
-    m_nativeMicrophoneAudioLevel = 0;
-    m_nativeAudioCheckError.reset();
+    resetNativeAudioDetection();
     replaceSettings({.mode = sessionModeFor(mode)});
     notify();
 }
 
 // ---- Hotwords ----
+
+void CopilotViewModel::adoptHotwordList(const Result<QList<InterviewHotword>> &result, bool &busy)
+{
+    if (result.isOk()) {
+        m_hotwords = result.value();
+    } else {
+        m_hotwordError = result.error();
+    }
+    busy = false;
+    notify();
+}
 
 QCoro::Task<Result<QList<InterviewHotword>>> CopilotViewModel::reloadInterviewHotwords()
 {
@@ -300,16 +307,9 @@ QCoro::Task<Result<QList<InterviewHotword>>> CopilotViewModel::reloadInterviewHo
     } catch (const std::exception &error) {
         result = R::error(Exception(QString::fromUtf8(error.what())));
     }
-    if (!self) {
-        co_return result;
+    if (self) {
+        adoptHotwordList(result, m_isLoadingHotwords);
     }
-    if (result.isOk()) {
-        m_hotwords = result.value();
-    } else {
-        m_hotwordError = result.error();
-    }
-    m_isLoadingHotwords = false;
-    notify();
     co_return result;
 }
 
@@ -330,16 +330,9 @@ QCoro::Task<Result<QList<InterviewHotword>>> CopilotViewModel::replaceInterviewH
     m_hotwordError = nullptr;
     notify();
     R result = co_await m_repository.replaceInterviewHotwords(normalized);
-    if (!self) {
-        co_return result;
+    if (self) {
+        adoptHotwordList(result, m_isSavingHotwords);
     }
-    if (result.isOk()) {
-        m_hotwords = result.value();
-    } else {
-        m_hotwordError = result.error();
-    }
-    m_isSavingHotwords = false;
-    notify();
     co_return result;
 }
 

@@ -40,6 +40,33 @@ QString CopilotViewModel::microphonePermissionText() const
                                            : QStringLiteral("未检测到麦克风设备，请连接麦克风后重新检测。");
 }
 
+std::optional<QString> CopilotViewModel::missingNativePermissionText() const
+{
+    if (m_captureMode == InterviewCaptureMode::advanced && !m_nativeScreenCaptureGranted) {
+        return screenCapturePermissionText;
+    }
+    if (!m_nativeMicrophoneGranted) {
+        return microphonePermissionText();
+    }
+    return std::nullopt;
+}
+
+Result<void> CopilotViewModel::failNativeAudioCheck(const QString &text)
+{
+    m_nativeAudioCheckError = text;
+    notify();
+    return Result<void>::error(Exception(text));
+}
+
+void CopilotViewModel::resetNativeAudioDetection()
+{
+    m_nativeSystemAudioDetected = false;
+    m_nativeMicrophoneAudioDetected = false;
+    m_nativeSystemAudioLevel = 0;
+    m_nativeMicrophoneAudioLevel = 0;
+    m_nativeAudioCheckError.reset();
+}
+
 QCoro::Task<Result<void>> CopilotViewModel::checkNativeAudioPermissions()
 {
     if (!m_usesNativeAudioCapture || !m_captureClient) {
@@ -58,11 +85,7 @@ QCoro::Task<Result<void>> CopilotViewModel::checkNativeAudioPermissions()
         co_return Result<void>::ok();
     } catch (const std::exception &error) {
         const QString text = errorText(error);
-        if (self) {
-            m_nativeAudioCheckError = text;
-            notify();
-        }
-        co_return Result<void>::error(Exception(text));
+        co_return self ? failNativeAudioCheck(text) : Result<void>::error(Exception(text));
     }
 }
 
@@ -112,27 +135,15 @@ QCoro::Task<Result<void>> CopilotViewModel::requestNativeAudioPermissions()
             co_return Result<void>::ok();
         }
         copyPermissionStatus(requested);
-        if (m_captureMode == InterviewCaptureMode::advanced && !m_nativeScreenCaptureGranted) {
-            m_nativeAudioCheckError = screenCapturePermissionText;
-            notify();
-            co_return Result<void>::error(Exception(screenCapturePermissionText));
+        if (const std::optional<QString> missing = missingNativePermissionText()) {
+            co_return failNativeAudioCheck(*missing);
         }
-        if (m_nativeMicrophoneGranted) {
-            m_nativeAudioCheckError.reset();
-            notify();
-            co_return co_await startNativeAudioCheck();
-        }
-        const QString text = microphonePermissionText();
-        m_nativeAudioCheckError = text;
+        m_nativeAudioCheckError.reset();
         notify();
-        co_return Result<void>::error(Exception(text));
+        co_return co_await startNativeAudioCheck();
     } catch (const std::exception &error) {
         const QString text = errorText(error);
-        if (self) {
-            m_nativeAudioCheckError = text;
-            notify();
-        }
-        co_return Result<void>::error(Exception(text));
+        co_return self ? failNativeAudioCheck(text) : Result<void>::error(Exception(text));
     }
 }
 
@@ -150,26 +161,14 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
     if (!self || permissions.isError()) {
         co_return permissions;
     }
-    if (m_captureMode == InterviewCaptureMode::advanced && !m_nativeScreenCaptureGranted) {
-        m_nativeAudioCheckError = screenCapturePermissionText;
-        notify();
-        co_return Result<void>::error(Exception(screenCapturePermissionText));
-    }
-    if (!m_nativeMicrophoneGranted) {
-        const QString text = microphonePermissionText();
-        m_nativeAudioCheckError = text;
-        notify();
-        co_return Result<void>::error(Exception(text));
+    if (const std::optional<QString> missing = missingNativePermissionText()) {
+        co_return failNativeAudioCheck(*missing);
     }
     co_await cancelNativeAudioSubscription();
     if (!self) {
         co_return Result<void>::ok();
     }
-    m_nativeSystemAudioDetected = false;
-    m_nativeMicrophoneAudioDetected = false;
-    m_nativeSystemAudioLevel = 0;
-    m_nativeMicrophoneAudioLevel = 0;
-    m_nativeAudioCheckError.reset();
+    resetNativeAudioDetection();
     m_nativeAudioSubscription = client->subscribe();
     connect(m_nativeAudioSubscription.get(), &DesktopAudioCaptureSubscription::eventReceived, this,
         [this](const DesktopAudioCaptureEvent &event) { handleNativeAudioCheckEvent(event); });
