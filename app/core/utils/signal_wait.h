@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace vq {
 
@@ -68,6 +69,28 @@ QCoro::Task<bool> waitForSignalOrDestroyed(Sender *sender, Signal signal)
     QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
     const bool fired = co_await qCoro(r, &detail::SignalRace::finished);
     co_return fired;
+}
+
+// The same for a signal with one argument, such as a dialog's answer: its value, or none when the
+// sender was destroyed first (the dialog's owner went away without an answer).
+template<typename Value, typename Sender, typename Signal>
+QCoro::Task<std::optional<Value>> waitForSignalValueOrDestroyed(Sender *sender, Signal signal)
+{
+    if (!sender) {
+        co_return std::nullopt;
+    }
+    auto race = std::make_unique<detail::SignalRace>();
+    detail::SignalRace *r = race.get();
+    auto value = std::make_shared<std::optional<Value>>();
+    QObject::connect(sender, signal, r, [r, value](const Value &answer) {
+        if (!r->done()) {
+            *value = answer;
+        }
+        r->settle(true);
+    });
+    QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
+    co_await qCoro(r, &detail::SignalRace::finished);
+    co_return *value;
 }
 
 // Awaits `task` for at most `timeout` on `clock`: its value, or none after the time-out. The task

@@ -1,8 +1,8 @@
 #include "home_relay_guard.h"
 
 #include "utils/detached_task.h"
+#include "utils/signal_wait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace vq {
@@ -30,8 +30,9 @@ QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QString messag
         co_return false;
     }
     guard->setMessage(message);
-    const bool yes = co_await qCoro(guard.data(), &HomeRelayGuard::answered);
-    co_return yes;
+    // A guard that goes away unanswered (its screen closed) counts as "no".
+    const std::optional<bool> yes = co_await waitForSignalValueOrDestroyed<bool>(guard.data(), &HomeRelayGuard::answered);
+    co_return yes.value_or(false);
 }
 
 } // namespace

@@ -12,10 +12,10 @@
 #include "navigation/route_extras.h"
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+#include "utils/signal_wait.h"
 
 #include <QQmlEngine>
 
-#include <QCoro/QCoroSignal>
 
 namespace vq {
 
@@ -445,11 +445,11 @@ QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
         const DesktopPermissionGuideText text = desktopPermissionGuideText(buildPlatform(), copilot.nativeMicrophonePermissionGranted(),
                                                                           copilot.nativeScreenCapturePermissionGranted());
         Q_EMIT permissionGuideRequested(text.title, text.message);
-        const bool recheck = co_await qCoro(this, &HomeScreenState::permissionGuideAnswered);
-        if (life.expired()) {
+        const std::optional<bool> recheck = co_await waitForSignalValueOrDestroyed<bool>(this, &HomeScreenState::permissionGuideAnswered);
+        if (!recheck || life.expired()) {
             co_return false;
         }
-        if (!recheck) {
+        if (!*recheck) {
             Q_EMIT permissionGuideClosed();
             co_return false;
         }
@@ -462,15 +462,15 @@ QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forSt
     m_controller->track(QStringLiteral("sound_check_opened"), {{QStringLiteral("for_start"), forStart}});
     startDetached(m_controller->copilot().startNativeAudioCheck(), "home sound check");
     Q_EMIT soundCheckRequested(forStart);
-    const int answer = co_await qCoro(this, &HomeScreenState::soundCheckAnswered);
-    if (life.expired()) {
+    const std::optional<int> answer = co_await waitForSignalValueOrDestroyed<int>(this, &HomeScreenState::soundCheckAnswered);
+    if (!answer || life.expired()) {
         co_return SoundCheckOutcome::dismissed;
     }
     co_await m_controller->copilot().stopNativeAudioCheck();
     if (life.expired()) {
         co_return SoundCheckOutcome::dismissed;
     }
-    const auto outcome = static_cast<SoundCheckOutcome>(answer);
+    const auto outcome = static_cast<SoundCheckOutcome>(*answer);
     if (outcome != SoundCheckOutcome::dismissed) {
         // Passed or skipped: not offered again for this mode.
         co_await m_controller->markSoundChecked();
