@@ -9,6 +9,7 @@
 
 #include "analytics/app_analytics_service.h"
 #include "utils/detached_task.h"
+#include "utils/signal_wait.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -305,8 +306,9 @@ QCoro::Task<void> HomeInterviewController::lookUpRememberedResume(QString id)
     const std::weak_ptr<bool> alive = m_alive;
     auto &command = m_copilot->getResume();
     while (command.running()) {
-        co_await qCoro(&command, &Command::changed);
-        if (alive.expired() || m_disposed) {
+        // The command goes with the view model: a lookup that outlives it ends here.
+        const bool changed = co_await waitForSignalOrDestroyed(&command, &Command::changed);
+        if (!changed || alive.expired() || m_disposed) {
             co_return;
         }
     }
