@@ -19,6 +19,7 @@
 #include "shell_qml.h"
 
 #include "fake_cloud_analytics.h"
+#include "quick_items.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -61,7 +62,7 @@ struct PaywallHarness {
         router.start();
         // The paywall opens over a page: wait for the first one and its transition.
         (void)QTest::qWaitFor([this] {
-            QQuickItem *navigator = find(view.contentItem(), QStringLiteral("root-navigator"));
+            QQuickItem *navigator = findShownItem(view.contentItem(), QStringLiteral("root-navigator"));
             return !router.location().isEmpty() && navigator && !navigator->property("busy").toBool()
                 && navigator->property("depth").toInt() > 0;
         });
@@ -97,23 +98,8 @@ struct PaywallHarness {
         return outcome;
     }
 
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (!from || !from->isVisible()) {
-            return nullptr;
-        }
-        if (from->objectName() == name) {
-            return from;
-        }
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     // The shown item of this name (popups live in the window's overlay, which this finds too).
-    QQuickItem *item(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
+    QQuickItem *item(const char *name) const { return findShownItem(view.contentItem(), QLatin1String(name)); }
     QQuickItem *waitFor(const char *name) const
     {
         QQuickItem *found = nullptr;
