@@ -20,6 +20,7 @@
 
 #include "fake_cloud_analytics.h"
 #include "quick_items.h"
+#include "utils/detached_task.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -94,7 +95,7 @@ struct PaywallHarness {
             outcome->purchased = co_await presenter.showPaywall(navigator, std::move(source));
             outcome->done = true;
         };
-        run(presenter, router, source, outcome);
+        startDetached(run(presenter, router, source, outcome), "test paywall");
         return outcome;
     }
 
