@@ -11,6 +11,7 @@
 // beside the bytes of the messages' own text, which the owner keeps. It runs once with audio alone
 // and once with the answers. VQ_BENCH_PACKETS sets another number of packets.
 #include "fake_clock.h"
+#include "unused_interview_repository.h"
 
 #include "analytics/app_analytics_service.h"
 #include "api/web_socket_channel.h"
@@ -56,7 +57,7 @@ public:
 };
 
 // The repository as far as a session needs it: the socket to a local peer.
-class LoopbackRepository final : public InterviewRepository
+class LoopbackRepository final : public test::UnusedInterviewRepository
 {
 public:
     explicit LoopbackRepository(QUrl url)
@@ -78,82 +79,7 @@ public:
         return settings.modelTier;
     }
 
-    QCoro::Task<Result<ListThreads>> listResumes(int) override { co_return unused<ListThreads>(); }
-    QCoro::Task<Result<Thread>> getResume(QString) override { co_return unused<Thread>(); }
-    QCoro::Task<Result<QString>> createResume(QString) override { co_return unused<QString>(); }
-    QCoro::Task<Result<void>> updateResume(QString, Resume) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> deleteResume(QString) override { co_return unused<void>(); }
-    QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString, std::optional<QString>) override
-    {
-        co_return unused<InterviewLanguageCatalogLoad>();
-    }
-    QCoro::Task<Result<InterviewModelTierCatalog>> getInterviewModelTiers() override
-    {
-        co_return unused<InterviewModelTierCatalog>();
-    }
-    QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override
-    {
-        co_return unused<QList<InterviewEdgeNode>>();
-    }
-    QCoro::Task<Result<QList<InterviewHotword>>> listInterviewHotwords() override
-    {
-        co_return unused<QList<InterviewHotword>>();
-    }
-    QCoro::Task<Result<QList<InterviewHotword>>> replaceInterviewHotwords(QStringList) override
-    {
-        co_return unused<QList<InterviewHotword>>();
-    }
-    QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(QString, std::optional<qint64>) override
-    {
-        co_return unused<InterviewHotwordGeneration>();
-    }
-    QCoro::Task<Result<qint64>> getUserBalance() override { co_return unused<qint64>(); }
-    QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int) override { co_return unused<GetQaPairsResponse>(); }
-    QCoro::Task<Result<void>> storeQaPairs(QList<QaPair>) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> updateQaPair(QaPair) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> deleteQaPair(QStringList) override { co_return unused<void>(); }
-    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override { co_return unused<qint64>(); }
-    QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile) override
-    {
-        co_return unused<KnowledgeImportUploadTarget>();
-    }
-    QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTarget, KnowledgeImportFile, std::function<void(double)>,
-                                                        QPointer<KnowledgeImportUploadCancellation>) override
-    {
-        co_return unused<void>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString, QStringList) override
-    {
-        co_return unused<KnowledgeImportBatch>();
-    }
-    QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(int, QList<KnowledgeImportBatchStatus>) override
-    {
-        co_return unused<QList<KnowledgeImportBatch>>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64) override { co_return unused<KnowledgeImportBatch>(); }
-    QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidate>) override
-    {
-        co_return unused<KnowledgeImportSaveAttempt>();
-    }
-    QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64) override
-    {
-        co_return unused<KnowledgeImportSaveAttempt>();
-    }
-    StreamResponse<StreamMessage> getAnswerToWrittenTestQuestion(WrittenTestRequest) override
-    {
-        auto [controller, stream] = StreamController<StreamMessage>::create();
-        controller.addError(std::make_exception_ptr(Exception(QStringLiteral("not used by the benchmark"))));
-        controller.close();
-        return {stream, [] {}};
-    }
-
 private:
-    template<typename T> static Result<T> unused()
-    {
-        return Result<T>::error(Exception(QStringLiteral("not used by the benchmark")));
-    }
-
     QUrl m_url;
 };
 

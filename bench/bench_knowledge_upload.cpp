@@ -6,6 +6,7 @@
 // streamed body straight through the network layer.
 #include "interview/api/interview_api_impl.h"
 #include "interview/api/interview_upload.h"
+#include "utils/detached_task.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -145,7 +146,7 @@ void BM_KnowledgeImportUpload(benchmark::State &state)
             ok = result.isOk();
             done = true;
         };
-        run();
+        startDetached(run(), "benchmark upload");
         while (!done) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }

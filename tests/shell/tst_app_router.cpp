@@ -321,7 +321,7 @@ private Q_SLOTS:
         };
         auto task = tracked ? router->pushTrackedScreen(plainPage(QStringLiteral("detail")), QStringLiteral("detail"))
                             : router->pushFor(QStringLiteral("/detail"));
-        waiter(std::move(task), result);
+        startDetached(waiter(std::move(task), result), "test page");
         QCOMPARE(router->rootStack()->depth(), 2);
         QVERIFY(!result);
 

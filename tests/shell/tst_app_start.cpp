@@ -41,18 +41,7 @@ struct Start {
         environment.supportFolder = folder.path();
         environment.apiOrigin = cloud.origin();
         environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
-        environment.tokenStore = [tokens = tokens]() {
-            // The registry owns what it gets: hand it a store that forwards to the test's.
-            struct Forward final : SecureTokenStore {
-                std::shared_ptr<test::InMemorySecureTokenStore> target;
-                QCoro::Task<std::optional<QString>> read() override { return target->read(); }
-                QCoro::Task<void> write(QString token) override { return target->write(std::move(token)); }
-                QCoro::Task<void> remove() override { return target->remove(); }
-            };
-            auto forward = std::make_unique<Forward>();
-            forward->target = tokens;
-            return std::unique_ptr<SecureTokenStore>(std::move(forward));
-        };
+        environment.tokenStore = [tokens = tokens] { return test::forwardingTo(tokens); };
         view.resize(1280, 720);
         root = new AppRoot(view);
         const bool started = root->start(environment);

@@ -15,6 +15,7 @@
 #include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_user.h"
 #include "in_memory_secure_token_store.h"
+#include "quick_items.h"
 #include "scripted_capture_host.h"
 
 #include <QQuickItem>
@@ -36,23 +37,6 @@ const QString kDemoPhone = QStringLiteral("+8613800138000");
 // Points a live interview takes per minute here: one every 100 ms, so that a session of a second
 // or two costs a few points and the demo balance lasts two minutes.
 constexpr int kPointsPerMinute = 600;
-
-QQuickItem *find(QQuickItem *from, const QString &name)
-{
-    if (!from || !from->isVisible()) {
-        return nullptr;
-    }
-    if (from->objectName() == name) {
-        return from;
-    }
-    const QList<QQuickItem *> children = from->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = find(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The points a balance text shows ("1,200 砺点"); -1 when it shows none.
 qint64 pointsIn(const QString &text)
@@ -98,18 +82,7 @@ struct DemoWalk {
         environment.hostMessenger = &channels.app();
         environment.apiOrigin = cloud.origin();
         environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
-        environment.tokenStore = [tokens = tokens]() {
-            // The registry owns what it gets: hand it a store that forwards to the test's.
-            struct Forward final : SecureTokenStore {
-                std::shared_ptr<InMemorySecureTokenStore> target;
-                QCoro::Task<std::optional<QString>> read() override { return target->read(); }
-                QCoro::Task<void> write(QString token) override { return target->write(std::move(token)); }
-                QCoro::Task<void> remove() override { return target->remove(); }
-            };
-            auto forward = std::make_unique<Forward>();
-            forward->target = tokens;
-            return std::unique_ptr<SecureTokenStore>(std::move(forward));
-        };
+        environment.tokenStore = [tokens = tokens] { return test::forwardingTo(tokens); };
         view.resize(1280, 720);
         root = new AppRoot(view);
         const bool started = root->start(environment);
@@ -129,7 +102,7 @@ struct DemoWalk {
         const QList<FakeInterviewSessionPeer *> sockets = interviewSockets();
         return std::count_if(sockets.begin(), sockets.end(), [](FakeInterviewSessionPeer *peer) { return peer->isConnected(); });
     }
-    QQuickItem *item(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
+    QQuickItem *item(const char *name) const { return findShownItem(view.contentItem(), QLatin1String(name)); }
     QQuickItem *waitFor(const char *name) const
     {
         QQuickItem *found = nullptr;
@@ -138,7 +111,7 @@ struct DemoWalk {
     // The navigator takes no input while a page transition runs.
     [[nodiscard]] bool settled() const
     {
-        QQuickItem *navigator = find(view.contentItem(), QStringLiteral("root-navigator"));
+        QQuickItem *navigator = findShownItem(view.contentItem(), QStringLiteral("root-navigator"));
         return navigator && !navigator->property("busy").toBool();
     }
     // Clicks the item's centre once the page transitions are over and the layout is polished.
@@ -172,19 +145,19 @@ private Q_SLOTS:
         QTRY_COMPARE(walk.location(), QStringLiteral("/landing"));
         QQuickItem *landing = walk.waitFor("landing-screen");
         QVERIFY(landing);
-        walk.click(find(landing, QStringLiteral("landing-start")));
+        walk.click(findShownItem(landing, QStringLiteral("landing-start")));
         QTRY_COMPARE(walk.location(), QStringLiteral("/login"));
 
         // Password sign-in with the demo account (+86 is the default country).
         QQuickItem *login = walk.waitFor("login-screen");
         QVERIFY(login);
-        walk.click(find(login, QStringLiteral("login-mode-password")));
+        walk.click(findShownItem(login, QStringLiteral("login-mode-password")));
         QQuickItem *phone = nullptr;
         QQuickItem *password = nullptr;
-        QTRY_VERIFY((phone = find(login, QStringLiteral("phone-field"))) && (password = find(login, QStringLiteral("password-field"))));
+        QTRY_VERIFY((phone = findShownItem(login, QStringLiteral("phone-field"))) && (password = findShownItem(login, QStringLiteral("password-field"))));
         QVERIFY(phone->setProperty("text", QStringLiteral("13800138000")));
         QVERIFY(password->setProperty("text", QStringLiteral("demo-password")));
-        walk.click(find(login, QStringLiteral("password-login-button")));
+        walk.click(findShownItem(login, QStringLiteral("password-login-button")));
         QTRY_COMPARE(walk.location(), QStringLiteral("/"));
 
         // Home with the demo data: the balance and a resume.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/detached_task.h"
+
 #include <QCoro/QCoroTask>
 #include <QTest>
 
@@ -45,11 +47,10 @@ inline QCoro::Task<bool> asBool(QCoro::Task<void> task)
 }
 } // namespace awaiting
 
-// Runs `task` to its end from a test function: at once when it never suspends, else by processing
-// events for at most `timeoutMs`. The state is shared with the task, so one that finishes after the
-// time-out writes into memory that is still alive.
+// Starts `task` and lets the test go on; the completion fills in when it ends. The state is shared
+// with the task, so one that ends after the test stopped looking writes into memory that is alive.
 template<typename T>
-Completion<T> complete(QCoro::Task<T> task, int timeoutMs = 5000)
+std::shared_ptr<Completion<T>> launch(QCoro::Task<T> task)
 {
     auto state = std::make_shared<Completion<T>>();
     auto runner = [](QCoro::Task<T> t, std::shared_ptr<Completion<T>> s) -> QCoro::Task<void> {
@@ -60,7 +61,21 @@ Completion<T> complete(QCoro::Task<T> task, int timeoutMs = 5000)
         }
         s->done = true;
     };
-    runner(std::move(task), state);
+    startDetached(runner(std::move(task), state), "test task");
+    return state;
+}
+
+inline std::shared_ptr<Completion<bool>> launch(QCoro::Task<void> task)
+{
+    return launch(awaiting::asBool(std::move(task)));
+}
+
+// Runs `task` to its end from a test function: at once when it never suspends, else by processing
+// events for at most `timeoutMs`.
+template<typename T>
+Completion<T> complete(QCoro::Task<T> task, int timeoutMs = 5000)
+{
+    const std::shared_ptr<Completion<T>> state = launch(std::move(task));
     if (!state->done) {
         (void)QTest::qWaitFor([&state] { return state->done; }, timeoutMs);
     }

@@ -30,4 +30,17 @@ QCoro::Task<void> InMemorySecureTokenStore::remove()
     co_return;
 }
 
+std::unique_ptr<SecureTokenStore> forwardingTo(std::shared_ptr<InMemorySecureTokenStore> target)
+{
+    struct Forward final : SecureTokenStore {
+        std::shared_ptr<InMemorySecureTokenStore> target;
+        QCoro::Task<std::optional<QString>> read() override { return target->read(); }
+        QCoro::Task<void> write(QString token) override { return target->write(std::move(token)); }
+        QCoro::Task<void> remove() override { return target->remove(); }
+    };
+    auto forward = std::make_unique<Forward>();
+    forward->target = std::move(target);
+    return forward;
+}
+
 } // namespace vq::test

@@ -2,6 +2,8 @@
 
 #include "storage/secure_token_store.h"
 
+#include <memory>
+
 namespace vq::test {
 
 // The protected storage, in memory. A test can make the next operations fail.
@@ -18,5 +20,9 @@ public:
     int readCount = 0;
     int writeCount = 0;
 };
+
+// A store that forwards every call to `target`: for an owner that takes the store it is given
+// (the service registry) while the test keeps looking at `target`.
+std::unique_ptr<SecureTokenStore> forwardingTo(std::shared_ptr<InMemorySecureTokenStore> target);
 
 } // namespace vq::test

@@ -20,6 +20,7 @@
 #include "auth/data/html_loader.h"
 #include "route_screens.h"
 #include "qml/web/web_pages.h"
+#include "quick_items.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -91,27 +92,10 @@ struct LoginHarness {
     {
     }
 
-    // The first visible item with this object name under `from`, depth first over the visual tree.
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (!from || !from->isVisible()) {
-            return nullptr;
-        }
-        if (from->objectName() == name) {
-            return from;
-        }
-        const QList<QQuickItem *> children = from->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     // The shown screen with this object name; popups live in the window's overlay, so this finds
     // them too.
-    QQuickItem *screen(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
-    static QQuickItem *item(QQuickItem *screen, const char *name) { return find(screen, QLatin1String(name)); }
+    QQuickItem *screen(const char *name) const { return findShownItem(view.contentItem(), QLatin1String(name)); }
+    static QQuickItem *item(QQuickItem *screen, const char *name) { return findShownItem(screen, QLatin1String(name)); }
     // The shown item with this object name once it is there; null after the usual wait.
     QQuickItem *waitFor(const char *name) const
     {
@@ -145,7 +129,7 @@ struct LoginHarness {
     // The navigator takes no input while a page transition runs.
     [[nodiscard]] bool settled() const
     {
-        QQuickItem *navigator = find(view.contentItem(), QStringLiteral("root-navigator"));
+        QQuickItem *navigator = findShownItem(view.contentItem(), QStringLiteral("root-navigator"));
         return navigator && !navigator->property("busy").toBool();
     }
 

@@ -10,6 +10,7 @@
 #include "await_task.h"
 #include "fake_clock.h"
 #include "in_memory_preferences_store.h"
+#include "unused_interview_repository.h"
 
 #include "utils/detached_task.h"
 
@@ -58,7 +59,7 @@ public:
 };
 
 // The interview repository with scripted replies; a closed gate holds an operation's replies.
-class FakeInterviewRepository final : public InterviewRepository
+class FakeInterviewRepository final : public UnusedInterviewRepository
 {
 public:
     std::function<Result<ListThreads>(int page)> resumes = [](int) { return Result<ListThreads>::ok(ListThreads{1, {}}); };
@@ -125,10 +126,6 @@ public:
         co_return resumes(page);
     }
     QCoro::Task<Result<Thread>> getResume(QString id) override { co_return Result<Thread>::ok(Thread{id, {}, {}, {}, {}}); }
-    QCoro::Task<Result<QString>> createResume(QString) override { co_return Result<QString>::error(StateException(QStringLiteral("unused"))); }
-    QCoro::Task<Result<void>> updateResume(QString, Resume) override { co_return Result<void>::error(StateException(QStringLiteral("unused"))); }
-    QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override { co_return Result<void>::error(StateException(QStringLiteral("unused"))); }
-    QCoro::Task<Result<void>> deleteResume(QString) override { co_return Result<void>::error(StateException(QStringLiteral("unused"))); }
     QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString locale, std::optional<QString> edgeNodeId) override
     {
         languageLocales.append(locale);
@@ -175,55 +172,6 @@ public:
         ++balanceCalls;
         co_await balanceGate.pass();
         co_return balance();
-    }
-    [[nodiscard]] QString encodeInterviewCopilotInSessionSettings(const InterviewCopilotInSessionSettings &) const override { return {}; }
-    QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionSettings) override
-    {
-        co_return Result<WebSocketChannel>::error(StateException(QStringLiteral("unused")));
-    }
-
-    // Knowledge base and written test: not the copilot's.
-    QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int) override { co_return unused<GetQaPairsResponse>(); }
-    QCoro::Task<Result<void>> storeQaPairs(QList<QaPair>) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> updateQaPair(QaPair) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> deleteQaPair(QStringList) override { co_return unused<void>(); }
-    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override { co_return unused<qint64>(); }
-    QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile) override
-    {
-        co_return unused<KnowledgeImportUploadTarget>();
-    }
-    QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTarget, KnowledgeImportFile, std::function<void(double)>,
-        QPointer<KnowledgeImportUploadCancellation>) override
-    {
-        co_return unused<void>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString, QStringList) override { co_return unused<KnowledgeImportBatch>(); }
-    QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(int, QList<KnowledgeImportBatchStatus>) override
-    {
-        co_return unused<QList<KnowledgeImportBatch>>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64) override { co_return unused<KnowledgeImportBatch>(); }
-    QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidate>) override
-    {
-        co_return unused<KnowledgeImportSaveAttempt>();
-    }
-    QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64) override
-    {
-        co_return unused<KnowledgeImportSaveAttempt>();
-    }
-    StreamResponse<StreamMessage> getAnswerToWrittenTestQuestion(WrittenTestRequest) override
-    {
-        auto [controller, stream] = StreamController<StreamMessage>::create();
-        controller.addError(std::make_exception_ptr(StateException(QStringLiteral("unused"))));
-        controller.close();
-        return {stream, [] {}};
-    }
-
-private:
-    template<typename T>
-    static Result<T> unused()
-    {
-        return Result<T>::error(StateException(QStringLiteral("unused")));
     }
 };
 

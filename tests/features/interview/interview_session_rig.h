@@ -171,27 +171,6 @@ inline std::shared_ptr<InterviewSessionStartRequest> startRequest(InterviewCopil
     return request;
 }
 
-// Starts `task` and lets the test go on; the completion fills in when it ends.
-template<typename T> std::shared_ptr<Completion<T>> launch(QCoro::Task<T> task)
-{
-    auto state = std::make_shared<Completion<T>>();
-    auto runner = [](QCoro::Task<T> t, std::shared_ptr<Completion<T>> s) -> QCoro::Task<void> {
-        try {
-            s->value.emplace(co_await std::move(t));
-        } catch (...) {
-            s->raised = std::current_exception();
-        }
-        s->done = true;
-    };
-    runner(std::move(task), state);
-    return state;
-}
-
-inline std::shared_ptr<Completion<bool>> launch(QCoro::Task<void> task)
-{
-    return launch(awaiting::asBool(std::move(task)));
-}
-
 struct SessionRig {
     static inline const QString loginToken = QStringLiteral("login-secret-7f3a9c");
 

@@ -113,7 +113,7 @@ std::shared_ptr<Measurement> startMeasure(InterviewEdgeLatencyProbe &probe, QUrl
         }
         s->done = true;
     };
-    runner(probe, std::move(url), state);
+    startDetached(runner(probe, std::move(url), state), "test measure");
     return state;
 }
 

@@ -3,6 +3,7 @@
 #include "interview/api/interview_api_impl.h"
 #include "interview/api/interview_upload.h"
 #include "interview/data/interview_repository_impl.h"
+#include "utils/detached_task.h"
 
 #include "fake_cloud_knowledge_base.h"
 #include "log_capture.h"
@@ -532,7 +533,7 @@ private Q_SLOTS:
             *outcome = co_await repository.uploadKnowledgeImportFile(target, file, onProgress, cancellation);
             *finished = true;
         };
-        run(t.repository, target, file, onProgress, &cancellation, &finished, &outcome);
+        startDetached(run(t.repository, target, file, onProgress, &cancellation, &finished, &outcome), "test upload");
         if (whileAnswerPending) {
             QTRY_VERIFY(t.kb().knowledgeUploads().value(target.uploadRef).received.size() == size);
             QVERIFY(!finished);

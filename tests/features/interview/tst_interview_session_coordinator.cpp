@@ -58,6 +58,24 @@ QString readyFrame(qint64 sessionId)
         .arg(sessionId);
 }
 
+// Starts a single-stream session whose peer answers ready as session 7 and acknowledges every
+// lifecycle message unless told not to; the peer once the initial snapshot reached it, null if
+// the session did not start or the snapshot never came.
+FakeInterviewSessionPeer *startLifecycleSession(SessionRig &rig, bool acknowledge = true)
+{
+    FakeInterviewSessionScript script;
+    script.onOpen = { readyFrame(7) };
+    script.sessionId = 7;
+    script.acknowledgeLifecycle = acknowledge;
+    rig.cloud().setSessionScript(script);
+    if (rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome != InterviewSessionStartOutcome::started) {
+        return nullptr;
+    }
+    FakeInterviewSessionPeer *peer = rig.peer();
+    const bool snapshotSent = peer && QTest::qWaitFor([peer] { return peer->lifecycleMessages().size() == 1; });
+    return snapshotSent ? peer : nullptr;
+}
+
 } // namespace
 
 class TestInterviewSessionCoordinator : public QObject
@@ -298,14 +316,8 @@ private Q_SLOTS:
     void readyWithLifecycleSendsTheInitialSnapshot()
     {
         SessionRig rig;
-        FakeInterviewSessionScript script;
-        script.onOpen = { readyFrame(7) };
-        script.sessionId = 7;
-        rig.cloud().setSessionScript(script);
-        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
-                 InterviewSessionStartOutcome::started);
-        FakeInterviewSessionPeer *peer = rig.peer();
-        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
         QString text;
         for (const auto &frame : peer->frames()) {
             if (frame.text.contains(QStringLiteral("client_lifecycle"))) {
@@ -332,15 +344,8 @@ private Q_SLOTS:
     void unacknowledgedLifecycleIsResentThenEndsTheSession()
     {
         SessionRig rig;
-        FakeInterviewSessionScript script;
-        script.onOpen = { readyFrame(7) };
-        script.sessionId = 7;
-        script.acknowledgeLifecycle = false;
-        rig.cloud().setSessionScript(script);
-        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
-                 InterviewSessionStartOutcome::started);
-        FakeInterviewSessionPeer *peer = rig.peer();
-        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
 
         rig.clock.advance(2499ms);
         QCOMPARE(peer->lifecycleMessages().size(), 1);
@@ -696,14 +701,8 @@ private Q_SLOTS:
     void backgroundPausesAndTheReturnIsRestored()
     {
         SessionRig rig({ true, nullptr });
-        FakeInterviewSessionScript script;
-        script.onOpen = { readyFrame(7) };
-        script.sessionId = 7;
-        rig.cloud().setSessionScript(script);
-        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
-                 InterviewSessionStartOutcome::started);
-        FakeInterviewSessionPeer *peer = rig.peer();
-        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
 
         rig.coordinator.updateAppLifecycle(AppLifecycleState::hidden);
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
@@ -731,15 +730,8 @@ private Q_SLOTS:
     void withoutPausingTheReturnRearmsTheAcknowledgementWait()
     {
         SessionRig rig;
-        FakeInterviewSessionScript script;
-        script.onOpen = { readyFrame(7) };
-        script.sessionId = 7;
-        script.acknowledgeLifecycle = false;
-        rig.cloud().setSessionScript(script);
-        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
-                 InterviewSessionStartOutcome::started);
-        FakeInterviewSessionPeer *peer = rig.peer();
-        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
         auto diagnosticsCount = [peer] {
             int count = 0;
             for (const QJsonObject &json : peer->textFrames()) {
@@ -768,15 +760,8 @@ private Q_SLOTS:
     void lifecycleEventsInAndOutOfOrder()
     {
         SessionRig rig;
-        FakeInterviewSessionScript script;
-        script.onOpen = { readyFrame(7) };
-        script.sessionId = 7;
-        script.acknowledgeLifecycle = false;
-        rig.cloud().setSessionScript(script);
-        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
-                 InterviewSessionStartOutcome::started);
-        FakeInterviewSessionPeer *peer = rig.peer();
-        QTRY_COMPARE(peer->lifecycleMessages().size(), 1);
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
         QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
 
         peer->sendLifecycle(3, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio")); // ahead of seq 1

@@ -336,7 +336,7 @@ private Q_SLOTS:
         };
         // More than the peer's buffers take: the peer reads nothing, as a vanished host would.
         QVERIFY(socket.sendBinary(QByteArray(64 << 20, '\x01')));
-        closing(socket, closed);
+        startDetached(closing(socket, closed), "test close");
         QTRY_VERIFY(peer->bytesAvailable() > 0);
         QVERIFY(!closed);
         QCOMPARE(clock.activeTimerCount(), 1);

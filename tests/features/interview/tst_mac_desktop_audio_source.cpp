@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "channel_test_support.h"
 #include "fake_clock.h"
 #include "scripted_capture_host.h"
@@ -338,21 +339,10 @@ private Q_SLOTS:
         Rig rig;
         rig.host.grant(true, true);
         rig.host.hold(heldMethod.toStdString());
-        auto outcome = std::make_shared<test::Completion<bool>>();
-        auto run = [](QCoro::Task<void> t, std::shared_ptr<test::Completion<bool>> s) -> QCoro::Task<void> {
-            try {
-                co_await std::move(t);
-                s->value = true;
-            } catch (...) {
-                s->raised = std::current_exception();
-            }
-            s->done = true;
-        };
-        run(rig.source.start(), outcome);
+        const auto outcome = test::launch(rig.source.start());
         QTRY_VERIFY(rig.host.calls.size() == (heldMethod == QLatin1String("start") ? 2U : 1U));
 
-        auto stopped = std::make_shared<test::Completion<bool>>();
-        run(rig.source.stop(), stopped);
+        const auto stopped = test::launch(rig.source.stop());
         rig.host.release(heldMethod.toStdString(), heldMethod == QLatin1String("start")
                 ? MethodReply { MethodSuccess {} }
                 : MethodReply { MethodSuccess { EncodableMap { { "screen_capture_granted", true }, { "microphone_granted", true } } } });

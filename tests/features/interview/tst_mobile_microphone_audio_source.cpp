@@ -101,21 +101,7 @@ struct Rig {
     InterviewAudioPacket packet(int i) const { return packets.at(i).at(0).value<InterviewAudioPacket>(); }
 };
 
-// Runs a task that the test does not wait for; its outcome shows once it ends.
-std::shared_ptr<test::Completion<bool>> launch(QCoro::Task<void> task)
-{
-    auto state = std::make_shared<test::Completion<bool>>();
-    [](QCoro::Task<void> t, std::shared_ptr<test::Completion<bool>> s) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-            s->value = true;
-        } catch (...) {
-            s->raised = std::current_exception();
-        }
-        s->done = true;
-    }(std::move(task), state);
-    return state;
-}
+using test::launch;
 
 quint32 le32(const QByteArray &bytes, int offset)
 {

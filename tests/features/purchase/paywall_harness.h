@@ -19,6 +19,8 @@
 #include "shell_qml.h"
 
 #include "fake_cloud_analytics.h"
+#include "quick_items.h"
+#include "utils/detached_task.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
@@ -61,7 +63,7 @@ struct PaywallHarness {
         router.start();
         // The paywall opens over a page: wait for the first one and its transition.
         (void)QTest::qWaitFor([this] {
-            QQuickItem *navigator = find(view.contentItem(), QStringLiteral("root-navigator"));
+            QQuickItem *navigator = findShownItem(view.contentItem(), QStringLiteral("root-navigator"));
             return !router.location().isEmpty() && navigator && !navigator->property("busy").toBool()
                 && navigator->property("depth").toInt() > 0;
         });
@@ -93,27 +95,12 @@ struct PaywallHarness {
             outcome->purchased = co_await presenter.showPaywall(navigator, std::move(source));
             outcome->done = true;
         };
-        run(presenter, router, source, outcome);
+        startDetached(run(presenter, router, source, outcome), "test paywall");
         return outcome;
     }
 
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (!from || !from->isVisible()) {
-            return nullptr;
-        }
-        if (from->objectName() == name) {
-            return from;
-        }
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     // The shown item of this name (popups live in the window's overlay, which this finds too).
-    QQuickItem *item(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
+    QQuickItem *item(const char *name) const { return findShownItem(view.contentItem(), QLatin1String(name)); }
     QQuickItem *waitFor(const char *name) const
     {
         QQuickItem *found = nullptr;

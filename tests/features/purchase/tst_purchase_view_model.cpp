@@ -2,6 +2,7 @@
 // channel, and the purchase_action events of the opening.
 
 #include "purchase_test_rig.h"
+#include "utils/detached_task.h"
 
 #include "utils/exceptions.h"
 #include "purchase/data/apple_purchase_gateway.h"
@@ -229,9 +230,10 @@ void TestPurchaseViewModel::orderAnsweredAfterTheOpeningEnded()
         const auto response = co_await std::move(task);
         *outcome = response.isOk();
     };
-    run(viewModel->createThirdPartyOrder({ PurchaseRequestProcessor::wechat, PurchaseRequestType::oneThousandPoints,
-            PurchaseRequestDiscount::none }),
-        outcome);
+    startDetached(run(viewModel->createThirdPartyOrder({ PurchaseRequestProcessor::wechat, PurchaseRequestType::oneThousandPoints,
+                          PurchaseRequestDiscount::none }),
+                      outcome),
+        "test order");
     QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
     viewModel.reset();
 

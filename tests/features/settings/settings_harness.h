@@ -19,6 +19,7 @@
 #include "shell_qml.h"
 
 #include "fake_cloud_user.h"
+#include "quick_items.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -141,24 +142,8 @@ struct SettingsHarness {
         return registry;
     }
 
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (!from || !from->isVisible()) {
-            return nullptr;
-        }
-        if (from->objectName() == name) {
-            return from;
-        }
-        const QList<QQuickItem *> children = from->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
     // The shown item of this name (popups live in the window's overlay: found too).
-    QQuickItem *item(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
+    QQuickItem *item(const char *name) const { return findShownItem(view.contentItem(), QLatin1String(name)); }
     QQuickItem *waitFor(const char *name) const
     {
         QQuickItem *found = nullptr;
@@ -203,7 +188,7 @@ struct SettingsHarness {
     }
     [[nodiscard]] bool settled() const
     {
-        QQuickItem *navigator = find(view.contentItem(), QStringLiteral("root-navigator"));
+        QQuickItem *navigator = findShownItem(view.contentItem(), QStringLiteral("root-navigator"));
         return navigator && !navigator->property("busy").toBool();
     }
     static void type(QQuickItem *field, const QString &text)

@@ -19,6 +19,7 @@
 #include "storage/app_settings_provider.h"
 
 #include "await_task.h"
+#include "quick_items.h"
 
 #include "api/api_errors.h"
 #include "utils/detached_task.h"
@@ -71,7 +72,7 @@ struct PromptHarness {
         (void)QTest::qWaitForWindowActive(&view);
         router.start();
         (void)QTest::qWaitFor([this] {
-            QQuickItem *navigator = find(view.contentItem(), QStringLiteral("root-navigator"));
+            QQuickItem *navigator = findShownItem(view.contentItem(), QStringLiteral("root-navigator"));
             return !router.location().isEmpty() && navigator && !navigator->property("busy").toBool()
                 && navigator->property("depth").toInt() > 0;
         });
@@ -85,22 +86,7 @@ struct PromptHarness {
     }
     std::shared_ptr<PromptOutcome> present(const AppUpdateDecision &decision) { return present(Result<AppUpdateDecision>::ok(decision)); }
 
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (!from || !from->isVisible()) {
-            return nullptr;
-        }
-        if (from->objectName() == name) {
-            return from;
-        }
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-    QQuickItem *item(const char *name) const { return find(view.contentItem(), QLatin1String(name)); }
+    QQuickItem *item(const char *name) const { return findShownItem(view.contentItem(), QLatin1String(name)); }
     QQuickItem *waitFor(const char *name) const
     {
         QQuickItem *found = nullptr;
