@@ -15,6 +15,8 @@ set(VQ_VERSION_HOST "https://download.vasterquill.example" CACHE STRING
 set(VQ_WEB_HOST "https://www.vasterquill.example" CACHE STRING
   "Host of the product's web pages: scheme://host[:port]")
 set(VQ_BUILD_NUMBER "1" CACHE STRING "Build number of this build")
+set(VQ_APP_STORE_URL "https://apps.apple.com/cn/app/id6739512840" CACHE STRING
+  "The phone app's page in the App Store (China storefront): an https URL")
 
 # scheme://host[:port] with https, or http on the loopback address only.
 set(_vq_https_origin "https://[A-Za-z0-9.-]+(:[0-9]+)?")
@@ -37,4 +39,8 @@ endif()
 
 if(NOT VQ_BUILD_NUMBER MATCHES "^[0-9]+$")
   message(FATAL_ERROR "VQ_BUILD_NUMBER must be a number: ${VQ_BUILD_NUMBER}")
+endif()
+
+if(NOT VQ_APP_STORE_URL MATCHES "^${_vq_https_origin}(/[^ ?#]*)?(\\?[^ #]*)?$")
+  message(FATAL_ERROR "VQ_APP_STORE_URL must be an https URL: ${VQ_APP_STORE_URL}")
 endif()

@@ -161,3 +161,10 @@ vq_add_test(tst_home_pickers
           ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
   LIBS vq_home vq_shell fake_cloud Qt6::Quick)
 target_include_directories(tst_home_pickers PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+
+# The phone-app download popover's placement and its QR codes with a logo, read back with zxing-cpp.
+if(NOT TARGET ZXing::ZXing)
+  find_package(ZXing REQUIRED)
+endif()
+vq_add_test(tst_relay_app_download SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_relay_app_download.cpp LIBS vq_home ZXing::ZXing)
+target_compile_definitions(tst_relay_app_download PRIVATE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")

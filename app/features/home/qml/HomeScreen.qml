@@ -128,7 +128,9 @@ Rectangle {
                 readonly property real gap: page.contentWidth >= 860 ? 48 : 28
                 readonly property real cardWidth: root.expanded ? (page.contentWidth - gap) * 4 / 7 : page.contentWidth
                 width: parent.width
-                height: root.expanded ? Math.max(card.height, side.y + side.height) : card.height + (side.visible ? 32 + side.height : 0)
+                height: root.expanded ? Math.max(card.height, side.visible ? side.y + side.height : 0,
+                                                 relaySteps.visible ? relaySteps.y + relaySteps.height : 0)
+                                      : card.height + (side.visible ? 32 + side.height : 0)
 
                 NextInterviewCard {
                     id: card
@@ -150,6 +152,16 @@ Rectangle {
                     onOpenFullAnalysis: root.screenState.pickerRequested("fullAnalysis")
                     onOpenQuestion: question => root.screenState.pickerRequested("fullAnalysis")
                     onWriteAnswer: question => root.screenState.pickerRequested("writeAnswer")
+                }
+                // Relaying to the phone: how to connect it, in place of the likely questions (wide
+                // only; the narrow layout shows neither).
+                RelayConnectStepsPanel {
+                    id: relaySteps
+                    visible: root.expanded && root.relaySide
+                    x: columns.cardWidth + columns.gap
+                    y: 12
+                    width: page.contentWidth - x
+                    accountLabel: root.screenState.maskedPhone
                 }
             }
         }
