@@ -199,6 +199,23 @@ Item {
                     compare(questions.visible, !row.relay)
             }
             compare(findChild(steps, "relay-app-download-link").accountLabel, home.screenState.maskedPhone)
+
+            // Narrow, the steps do not show, and relaying hides the likely questions as well.
+            const view = window.Window.window
+            const wideWidth = view.width
+            view.width = 600
+            tryCompare(home, "expanded", false)
+            compare(steps.visible, false)
+            if (home.screenState.likelyQuestions !== null)
+                compare(questions.visible, false)
+            controller.selectAnswerSurfaceValue(0)
+            compare(steps.visible, false)
+            if (home.screenState.likelyQuestions !== null)
+                compare(questions.visible, true)
+            view.width = wideWidth
+            tryCompare(home, "expanded", true)
+            controller.selectAnswerSurfaceValue(1)
+            compare(steps.visible, true)
         }
     }
 }

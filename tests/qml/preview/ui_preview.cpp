@@ -119,7 +119,8 @@ int main(int argc, char **argv)
                                              QStringLiteral("Open the live-interview screen mid-interview (a scripted session)."));
     const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
                                               QStringLiteral("On /: open the sound check (sound-check), the session settings (session-settings) "
-                                                             "or a picker by name (tier, language, translation, resume, jd, edge, microphone)."),
+                                                             "or a picker by name (tier, language, translation, resume, jd, edge, microphone); "
+                                                             "relay: relaying to the phone; relay-download: with the download popover open."),
                                               QStringLiteral("dialog"));
     const QCommandLineOption copilotOption(QStringLiteral("copilot"),
                                            QStringLiteral("Open a copilot dialog or sheet over the location: in-session, tier, language, "
@@ -285,7 +286,20 @@ int main(int argc, char **argv)
             if (!state) {
                 return;
             }
-            if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
+            if (parser.value(homeDialogOption).startsWith(QLatin1String("relay"))) {
+                // Relaying to the phone (the connect steps beside the card), and the download
+                // popover opened from its link.
+                auto *controller = state->property("controller").value<QObject *>();
+                QMetaObject::invokeMethod(controller, "selectModeValue", Q_ARG(int, 0));
+                QMetaObject::invokeMethod(controller, "selectAnswerSurfaceValue", Q_ARG(int, 1));
+                if (parser.value(homeDialogOption) == QLatin1String("relay-download")) {
+                    QTimer::singleShot(200, screen, [screen] {
+                        if (auto *link = screen->findChild<QObject *>(QStringLiteral("relay-app-download-link"))) {
+                            QMetaObject::invokeMethod(link, "clicked");
+                        }
+                    });
+                }
+            } else if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
                 QMetaObject::invokeMethod(state, "soundCheckRequested", Q_ARG(bool, true));
             } else if (parser.value(homeDialogOption) == QLatin1String("session-settings")) {
                 QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, QStringLiteral("sessionSettings")));

@@ -43,8 +43,9 @@ T.Popup {
     onAboutToShow: {
         const anchor = root.anchorItem
         const overlay = root.parent
-        // A link that has not been laid out yet gives no anchor: the popover is then centred.
-        if (anchor && overlay && anchor.width > 0 && anchor.height > 0)
+        // A link that is not laid out (hidden, or without a size yet) gives no anchor: the popover
+        // is then centred.
+        if (anchor && overlay && anchor.visible && anchor.width > 0 && anchor.height > 0)
             root.anchorRect = anchor.mapToItem(overlay, 0, 0, anchor.width, anchor.height)
         else
             root.anchorRect = undefined

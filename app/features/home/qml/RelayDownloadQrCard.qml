@@ -45,8 +45,8 @@ Rectangle {
         }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: qr.width + 16
-            height: qr.height + 16
+            width: qr.width + 20
+            height: qr.height + 20
             radius: 8
             color: "white"
             border.color: "#ECE7E1"
