@@ -154,7 +154,7 @@ void TestRelayAppDownload::qrVersionForLevelH()
     QFETCH(QString, text);
     QFETCH(int, version);
 
-    const LogoQrMatrix matrix = LogoQrMatrix::encode(text);
+    const QrMatrix matrix = QrMatrix::encode(text, QrErrorCorrection::H);
     QCOMPARE(matrix.version, version);
     QCOMPARE(matrix.size, 17 + 4 * version);
 }
@@ -179,7 +179,7 @@ void TestRelayAppDownload::qrReadsBackUnderTheLogo()
     QFETCH(QString, text);
     QFETCH(int, pixels);
 
-    const LogoQrMatrix matrix = LogoQrMatrix::encode(text);
+    const QrMatrix matrix = QrMatrix::encode(text, QrErrorCorrection::H);
     QImage code = renderLogoQr(matrix, pixels);
     QCOMPARE(code.size(), QSize(pixels, pixels));
 

@@ -3,35 +3,11 @@
 #include <QPainter>
 #include <QQuickWindow>
 
-#include <qrencode.h>
-
 #include <cmath>
-#include <memory>
 
 namespace vq {
 
-LogoQrMatrix LogoQrMatrix::encode(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.isEmpty()) {
-        return {};
-    }
-    std::unique_ptr<QRcode, void (*)(QRcode *)> code(QRcode_encodeString8bit(bytes.constData(), 0, QR_ECLEVEL_H), &QRcode_free);
-    if (!code) {
-        return {};
-    }
-    LogoQrMatrix matrix;
-    matrix.version = code->version;
-    matrix.size = code->width;
-    matrix.dark.resize(std::size_t(code->width) * std::size_t(code->width));
-    for (std::size_t i = 0; i < matrix.dark.size(); ++i) {
-        // The lowest bit of each byte is the module's colour.
-        matrix.dark[i] = (code->data[i] & 1) != 0;
-    }
-    return matrix;
-}
-
-QImage renderLogoQr(const LogoQrMatrix &matrix, int pixels)
+QImage renderLogoQr(const QrMatrix &matrix, int pixels)
 {
     if (matrix.isEmpty() || pixels <= 0) {
         return {};
@@ -74,7 +50,7 @@ void LogoQrItem::setText(const QString &text)
         return;
     }
     m_text = text;
-    m_matrix = LogoQrMatrix::encode(text);
+    m_matrix = QrMatrix::encode(text, QrErrorCorrection::H);
     m_image = QImage();
     Q_EMIT textChanged();
     update();
