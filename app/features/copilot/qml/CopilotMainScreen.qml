@@ -47,23 +47,13 @@ Item {
             width: root.expanded ? Math.min(parent.width, 1280) - 48 : parent.width - 32
             spacing: 20
 
-            Column {
+            ScreenHeader {
                 objectName: "copilot-header"
                 visible: root.expanded
+                height: visible ? implicitHeight : 0
                 width: parent.width
-                spacing: 6
-                Text {
-                    text: L.t("辅助", "Copilot")
-                    font: AppTheme.fixedFont(26, 700)
-                    color: AppTheme.ink
-                }
-                Text {
-                    width: parent.width
-                    text: L.t("获取实时反馈，轻松应对各类面试", "Real-time insights, tailored advice, instant feedback")
-                    wrapMode: Text.Wrap
-                    font: AppTheme.bodyMedium
-                    color: AppTheme.secondaryText
-                }
+                title: L.t("辅助", "Copilot")
+                subtitle: L.t("获取实时反馈，轻松应对各类面试", "Real-time insights, tailored advice, instant feedback")
             }
 
             T.AbstractButton {
