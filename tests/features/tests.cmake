@@ -161,3 +161,8 @@ vq_add_test(tst_home_pickers
           ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
   LIBS vq_home vq_shell fake_cloud Qt6::Quick)
 target_include_directories(tst_home_pickers PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+
+# The copilot's entry actions: the written-test start around the home relay guard.
+vq_add_test(tst_copilot_entry_actions
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  LIBS vq_copilot)

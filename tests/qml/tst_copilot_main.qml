@@ -33,6 +33,7 @@ Item {
             Item { objectName: "dialog-body"; width: 10; height: 10 }
         }
     }
+    Component { id: snackComponent; SnackMessage {} }
     Component {
         id: spyComponent
         SignalSpy {}
@@ -178,13 +179,19 @@ Item {
             app.fixture.router.push("/settings/font-size")
             tryCompare(app.stack, "depth", 2)
             tryCompare(app.stack, "busy", false)
+            // A dialog of the window (not of a page, so no page takes it along) and a snack bar.
             const dialog = make(dialogComponent, app.main)
             dialog.open()
             tryCompare(dialog, "opened", true)
+            const snack = make(snackComponent, app.main)
+            snack.show("已保存", false)
+            tryCompare(snack, "opened", true)
 
             copilot.actions.startInterviewFrom(findChild(dialog, "dialog-body"))
             tryCompare(dialog, "visible", false)
             compare(dialog.opened, false)
+            // The snack bar goes by itself.
+            compare(snack.opened, true)
             tryCompare(app.fixture.router, "location", "/")
             tryCompare(app.stack, "depth", 1)
             tryVerify(function() { return shellTop(app) === "home-screen" })
