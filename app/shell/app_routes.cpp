@@ -5,6 +5,7 @@
 
 #include "auth/auth_routes.h"
 #include "copilot/copilot_routes.h"
+#include "copilot/home/copilot_entry_actions.h"
 #include "home/home_routes.h"
 #include "home/view_models/home_scaffold_state.h"
 #include "landing/landing_routes.h"
@@ -110,6 +111,8 @@ RouteTable appRouteTable(RouteContext &context)
         auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),
                                                 QStringLiteral("shell"));
         page->setInitialProperty(QStringLiteral("scaffoldState"), createHomeScaffoldState(*services, navigator));
+        // The sidebar's written-test entry.
+        page->setInitialProperty(QStringLiteral("entryActions"), makeCopilotEntryActions(*services, navigator));
         return page;
     };
     auto shellRoute = [&routes](QString path, const QString &zh, const QString &en) {

@@ -168,3 +168,7 @@ if(NOT TARGET ZXing::ZXing)
 endif()
 vq_add_test(tst_relay_app_download SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_relay_app_download.cpp LIBS vq_home ZXing::ZXing)
 target_compile_definitions(tst_relay_app_download PRIVATE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
+# The copilot's entry actions: the written-test start around the home relay guard.
+vq_add_test(tst_copilot_entry_actions
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  LIBS vq_copilot)

@@ -37,8 +37,7 @@ RouteDefinitions copilotRoutes(RouteContext &context)
     routes.push_back({QStringLiteral("/copilot"), {}, true, {}, [registry](Navigator &navigator, const RouteState &state) {
                           auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(copilot_qml::CopilotMainScreen)), state.path());
                           page->setTransition(RoutePage::Transition::NoTransition);
-                          auto *actions = new CopilotEntryActions(navigator, registry->find<InterviewHomeHandoff>());
-                          page->setInitialProperty(QStringLiteral("actions"), actions);
+                          page->setInitialProperty(QStringLiteral("actions"), makeCopilotEntryActions(*registry, navigator));
                           return page;
                       }});
     routes.push_back({QStringLiteral("/copilot/interview/session"), {}, false,

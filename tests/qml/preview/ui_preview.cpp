@@ -127,8 +127,11 @@ int main(int argc, char **argv)
                                                           "translation, resume, microphone, edge, prompts, prompts-empty, prompt-edit, hotwords, jd, preflight."),
                                            QStringLiteral("name"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
+    const QCommandLineOption downloadPanelOption(QStringLiteral("copilot-download-panel"),
+                                                 QStringLiteral("On /copilot: show the desktop client's download panel."));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
                        paywallOption, updateOption, interviewOption, homeDialogOption, copilotOption, outOption});
+    parser.addOption(downloadPanelOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -372,6 +375,15 @@ int main(int argc, char **argv)
             item->setParentItem(view.contentItem());
             object->setParent(view.contentItem());
             QMetaObject::invokeMethod(object, "openShown");
+        });
+    }
+
+    // The copilot tab with its download panel, which this build never shows by itself.
+    if (parser.isSet(downloadPanelOption)) {
+        QTimer::singleShot(500, &app, [&view] {
+            if (auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("copilot-main-screen"))) {
+                screen->setProperty("showDownloadPanel", true);
+            }
         });
     }
 

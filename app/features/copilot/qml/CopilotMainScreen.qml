@@ -6,15 +6,19 @@ import Velmotin.Copilot
 
 // The copilot tab: one feature entry, "面试辅助", that leads to the home screen where interviews
 // are set up and started. Narrow windows show the app bar and a card; wide ones a header and the
-// entry without a card.
+// entry without a card. The layout follows the window's width, not the screen's: beside the
+// sidebar the screen is narrower than its window.
 Item {
     id: root
     objectName: "copilot-main-screen"
 
     property CopilotEntryActions actions
+    // The desktop client's download panel; this build never shows it.
+    property bool showDownloadPanel: false
+    property real windowWidth: Window.width
 
-    readonly property bool compact: AppLayout.isCompact(root.width)
-    readonly property bool expanded: AppLayout.usesExpandedContent(root.width)
+    readonly property bool compact: AppLayout.isCompact(root.windowWidth)
+    readonly property bool expanded: AppLayout.usesExpandedContent(root.windowWidth)
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
@@ -43,23 +47,13 @@ Item {
             width: root.expanded ? Math.min(parent.width, 1280) - 48 : parent.width - 32
             spacing: 20
 
-            Column {
+            ScreenHeader {
                 objectName: "copilot-header"
                 visible: root.expanded
+                height: visible ? implicitHeight : 0
                 width: parent.width
-                spacing: 6
-                Text {
-                    text: L.t("辅助", "Copilot")
-                    font: AppTheme.fixedFont(26, 700)
-                    color: AppTheme.ink
-                }
-                Text {
-                    width: parent.width
-                    text: L.t("获取实时反馈，轻松应对各类面试", "Real-time insights, tailored advice, instant feedback")
-                    wrapMode: Text.Wrap
-                    font: AppTheme.bodyMedium
-                    color: AppTheme.secondaryText
-                }
+                title: L.t("辅助", "Copilot")
+                subtitle: L.t("获取实时反馈，轻松应对各类面试", "Real-time insights, tailored advice, instant feedback")
             }
 
             T.AbstractButton {
@@ -69,7 +63,7 @@ Item {
                 implicitHeight: entryColumn.implicitHeight + (root.expanded ? 16 : 32)
                 Accessible.name: L.t("面试辅助", "Interview Copilot")
                 focusPolicy: Qt.TabFocus
-                onClicked: if (root.actions) root.actions.startInterviewFromCard()
+                onClicked: if (root.actions) root.actions.startInterviewFrom(root)
                 Keys.onReturnPressed: entry.clicked()
 
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -99,7 +93,7 @@ Item {
                             height: 48
                             radius: 12
                             color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.1)
-                            AppIcon { anchors.centerIn: parent; name: "bolt"; size: 24; color: AppTheme.accent }
+                            AppIcon { anchors.centerIn: parent; name: "mic"; size: 24; color: AppTheme.accent }
                         }
                         Text {
                             anchors.left: tile.right
@@ -132,6 +126,23 @@ Item {
                         color: AppTheme.secondaryText
                     }
                 }
+            }
+
+            Rectangle {
+                objectName: "copilot-download-divider"
+                visible: root.expanded && root.showDownloadPanel
+                width: parent.width
+                height: 1
+                color: AppTheme.border
+            }
+
+            CopilotClientDownloadPanel {
+                visible: root.showDownloadPanel
+                width: parent.width
+                height: visible ? implicitHeight : 0
+                actions: root.actions
+                card: !root.expanded
+                innerPadding: root.expanded ? 0 : 16
             }
         }
     }

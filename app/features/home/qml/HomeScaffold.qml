@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
+import Velmotin.Copilot
 import Velmotin.Home
 
 // The frame of the signed-in tabs: a bottom bar with three destinations below 700 px, a sidebar
@@ -16,6 +17,13 @@ Item {
     // The sidebar's "笔试辅助": the written-test entry, wired where it exists.
     signal writtenTestRequested()
 
+    // Opens the written-test relay (after asking to stop a running home relay); set by the shell.
+    property CopilotEntryActions entryActions
+    onWrittenTestRequested: if (root.entryActions) root.entryActions.startWrittenTest(root)
+
+    HomeRelayCollisionDialog {
+        guard: root.entryActions ? root.entryActions.relayGuard : null
+    }
 
 
     Rectangle {
