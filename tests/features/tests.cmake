@@ -161,3 +161,9 @@ vq_add_test(tst_home_pickers
           ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
   LIBS vq_home vq_shell fake_cloud Qt6::Quick)
 target_include_directories(tst_home_pickers PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+
+# Home's update notices over the fake cloud's update check and installer host.
+vq_add_test(tst_home_version_notices
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_version_notices.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
+          ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
+  LIBS vq_home fake_cloud)
