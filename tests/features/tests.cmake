@@ -167,3 +167,9 @@ vq_add_test(tst_home_version_notices
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_version_notices.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
           ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
   LIBS vq_home fake_cloud)
+vq_add_test(tst_home_notice_screen
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_notice_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+  LIBS vq_home vq_shell fake_cloud Qt6::Quick)

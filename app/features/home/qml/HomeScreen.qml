@@ -98,7 +98,7 @@ Rectangle {
             }
 
             // The app's announcement and the update notice.
-            HomeVersionNotices {
+            VersionNotices {
                 width: parent.width
                 screenState: root.screenState
             }
