@@ -45,7 +45,6 @@ void HomeVersionNotices::dispose()
     }
     m_disposed = true;
     m_life.reset();
-    disconnect(&m_services.updater, nullptr, this, nullptr);
     m_updateDialogShowing = false;
 }
 
