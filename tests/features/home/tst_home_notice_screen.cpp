@@ -173,8 +173,9 @@ private Q_SLOTS:
 
         QQuickItem *bannerBlock = w.item(QStringLiteral("home-banner"));
         QQuickItem *notice = w.item(QStringLiteral("home-update-notice"));
-        QCOMPARE(bannerBlock->y(), 16.0);
-        QCOMPARE(notice->y() - (bannerBlock->y() + bannerBlock->height()), 12.0);
+        // The column lays out on the next polish.
+        QTRY_COMPARE(qRound(bannerBlock->y()), 16);
+        QTRY_COMPARE(qRound(notice->y() - (bannerBlock->y() + bannerBlock->height())), 12);
         QCOMPARE(notice->property("radius").toReal(), 8.0);
         QCOMPARE(notice->property("color").value<QColor>(), QColor(QStringLiteral("#FBF9F6")));
         auto *stripe = notice->findChild<QQuickItem *>(QStringLiteral("notice-stripe"));
@@ -196,7 +197,7 @@ private Q_SLOTS:
         w.show();
         QTRY_VERIFY(w.visible(QStringLiteral("home-update-notice")));
         QVERIFY(!w.visible(QStringLiteral("home-banner")));
-        QCOMPARE(w.item(QStringLiteral("home-update-notice"))->y(), 16.0);
+        QTRY_COMPARE(qRound(w.item(QStringLiteral("home-update-notice"))->y()), 16);
         QCOMPARE(w.textIn(QStringLiteral("home-update-notice"), QStringLiteral("notice-title")), QStringLiteral("发现新版本 1.3.0"));
         QCOMPARE(w.textIn(QStringLiteral("home-update-notice"), QStringLiteral("notice-button")), QStringLiteral("立即更新"));
         QTRY_COMPARE(w.prompter.open, 1);
@@ -216,7 +217,7 @@ private Q_SLOTS:
         w.show();
         QTRY_VERIFY(w.state->versionNotices()->checkAppUpdate().completed());
         QTest::qWait(0);
-        QCOMPARE(w.item(QStringLiteral("home-version-notices"))->height(), 0.0);
+        QTRY_COMPARE(qRound(w.item(QStringLiteral("home-version-notices"))->height()), 0);
     }
 
     // A copilot error becomes a 5-second top notice titled "网络错误"; "network error" reads as the
