@@ -172,3 +172,14 @@ target_compile_definitions(tst_relay_app_download PRIVATE VQ_TEST_WEB_HOST="${VQ
 vq_add_test(tst_copilot_entry_actions
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
   LIBS vq_copilot)
+# Home's update notices over the fake cloud's update check and installer host.
+vq_add_test(tst_home_version_notices
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_version_notices.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
+          ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
+  LIBS vq_home fake_cloud)
+vq_add_test(tst_home_notice_screen
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_notice_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+  LIBS vq_home vq_shell fake_cloud Qt6::Quick)

@@ -16,7 +16,10 @@
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "interview/data/interview_default_jd_store.h"
 #include "purchase/view_models/paywall_presenter.h"
+#include "updates/data/app_update_repository.h"
+#include "updates/prompts/app_update_prompter.h"
 #include "updates/review/user_rating_repository.h"
+#include "updates/updater/windows_app_updater.h"
 #include "updates/version/version_repository.h"
 
 #include "analytics/app_analytics_service.h"
@@ -84,7 +87,14 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                                                   std::move(controller), std::move(questions));
                           if (registry->contains<UserRatingRepository>()) {
                               screenState->setRatingPrompt(
-                                  std::make_unique<RatingPrompt>(registry->get<UserRatingRepository>(), registry->get<Clock>()));
+                                  std::make_unique<RatingPrompt>(registry->get<UserRatingRepository>(), registry->get<Clock>(),
+                                                                 registry->find<NotificationManager>(), chineseShown(*registry)));
+                          }
+                          if (registry->contains<AppUpdateRepository>() && registry->contains<WindowsAppUpdater>()
+                              && registry->contains<AppUpdatePrompter>()) {
+                              screenState->setVersionNotices(std::make_unique<HomeVersionNotices>(HomeVersionNotices::Services{
+                                  registry->get<AppUpdateRepository>(), registry->get<WindowsAppUpdater>(),
+                                  registry->get<AppUpdatePrompter>(), navigator, registry->find<UrlLauncher>()}));
                           }
                           page->setInitialProperty(QStringLiteral("screenState"), screenState);
                           return page;

@@ -121,6 +121,9 @@ struct HomeRig {
     PointsChangedSignal pointsChanged;
     RecordingNavigator navigator;
     ScriptedPaywall paywall;
+    // Home's top notices and their language (none: no notices; Chinese).
+    NotificationManager *notifications = nullptr;
+    std::function<bool()> chinese;
     std::unique_ptr<HomeScreenState> state;
 
     HomeScreenState &create()
@@ -136,7 +139,8 @@ struct HomeRig {
             return std::move(copilot.vm);
         },
                                                                     copilot.analytics, deps);
-        state = std::make_unique<HomeScreenState>(HomeScreenState::Services{navigator, copilot.analytics, &paywall, nullptr, nullptr},
+        state = std::make_unique<HomeScreenState>(HomeScreenState::Services{navigator, copilot.analytics, &paywall, nullptr, nullptr,
+                                                                                            notifications, chinese},
                                                   std::move(controller), nullptr);
         return *state;
     }

@@ -5,6 +5,8 @@
 #include "account/api/user_api.h"
 #include "updates/review/user_rating_repository.h"
 
+#include "qml/notifications/notification_manager.h"
+
 #include "fake_clock.h"
 #include "in_memory_preferences_store.h"
 
@@ -28,6 +30,15 @@ public:
         feedback.append(text);
         co_return Result<void>::ok();
     }
+};
+
+class RecordingToasts final : public NotificationManager
+{
+public:
+    void showErrorToast(const QString &text) override { toasts.append(QStringLiteral("error: ") + text); }
+    void showInfoToast(const QString &text) override { toasts.append(QStringLiteral("info: ") + text); }
+    TopNotification *showTopSnackBar(int, const QString &, const QString &, TopNotification::Options) override { return nullptr; }
+    QStringList toasts;
 };
 
 struct RatingRig {
@@ -114,6 +125,33 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.api.feedback.size(), 2);
         QCOMPARE(rig.api.feedback.at(1), QStringLiteral("Rating: Poor\n | Feedback: 太慢了\n | Action: send text feedback"));
         QCOMPARE(thanked.count(), 1);
+    }
+
+    // "发送" thanks the user in the screen's language; "关闭" says nothing.
+    void onlySendingThanks_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("send, zh") << true << true << QStringList{QStringLiteral("info: 感谢您的反馈！")};
+        QTest::newRow("send, en") << false << true << QStringList{QStringLiteral("info: Thank you for your feedback!")};
+        QTest::newRow("close") << true << false << QStringList{};
+    }
+    void onlySendingThanks()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(bool, send);
+        QFETCH(QStringList, toasts);
+        RatingRig rig(25, 0);
+        RecordingToasts notifications;
+        RatingPrompt prompt(rig.rating, rig.clock, &notifications, [chinese] { return chinese; });
+        if (send) {
+            prompt.send(2, QStringLiteral("好用"));
+        } else {
+            prompt.close(2);
+        }
+        QTRY_COMPARE(rig.api.feedback.size(), 1);
+        QCOMPARE(notifications.toasts, toasts);
     }
 
     void theFeedbackText_data()

@@ -21,7 +21,11 @@
 #include "purchase/data/order_repository.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "purchase/view_models/paywall_state.h"
+#include "updates/api/app_update_api.h"
 #include "updates/api/app_update_api_models.h"
+#include "updates/data/app_update_repository.h"
+#include "updates/version/version_api.h"
+#include "updates/version/version_repository.h"
 #include "updates/prompts/app_update_prompter.h"
 #include "updates/updater/android_app_updater.h"
 #include "updates/updater/windows_app_updater.h"
@@ -126,12 +130,17 @@ int main(int argc, char **argv)
                                            QStringLiteral("Open a copilot dialog or sheet over the location: in-session, tier, language, "
                                                           "translation, resume, microphone, edge, prompts, prompts-empty, prompt-edit, hotwords, jd, preflight."),
                                            QStringLiteral("name"));
+    const QCommandLineOption homeNoticeOption(QStringLiteral("home-notice"),
+                                              QStringLiteral("On / (signed in): the announcement and an update ready to install (optional) "
+                                                             "or a forced one, its dialog closed (forced)."),
+                                              QStringLiteral("kind"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     const QCommandLineOption downloadPanelOption(QStringLiteral("copilot-download-panel"),
                                                  QStringLiteral("On /copilot: show the desktop client's download panel."));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
                        paywallOption, updateOption, interviewOption, homeDialogOption, copilotOption, outOption});
     parser.addOption(downloadPanelOption);
+    parser.addOption(homeNoticeOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -189,6 +198,32 @@ int main(int argc, char **argv)
     vq::startDetached(settings.initialize(), "preview settings");
     vq::AndroidAppUpdater phoneUpdater;
     vq::DialogAppUpdatePrompter updatePrompter({updater, launcher, notifications, settings, phoneUpdater}, vq::AppPlatform::windows);
+
+    // Home's notices: the fake cloud's announcement and update decision, the updater above.
+    if (homeCloud && parser.isSet(homeNoticeOption)) {
+        auto &homeUpdates = homeCloud->cloud.area<vq::test::FakeUpdatesCloud>();
+        homeUpdates.installerHost().addInstaller(QStringLiteral("setup.exe"), 256 * 1024);
+        const bool forced = parser.value(homeNoticeOption) == QLatin1String("forced");
+        homeUpdates.setDecisionData(homeUpdates.installerDecision(forced ? QStringLiteral("force_update") : QStringLiteral("optional_update"),
+                                                                  QStringLiteral("setup.exe")));
+        using R = vq::ServiceRegistry;
+        registry.add<vq::AppUpdateApi>([](R &r) { return std::make_unique<vq::AppUpdateApiImpl>(r.get<vq::BaseApiClient>()); });
+        registry.add<vq::AppUpdateRepository>([](R &r) {
+            return std::make_unique<vq::AppUpdateRepositoryImpl>(vq::AppUpdateRepositoryImpl::Services{
+                r.get<vq::AppUpdateApi>(), r.get<vq::AppInfoProvider>(), r.get<vq::AnalyticsIdentityService>(), r.get<vq::Clock>()});
+        });
+        registry.addBorrowed<vq::WindowsAppUpdater>(updater);
+        registry.addBorrowed<vq::AppUpdatePrompter>(updatePrompter);
+        registry.add<vq::VersionApi>([origin = homeCloud->cloud.origin()](R &r) {
+            return std::make_unique<vq::VersionApiImpl>(r.get<QNetworkAccessManager>(), QUrl(origin + QLatin1Char('/')));
+        });
+        registry.add<vq::VersionRepository>(
+            [](R &r) { return std::make_unique<vq::VersionRepositoryImpl>(r.get<vq::VersionApi>(), r.get<vq::SharedPreferencesService>()); });
+        if (forced) {
+            // The dialog opens over Home; closed again, the notice under the header shows.
+            QTimer::singleShot(1100, &app, [&router] { router.pop(); });
+        }
+    }
 
     QQuickView view;
     vq::addAppQmlImportPath(*view.engine());
@@ -304,6 +339,10 @@ int main(int argc, char **argv)
                 }
             } else if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
                 QMetaObject::invokeMethod(state, "soundCheckRequested", Q_ARG(bool, true));
+            } else if (parser.value(homeDialogOption) == QLatin1String("rating")) {
+                if (QObject *prompt = state->property("ratingPrompt").value<QObject *>()) {
+                    QMetaObject::invokeMethod(prompt, "ratingRequested");
+                }
             } else if (parser.value(homeDialogOption) == QLatin1String("session-settings")) {
                 QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, QStringLiteral("sessionSettings")));
             } else {

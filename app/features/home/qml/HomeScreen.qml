@@ -97,27 +97,10 @@ Rectangle {
                 }
             }
 
-            // The app's announcement.
-            Rectangle {
-                objectName: "home-banner"
-                readonly property string text: L.t(root.screenState.bannerZh, root.screenState.bannerEn)
-                visible: text !== ""
+            // The app's announcement and the update notice.
+            VersionNotices {
                 width: parent.width
-                height: visible ? bannerText.implicitHeight + 20 : 0
-                radius: 10
-                color: "#FFF7ED"
-                border.color: "#F5D9C4"
-                Text {
-                    id: bannerText
-                    x: 14
-                    y: 10
-                    width: parent.width - 28
-                    text: parent.text
-                    font.pixelSize: 13
-                    lineHeight: 1.5
-                    color: "#7A3E1D"
-                    wrapMode: Text.Wrap
-                }
+                screenState: root.screenState
             }
 
             Item { width: 1; height: root.expanded ? (root.shortHeight ? 16 : 24) : 20 }

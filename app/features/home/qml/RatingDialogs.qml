@@ -43,9 +43,9 @@ Item {
                 width: parent.width
                 Repeater {
                     model: [
-                        { score: 0, zh: "差", en: "Poor", color: "#DC2626", mark: "✕" },
-                        { score: 1, zh: "一般", en: "Average", color: "#F59E0B", mark: "～" },
-                        { score: 2, zh: "好", en: "Good", color: "#18A957", mark: "✓" }
+                        { score: 0, zh: "差", en: "Poor", color: "#DC2626", icon: "thumb_down" },
+                        { score: 1, zh: "一般", en: "Average", color: "#F59E0B", icon: "thumb_up_outline" },
+                        { score: 2, zh: "好", en: "Good", color: "#18A957", icon: "thumb_up" }
                     ]
                     delegate: T.AbstractButton {
                         id: face
@@ -63,10 +63,10 @@ Item {
                         background: Rectangle { radius: 8; color: face.hovered ? "#F5F1EB" : "transparent" }
                         contentItem: Column {
                             spacing: 4
-                            Text {
+                            AppIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: face.modelData.mark
-                                font.pixelSize: 28
+                                name: face.modelData.icon
+                                size: 28
                                 color: face.modelData.color
                             }
                             Text {

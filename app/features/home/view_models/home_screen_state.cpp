@@ -93,6 +93,14 @@ void HomeScreenState::setRatingPrompt(std::unique_ptr<RatingPrompt> prompt)
     }
 }
 
+void HomeScreenState::setVersionNotices(std::unique_ptr<HomeVersionNotices> notices)
+{
+    m_versionNotices = std::move(notices);
+    if (m_versionNotices) {
+        m_versionNotices->start();
+    }
+}
+
 HomeScreenState::~HomeScreenState()
 {
     dispose();
@@ -109,6 +117,9 @@ void HomeScreenState::dispose()
         m_questions->dispose();
     }
     m_controller->dispose();
+    if (m_versionNotices) {
+        m_versionNotices->dispose();
+    }
 }
 
 CopilotViewModel *HomeScreenState::copilotObject()

@@ -3,6 +3,7 @@
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/jd/interview_jd_selector.h"
 #include "copilot/view_models/copilot_view_model.h"
+#include "home/view_models/home_version_notices.h"
 #include "home/view_models/likely_questions_view_model.h"
 #include "home/view_models/rating_prompt.h"
 
@@ -44,6 +45,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(vq::CopilotViewModel *copilot READ copilotObject CONSTANT)
     Q_PROPERTY(vq::LikelyQuestionsViewModel *likelyQuestions READ likelyQuestions CONSTANT)
     Q_PROPERTY(vq::RatingPrompt *ratingPrompt READ ratingPrompt CONSTANT)
+    Q_PROPERTY(vq::HomeVersionNotices *versionNotices READ versionNotices CONSTANT)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     Q_PROPERTY(QString startError READ startError NOTIFY startingChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY copilotChanged)
@@ -87,6 +89,9 @@ public:
     [[nodiscard]] RatingPrompt *ratingPrompt() { return m_rating.get(); }
     // Takes the rating prompt and starts its one-second wait.
     void setRatingPrompt(std::unique_ptr<RatingPrompt> prompt);
+    [[nodiscard]] HomeVersionNotices *versionNotices() { return m_versionNotices.get(); }
+    // Takes the update notices and runs their update check (after the banner's request).
+    void setVersionNotices(std::unique_ptr<HomeVersionNotices> notices);
     [[nodiscard]] bool starting() const { return m_starting; }
     [[nodiscard]] QString startError() const { return m_startError.value_or(QString()); }
     [[nodiscard]] bool canStart();
@@ -169,6 +174,7 @@ private:
     std::unique_ptr<HomeInterviewController> m_controller;
     std::unique_ptr<LikelyQuestionsViewModel> m_questions;
     std::unique_ptr<RatingPrompt> m_rating;
+    std::unique_ptr<HomeVersionNotices> m_versionNotices;
     bool m_starting = false;
     std::optional<QString> m_startError;
     bool m_disposed = false;

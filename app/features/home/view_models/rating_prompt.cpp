@@ -2,6 +2,7 @@
 
 #include "updates/review/user_rating_repository.h"
 
+#include "qml/notifications/notification_manager.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
 
@@ -13,9 +14,12 @@ bool promptShownThisRun = false;
 
 } // namespace
 
-RatingPrompt::RatingPrompt(UserRatingRepository &rating, Clock &clock, QObject *parent)
+RatingPrompt::RatingPrompt(UserRatingRepository &rating, Clock &clock, NotificationManager *notifications,
+                           std::function<bool()> chinese, QObject *parent)
     : QObject(parent)
     , m_rating(rating)
+    , m_notifications(notifications)
+    , m_chinese(std::move(chinese))
     , m_timer(clock.createTimer())
 {
     m_timer->setSingleShot(true);
@@ -52,6 +56,10 @@ QCoro::Task<void> RatingPrompt::checkAndShow()
 void RatingPrompt::send(int score, const QString &feedback)
 {
     submit(score, feedback.trimmed(), QStringLiteral("send text feedback"));
+    if (m_notifications) {
+        const bool zh = !m_chinese || m_chinese();
+        m_notifications->showInfoToast(zh ? QStringLiteral("感谢您的反馈！") : QStringLiteral("Thank you for your feedback!"));
+    }
     Q_EMIT thanked();
 }
 

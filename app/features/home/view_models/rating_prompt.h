@@ -6,12 +6,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 
 namespace vq {
 
 class AppTimer;
 class Clock;
+class NotificationManager;
 class UserRatingRepository;
 
 // Home's own rating prompt: one second after the screen opens, once per run, a user with at least
@@ -26,14 +28,18 @@ class RatingPrompt : public QObject
 public:
     static constexpr std::chrono::milliseconds delay{1000};
 
-    RatingPrompt(UserRatingRepository &rating, Clock &clock, QObject *parent = nullptr);
+    // `notifications` shows the thanks after "发送" (none: no thanks shown); `chinese` tells its
+    // language (none: Chinese).
+    RatingPrompt(UserRatingRepository &rating, Clock &clock, NotificationManager *notifications = nullptr,
+                 std::function<bool()> chinese = {}, QObject *parent = nullptr);
     ~RatingPrompt() override;
 
     // Starts the one-second wait (the screen calls it when it is created).
     void schedule();
     QCoro::Task<void> checkAndShow();
 
-    // The feedback dialog's answer: "发送" sends the typed text; "关闭" sends the score alone.
+    // The feedback dialog's answer: "发送" sends the typed text and thanks the user; "关闭" sends the
+    // score alone.
     Q_INVOKABLE void send(int score, const QString &feedback);
     Q_INVOKABLE void close(int score);
 
@@ -52,6 +58,8 @@ private:
     void submit(int score, QString feedback, const QString &action);
 
     UserRatingRepository &m_rating;
+    NotificationManager *m_notifications;
+    std::function<bool()> m_chinese;
     std::unique_ptr<AppTimer> m_timer;
     std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
