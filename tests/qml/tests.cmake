@@ -49,3 +49,7 @@ target_sources(tst_qml PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})
 target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot ${CMAKE_CURRENT_LIST_DIR}/support)
 target_sources(vq_ui_preview PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})
 target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot ${CMAKE_CURRENT_LIST_DIR}/support)
+
+# The phone sound check's page over scripted microphone recorders.
+target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.h ${CMAKE_CURRENT_LIST_DIR}/../features/interview/scripted_microphone_recorder.h)

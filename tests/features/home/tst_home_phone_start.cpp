@@ -213,6 +213,8 @@ private Q_SLOTS:
         HomeScreenState &state = phone.ready();
         startDetached(state.startInterview(), "test start");
         QTRY_VERIFY(phone.navigator.openCheck() != nullptr);
+        phone.navigator.openCheck()->open();
+        QTRY_VERIFY(phone.navigator.openCheck()->probe()->running());
         if (outcome < 0) {
             phone.navigator.pages.last()->finish({}); // gone with a navigation elsewhere
         } else {
@@ -225,6 +227,8 @@ private Q_SLOTS:
         settle(state);
         QCOMPARE(phone.navigator.pushed.size(), sessionOpens ? 1 : 0);
         QCOMPARE(state.startError(), QString());
+        // However the page went, its microphone is closed.
+        QTRY_VERIFY(phone.recorders.log.contains(QStringLiteral("1:close")));
         QCOMPARE(phone.lastEvent(QStringLiteral("sound_check_finished")).value(QStringLiteral("outcome")).toString(),
                  outcome == int(PhoneSoundCheckState::Skipped) ? QStringLiteral("skipped") : QStringLiteral("dismissed"));
         bool needed = true;

@@ -20,8 +20,8 @@ FocusScope {
     objectName: "phone-sound-check-page"
     focus: true
 
+    // The state goes with the page, and its probe with it.
     Component.onCompleted: root.soundCheck.open()
-    Component.onDestruction: root.soundCheck.close()
 
     // The system back never pops the page by itself: it leaves like the close button.
     Keys.onBackPressed: event => {
