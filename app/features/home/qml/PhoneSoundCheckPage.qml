@@ -83,7 +83,7 @@ FocusScope {
                 objectName: "phone-sound-check-title"
                 width: parent.width
                 text: "先试一下声音"
-                font: AppTheme.headlineSmall
+                font: AppTheme.titleLarge
                 color: AppTheme.ink
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
@@ -150,7 +150,7 @@ FocusScope {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: parent.text
-                                font: AppTheme.labelLarge
+                                font: AppTheme.bodyMedium
                                 color: root.probe.heard ? "#0F7A3E" : AppTheme.secondaryText
                             }
                         }
