@@ -79,7 +79,6 @@ Item {
         }
         function test_closeAndBackLeaveOnce(data) {
             const [fixture, page, spy] = openPage(true, false, true)
-            page.forceActiveFocus()
             const press = which => {
                 if (which === "close")
                     mouseClick(findChild(page, "phone-sound-check-close"))

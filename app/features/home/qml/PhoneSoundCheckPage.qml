@@ -20,8 +20,12 @@ FocusScope {
     objectName: "phone-sound-check-page"
     focus: true
 
-    // The state goes with the page, and its probe with it.
-    Component.onCompleted: root.soundCheck.open()
+    // The state goes with the page, and its probe with it. The page takes the keyboard so that
+    // the back and Escape keys reach it.
+    Component.onCompleted: {
+        root.soundCheck.open()
+        root.forceActiveFocus()
+    }
 
     // The system back never pops the page by itself: it leaves like the close button.
     Keys.onBackPressed: event => {

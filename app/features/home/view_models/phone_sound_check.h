@@ -36,7 +36,7 @@ public:
                    Dismissed = static_cast<int>(SoundCheckOutcome::dismissed) };
     Q_ENUM(Outcome)
 
-    // `forStart`: the check runs as part of a start (its buttons start the interview or skip).
+    // `forStart`: the check belongs to a start (its buttons start the interview or skip).
     PhoneSoundCheckState(std::unique_ptr<MicLevelProbe> probe, bool forStart, QObject *parent = nullptr);
     ~PhoneSoundCheckState() override;
 
