@@ -183,3 +183,15 @@ vq_add_test(tst_home_notice_screen
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
   LIBS vq_home vq_shell fake_cloud Qt6::Quick)
+# The phone sound check: its microphone probe and level meter over scripted recorders, and Home's
+# start flow on a phone (permission, check page, outcomes).
+vq_add_test(tst_mic_level_probe
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_mic_level_probe.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
+  LIBS vq_home Qt6::Quick)
+vq_add_test(tst_home_phone_start
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_start.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+  LIBS vq_home fake_cloud)
+target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)

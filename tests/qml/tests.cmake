@@ -53,3 +53,8 @@ target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../fe
 # The copilot's entry actions (main screen, download panel, written-test start) over recording fakes.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_entry_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/copilot_entry_fixture.h)
+# The phone sound check's page over scripted microphone recorders.
+target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.h ${CMAKE_CURRENT_LIST_DIR}/../features/interview/scripted_microphone_recorder.h)
+# The preview tool's phone sound check over a scripted microphone.
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/interview/scripted_microphone_recorder.h)

@@ -34,6 +34,8 @@
 #include "utils/detached_task.h"
 
 #include "copilot_fixture.h"
+#include "home/view_models/phone_sound_check.h"
+#include "scripted_microphone_recorder.h"
 #include "fake_cloud.h"
 #include "interview_screen_fixture.h"
 #include "fake_cloud_updates.h"
@@ -50,6 +52,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
+#include <QtEndian>
+
+#include <cmath>
 
 namespace {
 
@@ -134,6 +139,10 @@ int main(int argc, char **argv)
                                               QStringLiteral("On / (signed in): the announcement and an update ready to install (optional) "
                                                              "or a forced one, its dialog closed (forced)."),
                                               QStringLiteral("kind"));
+    const QCommandLineOption phoneCheckOption(QStringLiteral("phone-sound-check"),
+                                              QStringLiteral("Push the phone sound check over the location: waiting, heard, failed "
+                                                             "(each for a start) or settings (heard, opened from the settings)."),
+                                              QStringLiteral("state"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("file"));
     const QCommandLineOption downloadPanelOption(QStringLiteral("copilot-download-panel"),
                                                  QStringLiteral("On /copilot: show the desktop client's download panel."));
@@ -141,6 +150,7 @@ int main(int argc, char **argv)
                        paywallOption, updateOption, interviewOption, homeDialogOption, copilotOption, outOption});
     parser.addOption(downloadPanelOption);
     parser.addOption(homeNoticeOption);
+    parser.addOption(phoneCheckOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -426,9 +436,45 @@ int main(int argc, char **argv)
         });
     }
 
+    // The phone sound check over a scripted microphone: quiet room noise (waiting), a voice that
+    // comes and goes (heard), or a microphone that does not open (failed).
+    // Owned by the application, so it outlives the pages whose probes record from it.
+    auto &phoneMicrophone = *new vq::test::RecorderFarm;
+    phoneMicrophone.setParent(&app);
+    QTimer phoneVoice;
+    if (parser.isSet(phoneCheckOption)) {
+        const QString state = parser.value(phoneCheckOption);
+        if (state == QLatin1String("failed")) {
+            phoneMicrophone.plan.push_back({.open = vq::test::RecorderStep::fail});
+        }
+        const bool voice = state == QLatin1String("heard") || state == QLatin1String("settings");
+        phoneVoice.setInterval(20);
+        QObject::connect(&phoneVoice, &QTimer::timeout, &app, [&phoneMicrophone, voice, tick = 0]() mutable {
+            if (phoneMicrophone.sinks.empty()) {
+                return;
+            }
+            ++tick;
+            // Syllables of about 300 ms with pauses between words.
+            const double envelope = voice ? std::max(0.0, std::sin(tick * 0.11)) * (0.035 + 0.03 * std::sin(tick * 0.023)) : 0.0002;
+            QByteArray chunk(640, Qt::Uninitialized);
+            for (int i = 0; i < 320; ++i) {
+                const double v = envelope * std::sin(i * 0.19) * (0.7 + 0.3 * std::sin(i * 0.053 + tick));
+                qToLittleEndian<qint16>(static_cast<qint16>(std::lround(v * 32767)), chunk.data() + 2 * i);
+            }
+            phoneMicrophone.sinks.rbegin()->second->add(chunk);
+        });
+        phoneVoice.start();
+        QTimer::singleShot(300, &app, [&router, &phoneMicrophone, state] {
+            vq::startDetached(vq::pushPhoneSoundCheckPage(router, std::make_unique<vq::MicLevelProbe>(phoneMicrophone.factory()),
+                                                          state != QLatin1String("settings")),
+                              "preview phone sound check");
+        });
+    }
+
     int result = 1;
-    // Give the page time to load its images and settle its first layout.
-    QTimer::singleShot(1500, &app, [&] {
+    // Give the page time to load its images and settle its first layout (the phone sound check's
+    // meter time to fill).
+    QTimer::singleShot(parser.isSet(phoneCheckOption) ? 3800 : 1500, &app, [&] {
         const QImage image = view.grabWindow();
         result = image.save(parser.value(outOption)) ? 0 : 1;
         app.quit();

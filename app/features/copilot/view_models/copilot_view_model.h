@@ -204,6 +204,7 @@ public:
     void setNetworkConnectionPort(int port);
     QCoro::Task<Result<void>> saveNetworkConnectionUrl();
     void setMicrophonePermissionGranted(bool granted);
+    [[nodiscard]] bool microphonePermissionGranted() const { return m_microphonePermissionGranted; }
 
     // Notifiers.
     [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }

@@ -2,6 +2,7 @@
 
 #include "home/view_models/likely_questions_view_model.h"
 #include "home/view_models/home_navigation.h"
+#include "home/view_models/phone_sound_check.h"
 
 #include "copilot/view_models/copilot_view_model.h"
 #include "purchase/view_models/paywall_presenter.h"
@@ -11,6 +12,7 @@
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
 #include "qml/notifications/notification_manager.h"
+#include "qml/permissions.h"
 #include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 
@@ -327,6 +329,22 @@ QCoro::Task<void> HomeScreenState::startInterview()
                     co_return;
                 }
             }
+        } else if (m_controller->mode() == HomeInterviewMode::automatic) {
+            // The phone listens with its own microphone. (In the advanced mode a computer relays
+            // the audio, and there is nothing to check here.)
+            if (!co_await ensureMobileMicrophone() || life.expired()) {
+                finish();
+                co_return;
+            }
+            if (co_await m_controller->needsSoundCheck()) {
+                if (life.expired()) {
+                    co_return;
+                }
+                if (co_await showPhoneSoundCheck(true) == SoundCheckOutcome::dismissed) {
+                    finish();
+                    co_return;
+                }
+            }
         }
         if (life.expired()) {
             co_return;
@@ -493,10 +511,66 @@ QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forSt
     co_return outcome;
 }
 
+QCoro::Task<bool> HomeScreenState::ensureMobileMicrophone()
+{
+    const std::weak_ptr<bool> life = m_life;
+    CopilotViewModel &copilot = m_controller->copilot();
+    if (copilot.microphonePermissionGranted()) {
+        co_return true;
+    }
+    MicrophonePermission *permission = m_services.microphonePermission;
+    if (!permission) {
+        // A platform without a permission gate: the microphone is there to use.
+        copilot.setMicrophonePermissionGranted(true);
+        co_return true;
+    }
+    const MicrophonePermissionStatus status = co_await permission->status(false);
+    if (life.expired()) {
+        co_return false;
+    }
+    if (status == MicrophonePermissionStatus::granted) {
+        copilot.setMicrophonePermissionGranted(true);
+        co_return true;
+    }
+    if (status == MicrophonePermissionStatus::permanentlyDenied) {
+        // Only the system settings can grant it now: the microphone dialog leads there.
+        Q_EMIT pickerRequested(QStringLiteral("microphone"));
+        co_return false;
+    }
+    const std::function<QCoro::Task<MicrophonePermissionStatus>()> request = [permission] { return permission->status(true); };
+    const std::function<bool(const MicrophonePermissionStatus &)> isGranted = [](const MicrophonePermissionStatus &answer) {
+        return answer == MicrophonePermissionStatus::granted;
+    };
+    const MicrophonePermissionStatus answer = co_await requestPermissionWithRationale<MicrophonePermissionStatus>(
+        MicrophonePermissionStatus::denied, isGranted, PermissionPurpose::microphone, request);
+    if (life.expired()) {
+        co_return false;
+    }
+    if (answer == MicrophonePermissionStatus::granted) {
+        copilot.setMicrophonePermissionGranted(true);
+        co_return true;
+    }
+    const bool zh = !m_services.chinese || m_services.chinese();
+    m_startError = zh ? QStringLiteral("录制语音消息需要麦克风权限。请允许访问麦克风。")
+                      : QStringLiteral("You need to grant microphone permission to record audio messages.");
+    co_return false;
+}
+
+QCoro::Task<SoundCheckOutcome> HomeScreenState::showPhoneSoundCheck(bool forStart)
+{
+    co_return co_await vq::showPhoneSoundCheck(m_services.navigator, *m_controller, forStart, m_services.microphoneRecorders);
+}
+
 void HomeScreenState::openSoundCheckFromSettings()
 {
     startDetached(
         [](HomeScreenState *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
+            if (!self->m_controller->desktop()) {
+                if (co_await self->ensureMobileMicrophone() && !life.expired()) {
+                    co_await self->showPhoneSoundCheck(false);
+                }
+                co_return;
+            }
             if (!co_await self->ensureDesktopCapturePermissions() || life.expired()) {
                 co_return;
             }

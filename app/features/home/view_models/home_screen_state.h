@@ -6,6 +6,8 @@
 #include "home/view_models/home_version_notices.h"
 #include "home/view_models/likely_questions_view_model.h"
 #include "home/view_models/rating_prompt.h"
+#include "home/data/microphone_permission.h"
+#include "interview/audio/microphone_audio_recorder.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -76,6 +78,10 @@ public:
         // The job-description selector for the attached job (owned by the given parent); without it
         // the job picker cannot open.
         std::function<InterviewJdSelector *(std::optional<InterviewJdAttachment>, QObject *)> jdSelector;
+        // On a phone: its microphone permission (none: nothing to ask) and the recorders of its
+        // sound check (none: the platform's).
+        MicrophonePermission *microphonePermission = nullptr;
+        MicrophoneAudioRecorderFactory microphoneRecorders;
     };
     // `controller` is owned from here on; `likelyQuestions` too (it may be null).
     HomeScreenState(Services services, std::unique_ptr<HomeInterviewController> controller,
@@ -166,6 +172,9 @@ private:
     QCoro::Task<void> afterSession();
     QCoro::Task<bool> ensureDesktopCapturePermissions();
     QCoro::Task<SoundCheckOutcome> showDesktopSoundCheck(bool forStart);
+    // The phone's own microphone: its permission (asked for when it may be) and its sound check.
+    QCoro::Task<bool> ensureMobileMicrophone();
+    QCoro::Task<SoundCheckOutcome> showPhoneSoundCheck(bool forStart);
     QCoro::Task<void> startOnThisDeviceFlow();
     QCoro::Task<void> openPurchaseFlow(QString source);
     [[nodiscard]] bool alive() const { return !m_disposed; }

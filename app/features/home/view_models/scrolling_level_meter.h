@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QQuickPaintedItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace vq {
+
+// A row of bars that scrolls the recent levels of a source from right to left: every 110 ms (of
+// the meter's own running time) the current `level` becomes the newest bar on the right and the
+// oldest one drops off. Bars of a level of at least 0.06 are green and grow towards the full
+// height; quieter ones stay grey at the base height (from the bottom, or from the middle when
+// `centred`).
+//
+// The samples live in a ring of `barCount` values that is only resized when the count changes, so
+// neither sampling nor painting allocates. The meter ticks every frame (about 60 times a second)
+// while it is shown and `running`; a test sets `running` false and drives `advance` itself.
+class ScrollingLevelMeter : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double level READ level WRITE setLevel NOTIFY levelChanged)
+    Q_PROPERTY(int barCount READ barCount WRITE setBarCount NOTIFY barCountChanged)
+    Q_PROPERTY(bool centred READ centred WRITE setCentred NOTIFY centredChanged)
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+
+public:
+    static constexpr qint64 sampleIntervalMs = 110;
+    static constexpr double activeLevel = 0.06;
+    static constexpr QRgb activeColor = 0xFF18A957;
+    static constexpr QRgb silentColor = 0xFFE0D9D1;
+
+    explicit ScrollingLevelMeter(QQuickItem *parent = nullptr);
+    ~ScrollingLevelMeter() override;
+
+    [[nodiscard]] double level() const { return m_level; }
+    void setLevel(double level);
+    [[nodiscard]] int barCount() const { return static_cast<int>(m_samples.size()); }
+    void setBarCount(int count);
+    [[nodiscard]] bool centred() const { return m_centred; }
+    void setCentred(bool centred);
+    [[nodiscard]] bool running() const { return m_running; }
+    void setRunning(bool running);
+
+    // One tick at `elapsedMs` of the meter's running time: takes a sample when 110 ms have passed
+    // since the last one (the first at 110 ms).
+    Q_INVOKABLE void advance(qint64 elapsedMs);
+    // The sample shown by bar `index` (0: the oldest, on the left).
+    Q_INVOKABLE double sample(int index) const;
+    // Where bar `index` is drawn, and whether it is drawn active (green).
+    Q_INVOKABLE QRectF barRect(int index) const;
+    Q_INVOKABLE bool barActive(int index) const;
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void levelChanged();
+    void barCountChanged();
+    void centredChanged();
+    void runningChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void updateTicker();
+    void resetSamples(int count);
+
+    std::vector<double> m_samples;
+    // Index of the oldest sample in the ring.
+    std::size_t m_oldest = 0;
+    double m_level = 0;
+    bool m_centred = false;
+    bool m_running = true;
+    qint64 m_lastSampleMs = 0;
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+};
+
+} // namespace vq
