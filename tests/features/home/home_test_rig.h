@@ -168,6 +168,20 @@ struct HomeRig {
         }
         return count;
     }
+    // The properties of the last "home_action" event of `action`; empty when none was sent.
+    [[nodiscard]] QVariantMap lastHomeAction(const QString &action) const
+    {
+        QVariantMap out;
+        for (const auto &event : copilot.analytics.events) {
+            if (event.name == QLatin1String("home_action") && event.action() == action) {
+                out.clear();
+                for (const auto &[key, value] : event.properties) {
+                    out.insert(key, value);
+                }
+            }
+        }
+        return out;
+    }
     [[nodiscard]] QString blockedReason() const
     {
         for (const auto &event : copilot.analytics.events) {

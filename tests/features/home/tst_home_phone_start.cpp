@@ -132,19 +132,7 @@ struct PhoneHome {
         return s;
     }
 
-    [[nodiscard]] QVariantMap lastEvent(const QString &action) const
-    {
-        QVariantMap out;
-        for (const auto &event : home.copilot.analytics.events) {
-            if (event.name == QLatin1String("home_action") && event.action() == action) {
-                out.clear();
-                for (const auto &[key, value] : event.properties) {
-                    out.insert(key, value);
-                }
-            }
-        }
-        return out;
-    }
+    [[nodiscard]] QVariantMap lastEvent(const QString &action) const { return home.lastHomeAction(action); }
 };
 
 void settle(HomeScreenState &state)

@@ -187,6 +187,38 @@ private Q_SLOTS:
         settle(state);
     }
 
+    // From the session settings the desktop check counts as done however it ends ("完成" or the
+    // close button), so the next start in that mode goes straight to the session.
+    void theCheckFromTheSettingsCountsHoweverItEnds_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("outcomeName");
+        QTest::newRow("done") << int(SoundCheckOutcome::skipped) << QStringLiteral("skipped");
+        QTest::newRow("closed") << int(SoundCheckOutcome::dismissed) << QStringLiteral("dismissed");
+    }
+    void theCheckFromTheSettingsCountsHoweverItEnds()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, outcomeName);
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        QSignalSpy soundCheck(&state, &HomeScreenState::soundCheckRequested);
+        state.openSoundCheckFromSettings();
+        QTRY_COMPARE(soundCheck.count(), 1);
+        QVERIFY(!soundCheck.first().at(0).toBool());
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("sound_check_shown")).value(QStringLiteral("for_start")), QVariant(false));
+        state.answerSoundCheck(outcome);
+        QTRY_VERIFY(!rig.lastHomeAction(QStringLiteral("sound_check_finished")).isEmpty());
+        const QVariantMap finished = rig.lastHomeAction(QStringLiteral("sound_check_finished"));
+        QCOMPARE(finished.value(QStringLiteral("for_start")), QVariant(false));
+        QCOMPARE(finished.value(QStringLiteral("outcome")).toString(), outcomeName);
+        settle(state);
+
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+        QCOMPARE(soundCheck.count(), 1);
+    }
+
     void closingThePermissionGuideEndsTheStart()
     {
         HomeRig rig;

@@ -488,26 +488,20 @@ QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
 QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forStart)
 {
     const std::weak_ptr<bool> life = m_life;
-    m_controller->track(QStringLiteral("sound_check_opened"), {{QStringLiteral("for_start"), forStart}});
+    trackSoundCheckShown(*m_controller, forStart);
     startDetached(m_controller->copilot().startNativeAudioCheck(), "home sound check");
     Q_EMIT soundCheckRequested(forStart);
     const std::optional<int> answer = co_await waitForSignalValueOrDestroyed<int>(this, &HomeScreenState::soundCheckAnswered);
     if (!answer || life.expired()) {
         co_return SoundCheckOutcome::dismissed;
     }
+    // The host's capture stops however the dialog was closed.
     co_await m_controller->copilot().stopNativeAudioCheck();
     if (life.expired()) {
         co_return SoundCheckOutcome::dismissed;
     }
     const auto outcome = static_cast<SoundCheckOutcome>(*answer);
-    if (outcome != SoundCheckOutcome::dismissed) {
-        // Passed or skipped: not offered again for this mode.
-        co_await m_controller->markSoundChecked();
-    }
-    m_controller->track(QStringLiteral("sound_check_closed"),
-                        {{QStringLiteral("outcome"), outcome == SoundCheckOutcome::start     ? QStringLiteral("start")
-                                                     : outcome == SoundCheckOutcome::skipped ? QStringLiteral("skipped")
-                                                                                              : QStringLiteral("dismissed")}});
+    co_await finishSoundCheck(*m_controller, forStart, outcome);
     co_return outcome;
 }
 

@@ -124,24 +124,34 @@ QCoro::Task<SoundCheckOutcome> pushPhoneSoundCheckPage(Navigator &navigator, std
     co_return outcomeOf(result);
 }
 
-QCoro::Task<SoundCheckOutcome> showPhoneSoundCheck(Navigator &navigator, HomeInterviewController &controller, bool forStart,
-                                                   MicrophoneAudioRecorderFactory recorders)
+void trackSoundCheckShown(HomeInterviewController &controller, bool forStart)
+{
+    controller.track(QStringLiteral("sound_check_shown"), forStartProperty(forStart));
+}
+
+QCoro::Task<void> finishSoundCheck(HomeInterviewController &controller, bool forStart, SoundCheckOutcome outcome)
 {
     const QPointer<HomeInterviewController> owner(&controller);
-    controller.track(QStringLiteral("sound_check_shown"), forStartProperty(forStart));
-    const SoundCheckOutcome outcome
-        = co_await pushPhoneSoundCheckPage(navigator, std::make_unique<MicLevelProbe>(std::move(recorders)), forStart);
-    if (!owner) {
-        co_return outcome;
-    }
     // A check from the settings counts as done however it ends; a start check once passed or skipped.
     if (outcome != SoundCheckOutcome::dismissed || !forStart) {
         co_await owner->markSoundChecked();
         if (!owner) {
-            co_return outcome;
+            co_return;
         }
     }
     owner->track(QStringLiteral("sound_check_finished"), finishedProperties(forStart, outcome));
+}
+
+QCoro::Task<SoundCheckOutcome> showPhoneSoundCheck(Navigator &navigator, HomeInterviewController &controller, bool forStart,
+                                                   MicrophoneAudioRecorderFactory recorders)
+{
+    const QPointer<HomeInterviewController> owner(&controller);
+    trackSoundCheckShown(controller, forStart);
+    const SoundCheckOutcome outcome
+        = co_await pushPhoneSoundCheckPage(navigator, std::make_unique<MicLevelProbe>(std::move(recorders)), forStart);
+    if (owner) {
+        co_await finishSoundCheck(*owner, forStart, outcome);
+    }
     co_return outcome;
 }
 

@@ -68,6 +68,14 @@ private:
 // with its outcome; a page closed without one (or gone) counts as dismissed.
 QCoro::Task<SoundCheckOutcome> pushPhoneSoundCheckPage(Navigator &navigator, std::unique_ptr<MicLevelProbe> probe, bool forStart);
 
+// Both sound checks, as one opens: tracks "sound_check_shown" with whether it runs for a start.
+void trackSoundCheckShown(HomeInterviewController &controller, bool forStart);
+
+// Both sound checks, once closed: a check opened for a start and dismissed leaves the mode unchecked,
+// every other ending marks it as checked; then tracks "sound_check_finished". Stops early when the
+// controller goes meanwhile.
+QCoro::Task<void> finishSoundCheck(HomeInterviewController &controller, bool forStart, SoundCheckOutcome outcome);
+
 // The phone sound check of the start flow and the session settings, over the phone's microphone
 // through a new probe on `recorders` (the platform's recorder without one). A check opened for a
 // start and dismissed leaves the mode unchecked; every other ending marks the mode as checked.
