@@ -131,6 +131,7 @@ foreach(suite tst_home_start tst_likely_questions tst_home_navigation tst_rating
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
     LIBS vq_home fake_cloud)
   target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
@@ -146,7 +147,7 @@ vq_add_test(tst_interview_jd_selector
 
 # The guard that stops Home's relay to a phone before a local interview or the written-test relay.
 vq_add_test(tst_home_relay_guard
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
   LIBS vq_copilot)
 
 # The job-description attempts of the selector against the fake cloud.
@@ -170,7 +171,7 @@ vq_add_test(tst_relay_app_download SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_re
 target_compile_definitions(tst_relay_app_download PRIVATE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
 # The copilot's entry actions: the written-test start around the home relay guard.
 vq_add_test(tst_copilot_entry_actions
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
   LIBS vq_copilot)
 # Home's update notices over the fake cloud's update check and installer host.
 vq_add_test(tst_home_version_notices

@@ -1,6 +1,6 @@
 #include "copilot/home/copilot_entry_actions.h"
 
-#include "copilot_gate.h"
+#include "gated_home_relay.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
@@ -36,29 +36,9 @@ public:
     QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
 };
 
-// A relay that runs until its stop, which the gate can hold (the relay still stopping).
-class GatedRelay final : public HomeRelayController
-{
-public:
-    bool relaying = true;
-    int stops = 0;
-    bool stopped = false;
-    test::Gate stopping;
-
-    [[nodiscard]] bool isRelaying() const override { return relaying; }
-    [[nodiscard]] bool phoneConnected() const override { return false; }
-    QCoro::Task<void> stopRelay() override
-    {
-        ++stops;
-        co_await stopping.pass();
-        relaying = false;
-        stopped = true;
-    }
-};
-
 struct Rig {
     PushRecorder navigator;
-    GatedRelay relay;
+    test::GatedHomeRelay relay;
     QQuickWindow window;
     QQuickItem *screen = new QQuickItem(window.contentItem());
     std::unique_ptr<CopilotEntryActions> actions =
@@ -95,7 +75,7 @@ private Q_SLOTS:
 
         rig.relay.stopping.open();
         QVERIFY(rig.settled.size() == 1 || rig.settled.wait(2000));
-        QVERIFY(rig.relay.stopped);
+        QVERIFY(!rig.relay.relaying);
         QCOMPARE(rig.settled.at(0).at(0).toBool(), true);
         QCOMPARE(rig.navigator.pushed, QStringList{QStringLiteral("/copilot/pc-relay writtenTest")});
     }

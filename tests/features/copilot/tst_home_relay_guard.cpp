@@ -1,6 +1,6 @@
 #include "copilot/home/home_relay_guard.h"
 
-#include "copilot_gate.h"
+#include "gated_home_relay.h"
 
 #include "utils/detached_task.h"
 
@@ -9,28 +9,7 @@
 
 using namespace vq;
 
-namespace {
-
-class FakeRelay final : public HomeRelayController
-{
-public:
-    bool relaying = true;
-    bool phone = false;
-    int stops = 0;
-    // Holds stopRelay while the relay is still stopping.
-    test::Gate stopping;
-
-    [[nodiscard]] bool isRelaying() const override { return relaying; }
-    [[nodiscard]] bool phoneConnected() const override { return phone; }
-    QCoro::Task<void> stopRelay() override
-    {
-        ++stops;
-        co_await stopping.pass();
-        relaying = false;
-    }
-};
-
-} // namespace
+using FakeRelay = test::GatedHomeRelay;
 
 class TestHomeRelayGuard : public QObject
 {

@@ -121,6 +121,8 @@ struct HomeRig {
     PointsChangedSignal pointsChanged;
     RecordingNavigator navigator;
     ScriptedPaywall paywall;
+    // Home's relay to a phone (none: not relaying).
+    HomeRelayController *relay = nullptr;
     // Home's top notices and their language (none: no notices; Chinese).
     NotificationManager *notifications = nullptr;
     std::function<bool()> chinese;
@@ -139,7 +141,7 @@ struct HomeRig {
             return std::move(copilot.vm);
         },
                                                                     copilot.analytics, deps);
-        state = std::make_unique<HomeScreenState>(HomeScreenState::Services{navigator, copilot.analytics, &paywall, nullptr, nullptr,
+        state = std::make_unique<HomeScreenState>(HomeScreenState::Services{navigator, copilot.analytics, &paywall, relay, nullptr,
                                                                                             notifications, chinese},
                                                   std::move(controller), nullptr);
         return *state;

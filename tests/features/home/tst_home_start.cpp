@@ -1,5 +1,6 @@
 // Home's controller and start flow over fakes: the balance checks, the permission guide and the
 // first sound check per mode, the session route and the return from it, and what is remembered.
+#include "../copilot/gated_home_relay.h"
 #include "home_test_rig.h"
 
 #include "home/view_models/home_navigation.h"
@@ -98,6 +99,39 @@ private Q_SLOTS:
         startDetached(state.startInterview(), "test start");
         QTRY_COMPARE(rig.navigator.pushes.size(), 1);
         QCOMPARE(rig.navigator.pushes.first().location, QStringLiteral("/copilot/interview/session"));
+    }
+
+    // While Home relays to a phone, a start on this computer asks first: "no" starts nothing and
+    // leaves the relay running; "yes" stops the relay, then opens the session.
+    void aLocalStartAsksToStopThePhoneRelay_data()
+    {
+        QTest::addColumn<bool>("stopAndContinue");
+        QTest::newRow("declined") << false;
+        QTest::newRow("accepted") << true;
+    }
+    void aLocalStartAsksToStopThePhoneRelay()
+    {
+        QFETCH(bool, stopAndContinue);
+        test::GatedHomeRelay relay;
+        HomeRig rig;
+        rig.relay = &relay;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        HomeScreenState &state = rig.ready();
+        QSignalSpy asked(state.relayGuard(), &HomeRelayGuard::confirmationNeeded);
+        state.startOnThisDevice();
+        QTRY_COMPARE(asked.count(), 1);
+        QVERIFY(state.relayGuard()->message().contains(QStringLiteral("在这台电脑上开始面试会先停止转发")));
+        QCOMPARE(relay.stops, 0);
+        state.relayGuard()->answer(stopAndContinue);
+        if (stopAndContinue) {
+            QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+            QCOMPARE(relay.stops, 1);
+        } else {
+            settle(state);
+            QVERIFY(rig.navigator.pushes.isEmpty());
+            QCOMPARE(relay.stops, 0);
+            QVERIFY(relay.relaying);
+        }
     }
 
     // The server refuses for points: its text only when the fresh balance still looks enough.

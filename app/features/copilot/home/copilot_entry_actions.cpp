@@ -8,7 +8,6 @@
 #include "qml/web/web_pages.h"
 #include "services/service_registry.h"
 #include "utils/detached_task.h"
-#include "utils/signal_wait.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -17,22 +16,6 @@
 namespace vq {
 
 namespace {
-
-// Asks through the guard (its dialog shows the message) and waits for the answer. The dialog lives
-// beside `context`: when the context goes first, or the guard does, the answer is no.
-QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QPointer<QQuickItem> context, QString message)
-{
-    if (!guard || !context) {
-        co_return false;
-    }
-    // A screen that closes with its dialog never answers; answer no for it.
-    const QMetaObject::Connection closed = QObject::connect(context.data(), &QObject::destroyed, guard.data(),
-                                                            [guard] { if (guard) guard->answer(false); });
-    guard->setMessage(message);
-    const std::optional<bool> yes = co_await waitForSignalValueOrDestroyed<bool>(guard.data(), &HomeRelayGuard::answered);
-    QObject::disconnect(closed);
-    co_return yes.value_or(false);
-}
 
 bool stillShown(const QPointer<QQuickItem> &context)
 {
@@ -115,7 +98,7 @@ QCoro::Task<void> CopilotEntryActions::pushPcRelay(QPointer<CopilotEntryActions>
     }
     QPointer<HomeRelayGuard> guard(self->m_guard);
     HomeRelayConfirm confirm = [guard, context](QString message) {
-        return askThroughGuard(guard, context, std::move(message));
+        return askThroughGuard(guard, context.data(), std::move(message));
     };
     const bool mayContinue = co_await ensureHomeRelayStoppedBeforeRelay(self->m_services.relay, std::move(confirm));
     if (!self) {

@@ -23,19 +23,21 @@ QCoro::Task<bool> confirmAndStop(HomeRelayController *relay, HomeRelayConfirm co
     co_return true;
 }
 
-// Shows the question through the guard and waits for the dialog's answer.
-QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QString message)
+} // namespace
+
+QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QPointer<QObject> context, QString message)
 {
-    if (!guard) {
+    if (!guard || !context) {
         co_return false;
     }
+    // A screen that closes with its dialog never answers; answer no for it.
+    const QMetaObject::Connection closed
+        = QObject::connect(context.data(), &QObject::destroyed, guard.data(), [guard] { if (guard) guard->answer(false); });
     guard->setMessage(message);
-    // A guard that goes away unanswered (its screen closed) counts as "no".
     const std::optional<bool> yes = co_await waitForSignalValueOrDestroyed<bool>(guard.data(), &HomeRelayGuard::answered);
+    QObject::disconnect(closed);
     co_return yes.value_or(false);
 }
-
-} // namespace
 
 QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(HomeRelayController *relay, HomeRelayConfirm confirm)
 {
@@ -62,7 +64,7 @@ HomeRelayGuard::HomeRelayGuard(HomeRelayController *relay, QObject *parent)
 void HomeRelayGuard::check(bool beforeRelay)
 {
     QPointer<HomeRelayGuard> self(this);
-    HomeRelayConfirm confirm = [self](QString message) { return askThroughGuard(self, std::move(message)); };
+    HomeRelayConfirm confirm = [self](QString message) { return askThroughGuard(self, self.data(), std::move(message)); };
     startDetached([](QPointer<HomeRelayGuard> self, HomeRelayController *relay, HomeRelayConfirm confirm,
                      bool beforeRelay) -> QCoro::Task<void> {
         // Not a conditional expression: g++ 12 mishandles co_await inside one.

@@ -3,6 +3,7 @@
 #include "home_interview_controller.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +20,12 @@ using HomeRelayConfirm = std::function<QCoro::Task<bool>(QString message)>;
 
 QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(HomeRelayController *relay, HomeRelayConfirm confirm);
 QCoro::Task<bool> ensureHomeRelayStoppedBeforeRelay(HomeRelayController *relay, HomeRelayConfirm confirm);
+
+class HomeRelayGuard;
+
+// Asks through `guard` (its collision dialog shows the message) and waits for the answer. When the
+// screen that asked (`context`) or the guard goes before an answer, the answer is no.
+QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QPointer<QObject> context, QString message);
 
 // The guard for QML: `check()` answers through `decided`; when the user must be asked it sets
 // `message` and emits `confirmationNeeded` (the collision dialog then calls `answer`).

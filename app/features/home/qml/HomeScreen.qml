@@ -225,6 +225,11 @@ Rectangle {
         screenState: root.screenState
     }
 
+    // "正在转发到手机": asked before a local interview while Home relays to a phone.
+    HomeRelayCollisionDialog {
+        guard: root.screenState.relayGuard
+    }
+
     SessionSettingsSheet {
         id: sessionSettings
         screenState: root.screenState

@@ -16,6 +16,7 @@
 #include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 
@@ -34,6 +35,7 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
     , m_services(services)
     , m_controller(std::move(controller))
     , m_questions(std::move(likelyQuestions))
+    , m_relayGuard(new HomeRelayGuard(services.relay, this))
 {
     connect(m_controller.get(), &HomeInterviewController::changed, this, &HomeScreenState::copilotChanged);
     connect(&m_controller->copilot(), &CopilotViewModel::changed, this, &HomeScreenState::copilotChanged);
@@ -287,12 +289,15 @@ void HomeScreenState::startOnThisDevice()
 QCoro::Task<void> HomeScreenState::startOnThisDeviceFlow()
 {
     const std::weak_ptr<bool> life = m_life;
-    if (m_services.relay && m_services.relay->isRelaying()) {
-        // One desktop capture at a time: the phone relay ends before a local interview.
-        co_await m_services.relay->stopRelay();
-        if (life.expired()) {
-            co_return;
-        }
+    // One desktop capture at a time: a running phone relay ends before a local interview, once the
+    // user agreed.
+    const QPointer<HomeRelayGuard> guard(m_relayGuard);
+    HomeRelayConfirm confirm = [guard, screen = QPointer<QObject>(this)](QString message) {
+        return askThroughGuard(guard, screen, std::move(message));
+    };
+    const bool mayStart = co_await ensureHomeRelayStoppedBeforeLocalInterview(m_services.relay, std::move(confirm));
+    if (life.expired() || !mayStart) {
+        co_return;
     }
     co_await startInterview();
 }

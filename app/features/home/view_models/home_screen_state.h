@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copilot/home/home_interview_controller.h"
+#include "copilot/home/home_relay_guard.h"
 #include "copilot/jd/interview_jd_selector.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/view_models/home_version_notices.h"
@@ -48,6 +49,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(vq::LikelyQuestionsViewModel *likelyQuestions READ likelyQuestions CONSTANT)
     Q_PROPERTY(vq::RatingPrompt *ratingPrompt READ ratingPrompt CONSTANT)
     Q_PROPERTY(vq::HomeVersionNotices *versionNotices READ versionNotices CONSTANT)
+    Q_PROPERTY(vq::HomeRelayGuard *relayGuard READ relayGuard CONSTANT)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     Q_PROPERTY(QString startError READ startError NOTIFY startingChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY copilotChanged)
@@ -96,6 +98,8 @@ public:
     // Takes the rating prompt and starts its one-second wait.
     void setRatingPrompt(std::unique_ptr<RatingPrompt> prompt);
     [[nodiscard]] HomeVersionNotices *versionNotices() { return m_versionNotices.get(); }
+    // Asks, through Home's collision dialog, to stop a running phone relay before a local interview.
+    [[nodiscard]] HomeRelayGuard *relayGuard() const { return m_relayGuard; }
     // Takes the update notices and runs their update check (after the banner's request).
     void setVersionNotices(std::unique_ptr<HomeVersionNotices> notices);
     [[nodiscard]] bool starting() const { return m_starting; }
@@ -117,7 +121,8 @@ public:
     [[nodiscard]] QString bannerEn() const { return m_bannerEn; }
     QCoro::Task<void> loadBanner();
 
-    // The card's start button: stops a running phone relay first, then runs the start flow.
+    // The card's start button: while a phone relay runs, asks to stop it first (no: nothing
+    // starts), then runs the start flow.
     Q_INVOKABLE void startOnThisDevice();
     QCoro::Task<void> startInterview();
     // The settings sheet's sound-check row.
@@ -184,6 +189,7 @@ private:
     std::unique_ptr<LikelyQuestionsViewModel> m_questions;
     std::unique_ptr<RatingPrompt> m_rating;
     std::unique_ptr<HomeVersionNotices> m_versionNotices;
+    HomeRelayGuard *m_relayGuard;
     bool m_starting = false;
     std::optional<QString> m_startError;
     bool m_disposed = false;
