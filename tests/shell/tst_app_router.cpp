@@ -531,6 +531,38 @@ private Q_SLOTS:
         QCOMPARE(mockInterviewLiveLocation(12), QStringLiteral("/mock-interview/live?session_id=12"));
     }
 
+    void mockInterviewLocationCarriesTheJob()
+    {
+        QCOMPARE(mockInterviewLocation(std::nullopt), QStringLiteral("/mock-interview"));
+        QCOMPARE(mockInterviewLocation(42), QStringLiteral("/mock-interview?jd_attempt=42"));
+    }
+
+    void jdAnalysisLocation_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("attemptId"); // 0: none
+        QTest::addColumn<int>("topicIndex");   // -1: none
+        QTest::addColumn<QString>("location");
+        const int dashboard = int(JdAnalysisCompactMode::dashboard);
+        const int detail = int(JdAnalysisCompactMode::detail);
+        QTest::newRow("bare dashboard") << dashboard << qint64(0) << -1 << "/jd-analysis";
+        QTest::newRow("dashboard on an analysis") << dashboard << qint64(7) << -1 << "/jd-analysis?attempt_id=7";
+        QTest::newRow("create") << int(JdAnalysisCompactMode::create) << qint64(0) << -1 << "/jd-analysis?view=create";
+        QTest::newRow("detail at a topic") << detail << qint64(42) << 3 << "/jd-analysis?view=detail&attempt_id=42&topic=3";
+        QTest::newRow("topic 0 is a topic") << dashboard << qint64(42) << 0 << "/jd-analysis?attempt_id=42&topic=0";
+        QTest::newRow("a topic without its analysis is dropped") << detail << qint64(0) << 2 << "/jd-analysis?view=detail";
+    }
+    void jdAnalysisLocation()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, attemptId);
+        QFETCH(int, topicIndex);
+        QFETCH(QString, location);
+        QCOMPARE(vq::jdAnalysisLocation(static_cast<JdAnalysisCompactMode>(mode), attemptId ? std::optional<qint64>(attemptId) : std::nullopt,
+                                        topicIndex >= 0 ? std::optional<int>(topicIndex) : std::nullopt),
+                 location);
+    }
+
     void screenForRoute_data()
     {
         QTest::addColumn<QString>("path");

@@ -4,6 +4,8 @@
 #include "home_route_services.h"
 #include "home_test_rig.h"
 
+#include "fake_cloud_analysis.h"
+
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/jd/jd_analysis_repository.h"
 #include "copilot/view_models/copilot_view_model.h"
@@ -217,6 +219,44 @@ private Q_SLOTS:
         QTRY_VERIFY(w.state->controller().copilot().interviewSettings().jdAttachment.has_value());
         QCOMPARE(w.state->controller().copilot().interviewSettings().jdAttachment->attemptId, qint64(32));
         QTRY_VERIFY(!w.loaded());
+    }
+
+    // A likely question of a job's analysis and "看完整分析" open that analysis: on its dashboard in the
+    // wide layout, on its detail page in the narrow one; a question at its own topic.
+    void likelyQuestionsOpenTheJobAnalysis_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("wide: dashboard") << QSize(1280, 720) << QString();
+        QTest::newRow("narrow: detail") << QSize(390, 844) << QStringLiteral("view=detail&");
+    }
+    void likelyQuestionsOpenTheJobAnalysis()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, view);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        // The first topic has no question: the first one shown is of topic 1.
+        const qint64 attempt = w.home.cloud.area<FakeAnalysisCloud>().addJobAttempt(
+            QStringLiteral("succeeded"), FakeAnalysisCloud::topicsWithCounts({0, 2}), 2, QStringLiteral("数据平台工程师"));
+        w.state->controller().selectJob(InterviewJdAttachment{attempt, QStringLiteral("数据平台工程师")});
+        LikelyQuestionsViewModel *questions = w.state->likelyQuestions();
+        QTRY_VERIFY(questions->state() == LikelyQuestionsViewModel::State::ready && questions->source() == LikelyQuestionsSource::job);
+        QQuickItem *question = nullptr;
+        QTRY_VERIFY((question = w.shown(QStringLiteral("likely-question-button"))));
+        const QString analysis = QStringLiteral("/jd-analysis?") + view + QStringLiteral("attempt_id=") + QString::number(attempt);
+
+        QMetaObject::invokeMethod(question, "clicked");
+        QTRY_COMPARE(w.navigator.pushes.size(), 1);
+        QCOMPARE(w.navigator.pushes.back().location, analysis + QStringLiteral("&topic=1"));
+        QVERIFY(w.analytics->actions.contains(QStringLiteral("home_action:likely_question_opened")));
+        w.navigator.pop(QVariant());
+
+        QMetaObject::invokeMethod(w.shown(QStringLiteral("likely-full-analysis")), "clicked");
+        QTRY_COMPARE(w.navigator.pushes.size(), 2);
+        QCOMPARE(w.navigator.pushes.back().location, analysis);
+        w.navigator.pop(QVariant());
     }
 
     // The job picker's "新建 JD 分析" opens the job-description page for Home.

@@ -132,8 +132,8 @@ Rectangle {
                     onImportResume: root.screenState.importResume()
                     onCreateJob: root.screenState.createJob()
                     onAnalyzeResume: root.screenState.pickerRequested("resumeAnalysis")
-                    onOpenFullAnalysis: root.screenState.pickerRequested("fullAnalysis")
-                    onOpenQuestion: question => root.screenState.pickerRequested("fullAnalysis")
+                    onOpenFullAnalysis: root.screenState.openFullAnalysis(root.expanded)
+                    onOpenQuestion: question => root.screenState.openQuestion(question, root.expanded)
                     onWriteAnswer: question => root.screenState.pickerRequested("writeAnswer")
                 }
                 // Relaying to the phone: how to connect it, in place of the likely questions (wide

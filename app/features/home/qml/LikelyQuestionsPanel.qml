@@ -102,6 +102,7 @@ Column {
                     }
                     T.AbstractButton {
                         id: questionButton
+                        objectName: "likely-question-button"
                         width: parent.width - 24
                         text: tile.modelData.text
                         Accessible.name: questionButton.text

@@ -622,7 +622,7 @@ void HomeScreenState::openMockInterview()
 {
     m_controller->track(QStringLiteral("mock_interview_clicked"));
     const auto &jd = m_controller->copilot().interviewSettings().jdAttachment;
-    m_services.navigator.replace(jd ? QStringLiteral("/mock-interview?jd_attempt=%1").arg(jd->attemptId) : QStringLiteral("/mock-interview"));
+    m_services.navigator.replace(mockInterviewLocation(jd ? std::optional<qint64>(jd->attemptId) : std::nullopt));
 }
 
 void HomeScreenState::retryResumes()
@@ -639,6 +639,40 @@ void HomeScreenState::changeResume()
 {
     m_controller->track(QStringLiteral("resume_change_clicked"));
     Q_EMIT pickerRequested(QStringLiteral("resume"));
+}
+
+void HomeScreenState::openQuestion(const QVariantMap &question, bool expanded)
+{
+    if (!m_questions || m_questions->state() != LikelyQuestionsViewModel::State::ready) {
+        return;
+    }
+    const bool fromJob = m_questions->source() == LikelyQuestionsSource::job;
+    m_controller->track(QStringLiteral("likely_question_opened"),
+                        {{QStringLiteral("source"), fromJob ? QStringLiteral("job") : QStringLiteral("resume")}});
+    if (fromJob) {
+        openJobAnalysis(expanded, question.value(QStringLiteral("topicIndex")).toInt());
+    }
+    // A resume's analysis opens in the resume's own screens, which this build does not have yet.
+}
+
+void HomeScreenState::openFullAnalysis(bool expanded)
+{
+    m_controller->track(QStringLiteral("full_analysis_opened"));
+    const bool fromResume = m_questions && m_questions->state() == LikelyQuestionsViewModel::State::ready
+                            && m_questions->source() == LikelyQuestionsSource::resume;
+    if (!fromResume) {
+        openJobAnalysis(expanded);
+    }
+}
+
+void HomeScreenState::openJobAnalysis(bool expanded, std::optional<int> topicIndex)
+{
+    const auto &jd = m_controller->copilot().interviewSettings().jdAttachment;
+    if (!jd) {
+        return;
+    }
+    m_services.navigator.push(
+        jdAnalysisLocation(expanded ? JdAnalysisCompactMode::dashboard : JdAnalysisCompactMode::detail, jd->attemptId, topicIndex));
 }
 
 void HomeScreenState::importResume()

@@ -142,6 +142,11 @@ public:
     Q_INVOKABLE vq::InterviewJdSelector *createJdSelector(QObject *owner);
     // The job picker's "新建 JD 分析": the job-description page, whose result becomes the job.
     Q_INVOKABLE void createJob();
+    // The likely-questions panel: a question tile (its "topicIndex") and "看完整分析" open the analysis
+    // they come from; `expanded` when the window shows the wide layout (the job analysis then opens on
+    // its dashboard, else on its detail page).
+    Q_INVOKABLE void openQuestion(const QVariantMap &question, bool expanded);
+    Q_INVOKABLE void openFullAnalysis(bool expanded);
     // The microphone dialog's "设置": the system's microphone permission settings.
     Q_INVOKABLE void openMicrophoneSettings();
 
@@ -168,6 +173,7 @@ Q_SIGNALS:
     void soundCheckAnswered(int outcome);
 
 private:
+    void openJobAnalysis(bool expanded, std::optional<int> topicIndex = std::nullopt);
     enum class SessionStart { opened, blocked, failed };
     void setStarting(bool starting, std::optional<QString> error = std::nullopt);
     void handleCopilotError();
