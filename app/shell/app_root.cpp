@@ -108,13 +108,16 @@ bool AppRoot::start(const AppEnvironment &environment)
         {QStringLiteral("notifications"), QVariant::fromValue(static_cast<FlashNotificationManager *>(&m_registry.get<NotificationManager>()))},
     });
     m_view.setResizeMode(QQuickView::SizeRootObjectToView);
+    // The first navigation starts before the root view is built: its first step asks the system
+    // keychain for the login token, which answers while the view loads. The view shows the pages
+    // the router has by then, and every later one.
+    reportFirstPageDrawn();
+    startDetached(m_router->start(), "first navigation");
     m_view.setSource(QUrl(QLatin1String(shell_qml::Main)));
     if (m_view.status() != QQuickView::Ready) {
         return false;
     }
     connect(&m_view, &QQuickWindow::frameSwapped, this, &AppRoot::afterFirstFrame, Qt::SingleShotConnection);
-    reportFirstPageDrawn();
-    startDetached(m_router->start(), "first navigation");
     return true;
 }
 

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Velmotin.Core
 import Velmotin.Copilot
+import Velmotin.Home
 import Velmotin.Shell
 import Velmotin.Test
 
@@ -20,7 +21,7 @@ Item {
             id: caller
             property CopilotEntryActions actions
             anchors.fill: parent
-            HomeRelayCollisionDialog { guard: caller.actions.relayGuard }
+            RelayCollisionOnDemand { owner: caller; guard: caller.actions.relayGuard }
         }
     }
     Component { id: routerComponent; RouterFixture {} }
@@ -127,9 +128,11 @@ Item {
             entry.setRelay(data.registered, data.relaying, false)
             const caller = make(callerComponent, window, { actions: entry.actions })
             const settled = make(spyComponent, window, { target: entry.actions, signalName: "writtenTestSettled" })
-            const dialog = findChild(caller, "home-relay-collision-dialog")
             entry.actions.startWrittenTest(caller)
+            let dialog = null
             if (data.answer !== "none") {
+                // Made at the first question.
+                tryVerify(() => (dialog = findChild(caller, "home-relay-collision-dialog")) !== null)
                 tryCompare(dialog, "opened", true)
                 // Its footer is laid out with the next frame.
                 waitForRendering(dialog.contentItem)
@@ -145,12 +148,36 @@ Item {
                     mouseClick(button)
                 }
             } else {
-                compare(dialog.opened, false)
+                compare(findChild(caller, "home-relay-collision-dialog"), null)
             }
             settled.wait(2000)
             compare(settled.signalArguments[0][0], data.pushed)
             compare(entry.pushed, data.pushed ? ["/copilot/pc-relay|writtenTest"] : [])
             compare(entry.relayStops, data.stops)
+        }
+
+        // The dialog made at the first question opens itself, once, at the next one.
+        function test_theSecondQuestionReusesTheDialog() {
+            const entry = make(entryComponent, window)
+            entry.setRelay(true, true, false)
+            const caller = make(callerComponent, window, { actions: entry.actions })
+            const settled = make(spyComponent, window, { target: entry.actions, signalName: "writtenTestSettled" })
+            let dialog = null
+            entry.actions.startWrittenTest(caller)
+            tryVerify(() => (dialog = findChild(caller, "home-relay-collision-dialog")) !== null)
+            tryCompare(dialog, "opened", true)
+            waitForRendering(dialog.contentItem)
+            mouseClick(findChild(dialog, "relay-cancel"))
+            settled.wait(2000)
+
+            entry.actions.startWrittenTest(caller)
+            tryCompare(dialog, "opened", true)
+            waitForRendering(dialog.contentItem)
+            compare(dialog.answeredYes, false)
+            mouseClick(findChild(dialog, "relay-stop"))
+            settled.wait(2000)
+            compare(settled.signalArguments[1][0], true)
+            compare(entry.relayStops, 1)
         }
 
         function signedInAt(location) {

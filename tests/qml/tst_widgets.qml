@@ -116,6 +116,21 @@ Item {
             tryCompare(unknown.children[0], "status", Image.Error)
         }
 
+        // A hidden icon (a closed dialog's, another layout's) renders nothing until it is shown.
+        function test_hiddenIconsRenderWhenShown() {
+            const holder = createTemporaryObject(holderComponent, window, { visible: false })
+            const icon = createTemporaryObject(iconComponent, holder, { name: "check" })
+            const image = icon.children[0]
+            compare(image.status, Image.Null)
+            holder.visible = true
+            tryCompare(image, "status", Image.Ready)
+        }
+
+        Component {
+            id: holderComponent
+            Item {}
+        }
+
         Component {
             id: spyComponent
             SignalSpy {}

@@ -167,6 +167,11 @@ bool JsonFilePreferencesStore::remove(const QString &key)
 
 bool JsonFilePreferencesStore::write(const QString &key, const QJsonValue &value)
 {
+    // A value the file already holds is not written again: starts store several settings again
+    // with the values they read, and each write replaces the whole file.
+    if (!value.isUndefined() && values().contains(key) && values().value(key) == value) {
+        return true;
+    }
     QJsonObject next = values();
     if (value.isUndefined()) {
         next.remove(key);

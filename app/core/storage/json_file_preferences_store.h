@@ -8,8 +8,8 @@
 namespace vq {
 
 // The preferences store as one JSON object in one file. The file is read on first use; every
-// write replaces it atomically (temporary file + rename), so a crash leaves the old or the new
-// file, never a torn one. A file that does not parse is moved aside as "<name>.corrupt-<time>" and
+// write that changes it replaces it atomically (temporary file + rename), so a crash leaves the old
+// or the new file, never a torn one; a value the file already holds is not written again. A file that does not parse is moved aside as "<name>.corrupt-<time>" and
 // the store starts empty, so the next write cannot destroy what may still be recovered by hand.
 class JsonFilePreferencesStore final : public PreferencesStore
 {

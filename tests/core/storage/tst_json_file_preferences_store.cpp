@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace vq;
 
 namespace {
@@ -23,6 +25,13 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file's inode: every replacement (temporary file + rename) gives it a new one.
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
@@ -53,6 +62,54 @@ private Q_SLOTS:
         QCOMPARE(store.getStringList(QStringLiteral("l")), std::optional(QStringList{QStringLiteral("x"), QStringLiteral("y")}));
         QVERIFY(store.remove(QStringLiteral("s")));
         QVERIFY(!JsonFilePreferencesStore(path).containsKey(QStringLiteral("s")));
+    }
+
+    // Starts store several settings again with the values they have just read: a value the file
+    // already holds leaves the file alone, a different one replaces it.
+    void aValueTheFileHoldsIsNotWrittenAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text") << "string";
+        QTest::newRow("integer") << "int";
+        QTest::newRow("fraction") << "double";
+        QTest::newRow("flag") << "bool";
+        QTest::newRow("list") << "list";
+    }
+
+    void aValueTheFileHoldsIsNotWrittenAgain()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.json"));
+        const QString k = QStringLiteral("k");
+        const auto set = [&](JsonFilePreferencesStore &store, int n) {
+            if (kind == QLatin1String("string")) {
+                return store.setString(k, QString::number(n));
+            }
+            if (kind == QLatin1String("int")) {
+                return store.setInt(k, n);
+            }
+            if (kind == QLatin1String("double")) {
+                return store.setDouble(k, n + 0.5);
+            }
+            if (kind == QLatin1String("bool")) {
+                return store.setBool(k, n % 2 == 1);
+            }
+            return store.setStringList(k, {QString::number(n)});
+        };
+        {
+            JsonFilePreferencesStore earlierRun(path);
+            QVERIFY(set(earlierRun, 1));
+        }
+        const ino_t written = inodeOf(path);
+        QVERIFY(written != 0);
+
+        // The next run reads the file and stores the same value again, then a new one.
+        JsonFilePreferencesStore store(path);
+        QVERIFY(set(store, 1));
+        QCOMPARE(inodeOf(path), written);
+        QVERIFY(set(store, 2));
+        QVERIFY(inodeOf(path) != written);
     }
 
     void wrongTypeReadsAsAbsent_data()

@@ -26,8 +26,10 @@ Item {
     Image {
         anchors.fill: parent
         visible: root.name !== ""
-        // The colour as hex digits without '#' (the provider reads RRGGBB or AARRGGBB).
-        source: root.name !== "" ? "image://icon/" + root.name + "/" + root.color.toString().substring(1) : ""
+        // Rendered once the icon is shown: those of a closed dialog, of the other layout or of a
+        // hidden state cost nothing until then. The colour as hex digits without '#' (the
+        // provider reads RRGGBB or AARRGGBB).
+        source: root.name !== "" && root.visible ? "image://icon/" + root.name + "/" + root.color.toString().substring(1) : ""
         sourceSize: Qt.size(Math.ceil(root.size * Screen.devicePixelRatio), Math.ceil(root.size * Screen.devicePixelRatio))
         smooth: true
         cache: true

@@ -21,10 +21,10 @@ Item {
     property CopilotEntryActions entryActions
     onWrittenTestRequested: if (root.entryActions) root.entryActions.startWrittenTest(root)
 
-    HomeRelayCollisionDialog {
+    RelayCollisionOnDemand {
+        owner: root
         guard: root.entryActions ? root.entryActions.relayGuard : null
     }
-
 
     Rectangle {
         id: sidebarColumn
@@ -184,7 +184,7 @@ Item {
                         implicitHeight: 42
                         onClicked: {
                             userMenu.close()
-                            logoutDialog.open()
+                            logoutDialog.get().open()
                         }
                         contentItem: Row {
                             spacing: 8
@@ -268,35 +268,40 @@ Item {
         }
     }
 
-    AdaptiveAppDialog {
+    // Made when first asked for.
+    DialogOnDemand {
         id: logoutDialog
-        objectName: "sidebar-logout-dialog"
-        title: L.t("退出登录", "Logout confirmation")
-        maxWidth: 400
-        actions: [
-            AppButton {
-                compact: true
-                variant: AppButton.Variant.Text
-                label: L.t("取消", "Cancel")
-                onClicked: logoutDialog.close()
-            },
-            AppButton {
-                objectName: "sidebar-logout-confirm"
-                compact: true
-                variant: AppButton.Variant.Danger
-                label: L.t("退出登录", "Logout")
-                onClicked: {
-                    logoutDialog.close()
-                    root.scaffoldState.logout()
+        owner: root
+        component: AdaptiveAppDialog {
+            id: logout
+            objectName: "sidebar-logout-dialog"
+            title: L.t("退出登录", "Logout confirmation")
+            maxWidth: 400
+            actions: [
+                AppButton {
+                    compact: true
+                    variant: AppButton.Variant.Text
+                    label: L.t("取消", "Cancel")
+                    onClicked: logout.close()
+                },
+                AppButton {
+                    objectName: "sidebar-logout-confirm"
+                    compact: true
+                    variant: AppButton.Variant.Danger
+                    label: L.t("退出登录", "Logout")
+                    onClicked: {
+                        logout.close()
+                        root.scaffoldState.logout()
+                    }
                 }
+            ]
+            Text {
+                width: parent.width
+                text: L.t("确定要退出登录吗？", "Are you sure you want to logout?")
+                font.pixelSize: 14
+                color: AppTheme.ink
+                wrapMode: Text.Wrap
             }
-        ]
-        Text {
-            width: parent.width
-            text: L.t("确定要退出登录吗？", "Are you sure you want to logout?")
-            font.pixelSize: 14
-            color: AppTheme.ink
-            wrapMode: Text.Wrap
         }
     }
 

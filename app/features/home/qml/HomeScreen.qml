@@ -153,17 +153,19 @@ Rectangle {
     Connections {
         target: root.screenState
         function onPermissionGuideRequested(title: string, message: string) {
-            permissionGuide.title = title
-            permissionGuide.message = message
-            permissionGuide.open()
+            const guide = permissionGuide.get()
+            guide.title = title
+            guide.message = message
+            guide.open()
         }
         function onSoundCheckRequested(forStart: bool) {
-            soundCheck.forStart = forStart
-            soundCheck.open()
+            const dialog = soundCheck.get()
+            dialog.forStart = forStart
+            dialog.open()
         }
         function onPickerRequested(name: string) {
             if (name === "sessionSettings") {
-                sessionSettings.open()
+                sessionSettings.get().open()
                 return
             }
             const source = root.pickerSources[name]
@@ -184,55 +186,35 @@ Rectangle {
         }
     }
 
-    AdaptiveAppDialog {
+    // The dialogs are made when first asked for.
+    DialogOnDemand {
         id: permissionGuide
-        property string message
-        property bool answered: false
-        objectName: "permission-guide"
-        icon: "mic"
-        maxWidth: 480
-        onOpened: answered = false
-        onClosed: {
-            if (!answered) {
-                answered = true
-                root.screenState.answerPermissionGuide(false)
-            }
-        }
-        actions: [
-            AppButton {
-                objectName: "permission-recheck"
-                compact: true
-                label: "重新检查"
-                onClicked: {
-                    permissionGuide.answered = true
-                    permissionGuide.close()
-                    root.screenState.answerPermissionGuide(true)
-                }
-            }
-        ]
-        Text {
-            width: parent.width
-            text: permissionGuide.message
-            font.pixelSize: 14
-            lineHeight: 1.5
-            color: "#46403A"
-            wrapMode: Text.Wrap
+        owner: root
+        component: PermissionGuideDialog {
+            screenState: root.screenState
         }
     }
 
-    SoundCheckDialog {
+    DialogOnDemand {
         id: soundCheck
-        screenState: root.screenState
+        owner: root
+        component: SoundCheckDialog {
+            screenState: root.screenState
+        }
     }
 
     // "正在转发到手机": asked before a local interview while Home relays to a phone.
-    HomeRelayCollisionDialog {
+    RelayCollisionOnDemand {
+        owner: root
         guard: root.screenState.relayGuard
     }
 
-    SessionSettingsSheet {
+    DialogOnDemand {
         id: sessionSettings
-        screenState: root.screenState
+        owner: root
+        component: SessionSettingsSheet {
+            screenState: root.screenState
+        }
     }
 
     RatingDialogs {
