@@ -16,6 +16,7 @@
 #include "qml/notifications/notification_manager.h"
 
 #include "in_memory_secure_token_store.h"
+#include "recording_notifications.h"
 
 #include "fake_cloud_user.h"
 
@@ -82,18 +83,6 @@ public:
     }
 
     QList<Event> events;
-};
-
-// The toasts the 401 path shows.
-class RecordingNotifications final : public NotificationManager
-{
-public:
-    void showErrorToast(const QString &text) override { errorToasts.append(text); }
-    void showInfoToast(const QString &text) override { infoToasts.append(text); }
-    TopNotification *showTopSnackBar(int, const QString &, const QString &, TopNotification::Options) override { return nullptr; }
-
-    QStringList errorToasts;
-    QStringList infoToasts;
 };
 
 // The protected storage answering on a later turn of the event loop, as the system keychain does:

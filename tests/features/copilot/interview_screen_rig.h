@@ -7,7 +7,7 @@
 #include "purchase/view_models/paywall_presenter.h"
 
 #include "navigation/navigator.h"
-#include "qml/notifications/notification_manager.h"
+#include "recording_notifications.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -15,32 +15,6 @@
 #include <memory>
 
 namespace vq::test {
-
-// Toasts as texts; top cards as real cards, kept so that a test can read and tap them.
-class RecordingScreenNotifications final : public NotificationManager
-{
-public:
-    explicit RecordingScreenNotifications(Clock &clock)
-        : m_clock(clock)
-    {
-    }
-    void showErrorToast(const QString &text) override { errorToasts.append(text); }
-    void showInfoToast(const QString &text) override { infoToasts.append(text); }
-    TopNotification *showTopSnackBar(int seconds, const QString &message, const QString &title, TopNotification::Options options) override
-    {
-        auto card = std::make_shared<TopNotification>(m_clock, std::chrono::seconds(seconds), message, title, std::move(options));
-        cards.append(card);
-        durations.append(seconds);
-        return card.get();
-    }
-    QStringList errorToasts;
-    QStringList infoToasts;
-    QList<std::shared_ptr<TopNotification>> cards;
-    QList<int> durations;
-
-private:
-    Clock &m_clock;
-};
 
 // Records pops; every other navigation is unused by the screen.
 class RecordingNavigator final : public Navigator
@@ -83,7 +57,7 @@ public:
 // A copilot view model over fakes with the live-interview screen's state over it.
 struct InterviewScreenRig {
     CopilotRig copilot;
-    RecordingScreenNotifications notifications{copilot.clock};
+    RecordingNotifications notifications{copilot.clock};
     RecordingNavigator navigator;
     GatedPaywall paywall;
     QList<std::chrono::milliseconds> reviewRequests;

@@ -18,7 +18,7 @@
 
 #include "navigation/navigator.h"
 #include "navigation/route_page.h"
-#include "qml/notifications/notification_manager.h"
+#include "recording_notifications.h"
 #include "utils/signal_wait.h"
 
 #include <QTemporaryDir>
@@ -41,31 +41,6 @@ public:
 
     AppInfoSnapshot snapshot{QStringLiteral("1.2.4"), 45, QStringLiteral("45"), QStringLiteral("windows"), QStringLiteral("windows_exe")};
     int failures = 0;
-};
-
-// Top notices as cards the test can read, with their durations; toasts as texts.
-class RecordingTopNotices final : public NotificationManager
-{
-public:
-    explicit RecordingTopNotices(Clock &clock)
-        : m_clock(clock)
-    {
-    }
-    void showErrorToast(const QString &text) override { toasts.append(text); }
-    void showInfoToast(const QString &text) override { toasts.append(text); }
-    TopNotification *showTopSnackBar(int seconds, const QString &message, const QString &title, TopNotification::Options options) override
-    {
-        auto card = std::make_shared<TopNotification>(m_clock, std::chrono::seconds(seconds), message, title, std::move(options));
-        cards.append(card);
-        durations.append(seconds);
-        return card.get();
-    }
-    QStringList toasts;
-    QList<std::shared_ptr<TopNotification>> cards;
-    QList<int> durations;
-
-private:
-    Clock &m_clock;
 };
 
 // The host's hand-off: records the installer's path.

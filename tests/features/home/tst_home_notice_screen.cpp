@@ -244,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, message);
         HomeRig rig;
-        RecordingTopNotices notifications(rig.copilot.clock);
+        RecordingNotifications notifications(rig.copilot.clock);
         rig.notifications = &notifications;
         rig.chinese = [chinese] { return chinese; };
         HomeScreenState &state = rig.ready();

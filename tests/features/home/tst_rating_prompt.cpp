@@ -5,10 +5,9 @@
 #include "account/api/user_api.h"
 #include "updates/review/user_rating_repository.h"
 
-#include "qml/notifications/notification_manager.h"
-
 #include "fake_clock.h"
 #include "in_memory_preferences_store.h"
+#include "recording_notifications.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -30,15 +29,6 @@ public:
         feedback.append(text);
         co_return Result<void>::ok();
     }
-};
-
-class RecordingToasts final : public NotificationManager
-{
-public:
-    void showErrorToast(const QString &text) override { toasts.append(QStringLiteral("error: ") + text); }
-    void showInfoToast(const QString &text) override { toasts.append(QStringLiteral("info: ") + text); }
-    TopNotification *showTopSnackBar(int, const QString &, const QString &, TopNotification::Options) override { return nullptr; }
-    QStringList toasts;
 };
 
 struct RatingRig {
@@ -133,8 +123,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("chinese");
         QTest::addColumn<bool>("send");
         QTest::addColumn<QStringList>("toasts");
-        QTest::newRow("send, zh") << true << true << QStringList{QStringLiteral("info: 感谢您的反馈！")};
-        QTest::newRow("send, en") << false << true << QStringList{QStringLiteral("info: Thank you for your feedback!")};
+        QTest::newRow("send, zh") << true << true << QStringList{QStringLiteral("感谢您的反馈！")};
+        QTest::newRow("send, en") << false << true << QStringList{QStringLiteral("Thank you for your feedback!")};
         QTest::newRow("close") << true << false << QStringList{};
     }
     void onlySendingThanks()
@@ -143,7 +133,7 @@ private Q_SLOTS:
         QFETCH(bool, send);
         QFETCH(QStringList, toasts);
         RatingRig rig(25, 0);
-        RecordingToasts notifications;
+        test::RecordingNotifications notifications;
         RatingPrompt prompt(rig.rating, rig.clock, &notifications, [chinese] { return chinese; });
         if (send) {
             prompt.send(2, QStringLiteral("好用"));
@@ -151,7 +141,8 @@ private Q_SLOTS:
             prompt.close(2);
         }
         QTRY_COMPARE(rig.api.feedback.size(), 1);
-        QCOMPARE(notifications.toasts, toasts);
+        QCOMPARE(notifications.infoToasts, toasts);
+        QVERIFY(notifications.errorToasts.isEmpty());
     }
 
     void theFeedbackText_data()
