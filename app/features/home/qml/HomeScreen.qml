@@ -222,7 +222,9 @@ Rectangle {
 
     SoundCheckDialog {
         id: soundCheck
-        screenState: root.screenState
+        copilot: root.screenState.copilot
+        advanced: root.screenState.controller.mode === 0
+        onOutcome: value => root.screenState.answerSoundCheck(value)
     }
 
     SessionSettingsSheet {
