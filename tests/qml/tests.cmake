@@ -58,3 +58,6 @@ target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_che
   ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.h ${CMAKE_CURRENT_LIST_DIR}/../features/interview/scripted_microphone_recorder.h)
 # The preview tool's phone sound check over a scripted microphone.
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/interview/scripted_microphone_recorder.h)
+# The desktop sound check's dialog over a copilot view model with the scripted host capture.
+target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fixture.h)

@@ -24,6 +24,10 @@ Popup {
     // A dialog whose owner refuses to let it close (e.g. while saving) turns this off.
     property bool closeAllowed: true
     property bool barrierDismissible: true
+    // Room between the footer's actions.
+    property real actionSpacing: 8
+    // Shown as the close button's tooltip (and its name) when set.
+    property string closeToolTip
     default property alias body: bodySlot.data
 
     // The close button was pressed while closing is not allowed: the owner decides.
@@ -106,7 +110,9 @@ Popup {
                     anchors.right: parent.right
                     anchors.rightMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: L.t("关闭", "Close")
+                    Accessible.name: root.closeToolTip !== "" ? root.closeToolTip : L.t("关闭", "Close")
+                    ToolTip.visible: root.closeToolTip !== "" && closeButton.hovered
+                    ToolTip.text: root.closeToolTip
                     onClicked: root.closeAllowed ? root.close() : root.closeRequested()
                 }
             }
@@ -142,7 +148,7 @@ Popup {
                     let total = 0
                     for (let i = 0; i < root.actions.length; ++i)
                         total += root.actions[i].implicitWidth
-                    return total + 8 * Math.max(0, root.actions.length - 1)
+                    return total + root.actionSpacing * Math.max(0, root.actions.length - 1)
                 }
 
                 // One row when the actions fit, else stacked; right-aligned either way.
@@ -153,7 +159,7 @@ Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     columns: footer.actionsWidth <= footer.width - 40 ? Math.max(1, root.actions.length) : 1
                     horizontalItemAlignment: Grid.AlignRight
-                    spacing: 8
+                    spacing: root.actionSpacing
                     children: root.actions
                 }
             }

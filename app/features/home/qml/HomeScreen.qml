@@ -199,7 +199,9 @@ Rectangle {
         id: soundCheck
         owner: root
         component: SoundCheckDialog {
-            screenState: root.screenState
+            copilot: root.screenState.copilot
+            advanced: root.screenState.controller.mode === 0
+            onOutcome: value => root.screenState.answerSoundCheck(value)
         }
     }
 

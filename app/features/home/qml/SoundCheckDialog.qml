@@ -4,32 +4,41 @@ import Velmotin.Core
 import Velmotin.Copilot
 import Velmotin.Home
 
-// "先试一下声音": the interviewer's side (the computer's playback) and the user's microphone, each
-// with a scrolling level meter. Closing it answers `dismissed`, "跳过检测" `skipped`, the start
-// button `start`.
-AdaptiveAppDialog {
+// "先试一下声音" on the desktop: a card per source the home mode listens to (advanced: the
+// computer's sound and the microphone; automatic: the microphone alone), each with a live meter of
+// the level the copilot reports, what the mode asks of the user, and the check's error in red.
+// During a start it answers `start` ("开始面试", once every source was heard) or `skipped`
+// ("跳过检测"); opened from the settings, "完成" answers `skipped`. The close button (or Escape)
+// answers `dismissed`. It answers once per opening.
+ChecksDialog {
     id: root
 
-    required property HomeScreenState screenState
+    enum Outcome { Start, Skipped, Dismissed }
+
+    required property CopilotViewModel copilot
+    // The home mode: advanced listens to the interviewer through the computer's sound.
+    property bool advanced: true
     property bool forStart: true
-    readonly property CopilotViewModel copilot: root.screenState.copilot
     property bool answered: false
 
-    objectName: "sound-check-dialog"
-    title: "先试一下声音"
-    icon: "mic"
-    maxWidth: 520
+    signal outcome(int value)
 
-    function answer(outcome: int) {
+    function answer(value: int): void {
         if (root.answered)
             return
         root.answered = true
-        root.screenState.answerSoundCheck(outcome)
+        root.outcome(value)
         root.close()
     }
 
+    objectName: "sound-check-dialog"
+    title: "先试一下声音"
+    subtitle: root.advanced ? "第一次用高级模式，先确认两路声音都能听到。" : "第一次用自动模式，先确认这台电脑能听清面试官。"
+    maxWidth: 640
+
     onOpened: root.answered = false
-    onClosed: root.answer(2)
+    // The close button and Escape close it without an answer.
+    onClosed: root.answer(SoundCheckDialog.Outcome.Dismissed)
 
     actions: [
         AppButton {
@@ -38,78 +47,62 @@ AdaptiveAppDialog {
             compact: true
             variant: AppButton.Variant.Text
             label: "跳过检测"
-            onClicked: root.answer(1)
+            onClicked: root.answer(SoundCheckDialog.Outcome.Skipped)
         },
         AppButton {
             objectName: "sound-check-start"
+            visible: root.forStart
             compact: true
-            label: root.forStart ? "声音正常，开始面试" : "声音正常"
-            onClicked: root.answer(0)
+            label: "开始面试"
+            hasAction: root.copilot.nativeAudioDetectionComplete
+            onClicked: root.answer(SoundCheckDialog.Outcome.Start)
+        },
+        AppButton {
+            objectName: "sound-check-done"
+            visible: !root.forStart
+            compact: true
+            label: "完成"
+            onClicked: root.answer(SoundCheckDialog.Outcome.Skipped)
         }
     ]
 
-    Column {
+    SoundSourceCard {
+        objectName: "sound-check-system"
+        visible: root.advanced
         width: parent.width
-        spacing: 14
-
-        Text {
-            width: parent.width
-            text: root.screenState.controller.mode === 0
-                  ? "在会议软件里放一段声音，再对着麦克风说句话。两条都有波动，就说明面试官和你的声音都能听到。"
-                  : "对着麦克风说句话，再让另一台设备外放一段声音。条有波动，就说明听得到。"
-            font.pixelSize: 14
-            lineHeight: 1.5
-            color: "#46403A"
-            wrapMode: Text.Wrap
-        }
-        Repeater {
-            model: root.screenState.controller.mode === 0 ? [0, 1] : [1]
-            delegate: Column {
-                id: source
-                required property int modelData
-                readonly property bool system: modelData === 0
-                readonly property bool detected: system ? root.copilot.nativeSystemAudioDetected : root.copilot.nativeMicrophoneAudioDetected
-                width: parent.width
-                spacing: 6
-                Row {
-                    spacing: 8
-                    AppIcon { name: source.system ? "desktop" : "mic"; size: 16; color: "#17120E" }
-                    Text {
-                        text: source.system ? "面试官（电脑声音）" : "你（麦克风）"
-                        font.pixelSize: 14
-                        font.weight: Font.Medium
-                        color: "#17120E"
-                    }
-                    Text {
-                        text: source.detected ? "听到了" : "还没听到"
-                        font.pixelSize: 13
-                        color: source.detected ? "#0A6E3A" : "#6B645D"
-                    }
-                }
-                Rectangle {
-                    width: parent.width
-                    height: 40
-                    radius: 8
-                    color: "#FBF9F6"
-                    border.color: "#ECE7E1"
-                    LevelMeterItem {
-                        objectName: source.system ? "level-system" : "level-microphone"
-                        anchors.fill: parent
-                        anchors.margins: 6
-                        active: root.opened
-                        level: source.system ? root.copilot.nativeSystemAudioLevel : root.copilot.nativeMicrophoneAudioLevel
-                        color: source.detected ? "#0A6E3A" : "#D97757"
-                    }
-                }
-            }
-        }
-        Text {
-            visible: root.copilot.nativeAudioCheckError !== ""
-            width: parent.width
-            text: root.copilot.nativeAudioCheckError
-            font.pixelSize: 13
-            color: "#B91C1C"
-            wrapMode: Text.Wrap
-        }
+        title: "电脑声音（面试官）"
+        iconName: "desktop"
+        hint: "在会议软件里让对方说句话，或随便放一段视频"
+        heard: root.copilot.nativeSystemAudioDetected
+        level: root.copilot.nativeSystemAudioLevel
+    }
+    SoundSourceCard {
+        objectName: "sound-check-microphone"
+        width: parent.width
+        title: root.advanced ? "麦克风（你）" : "麦克风"
+        iconName: "mic"
+        hint: root.advanced ? "对着麦克风说一句话" : "让对方说句话，或在面试那台设备上随便放一段视频"
+        heard: root.copilot.nativeMicrophoneAudioDetected
+        level: root.copilot.nativeMicrophoneAudioLevel
+    }
+    Text {
+        objectName: "sound-check-error"
+        visible: root.copilot.nativeAudioCheckError !== ""
+        width: parent.width
+        text: root.copilot.nativeAudioCheckError
+        font: AppTheme.bodyMedium
+        color: AppTheme.error
+        lineHeight: 1.4
+        wrapMode: Text.Wrap
+    }
+    Text {
+        objectName: "sound-check-note"
+        width: parent.width
+        text: root.advanced ? "建议戴耳机，免得电脑声音被麦克风再收一遍产生回音。以后不再弹出；想再测，在「调整」里点检查声音。"
+                            : "面试那台设备要外放，别戴耳机。以后不再弹出；想再测，在「调整」里点检查声音。"
+        font: AppTheme.bodySmall
+        color: AppTheme.secondaryText
+        lineHeight: 1.4
+        wrapMode: Text.Wrap
     }
 }
