@@ -196,3 +196,9 @@ vq_add_test(tst_home_phone_start
           ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
   LIBS vq_home fake_cloud)
 target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+
+# Onboarding: the server's state, the progress record and the entry decision, over fakes and the
+# fake cloud.
+vq_add_test(tst_onboarding_entry
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_entry.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
+  LIBS vq_onboarding fake_cloud)
