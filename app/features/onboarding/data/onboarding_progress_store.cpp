@@ -6,13 +6,10 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLoggingCategory>
 
 namespace vq {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcOnboardingProgress, "vq.onboarding.progress")
 
 // The record of a stored text for `accountScope`; throws FormatException when it cannot be one.
 OnboardingProgress decode(const QString &text, const QString &accountScope)
@@ -62,9 +59,8 @@ QCoro::Task<Result<std::optional<OnboardingProgress>>> SharedPreferencesOnboardi
     std::optional<OnboardingProgress> progress;
     try {
         progress = decode(*stored.value(), accountScope);
-    } catch (const Exception &error) {
+    } catch (const Exception &) {
         // A record this version cannot use: the flow starts afresh for the account.
-        qCInfo(lcOnboardingProgress).noquote() << "Removed unreadable onboarding progress:" << error.toString();
     }
     if (!progress) {
         (void)co_await m_preferences.saveOnboardingProgress(key, std::nullopt);
