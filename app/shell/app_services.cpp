@@ -5,6 +5,7 @@
 #include "auth/view_models/captcha_window.h"
 #include "copilot/copilot_services.h"
 #include "interview/interview_services.h"
+#include "onboarding/onboarding_services.h"
 #include "purchase/purchase_services.h"
 #include "settings/settings_services.h"
 #include "home/home_services.h"
@@ -28,6 +29,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerSettingsServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);
+    registerOnboardingServices(registry);
 }
 
 } // namespace vq

@@ -5,6 +5,7 @@
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_onboarding.h"
 #include "fake_cloud_orders.h"
 #include "fake_cloud_updates.h"
 #include "fake_cloud_user.h"
@@ -20,6 +21,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeKnowledgeBaseCloud>();
     cloud.addArea<FakeUpdatesCloud>();
     cloud.addArea<FakeAnalysisCloud>();
+    cloud.addArea<FakeOnboardingCloud>();
 }
 
 } // namespace vq::test

@@ -196,3 +196,17 @@ vq_add_test(tst_home_phone_start
           ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
   LIBS vq_home fake_cloud)
 target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+
+# Onboarding: the server's state, the progress record and the entry decision, over fakes and the
+# fake cloud.
+vq_add_test(tst_onboarding_entry
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_entry.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
+  LIBS vq_onboarding fake_cloud)
+
+# Home opening the first-run flow after its first frame, over fakes and the fake cloud.
+vq_add_test(tst_home_onboarding
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_onboarding.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+  LIBS vq_home fake_cloud)
+target_include_directories(tst_home_onboarding PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)

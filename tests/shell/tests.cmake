@@ -14,3 +14,7 @@ vq_add_test(tst_demo_walk
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # The app of this build sends its own version headers, as the app that devcloud serves does.
 target_compile_definitions(tst_demo_walk PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+
+# A signed-in start opening the first-run flow over Home.
+vq_add_test(tst_onboarding_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_onboarding_start.cpp LIBS fake_cloud vq_shell)
+target_compile_definitions(tst_onboarding_start PRIVATE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

@@ -15,6 +15,7 @@
 #include "copilot/view_models/copilot_view_model.h"
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "interview/data/interview_default_jd_store.h"
+#include "onboarding/data/onboarding_entry.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "updates/data/app_update_repository.h"
 #include "updates/prompts/app_update_prompter.h"
@@ -95,6 +96,9 @@ RouteDefinitions homeRoutes(RouteContext &context)
                               screenState->setVersionNotices(std::make_unique<HomeVersionNotices>(HomeVersionNotices::Services{
                                   registry->get<AppUpdateRepository>(), registry->get<WindowsAppUpdater>(),
                                   registry->get<AppUpdatePrompter>(), navigator, registry->find<UrlLauncher>()}));
+                          }
+                          if (OnboardingEntry *onboarding = registry->find<OnboardingEntry>()) {
+                              screenState->setOnboardingCheck([onboarding] { return onboarding->shouldOpen(); });
                           }
                           page->setInitialProperty(QStringLiteral("screenState"), screenState);
                           return page;

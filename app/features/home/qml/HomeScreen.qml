@@ -175,6 +175,18 @@ Rectangle {
         }
     }
 
+    // The first frame that shows the screen: the first-run flow may open over it.
+    Connections {
+        id: firstFrame
+        property bool seen: false
+        target: root.Window.window
+        enabled: !firstFrame.seen
+        function onFrameSwapped() {
+            firstFrame.seen = true
+            root.screenState.firstFrameShown()
+        }
+    }
+
     Loader {
         id: pickerLoader
         objectName: "home-picker-loader"

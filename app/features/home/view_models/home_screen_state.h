@@ -102,6 +102,11 @@ public:
     [[nodiscard]] HomeRelayGuard *relayGuard() const { return m_relayGuard; }
     // Takes the update notices and runs their update check (after the banner's request).
     void setVersionNotices(std::unique_ptr<HomeVersionNotices> notices);
+    // Whether the first-run flow ("/onboarding") opens over Home; without it, it never does.
+    void setOnboardingCheck(std::function<QCoro::Task<bool>()> shouldOpen);
+    // The screen's first frame: asks once whether the first-run flow opens, pushes it and waits
+    // until it is closed, then refreshes the balance.
+    Q_INVOKABLE void firstFrameShown();
     [[nodiscard]] bool starting() const { return m_starting; }
     [[nodiscard]] QString startError() const { return m_startError.value_or(QString()); }
     [[nodiscard]] bool canStart();
@@ -189,6 +194,7 @@ private:
     QCoro::Task<void> startOnThisDeviceFlow();
     QCoro::Task<void> openPurchaseFlow(QString source);
     [[nodiscard]] bool alive() const { return !m_disposed; }
+    QCoro::Task<void> maybeOpenOnboarding();
 
     Services m_services;
     std::unique_ptr<HomeInterviewController> m_controller;
@@ -202,6 +208,8 @@ private:
     QString m_bannerZh;
     QString m_bannerEn;
     std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
+    std::function<QCoro::Task<bool>()> m_shouldOpenOnboarding;
+    bool m_firstFrameShown = false;
 };
 
 } // namespace vq

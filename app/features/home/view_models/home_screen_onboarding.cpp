@@ -1,0 +1,42 @@
+// The home screen's hand-over to the first-run flow, after its first frame.
+
+#include "home_screen_state.h"
+
+#include "navigation/navigator.h"
+#include "utils/detached_task.h"
+
+namespace vq {
+
+void HomeScreenState::setOnboardingCheck(std::function<QCoro::Task<bool>()> shouldOpen)
+{
+    m_shouldOpenOnboarding = std::move(shouldOpen);
+}
+
+void HomeScreenState::firstFrameShown()
+{
+    if (m_firstFrameShown || m_disposed) {
+        return;
+    }
+    m_firstFrameShown = true;
+    startDetached(maybeOpenOnboarding(), "home onboarding");
+}
+
+QCoro::Task<void> HomeScreenState::maybeOpenOnboarding()
+{
+    if (!m_shouldOpenOnboarding) {
+        co_return;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    const bool open = co_await m_shouldOpenOnboarding();
+    if (!open || life.expired()) {
+        co_return;
+    }
+    co_await m_services.navigator.pushFor(QStringLiteral("/onboarding"));
+    if (life.expired()) {
+        co_return;
+    }
+    // The flow may have spent points (its analyses, the trial interview).
+    co_await m_controller->refreshPoints(true);
+}
+
+} // namespace vq

@@ -1,0 +1,71 @@
+// A signed-in start of the whole application over the fake cloud: a new account without resumes is
+// taken from Home into the first-run flow after Home's first frame; an account the cloud no longer
+// shows the flow stays on Home.
+#include "app_root.h"
+#include "app_router.h"
+#include "qml_modules.h"
+
+#include "fake_cloud.h"
+#include "fake_cloud_onboarding.h"
+#include "fake_cloud_user.h"
+#include "in_memory_secure_token_store.h"
+
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vq;
+
+class TestOnboardingStart : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { vq::registerQmlModules(); }
+
+    void signedInStart_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("new account") << true << QStringLiteral("/onboarding");
+        QTest::newRow("flow no longer shown") << false << QStringLiteral("/");
+    }
+    void signedInStart()
+    {
+        QFETCH(bool, shown);
+        QFETCH(QString, location);
+        QTemporaryDir folder;
+        test::FakeCloud cloud;
+        test::ClientExpectations expectations;
+        expectations.appVersion = QStringLiteral(VQ_APP_VERSION);
+        expectations.buildNumber = QStringLiteral(VQ_APP_BUILD_NUMBER);
+        cloud.setExpectations(expectations);
+        auto &users = cloud.area<test::FakeUserCloud>();
+        const QString userId = users.addAccount(QStringLiteral("+8613912345678"), QStringLiteral("onboarding-password"));
+        cloud.area<test::FakeOnboardingCloud>().setShowOnboarding(shown);
+        auto tokens = std::make_shared<test::InMemorySecureTokenStore>();
+        tokens->stored = users.issueToken(userId);
+
+        AppEnvironment environment;
+        environment.supportFolder = folder.path();
+        environment.apiOrigin = cloud.origin();
+        environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
+        environment.tokenStore = [tokens] { return test::forwardingTo(tokens); };
+        QQuickView view;
+        view.resize(1280, 720);
+        auto *root = new AppRoot(view);
+        QVERIFY(root->start(environment));
+        view.show();
+
+        QTRY_COMPARE(root->router()->location(), QStringLiteral("/"));
+        QTRY_COMPARE(cloud.requestsTo("GET", QString::fromLatin1(test::FakeOnboardingCloud::statePath)).size(), 1);
+        QTRY_COMPARE(root->router()->location(), location);
+        if (!shown) {
+            // The cloud's "no" ends the decision: the resumes are not asked for it.
+            QTRY_COMPARE(cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size(), 1);
+        }
+    }
+};
+
+QTEST_MAIN(TestOnboardingStart)
+#include "tst_onboarding_start.moc"
