@@ -517,6 +517,8 @@ void FakeKnowledgeBaseCloud::seedDemo(FakeCloud &cloud)
     Q_UNUSED(cloud);
     addPair(QStringLiteral("介绍一下你自己"), QStringLiteral("我是一名有五年经验的后端工程师，专注于分布式系统。"));
     addPair(QStringLiteral("你为什么想加入我们？"), QStringLiteral("贵公司的产品方向与我的经验高度契合。"));
+    // One of the demo analyses' likely questions, so that Home shows it as answered.
+    addPair(QStringLiteral("说说一次慢查询的排查过程。"), QStringLiteral("先看慢查询日志定位语句，再用执行计划找出缺失的索引。"));
 }
 
 } // namespace vq::test

@@ -210,3 +210,7 @@ vq_add_test(tst_home_onboarding
           ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
   LIBS vq_home fake_cloud)
 target_include_directories(tst_home_onboarding PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+# The index of saved knowledge-base questions: its keys and its paged reload over a scripted repository.
+vq_add_test(tst_knowledge_base_question_index
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_knowledge_base_question_index.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
+  LIBS vq_interview)

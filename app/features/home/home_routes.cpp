@@ -16,6 +16,7 @@
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "interview/data/interview_default_jd_store.h"
 #include "onboarding/data/onboarding_entry.h"
+#include "interview/data/interview_repository.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "updates/data/app_update_repository.h"
 #include "updates/prompts/app_update_prompter.h"
@@ -86,6 +87,9 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                                                    registry->find<VersionRepository>(), registry->find<NotificationManager>(),
                                                                    chineseShown(*registry), jdSelectorSource(*registry)},
                                                                   std::move(controller), std::move(questions));
+                          if (registry->contains<InterviewRepository>()) {
+                              screenState->setSavedAnswers(std::make_unique<KnowledgeBaseQuestionIndex>(registry->get<InterviewRepository>()));
+                          }
                           if (registry->contains<UserRatingRepository>()) {
                               screenState->setRatingPrompt(
                                   std::make_unique<RatingPrompt>(registry->get<UserRatingRepository>(), registry->get<Clock>(),

@@ -117,9 +117,11 @@ private Q_SLOTS:
         QTRY_VERIFY(state->controller().balanceKnown());
         QTRY_VERIFY(state->likelyQuestions()->state() == LikelyQuestionsViewModel::State::ready);
         QCOMPARE(state->controller().balanceValue(), qint64(1200));
+        QTRY_VERIFY(state->savedAnswers() && !state->savedAnswers()->reloading());
         const QStringList expected{QStringLiteral("/api/user/profile"), QStringLiteral("/api/resumes"),
                                    QStringLiteral("/api/interview/model_tiers"), QStringLiteral("/api/interview/session/edge_nodes"),
-                                   QStringLiteral("/api/resume-analysis/attempts")};
+                                   QStringLiteral("/api/resume-analysis/attempts"), QStringLiteral("/api/interview/qa_pairs"),
+                                   QStringLiteral("/api/interview/qa_pairs/limit")};
         for (const QString &path : expected) {
             QCOMPARE(home.cloud.requestsTo("GET", path).size(), 1);
         }

@@ -5,6 +5,9 @@
 #include "home_test_rig.h"
 
 #include "fake_cloud_analysis.h"
+#include "fake_cloud_knowledge_base.h"
+
+#include "await_task.h"
 
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/jd/jd_analysis_repository.h"
@@ -133,6 +136,27 @@ struct HomeWindow {
     QQuickView view;
 };
 
+// The likely-question tiles shown, top to bottom.
+QList<QQuickItem *> tiles(const HomeWindow &w)
+{
+    QList<QQuickItem *> found;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible()) {
+            return;
+        }
+        if (item->objectName() == QLatin1String("likely-question") && item->width() > 0) {
+            found.append(item);
+            return;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            walk(child);
+        }
+    };
+    walk(w.view.contentItem());
+    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    return found;
+}
+
 } // namespace
 
 class TestHomePickers : public QObject
@@ -257,6 +281,45 @@ private Q_SLOTS:
         QTRY_COMPARE(w.navigator.pushes.size(), 2);
         QCOMPARE(w.navigator.pushes.back().location, analysis);
         w.navigator.pop(QVariant());
+    }
+
+    // A likely question whose answer the knowledge base holds shows "我的回答已存进知识库" in place of
+    // "写我的回答", as soon as the index learns of it (a reload, or an answer just written).
+    void likelyQuestionsMarkSavedAnswers_data() { windowSizes_data(); }
+    void likelyQuestionsMarkSavedAnswers()
+    {
+        QFETCH(QSize, size);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        KnowledgeBaseQuestionIndex *saved = w.state->savedAnswers();
+        QVERIFY(saved);
+        QTRY_VERIFY(!saved->reloading());
+        const qint64 attempt = w.home.cloud.area<FakeAnalysisCloud>().addJobAttempt(
+            QStringLiteral("succeeded"), FakeAnalysisCloud::topicsWithCounts({1, 1, 1}), 2, QStringLiteral("数据平台工程师"));
+        w.state->controller().selectJob(InterviewJdAttachment{attempt, QStringLiteral("数据平台工程师")});
+        LikelyQuestionsViewModel *questions = w.state->likelyQuestions();
+        QTRY_VERIFY(questions->state() == LikelyQuestionsViewModel::State::ready && questions->source() == LikelyQuestionsSource::job);
+        QTRY_COMPARE(tiles(w).size(), 3);
+        for (QQuickItem *tile : tiles(w)) {
+            QVERIFY(HomeWindow::shownUnder(tile, QStringLiteral("likely-write-answer")));
+            QVERIFY(!HomeWindow::shownUnder(tile, QStringLiteral("likely-answer-saved")));
+        }
+
+        // Saved elsewhere with other white space; Home's index reads it on its next reload.
+        w.home.cloud.area<FakeKnowledgeBaseCloud>().addPair(QStringLiteral("问题\u30002-1 "), QStringLiteral("我的回答"));
+        const auto reload = launch(saved->refresh());
+        QTRY_VERIFY(reload->done);
+        QTRY_VERIFY(HomeWindow::shownUnder(tiles(w).at(1), QStringLiteral("likely-answer-saved")));
+        QVERIFY(!HomeWindow::shownUnder(tiles(w).at(1), QStringLiteral("likely-write-answer")));
+        for (int i : {0, 2}) {
+            QVERIFY(HomeWindow::shownUnder(tiles(w).at(i), QStringLiteral("likely-write-answer")));
+            QVERIFY(!HomeWindow::shownUnder(tiles(w).at(i), QStringLiteral("likely-answer-saved")));
+        }
+
+        saved->markSaved(QStringLiteral("问题 3-1"));
+        QTRY_VERIFY(HomeWindow::shownUnder(tiles(w).at(2), QStringLiteral("likely-answer-saved")));
+        QVERIFY(HomeWindow::shownUnder(tiles(w).at(0), QStringLiteral("likely-write-answer")));
     }
 
     // The job picker's "新建 JD 分析" opens the job-description page for Home.

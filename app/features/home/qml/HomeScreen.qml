@@ -129,6 +129,7 @@ Rectangle {
                     width: root.expanded ? page.contentWidth - x : page.contentWidth
                     viewModel: root.screenState.likelyQuestions
                     wide: root.expanded
+                    savedAnswers: root.screenState.savedAnswers
                     onImportResume: root.screenState.importResume()
                     onCreateJob: root.screenState.createJob()
                     onAnalyzeResume: root.screenState.pickerRequested("resumeAnalysis")

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Home
+import Velmotin.Interview
 
 // "这场可能会问": up to three questions of the chosen job's or resume's analysis, a skeleton while
 // loading, or one line with the one action that helps.
@@ -11,6 +12,8 @@ Column {
 
     required property LikelyQuestionsViewModel viewModel
     property bool wide: false
+    // The questions that already have an answer in the knowledge base (null: none are marked).
+    property KnowledgeBaseQuestionIndex savedAnswers: null
     readonly property string place: root.wide ? "左边" : "上面"
     readonly property int state: root.viewModel ? root.viewModel.state : 0
 
@@ -83,6 +86,9 @@ Column {
             delegate: Item {
                 id: tile
                 required property var modelData
+                // Read again whenever the index tells of a change (its revision grows).
+                readonly property bool saved: root.savedAnswers !== null && root.savedAnswers.revision >= 0
+                                              && root.savedAnswers.contains(tile.modelData.text)
                 objectName: "likely-question"
                 width: root.width
                 height: tileColumn.implicitHeight + 24
@@ -129,9 +135,29 @@ Column {
                     }
                     Item { width: 1; height: 4 }
                     TextLink {
+                        objectName: "likely-write-answer"
+                        visible: !tile.saved
                         text: "写我的回答"
                         activeColor: "#B0512E"
                         onClicked: root.writeAnswer(tile.modelData)
+                    }
+                    Row {
+                        objectName: "likely-answer-saved"
+                        visible: tile.saved
+                        spacing: 4
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "check_circle"
+                            size: 14
+                            color: "#0A6E3A"
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "我的回答已存进知识库"
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                            color: "#0A6E3A"
+                        }
                     }
                 }
                 AppIcon {

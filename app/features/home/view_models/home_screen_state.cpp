@@ -97,6 +97,14 @@ void HomeScreenState::setRatingPrompt(std::unique_ptr<RatingPrompt> prompt)
     }
 }
 
+void HomeScreenState::setSavedAnswers(std::unique_ptr<KnowledgeBaseQuestionIndex> index)
+{
+    m_savedAnswers = std::move(index);
+    if (m_savedAnswers) {
+        startDetached(m_savedAnswers->refresh(), "home saved answers");
+    }
+}
+
 void HomeScreenState::setVersionNotices(std::unique_ptr<HomeVersionNotices> notices)
 {
     m_versionNotices = std::move(notices);
@@ -119,6 +127,9 @@ void HomeScreenState::dispose()
     m_life.reset();
     if (m_questions) {
         m_questions->dispose();
+    }
+    if (m_savedAnswers) {
+        m_savedAnswers->dispose();
     }
     m_controller->dispose();
     if (m_versionNotices) {

@@ -9,6 +9,7 @@
 #include "home/view_models/rating_prompt.h"
 #include "home/data/microphone_permission.h"
 #include "interview/audio/microphone_audio_recorder.h"
+#include "interview/knowledge_base/knowledge_base_question_index.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -50,6 +51,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(vq::RatingPrompt *ratingPrompt READ ratingPrompt CONSTANT)
     Q_PROPERTY(vq::HomeVersionNotices *versionNotices READ versionNotices CONSTANT)
     Q_PROPERTY(vq::HomeRelayGuard *relayGuard READ relayGuard CONSTANT)
+    Q_PROPERTY(vq::KnowledgeBaseQuestionIndex *savedAnswers READ savedAnswers CONSTANT)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     Q_PROPERTY(QString startError READ startError NOTIFY startingChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY copilotChanged)
@@ -100,6 +102,10 @@ public:
     [[nodiscard]] HomeVersionNotices *versionNotices() { return m_versionNotices.get(); }
     // Asks, through Home's collision dialog, to stop a running phone relay before a local interview.
     [[nodiscard]] HomeRelayGuard *relayGuard() const { return m_relayGuard; }
+    // Which likely questions already have an answer in the knowledge base (null: none are marked).
+    [[nodiscard]] KnowledgeBaseQuestionIndex *savedAnswers() { return m_savedAnswers.get(); }
+    // Takes the index and starts its first load.
+    void setSavedAnswers(std::unique_ptr<KnowledgeBaseQuestionIndex> index);
     // Takes the update notices and runs their update check (after the banner's request).
     void setVersionNotices(std::unique_ptr<HomeVersionNotices> notices);
     // Whether the first-run flow ("/onboarding") opens over Home; without it, it never does.
@@ -199,6 +205,7 @@ private:
     Services m_services;
     std::unique_ptr<HomeInterviewController> m_controller;
     std::unique_ptr<LikelyQuestionsViewModel> m_questions;
+    std::unique_ptr<KnowledgeBaseQuestionIndex> m_savedAnswers;
     std::unique_ptr<RatingPrompt> m_rating;
     std::unique_ptr<HomeVersionNotices> m_versionNotices;
     HomeRelayGuard *m_relayGuard;
