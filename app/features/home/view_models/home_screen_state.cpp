@@ -486,15 +486,15 @@ QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
     if (!proceed || life.expired()) {
         co_return false;
     }
-    if (!*proceed && copilot.nativeAudioCheckRunning()) {
+    // "继续" is only offered once everything is granted; a permission may still have been taken back
+    // since, so the answer is the readiness at this moment.
+    const bool ready = *proceed && copilot.nativeAudioPermissionsReady();
+    if (!ready && copilot.nativeAudioCheckRunning()) {
         // Granting screen recording from the guide starts the host's capture for the sound check;
         // without a start it has nothing to listen for.
         co_await copilot.stopNativeAudioCheck();
-        co_return false;
     }
-    // "继续" is only offered once everything is granted; a permission may still have been taken back
-    // since, so the answer is the readiness at this moment.
-    co_return *proceed && copilot.nativeAudioPermissionsReady();
+    co_return ready;
 }
 
 QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forStart)
