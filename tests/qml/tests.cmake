@@ -61,3 +61,6 @@ target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/inter
 # The desktop sound check's dialog over a copilot view model with the scripted host capture.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fixture.h)
+# The permission guide's dialog over a copilot view model with the scripted host capture.
+target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/permission_guide_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/permission_guide_fixture.h)

@@ -3,13 +3,15 @@
 #include "../copilot/gated_home_relay.h"
 #include "home_test_rig.h"
 
-#include "home/view_models/home_navigation.h"
+#include "home/view_models/permission_guide.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace vq;
 using namespace vq::test;
+
+Q_DECLARE_METATYPE(vq::AppPlatform)
 
 namespace {
 
@@ -164,15 +166,38 @@ private Q_SLOTS:
 
     // ---- Permission guide and sound check ----
 
-    // Each platform's guide names its own settings and none of the other's.
+    // Lines that name a platform's settings (screen recording, reopening the app after granting it)
+    // appear only on that platform; elsewhere the guide says what screen recording is for.
+    void thePermissionGuideFitsItsPlatform_data()
+    {
+        QTest::addColumn<AppPlatform>("platform");
+        QTest::addColumn<QString>("screenCaptureLine");
+        QTest::addColumn<bool>("reopenNote");
+        QTest::newRow("macOS") << AppPlatform::macos << QStringLiteral("macOS 要求打开它，才能收到电脑里面试官的声音") << true;
+        QTest::newRow("Windows") << AppPlatform::windows << QStringLiteral("用来收到电脑里面试官的声音") << false;
+    }
     void thePermissionGuideFitsItsPlatform()
     {
-        const QString windows = desktopPermissionGuideText(AppPlatform::windows, false, true).message;
-        QVERIFY(windows.contains(QStringLiteral("Windows")));
-        QVERIFY(!windows.contains(QStringLiteral("系统设置")));
-        const QString mac = desktopPermissionGuideText(AppPlatform::macos, true, false).message;
-        QVERIFY(mac.contains(QStringLiteral("屏幕与系统录音")));
-        QVERIFY(!mac.contains(QStringLiteral("Windows")));
+        QFETCH(AppPlatform, platform);
+        QFETCH(QString, screenCaptureLine);
+        QFETCH(bool, reopenNote);
+        CopilotRig rig;
+        rig.capture->checked = {false, true, true};
+        CopilotViewModel &copilot = rig.loaded();
+        QVERIFY(complete(copilot.checkNativeAudioPermissions()).returned());
+        PermissionGuide guide(copilot, platform);
+        QVERIFY(guide.advanced());
+        QCOMPARE(guide.screenCaptureLine(), screenCaptureLine);
+        QCOMPARE(guide.note().contains(QStringLiteral("重新打开砺言")), reopenNote);
+        if (platform != AppPlatform::macos) {
+            for (const QString &text : {guide.title(), guide.screenCaptureLine(), guide.microphoneLine(), guide.note()}) {
+                QVERIFY2(!text.contains(QStringLiteral("macOS")) && !text.contains(QStringLiteral("系统设置")), qPrintable(text));
+            }
+        }
+        // Once screen recording is granted the note goes, on every platform.
+        rig.capture->checked = {true, true, true};
+        QVERIFY(complete(copilot.checkNativeAudioPermissions()).returned());
+        QCOMPARE(guide.note(), QString());
     }
 
     void theFirstStartOfAModeChecksPermissionsThenTheSound()
@@ -184,10 +209,14 @@ private Q_SLOTS:
         QSignalSpy soundCheck(&state, &HomeScreenState::soundCheckRequested);
         startDetached(state.startInterview(), "test start");
         QTRY_COMPARE(guide.count(), 1);
-        // The guide speaks of this platform's settings only.
-        QCOMPARE(guide.first().at(1).toString(), desktopPermissionGuideText(buildPlatform(), false, true).message);
+        QVERIFY(state.permissionGuide()->shown());
+        QCOMPARE(rig.homeActions(QStringLiteral("permission_guide_shown")), 1);
+        QVERIFY(!state.permissionGuide()->canContinue());
+        // Granted in the system's settings: the guide's next re-check sees it.
         rig.copilot.capture->checked.microphoneGranted = true;
-        state.answerPermissionGuide(true);
+        rig.copilot.clock.advance(PermissionGuide::recheckInterval);
+        QTRY_VERIFY(state.permissionGuide()->canContinue());
+        state.permissionGuide()->answer(true);
         QTRY_COMPARE(soundCheck.count(), 1);
         QVERIFY(soundCheck.first().at(0).toBool());
         QVERIFY(rig.navigator.pushes.isEmpty());
@@ -201,6 +230,123 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.navigator.pushes.size(), 2);
         QCOMPARE(soundCheck.count(), 1);
         QCOMPARE(guide.count(), 1);
+        QCOMPARE(rig.homeActions(QStringLiteral("permission_guide_shown")), 1);
+    }
+
+    // Ready at the first check: no guide.
+    void readyPermissionsShowNoGuide()
+    {
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        QSignalSpy guide(&state, &HomeScreenState::permissionGuideRequested);
+        QSignalSpy soundCheck(&state, &HomeScreenState::soundCheckRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(soundCheck.count(), 1);
+        QCOMPARE(guide.count(), 0);
+        QCOMPARE(rig.homeActions(QStringLiteral("permission_guide_shown")), 0);
+        state.answerSoundCheck(static_cast<int>(SoundCheckOutcome::dismissed));
+        settle(state);
+    }
+
+    // "继续" answers the copilot's readiness at that moment: a microphone taken back since the last
+    // re-check ends the start like "取消"; "取消" ends it however the permissions stand.
+    void theGuidesAnswerDecidesTheStart_data()
+    {
+        QTest::addColumn<bool>("proceed");
+        QTest::addColumn<bool>("readyWhenAnswered");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("继续, ready") << true << true << true;
+        QTest::newRow("继续, not ready") << true << false << false;
+        QTest::newRow("取消, ready") << false << true << false;
+        QTest::newRow("取消, not ready") << false << false << false;
+    }
+    void theGuidesAnswerDecidesTheStart()
+    {
+        QFETCH(bool, proceed);
+        QFETCH(bool, readyWhenAnswered);
+        QFETCH(bool, started);
+        HomeRig rig;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.copilot.capture->checked.microphoneGranted = false;
+        HomeScreenState &state = rig.ready();
+        QSignalSpy guide(&state, &HomeScreenState::permissionGuideRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(guide.count(), 1);
+        if (readyWhenAnswered) {
+            rig.copilot.capture->checked.microphoneGranted = true;
+            rig.copilot.clock.advance(PermissionGuide::recheckInterval);
+            QTRY_VERIFY(state.controller().copilot().nativeAudioPermissionsReady());
+        }
+        state.permissionGuide()->answer(proceed);
+        QVERIFY(!state.permissionGuide()->shown());
+        if (started) {
+            QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+            return;
+        }
+        settle(state);
+        QVERIFY(rig.navigator.pushes.isEmpty());
+        QCOMPARE(state.startError(), QString());
+    }
+
+    // The guide checks again every 1500 ms while shown, and not at all once answered.
+    void theGuideRechecksOnlyWhileShown()
+    {
+        HomeRig rig;
+        rig.copilot.capture->checked = {false, false, true};
+        HomeScreenState &state = rig.ready();
+        PermissionGuide &guide = *state.permissionGuide();
+        QSignalSpy shown(&state, &HomeScreenState::permissionGuideRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(shown.count(), 1);
+        rig.copilot.capture->checked = {true, false, true};
+        rig.copilot.clock.advance(PermissionGuide::recheckInterval - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QVERIFY(!guide.screenCaptureGranted());
+        rig.copilot.clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(guide.screenCaptureGranted());
+        QVERIFY(!guide.microphoneGranted());
+        rig.copilot.capture->checked = {true, true, true};
+        rig.copilot.clock.advance(PermissionGuide::recheckInterval);
+        QTRY_VERIFY(guide.microphoneGranted());
+
+        guide.answer(false);
+        settle(state);
+        rig.copilot.capture->checked = {false, false, true};
+        rig.copilot.clock.advance(10 * PermissionGuide::recheckInterval);
+        QCoreApplication::processEvents();
+        QVERIFY(guide.microphoneGranted());
+        QVERIFY(guide.screenCaptureGranted());
+    }
+
+    // The cards' "去打开" ask the host: the microphone alone, screen recording with the mode's
+    // sources (which, once granted, starts the capture for the sound check). "取消" afterwards stops
+    // that capture: nothing is left listening on Home.
+    void theCardsAskTheHost()
+    {
+        HomeRig rig;
+        rig.copilot.capture->checked = {false, false, true};
+        HomeScreenState &state = rig.ready();
+        PermissionGuide &guide = *state.permissionGuide();
+        QSignalSpy shown(&state, &HomeScreenState::permissionGuideRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(shown.count(), 1);
+        guide.requestMicrophone();
+        QTRY_COMPARE(rig.copilot.capture->requests.size(), 1);
+        QCOMPARE(rig.copilot.capture->requests.first(), DesktopAudioCaptureSources{DesktopAudioCaptureSource::microphone});
+        QTRY_VERIFY(guide.microphoneGranted());
+        // The host reports what the user granted from now on.
+        rig.copilot.capture->checked = {true, true, true};
+        guide.requestScreenCapture();
+        QTRY_COMPARE(rig.copilot.capture->requests.size(), 2);
+        QVERIFY(rig.copilot.capture->requests.last().contains(DesktopAudioCaptureSource::system));
+        QTRY_VERIFY(guide.screenCaptureGranted());
+        QTRY_VERIFY(state.controller().copilot().nativeAudioCheckRunning());
+        const int stops = rig.copilot.capture->stops;
+        guide.answer(false);
+        settle(state);
+        QVERIFY(!state.controller().copilot().nativeAudioCheckRunning());
+        QVERIFY(rig.copilot.capture->stops > stops);
+        QVERIFY(rig.navigator.pushes.isEmpty());
     }
 
     void closingTheSoundCheckLeavesHomeIdle()
@@ -251,20 +397,6 @@ private Q_SLOTS:
         startDetached(state.startInterview(), "test start");
         QTRY_COMPARE(rig.navigator.pushes.size(), 1);
         QCOMPARE(soundCheck.count(), 1);
-    }
-
-    void closingThePermissionGuideEndsTheStart()
-    {
-        HomeRig rig;
-        rig.copilot.capture->checked.microphoneGranted = false;
-        HomeScreenState &state = rig.ready();
-        QSignalSpy guide(&state, &HomeScreenState::permissionGuideRequested);
-        startDetached(state.startInterview(), "test start");
-        QTRY_COMPARE(guide.count(), 1);
-        state.answerPermissionGuide(false);
-        settle(state);
-        QVERIFY(rig.navigator.pushes.isEmpty());
-        QCOMPARE(state.startError(), QString());
     }
 
     // ---- The session ----

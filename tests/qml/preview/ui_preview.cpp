@@ -35,6 +35,7 @@
 
 #include "copilot_fixture.h"
 #include "home/view_models/phone_sound_check.h"
+#include "home/view_models/permission_guide.h"
 #include "scripted_microphone_recorder.h"
 #include "fake_cloud.h"
 #include "interview_screen_fixture.h"
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
     const QCommandLineOption interviewOption(QStringLiteral("interview-session"),
                                              QStringLiteral("Open the live-interview screen mid-interview (a scripted session)."));
     const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
-                                              QStringLiteral("On /: open the sound check (sound-check), the session settings (session-settings) "
+                                              QStringLiteral("On /: open the sound check (sound-check), the permission guide (permission-guide), the session settings (session-settings) "
                                                              "or a picker by name (tier, language, translation, resume, jd, edge, microphone); "
                                                              "relay: relaying to the phone; relay-download: with the download popover open."),
                                               QStringLiteral("dialog"));
@@ -347,6 +348,11 @@ int main(int argc, char **argv)
                         }
                     });
                 }
+            } else if (parser.value(homeDialogOption) == QLatin1String("permission-guide")) {
+                if (auto *guide = state->property("permissionGuide").value<vq::PermissionGuide *>()) {
+                    guide->show();
+                }
+                QMetaObject::invokeMethod(state, "permissionGuideRequested");
             } else if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
                 QMetaObject::invokeMethod(state, "soundCheckRequested", Q_ARG(bool, true));
             } else if (parser.value(homeDialogOption) == QLatin1String("rating")) {

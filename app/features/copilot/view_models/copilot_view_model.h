@@ -257,6 +257,10 @@ public:
         setInterviewMode(doubleStream ? InterviewCopilotSessionMode::doubleStream : InterviewCopilotSessionMode::singleStream);
     }
     [[nodiscard]] InterviewCaptureMode interviewCaptureMode() const { return m_captureMode; }
+    // Whether this copilot listens through the desktop host's capture (its permissions and sound check).
+    [[nodiscard]] bool usesNativeAudioCapture() const { return m_usesNativeAudioCapture; }
+    // The clock its time-outs run on; views over it schedule on the same one.
+    [[nodiscard]] Clock &clock() const { return m_clock; }
 
     [[nodiscard]] QList<InterviewHotword> interviewHotwords() const { return m_hotwords; }
     QCoro::Task<Result<QList<InterviewHotword>>> reloadInterviewHotwords();

@@ -153,11 +153,8 @@ Rectangle {
 
     Connections {
         target: root.screenState
-        function onPermissionGuideRequested(title: string, message: string) {
-            const guide = permissionGuide.get()
-            guide.title = title
-            guide.message = message
-            guide.open()
+        function onPermissionGuideRequested() {
+            permissionGuide.get().open()
         }
         function onSoundCheckRequested(forStart: bool) {
             const dialog = soundCheck.get()
@@ -204,7 +201,7 @@ Rectangle {
         id: permissionGuide
         owner: root
         component: PermissionGuideDialog {
-            screenState: root.screenState
+            guide: root.screenState.permissionGuide
         }
     }
 

@@ -82,21 +82,4 @@ QString maskFooterPhone(const QString &phone)
     return rest.left(3) + QStringLiteral("****") + rest.right(4);
 }
 
-DesktopPermissionGuideText desktopPermissionGuideText(AppPlatform platform, bool microphoneGranted, bool screenCaptureGranted)
-{
-    if (platform == AppPlatform::macos) {
-        if (!screenCaptureGranted) {
-            return {QStringLiteral("需要屏幕与系统录音权限"),
-                    QStringLiteral("打开「系统设置 › 隐私与安全性 › 屏幕与系统录音」，允许砺言，然后回来点「重新检查」。")};
-        }
-        Q_UNUSED(microphoneGranted)
-        return {QStringLiteral("需要麦克风权限"), QStringLiteral("打开「系统设置 › 隐私与安全性 › 麦克风」，允许砺言，然后回来点「重新检查」。")};
-    }
-    // Windows lets every desktop program capture the computer's own playback; only the microphone
-    // can be switched off for desktop apps.
-    return {QStringLiteral("需要麦克风权限"),
-            QStringLiteral("打开 Windows「设置 › 隐私和安全性 › 麦克风」，打开「麦克风访问」和「允许桌面应用访问麦克风」，"
-                           "并确认已连接麦克风，然后回来点「重新检查」。")};
-}
-
 } // namespace vq

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/app_platform.h"
-
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,12 +16,5 @@ namespace vq {
 // The sidebar footer's phone: "+86" (or a single "+") dropped; shorter than 7 characters shown as
 // is; else the first 3, "****" and the last 4.
 [[nodiscard]] QString maskFooterPhone(const QString &phone);
-
-// The permission guide's texts, in this platform's own words.
-struct DesktopPermissionGuideText {
-    QString title;
-    QString message;
-};
-[[nodiscard]] DesktopPermissionGuideText desktopPermissionGuideText(AppPlatform platform, bool microphoneGranted, bool screenCaptureGranted);
 
 } // namespace vq

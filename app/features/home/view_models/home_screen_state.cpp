@@ -36,6 +36,7 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
     , m_controller(std::move(controller))
     , m_questions(std::move(likelyQuestions))
     , m_relayGuard(new HomeRelayGuard(services.relay, this))
+    , m_permissionGuide(new PermissionGuide(m_controller->copilot(), buildPlatform(), this))
 {
     connect(m_controller.get(), &HomeInterviewController::changed, this, &HomeScreenState::copilotChanged);
     connect(&m_controller->copilot(), &CopilotViewModel::changed, this, &HomeScreenState::copilotChanged);
@@ -125,6 +126,7 @@ void HomeScreenState::dispose()
     }
     m_disposed = true;
     m_life.reset();
+    m_permissionGuide->answer(false);
     if (m_questions) {
         m_questions->dispose();
     }
@@ -478,27 +480,32 @@ QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
 {
     const std::weak_ptr<bool> life = m_life;
     CopilotViewModel &copilot = m_controller->copilot();
-    for (;;) {
-        co_await copilot.checkNativeAudioPermissions();
-        if (life.expired()) {
-            co_return false;
-        }
-        if (copilot.nativeAudioPermissionsReady()) {
-            co_return true;
-        }
-        m_controller->track(QStringLiteral("permission_guide_shown"));
-        const DesktopPermissionGuideText text = desktopPermissionGuideText(buildPlatform(), copilot.nativeMicrophonePermissionGranted(),
-                                                                          copilot.nativeScreenCapturePermissionGranted());
-        Q_EMIT permissionGuideRequested(text.title, text.message);
-        const std::optional<bool> recheck = co_await waitForSignalValueOrDestroyed<bool>(this, &HomeScreenState::permissionGuideAnswered);
-        if (!recheck || life.expired()) {
-            co_return false;
-        }
-        if (!*recheck) {
-            Q_EMIT permissionGuideClosed();
-            co_return false;
-        }
+    if (!copilot.usesNativeAudioCapture()) {
+        co_return true;
     }
+    co_await copilot.checkNativeAudioPermissions();
+    if (life.expired()) {
+        co_return false;
+    }
+    if (copilot.nativeAudioPermissionsReady()) {
+        co_return true;
+    }
+    m_controller->track(QStringLiteral("permission_guide_shown"));
+    m_permissionGuide->show();
+    Q_EMIT permissionGuideRequested();
+    const std::optional<bool> proceed = co_await waitForSignalValueOrDestroyed<bool>(m_permissionGuide, &PermissionGuide::answered);
+    if (!proceed || life.expired()) {
+        co_return false;
+    }
+    // "继续" is only offered once everything is granted; a permission may still have been taken back
+    // since, so the answer is the readiness at this moment.
+    const bool ready = *proceed && copilot.nativeAudioPermissionsReady();
+    if (!ready && copilot.nativeAudioCheckRunning()) {
+        // Granting screen recording from the guide starts the host's capture for the sound check;
+        // without a start it has nothing to listen for.
+        co_await copilot.stopNativeAudioCheck();
+    }
+    co_return ready;
 }
 
 QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forStart)
@@ -587,11 +594,6 @@ void HomeScreenState::openSoundCheckFromSettings()
             co_await self->showDesktopSoundCheck(false);
         }(this, m_life),
         "home sound check from settings");
-}
-
-void HomeScreenState::answerPermissionGuide(bool recheck)
-{
-    Q_EMIT permissionGuideAnswered(recheck);
 }
 
 void HomeScreenState::answerSoundCheck(int outcome)

@@ -6,6 +6,7 @@
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/view_models/home_version_notices.h"
 #include "home/view_models/likely_questions_view_model.h"
+#include "home/view_models/permission_guide.h"
 #include "home/view_models/rating_prompt.h"
 #include "home/data/microphone_permission.h"
 #include "interview/audio/microphone_audio_recorder.h"
@@ -36,7 +37,7 @@ enum class SoundCheckOutcome { start, skipped, dismissed };
 // the live interview screen borrows), the start flow with its checks, and the screen's requests.
 //
 // Dialogs and pickers are shown by the screen: the state asks through a signal and waits for the
-// matching answer (permissionGuideRequested → answerPermissionGuide, soundCheckRequested →
+// matching answer (permissionGuideRequested → the guide's answer, soundCheckRequested →
 // answerSoundCheck). The pickers of the session settings (language, translation, tier, resume,
 // microphone, region), the job-description selector and the audio preflight are opened through
 // pickerRequested(name), which the screen turns into the component of that name.
@@ -52,6 +53,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(vq::HomeVersionNotices *versionNotices READ versionNotices CONSTANT)
     Q_PROPERTY(vq::HomeRelayGuard *relayGuard READ relayGuard CONSTANT)
     Q_PROPERTY(vq::KnowledgeBaseQuestionIndex *savedAnswers READ savedAnswers CONSTANT)
+    Q_PROPERTY(vq::PermissionGuide *permissionGuide READ permissionGuide CONSTANT)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     Q_PROPERTY(QString startError READ startError NOTIFY startingChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY copilotChanged)
@@ -106,6 +108,8 @@ public:
     [[nodiscard]] KnowledgeBaseQuestionIndex *savedAnswers() { return m_savedAnswers.get(); }
     // Takes the index and starts its first load.
     void setSavedAnswers(std::unique_ptr<KnowledgeBaseQuestionIndex> index);
+    // The capture permissions' guide of the start checks (shown through permissionGuideRequested).
+    [[nodiscard]] PermissionGuide *permissionGuide() const { return m_permissionGuide; }
     // Takes the update notices and runs their update check (after the banner's request).
     void setVersionNotices(std::unique_ptr<HomeVersionNotices> notices);
     // Whether the first-run flow ("/onboarding") opens over Home; without it, it never does.
@@ -162,7 +166,6 @@ public:
     Q_INVOKABLE void openMicrophoneSettings();
 
     // The screen's answers to the dialogs the start flow asked for.
-    Q_INVOKABLE void answerPermissionGuide(bool recheck);
     Q_INVOKABLE void answerSoundCheck(int outcome);
 
     // Disposes the owned objects (the controller ends the copilot and any running session).
@@ -172,15 +175,13 @@ Q_SIGNALS:
     void startingChanged();
     void bannerChanged();
     void copilotChanged();
-    // The permission guide with the platform's own text; answered with answerPermissionGuide.
-    void permissionGuideRequested(const QString &title, const QString &message);
-    void permissionGuideClosed();
+    // The permission guide is shown; it answers through its own `answer`.
+    void permissionGuideRequested();
     // The sound check (`forStart`: its buttons start the interview); answered with answerSoundCheck.
     void soundCheckRequested(bool forStart);
     // A picker by component name: "resume", "jd", "language", "translation", "tier", "microphone",
     // "edge", "preflight", "sessionSettings".
     void pickerRequested(const QString &name);
-    void permissionGuideAnswered(bool recheck);
     void soundCheckAnswered(int outcome);
 
 private:
@@ -209,6 +210,7 @@ private:
     std::unique_ptr<RatingPrompt> m_rating;
     std::unique_ptr<HomeVersionNotices> m_versionNotices;
     HomeRelayGuard *m_relayGuard;
+    PermissionGuide *m_permissionGuide;
     bool m_starting = false;
     std::optional<QString> m_startError;
     bool m_disposed = false;
