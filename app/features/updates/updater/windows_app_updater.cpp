@@ -152,7 +152,9 @@ private:
                 QStringLiteral("Content-Length %1 != %2").arg(declared.toLongLong()).arg(m_expectedSize))));
             return false;
         }
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered: each piece reaches the file as it is written, so a full disk fails that write
+        // and the part file always holds everything received so far.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             fail(std::make_exception_ptr(Exception(QStringLiteral("Cannot write the installer: ") + m_file.errorString())));
             return false;
         }
