@@ -417,6 +417,26 @@ void Exchange::refuseWebSocket(int status, const QByteArray &body)
 }
 
 // ---------------------------------------------------------------------------------------------
+QStringList checkKeys(const QJsonValue &json, const QString &where, const QStringList &keys)
+{
+    if (!json.isObject()) {
+        return { where + QStringLiteral(": not a JSON object") };
+    }
+    QStringList problems;
+    const QJsonObject object = json.toObject();
+    for (const QString &key : object.keys()) {
+        if (!keys.contains(key)) {
+            problems.append(where + QStringLiteral(": unexpected key \"%1\"").arg(key));
+        }
+    }
+    for (const QString &key : keys) {
+        if (!object.contains(key)) {
+            problems.append(where + QStringLiteral(": key \"%1\" missing").arg(key));
+        }
+    }
+    return problems;
+}
+
 // Ready-made answers
 
 namespace reply {

@@ -122,6 +122,10 @@ private:
 
 using Handler = std::function<void(Exchange &)>;
 
+// What is wrong with a body that must be an object with exactly `keys` (every one present, nothing
+// else), each problem prefixed with `where`; empty when it is right.
+QStringList checkKeys(const QJsonValue &json, const QString &where, const QStringList &keys);
+
 // Ready-made answers for handlers and scripts.
 namespace reply {
 Handler ok(const QJsonValue &data = QJsonValue(QJsonValue::Undefined));

@@ -14,27 +14,6 @@ const QString kWrittenQuestion = QStringLiteral("/api/interview/written_exam_que
 const QString kWrittenImageUploads = QStringLiteral("/api/interview/written_exam_question/v3/image_uploads");
 constexpr int kPairsPerPage = 10;
 
-// The body is an object with exactly `keys` (every one present, nothing else).
-QStringList checkKeys(const QJsonValue &json, const QString &where, const QStringList &keys)
-{
-    if (!json.isObject()) {
-        return { where + QStringLiteral(": not a JSON object") };
-    }
-    QStringList problems;
-    const QJsonObject object = json.toObject();
-    for (const QString &key : object.keys()) {
-        if (!keys.contains(key)) {
-            problems.append(where + QStringLiteral(": unexpected key \"%1\"").arg(key));
-        }
-    }
-    for (const QString &key : keys) {
-        if (!object.contains(key)) {
-            problems.append(where + QStringLiteral(": key \"%1\" missing").arg(key));
-        }
-    }
-    return problems;
-}
-
 // Every element of the body's `key` list is an object with exactly `keys`, texts.
 QStringList checkPairList(const RecordedRequest &request, const QString &key, const QStringList &keys)
 {

@@ -8,22 +8,11 @@ namespace {
 QStringList checkBody(const RecordedRequest &request, const QStringList &keys)
 {
     const QString where = request.describe();
-    const QJsonValue json = request.json();
-    if (!json.isObject()) {
-        return {where + QStringLiteral(": not a JSON object")};
+    QStringList problems = checkKeys(request.json(), where, keys);
+    if (!request.json().isObject()) {
+        return problems;
     }
-    QStringList problems;
-    const QJsonObject object = json.toObject();
-    for (const QString &key : object.keys()) {
-        if (!keys.contains(key)) {
-            problems.append(where + QStringLiteral(": unexpected key \"%1\"").arg(key));
-        }
-    }
-    for (const QString &key : keys) {
-        if (!object.contains(key)) {
-            problems.append(where + QStringLiteral(": key \"%1\" missing").arg(key));
-        }
-    }
+    const QJsonObject object = request.json().toObject();
     if (object.value(QStringLiteral("flow_version")) != QJsonValue(QStringLiteral("resume_first_v1"))) {
         problems.append(where + QStringLiteral(": flow_version is not \"resume_first_v1\""));
     }
