@@ -1,6 +1,5 @@
 #include "purchase_services.h"
 
-#include "account/data/points_changed_signal.h"
 #include "purchase/api/order_api.h"
 #include "purchase/data/order_repository.h"
 #include "purchase/view_models/paywall_presenter.h"
@@ -23,7 +22,7 @@ void registerPurchaseServices(ServiceRegistry &registry)
     registry.add<PaywallPresenter>([](R &r) {
         return std::make_unique<DialogPaywallPresenter>(DialogPaywallPresenter::Services {
             r.get<AppAnalyticsService>(), r.get<OrderRepository>(), r.get<AnalyticsContextProvider>(), r.get<Clock>(),
-            r.get<NotificationManager>(), r.get<UrlLauncher>(), r.get<PointsChangedSignal>() });
+            r.get<NotificationManager>(), r.get<UrlLauncher>() });
     });
 }
 

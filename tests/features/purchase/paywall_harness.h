@@ -6,7 +6,6 @@
 
 #include "purchase_test_rig.h"
 
-#include "account/data/points_changed_signal.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "purchase/view_models/paywall_state.h"
 
@@ -49,7 +48,7 @@ struct PaywallHarness {
         , notifications(rig.api.clock)
         , analytics(rig.api.identity, rig.api.context, rig.api.deviceInfo, rig.api.appInfo, analyticsConfig(), rig.api.network,
               analyticsClock)
-        , presenter({ analytics, rig.orders, rig.api.context, rig.api.clock, notifications, browser, pointsChanged })
+        , presenter({ analytics, rig.orders, rig.api.context, rig.api.clock, notifications, browser })
         , router(auth, screens, testRouteTable(routeServices()))
     {
         addAppQmlImportPath(*view.engine());
@@ -181,7 +180,6 @@ struct PaywallHarness {
     WebPageOpener webPages;
     FlashNotificationManager notifications;
     UmamiAppAnalyticsService analytics;
-    PointsChangedSignal pointsChanged;
     DialogPaywallPresenter presenter;
     ServiceRegistry registry;
     AppRouter router;

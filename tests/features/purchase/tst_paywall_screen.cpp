@@ -29,6 +29,7 @@ private Q_SLOTS:
     void homeStandInOpensPaywall();
     void alipayOpensTheSecurePageOnly();
     void keyboardChoosesAndContinues();
+    void failedOrderIsReported();
 
 private:
     // Opens the paywall and waits for the loaded offer.
@@ -62,7 +63,6 @@ void TestPaywallScreen::wechatPurchaseCompletes()
 {
     QFETCH(QSize, size);
     PaywallHarness h(size);
-    QSignalSpy pointsChanged(&h.pointsChanged, &PointsChangedSignal::changed);
     h.rig.api.context.enterScreen(QStringLiteral("settings"));
     std::shared_ptr<PaywallOutcome> outcome;
     QVERIFY(openLoaded(h, outcome));
@@ -84,7 +84,6 @@ void TestPaywallScreen::wechatPurchaseCompletes()
     QTRY_VERIFY(outcome->done);
     QVERIFY(outcome->purchased);
     QCOMPARE(h.toasts(), QStringList { "购买成功！感谢您的支持" });
-    QCOMPARE(pointsChanged.size(), 1);
     QTRY_VERIFY(!h.item("paywall-dialog"));
     QCOMPARE(h.rig.points(), 3000);
 
@@ -294,3 +293,26 @@ void TestPaywallScreen::keyboardChoosesAndContinues()
 
 QTEST_MAIN(TestPaywallScreen)
 #include "tst_paywall_screen.moc"
+
+// An order the cloud refuses: the payment step says so, and the collector hears "purchase_failed"
+// for WeChat Pay with the result "order_failed"; nothing is bought.
+void TestPaywallScreen::failedOrderIsReported()
+{
+    PaywallHarness h;
+    std::shared_ptr<PaywallOutcome> outcome;
+    QVERIFY(openLoaded(h, outcome));
+    h.rig.cloud().script("POST", QStringLiteral("/api/order/subscribe"), reply::businessError(500001, QStringLiteral("busy")));
+    h.click(h.item("paywall-continue"));
+    QTRY_VERIFY(h.collectedPurchaseActions().contains(QStringLiteral("purchase_failed")));
+    QJsonObject failed;
+    for (const QJsonObject &event : h.rig.cloud().area<FakeAnalyticsCollector>().eventsNamed(QStringLiteral("purchase_action"))) {
+        const QJsonObject data = event.value(QStringLiteral("data")).toObject();
+        if (data.value(QStringLiteral("action")).toString() == QLatin1String("purchase_failed")) {
+            failed = data;
+        }
+    }
+    QCOMPARE(failed.value(QStringLiteral("result")).toString(), QStringLiteral("order_failed"));
+    QCOMPARE(failed.value(QStringLiteral("payment_method")).toString(), QStringLiteral("wechat"));
+    QVERIFY(!h.rig.orderCloud().lastOrder());
+    QVERIFY(!outcome->done);
+}

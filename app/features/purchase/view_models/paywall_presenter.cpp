@@ -4,7 +4,6 @@
 #include "purchase_view_model.h"
 #include "purchase_qml.h"
 
-#include "account/data/points_changed_signal.h"
 
 #include "analytics/analytics_context_provider.h"
 #include "analytics/app_analytics_service.h"
@@ -70,11 +69,7 @@ QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QStr
             context.setInteractionContext(std::nullopt);
         }
     }
-    const bool purchased = result.metaType() == QMetaType::fromType<bool>() && result.toBool();
-    if (purchased) {
-        m_services.pointsChanged.notify();
-    }
-    co_return purchased;
+    co_return result.metaType() == QMetaType::fromType<bool>() && result.toBool();
 }
 
 } // namespace vq

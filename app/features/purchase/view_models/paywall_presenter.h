@@ -14,14 +14,13 @@ class Clock;
 class Navigator;
 class NotificationManager;
 class OrderRepository;
-class PointsChangedSignal;
 class UrlLauncher;
 
 // showPaywall(context, source): opens the points paywall as a modal dialog over the current page
 // of `navigator` and completes with true only when a purchase was completed in it. `source` names where it
 // was opened from ("settings", "home_low_points", "interview_balance_exhausted", …) and becomes
-// the analytics screen section while it is open. After a completed purchase PointsChangedSignal
-// has already fired, so every balance on screen reloads; callers need not notify it again.
+// the analytics screen section while it is open. Reloading the balance and telling the rest of the
+// app (PointsChangedSignal) after a purchase is the caller's business.
 class PaywallPresenter
 {
 public:
@@ -40,7 +39,6 @@ public:
         Clock &clock;
         NotificationManager &notifications;
         UrlLauncher &urlLauncher;
-        PointsChangedSignal &pointsChanged;
     };
 
     explicit DialogPaywallPresenter(Services services);
