@@ -88,6 +88,8 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                                                    chineseShown(*registry), jdSelectorSource(*registry)},
                                                                   std::move(controller), std::move(questions));
                           if (registry->contains<InterviewRepository>()) {
+                              screenState->setViewModel(std::make_unique<InterviewHomeViewModel>(registry->get<InterviewRepository>(),
+                                                                                                 registry->get<UserRepository>()));
                               screenState->setSavedAnswers(std::make_unique<KnowledgeBaseQuestionIndex>(registry->get<InterviewRepository>()));
                           }
                           if (registry->contains<UserRatingRepository>()) {

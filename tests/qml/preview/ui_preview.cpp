@@ -187,8 +187,7 @@ int main(int argc, char **argv)
     PreviewOrderRepository orders;
     SilentAnalytics analytics;
     vq::AnalyticsContextProvider analyticsContext;
-    vq::PointsChangedSignal pointsChanged;
-    vq::DialogPaywallPresenter paywall({analytics, orders, analyticsContext, clock, notifications, launcher, pointsChanged});
+    vq::DialogPaywallPresenter paywall({analytics, orders, analyticsContext, clock, notifications, launcher});
     vq::AppRouter router(auth, screens, vq::test::testRouteTable(registry));
     // The settings pages read the language and font scale from the setting itself.
     auto &displaySettings = registry.get<vq::AppSettingsProvider>();
@@ -360,7 +359,7 @@ int main(int argc, char **argv)
                     QMetaObject::invokeMethod(prompt, "ratingRequested");
                 }
             } else if (parser.value(homeDialogOption) == QLatin1String("session-settings")) {
-                QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, QStringLiteral("sessionSettings")));
+                QMetaObject::invokeMethod(state, "adjustSettings");
             } else {
                 QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, parser.value(homeDialogOption)));
             }

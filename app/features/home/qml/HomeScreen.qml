@@ -9,9 +9,9 @@ import Velmotin.Home
 // (wide) or below it (narrow) the likely questions.
 //
 // Pickers that other screens provide are opened by component name: `pickerSources` maps a name
-// the state asks for ("resume", "jd", "language", "translation", "tier", "microphone", "edge",
-// "preflight") to the URL of its component, which gets `screenState`, `copilot` and `controller`
-// and closes itself by emitting `closed()`. A name without a source does nothing. The copilot's
+// the state or the session settings ask for ("resume", "jd", "language", "translation", "tier",
+// "microphone", "edge", "hotwords", "prompts") to the URL of its component, which gets
+// `screenState`, `copilot` and `controller` and closes itself by emitting `closed()`. A name without a source does nothing. The copilot's
 // pickers come through the small components of pickers/.
 Rectangle {
     id: root
@@ -24,7 +24,9 @@ Rectangle {
         "translation": Qt.resolvedUrl("pickers/HomeTranslationPicker.qml"),
         "tier": Qt.resolvedUrl("pickers/HomeTierPicker.qml"),
         "microphone": Qt.resolvedUrl("pickers/HomeMicrophonePicker.qml"),
-        "edge": Qt.resolvedUrl("pickers/HomeEdgePicker.qml")
+        "edge": Qt.resolvedUrl("pickers/HomeEdgePicker.qml"),
+        "hotwords": Qt.resolvedUrl("pickers/HomeHotwordEditor.qml"),
+        "prompts": Qt.resolvedUrl("pickers/HomePromptEditor.qml")
     })
     readonly property real windowWidth: root.Window.window ? root.Window.window.width : root.width
     readonly property bool expanded: AppLayout.usesExpandedContent(root.windowWidth)
@@ -47,6 +49,7 @@ Rectangle {
 
         Column {
             id: page
+            objectName: "home-page"
             readonly property real contentWidth: root.expanded ? Math.max(0, Math.min(root.width - 2 * root.margin, 1120))
                                                                : Math.min(root.width - 2 * root.margin, 560)
             x: root.expanded ? root.margin : (root.width - contentWidth) / 2
@@ -62,9 +65,14 @@ Rectangle {
                     Text {
                         objectName: "home-title"
                         text: "下一场面试"
-                        font.pixelSize: root.expanded && root.width >= 900 ? 28 : 22
-                        font.weight: Font.Bold
+                        font.family: "SourceHanSerifSC"
+                        font.pixelSize: root.expanded && root.width >= 900 ? 30 : 28
+                        font.weight: Font.Normal
+                        lineHeightMode: Text.ProportionalHeight
+                        lineHeight: 1.25
                         color: "#17120E"
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                 }
                 T.Button {
@@ -108,6 +116,7 @@ Rectangle {
             // Two columns (wide) or one.
             Item {
                 id: columns
+                objectName: "home-columns"
                 readonly property real gap: page.contentWidth >= 860 ? 48 : 28
                 readonly property real cardWidth: root.expanded ? (page.contentWidth - gap) * 4 / 7 : page.contentWidth
                 width: parent.width
@@ -161,16 +170,22 @@ Rectangle {
             dialog.forStart = forStart
             dialog.open()
         }
-        function onPickerRequested(name: string) {
-            if (name === "sessionSettings") {
-                sessionSettings.get().open()
-                return
-            }
-            const source = root.pickerSources[name]
-            if (source)
-                pickerLoader.setSource(source, { screenState: root.screenState, copilot: root.screenState.copilot,
-                                                 controller: root.screenState.controller })
-        }
+        function onPickerRequested(name: string) { root.openPicker(name) }
+    }
+    Connections {
+        target: root.screenState.sessionSettings
+        function onShown() { sessionSettings.get().open() }
+        function onPickerRequested(name: string) { root.openPicker(name) }
+    }
+
+    function openPicker(name: string) {
+        const source = root.pickerSources[name]
+        if (!source)
+            return
+        // A picker that never reported closing (e.g. an editor whose retried load failed) goes first.
+        pickerLoader.source = ""
+        pickerLoader.setSource(source, { screenState: root.screenState, copilot: root.screenState.copilot,
+                                         controller: root.screenState.controller })
     }
 
     // The first frame that shows the screen: the first-run flow may open over it.
@@ -225,7 +240,8 @@ Rectangle {
         id: sessionSettings
         owner: root
         component: SessionSettingsSheet {
-            screenState: root.screenState
+            settings: root.screenState.sessionSettings
+            copilot: root.screenState.copilot
         }
     }
 

@@ -1,109 +1,183 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Copilot
 import Velmotin.Home
 
-// "本场设置": the interview's language, translation, answer model, microphone and region open their
-// pickers through the home screen's seam; the silence wait is set here (250–2000 ms, steps of 50).
-AdaptiveAppDialog {
+// "本场设置": on an expanded window a dialog (at most the window's height less 48; 940 wide with two
+// columns from a 900-wide window, else 560 and one column), otherwise a full-screen page with an
+// app bar (close on the left, the title in the middle, "完成" on the right). Every change takes
+// effect when it is made, so the close button, "完成", a tap outside the dialog and the back key
+// all just close it.
+Item {
     id: root
 
-    required property HomeScreenState screenState
-    readonly property CopilotViewModel copilot: root.screenState.copilot
-    property bool soundCheckOffered: true
+    required property SessionSettings settings
+    required property CopilotViewModel copilot
+    readonly property bool opened: dialog.opened || page.opened
+    readonly property real windowWidth: T.Overlay.overlay ? T.Overlay.overlay.width : 0
 
-    objectName: "session-settings"
-    title: "本场设置"
-    icon: "settings"
-    maxWidth: 640
+    signal closed()
 
-    actions: [
-        AppButton {
-            compact: true
-            label: "完成"
-            onClicked: root.close()
-        }
-    ]
+    function open() {
+        if (AppLayout.usesExpandedContent(root.windowWidth))
+            dialog.open()
+        else
+            page.open()
+    }
+    // The sound check opens over the sheet as a dialog; on a phone it is a page of its own, pushed
+    // under the sheet's overlay, so the sheet makes way for it.
+    function runSoundCheck() {
+        if (root.settings.soundCheckIsPage)
+            root.close()
+        root.settings.tapSoundCheck()
+    }
+    function close() {
+        dialog.close()
+        page.close()
+    }
 
-    Column {
-        width: parent.width
-        spacing: 0
+    readonly property string subtitleText: "改动马上生效，下次开始也用这些设置。"
 
-        Repeater {
-            model: [
-                { name: "language", icon: "language", label: "面试语言", value: root.copilot.speechLanguageLabel },
-                { name: "translation", icon: "sync", label: "翻译", value: root.copilot.translationLabel !== "" ? root.copilot.translationLabel : "不翻译" },
-                { name: "tier", icon: "bolt", label: "回答模型", value: root.screenState.settingsSummary.split(" · ")[1] || "" },
-                { name: "edge", icon: "desktop", label: "处理区域", value: root.screenState.settingsDetail.replace("处理区域：", "") },
-                { name: "microphone", icon: "mic", label: "麦克风", value: "" }
-            ]
-            delegate: AppListRow {
-                id: pickerRow
-                required property var modelData
-                objectName: "settings-picker-" + modelData.name
+    AdaptiveAppDialog {
+        id: dialog
+        objectName: "session-settings-dialog"
+        readonly property bool twoColumns: root.windowWidth >= 900
+        title: "本场设置"
+        closeToolTip: "关闭"
+        maxWidth: dialog.twoColumns ? 940 : 560
+        maxHeight: Math.max(280, (parent ? parent.height : 0) - 48)
+        onClosed: if (!page.opened) root.closed()
+
+        actions: [
+            AppButton {
+                objectName: "session-settings-done"
+                compact: true
+                label: "完成"
+                onClicked: dialog.close()
+            }
+        ]
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text {
+                objectName: "session-settings-subtitle"
                 width: parent.width
-                icon.name: modelData.icon
-                title: modelData.label
-                tappable: true
-                onTapped: root.screenState.pickerRequested(modelData.name)
+                text: root.subtitleText
+                wrapMode: Text.Wrap
+                font: AppTheme.fixedFont(14)
+                color: AppTheme.secondaryText
+            }
+            SessionSettingsBody {
+                objectName: "session-settings-body"
+                width: parent.width
+                height: implicitHeight
+                settings: root.settings
+                copilot: root.copilot
+                twoColumns: dialog.twoColumns
+                onSoundCheckTapped: root.runSoundCheck()
+            }
+        }
+    }
+
+    Popup {
+        id: page
+        objectName: "session-settings-page"
+        parent: T.Overlay.overlay
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        modal: true
+        dim: false
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: if (!dialog.opened) root.closed()
+
+        background: Rectangle { color: AppTheme.pageBackground }
+
+        contentItem: Item {
+            Rectangle {
+                id: bar
+                width: parent.width
+                height: 56
+                color: AppTheme.white
+                AppIconButton {
+                    objectName: "session-settings-close"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "close"
+                    Accessible.name: "关闭"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "关闭"
+                    onClicked: page.close()
+                }
                 Text {
-                    text: pickerRow.modelData.value
-                    font.pixelSize: 13
-                    color: "#6B645D"
+                    anchors.centerIn: parent
+                    text: "本场设置"
+                    font: AppTheme.fixedFont(17, 600)
+                    color: AppTheme.ink
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                AppButton {
+                    objectName: "session-settings-page-done"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    compact: true
+                    variant: AppButton.Variant.Text
+                    label: "完成"
+                    onClicked: page.close()
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.border }
+            }
+            Flickable {
+                anchors.top: bar.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: pageColumn.implicitHeight + 40
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Column {
+                    id: pageColumn
+                    x: Math.max(20, (parent.width - width) / 2)
+                    y: 16
+                    width: Math.min(parent.width - 40, 560)
+                    spacing: 8
+                    Text {
+                        width: parent.width
+                        text: root.subtitleText
+                        wrapMode: Text.Wrap
+                        font: AppTheme.fixedFont(14)
+                        color: AppTheme.secondaryText
+                    }
+                    SessionSettingsBody {
+                        objectName: "session-settings-page-body"
+                        width: parent.width
+                        height: implicitHeight
+                        settings: root.settings
+                        copilot: root.copilot
+                        twoColumns: false
+                        onSoundCheckTapped: root.runSoundCheck()
+                    }
                 }
             }
         }
-        AppListRow {
-            objectName: "settings-sound-check"
-            icon.name: "mic"
-            visible: root.soundCheckOffered
-            width: parent.width
-            title: "试一下声音"
-            tappable: true
-            onTapped: {
-                root.close()
-                root.screenState.openSoundCheckFromSettings()
-            }
-        }
-        Item { width: 1; height: 12 }
-        Text {
-            id: silenceLabel
-            text: "说完多久算一句结束：" + root.copilot.silenceTimeout + " 毫秒"
-            font.pixelSize: 14
-            color: "#17120E"
-        }
-        T.Slider {
-            id: silence
-            objectName: "silence-slider"
-            Accessible.name: silenceLabel.text
-            width: parent.width
-            height: 36
-            from: 250
-            to: 2000
-            stepSize: 50
-            snapMode: T.Slider.SnapAlways
-            value: root.copilot.silenceTimeout
-            onMoved: root.screenState.setSilenceTimeout(Math.round(value))
-            background: Rectangle {
-                y: silence.height / 2 - 2
-                width: silence.availableWidth
-                height: 4
-                radius: 2
-                color: "#ECE7E1"
-                Rectangle { width: silence.visualPosition * parent.width; height: 4; radius: 2; color: "#D97757" }
-            }
-            handle: Rectangle {
-                x: silence.visualPosition * (silence.availableWidth - width)
-                y: silence.height / 2 - 10
-                width: 20
-                height: 20
-                radius: 10
-                color: "white"
-                border.color: "#D97757"
-                border.width: 2
-            }
-        }
+    }
+
+    SilenceTimeoutDialog {
+        id: silence
+        onSaved: milliseconds => root.settings.saveSilence(milliseconds)
+    }
+
+    Connections {
+        target: root.settings
+        function onSilenceDialogRequested() { silence.openAt(root.settings.silenceTimeout) }
     }
 }

@@ -14,6 +14,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "qml/permissions.h"
 #include "utils/detached_task.h"
+#include "utils/helpers/display_format.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -37,6 +38,7 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
     , m_questions(std::move(likelyQuestions))
     , m_relayGuard(new HomeRelayGuard(services.relay, this))
     , m_permissionGuide(new PermissionGuide(m_controller->copilot(), buildPlatform(), this))
+    , m_sessionSettings(new SessionSettings(*m_controller, services.chinese, this))
 {
     connect(m_controller.get(), &HomeInterviewController::changed, this, &HomeScreenState::copilotChanged);
     connect(&m_controller->copilot(), &CopilotViewModel::changed, this, &HomeScreenState::copilotChanged);
@@ -289,7 +291,9 @@ QString HomeScreenState::modeDescription()
 
 QString HomeScreenState::maskedPhone()
 {
-    return maskFooterPhone(m_controller->phone());
+    // Nothing without a profile or with an empty phone; the account's mask otherwise.
+    const QString phone = m_controller->phone();
+    return phone.isEmpty() ? QString() : maskAccountPhone(phone);
 }
 
 // ---- Start flow ----
@@ -710,7 +714,16 @@ void HomeScreenState::changeJob()
 
 void HomeScreenState::adjustSettings()
 {
-    Q_EMIT pickerRequested(QStringLiteral("sessionSettings"));
+    const bool soundCheckOffered = m_controller->desktop() || m_controller->mode() != HomeInterviewMode::advanced;
+    std::function<void()> soundCheck;
+    if (soundCheckOffered) {
+        soundCheck = [self = QPointer<HomeScreenState>(this)] {
+            if (self) {
+                self->openSoundCheckFromSettings();
+            }
+        };
+    }
+    m_sessionSettings->showSessionSettings(std::move(soundCheck));
 }
 
 InterviewJdSelector *HomeScreenState::createJdSelector(QObject *owner)
@@ -744,10 +757,5 @@ void HomeScreenState::openMicrophoneSettings()
     startDetached(m_controller->copilot().requestNativeMicrophonePermission(), "home microphone settings");
 }
 
-void HomeScreenState::setSilenceTimeout(int milliseconds)
-{
-    const int snapped = std::clamp((milliseconds + 25) / 50 * 50, 250, 2000);
-    m_controller->copilot().setInterviewSilenceTimeout(snapped);
-}
 
 } // namespace vq

@@ -5,9 +5,11 @@
 #include "copilot/jd/interview_jd_selector.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/view_models/home_version_notices.h"
+#include "home/view_models/interview_home_view_model.h"
 #include "home/view_models/likely_questions_view_model.h"
 #include "home/view_models/permission_guide.h"
 #include "home/view_models/rating_prompt.h"
+#include "home/view_models/session_settings.h"
 #include "home/data/microphone_permission.h"
 #include "interview/audio/microphone_audio_recorder.h"
 #include "interview/knowledge_base/knowledge_base_question_index.h"
@@ -54,6 +56,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(vq::HomeRelayGuard *relayGuard READ relayGuard CONSTANT)
     Q_PROPERTY(vq::KnowledgeBaseQuestionIndex *savedAnswers READ savedAnswers CONSTANT)
     Q_PROPERTY(vq::PermissionGuide *permissionGuide READ permissionGuide CONSTANT)
+    Q_PROPERTY(vq::SessionSettings *sessionSettings READ sessionSettings CONSTANT)
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     Q_PROPERTY(QString startError READ startError NOTIFY startingChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY copilotChanged)
@@ -110,6 +113,11 @@ public:
     void setSavedAnswers(std::unique_ptr<KnowledgeBaseQuestionIndex> index);
     // The capture permissions' guide of the start checks (shown through permissionGuideRequested).
     [[nodiscard]] PermissionGuide *permissionGuide() const { return m_permissionGuide; }
+    // "本场设置", opened by the card's "调整" (adjustSettings).
+    [[nodiscard]] SessionSettings *sessionSettings() const { return m_sessionSettings; }
+    // The companion commands of the screen (null until set); held, never run, by the screen.
+    [[nodiscard]] InterviewHomeViewModel *viewModel() { return m_viewModel.get(); }
+    void setViewModel(std::unique_ptr<InterviewHomeViewModel> viewModel) { m_viewModel = std::move(viewModel); }
     // Takes the update notices and runs their update check (after the banner's request).
     void setVersionNotices(std::unique_ptr<HomeVersionNotices> notices);
     // Whether the first-run flow ("/onboarding") opens over Home; without it, it never does.
@@ -151,8 +159,9 @@ public:
     Q_INVOKABLE void changeResume();
     Q_INVOKABLE void importResume();
     Q_INVOKABLE void changeJob();
+    // Opens "本场设置"; its "检查声音" row is offered on the desktop always and on a phone only in the
+    // automatic mode (in the advanced mode a phone takes its audio from a computer).
     Q_INVOKABLE void adjustSettings();
-    Q_INVOKABLE void setSilenceTimeout(int milliseconds);
     // The job picker's selector over the attached job, owned by `owner`; null without a source.
     Q_INVOKABLE vq::InterviewJdSelector *createJdSelector(QObject *owner);
     // The job picker's "新建 JD 分析": the job-description page, whose result becomes the job.
@@ -180,7 +189,7 @@ Q_SIGNALS:
     // The sound check (`forStart`: its buttons start the interview); answered with answerSoundCheck.
     void soundCheckRequested(bool forStart);
     // A picker by component name: "resume", "jd", "language", "translation", "tier", "microphone",
-    // "edge", "preflight", "sessionSettings".
+    // "edge", "hotwords", "prompts".
     void pickerRequested(const QString &name);
     void soundCheckAnswered(int outcome);
 
@@ -209,8 +218,10 @@ private:
     std::unique_ptr<KnowledgeBaseQuestionIndex> m_savedAnswers;
     std::unique_ptr<RatingPrompt> m_rating;
     std::unique_ptr<HomeVersionNotices> m_versionNotices;
+    std::unique_ptr<InterviewHomeViewModel> m_viewModel;
     HomeRelayGuard *m_relayGuard;
     PermissionGuide *m_permissionGuide;
+    SessionSettings *m_sessionSettings;
     bool m_starting = false;
     std::optional<QString> m_startError;
     bool m_disposed = false;

@@ -1,0 +1,240 @@
+#include "session_settings.h"
+
+#include "copilot/home/home_interview_controller.h"
+#include "copilot/settings/copilot_settings_bridge.h"
+#include "copilot/view_models/copilot_view_model.h"
+
+#include "utils/detached_task.h"
+
+#include <cmath>
+
+namespace vq {
+
+SessionSettings::SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese, QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_chinese(std::move(chinese))
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    connect(&copilot, &CopilotViewModel::changed, this, &SessionSettings::changed);
+    connect(copilot.loadCommand(), &Command::changed, this, &SessionSettings::changed);
+    connect(&m_controller, &HomeInterviewController::changed, this, &SessionSettings::changed);
+}
+
+void SessionSettings::showSessionSettings(std::function<void()> soundCheck)
+{
+    m_soundCheck = std::move(soundCheck);
+    Q_EMIT openedChanged();
+    m_controller.track(QStringLiteral("settings_opened"));
+    Q_EMIT shown();
+}
+
+bool SessionSettings::soundCheckIsPage() const
+{
+    return !m_controller.desktop();
+}
+
+bool SessionSettings::translating() const
+{
+    const auto &target = m_controller.copilot().interviewSettings().translateToCode;
+    return target && !target->isEmpty();
+}
+
+// ---- Rows ----
+
+QString SessionSettings::languageValue() const
+{
+    // No catalog for the selected node yet: the status line above the row says why.
+    CopilotViewModel &copilot = m_controller.copilot();
+    return copilot.interviewLanguageCatalog() ? copilot.interviewSpeechLanguageLabel() : QString();
+}
+
+QString SessionSettings::hotwordSubtitle() const
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    if (copilot.isLoadingInterviewHotwords()) {
+        return zh() ? QStringLiteral("正在加载专业词") : QStringLiteral("Loading professional terms");
+    }
+    if (copilot.interviewHotwordError()) {
+        return zh() ? QStringLiteral("专业词加载失败") : QStringLiteral("Failed to load professional terms");
+    }
+    const auto count = copilot.interviewHotwords().size();
+    if (count == 0) {
+        return QStringLiteral("还没有专业词，识别公司名、技术名词会不准");
+    }
+    return QStringLiteral("已有 ") + QString::number(count) + QStringLiteral(" 个专业词");
+}
+
+QString SessionSettings::hotwordValue() const
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    if (copilot.isLoadingInterviewHotwords() || !copilot.interviewHotwords().isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("按简历和岗位生成");
+}
+
+bool SessionSettings::hotwordTappable() const
+{
+    return !m_controller.copilot().isLoadingInterviewHotwords();
+}
+
+double SessionSettings::silenceTimeout() const
+{
+    return static_cast<double>(m_controller.copilot().interviewSettings().silenceTimeout);
+}
+
+QString SessionSettings::silenceValue() const
+{
+    return QString::number(m_controller.copilot().interviewSettings().silenceTimeout) + QStringLiteral(" 毫秒");
+}
+
+QString SessionSettings::soundCheckSubtitle() const
+{
+    return m_controller.mode() == HomeInterviewMode::advanced ? QStringLiteral("听一下面试官和你的声音能不能收到")
+                                                               : QStringLiteral("听一下麦克风能不能收到声音");
+}
+
+QString SessionSettings::regionSubtitle() const
+{
+    const bool translation = translating();
+    const int beijing = translation ? 30 : 10;
+    const int overseas = translation ? 40 : 20;
+    return QStringLiteral("北京每分钟 ") + QString::number(beijing) + QStringLiteral(" 点，海外 ") + QString::number(overseas)
+           + QStringLiteral(" 点");
+}
+
+QString SessionSettings::regionValue() const
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    if (!copilot.isSelectedInterviewEdgeNodeAvailable()) {
+        return QStringLiteral("不可用");
+    }
+    const auto &settings = copilot.interviewSettings();
+    const bool edge = settings.selectedEdgeNodeId && !settings.selectedEdgeNodeId->trimmed().isEmpty();
+    // The main node has no region of its own: it is shown as the main region.
+    return CopilotSettingsBridge::regionDisplayName(edge ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh());
+}
+
+QString SessionSettings::modelSubtitle() const
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    if (const InterviewModelTierRef tier = copilot.interviewModelTier()) {
+        return tier->description.isEmpty() ? tier->label : tier->description;
+    }
+    return copilot.load().error() ? QStringLiteral("没读到，点这里重试") : QStringLiteral("正在读取");
+}
+
+QString SessionSettings::modelValue() const
+{
+    const InterviewModelTierRef tier = m_controller.copilot().interviewModelTier();
+    return tier ? tier->shortLabel : QString();
+}
+
+bool SessionSettings::modelTappable() const
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    return copilot.interviewModelTier() || copilot.load().error();
+}
+
+QString SessionSettings::promptValue() const
+{
+    const auto &prompt = m_controller.copilot().currentInterviewAnswerInstruction();
+    return prompt ? prompt->name() : QStringLiteral("默认");
+}
+
+bool SessionSettings::knowledgeBase() const
+{
+    return m_controller.copilot().interviewSettings().knowledgeBaseEnabled;
+}
+
+QString SessionSettings::translationValue() const
+{
+    if (!translating()) {
+        return QStringLiteral("关闭");
+    }
+    return QStringLiteral("翻译成") + m_controller.copilot().interviewTranslationLabel().value_or(QString());
+}
+
+// ---- Taps ----
+
+void SessionSettings::tapLanguage()
+{
+    m_controller.track(QStringLiteral("settings_language_clicked"));
+    Q_EMIT pickerRequested(QStringLiteral("language"));
+}
+
+void SessionSettings::tapHotwords()
+{
+    if (!hotwordTappable()) {
+        return;
+    }
+    m_controller.track(QStringLiteral("settings_hotwords_clicked"));
+    Q_EMIT pickerRequested(QStringLiteral("hotwords"));
+}
+
+void SessionSettings::tapSilence()
+{
+    m_controller.track(QStringLiteral("settings_silence_clicked"));
+    Q_EMIT silenceDialogRequested();
+}
+
+void SessionSettings::saveSilence(double milliseconds)
+{
+    m_controller.copilot().setInterviewSilenceTimeout(static_cast<qint64>(std::llround(milliseconds)));
+}
+
+void SessionSettings::tapSoundCheck()
+{
+    if (!m_soundCheck) {
+        return;
+    }
+    m_controller.track(QStringLiteral("settings_sound_check_clicked"));
+    m_soundCheck();
+}
+
+void SessionSettings::tapRegion()
+{
+    m_controller.track(QStringLiteral("settings_region_clicked"));
+    Q_EMIT pickerRequested(QStringLiteral("edge"));
+}
+
+void SessionSettings::tapModel()
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    if (copilot.interviewModelTier()) {
+        m_controller.track(QStringLiteral("settings_model_clicked"));
+        Q_EMIT pickerRequested(QStringLiteral("tier"));
+        return;
+    }
+    // Without a tier the row retries the failed load; while it still loads, a tap does nothing.
+    if (copilot.load().error() && !copilot.load().running()) {
+        startDetached(copilot.load().execute(), "home settings model retry");
+    }
+}
+
+void SessionSettings::tapPrompt()
+{
+    m_controller.track(QStringLiteral("settings_instructions_clicked"));
+    Q_EMIT pickerRequested(QStringLiteral("prompts"));
+}
+
+void SessionSettings::toggleKnowledgeBase(bool enabled)
+{
+    m_controller.track(QStringLiteral("settings_knowledge_base_toggled"), {{QStringLiteral("enabled"), enabled}});
+    m_controller.copilot().setInterviewKnowledgeBaseEnabled(enabled);
+}
+
+void SessionSettings::tapKnowledgeBaseRow()
+{
+    CopilotViewModel &copilot = m_controller.copilot();
+    copilot.setInterviewKnowledgeBaseEnabled(!copilot.interviewSettings().knowledgeBaseEnabled);
+}
+
+void SessionSettings::tapTranslation()
+{
+    m_controller.track(QStringLiteral("settings_translation_clicked"));
+    Q_EMIT pickerRequested(QStringLiteral("translation"));
+}
+
+} // namespace vq
