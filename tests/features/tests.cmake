@@ -127,7 +127,7 @@ endif()
 
 # Home: its controller and start flow, likely questions and the tab shell's navigation, over fakes
 # and the fake cloud.
-foreach(suite tst_home_start tst_likely_questions tst_home_navigation tst_rating_prompt)
+foreach(suite tst_home_start tst_home_controller tst_home_session_settings tst_likely_questions tst_home_navigation tst_rating_prompt)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h

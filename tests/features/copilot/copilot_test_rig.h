@@ -125,7 +125,14 @@ public:
         co_await resumesGate.pass();
         co_return resumes(page);
     }
-    QCoro::Task<Result<Thread>> getResume(QString id) override { co_return Result<Thread>::ok(Thread{id, {}, {}, {}, {}}); }
+    // One resume by id (none set: every id is found, untitled); each fetched id is recorded.
+    std::function<Result<Thread>(const QString &id)> resume;
+    QStringList resumeFetches;
+    QCoro::Task<Result<Thread>> getResume(QString id) override
+    {
+        resumeFetches.append(id);
+        co_return resume ? resume(id) : Result<Thread>::ok(Thread{id, {}, {}, {}, {}});
+    }
     QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString locale, std::optional<QString> edgeNodeId) override
     {
         languageLocales.append(locale);

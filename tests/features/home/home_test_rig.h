@@ -26,6 +26,7 @@ class ScriptedUserRepository final : public UserRepository
 public:
     // None: the profile request fails.
     std::optional<qint64> balance = 100;
+    QString phone = QStringLiteral("+8613912345678");
     int loads = 0;
     Gate gate;
 
@@ -38,7 +39,7 @@ public:
         }
         UserProfile profile;
         profile.id = QStringLiteral("u1");
-        profile.phone = QStringLiteral("+8613912345678");
+        profile.phone = phone;
         profile.point = *balance;
         co_return Result<UserProfile>::ok(profile);
     }
@@ -126,6 +127,10 @@ struct HomeRig {
     // Home's top notices and their language (none: no notices; Chinese).
     NotificationManager *notifications = nullptr;
     std::function<bool()> chinese;
+    // A computer (true) or a phone.
+    bool desktop = true;
+    // The account's default job (none: Home has no memory of it).
+    InterviewDefaultJdStore *defaultJd = nullptr;
     std::unique_ptr<HomeScreenState> state;
 
     HomeScreenState &create()
@@ -135,7 +140,8 @@ struct HomeRig {
         deps.handoff = &handoff;
         deps.pointsChanged = &pointsChanged;
         deps.prefs = &prefs;
-        deps.desktop = true;
+        deps.desktop = desktop;
+        deps.defaultJd = defaultJd;
         auto controller = std::make_unique<HomeInterviewController>([this] {
             copilot.create();
             return std::move(copilot.vm);

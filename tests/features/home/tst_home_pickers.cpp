@@ -343,6 +343,210 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.loaded());
         w.navigator.pop(QVariant());
     }
+
+    // Home's breakpoints, by the width and height the screen receives: the two-column layout from
+    // a 980-wide window, the points pill below 700, the wide gap from content 860 wide, a compact
+    // card below 440, the short margins below 700 high.
+    void layoutBreakpoints_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<qreal>("homeWidth"); // 0: the window's
+        QTest::addColumn<bool>("twoColumns");
+        QTest::addColumn<bool>("pill");
+        QTest::addColumn<qreal>("gap");
+        QTest::addColumn<bool>("compactCard");
+        QTest::addColumn<qreal>("top");
+        QTest::newRow("979 wide") << QSize(979, 800) << 0.0 << false << false << -1.0 << true << 12.0;
+        QTest::newRow("980 wide") << QSize(980, 800) << 0.0 << true << false << 48.0 << false << 44.0;
+        QTest::newRow("699 wide") << QSize(699, 800) << 0.0 << false << true << -1.0 << true << 12.0;
+        QTest::newRow("700 wide") << QSize(700, 800) << 0.0 << false << false << -1.0 << true << 12.0;
+        // Home 956 wide beside a sidebar: margins 48, content 860.
+        QTest::newRow("content 860") << QSize(1280, 800) << 956.0 << true << false << 48.0 << false << 44.0;
+        QTest::newRow("content 859.9") << QSize(1280, 800) << 955.9 << true << false << 28.0 << false << 44.0;
+        // Home 862 wide: margins 32, content 798, gap 28, card (798 - 28) × 4 / 7 = 440.
+        QTest::newRow("card 440") << QSize(1280, 800) << 862.0 << true << false << 28.0 << false << 44.0;
+        QTest::newRow("card 439") << QSize(1280, 800) << 860.25 << true << false << 28.0 << true << 44.0;
+        QTest::newRow("699 high") << QSize(1280, 699) << 0.0 << true << false << 48.0 << false << 24.0;
+        QTest::newRow("700 high") << QSize(1280, 700) << 0.0 << true << false << 48.0 << false << 44.0;
+    }
+    void layoutBreakpoints()
+    {
+        QFETCH(QSize, window);
+        QFETCH(qreal, homeWidth);
+        QFETCH(bool, twoColumns);
+        QFETCH(bool, pill);
+        QFETCH(qreal, gap);
+        QFETCH(bool, compactCard);
+        QFETCH(qreal, top);
+        HomeWindow w(window);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        if (homeWidth > 0) {
+            w.view.rootObject()->setWidth(homeWidth);
+        }
+        QQuickItem *card = w.shown(QStringLiteral("next-interview-card"));
+        QQuickItem *side = w.shown(QStringLiteral("likely-questions"));
+        QVERIFY(card && side);
+        QCOMPARE(card->property("compact").toBool(), compactCard);
+        QCOMPARE(w.find(QStringLiteral("home-points-pill"))->property("visible").toBool(), pill);
+        QCOMPARE(w.find(QStringLiteral("home-page"))->property("y").toReal(), top);
+        if (twoColumns) {
+            QCOMPARE(side->y(), 12.0);
+            QCOMPARE(w.find(QStringLiteral("home-columns"))->property("gap").toReal(), gap);
+            QCOMPARE(side->x(), card->width() + gap);
+        } else {
+            QVERIFY(card->width() <= 560);
+            QVERIFY(side->y() >= card->height() + 32);
+            QCOMPARE(side->x(), 0.0);
+        }
+    }
+
+    // The title "下一场面试": the serif family at weight 400 and line height 1.25, 30 large (two
+    // columns with Home at least 900 wide) and 28 otherwise.
+    void theTitle_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("large") << QSize(1280, 720) << 30;
+        QTest::newRow("phone") << QSize(390, 844) << 28;
+        QTest::newRow("979") << QSize(979, 720) << 28;
+    }
+    void theTitle()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, pixelSize);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QObject *title = w.find(QStringLiteral("home-title"));
+        QVERIFY(title);
+        const QFont font = title->property("font").value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("SourceHanSerifSC"));
+        QCOMPARE(font.weight(), QFont::Normal);
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QCOMPARE(title->property("lineHeight").toReal(), 1.25);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("下一场面试"));
+    }
+
+    // "本场设置" from the card's "调整": on a wide window a dialog, 940 wide with the recognition and
+    // processing sections on the left and the answers on the right; narrowed below 900 while open,
+    // one column 560 wide. On a phone-sized window a full-screen page with one column.
+    void sessionSettingsLayouts()
+    {
+        HomeWindow w(QSize(1280, 720));
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        w.state->adjustSettings();
+        QQuickItem *dialogBody = nullptr;
+        QTRY_VERIFY((dialogBody = w.shown(QStringLiteral("session-settings-body"))));
+        QVERIFY(!w.shown(QStringLiteral("session-settings-page-body")));
+        auto *dialog = w.find(QStringLiteral("session-settings-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("width").toReal(), 940.0);
+        QVERIFY(dialog->property("height").toReal() <= 720 - 48);
+        QQuickItem *left = HomeWindow::shownUnder(dialogBody, QStringLiteral("session-settings-left"));
+        QQuickItem *right = HomeWindow::shownUnder(dialogBody, QStringLiteral("session-settings-right"));
+        QVERIFY(left && right);
+        QCOMPARE(right->y(), 0.0);
+        QVERIFY(right->x() >= left->width());
+        QVERIFY(HomeWindow::shownUnder(left, QStringLiteral("settings-region")));
+        QVERIFY(HomeWindow::shownUnder(right, QStringLiteral("settings-translation")));
+
+        w.view.resize(899, 720);
+        QTRY_COMPARE(dialog->property("width").toReal(), 560.0);
+        QTRY_COMPARE(right->x(), 0.0);
+        QVERIFY(right->y() >= left->height());
+
+        HomeWindow phone(QSize(390, 844));
+        QVERIFY(phone.state);
+        QTRY_VERIFY(phone.settled());
+        phone.state->adjustSettings();
+        QQuickItem *pageBody = nullptr;
+        QTRY_VERIFY((pageBody = phone.shown(QStringLiteral("session-settings-page-body"))));
+        QVERIFY(!phone.shown(QStringLiteral("session-settings-body")));
+        auto *page = phone.find(QStringLiteral("session-settings-page"));
+        QCOMPARE(page->property("width").toReal(), 390.0);
+        QCOMPARE(page->property("height").toReal(), 844.0);
+        QTRY_VERIFY(phone.shown(QStringLiteral("session-settings-page-done")));
+        phone.tap(phone.shown(QStringLiteral("session-settings-page-done")));
+        QTRY_VERIFY(!phone.shown(QStringLiteral("session-settings-page-body")));
+    }
+
+    // Each row of the sheet, tapped: the picker it opens (over the sheet) and its event.
+    void sessionSettingsRowsOpenTheirPickers_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("action");
+        for (const QSize size : {QSize(1280, 720), QSize(390, 844)}) {
+            const QByteArray tag = size.width() > 900 ? "wide: " : "phone: ";
+            QTest::newRow((tag + "language").constData()) << size << "settings-language" << "language-picker" << "settings_language_clicked";
+            QTest::newRow((tag + "translation").constData()) << size << "settings-translation" << "translation-picker" << "settings_translation_clicked";
+            QTest::newRow((tag + "model").constData()) << size << "settings-model" << "model-tier-picker" << "settings_model_clicked";
+            QTest::newRow((tag + "region").constData()) << size << "settings-region" << "edge-node-picker" << "settings_region_clicked";
+            QTest::newRow((tag + "prompt").constData()) << size << "settings-prompt" << "answer-prompt-editor" << "settings_instructions_clicked";
+            QTest::newRow((tag + "hotwords").constData()) << size << "settings-hotwords" << "hotword-editor" << "settings_hotwords_clicked";
+        }
+    }
+    void sessionSettingsRowsOpenTheirPickers()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, row);
+        QFETCH(QString, picker);
+        QFETCH(QString, action);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        QTRY_VERIFY(!w.state->controller().copilot().isLoadingInterviewHotwords());
+        w.state->adjustSettings();
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = w.shown(row)));
+        // Named by its title (the delegate's text is what screen readers read).
+        QVERIFY(!item->property("title").toString().isEmpty());
+        QCOMPARE(item->property("text"), item->property("title"));
+        w.tap(item);
+        QTRY_VERIFY(w.loaded());
+        QVERIFY(w.find(picker));
+        QVERIFY(w.analytics->actions.contains(QStringLiteral("home_action:") + action));
+    }
+
+    // "断句设置": the dialog shows the current value; the slider moves by 50 between 250 and 2000;
+    // "取消" keeps the value, "保存" stores the slider's.
+    void sessionSettingsSilenceDialog()
+    {
+        HomeWindow w(QSize(1280, 720));
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        CopilotViewModel &copilot = w.state->controller().copilot();
+        w.state->adjustSettings();
+        QTRY_VERIFY(w.shown(QStringLiteral("settings-silence")));
+        w.tap(w.shown(QStringLiteral("settings-silence")));
+        QQuickItem *value = nullptr;
+        QTRY_VERIFY((value = w.shown(QStringLiteral("silence-value"))));
+        QCOMPARE(value->property("text").toString(), QStringLiteral("800 毫秒"));
+        QQuickItem *slider = w.shown(QStringLiteral("silence-slider"));
+        QCOMPARE(slider->property("from").toReal(), 250.0);
+        QCOMPARE(slider->property("to").toReal(), 2000.0);
+        QCOMPARE(slider->property("stepSize").toReal(), 50.0);
+        QVERIFY(w.analytics->actions.contains(QStringLiteral("home_action:settings_silence_clicked")));
+
+        QMetaObject::invokeMethod(slider, "increase");
+        QCOMPARE(value->property("text").toString(), QStringLiteral("850 毫秒"));
+        w.tap(w.shown(QStringLiteral("silence-cancel")));
+        QTRY_VERIFY(!w.shown(QStringLiteral("silence-value")));
+        QCOMPARE(copilot.interviewSettings().silenceTimeout, qint64(800));
+
+        w.tap(w.shown(QStringLiteral("settings-silence")));
+        QTRY_VERIFY((value = w.shown(QStringLiteral("silence-value"))));
+        slider = w.shown(QStringLiteral("silence-slider"));
+        QCOMPARE(value->property("text").toString(), QStringLiteral("800 毫秒"));
+        QMetaObject::invokeMethod(slider, "decrease");
+        QMetaObject::invokeMethod(slider, "decrease");
+        w.tap(w.shown(QStringLiteral("silence-save")));
+        QTRY_COMPARE(copilot.interviewSettings().silenceTimeout, qint64(700));
+        QTRY_VERIFY(!w.shown(QStringLiteral("silence-value")));
+        QTRY_COMPARE(w.shown(QStringLiteral("settings-silence"))->property("value").toString(), QStringLiteral("700 毫秒"));
+    }
 };
 
 QTEST_MAIN(TestHomePickers)

@@ -12,6 +12,7 @@ using namespace vq;
 using namespace vq::test;
 
 Q_DECLARE_METATYPE(vq::AppPlatform)
+Q_DECLARE_METATYPE(vq::InterviewSessionStartOutcome)
 
 namespace {
 
@@ -86,6 +87,7 @@ private Q_SLOTS:
         QSignalSpy changed(&state.controller(), &HomeInterviewController::changed);
         startDetached(state.controller().refreshPoints(), "test refresh");
         QTRY_VERIFY(state.controller().balanceValue() == 10);
+        QVERIFY(!changed.isEmpty()); // the card hears of the new balance
         QVERIFY(state.controller().hasEnoughPoints());
         QCOMPARE(state.lowPointsText(), QString());
     }
@@ -299,20 +301,20 @@ private Q_SLOTS:
         startDetached(state.startInterview(), "test start");
         QTRY_COMPARE(shown.count(), 1);
         rig.copilot.capture->checked = {true, false, true};
-        rig.copilot.clock.advance(PermissionGuide::recheckInterval - std::chrono::milliseconds(1));
+        rig.copilot.clock.advance(std::chrono::milliseconds(1499));
         QCoreApplication::processEvents();
         QVERIFY(!guide.screenCaptureGranted());
         rig.copilot.clock.advance(std::chrono::milliseconds(1));
         QTRY_VERIFY(guide.screenCaptureGranted());
         QVERIFY(!guide.microphoneGranted());
         rig.copilot.capture->checked = {true, true, true};
-        rig.copilot.clock.advance(PermissionGuide::recheckInterval);
+        rig.copilot.clock.advance(std::chrono::milliseconds(1500));
         QTRY_VERIFY(guide.microphoneGranted());
 
         guide.answer(false);
         settle(state);
         rig.copilot.capture->checked = {false, false, true};
-        rig.copilot.clock.advance(10 * PermissionGuide::recheckInterval);
+        rig.copilot.clock.advance(std::chrono::milliseconds(15000));
         QCoreApplication::processEvents();
         QVERIFY(guide.microphoneGranted());
         QVERIFY(guide.screenCaptureGranted());
@@ -437,23 +439,133 @@ private Q_SLOTS:
         QCOMPARE(rig.blockedReason(), QStringLiteral("model_tier"));
     }
 
-    void theSilenceWaitSnapsToItsSteps_data()
+    // Each press sends "start_clicked" as a home event before anything is checked.
+    void aStartIsTrackedFirst()
     {
-        QTest::addColumn<int>("asked");
-        QTest::addColumn<int>("kept");
-        QTest::newRow("between steps") << 1234 << 1250;
-        QTest::newRow("below the range") << 100 << 250;
-        QTest::newRow("above the range") << 5000 << 2000;
-        QTest::newRow("on a step") << 800 << 800;
+        HomeRig rig;
+        rig.users.balance = 0;
+        HomeScreenState &state = rig.ready();
+        startDetached(state.startInterview(), "test start");
+        settle(state);
+        QCOMPARE(rig.homeActions(QStringLiteral("start_clicked")), 1);
+        const QVariantMap clicked = rig.lastHomeAction(QStringLiteral("start_clicked"));
+        QCOMPARE(clicked.value(QStringLiteral("screen")).toString(), QStringLiteral("home"));
+        QCOMPARE(clicked.value(QStringLiteral("mode")).toString(), QStringLiteral("advanced"));
+        QCOMPARE(clicked.value(QStringLiteral("answer_surface")).toString(), QStringLiteral("thisComputer"));
+        QVERIFY(!clicked.contains(QStringLiteral("via")));
+        int first = -1;
+        int blocked = -1;
+        for (int i = 0; i < rig.copilot.analytics.events.size(); ++i) {
+            const QString action = rig.copilot.analytics.events.at(i).action();
+            if (action == QLatin1String("start_clicked") && first < 0) {
+                first = i;
+            } else if (action == QLatin1String("start_blocked")) {
+                blocked = i;
+            }
+        }
+        QVERIFY(first >= 0 && first < blocked);
     }
-    void theSilenceWaitSnapsToItsSteps()
+
+    // The texts under the start button when the start command fails or the language cannot start.
+    void startErrorsHaveTheirTexts_data()
     {
-        QFETCH(int, asked);
-        QFETCH(int, kept);
+        QTest::addColumn<bool>("languageFails");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("command failed") << false << QStringLiteral("没能开始面试，请检查网络后再试") << QStringLiteral("start_failed")
+                                        << QStringLiteral("command");
+        QTest::newRow("language") << true << QStringLiteral("面试语言暂不可用，请在「调整」里重新选择语言") << QStringLiteral("start_blocked")
+                                  << QStringLiteral("language");
+    }
+    void startErrorsHaveTheirTexts()
+    {
+        QFETCH(bool, languageFails);
+        QFETCH(QString, error);
+        QFETCH(QString, action);
+        QFETCH(QString, reason);
+        HomeRig rig;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        if (languageFails) {
+            rig.copilot.repository.languages = [](const std::optional<QString> &) {
+                return Result<InterviewLanguageCatalogLoad>::error(StateException(QStringLiteral("offline")));
+            };
+        }
+        HomeScreenState &state = rig.ready();
+        QTRY_VERIFY(rig.copilot.coordinator != nullptr);
+        rig.copilot.coordinator->startReply = [](const InterviewSessionStartRequest &) {
+            return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
+                                                        Result<void>::error(StateException(QStringLiteral("offline")))};
+        };
+        startDetached(state.startInterview(), "test start");
+        settle(state);
+        QCOMPARE(state.startError(), error);
+        QCOMPARE(rig.lastHomeAction(action).value(QStringLiteral("reason")).toString(), reason);
+        QVERIFY(rig.navigator.pushes.isEmpty());
+    }
+
+    // A start the coordinator answers with `joined` (or another outcome but `started`) opens no
+    // session screen.
+    void anOutcomeOtherThanStartedOpensNothing_data()
+    {
+        QTest::addColumn<InterviewSessionStartOutcome>("outcome");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("joined") << InterviewSessionStartOutcome::joined << QStringLiteral("joined");
+        QTest::newRow("superseded") << InterviewSessionStartOutcome::superseded << QStringLiteral("superseded");
+    }
+    void anOutcomeOtherThanStartedOpensNothing()
+    {
+        QFETCH(InterviewSessionStartOutcome, outcome);
+        QFETCH(QString, reason);
+        HomeRig rig;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        HomeScreenState &state = rig.ready();
+        QTRY_VERIFY(rig.copilot.coordinator != nullptr);
+        rig.copilot.coordinator->startReply = [outcome](const InterviewSessionStartRequest &) {
+            return InterviewSessionStartOperationResult{outcome, Result<void>::ok()};
+        };
+        startDetached(state.startInterview(), "test start");
+        settle(state);
+        QVERIFY(rig.navigator.pushes.isEmpty());
+        QCOMPARE(rig.homeActions(QStringLiteral("session_opened")), 0);
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("start_failed")).value(QStringLiteral("reason")).toString(), reason);
+        QCOMPARE(state.startError(), QString());
+    }
+
+    // Back from a session the languages are read again for the selected node (the session may
+    // have ended on a language the server no longer takes).
+    void afterASessionTheLanguagesAreReadAgain()
+    {
+        HomeRig rig;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        HomeScreenState &state = rig.ready();
+        QTRY_VERIFY(!state.controller().copilot().isLoadingInterviewLanguages());
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+        const auto reads = rig.copilot.repository.languageCalls.size();
+        QSignalSpy pickers(&state, &HomeScreenState::pickerRequested);
+        rig.navigator.pop({});
+        QTRY_COMPARE(rig.copilot.repository.languageCalls.size(), reads + 1);
+        QVERIFY(pickers.isEmpty());
+    }
+
+    // ---- The paywall ----
+
+    // A purchase from Home: tracked with its source, and the balance read again and told to the
+    // rest of the app by Home itself (the paywall leaves that to its caller).
+    void aPurchaseFromHomeIsAnnouncedByHome()
+    {
         HomeRig rig;
         HomeScreenState &state = rig.ready();
-        state.setSilenceTimeout(asked);
-        QCOMPARE(state.controller().copilot().interviewSettings().silenceTimeout, qint64(kept));
+        QSignalSpy told(&rig.pointsChanged, &PointsChangedSignal::changed);
+        rig.paywall.buys = true;
+        rig.users.balance = 3100;
+        state.openPurchase(QStringLiteral("home_balance"));
+        QTRY_COMPARE(state.controller().balanceValue(), qint64(3100));
+        QCOMPARE(rig.paywall.sources, QStringList{QStringLiteral("home_balance")});
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("buy_points_opened")).value(QStringLiteral("source")).toString(), QStringLiteral("home_balance"));
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("points_purchased")).value(QStringLiteral("source")).toString(), QStringLiteral("home_balance"));
+        QCOMPARE(told.size(), 1);
     }
 
     // What the pickers call: a loaded resume by id, a job or none; each is then remembered.

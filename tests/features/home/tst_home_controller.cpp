@@ -1,0 +1,341 @@
+// Home's interview controller over fakes: what it hears from the rest of the app (hand-offs, the
+// points signal), what it remembers between runs (mode, resume, job) and what it sends as Home's
+// analytics events.
+#include "home_test_rig.h"
+
+#include "home/view_models/interview_home_view_model.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace {
+
+// The account's default job in memory; every write is recorded.
+class MemoryDefaultJd final : public InterviewDefaultJdStore
+{
+public:
+    std::optional<InterviewJdAttachment> stored;
+    QList<std::optional<InterviewJdAttachment>> writes;
+    QCoro::Task<std::optional<InterviewJdAttachment>> read() override { co_return stored; }
+    QCoro::Task<void> write(std::optional<InterviewJdAttachment> attachment) override
+    {
+        writes.append(attachment);
+        stored = attachment;
+        co_return;
+    }
+};
+
+ListThreads resumePage(const QStringList &ids)
+{
+    ListThreads page{1, {}};
+    for (const QString &id : ids) {
+        page.threads.append(Thread{id, QStringLiteral("简历") + id, {}, {}, {}});
+    }
+    return page;
+}
+
+QString resumeKey()
+{
+    return SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix
+           + *SharedPreferencesInterviewDefaultJdStore::accountKeyForScope(QStringLiteral("account:u1"));
+}
+
+} // namespace
+
+class TestHomeController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every home event carries the action, screen "home", the mode and, on a computer only, the
+    // answer surface; the given properties come after and win over a base key of the same name.
+    void homeEventsCarryTheirBase_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("computer") << true;
+        QTest::newRow("phone") << false;
+    }
+    void homeEventsCarryTheirBase()
+    {
+        QFETCH(bool, desktop);
+        HomeRig rig;
+        rig.desktop = desktop;
+        HomeScreenState &state = rig.ready();
+        state.controller().selectMode(HomeInterviewMode::automatic);
+        state.controller().track(QStringLiteral("probe"), {{QStringLiteral("screen"), QStringLiteral("elsewhere")},
+                                                           {QStringLiteral("extra"), 3}});
+        QTRY_COMPARE(rig.homeActions(QStringLiteral("probe")), 1);
+        const auto &event = rig.copilot.analytics.events.back();
+        QCOMPARE(event.name, QStringLiteral("home_action"));
+        QStringList keys;
+        for (const auto &[key, value] : event.properties) {
+            keys.append(key);
+        }
+        const QStringList expected = desktop ? QStringList{"action", "screen", "mode", "answer_surface", "extra"}
+                                             : QStringList{"action", "screen", "mode", "extra"};
+        QCOMPARE(keys, expected);
+        QCOMPARE(event.value(QStringLiteral("screen")).toString(), QStringLiteral("elsewhere"));
+        QCOMPARE(event.value(QStringLiteral("mode")).toString(), QStringLiteral("automatic"));
+        if (desktop) {
+            QCOMPARE(event.value(QStringLiteral("answer_surface")).toString(), QStringLiteral("thisComputer"));
+        }
+        // Without an override the screen is Home.
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("mode_selected")).value(QStringLiteral("screen")).toString(), QStringLiteral("home"));
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("mode_selected")).value(QStringLiteral("mode")).toString(), QStringLiteral("automatic"));
+    }
+
+    // The mode and surface are stored by name under their keys when chosen.
+    void choicesAreStoredUnderTheirKeys()
+    {
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        state.controller().selectMode(HomeInterviewMode::automatic);
+        state.controller().selectAnswerSurface(DesktopAnswerSurface::phone);
+        QTRY_COMPARE(rig.copilot.store.getString(QStringLiteral("INTERVIEW_HOME_MODE_V1")), std::optional<QString>(QStringLiteral("automatic")));
+        QTRY_COMPARE(rig.copilot.store.getString(QStringLiteral("INTERVIEW_HOME_ANSWER_SURFACE_V1")),
+                     std::optional<QString>(QStringLiteral("phone")));
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("answer_surface_selected")).value(QStringLiteral("surface")).toString(),
+                 QStringLiteral("phone"));
+    }
+
+    // A refresh that finds another balance tells the app once; the controller's own listener does
+    // not answer with a second load. Without `announce`, or with no balance known before, nothing
+    // is told.
+    void aChangedBalanceIsAnnouncedOnce()
+    {
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        HomeInterviewController &controller = state.controller();
+        QCOMPARE(controller.balanceValue(), qint64(100));
+        QSignalSpy told(&rig.pointsChanged, &PointsChangedSignal::changed);
+        const int loads = rig.users.loads;
+
+        rig.users.balance = 100;
+        awaitTask(controller.refreshPoints());
+        QCOMPARE(told.size(), 0); // the same balance
+
+        rig.users.balance = 60;
+        awaitTask(controller.refreshPoints(false));
+        QCOMPARE(told.size(), 0); // not announced
+        QCOMPARE(controller.balanceValue(), qint64(60));
+
+        rig.users.balance = 3060;
+        awaitTask(controller.refreshPoints());
+        QCOMPARE(told.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.users.loads, loads + 3); // no load of its own after its announcement
+
+        // Someone else's announcement is heard: the balance is read again, without re-telling.
+        rig.users.balance = 10;
+        rig.pointsChanged.notify();
+        QTRY_COMPARE(controller.balanceValue(), qint64(10));
+        QCOMPARE(told.size(), 2); // only the test's own
+    }
+    void noBalanceKnownBeforeAnnouncesNothing()
+    {
+        HomeRig rig;
+        rig.users.balance = std::nullopt;
+        HomeScreenState &state = rig.ready();
+        QVERIFY(!state.controller().balanceKnown());
+        QSignalSpy told(&rig.pointsChanged, &PointsChangedSignal::changed);
+        rig.users.balance = 50;
+        awaitTask(state.controller().refreshPoints());
+        QCOMPARE(state.controller().balanceValue(), qint64(50));
+        QCOMPARE(told.size(), 0);
+    }
+
+    // A job and a resume handed to Home (from the copilot screens or the end of onboarding) become
+    // the interview's, are tracked, and are remembered; one handed before the restore waits for it.
+    void handOffsAreApplied()
+    {
+        HomeRig rig;
+        rig.copilot.repository.resumes = [](int) { return Result<ListThreads>::ok(resumePage({QStringLiteral("7"), QStringLiteral("8")})); };
+        MemoryDefaultJd jobs;
+        rig.defaultJd = &jobs;
+        rig.handoff.hand(InterviewJdAttachment{41, QStringLiteral("后端开发")}, QStringLiteral("8"));
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        QTRY_VERIFY(copilot.interviewSettings().resume && copilot.interviewSettings().resume->id == QLatin1String("8"));
+        QVERIFY(copilot.interviewSettings().jdAttachment);
+        QCOMPARE(copilot.interviewSettings().jdAttachment->attemptId, qint64(41));
+        QCOMPARE(rig.homeActions(QStringLiteral("job_handed_off")), 1);
+        QCOMPARE(rig.homeActions(QStringLiteral("resume_handed_off")), 1);
+        QVERIFY(!rig.handoff.hasPending());
+        QTRY_COMPARE(rig.copilot.store.getString(resumeKey()), std::optional<QString>(QStringLiteral("8")));
+        QTRY_VERIFY(!jobs.writes.isEmpty() && jobs.writes.back() && jobs.writes.back()->attemptId == 41);
+
+        // Later, while Home is open: applied at once; the same resume again is still tracked.
+        rig.handoff.hand(InterviewJdAttachment{42, QStringLiteral("数据平台")}, QStringLiteral("8"));
+        QTRY_COMPARE(rig.homeActions(QStringLiteral("resume_handed_off")), 2);
+        QCOMPARE(copilot.interviewSettings().jdAttachment->attemptId, qint64(42));
+        QCOMPARE(copilot.interviewSettings().resume->id, QStringLiteral("8"));
+    }
+
+    // A handed resume that is not on the first page: the page is read again, then the resume is
+    // fetched by itself.
+    void aHandedResumeBeyondTheFirstPageIsFetched()
+    {
+        HomeRig rig;
+        rig.copilot.repository.resumes = [](int) { return Result<ListThreads>::ok(resumePage({QStringLiteral("7")})); };
+        rig.copilot.repository.resume = [](const QString &id) { return Result<Thread>::ok(Thread{id, QStringLiteral("远方的简历"), {}, {}, {}}); };
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        const int pages = rig.copilot.repository.resumePages.size();
+        rig.handoff.hand(std::nullopt, QStringLiteral("99"));
+        QTRY_VERIFY(copilot.interviewSettings().resume && copilot.interviewSettings().resume->id == QLatin1String("99"));
+        QCOMPARE(copilot.interviewSettings().resume->title, QStringLiteral("远方的简历"));
+        QVERIFY(rig.copilot.repository.resumePages.size() > pages);
+        QCOMPARE(rig.copilot.repository.resumeFetches, QStringList{QStringLiteral("99")});
+    }
+
+    // The remembered resume: on the first page it is selected without a fetch; beyond it, fetched
+    // singly; gone from the server, forgotten, and the copilot's own choice is remembered instead.
+    void theRememberedResume_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("fetched");
+        QTest::newRow("on the first page") << QStringLiteral("8") << true << QStringLiteral("8") << QStringList();
+        QTest::newRow("beyond it") << QStringLiteral("99") << true << QStringLiteral("99") << QStringList{QStringLiteral("99")};
+        QTest::newRow("gone") << QStringLiteral("99") << false << QString() << QStringList{QStringLiteral("99")};
+    }
+    void theRememberedResume()
+    {
+        QFETCH(QString, saved);
+        QFETCH(bool, exists);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, fetched);
+        HomeRig rig;
+        rig.copilot.store.setString(resumeKey(), saved);
+        rig.copilot.repository.resumes = [](int) { return Result<ListThreads>::ok(resumePage({QStringLiteral("7"), QStringLiteral("8")})); };
+        rig.copilot.repository.resume = [exists](const QString &id) {
+            return exists ? Result<Thread>::ok(Thread{id, QStringLiteral("简历") + id, {}, {}, {}})
+                          : Result<Thread>::error(StateException(QStringLiteral("not found")));
+        };
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        if (!selected.isEmpty()) {
+            QTRY_VERIFY(copilot.interviewSettings().resume && copilot.interviewSettings().resume->id == selected);
+        } else {
+            QTRY_COMPARE(rig.copilot.repository.resumeFetches, fetched);
+            // Forgotten: whatever the copilot has selected is the one remembered now.
+            QTRY_VERIFY(copilot.interviewSettings().resume.has_value());
+            QVERIFY(copilot.interviewSettings().resume->id != saved);
+            QTRY_COMPARE(rig.copilot.store.getString(resumeKey()), std::optional<QString>(copilot.interviewSettings().resume->id));
+        }
+        QCOMPARE(rig.copilot.repository.resumeFetches, fetched);
+    }
+
+    // The account's default job comes back with Home (unless a job is already attached) and a new
+    // choice replaces it; without a job store nothing is remembered.
+    void theDefaultJobIsRestoredAndKept()
+    {
+        HomeRig rig;
+        MemoryDefaultJd jobs;
+        jobs.stored = InterviewJdAttachment{31, QStringLiteral("后端开发工程师")};
+        rig.defaultJd = &jobs;
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        QVERIFY(copilot.interviewSettings().jdAttachment);
+        QCOMPARE(copilot.interviewSettings().jdAttachment->attemptId, qint64(31));
+        QCOMPARE(state.jobTitle(), QStringLiteral("后端开发工程师"));
+        QVERIFY(jobs.writes.isEmpty()); // restored, not written back
+
+        state.controller().selectJob(InterviewJdAttachment{32, QStringLiteral("数据平台工程师")});
+        QTRY_COMPARE(jobs.writes.size(), 1);
+        QCOMPARE(jobs.writes.back()->attemptId, qint64(32));
+        QCOMPARE(rig.homeActions(QStringLiteral("job_changed")), 1);
+        state.controller().selectJob(std::nullopt);
+        QTRY_COMPARE(jobs.writes.size(), 2);
+        QVERIFY(!jobs.writes.back().has_value());
+    }
+
+    // A store that fails never reaches the user: a malformed region that cannot even be removed
+    // still lets the restore finish (hand-offs wait for it), and a failed write of the mode leaves
+    // the choice standing and later writes going.
+    void storeFailuresAreAbsorbed()
+    {
+        HomeRig rig;
+        rig.copilot.store.setString(QStringLiteral("INTERVIEW_HOME_EDGE_V1"), QStringLiteral("e1|sh"));
+        rig.copilot.store.setString(QStringLiteral("INTERVIEW_HOME_MODE_V1"), QStringLiteral("automatic"));
+        rig.copilot.scripted.failWritesOf = QStringLiteral("INTERVIEW_HOME_EDGE_V1");
+        SharedPreferencesInterviewHomePrefsStore failing(rig.copilot.scripted, rig.scope);
+        HomeInterviewControllerDependencies deps;
+        deps.users = &rig.users;
+        deps.prefs = &failing;
+        deps.handoff = &rig.handoff;
+        HomeInterviewController controller(
+            [&rig] {
+                rig.copilot.create();
+                return std::move(rig.copilot.vm);
+            },
+            rig.copilot.analytics, deps);
+        QTRY_VERIFY(controller.restored());
+        QCOMPARE(controller.mode(), HomeInterviewMode::automatic);
+        rig.handoff.hand(InterviewJdAttachment{5, QStringLiteral("产品经理")}, std::nullopt);
+        QTRY_VERIFY(controller.copilot().interviewSettings().jdAttachment.has_value());
+
+        rig.copilot.scripted.failWritesOf = QStringLiteral("INTERVIEW_HOME_MODE_V1");
+        controller.selectMode(HomeInterviewMode::advanced);
+        QCoreApplication::processEvents();
+        QCOMPARE(controller.mode(), HomeInterviewMode::advanced);
+        QCOMPARE(rig.copilot.store.getString(QStringLiteral("INTERVIEW_HOME_MODE_V1")), std::optional<QString>(QStringLiteral("automatic")));
+        controller.selectAnswerSurface(DesktopAnswerSurface::phone);
+        QTRY_COMPARE(rig.copilot.store.getString(QStringLiteral("INTERVIEW_HOME_ANSWER_SURFACE_V1")),
+                     std::optional<QString>(QStringLiteral("phone")));
+        controller.dispose();
+    }
+
+    // The account's phone as Home shows it (the relay steps, the desktop-app sheet): masked the
+    // account's way, nothing without a profile or a phone.
+    void theAccountPhoneIsMasked_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("balance");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("mainland") << std::optional<qint64>(100) << QStringLiteral("+8613912345678") << QStringLiteral("139****5678");
+        QTest::newRow("with separators") << std::optional<qint64>(100) << QStringLiteral("+86 139-1234-5678") << QStringLiteral("139****5678");
+        QTest::newRow("too short") << std::optional<qint64>(100) << QStringLiteral("12345") << QStringLiteral("****");
+        QTest::newRow("no phone") << std::optional<qint64>(100) << QString() << QString();
+        QTest::newRow("no profile") << std::optional<qint64>() << QStringLiteral("+8613912345678") << QString();
+    }
+    void theAccountPhoneIsMasked()
+    {
+        QFETCH(std::optional<qint64>, balance);
+        QFETCH(QString, phone);
+        QFETCH(QString, shown);
+        HomeRig rig;
+        rig.users.balance = balance;
+        rig.users.phone = phone;
+        HomeScreenState &state = rig.ready();
+        QCOMPARE(state.maskedPhone(), shown);
+    }
+
+    // The screen's companion commands run their repository calls as they are.
+    void theViewModelsCommands()
+    {
+        HomeRig rig;
+        rig.copilot.repository.resumes = [](int page) {
+            return Result<ListThreads>::ok(resumePage({QStringLiteral("p%1").arg(page)}));
+        };
+        rig.users.balance = 42;
+        InterviewHomeViewModel vm(rig.copilot.repository, rig.users);
+        awaitTask(vm.listResumes().execute(3));
+        QVERIFY(vm.listResumes().completed());
+        QCOMPARE(vm.listResumes().result()->value().threads.front().id, QStringLiteral("p3"));
+        QCOMPARE(rig.copilot.repository.resumePages, QList<int>{3});
+        awaitTask(vm.fetchUserProfile().execute());
+        QCOMPARE(vm.fetchUserProfile().result()->value().point, qint64(42));
+        awaitTask(vm.getNumberOfQaPairsLimit().execute());
+        QVERIFY(vm.getNumberOfQaPairsLimit().result().has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeController)
+#include "tst_home_controller.moc"
