@@ -549,6 +549,30 @@ private Q_SLOTS:
         QVERIFY(pickers.isEmpty());
     }
 
+    // A session the server ended over its language: back on Home the speech-language picker opens,
+    // and Home neither closes the connection again nor reloads the languages (the copilot did).
+    void aRejectedLanguageOpensTheLanguagePicker()
+    {
+        HomeRig rig;
+        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+        Q_EMIT rig.copilot.coordinator->onLanguageRejected(QStringLiteral("unsupported_source_language"));
+        QTRY_VERIFY(copilot.languageRejected());
+        QTRY_VERIFY(!copilot.isLoadingInterviewLanguages());
+        const auto reads = rig.copilot.repository.languageCalls.size();
+        const auto closes = rig.copilot.coordinator->closes.size();
+        QSignalSpy pickers(&state, &HomeScreenState::pickerRequested);
+        rig.navigator.pop({});
+        QTRY_COMPARE(pickers.size(), 1);
+        QCOMPARE(pickers.front().front().toString(), QStringLiteral("language"));
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.copilot.repository.languageCalls.size(), reads);
+        QCOMPARE(rig.copilot.coordinator->closes.size(), closes);
+    }
+
     // ---- The paywall ----
 
     // A purchase from Home: tracked with its source, and the balance read again and told to the

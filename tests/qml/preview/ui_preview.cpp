@@ -128,8 +128,9 @@ int main(int argc, char **argv)
     const QCommandLineOption interviewOption(QStringLiteral("interview-session"),
                                              QStringLiteral("Open the live-interview screen mid-interview (a scripted session)."));
     const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
-                                              QStringLiteral("On /: open the sound check (sound-check), the permission guide (permission-guide), the session settings (session-settings) "
-                                                             "or a picker by name (tier, language, translation, resume, jd, edge, microphone); "
+                                              QStringLiteral("On /: open the sound check (sound-check), the permission guide (permission-guide), the session settings (session-settings; "
+                                                             "session-silence: with its silence dialog over it) "
+                                                             "or a picker by name (tier, language, translation, resume, jd, edge, microphone, hotwords, prompts); "
                                                              "relay: relaying to the phone; relay-download: with the download popover open."),
                                               QStringLiteral("dialog"));
     const QCommandLineOption copilotOption(QStringLiteral("copilot"),
@@ -358,8 +359,14 @@ int main(int argc, char **argv)
                 if (QObject *prompt = state->property("ratingPrompt").value<QObject *>()) {
                     QMetaObject::invokeMethod(prompt, "ratingRequested");
                 }
-            } else if (parser.value(homeDialogOption) == QLatin1String("session-settings")) {
+            } else if (parser.value(homeDialogOption) == QLatin1String("session-settings")
+                       || parser.value(homeDialogOption) == QLatin1String("session-silence")) {
                 QMetaObject::invokeMethod(state, "adjustSettings");
+                if (parser.value(homeDialogOption) == QLatin1String("session-silence")) {
+                    if (QObject *settings = state->property("sessionSettings").value<QObject *>()) {
+                        QMetaObject::invokeMethod(settings, "tapSilence");
+                    }
+                }
             } else {
                 QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, parser.value(homeDialogOption)));
             }
