@@ -129,6 +129,7 @@ void HomeScreenState::dispose()
     m_disposed = true;
     m_life.reset();
     m_permissionGuide->answer(false);
+    m_sessionSettings->dispose();
     if (m_questions) {
         m_questions->dispose();
     }
@@ -756,6 +757,5 @@ void HomeScreenState::openMicrophoneSettings()
 {
     startDetached(m_controller->copilot().requestNativeMicrophonePermission(), "home microphone settings");
 }
-
 
 } // namespace vq

@@ -21,8 +21,24 @@ SessionSettings::SessionSettings(HomeInterviewController &controller, std::funct
     connect(&m_controller, &HomeInterviewController::changed, this, &SessionSettings::changed);
 }
 
+void SessionSettings::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    m_soundCheck = nullptr;
+    CopilotViewModel &copilot = m_controller.copilot();
+    disconnect(&copilot, nullptr, this, nullptr);
+    disconnect(copilot.loadCommand(), nullptr, this, nullptr);
+    disconnect(&m_controller, nullptr, this, nullptr);
+}
+
 void SessionSettings::showSessionSettings(std::function<void()> soundCheck)
 {
+    if (m_disposed) {
+        return;
+    }
     m_soundCheck = std::move(soundCheck);
     Q_EMIT openedChanged();
     m_controller.track(QStringLiteral("settings_opened"));
@@ -160,13 +176,16 @@ QString SessionSettings::translationValue() const
 
 void SessionSettings::tapLanguage()
 {
+    if (m_disposed) {
+        return;
+    }
     m_controller.track(QStringLiteral("settings_language_clicked"));
     Q_EMIT pickerRequested(QStringLiteral("language"));
 }
 
 void SessionSettings::tapHotwords()
 {
-    if (!hotwordTappable()) {
+    if (m_disposed || !hotwordTappable()) {
         return;
     }
     m_controller.track(QStringLiteral("settings_hotwords_clicked"));
@@ -175,18 +194,24 @@ void SessionSettings::tapHotwords()
 
 void SessionSettings::tapSilence()
 {
+    if (m_disposed) {
+        return;
+    }
     m_controller.track(QStringLiteral("settings_silence_clicked"));
     Q_EMIT silenceDialogRequested();
 }
 
 void SessionSettings::saveSilence(double milliseconds)
 {
+    if (m_disposed) {
+        return;
+    }
     m_controller.copilot().setInterviewSilenceTimeout(static_cast<qint64>(std::llround(milliseconds)));
 }
 
 void SessionSettings::tapSoundCheck()
 {
-    if (!m_soundCheck) {
+    if (m_disposed || !m_soundCheck) {
         return;
     }
     m_controller.track(QStringLiteral("settings_sound_check_clicked"));
@@ -195,12 +220,18 @@ void SessionSettings::tapSoundCheck()
 
 void SessionSettings::tapRegion()
 {
+    if (m_disposed) {
+        return;
+    }
     m_controller.track(QStringLiteral("settings_region_clicked"));
     Q_EMIT pickerRequested(QStringLiteral("edge"));
 }
 
 void SessionSettings::tapModel()
 {
+    if (m_disposed) {
+        return;
+    }
     CopilotViewModel &copilot = m_controller.copilot();
     if (copilot.interviewModelTier()) {
         m_controller.track(QStringLiteral("settings_model_clicked"));
@@ -215,24 +246,36 @@ void SessionSettings::tapModel()
 
 void SessionSettings::tapPrompt()
 {
+    if (m_disposed) {
+        return;
+    }
     m_controller.track(QStringLiteral("settings_instructions_clicked"));
     Q_EMIT pickerRequested(QStringLiteral("prompts"));
 }
 
 void SessionSettings::toggleKnowledgeBase(bool enabled)
 {
+    if (m_disposed) {
+        return;
+    }
     m_controller.track(QStringLiteral("settings_knowledge_base_toggled"), {{QStringLiteral("enabled"), enabled}});
     m_controller.copilot().setInterviewKnowledgeBaseEnabled(enabled);
 }
 
 void SessionSettings::tapKnowledgeBaseRow()
 {
+    if (m_disposed) {
+        return;
+    }
     CopilotViewModel &copilot = m_controller.copilot();
     copilot.setInterviewKnowledgeBaseEnabled(!copilot.interviewSettings().knowledgeBaseEnabled);
 }
 
 void SessionSettings::tapTranslation()
 {
+    if (m_disposed) {
+        return;
+    }
     m_controller.track(QStringLiteral("settings_translation_clicked"));
     Q_EMIT pickerRequested(QStringLiteral("translation"));
 }

@@ -83,6 +83,9 @@ public:
     Q_INVOKABLE void tapKnowledgeBaseRow();
     Q_INVOKABLE void tapTranslation();
 
+    // Home is going: the rows stop following the copilot and the controller, and taps do nothing.
+    void dispose();
+
 Q_SIGNALS:
     void changed();
     void openedChanged();
@@ -98,6 +101,7 @@ private:
     HomeInterviewController &m_controller;
     std::function<bool()> m_chinese;
     std::function<void()> m_soundCheck;
+    bool m_disposed = false;
 };
 
 } // namespace vq
