@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Velmotin.Core
 import Velmotin.Copilot
@@ -161,6 +162,7 @@ Item {
             const view = window.Window.window
             view.width = 390
             view.height = 844
+            tryCompare(T.Overlay.overlay, "width", 390)
             const f = fixture()
             f.addPrompt("简短", "一")
             const editor = createTemporaryObject(promptEditorComponent, window, { viewModel: f.viewModel })

@@ -252,8 +252,8 @@ Item {
             verify(Qt.colorEqual(badge.color, "#fbf9f6"), String(badge.color))
             verify(Qt.colorEqual(findChild(badge, "latency-text").color, "#736c64"))
             f.releaseLatencies()
-            tryCompare(findChild(badge, "latency-text"), "text", "50 ms")
-            verify(Qt.colorEqual(badge.color, "#e4f3ea"))
+            tryVerify(() => findChild(findChild(list, "edge-latency-a-eu-frankfurt-1"), "latency-text").text === "50 ms")
+            verify(Qt.colorEqual(findChild(list, "edge-latency-a-eu-frankfurt-1").color, "#e4f3ea"))
         }
 
         // "重新测速" shows a spinner for its icon while busy and, pressed twice, starts one refresh.

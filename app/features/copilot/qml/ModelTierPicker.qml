@@ -51,38 +51,34 @@ AdaptiveAppDialog {
         root.tierChosen(tierId)
     }
 
-    Column {
+    ListView {
+        id: list
+        objectName: "model-tier-list"
         width: parent.width
-
-        ListView {
-            id: list
-            objectName: "model-tier-list"
-            width: parent.width
-            height: root.listCeiling > 0
-                    ? Math.max(220, Math.min(root.listCeiling, root.windowHeight - 260))
-                    : contentHeight
-            interactive: root.listCeiling > 0
-            clip: true
-            model: root.shownTiers
-            delegate: Column {
-                id: tierRow
-                required property var modelData
-                required property int index
-                width: list.width
-                ChoiceRow {
-                    objectName: "model-tier-" + tierRow.modelData.id
-                    width: parent.width
-                    title: tierRow.modelData.label
-                    subtitle: tierRow.modelData.description
-                    current: tierRow.modelData.current
-                    onChosen: root.choose(tierRow.modelData.id)
-                }
-                Rectangle {
-                    visible: tierRow.index < list.count - 1
-                    width: parent.width
-                    height: 1
-                    color: AppTheme.border
-                }
+        height: root.listCeiling > 0
+                ? Math.max(220, Math.min(root.listCeiling, root.windowHeight - 260))
+                : contentHeight
+        interactive: root.listCeiling > 0
+        clip: true
+        model: root.shownTiers
+        delegate: Column {
+            id: tierRow
+            required property var modelData
+            required property int index
+            width: list.width
+            ChoiceRow {
+                objectName: "model-tier-" + tierRow.modelData.id
+                width: parent.width
+                title: tierRow.modelData.label
+                subtitle: tierRow.modelData.description
+                current: tierRow.modelData.current
+                onChosen: root.choose(tierRow.modelData.id)
+            }
+            Rectangle {
+                visible: tierRow.index < list.count - 1
+                width: parent.width
+                height: 1
+                color: AppTheme.border
             }
         }
     }

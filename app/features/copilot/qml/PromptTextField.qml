@@ -88,7 +88,8 @@ Item {
                 Keys.onReturnPressed: (event) => { event.accepted = root.lines <= 1 }
                 Keys.onEnterPressed: (event) => { event.accepted = root.lines <= 1 }
                 onTextChanged: {
-                    if (root.maxLength > 0 && root.characterCount > root.maxLength) {
+                    // Counted here: the count's own binding may not have seen this change yet.
+                    if (root.maxLength > 0 && root.codePoints(area.text) > root.maxLength) {
                         const cursor = area.cursorPosition
                         const kept = root.firstCodePoints(area.text, root.maxLength)
                         area.text = kept
