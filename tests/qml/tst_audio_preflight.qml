@@ -69,6 +69,37 @@ Item {
             compare(findChild(meter, "meter-marker").x, data.marker)
         }
 
+        function test_errorText_data() {
+            return [
+                { tag: "none", text: "", shown: false },
+                { tag: "set", text: "无法启动音频采集", shown: true }
+            ]
+        }
+        function test_errorText(data) {
+            const panel = createTemporaryObject(panelComponent, window, { errorText: data.text, permissionStatusRead: true })
+            const error = findChild(panel, "audio-error")
+            compare(error.visible, data.shown)
+            if (data.shown) {
+                compare(error.text, data.text)
+                verify(Qt.colorEqual(error.color, AppTheme.error))
+                compare(error.font.pixelSize, 12)
+            }
+        }
+
+        // Each change eases over 120 ms along (0.22, 1.0), (0.36, 1.0); the fill does not jump.
+        function test_meterEasesEachChange() {
+            const meter = createTemporaryObject(meterComponent, window, { enabled: true })
+            const animation = meter.valueAnimation
+            compare(animation.duration, 120)
+            compare(animation.easing.type, Easing.Bezier)
+            compare(animation.easing.bezierCurve, [0.22, 1.0, 0.36, 1.0, 1.0, 1.0])
+            meter.level = 1
+            verify(animation.running)
+            verify(findChild(meter, "meter-fill").width < 200)
+            tryCompare(findChild(meter, "meter-fill"), "width", 200)
+            tryCompare(animation, "running", false)
+        }
+
         Component { id: spyComponent; SignalSpy {} }
     }
 }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Velmotin.Core
 import Velmotin.Copilot
@@ -102,6 +103,135 @@ Item {
             compare(f.sentAnswerInstruction(f.sentSettingsCount() - 1), "一句话回答")
         }
 
+        // The fields count and cut in characters (code points), never inside a surrogate pair.
+        function test_promptFieldsCountCodePoints_data() {
+            const smile = String.fromCodePoint(0x1F600)
+            return [
+                { tag: "31 letters and an emoji", field: "prompt-name", typed: "a".repeat(31) + smile, kept: "a".repeat(31) + smile, counter: "32/32" },
+                { tag: "31 letters and two emoji", field: "prompt-name", typed: "a".repeat(31) + smile + smile, kept: "a".repeat(31) + smile, counter: "32/32" },
+                { tag: "20 emoji", field: "prompt-name", typed: smile.repeat(20), kept: smile.repeat(20), counter: "20/32" },
+                { tag: "40 emoji", field: "prompt-name", typed: smile.repeat(40), kept: smile.repeat(32), counter: "32/32" },
+                { tag: "content 499 and two emoji", field: "prompt-content", typed: "x".repeat(499) + smile + smile, kept: "x".repeat(499) + smile, counter: "500/500" }
+            ]
+        }
+        function test_promptFieldsCountCodePoints(data) {
+            const f = fixture()
+            const editor = createTemporaryObject(promptEditorComponent, window, { viewModel: f.viewModel })
+            editor.open()
+            const list = findChild(editor, "prompt-list-dialog")
+            tryCompare(list, "opened", true)
+            press(item(list, "prompt-list-new"))
+            const edit = findChild(editor, "prompt-edit-dialog")
+            tryCompare(edit, "opened", true)
+            const field = item(edit, data.field)
+            field.text = data.typed
+            compare(field.text, data.kept)
+            compare(findChild(field, "field-counter").text, data.counter)
+            // No lone surrogate at the end.
+            const last = field.text.charCodeAt(field.text.length - 1)
+            verify(last < 0xD800 || last > 0xDBFF)
+        }
+
+        // The dialog list shows the prompts as they were when it opened.
+        function test_promptListDialogIsASnapshot() {
+            const f = fixture()
+            f.addPrompt("简短", "一")
+            const editor = createTemporaryObject(promptEditorComponent, window, { viewModel: f.viewModel })
+            editor.open()
+            const list = findChild(editor, "prompt-list-dialog")
+            tryCompare(list, "opened", true)
+            tryVerify(() => findChild(list.contentItem, "prompt-row-0") !== null)
+            f.addPrompt("详细", "二")
+            tryVerify(() => f.viewModel.answerInstructions.rowCount() === 2)
+            wait(0)
+            compare(findChild(list.contentItem, "prompt-row-1"), null)
+            verify(item(list, "prompt-row-0").current)
+            compare(list.maxWidth, 640)
+            // At 720 high: 720 - 260 = 460, the dialog's ceiling.
+            compare(item(list, "prompt-list").height, 460)
+            press(item(list, "prompt-list-close"))
+            tryCompare(list, "visible", false)
+            editor.open()
+            tryCompare(list, "opened", true)
+            verify(findChild(list.contentItem, "prompt-row-1") !== null)
+        }
+
+        // The page form (narrow windows) follows the view model, and its cards carry a menu with
+        // edit and delete; a delete closes the page, asks, and opens the page again.
+        function test_promptPageCardsHaveTheMenu() {
+            const view = window.Window.window
+            view.width = 390
+            view.height = 844
+            tryCompare(T.Overlay.overlay, "width", 390)
+            const f = fixture()
+            f.addPrompt("简短", "一")
+            const editor = createTemporaryObject(promptEditorComponent, window, { viewModel: f.viewModel })
+            editor.open()
+            const page = findChild(editor, "prompt-list-page")
+            tryCompare(page, "opened", true)
+            tryVerify(() => findChild(page.contentItem, "prompt-row-0") !== null)
+            f.addPrompt("详细", "二")
+            tryVerify(() => findChild(page.contentItem, "prompt-row-1") !== null)
+            const card = item(page, "prompt-row-0")
+            verify(!findChild(card, "prompt-edit").visible)
+            verify(!findChild(card, "prompt-delete").visible)
+
+            press(findChild(card, "prompt-menu-button"))
+            const menu = findChild(card, "prompt-menu")
+            tryCompare(menu, "opened", true)
+            compare(menu.itemAt(0).text, "编辑回答提示词")
+            compare(menu.itemAt(1).text, "删除")
+            mouseClick(menu.itemAt(1))
+            tryCompare(menu, "visible", false)
+            const confirm = findChild(editor, "prompt-delete-confirm")
+            tryCompare(confirm, "opened", true)
+            tryCompare(page, "visible", false)
+            compare(confirm.maxWidth, 480)
+            press(item(confirm, "confirm-yes"))
+            tryCompare(page, "opened", true)
+            tryVerify(() => findChild(page.contentItem, "prompt-row-1") === null)
+            compare(item(page, "prompt-row-0").name, "详细")
+        }
+
+        // Home's delete: a failure is a snack bar, and the list comes back either way.
+        function test_deleteReopensTheList_data() {
+            return [ { tag: "removed", fail: false }, { tag: "storage fails", fail: true } ]
+        }
+        function test_deleteReopensTheList(data) {
+            const f = fixture()
+            f.addPrompt("简短", "一")
+            const editor = createTemporaryObject(promptEditorComponent, window, { viewModel: f.viewModel })
+            editor.open()
+            const list = findChild(editor, "prompt-list-dialog")
+            tryCompare(list, "opened", true)
+            tryVerify(() => findChild(list.contentItem, "prompt-row-0") !== null)
+            if (data.fail)
+                f.failWrites("INTERVIEW_INTERVIEW_ANSWER_INSTRUCTIONS")
+            press(findChild(item(list, "prompt-row-0"), "prompt-delete"))
+            const confirm = findChild(editor, "prompt-delete-confirm")
+            tryCompare(confirm, "opened", true)
+            tryCompare(list, "visible", false)
+            press(item(confirm, "confirm-yes"))
+            tryCompare(list, "opened", true)
+            const snack = findChild(editor, "prompt-snack")
+            if (data.fail) {
+                tryCompare(snack, "visible", true)
+                compare(snack.text, "提示词删除失败，请重试")
+                verify(findChild(list.contentItem, "prompt-row-0") !== null)
+            } else {
+                verify(!snack.visible)
+                compare(findChild(list.contentItem, "prompt-row-0"), null)
+            }
+        }
+
+        function cleanup() {
+            const view = window.Window.window
+            if (view && (view.width !== 1280 || view.height !== 720)) {
+                view.width = 1280
+                view.height = 720
+            }
+        }
+
         function test_untouchedAddDialogClosesWithoutQuestion() {
             const f = fixture()
             const editor = createTemporaryObject(promptEditorComponent, window, { viewModel: f.viewModel })
@@ -134,6 +264,30 @@ Item {
             const snack = findChild(editor, "hotword-snack")
             tryCompare(snack, "visible", true)
             compare(snack.text, "专业词已保存")
+        }
+
+        // While generating, a spinner takes the place of the button's icon (its label stays);
+        // the merged draft then replaces the text.
+        function test_hotwordGenerateShowsItsProgressInTheIcon() {
+            const f = fixture((x) => { x.setHotwords(["Kafka"]); x.setResumes(1, 2) })
+            f.selectFirstResume()
+            f.holdGeneration()
+            const editor = createTemporaryObject(hotwordEditorComponent, window, { viewModel: f.viewModel })
+            editor.open()
+            const dialog = findChild(editor, "hotword-dialog")
+            tryCompare(dialog, "opened", true)
+            const generate = item(dialog, "hotword-generate")
+            press(generate)
+            tryVerify(() => findChild(generate, "button-icon-spinner").visible)
+            verify(!findChild(generate, "button-icon").visible)
+            verify(findChild(generate, "button-content").visible)
+            compare(generate.label, "根据简历生成")
+            verify(!generate.enabled)
+            verify(!item(dialog, "hotword-save").enabled)
+            f.releaseGeneration()
+            tryCompare(item(dialog, "hotword-field"), "text", "Kafka\nQt")
+            verify(!findChild(generate, "button-icon-spinner").visible)
+            verify(generate.enabled)
         }
 
         function test_hotwordEditorCountsOverLimitAndRefuses() {
@@ -178,7 +332,15 @@ Item {
             const confirm = findChild(editor, "hotword-discard-confirm")
             tryCompare(confirm, "opened", true)
             press(item(confirm, data.discard ? "confirm-yes" : "confirm-no"))
-            tryCompare(dialog, "visible", data.open)
+            tryCompare(confirm, "visible", false)
+            if (data.open) {
+                // Still there once the frame's deferred work has run.
+                wait(0)
+                wait(0)
+                verify(dialog.visible)
+            } else {
+                tryCompare(dialog, "visible", false)
+            }
             compare(f.hotwordSaves(), 0)
             if (data.open)
                 compare(item(dialog, "hotword-field").text, "Kafka\nRedis")

@@ -34,6 +34,10 @@ Item {
             verify(found !== null, "no item " + name)
             return found
         }
+        function press(control) {
+            control.forceActiveFocus()
+            control.clicked()
+        }
         function textsOf(parent) {
             let out = []
             const walk = (node) => {
@@ -78,27 +82,115 @@ Item {
             tryCompare(picker, "visible", false)
         }
 
-        // Read before the tiers have loaded, the tier picker shows its loading line, no rows and
-        // no error.
-        function test_tierPickerWithoutTiersShowsLoading() {
+        // Without a loaded tier the picker fails at once with the state error and shows nothing.
+        function test_tierPickerWithoutTierFailsAtOnce() {
             const f = fixture((x) => x.failModelTiers())
             const picker = createTemporaryObject(tierComponent, window, { viewModel: f.viewModel })
-            picker.open()
-            tryCompare(picker, "opened", true)
-            verify(item(picker, "model-tier-loading").visible)
-            compare(item(picker, "model-tier-list").count, 0)
+            const failed = createTemporaryObject(spyComponent, window, { target: picker, signalName: "failed" })
+            compare(picker.open(), false)
+            compare(failed.count, 1)
+            compare(failed.signalArguments[0][0], "Interview model tier has not been loaded")
+            wait(0)
+            verify(!picker.visible)
+            verify(!picker.opened)
         }
 
+        // Home's tier dialog: the catalog as it was when it opened, the current tier marked;
+        // choosing the current tier again sends it again.
+        function test_tierPickerReappliesTheCurrentTier() {
+            const f = fixture()
+            f.runSession()
+            const picker = createTemporaryObject(tierComponent, window, { viewModel: f.viewModel })
+            compare(picker.open(), true)
+            tryCompare(picker, "opened", true)
+            compare(picker.maxWidth, 560)
+            const standard = item(picker, "model-tier-standard")
+            verify(standard.current)
+            mouseClick(standard)
+            tryCompare(picker, "visible", false)
+            compare(f.sentSettingsCount(), 1)
+            compare(f.sentModelTier(0), "standard")
+        }
+
+        // A catalog from the built-in fallback still lists its languages, under the failure line
+        // with an enabled retry, which is disabled while the reload runs.
         function test_languagePickerFallsBackWhenCatalogUnreachable() {
             const f = fixture((x) => x.failLanguages())
             const picker = createTemporaryObject(languageComponent, window, { viewModel: f.viewModel })
             picker.open()
             tryCompare(picker, "opened", true)
             compare(item(picker, "language-catalog-status-text").text, "语言列表加载失败，可重试")
-            verify(item(picker, "language-catalog-retry").visible)
+            const retry = item(picker, "language-catalog-retry")
+            verify(retry.visible)
+            verify(retry.enabled)
             const shown = textsOf(picker.contentItem)
             verify(shown.indexOf("中文") >= 0, shown)
             verify(shown.indexOf("English (US)") >= 0, shown)
+
+            f.holdLanguages()
+            const before = f.languageEdgeIds().length
+            press(retry)
+            compare(f.languageEdgeIds().length, before + 1)
+            tryCompare(retry, "enabled", false)
+            verify(picker.visible)
+            f.releaseLanguages()
+            tryCompare(retry, "enabled", true)
+        }
+
+        // Leaving the translation picker without a choice keeps the target; "未启用" turns it off.
+        function test_translationPickerCancelKeepsTheTarget_data() {
+            return [
+                { tag: "cancel", how: "cancel" },
+                { tag: "close button", how: "close" },
+                { tag: "tap outside", how: "outside" },
+                { tag: "disabled row", how: "off", off: true }
+            ]
+        }
+        function test_translationPickerCancelKeepsTheTarget(data) {
+            const f = fixture()
+            const bridge = createTemporaryObject(bridgeComponent, window, { viewModel: f.viewModel })
+            const picker = createTemporaryObject(languageComponent, window, { viewModel: f.viewModel, translationMode: true })
+            picker.open()
+            tryCompare(picker, "opened", true)
+            compare(picker.title, "翻译")
+            verify(item(picker, "translation-off").current)
+            item(picker, "language-en-US").chosen()
+            tryCompare(picker, "visible", false)
+            verify(!bridge.translationOff)
+
+            picker.open()
+            tryCompare(picker, "opened", true)
+            verify(item(picker, "language-en-US").current)
+            verify(!item(picker, "translation-off").current)
+            if (data.how === "cancel")
+                press(item(picker, "language-picker-cancel"))
+            else if (data.how === "close")
+                press(item(picker, "dialog-close"))
+            else if (data.how === "outside")
+                mouseClick(window, 4, 4)
+            else
+                item(picker, "translation-off").chosen()
+            tryCompare(picker, "visible", false)
+            compare(bridge.translationOff, data.off === true)
+        }
+
+        // The status line alone: nothing (and no height) with a fresh catalog; the failure
+        // line with its retry otherwise.
+        function test_catalogStatusLine_data() {
+            return [
+                { tag: "fresh", fail: false, height0: true },
+                { tag: "failed", fail: true, height0: false, text: "语言列表加载失败，可重试" }
+            ]
+        }
+        function test_catalogStatusLine(data) {
+            const f = fixture((x) => { if (data.fail) x.failLanguages() })
+            const line = createTemporaryObject(statusComponent, window, { viewModel: f.viewModel, width: 400 })
+            compare(line.implicitHeight === 0, data.height0)
+            compare(line.visible, !data.height0)
+            if (data.text !== undefined) {
+                compare(findChild(line, "language-catalog-status-text").text, data.text)
+                verify(findChild(line, "language-catalog-retry").enabled)
+            }
         }
 
         function test_edgePickerBadgesReadinessAndRates() {
@@ -116,12 +208,21 @@ Item {
             verify(list !== null)
             tryVerify(() => findChild(list, "edge-latency-c-cn-beijing-2") !== null
                       && findChild(findChild(list, "edge-latency-c-cn-beijing-2"), "latency-text").text === "200 ms", 3000)
-            const tones = { "edge-latency-a-eu-frankfurt-1": 1, "edge-latency-b-us-west-2": 2,
-                            "edge-latency-c-cn-beijing-2": 3, "edge-latency-main": 2 }
-            for (const name in tones)
-                compare(findChild(list, name).tone, tones[name], name)
+            // 79 good, 80 and 199 fair, 200 poor: background / text colours.
+            const tones = { "edge-latency-a-eu-frankfurt-1": ["#e4f3ea", "#0a6e3a"],
+                            "edge-latency-b-us-west-2": ["#fef1d6", "#a0470a"],
+                            "edge-latency-c-cn-beijing-2": ["#feecec", "#b91c1c"],
+                            "edge-latency-main": ["#fef1d6", "#a0470a"] }
+            for (const name in tones) {
+                const badge = findChild(list, name)
+                verify(Qt.colorEqual(badge.color, tones[name][0]), name + " " + badge.color)
+                verify(Qt.colorEqual(findChild(badge, "latency-text").color, tones[name][1]), name)
+            }
+            compare(findChild(findChild(list, "edge-node-main"), "edge-node-icon").name, "building")
+            compare(findChild(findChild(list, "edge-node-a-eu-frankfurt-1"), "edge-node-icon").name, "cloud")
             const notReady = findChild(list, "edge-node-d-frankfurt")
             verify(!notReady.enabled)
+            compare(findChild(notReady, "edge-node-mark").name, "lock_clock")
             compare(findChild(notReady, "edge-node-subtitle").text, "20 点/分钟 · 服务未就绪")
             compare(findChild(findChild(list, "edge-node-main"), "edge-node-subtitle").text, "10 点/分钟")
 
@@ -134,6 +235,65 @@ Item {
             tryVerify(() => f.languageEdgeIds().length > before)
             compare(f.languageEdgeIds()[f.languageEdgeIds().length - 1], "a")
             tryCompare(picker, "opened", false)
+        }
+
+        // A badge still measuring: "测速中…" after a spinner, in the neutral colours.
+        function test_edgeBadgeWhileMeasuring() {
+            const f = fixture((x) => {
+                x.setEdgeNodes(["a|eu-frankfurt-1|1|1|1|1"])
+                x.holdLatency("a")
+            })
+            const picker = createTemporaryObject(edgeComponent, window, { viewModel: f.viewModel })
+            picker.open()
+            const list = findChild(findChild(picker, "edge-node-dialog").contentItem, "edge-node-list")
+            tryVerify(() => findChild(list, "edge-latency-a-eu-frankfurt-1") !== null
+                      && findChild(findChild(list, "edge-latency-a-eu-frankfurt-1"), "latency-text").text === "测速中…", 3000)
+            const badge = findChild(list, "edge-latency-a-eu-frankfurt-1")
+            verify(Qt.colorEqual(badge.color, "#fbf9f6"), String(badge.color))
+            verify(Qt.colorEqual(findChild(badge, "latency-text").color, "#736c64"))
+            f.releaseLatencies()
+            tryVerify(() => findChild(findChild(list, "edge-latency-a-eu-frankfurt-1"), "latency-text").text === "50 ms")
+            verify(Qt.colorEqual(findChild(list, "edge-latency-a-eu-frankfurt-1").color, "#e4f3ea"))
+        }
+
+        // "重新测速" shows a spinner for its icon while busy and, pressed twice, starts one refresh.
+        function test_edgeTestAgainStartsOneRefresh() {
+            const f = fixture((x) => x.setEdgeNodes(["a|eu-frankfurt-1|1|1|1|1"]))
+            f.holdEdgeNodes()
+            const picker = createTemporaryObject(edgeComponent, window, { viewModel: f.viewModel })
+            const calls = f.edgeNodeCalls()
+            picker.open()
+            const list = findChild(findChild(picker, "edge-node-dialog").contentItem, "edge-node-list")
+            const again = findChild(list, "edge-test-again")
+            tryVerify(() => f.edgeNodeCalls() === calls + 1)
+            verify(findChild(again, "button-icon-spinner").visible)
+            verify(!findChild(again, "button-icon").visible)
+            compare(again.label, "重新测速")
+            verify(!again.enabled)
+            f.releaseEdgeNodes()
+            tryCompare(again, "enabled", true)
+            verify(!findChild(again, "button-icon-spinner").visible)
+            verify(findChild(again, "button-icon").visible)
+
+            f.holdEdgeNodes()
+            const before = f.edgeNodeCalls()
+            again.clicked()
+            again.clicked()
+            compare(f.edgeNodeCalls(), before + 1)
+            f.releaseEdgeNodes()
+            tryCompare(again, "enabled", true)
+            compare(f.edgeNodeCalls(), before + 1)
+        }
+
+        function test_resumePickerWithoutResumes() {
+            const f = fixture()
+            const picker = createTemporaryObject(resumeComponent, window, { viewModel: f.viewModel })
+            picker.open()
+            tryCompare(picker, "opened", true)
+            const empty = item(picker, "resume-picker-empty")
+            verify(empty.visible)
+            compare(empty.text, "没有可用的简历")
+            compare(item(picker, "resume-list").count, 0)
         }
 
         function test_resumePickerPagesAtNinetyPercent() {
@@ -177,6 +337,62 @@ Item {
             compare(spy.signalArguments[0][1], "已归档的 JD")
             tryCompare(dialog, "visible", false)
         }
+        // While the analyses load: the 160-high progress area; "返回" and "新建 JD 分析" work in
+        // every state.
+        function test_jdSelectorLoadingView() {
+            const f = fixture()
+            f.holdJd()
+            const dialog = createTemporaryObject(jdComponent, window, { selector: f.jdSelector(0) })
+            const create = createTemporaryObject(spyComponent, window, { target: dialog, signalName: "createRequested" })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const spinner = item(dialog, "jd-loading")
+            verify(spinner.visible)
+            compare(spinner.parent.height, 160)
+            press(item(dialog, "jd-create"))
+            tryCompare(dialog, "visible", false)
+            compare(create.count, 1)
+            f.releaseJd()
+        }
+
+        function test_jdSelectorWithoutFinishedAnalyses() {
+            const f = fixture()
+            const dialog = createTemporaryObject(jdComponent, window, { selector: f.unfinishedJdSelector() })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "phase", InterviewJdSelector.Loaded)
+            const empty = item(dialog, "jd-empty")
+            verify(empty.visible)
+            compare(empty.height > 0, true)
+            compare(empty.parent.height, 160)
+            const shown = textsOf(empty)
+            compare(shown, ["暂无已完成的 JD 分析", "创建并完成 JD 分析后，就可以附带到面试中。"])
+            compare(findChild(dialog.contentItem, "jd-row-0"), null)
+        }
+
+        // "返回" and a tap outside close the selector without a result.
+        function test_jdSelectorClosesWithoutResult_data() {
+            return [ { tag: "back", back: true }, { tag: "tap outside", back: false } ]
+        }
+        function test_jdSelectorClosesWithoutResult(data) {
+            const f = fixture()
+            const dialog = createTemporaryObject(jdComponent, window, { selector: f.jdSelector(11) })
+            const selected = createTemporaryObject(spyComponent, window, { target: dialog, signalName: "selected" })
+            const create = createTemporaryObject(spyComponent, window, { target: dialog, signalName: "createRequested" })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "phase", InterviewJdSelector.Loaded)
+            verify(item(dialog, "jd-row-0").current)
+            if (data.back)
+                press(item(dialog, "jd-back"))
+            else
+                mouseClick(window, 4, 4)
+            tryCompare(dialog, "visible", false)
+            compare(selected.count, 0)
+            compare(create.count, 0)
+        }
     }
     Component { id: spyComponent; SignalSpy {} }
+    Component { id: statusComponent; LanguageCatalogStatus {} }
+    Component { id: bridgeComponent; CopilotSettingsBridge {} }
 }

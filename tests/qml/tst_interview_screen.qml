@@ -39,6 +39,14 @@ Item {
         return found
     }
 
+    // The settings sheet's failures reach the app's notifications as error toasts.
+    function test_settingsSheetToastsThroughTheNotifications(): void {
+        const s = open(1280, 720)
+        const sheet = find(s.screen, "in-session-settings")
+        sheet.errorToast("提示词删除失败，请重试")
+        compare(s.fixture.errorToasts(), ["提示词删除失败，请重试"])
+    }
+
     function test_desktopColumnsAndStreamingAnswer(): void {
         const s = open(1280, 720)
         s.fixture.setAutoJump(false)

@@ -156,6 +156,8 @@ private Q_SLOTS:
                                << "sign_in";
         QTest::newRow("home") << "/"
                               << "home";
+        QTest::newRow("copilot") << "/copilot"
+                                 << "copilot_home";
         QTest::newRow("interview") << "/copilot/interview/session"
                                    << "interview_session";
         QTest::newRow("written test setup") << "/copilot/written-test/settings"

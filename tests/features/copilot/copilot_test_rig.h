@@ -83,6 +83,7 @@ public:
     std::function<Result<QList<InterviewHotword>>()> hotwords = [] { return Result<QList<InterviewHotword>>::ok({}); };
     QList<QStringList> replacedHotwords;
     QList<std::pair<QString, std::optional<qint64>>> generateCalls;
+    Gate generateGate;
 
     std::function<Result<qint64>()> balance = [] { return Result<qint64>::ok(100); };
     int balanceCalls = 0;
@@ -172,6 +173,7 @@ public:
     QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(QString resumeId, std::optional<qint64> attemptId) override
     {
         generateCalls.append({resumeId, attemptId});
+        co_await generateGate.pass();
         co_return Result<InterviewHotwordGeneration>::ok(InterviewHotwordGeneration{{InterviewHotword{QStringLiteral("Qt")}}});
     }
     QCoro::Task<Result<qint64>> getUserBalance() override

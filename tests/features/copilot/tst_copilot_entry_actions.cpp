@@ -1,15 +1,21 @@
+#include "copilot/copilot_routes.h"
 #include "copilot/home/copilot_entry_actions.h"
 
 #include "gated_home_relay.h"
 
+#include "analytics/analytics_context_provider.h"
 #include "navigation/navigator.h"
+#include "navigation/route_definition.h"
 #include "navigation/route_extras.h"
+#include "navigation/route_page.h"
+#include "services/service_registry.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vq;
@@ -108,6 +114,24 @@ private Q_SLOTS:
         QTest::qWait(0);
         QCOMPARE(rig.relay.stops, 0);
         QVERIFY(rig.navigator.pushed.isEmpty());
+    }
+
+    // The main screen's route: inside the home shell, shown without a page transition, and
+    // counted as the screen "copilot_home".
+    void mainScreenRoute()
+    {
+        ServiceRegistry services;
+        RouteContext context{services};
+        const RouteDefinitions routes = copilotRoutes(context);
+        const auto main = std::find_if(routes.begin(), routes.end(),
+                                       [](const RouteDefinition &route) { return route.path == QLatin1String("/copilot"); });
+        QVERIFY(main != routes.end());
+        QVERIFY(main->inShell);
+        PushRecorder navigator;
+        const std::unique_ptr<RoutePage> page = main->build(navigator, RouteState{RouteLocation::parse(QStringLiteral("/copilot")), {}});
+        QVERIFY(page);
+        QCOMPARE(page->transition(), RoutePage::Transition::NoTransition);
+        QCOMPARE(AnalyticsContextProvider::screenForRoute(QStringLiteral("/copilot")).value_or(QString()), QStringLiteral("copilot_home"));
     }
 };
 

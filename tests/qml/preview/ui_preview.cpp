@@ -134,8 +134,8 @@ int main(int argc, char **argv)
                                                              "relay: relaying to the phone; relay-download: with the download popover open."),
                                               QStringLiteral("dialog"));
     const QCommandLineOption copilotOption(QStringLiteral("copilot"),
-                                           QStringLiteral("Open a copilot dialog or sheet over the location: in-session, tier, language, "
-                                                          "translation, resume, microphone, edge, prompts, prompts-empty, prompt-edit, hotwords, jd, preflight."),
+                                           QStringLiteral("Open a copilot dialog or sheet over the location: in-session, in-session-prompts, tier, language, language-failed, "
+                                                          "translation, resume, microphone, edge, edge-busy, prompts, prompts-empty, prompt-edit, hotwords, jd, preflight."),
                                            QStringLiteral("name"));
     const QCommandLineOption homeNoticeOption(QStringLiteral("home-notice"),
                                               QStringLiteral("On / (signed in): the announcement and an update ready to install (optional) "
@@ -383,9 +383,15 @@ int main(int argc, char **argv)
         copilot.setLatency(QStringLiteral("fra1"), 156);
         copilot.setLatency(QStringLiteral("usw1"), 238);
         copilot.setLatency(QStringLiteral("fra2"), -1);
+        const QString name = parser.value(copilotOption);
+        if (name == QLatin1String("language-failed")) {
+            copilot.failLanguages();
+        }
         copilot.start();
         copilot.selectFirstResume();
-        const QString name = parser.value(copilotOption);
+        if (name == QLatin1String("edge-busy")) {
+            copilot.holdEdgeNodes();
+        }
         if (name != QLatin1String("prompts-empty")) {
             copilot.addPrompt(QStringLiteral("简短回答"), QStringLiteral("回答简短一些，每个要点一句话，先说结论再补充细节。"));
             copilot.addPrompt(QStringLiteral("口语化"), QStringLiteral("用口语化的表达，避免书面语。"));
@@ -399,6 +405,11 @@ int main(int argc, char **argv)
             {QStringLiteral("microphone"), QStringLiteral("MicrophonePermissionDialog { id: shown }")},
             {QStringLiteral("edge"), QStringLiteral("EdgeNodePicker { id: shown; viewModel: root.vm }")},
             {QStringLiteral("prompts"), QStringLiteral("AnswerPromptEditor { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("in-session-prompts"), QStringLiteral("Item { id: shown; anchors.fill: parent; "
+                                                                  "function open() { sheet.open(); sheet.showPromptList() } "
+                                                                  "InSessionSettingsSheet { id: sheet; viewModel: root.vm } }")},
+            {QStringLiteral("language-failed"), QStringLiteral("LanguagePicker { id: shown; viewModel: root.vm }")},
+            {QStringLiteral("edge-busy"), QStringLiteral("EdgeNodePicker { id: shown; viewModel: root.vm }")},
             {QStringLiteral("prompts-empty"), QStringLiteral("Item { id: shown; anchors.fill: parent; "
                                                              "function open() { sheet.open(); sheet.showPromptList() } "
                                                              "InSessionSettingsSheet { id: sheet; viewModel: root.vm } }")},

@@ -16,8 +16,13 @@ CopilotRig *freshRig(std::unique_ptr<CopilotRig> &slot)
 class PagedJdRepository final : public JdAnalysisRepository
 {
 public:
+    explicit PagedJdRepository(Gate &gate)
+        : m_gate(gate)
+    {
+    }
     QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override
     {
+        co_await m_gate.pass();
         if (page == 1) {
             co_return Result<JdAnalysisAttemptList>::ok({{{10, JdAnalysisAttemptStatus::queued, QStringLiteral("数据平台工程师")},
                                                           {11, JdAnalysisAttemptStatus::succeeded, QStringLiteral("后端开发工程师（支付方向）")},
@@ -26,6 +31,31 @@ public:
         }
         co_return Result<JdAnalysisAttemptList>::ok({{{13, JdAnalysisAttemptStatus::succeeded, QStringLiteral("Senior iOS Engineer")}}, 2});
     }
+
+private:
+    Gate &m_gate;
+};
+
+// One page of analyses that are queued, running, failed or abandoned.
+class UnfinishedJdRepository final : public JdAnalysisRepository
+{
+public:
+    explicit UnfinishedJdRepository(Gate &gate)
+        : m_gate(gate)
+    {
+    }
+    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int) override
+    {
+        co_await m_gate.pass();
+        co_return Result<JdAnalysisAttemptList>::ok({{{20, JdAnalysisAttemptStatus::queued, QStringLiteral("数据平台工程师")},
+                                                      {21, JdAnalysisAttemptStatus::running, QStringLiteral("运维开发")},
+                                                      {22, JdAnalysisAttemptStatus::failed, QStringLiteral("测试开发")},
+                                                      {23, JdAnalysisAttemptStatus::abandoned, QStringLiteral("产品经理")}},
+                                                     1});
+    }
+
+private:
+    Gate &m_gate;
 };
 
 } // namespace
@@ -36,7 +66,12 @@ CopilotFixture::CopilotFixture(QObject *parent)
     freshRig(m_rig);
 }
 
-CopilotFixture::~CopilotFixture() = default;
+CopilotFixture::~CopilotFixture()
+{
+    // A load still held resumes (and finds its selector gone) before the repositories go.
+    m_jdGate.open();
+    m_latencyGate.open();
+}
 
 void CopilotFixture::start()
 {
@@ -77,6 +112,16 @@ void CopilotFixture::failModelTiers()
     };
 }
 
+void CopilotFixture::holdLanguages()
+{
+    m_rig->repository.languagesGate.close();
+}
+
+void CopilotFixture::releaseLanguages()
+{
+    m_rig->repository.languagesGate.open();
+}
+
 void CopilotFixture::setEdgeNodes(const QStringList &nodes)
 {
     QList<InterviewEdgeNode> list;
@@ -107,6 +152,17 @@ void CopilotFixture::setMainLatency(int milliseconds)
                                          milliseconds < 0 ? std::nullopt : std::optional<qint64>(milliseconds));
 }
 
+void CopilotFixture::holdLatency(const QString &nodeId)
+{
+    m_latencyGate.close();
+    m_rig->probe->gateByHost.insert(nodeId + QStringLiteral(".edge.test"), &m_latencyGate);
+}
+
+void CopilotFixture::releaseLatencies()
+{
+    m_latencyGate.open();
+}
+
 void CopilotFixture::setResumes(int pages, int perPage)
 {
     m_rig->repository.resumes = [pages, perPage](int page) {
@@ -132,6 +188,16 @@ void CopilotFixture::setHotwords(const QStringList &texts)
     };
 }
 
+void CopilotFixture::holdGeneration()
+{
+    m_rig->repository.generateGate.close();
+}
+
+void CopilotFixture::releaseGeneration()
+{
+    m_rig->repository.generateGate.open();
+}
+
 void CopilotFixture::selectFirstResume()
 {
     if (!m_rig->vm->resumes().isEmpty()) {
@@ -147,13 +213,56 @@ void CopilotFixture::addPrompt(const QString &name, const QString &description)
 InterviewJdSelector *CopilotFixture::jdSelector(int currentId)
 {
     if (!m_jd) {
-        m_jd = std::make_unique<PagedJdRepository>();
+        m_jd = std::make_unique<PagedJdRepository>(m_jdGate);
     }
     std::optional<InterviewJdAttachment> current;
     if (currentId != 0) {
         current = InterviewJdAttachment{currentId, QStringLiteral("已归档的 JD")};
     }
     return new InterviewJdSelector(*m_jd, current, this);
+}
+
+InterviewJdSelector *CopilotFixture::unfinishedJdSelector()
+{
+    if (!m_unfinishedJd) {
+        m_unfinishedJd = std::make_unique<UnfinishedJdRepository>(m_jdGate);
+    }
+    return new InterviewJdSelector(*m_unfinishedJd, std::nullopt, this);
+}
+
+void CopilotFixture::holdJd()
+{
+    m_jdGate.close();
+}
+
+void CopilotFixture::releaseJd()
+{
+    m_jdGate.open();
+}
+
+void CopilotFixture::failWrites(const QString &key)
+{
+    m_rig->scripted.failWritesOf = key;
+}
+
+void CopilotFixture::holdEdgeNodes()
+{
+    m_rig->repository.edgeNodesGate.close();
+}
+
+void CopilotFixture::releaseEdgeNodes()
+{
+    m_rig->repository.edgeNodesGate.open();
+}
+
+int CopilotFixture::edgeNodeCalls() const
+{
+    return m_rig->repository.edgeNodeCalls;
+}
+
+QString CopilotFixture::showTranslationName() const
+{
+    return toText(m_rig->vm->showTranslation());
 }
 
 int CopilotFixture::sentSettingsCount() const

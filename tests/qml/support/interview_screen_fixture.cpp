@@ -73,4 +73,9 @@ void InterviewScreenFixture::scriptMidInterview(bool zh)
     m_rig->copilot.vm->setCurrentQuestionIndex(2);
 }
 
+QStringList InterviewScreenFixture::errorToasts() const
+{
+    return m_rig->notifications.errorToasts;
+}
+
 } // namespace vq::test

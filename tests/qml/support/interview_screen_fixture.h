@@ -33,6 +33,8 @@ public:
     Q_INVOKABLE void setAutoJump(bool enabled);
     // A mid-interview session: questions (the last with a long answer still streaming) and transcript.
     Q_INVOKABLE void scriptMidInterview(bool zh);
+    // The error toasts the screen has shown, oldest first.
+    Q_INVOKABLE QStringList errorToasts() const;
 
 private:
     std::unique_ptr<InterviewScreenRig> m_rig;

@@ -7,6 +7,8 @@ import Velmotin.Core
 // The settings sheet of the live screens: a white panel from the bottom edge on compact and medium
 // windows (with a drag handle), a floating panel at most `maxPanelWidth` wide on expanded ones.
 // Header with the accent icon tile, title and close button; the children scroll; the footer stays.
+// Closed by a tap outside, Escape, the close button, or a downward drag of the handle and header
+// (the panel follows the finger; a short drag springs back).
 Popup {
     id: root
 
@@ -24,6 +26,9 @@ Popup {
     readonly property real windowHeight: root.parent ? root.parent.height : 0
     readonly property bool expanded: AppLayout.usesExpandedContent(windowWidth)
     readonly property real verticalMargin: AppLayout.isCompact(windowWidth) ? 8 : 24
+    // How far the panel follows a downward drag of its top, and how far it must go to close.
+    readonly property real dragOffset: grabber.active ? Math.max(0, grabber.translation.y) : 0
+    readonly property real dragCloseDistance: Math.min(120, root.height / 4)
 
     parent: T.Overlay.overlay
     // Takes the keyboard focus while open; Escape closes it.
@@ -35,7 +40,7 @@ Popup {
     width: AppLayout.sheetWidth(windowWidth, windowHeight, maxPanelWidth)
     height: Math.min(AppLayout.sheetMaxHeight(windowWidth, windowHeight), panel.implicitHeight)
     x: (windowWidth - width) / 2
-    y: expanded ? (windowHeight - height) / 2 : windowHeight - height
+    y: (expanded ? (windowHeight - height) / 2 : windowHeight - height) + dragOffset
 
     background: Rectangle {
         color: AppTheme.white
@@ -55,6 +60,27 @@ Popup {
         id: panel
 
         implicitHeight: handle.height + header.height + 1 + scroller.implicitHeight + 1 + footerSlot.height
+
+        // The handle and the header are where the panel is dragged down; the list below scrolls.
+        Item {
+            objectName: "sheet-drag-area"
+            width: parent.width
+            height: handle.height + header.height
+            DragHandler {
+                id: grabber
+                // The distance of the drag under way, kept for the moment it ends.
+                property real draggedY: 0
+                target: null
+                xAxis.enabled: false
+                onTranslationChanged: if (active) draggedY = translation.y
+                onActiveChanged: {
+                    if (active)
+                        draggedY = 0
+                    else if (draggedY >= root.dragCloseDistance)
+                        root.close()
+                }
+            }
+        }
 
         Column {
             anchors.fill: parent

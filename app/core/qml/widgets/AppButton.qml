@@ -21,6 +21,9 @@ T.AbstractButton {
     property string trailingIcon
     property bool fullWidth: false
     property bool loading: false
+    // A small spinner in place of the leading icon, the label kept (the button stays as it is
+    // otherwise: disable it through `hasAction` when it should not be pressed meanwhile).
+    property bool iconLoading: false
     property bool compact: false
     // Whether the button has a press action; without one it is disabled.
     property bool hasAction: true
@@ -83,10 +86,18 @@ T.AbstractButton {
             visible: !root.loading
 
             AppIcon {
+                objectName: "button-icon"
                 name: root.icon.name
                 color: root.foregroundColor
                 size: 18
-                visible: root.icon.name !== ""
+                visible: root.icon.name !== "" && !root.iconLoading
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Spinner {
+                objectName: "button-icon-spinner"
+                visible: root.iconLoading
+                color: root.foregroundColor
+                size: 16
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
@@ -95,7 +106,7 @@ T.AbstractButton {
                 font: AppTheme.fixedFont(16, 500)
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                width: Math.min(implicitWidth, root.width - 16 - (root.icon.name !== "" ? 26 : 0) - (root.trailingIcon !== "" ? 26 : 0))
+                width: Math.min(implicitWidth, root.width - 16 - (root.icon.name !== "" || root.iconLoading ? 26 : 0) - (root.trailingIcon !== "" ? 26 : 0))
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.ignored: true
             }

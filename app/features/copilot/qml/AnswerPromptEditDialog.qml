@@ -29,7 +29,7 @@ AdaptiveAppDialog {
     readonly property bool creating: root.editedId === ""
 
     title: root.creating ? L.t("新建提示词", "New prompt") : L.t("编辑回答提示词", "Edit answer prompt")
-    icon: "document"
+    icon: "article"
     maxWidth: 560
     maxHeight: 760
     showCloseButton: !root.saving

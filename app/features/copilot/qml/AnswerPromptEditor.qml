@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Velmotin.Core
 import Velmotin.Copilot
 
@@ -79,17 +80,25 @@ Item {
         id: dialog
         objectName: "prompt-list-dialog"
         title: L.t("回答提示词", "Answer prompts")
-        icon: "document"
+        icon: "list"
         maxWidth: 640
         maxHeight: 760
         scrollable: false
         readonly property real windowHeight: parent ? parent.height : 0
+        // The list as it was when the dialog opened; the page follows the view model instead.
+        property var shownPrompts: []
+        property bool shownDefaultCurrent: true
+        onAboutToShow: {
+            dialog.shownPrompts = bridge.prompts
+            dialog.shownDefaultCurrent = bridge.currentPrompt.id === undefined
+        }
         onClosed: root.listClosed()
 
         actions: [
             AppButton {
                 objectName: "prompt-list-new"
                 label: L.t("新建提示词", "New prompt")
+                icon.name: "add"
                 compact: true
                 onClicked: root.openEditor("", "", "")
             },
@@ -106,7 +115,8 @@ Item {
             objectName: "prompt-list"
             width: parent.width
             height: Math.max(220, Math.min(460, dialog.windowHeight - 260))
-            bridge: bridge
+            promptRows: dialog.shownPrompts
+            defaultCurrent: dialog.shownDefaultCurrent
             onSelectRequested: (id) => bridge.selectPrompt(id)
             onEditRequested: (id, name, description) => root.openEditor(id, name, description)
             onDeleteRequested: (id) => root.confirmDelete(id)
@@ -122,9 +132,12 @@ Item {
         barActions: [
             AppIconButton {
                 objectName: "prompt-page-new"
-                iconName: "document"
+                iconName: "add"
                 iconColor: AppTheme.ink
                 Accessible.name: L.t("新建提示词", "New prompt")
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.delay: 500
+                ToolTip.text: L.t("新建提示词", "New prompt")
                 onClicked: root.openEditor("", "", "")
             }
         ]
@@ -133,7 +146,9 @@ Item {
             objectName: "prompt-list"
             anchors.fill: parent
             anchors.margins: 12
-            bridge: bridge
+            promptRows: bridge.prompts
+            defaultCurrent: bridge.currentPrompt.id === undefined
+            cardMenus: true
             onSelectRequested: (id) => bridge.selectPrompt(id)
             onEditRequested: (id, name, description) => root.openEditor(id, name, description)
             onDeleteRequested: (id) => root.confirmDelete(id)

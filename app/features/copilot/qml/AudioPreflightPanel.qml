@@ -51,7 +51,7 @@ Rectangle {
                 height: 40
                 radius: 10
                 color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.1)
-                AppIcon { anchors.centerIn: parent; name: "sync"; size: 20; color: AppTheme.accent }
+                AppIcon { anchors.centerIn: parent; name: "graphic_eq"; size: 20; color: AppTheme.accent }
             }
             Column {
                 width: parent.width - 52
@@ -123,7 +123,7 @@ Rectangle {
             width: parent.width
             fullWidth: true
             label: root.permissionsGranted ? "检测音频" : "请求权限并检测"
-            icon.name: root.permissionsGranted ? "sync" : "shield"
+            icon.name: root.permissionsGranted ? "graphic_eq" : "privacy"
             onClicked: root.permissionsGranted ? root.startCheck() : root.requestPermissions()
         }
     }

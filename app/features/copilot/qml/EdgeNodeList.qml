@@ -66,7 +66,8 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     label: L.t("重新测速", "Test again")
-                    icon.name: bridge.edgeBusy ? "" : "sync"
+                    icon.name: "sync"
+                    iconLoading: bridge.edgeBusy
                     variant: AppButton.Variant.Secondary
                     compact: true
                     hasAction: !bridge.edgeBusy
@@ -78,7 +79,7 @@ Item {
                 objectName: "edge-node-main"
                 badgeName: "edge-latency-main"
                 width: parent.width
-                leadingIcon: "settings"
+                leadingIcon: "building"
                 title: L.t("北京", "Beijing")
                 subtitle: bridge.billingRateText(bridge.mainPointsPerMinute, bridge.rateIncludesTranslation, L.zh)
                 phase: bridge.mainNode.phase ?? 0
@@ -103,7 +104,7 @@ Item {
                     objectName: "edge-node-" + node.modelData.id + "-" + node.modelData.region
                     badgeName: "edge-latency-" + node.modelData.id + "-" + node.modelData.region
                     width: column.width
-                    leadingIcon: "language"
+                    leadingIcon: "cloud"
                     title: bridge.regionDisplayName(node.modelData.region, L.zh)
                     subtitle: {
                         const rate = bridge.billingRateText(bridge.edgePointsPerMinute, bridge.rateIncludesTranslation, L.zh)

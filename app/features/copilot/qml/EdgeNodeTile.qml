@@ -8,7 +8,7 @@ import Velmotin.Core
 T.ItemDelegate {
     id: root
 
-    property string leadingIcon: "settings"
+    property string leadingIcon: "cloud"
     property string title
     property string subtitle
     property int phase: 0
@@ -48,6 +48,7 @@ T.ItemDelegate {
         anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         AppIcon {
+            objectName: "edge-node-icon"
             anchors.centerIn: parent
             name: root.leadingIcon
             size: 20
@@ -93,7 +94,7 @@ T.ItemDelegate {
     AppIcon {
         id: mark
         objectName: "edge-node-mark"
-        name: root.selected ? "check_circle" : (root.enabled ? "" : "lock")
+        name: root.selected ? "check_circle" : (root.enabled ? "" : "lock_clock")
         width: 20
         size: 20
         color: root.selected ? AppTheme.accent : AppTheme.mutedText

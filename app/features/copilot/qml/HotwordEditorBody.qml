@@ -175,9 +175,9 @@ Item {
                 objectName: "hotword-generate"
                 width: hotwordActions.stacked ? hotwordActions.width : (hotwordActions.width - 8) / 2
                 label: L.t("根据简历生成", "Generate from resume")
-                icon.name: "bolt"
+                icon.name: "auto_awesome"
                 variant: AppButton.Variant.Secondary
-                loading: root.bridge !== null && root.bridge.hotwordsGenerating
+                iconLoading: root.bridge !== null && root.bridge.hotwordsGenerating
                 hasAction: !root.busy
                 onClicked: root.generate()
             }

@@ -8,6 +8,8 @@ import Velmotin.Copilot
 // view model at once, which stores it and tells a running session where the service accepts it.
 //
 // The live screen: `InSessionSettingsSheet { viewModel: vm }` then open(); `closed` when it is gone.
+// Failed saves and deletes come out as `errorToast(text)`, which the screen hands to the
+// notification manager; a failed selection is the sheet's own snack bar.
 Item {
     id: root
     objectName: "in-session-settings"
@@ -16,6 +18,7 @@ Item {
     readonly property bool opened: sheet.opened
 
     signal closed()
+    signal errorToast(string text)
 
     function open() { sheet.open() }
     function close() { sheet.close() }
@@ -32,7 +35,7 @@ Item {
                 else
                     promptList.close()
             } else if (operation === "remove" && !ok) {
-                snack.show(L.t("提示词删除失败，请重试", "Failed to delete the prompt. Try again."), true)
+                root.errorToast(L.t("提示词删除失败，请重试", "Failed to delete the prompt. Try again."))
             }
         }
     }
@@ -60,13 +63,14 @@ Item {
             id: tierRow
             objectName: "in-session-tier"
             width: parent.width
-            leadingIcon: "bolt"
+            leadingIcon: "speed"
             title: bridge.tierLoaded ? bridge.currentTier.label : L.t("回答模型加载中", "Loading answer models")
             subtitle: bridge.tierLoaded ? bridge.currentTier.description : ""
             subtitleLines: 1
             onChosen: tierPicker.open()
             background: Rectangle { radius: 12; color: AppTheme.white; border.width: 1; border.color: AppTheme.border }
             Rectangle {
+                objectName: "in-session-tier-pill"
                 visible: bridge.tierLoaded && bridge.currentTier.shortLabel !== ""
                 width: shortLabel.implicitWidth + 16
                 height: 22
@@ -87,7 +91,7 @@ Item {
             objectName: "in-session-knowledge-base"
             width: parent.width
             accentColor: "#15803D"
-            iconName: "verified"
+            iconName: on ? "psychology_filled" : "psychology"
             on: root.viewModel ? root.viewModel.knowledgeBaseEnabled : false
             label: on ? L.t("知识库已启用", "KB Enabled") : L.t("知识库未启用", "KB Disabled")
             onToggled: root.viewModel.knowledgeBaseEnabled = !on
@@ -97,7 +101,7 @@ Item {
         SwitchOption {
             objectName: "in-session-auto-jump"
             width: parent.width
-            iconName: "arrow_forward"
+            iconName: on ? "arrow_circle_right_filled" : "arrow_circle_right"
             on: root.viewModel ? root.viewModel.autoJumpToNewQuestion : false
             label: on ? L.t("自动跳转到新问题", "Auto jump to new question") : L.t("不自动跳转到新问题", "Do not auto jump to new question")
             onToggled: root.viewModel.autoJumpToNewQuestion = !on
@@ -137,6 +141,7 @@ Item {
                 width: parent.width - 24
                 spacing: 8
                 AppIcon {
+                    objectName: "in-session-current-prompt-icon"
                     name: bridge.currentPrompt.name !== undefined ? "check_circle" : "info"
                     size: 18
                     color: bridge.currentPrompt.name !== undefined ? AppTheme.accent : AppTheme.secondaryText
@@ -155,6 +160,7 @@ Item {
                         color: AppTheme.ink
                     }
                     Text {
+                        objectName: "in-session-current-prompt-description"
                         visible: bridge.currentPrompt.description !== undefined
                         width: parent.width
                         text: bridge.currentPrompt.description ?? ""
@@ -201,7 +207,7 @@ Item {
         id: promptList
         objectName: "in-session-prompt-list"
         title: L.t("回答提示词", "Answer prompts")
-        icon: "document"
+        icon: "list"
         maxWidth: 640
         maxHeight: 760
         scrollable: false
@@ -211,6 +217,7 @@ Item {
             AppButton {
                 objectName: "prompt-list-new"
                 label: L.t("新建提示词", "New prompt")
+                icon.name: "add"
                 compact: true
                 onClicked: root.openEditor("", "", "")
             },
@@ -224,6 +231,7 @@ Item {
         ]
 
         Item {
+            objectName: "in-session-prompt-list-box"
             width: parent.width
             height: Math.max(220, Math.min(420, promptList.windowHeight - 260))
 
@@ -279,7 +287,7 @@ Item {
         id: editor
         viewModel: root.viewModel
         limits: false
-        onFailed: (message) => snack.show(message, true)
+        onFailed: (message) => root.errorToast(message)
     }
 
     ConfirmDialog {

@@ -189,6 +189,7 @@ FocusScope {
     InSessionSettingsSheet {
         id: settingsSheet
         viewModel: root.st.viewModel
+        onErrorToast: (text) => root.st.showErrorToast(text)
     }
 
     AdaptiveAppDialog {

@@ -129,7 +129,7 @@ AdaptiveAppDialog {
                         required property int index
                         objectName: "jd-row-" + jdRow.index
                         width: rowColumn.width
-                        leadingIcon: "document"
+                        leadingIcon: "work"
                         title: jdRow.modelData.title
                         titleLines: 2
                         subtitle: jdRow.modelData.missing ? L.t("当前 JD 不在已完成列表中", "Current JD is not in the completed list")

@@ -12,8 +12,12 @@ Item {
     property real animatedValue: shownValue
     readonly property real markerX: Math.max(0, Math.min(root.animatedValue * root.width - 1, root.width - 2))
 
+    // The easing of every change, read by the tests.
+    readonly property alias valueAnimation: valueAnimation
+
     Behavior on animatedValue {
         NumberAnimation {
+            id: valueAnimation
             duration: 120
             easing.type: Easing.Bezier
             easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1.0, 1.0]

@@ -6,7 +6,8 @@ import Velmotin.Copilot
 
 // The answer-model picker: one row per tier of the catalog, the current one marked. A tap assigns
 // the tier (also the current one again: a running session is told again) and closes the dialog.
-// Before the tiers have loaded it shows a loading line instead of rows.
+// It needs a loaded tier: without one, open() shows nothing, emits `failed` with the state error
+// and returns false (its callers open it only once the tier is known).
 //
 // Home: `ModelTierPicker { viewModel: vm }` then open(). The in-session sheet sets
 // `listCeiling: 360` for its fixed-height list with dividers.
@@ -19,11 +20,12 @@ AdaptiveAppDialog {
     property real listCeiling: 0
 
     signal tierChosen(string tierId)
+    signal failed(string message)
 
     readonly property real windowHeight: parent ? parent.height : 0
 
     title: "回答模型"
-    icon: "bolt"
+    icon: "auto_awesome"
     maxWidth: 560
     maxHeight: 760
     scrollable: root.listCeiling === 0
@@ -32,10 +34,15 @@ AdaptiveAppDialog {
 
     // The catalog and the current tier as they were when the dialog opened.
     property var shownTiers: []
-    property bool shownLoaded: false
-    onAboutToShow: {
-        root.shownTiers = bridge.tiers
-        root.shownLoaded = bridge.tierLoaded
+    onAboutToShow: root.shownTiers = bridge.tiers
+
+    function open(): bool {
+        if (!bridge.tierLoaded) {
+            root.failed("Interview model tier has not been loaded")
+            return false
+        }
+        root.visible = true
+        return true
     }
 
     function choose(tierId: string) {
@@ -44,52 +51,34 @@ AdaptiveAppDialog {
         root.tierChosen(tierId)
     }
 
-    Column {
+    ListView {
+        id: list
+        objectName: "model-tier-list"
         width: parent.width
-
-        Text {
-            objectName: "model-tier-loading"
-            visible: !root.shownLoaded
-            width: parent.width
-            height: 80
-            text: L.t("回答模型加载中，请稍后再试", "Answer models are loading. Try again shortly.")
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyMedium
-            color: AppTheme.secondaryText
-        }
-
-        ListView {
-            id: list
-            objectName: "model-tier-list"
-            visible: root.shownLoaded
-            width: parent.width
-            height: root.listCeiling > 0
-                    ? Math.max(220, Math.min(root.listCeiling, root.windowHeight - 260))
-                    : contentHeight
-            interactive: root.listCeiling > 0
-            clip: true
-            model: root.shownTiers
-            delegate: Column {
-                id: tierRow
-                required property var modelData
-                required property int index
-                width: list.width
-                ChoiceRow {
-                    objectName: "model-tier-" + tierRow.modelData.id
-                    width: parent.width
-                    title: tierRow.modelData.label
-                    subtitle: tierRow.modelData.description
-                    current: tierRow.modelData.current
-                    onChosen: root.choose(tierRow.modelData.id)
-                }
-                Rectangle {
-                    visible: tierRow.index < list.count - 1
-                    width: parent.width
-                    height: 1
-                    color: AppTheme.border
-                }
+        height: root.listCeiling > 0
+                ? Math.max(220, Math.min(root.listCeiling, root.windowHeight - 260))
+                : contentHeight
+        interactive: root.listCeiling > 0
+        clip: true
+        model: root.shownTiers
+        delegate: Column {
+            id: tierRow
+            required property var modelData
+            required property int index
+            width: list.width
+            ChoiceRow {
+                objectName: "model-tier-" + tierRow.modelData.id
+                width: parent.width
+                title: tierRow.modelData.label
+                subtitle: tierRow.modelData.description
+                current: tierRow.modelData.current
+                onChosen: root.choose(tierRow.modelData.id)
+            }
+            Rectangle {
+                visible: tierRow.index < list.count - 1
+                width: parent.width
+                height: 1
+                color: AppTheme.border
             }
         }
     }

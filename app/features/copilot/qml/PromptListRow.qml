@@ -1,15 +1,18 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmotin.Core
 
-// One answer prompt in a list: check or article tile, name and content, edit and delete buttons.
+// One answer prompt in a list: check or article tile, name and content, then edit and delete as
+// two icon buttons or, with `menu` (the page form's cards), behind one menu button.
 T.ItemDelegate {
     id: root
 
     property string name
     property string description
     property bool current: false
+    property bool menu: false
 
     signal chosen()
     signal editRequested()
@@ -43,7 +46,7 @@ T.ItemDelegate {
         anchors.verticalCenter: parent.verticalCenter
         AppIcon {
             anchors.centerIn: parent
-            name: root.current ? "check_circle" : "document"
+            name: root.current ? "check_circle" : "article"
             size: 18
             color: root.current ? AppTheme.accent : AppTheme.secondaryText
         }
@@ -81,16 +84,48 @@ T.ItemDelegate {
         spacing: 4
         AppIconButton {
             objectName: "prompt-edit"
-            iconName: "text_size"
+            visible: !root.menu
+            iconName: "edit"
             Accessible.name: L.t("编辑回答提示词", "Edit answer prompt")
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
+            ToolTip.text: L.t("编辑回答提示词", "Edit answer prompt")
             onClicked: root.editRequested()
         }
         AppIconButton {
             objectName: "prompt-delete"
+            visible: !root.menu
             iconName: "delete"
             iconColor: AppTheme.error
             Accessible.name: L.t("删除", "Delete")
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
+            ToolTip.text: L.t("删除", "Delete")
             onClicked: root.deleteRequested()
+        }
+        AppIconButton {
+            id: menuButton
+            objectName: "prompt-menu-button"
+            visible: root.menu
+            iconName: "more_vert"
+            Accessible.name: L.t("更多操作", "More actions")
+            onClicked: actions.open()
+
+            Menu {
+                id: actions
+                objectName: "prompt-menu"
+                y: menuButton.height
+                MenuItem {
+                    objectName: "prompt-menu-edit"
+                    text: L.t("编辑回答提示词", "Edit answer prompt")
+                    onTriggered: root.editRequested()
+                }
+                MenuItem {
+                    objectName: "prompt-menu-delete"
+                    text: L.t("删除", "Delete")
+                    onTriggered: root.deleteRequested()
+                }
+            }
         }
     }
 }

@@ -16,6 +16,34 @@ Item {
     property bool showCounter: false
     property string accessibleName
     readonly property alias field: area
+    // Characters as the user sees them: Unicode code points, so an emoji (a surrogate pair in
+    // the text) counts once, as the view model's limits count.
+    readonly property int characterCount: root.codePoints(area.text)
+
+    function codePoints(text: string): int {
+        let count = 0
+        for (let i = 0; i < text.length; ++i) {
+            const unit = text.charCodeAt(i)
+            // A low surrogate that follows a high one completes the same character.
+            if (unit >= 0xDC00 && unit <= 0xDFFF && i > 0) {
+                const before = text.charCodeAt(i - 1)
+                if (before >= 0xD800 && before <= 0xDBFF)
+                    continue
+            }
+            ++count
+        }
+        return count
+    }
+    // The first `limit` code points of `text`, never ending inside a surrogate pair.
+    function firstCodePoints(text: string, limit: int): string {
+        let units = 0
+        for (let kept = 0; kept < limit && units < text.length; ++kept) {
+            const unit = text.charCodeAt(units)
+            const next = units + 1 < text.length ? text.charCodeAt(units + 1) : 0
+            units += (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) ? 2 : 1
+        }
+        return text.substring(0, units)
+    }
 
     readonly property real lineHeight: fontMetrics.lineSpacing
     implicitHeight: Math.min(Math.max(area.implicitHeight, root.minLines * root.lineHeight + 20), root.lines * root.lineHeight + 20)
@@ -60,10 +88,12 @@ Item {
                 Keys.onReturnPressed: (event) => { event.accepted = root.lines <= 1 }
                 Keys.onEnterPressed: (event) => { event.accepted = root.lines <= 1 }
                 onTextChanged: {
-                    if (root.maxLength > 0 && area.length > root.maxLength) {
+                    // Counted here: the count's own binding may not have seen this change yet.
+                    if (root.maxLength > 0 && root.codePoints(area.text) > root.maxLength) {
                         const cursor = area.cursorPosition
-                        area.text = area.text.substring(0, root.maxLength)
-                        area.cursorPosition = Math.min(cursor, root.maxLength)
+                        const kept = root.firstCodePoints(area.text, root.maxLength)
+                        area.text = kept
+                        area.cursorPosition = Math.min(cursor, kept.length)
                     }
                 }
             }
@@ -77,7 +107,7 @@ Item {
         anchors.bottom: parent.bottom
         height: visible ? 18 : 0
         verticalAlignment: Text.AlignBottom
-        text: area.length + "/" + root.maxLength
+        text: root.characterCount + "/" + root.maxLength
         font: AppTheme.fixedFont(12)
         color: AppTheme.secondaryText
     }

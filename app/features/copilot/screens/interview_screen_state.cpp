@@ -393,6 +393,11 @@ bool InterviewScreenState::sendDraft()
     return outcome != Cooldown;
 }
 
+void InterviewScreenState::showErrorToast(const QString &text)
+{
+    m_services.notifications.showErrorToast(text);
+}
+
 void InterviewScreenState::copyLine(const QString &text)
 {
     if (m_services.copyText) {

@@ -101,6 +101,8 @@ public:
     // The desktop input bar: true when the question was sent.
     Q_INVOKABLE bool submitQuestion(const QString &text) { return sendQuestion(text) == Sent; }
     Q_INVOKABLE void copyLine(const QString &text);
+    // A failure of the settings sheet, shown as an error toast.
+    Q_INVOKABLE void showErrorToast(const QString &text);
     // A row picked in the desktop question column or the phone list / pager.
     Q_INVOKABLE void selectQuestionIndex(int index);
     // The balance-exhausted dialog closed; `buy` when "购买点数" was chosen.

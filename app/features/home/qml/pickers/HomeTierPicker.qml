@@ -21,5 +21,7 @@ Item {
         viewModel: root.copilot
         listCeiling: 0
         onClosed: Qt.callLater(root.closed)
+        // No tier yet: no dialog either, so nothing else would close this.
+        onFailed: Qt.callLater(root.closed)
     }
 }
