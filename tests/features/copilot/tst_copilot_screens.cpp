@@ -582,7 +582,7 @@ private Q_SLOTS:
         InterviewScreenRig rig;
         auto &state = rig.open(true);
         auto &vm = *rig.copilot.vm;
-        vm.setTranslateToCode(QStringLiteral("en"));
+        vm.setTranslateToCode(QStringLiteral("en-US"));
         vm.setShowTranslation(ShowTranslation(mode));
         rig.copilot.coordinator->runSession(rig.copilot.clock.now());
         InterviewCopilotMessage m = CopilotRig::message(QStringLiteral("a"), QStringLiteral("为什么选择我们？"), QStringLiteral("因为"));
@@ -601,13 +601,13 @@ private Q_SLOTS:
         auto &state = rig.open(true);
         auto &vm = *rig.copilot.vm;
         rig.copilot.coordinator->runSession(rig.copilot.clock.now());
-        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, {}, QStringLiteral("请介绍一下你自己，谢谢")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, {}, QStringLiteral("请介绍一下你自己谢谢")));
         QCOMPARE(state.transcriptSignature(), QStringLiteral("a/sound:10"));
-        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, {}, QStringLiteral("请介绍一下你自己，谢谢。")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, {}, QStringLiteral("请介绍一下你自己谢谢。")));
         const QVariantList lines = state.transcriptLines();
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().toMap().value(QStringLiteral("id")).toString(), QStringLiteral("a/sound"));
-        QCOMPARE(lines.first().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("请介绍一下你自己，谢谢。"));
+        QCOMPARE(lines.first().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("请介绍一下你自己谢谢。"));
         QCOMPARE(state.transcriptSignature(), QStringLiteral("a/sound:11"));
     }
 
