@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Velmotin.Core
 import Velmotin.Copilot
@@ -19,6 +20,20 @@ Item {
         id: screenComponent
         InterviewScreen { }
     }
+    Component {
+        id: topBarComponent
+        CopilotPhoneTopBar { width: 390 }
+    }
+    Component {
+        id: transcriptSheetComponent
+        CopilotTranscriptSheet { }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy { }
+    }
+    // Tooltips open on the window's overlay.
+    readonly property Item overlay: T.Overlay.overlay
 
     TestCase {
     id: testCase
@@ -26,11 +41,44 @@ Item {
     name: "InterviewScreen"
     when: windowShown
 
+    // The screen of the running test: destroyed in cleanup(), before its fixture, so that its
+    // closing steps still find the screen state.
+    property var screen: null
+
     function open(w: int, h: int): var {
         const fixture = createTemporaryObject(fixtureComponent, window)
-        const screen = createTemporaryObject(screenComponent, window, { screenState: fixture.screenState, width: w, height: h })
-        verify(screen)
-        return { fixture: fixture, screen: screen }
+        testCase.screen = screenComponent.createObject(window, { screenState: fixture.screenState, width: w, height: h })
+        verify(testCase.screen)
+        return { fixture: fixture, screen: testCase.screen }
+    }
+
+    function cleanup(): void {
+        if (testCase.screen) {
+            testCase.screen.destroy()
+            testCase.screen = null
+            wait(0)
+        }
+    }
+
+    // A visible text `text` anywhere under `item`.
+    function visibleText(item: Item, text: string): var {
+        if (!item || !item.visible) {
+            return null
+        }
+        if (item.text === text) {
+            return item
+        }
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = visibleText(item.children[i], text)
+            if (found) {
+                return found
+            }
+        }
+        return null
+    }
+
+    function lastY(list: var): real {
+        return Math.max(list.originY, list.originY + list.contentHeight + list.bottomMargin - list.height)
     }
 
     function find(item: Item, name: string): var {
@@ -77,6 +125,14 @@ Item {
         tryVerify(() => !badge.visible)
         compare(s.screen.screenState.currentIndex, 1)
         verify(find(s.screen, "desktop-input-bar").visible)
+
+        // A selected row never carries the badge, even while its id is still unseen.
+        s.fixture.message("c", "第三个问题", "", "", "")
+        const third = find(s.screen, "desktop-question-row-2")
+        tryVerify(() => findChild(third, "desktop-question-new-badge").visible)
+        s.screen.screenState.viewModel.currentQuestionIndex = 2
+        tryVerify(() => !findChild(third, "desktop-question-new-badge").visible)
+        verify(s.screen.screenState.unseenQuestionIds.indexOf("c") >= 0)
     }
 
     function test_transcriptFollowsTheTail(): void {
@@ -118,8 +174,17 @@ Item {
         s.fixture.setTranscriptionStatus(5) // disconnected
         tryVerify(() => notice.visible)
         verify(!mark.visible)
-        s.fixture.setTranscriptionStatus(4) // restored
+        compare(find(notice, "desktop-transcript-notice-text").text, "连接已断开，请重新开始面试")
+        s.fixture.setTranscriptionStatus(4) // restored: no notice, the green mark again
         tryVerify(() => !notice.visible)
+        verify(mark.visible)
+        s.fixture.setTranscriptionStatus(1) // paused
+        tryCompare(find(notice, "desktop-transcript-notice-text"), "text", "已暂停实时转写，面试仍在计费")
+        verify(!mark.visible)
+        s.fixture.setTranscriptionStatus(0)
+        tryVerify(() => mark.visible && !notice.visible)
+        s.fixture.endSession()
+        tryVerify(() => !mark.visible) // never while not live
     }
 
     function test_phoneBarsAndSheets(): void {
@@ -143,7 +208,7 @@ Item {
         mouseClick(find(s.screen, "phone-question-counter"))
         const questionSheet = find(s.screen, "phone-question-sheet")
         tryVerify(() => questionSheet.opened)
-        questionSheet.chosen(0)
+        mouseClick(find(questionSheet.contentItem, "phone-question-row-0"))
         tryVerify(() => !questionSheet.visible)
         compare(s.screen.screenState.currentIndex, 0)
 
@@ -153,6 +218,256 @@ Item {
         compare(transcriptSheet.subtitle, "2 句")
         transcriptSheet.close()
         verify(find(s.screen, "phone-keyboard").visible)
+    }
+
+    // ---- Phone bars and sheets, by tapping ----
+
+    function test_phoneQuestionSheetRows(): void {
+        const s = open(390, 844)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        s.fixture.message("a", "第一问", "答", "", "")
+        s.fixture.message("b", "第二问", "答", "", "")
+        s.fixture.message("c", "第三问", "", "", "")
+        const counter = find(s.screen, "phone-question-counter-text")
+        tryCompare(counter, "text", "1 / 3")
+        mouseClick(find(s.screen, "phone-question-counter"))
+        const sheet = find(s.screen, "phone-question-sheet")
+        tryVerify(() => sheet.opened)
+        compare(sheet.subtitle, "3 题")
+        // Only the last row is tagged "最新".
+        tryVerify(() => findChild(sheet.contentItem, "phone-question-row-2"))
+        verify(findChild(find(sheet.contentItem, "phone-question-row-2"), "phone-question-latest").visible)
+        verify(!findChild(find(sheet.contentItem, "phone-question-row-1"), "phone-question-latest").visible)
+        verify(!findChild(find(sheet.contentItem, "phone-question-row-0"), "phone-question-latest").visible)
+        verify(visibleText(find(sheet.contentItem, "phone-question-row-2"), "最新"))
+
+        mouseClick(find(sheet.contentItem, "phone-question-row-1"))
+        tryVerify(() => !sheet.visible)
+        compare(s.screen.screenState.currentIndex, 1)
+        tryCompare(counter, "text", "2 / 3")
+    }
+
+    // The current row sits 40 % down the list's visible height when the sheet opens.
+    function test_phoneQuestionSheetShowsTheCurrentRow(): void {
+        const s = open(390, 844)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        for (let i = 0; i < 30; ++i) {
+            s.fixture.message("q" + i, "第 " + (i + 1) + " 个问题：请讲讲你在项目里负责的部分", "答", "", "")
+        }
+        s.screen.screenState.selectQuestionIndex(14)
+        mouseClick(find(s.screen, "phone-question-counter"))
+        const sheet = find(s.screen, "phone-question-sheet")
+        const list = find(sheet.contentItem, "phone-question-list")
+        tryVerify(() => sheet.opened && list.contentHeight > list.height * 2)
+        tryVerify(() => findChild(list, "phone-question-row-14"))
+        const row = find(list, "phone-question-row-14")
+        const expected = 0.4 * (list.height - row.height)
+        tryVerify(() => Math.abs(row.y - list.contentY - expected) < 1.5, "row at " + (row.y - list.contentY) + ", expected " + expected)
+        sheet.close()
+        tryVerify(() => !sheet.visible)
+    }
+
+    function test_phoneStatusLabel_data(): var {
+        return [
+            { tag: "369 wide: no label", width: 369, label: false },
+            { tag: "370 wide: the label", width: 370, label: true },
+        ]
+    }
+    function test_phoneStatusLabel(data: var): void {
+        const s = open(data.width, 844)
+        s.fixture.startSession()
+        const bar = find(s.screen, "phone-top-bar")
+        const label = find(bar, "copilot-status-label")
+        tryCompare(label, "visible", data.label)
+        verify(find(bar, "copilot-status-clock").visible)
+    }
+
+    // While an end is under way the red button shows a spinner and ignores taps.
+    function test_phoneEndButtonWhileEnding(): void {
+        const bar = createTemporaryObject(topBarComponent, window, { live: true, ending: true })
+        const ends = createTemporaryObject(spyComponent, window, { target: bar, signalName: "endRequested" })
+        const end = find(bar, "phone-end")
+        verify(find(bar, "phone-end-spinner").visible)
+        mouseClick(end)
+        end.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(ends.count, 0)
+        bar.ending = false
+        verify(!find(bar, "phone-end-spinner").visible)
+        mouseClick(end)
+        compare(ends.count, 1)
+    }
+
+    // Back and settings name themselves in a tooltip; settings is 2 from the end button.
+    function test_phoneTopBarTooltipsAndGap(): void {
+        const bar = createTemporaryObject(topBarComponent, window, { live: true })
+        const settings = find(bar, "phone-settings")
+        const end = find(bar, "phone-end")
+        const settingsRight = settings.mapToItem(bar, settings.width, 0).x
+        compare(end.mapToItem(bar, 0, 0).x - settingsRight, 2)
+        mouseMove(settings, settings.width / 2, settings.height / 2)
+        tryVerify(() => settings.hovered)
+        tryVerify(() => visibleText(window.overlay, "设置"))
+        mouseMove(find(bar, "phone-back"), 4, 4)
+        tryVerify(() => visibleText(window.overlay, "返回"))
+    }
+
+    // A tapped line offers "send as a question" only while live and when the owner sends lines.
+    function test_phoneTranscriptSheetSendsOnlyWhenItCan(): void {
+        const s = open(390, 844)
+        s.fixture.startSession()
+        s.fixture.message("a", "", "", "请讲讲你的项目经历", "")
+        mouseClick(find(s.screen, "phone-caption-tap"))
+        const sheet = find(s.screen, "phone-transcript-sheet")
+        tryVerify(() => sheet.opened)
+        tryVerify(() => findChild(sheet.contentItem, "phone-transcript-row-0"))
+        mouseClick(find(sheet.contentItem, "phone-transcript-row-0"), 80, 20)
+        const send = find(sheet.contentItem, "phone-transcript-send")
+        tryVerify(() => send.visible)
+        verify(find(sheet.contentItem, "phone-transcript-copy").visible)
+        mouseClick(send)
+        tryVerify(() => !sheet.visible)
+
+        // Not live: copy only.
+        s.fixture.endSession()
+        mouseClick(find(s.screen, "phone-caption-tap"))
+        tryVerify(() => sheet.opened)
+        mouseClick(find(sheet.contentItem, "phone-transcript-row-0"), 80, 20)
+        tryVerify(() => find(sheet.contentItem, "phone-transcript-copy").visible)
+        verify(!find(sheet.contentItem, "phone-transcript-send").visible)
+        sheet.close()
+        tryVerify(() => !sheet.visible)
+
+        // Live, but nobody to send to: copy only.
+        const bare = createTemporaryObject(transcriptSheetComponent, window,
+                                           { live: true, lines: [{ id: "x", text: "一句话", secondaryText: "", speaker: "", firstSeen: "" }] })
+        bare.open()
+        tryVerify(() => bare.opened)
+        tryVerify(() => findChild(bare.contentItem, "phone-transcript-row-0"))
+        mouseClick(find(bare.contentItem, "phone-transcript-row-0"), 80, 20)
+        tryVerify(() => find(bare.contentItem, "phone-transcript-copy").visible)
+        verify(!find(bare.contentItem, "phone-transcript-send").visible)
+        bare.close()
+        tryVerify(() => !bare.visible)
+    }
+
+    // The sheet follows new lines while the user is within 24 of its end.
+    function test_phoneTranscriptSheetFollowsWithin24(): void {
+        const s = open(390, 844)
+        s.fixture.startSession()
+        for (let i = 0; i < 30; ++i) {
+            s.fixture.message("t" + i, "", "", "第 " + i + " 句对话，内容足够长，会换成两行显示在对话记录里。", "")
+        }
+        mouseClick(find(s.screen, "phone-caption-tap"))
+        const sheet = find(s.screen, "phone-transcript-sheet")
+        const list = find(sheet.contentItem, "phone-transcript-list")
+        tryVerify(() => sheet.opened && list.contentHeight > list.height * 2)
+        tryVerify(() => list.atYEnd)
+
+        list.contentY = lastY(list) - 20
+        s.fixture.message("t30", "", "", "新的一句", "")
+        tryVerify(() => list.atYEnd)
+
+        list.contentY = lastY(list) - 40
+        const kept = list.contentY
+        s.fixture.message("t31", "", "", "又一句", "")
+        wait(50)
+        compare(list.contentY, kept)
+        sheet.close()
+        tryVerify(() => !sheet.visible)
+    }
+
+    // ---- Following the tail on the desktop ----
+
+    function transcriptAtTheEnd(s: var): var {
+        for (let i = 0; i < 30; ++i) {
+            s.fixture.message("t" + i, "", "", "这是第 " + i + " 句对话，内容足够长，会换成两行显示在对话记录里。", "")
+        }
+        const list = find(s.screen, "desktop-transcript-list")
+        const follow = find(s.screen, "desktop-transcript-follow")
+        tryVerify(() => list.contentHeight > list.height * 2)
+        tryVerify(() => list.atYEnd && !follow.scrolling)
+        return list
+    }
+
+    function test_transcriptFollowsWithin100_data(): var {
+        return [
+            { tag: "90 from the end: still following", away: 90, follows: true },
+            { tag: "150 from the end: detached", away: 150, follows: false },
+        ]
+    }
+    function test_transcriptFollowsWithin100(data: var): void {
+        const s = open(1280, 720)
+        s.fixture.startSession()
+        const list = transcriptAtTheEnd(s)
+        const pill = find(s.screen, "desktop-transcript-pill")
+        list.contentY = lastY(list) - data.away
+        const at = list.contentY
+        s.fixture.message("t30", "", "", "新的一句", "")
+        if (data.follows) {
+            tryVerify(() => list.atYEnd)
+            verify(!pill.visible)
+        } else {
+            tryVerify(() => pill.visible)
+            compare(list.contentY, at)
+        }
+    }
+
+    // Scrolling back near the end resumes following without a tap on the pill.
+    function test_transcriptResumesNearTheEnd(): void {
+        const s = open(1280, 720)
+        s.fixture.startSession()
+        const list = transcriptAtTheEnd(s)
+        const pill = find(s.screen, "desktop-transcript-pill")
+        list.contentY = list.originY
+        s.fixture.message("t30", "", "", "新的一句", "")
+        tryVerify(() => pill.visible)
+        list.contentY = lastY(list) - 50
+        tryVerify(() => !pill.visible)
+        s.fixture.message("t31", "", "", "再来一句", "")
+        tryVerify(() => list.atYEnd)
+        verify(!pill.visible)
+    }
+
+    // The question column: a new question below a reader shows the pill; a growing answer does not.
+    function test_questionColumnPill(): void {
+        const s = open(1280, 720)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        for (let i = 0; i < 30; ++i) {
+            s.fixture.message("q" + i, "第 " + (i + 1) + " 个问题：请讲讲你在项目里负责的部分以及遇到的困难", "答", "", "")
+        }
+        const list = find(s.screen, "desktop-question-list")
+        const pill = find(s.screen, "desktop-question-pill")
+        tryVerify(() => list.contentHeight > list.height * 2)
+        tryVerify(() => list.atYEnd)
+        list.contentY = list.originY
+        const top = list.contentY
+        s.fixture.message("q0", "", "答案变长了，但没有新问题", "", "")
+        wait(50)
+        verify(!pill.visible)
+        s.fixture.message("q30", "新的问题", "", "", "")
+        tryVerify(() => pill.visible)
+        compare(list.contentY, top)
+        verify(visibleText(pill, "有新问题，回到底部"))
+        mouseClick(pill)
+        tryVerify(() => !pill.visible)
+        tryVerify(() => list.atYEnd)
+    }
+
+    // A question typed during a session leaves with the input bar when the session ends.
+    function test_typedQuestionLeavesWithTheSession(): void {
+        const s = open(1280, 720)
+        s.fixture.startSession()
+        const field = find(s.screen, "desktop-input-field")
+        field.text = "还没发出去的问题"
+        s.fixture.endSession()
+        tryVerify(() => !find(s.screen, "desktop-input-bar").visible)
+        s.fixture.startSession()
+        tryVerify(() => find(s.screen, "desktop-input-bar").visible)
+        compare(field.text, "")
     }
 }
 }

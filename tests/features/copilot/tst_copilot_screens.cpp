@@ -1,11 +1,15 @@
 #include "interview_screen_rig.h"
 
+#include "copilot/screens/answer_document_style.h"
 #include "copilot/screens/copilot_session_presenter.h"
 
 #include "api/api_errors.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 
 using namespace vq;
 using namespace vq::test;
@@ -170,6 +174,29 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QString, shown);
         QCOMPARE(answerMarkdownForDisplay(answer), shown);
+    }
+
+    // The numbers of a numbered list take the accent colour and the semibold weight; the items'
+    // own text, bullets and paragraphs keep theirs; every paragraph gets the answer's line height.
+    void answerListNumbersInTheAccent()
+    {
+        QTextDocument document;
+        document.setMarkdown(QStringLiteral("背景\n\n1. **先**定位锁竞争\n2. 再改分段锁\n\n- 要点\n"));
+        const QColor accent(QStringLiteral("#B4532A"));
+        AnswerDocumentStyle::apply(document, accent, 1.6);
+        int numbered = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+            QCOMPARE(block.blockFormat().lineHeight(), 160.0);
+            const bool isNumbered = block.textList() && block.textList()->format().style() == QTextListFormat::ListDecimal;
+            QCOMPARE(block.charFormat().foreground().color() == accent, isNumbered);
+            QCOMPARE(block.charFormat().fontWeight() == QFont::DemiBold, isNumbered);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QVERIFY2(it.fragment().charFormat().foreground().color() != accent, qPrintable(it.fragment().text()));
+            }
+            numbered += isNumbered ? 1 : 0;
+        }
+        QCOMPARE(numbered, 2);
     }
 
     // ---- The screen ----
@@ -420,6 +447,193 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(rig.notifications.cards.size(), 1);
         rig.paywall.gate.open();
+    }
+
+    // The desktop layout reads the balance when it appears and every 60 s while a session runs, once
+    // more at the first tick after it ended, then no more. The phone layout reads none.
+    void desktopBalanceRefreshes_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("desktop") << true;
+        QTest::newRow("phone") << false;
+    }
+    void desktopBalanceRefreshes()
+    {
+        QFETCH(bool, expanded);
+        InterviewScreenRig rig;
+        auto &state = rig.create();
+        auto &coordinator = *rig.copilot.coordinator;
+        auto &repository = rig.copilot.repository;
+        QCoreApplication::processEvents();
+        const int before = repository.balanceCalls;
+        auto reads = [&] {
+            QCoreApplication::processEvents();
+            return repository.balanceCalls - before;
+        };
+        state.setExpanded(expanded);
+        state.open();
+        auto minute = [&] { rig.copilot.clock.advance(std::chrono::seconds(60)); };
+        QCOMPARE(reads(), expanded ? 1 : 0); // on opening
+        minute();
+        QCOMPARE(reads(), expanded ? 1 : 0); // idle: nothing
+        // Connected without the view model's own balance monitor, so every read is the screen's.
+        coordinator.state = InterviewSessionLifecycleState::running;
+        coordinator.connected = true;
+        Q_EMIT coordinator.onConnectionChanged();
+        rig.copilot.clock.advance(std::chrono::seconds(59));
+        QCOMPARE(reads(), expanded ? 1 : 0);
+        rig.copilot.clock.advance(std::chrono::seconds(1)); // the second tick, live
+        QCOMPARE(reads(), expanded ? 2 : 0);
+        minute();
+        QCOMPARE(reads(), expanded ? 3 : 0);
+        coordinator.connected = false;
+        Q_EMIT coordinator.onConnectionChanged();
+        minute();
+        QCOMPARE(reads(), expanded ? 4 : 0); // the first tick after the end
+        minute();
+        minute();
+        QCOMPARE(reads(), expanded ? 4 : 0);
+    }
+
+    void desktopTitleAndBalance_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("jd");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("zh, no job description") << "zh" << "" << "面试辅助" << "12,345 砺点";
+        QTest::newRow("en, no job description") << "en" << "" << "Interview Copilot" << "12,345 points";
+        QTest::newRow("attached job description") << "zh" << "高级后端工程师" << "高级后端工程师" << "12,345 砺点";
+    }
+    void desktopTitleAndBalance()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, jd);
+        QFETCH(QString, title);
+        QFETCH(QString, points);
+        InterviewScreenRig rig;
+        rig.copilot.repository.balance = [] { return Result<qint64>::ok(12345); };
+        auto &state = rig.create();
+        QCOMPARE(state.pointsText(), QString()); // unknown: hidden
+        completed(rig.copilot.appSettings.setLocale(AppLocale{language, {}}));
+        if (!jd.isEmpty()) {
+            rig.copilot.vm->setInterviewJdAttachment(InterviewJdAttachment{7, jd});
+        }
+        state.setExpanded(true);
+        state.open();
+        QTRY_COMPARE(state.pointsText(), points);
+        QCOMPARE(state.title(), title);
+    }
+
+    void emptyTextsByCaptureMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("transcript");
+        const int two = int(InterviewCopilotSessionMode::doubleStream);
+        const int one = int(InterviewCopilotSessionMode::singleStream);
+        QTest::newRow("advanced zh") << two << "zh"
+                                     << "AI 会自动从电脑声音里提取问题，并在这里回答。\n请确保面试官声音从这台电脑播放。\n点击左侧「本场问题」切换问题。"
+                                     << "电脑声音和麦克风转写会按时间进入这里。";
+        QTest::newRow("automatic zh") << one << "zh"
+                                      << "AI 会自动从麦克风收音中提取问题，并在这里回答。\n请让麦克风能收到面试问题。\n点击左侧「本场问题」切换问题。"
+                                      << "麦克风转写会按时间进入这里。";
+        QTest::newRow("advanced en") << two << "en"
+                                     << "AI picks up questions from your computer's sound and answers them here.\nMake sure the interviewer "
+                                        "plays through this computer.\nSwitch questions from the list on the left."
+                                     << "Computer sound and microphone transcripts appear here in order.";
+        QTest::newRow("automatic en") << one << "en"
+                                      << "AI picks up questions from your microphone and answers them here.\nMake sure the microphone can "
+                                         "hear the questions.\nSwitch questions from the list on the left."
+                                      << "Microphone transcripts appear here in order.";
+    }
+    void emptyTextsByCaptureMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, language);
+        QFETCH(QString, answer);
+        QFETCH(QString, transcript);
+        InterviewScreenRig rig;
+        auto &state = rig.open(true);
+        completed(rig.copilot.appSettings.setLocale(AppLocale{language, {}}));
+        rig.copilot.vm->setInterviewMode(InterviewCopilotSessionMode(mode));
+        QCOMPARE(rig.copilot.vm->interviewCaptureMode(),
+                 mode == int(InterviewCopilotSessionMode::doubleStream) ? InterviewCaptureMode::advanced : InterviewCaptureMode::automatic);
+        QCOMPARE(state.answerEmptyText(), answer);
+        QCOMPARE(state.transcriptEmptyText(), transcript);
+    }
+
+    // With a translation target, the rows follow the display mode the user picked.
+    void questionRowsShowTheirTranslation_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("secondary");
+        QTest::newRow("both") << int(ShowTranslation::both) << "Why us?" << "为什么选择我们？";
+        QTest::newRow("only translation") << int(ShowTranslation::onlyTranslation) << "Why us?" << "";
+        QTest::newRow("only original") << int(ShowTranslation::onlyOriginal) << "为什么选择我们？" << "";
+    }
+    void questionRowsShowTheirTranslation()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, question);
+        QFETCH(QString, secondary);
+        InterviewScreenRig rig;
+        auto &state = rig.open(true);
+        auto &vm = *rig.copilot.vm;
+        vm.setTranslateToCode(QStringLiteral("en-US"));
+        vm.setShowTranslation(ShowTranslation(mode));
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        InterviewCopilotMessage m = CopilotRig::message(QStringLiteral("a"), QStringLiteral("为什么选择我们？"), QStringLiteral("因为"));
+        m.questionTranslation = QStringLiteral("Why us?");
+        vm.handleIncomingServerMessage(m);
+        const QVariantList rows = state.questions();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toMap().value(QStringLiteral("question")).toString(), question);
+        QCOMPARE(rows.first().toMap().value(QStringLiteral("secondaryText")).toString(), secondary);
+    }
+
+    // A transcript line grows in place: same row id, longer text, and a new signature.
+    void transcriptLineGrowsInPlace()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(true);
+        auto &vm = *rig.copilot.vm;
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, {}, QStringLiteral("请介绍一下你自己谢谢")));
+        QCOMPARE(state.transcriptSignature(), QStringLiteral("a/sound:10"));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, {}, QStringLiteral("请介绍一下你自己谢谢。")));
+        const QVariantList lines = state.transcriptLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().toMap().value(QStringLiteral("id")).toString(), QStringLiteral("a/sound"));
+        QCOMPARE(lines.first().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("请介绍一下你自己谢谢。"));
+        QCOMPARE(state.transcriptSignature(), QStringLiteral("a/sound:11"));
+    }
+
+    // The runway's two warnings in English: "2 minutes", then "1 minute" in the singular.
+    void lowBalanceWarningsInEnglish()
+    {
+        InterviewScreenRig rig;
+        rig.open(false);
+        completed(rig.copilot.appSettings.setLocale(AppLocale{QStringLiteral("en"), {}}));
+        // 25 points when the session starts, spent at 10 a minute: 2 min 30 s of runway.
+        const QDateTime start = rig.copilot.clock.now();
+        rig.copilot.repository.balance = [&rig, start] { return Result<qint64>::ok(25 - start.secsTo(rig.copilot.clock.now()) / 6); };
+        rig.copilot.coordinator->runSession(start);
+        rig.copilot.clock.advance(std::chrono::seconds(30));
+        QTRY_COMPARE(rig.notifications.cards.size(), 1);
+        QCOMPARE(rig.notifications.cards.first()->title(), QStringLiteral("Points running low"));
+        QCOMPARE(rig.notifications.cards.first()->message(),
+                 QStringLiteral("The interview will stop in about 2 minutes. Buy points to keep this interview going."));
+        QCOMPARE(rig.notifications.durations.last(), 10);
+        for (int i = 0; i < 6 && rig.notifications.cards.size() < 2; ++i) {
+            rig.copilot.clock.advance(std::chrono::seconds(10));
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(rig.notifications.cards.size(), 2);
+        QCOMPARE(rig.notifications.cards.last()->message(),
+                 QStringLiteral("The interview will stop in about 1 minute. Buy points to keep this interview going."));
     }
 };
 

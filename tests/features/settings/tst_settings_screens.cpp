@@ -87,20 +87,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("appBar");
-        QTest::newRow("compact") << kCompactWindow << true;
-        QTest::newRow("wide") << kWideWindow << false;
+        QTest::addColumn<int>("minRowWidth");
+        QTest::newRow("compact") << kCompactWindow << true << 300;
+        // Beside the 240-wide sidebar the page is narrower than 700, but the window is medium.
+        QTest::newRow("medium") << QSize(800, 720) << false << 450;
+        QTest::newRow("medium, narrowest") << QSize(700, 720) << false << 350;
+        QTest::newRow("wide") << kWideWindow << false << 900;
     }
     void layoutFollowsTheWindow()
     {
         QFETCH(QSize, size);
         QFETCH(bool, appBar);
+        QFETCH(int, minRowWidth);
         SettingsHarness h(size);
         QVERIFY(h.waitFor("settings-screen"));
         QCOMPARE(h.item("settings-app-bar") != nullptr, appBar);
         // Wide windows keep the rows at most 960 wide.
         QQuickItem *row = h.waitFor("settings-row-language");
         QVERIFY(row->width() <= 960);
-        QVERIFY(row->width() > (appBar ? 300 : 900));
+        QVERIFY2(row->width() > minRowWidth, qPrintable(QString::number(row->width())));
     }
 
     void languageSwitchRedrawsAndPersists()
@@ -149,6 +154,8 @@ private Q_SLOTS:
         QTest::newRow("wrong or expired") << "NOPE" << "" << "" << ""
                                           << "兑换失败，请确认您的兑换码是否正确，是否已过期";
         QTest::newRow("already used") << "USED" << "" << "" << "" << "兑换失败，请确认您的兑换码是否已使用";
+        QTest::newRow("business 406001") << "USED-1" << "" << "business 406001" << "" << "兑换失败，请确认您的兑换码是否已使用";
+        QTest::newRow("business 406003") << "USED-3" << "" << "business 406003" << "" << "兑换失败，请确认您的兑换码是否已使用";
         QTest::newRow("another business code") << "ANY" << "" << "business 400001" << "" << "兑换失败，请稍后再试";
         QTest::newRow("server error status") << "ANY" << "" << "status 500" << "" << "兑换失败，请稍后再试";
         QTest::newRow("no answer") << "ANY" << "" << "drop" << "" << "出错了，请稍后再试。";
@@ -170,8 +177,8 @@ private Q_SLOTS:
             QVERIFY(awaitTask(h.users.redeemCode(code))->isOk());
         }
         const QString redeemPath = QStringLiteral("/api/user/promotion/redeem");
-        if (script == QLatin1String("business 400001")) {
-            h.rig.cloud().script("POST", redeemPath, reply::businessError(400001));
+        if (script.startsWith(QLatin1String("business "))) {
+            h.rig.cloud().script("POST", redeemPath, reply::businessError(script.mid(9).toInt()));
         } else if (script == QLatin1String("status 500")) {
             h.rig.cloud().script("POST", redeemPath, reply::status(500));
         } else if (script == QLatin1String("drop")) {
@@ -418,6 +425,39 @@ private Q_SLOTS:
         state->setPendingScale(1.0);
         QCOMPARE(state->theme()->titleSmall().pixelSize(), qRound(baseTitle));
         QCOMPARE(h.item("font-size-sample")->property("font").value<QFont>().pixelSize(), 16);
+    }
+
+    // Every one of the theme's fifteen text styles previews at base size × the slider's scale,
+    // whatever scale is saved.
+    void fontSizePagePreviewsEveryTextStyle_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("role");
+        const char *names[] = {"displayLarge", "displayMedium", "displaySmall", "headlineLarge", "headlineMedium",
+                               "headlineSmall", "titleLarge",   "titleMedium",  "titleSmall",    "bodyLarge",
+                               "bodyMedium",   "bodySmall",     "labelLarge",   "labelMedium",   "labelSmall"};
+        for (int i = 0; i < 15; ++i) {
+            QTest::newRow(names[i]) << QByteArray(names[i]) << i;
+        }
+    }
+    void fontSizePagePreviewsEveryTextStyle()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, role);
+        SettingsHarness::Options options;
+        options.fontScale = 1.2;
+        options.location = QStringLiteral("/settings/font-size");
+        SettingsHarness h(options);
+        QQuickItem *page = h.waitFor("font-size-screen");
+        QVERIFY(page);
+        auto *state = page->property("screenState").value<FontSizeState *>();
+        QVERIFY(state);
+        const double base = AppThemeSpec::style(TextStyleRole(role)).size;
+        QVERIFY(base > 0);
+        state->setPendingScale(1.5);
+        QCOMPARE(state->theme()->property(name.constData()).value<QFont>().pixelSize(), qRound(base * 1.5));
+        state->setPendingScale(0.8);
+        QCOMPARE(state->theme()->property(name.constData()).value<QFont>().pixelSize(), qRound(base * 0.8));
     }
 
     void fontSizeConfirm_data()

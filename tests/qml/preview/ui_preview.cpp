@@ -127,6 +127,10 @@ int main(int argc, char **argv)
                                           QStringLiteral("state"));
     const QCommandLineOption interviewOption(QStringLiteral("interview-session"),
                                              QStringLiteral("Open the live-interview screen mid-interview (a scripted session)."));
+    const QCommandLineOption interviewSheetOption(QStringLiteral("interview-sheet"),
+                                                  QStringLiteral("With --interview-session on a phone-sized window: open the question list (questions) "
+                                                                 "or the transcript (transcript) sheet."),
+                                                  QStringLiteral("sheet"));
     const QCommandLineOption homeDialogOption(QStringLiteral("home-dialog"),
                                               QStringLiteral("On /: open the sound check (sound-check), the permission guide (permission-guide), the session settings (session-settings; "
                                                              "session-silence: with its silence dialog over it) "
@@ -149,7 +153,7 @@ int main(int argc, char **argv)
     const QCommandLineOption downloadPanelOption(QStringLiteral("copilot-download-panel"),
                                                  QStringLiteral("On /copilot: show the desktop client's download panel."));
     parser.addOptions({locationOption, sizeOption, languageOption, scaleOption, signedInOption, loginModeOption, codeStepOption,
-                       paywallOption, updateOption, interviewOption, homeDialogOption, copilotOption, outOption});
+                       paywallOption, updateOption, interviewOption, interviewSheetOption, homeDialogOption, copilotOption, outOption});
     parser.addOption(downloadPanelOption);
     parser.addOption(homeNoticeOption);
     parser.addOption(phoneCheckOption);
@@ -326,6 +330,16 @@ int main(int argc, char **argv)
             router.go(QStringLiteral("/copilot/interview/session"),
                       QVariant::fromValue<QObject *>(interview->screenState()->viewModel()));
         });
+        if (parser.isSet(interviewSheetOption)) {
+            const QString sheet = parser.value(interviewSheetOption) == QLatin1String("transcript")
+                ? QStringLiteral("phone-transcript-sheet")
+                : QStringLiteral("phone-question-sheet");
+            QTimer::singleShot(600, &app, [&view, sheet] {
+                if (QObject *popup = view.contentItem()->findChild<QObject *>(sheet)) {
+                    QMetaObject::invokeMethod(popup, "open");
+                }
+            });
+        }
     }
     // Home's dialogs, once its first requests have been answered.
     if (parser.isSet(homeDialogOption)) {

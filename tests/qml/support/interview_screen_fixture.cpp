@@ -17,6 +17,13 @@ void InterviewScreenFixture::startSession()
     m_rig->copilot.coordinator->runSession(m_rig->copilot.clock.now().addSecs(-754));
 }
 
+void InterviewScreenFixture::endSession()
+{
+    m_rig->copilot.coordinator->connected = false;
+    m_rig->copilot.coordinator->state = InterviewSessionLifecycleState::idle;
+    Q_EMIT m_rig->copilot.coordinator->onConnectionChanged();
+}
+
 void InterviewScreenFixture::message(const QString &id, const QString &question, const QString &answer, const QString &sound,
                                      const QString &microphone)
 {

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] int pops() const { return m_rig->navigator.pops; }
 
     Q_INVOKABLE void startSession();
+    // The connection ends (the session is over; the screen shows its start control again).
+    Q_INVOKABLE void endSession();
     // One server update of message `id`; empty texts leave the message's texts as they are.
     Q_INVOKABLE void message(const QString &id, const QString &question, const QString &answer, const QString &sound,
                              const QString &microphone);

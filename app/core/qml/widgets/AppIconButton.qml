@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmotin.Core
 
@@ -7,8 +8,8 @@ import Velmotin.Core
 // larger than the icon on every side.
 //
 // Access: AbstractButton, so a button to screen readers; it has no visible text, so every use sets
-// `Accessible.name` (what the button does: "Close", "Show password"). Tab reaches it; Space or
-// Enter presses it; keyboard focus shows the accent focus ring.
+// `Accessible.name` (what the button does: "Close", "Show password"), or `toolTip`, which also
+// names it. Tab reaches it; Space or Enter presses it; keyboard focus shows the accent focus ring.
 T.AbstractButton {
     id: root
 
@@ -16,8 +17,11 @@ T.AbstractButton {
     property color iconColor: AppTheme.secondaryText
     property real iconSize: 20
     property real touchMargin: 8
+    // Shown while the pointer rests on the button; empty: no tooltip.
+    property string toolTip
 
     focusPolicy: Qt.TabFocus
+    hoverEnabled: true
     padding: 0
     implicitWidth: root.iconSize
     implicitHeight: root.iconSize
@@ -28,6 +32,10 @@ T.AbstractButton {
                    && point.x <= root.width + root.touchMargin && point.y <= root.height + root.touchMargin
         }
     }
+
+    Accessible.name: root.toolTip
+    ToolTip.visible: root.hovered && root.toolTip.length > 0
+    ToolTip.text: root.toolTip
 
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.Copilot
 
 // The streamed answer of a question as Markdown (formulas as code), the failure text, or nothing
 // while it is still being written.
@@ -15,20 +16,41 @@ Item {
     implicitHeight: root.status === 1 ? markdown.implicitHeight : root.status === 2 ? failed.implicitHeight : 0
     visible: root.status === 1 || root.status === 2
 
-    Text {
+    // The answer as received (after the formula rewrite); its view below renders it.
+    Item {
         id: markdown
         objectName: "copilot-answer-markdown"
+        readonly property string text: root.question ? root.question.answerMarkdown : ""
         width: root.width
+        implicitHeight: view.implicitHeight
         visible: root.status === 1
-        text: root.question ? root.question.answerMarkdown : ""
-        textFormat: Text.MarkdownText
-        // List items are laid out a little past the text width; the padding keeps them inside.
-        rightPadding: 20
-        wrapMode: Text.Wrap
-        font.family: AppTheme.bodyLarge.family
-        font.pixelSize: 16 * AppTheme.fontScale
-        lineHeight: 1.6
-        color: AppTheme.ink
+
+        // A read-only text view rather than a Text: its document can be styled after each change
+        // (the numbers of numbered lists in the accent colour, the answer's line height).
+        TextEdit {
+            id: view
+            objectName: "copilot-answer-view"
+            width: parent.width
+            readOnly: true
+            selectByMouse: false
+            activeFocusOnPress: false
+            activeFocusOnTab: false
+            text: markdown.text
+            textFormat: TextEdit.MarkdownText
+            // List items are laid out a little past the text width; the padding keeps them inside.
+            rightPadding: 20
+            wrapMode: TextEdit.Wrap
+            font.family: AppTheme.bodyLarge.family
+            font.pixelSize: 16 * AppTheme.fontScale
+            color: AppTheme.ink
+            Accessible.role: Accessible.StaticText
+            Accessible.name: markdown.text
+        }
+        AnswerDocumentStyle {
+            document: view.textDocument
+            numberColor: AppTheme.accent
+            lineHeight: 1.6
+        }
     }
     Text {
         id: failed

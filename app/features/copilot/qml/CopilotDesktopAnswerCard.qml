@@ -17,6 +17,9 @@ Rectangle {
     property var submit: function (text) { return false }
 
     objectName: "desktop-answer-card"
+
+    // A typed question leaves with the input bar: the next session starts with an empty field.
+    onShowInputBarChanged: if (!root.showInputBar) field.clear()
     radius: 16
     color: AppTheme.white
     border.width: 1

@@ -89,6 +89,7 @@ Item {
         Accessible.name: root.problemText
         Text {
             id: noticeText
+            objectName: "desktop-transcript-notice-text"
             x: 10
             y: 8
             width: parent.width - 20

@@ -76,7 +76,7 @@ Popup {
                 anchors.rightMargin: 16
                 y: 26
                 iconName: "close"
-                Accessible.name: L.t("关闭", "Close")
+                toolTip: L.t("关闭", "Close")
                 onClicked: root.close()
             }
         }

@@ -38,7 +38,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "arrow_back"
         iconColor: AppTheme.ink
-        Accessible.name: L.t("返回", "Back")
+        toolTip: L.t("返回", "Back")
         onClicked: root.backRequested()
     }
 
@@ -105,10 +105,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             iconName: "settings"
             iconColor: AppTheme.ink
-            Accessible.name: L.t("设置", "Settings")
+            toolTip: L.t("设置", "Settings")
             onClicked: root.settingsRequested()
         }
-        Item { width: root.hasSettings ? 10 : 8; height: 1 }
+        Item { width: root.hasSettings ? 2 : 8; height: 1 }
         T.AbstractButton {
             id: solid
             objectName: root.live ? "phone-end" : "phone-start"
@@ -135,7 +135,7 @@ Rectangle {
                     id: solidRow
                     anchors.centerIn: parent
                     spacing: 4
-                    Spinner { visible: root.live && root.ending; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    Spinner { objectName: "phone-end-spinner"; visible: root.live && root.ending; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         visible: !(root.live && root.ending)
                         anchors.verticalCenter: parent.verticalCenter

@@ -18,10 +18,22 @@ CopilotPhoneSheet {
     subtitle: root.questions.length + L.t(" 题", " questions")
     bodyHeight: root.questions.length === 0 ? 80 : list.contentHeight
 
-    onOpened: {
-        if (root.currentIndex >= 0 && root.currentIndex < root.questions.length) {
-            list.positionViewAtIndex(root.currentIndex, ListView.Center)
+    // Once per opening, after its first frame: the current row sits 40 % down the visible height,
+    // without animation. Later changes of the list do not move it.
+    onOpened: Qt.callLater(root.revealCurrent)
+
+    function revealCurrent(): void {
+        if (root.currentIndex < 0 || root.currentIndex >= root.questions.length) {
+            return
         }
+        list.positionViewAtIndex(root.currentIndex, ListView.Beginning)
+        const row = list.itemAtIndex(root.currentIndex)
+        if (!row) {
+            return
+        }
+        const top = list.originY
+        const bottom = Math.max(top, list.originY + list.contentHeight - list.height)
+        list.contentY = Math.min(bottom, Math.max(top, row.y - 0.4 * (list.height - row.height)))
     }
 
     Text {
@@ -33,6 +45,7 @@ CopilotPhoneSheet {
     }
     ListView {
         id: list
+        objectName: "phone-question-list"
         anchors.fill: parent
         clip: true
         spacing: 4
@@ -87,6 +100,7 @@ CopilotPhoneSheet {
                         Text { visible: text.length > 0; text: row.modelData.firstSeen; font: AppTheme.labelSmall; color: AppTheme.secondaryText }
                         Text { visible: row.isSelected; text: L.t("正在看", "Viewing"); font: AppTheme.labelSmall; color: AppTheme.accent }
                         Rectangle {
+                            objectName: "phone-question-latest"
                             visible: row.latest
                             width: latestText.implicitWidth + 10
                             height: 18

@@ -50,6 +50,7 @@ Rectangle {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            objectName: "copilot-status-label"
             visible: !root.live || root.showLabel
             text: root.live ? L.t("进行中", "Live") : L.t("未开启", "Not started")
             font: AppTheme.labelMedium

@@ -11,6 +11,8 @@ CopilotPhoneSheet {
 
     property var lines: []
     property bool live: false
+    // The owner handles sendRequested: only then, and while live, can a line be sent as a question.
+    property bool hasSendAction: false
     property string selectedId
     property bool followTail: true
     property int lastCount: 0
@@ -58,6 +60,7 @@ CopilotPhoneSheet {
     }
     ListView {
         id: list
+        objectName: "phone-transcript-list"
         anchors.top: parent.top
         anchors.bottom: listening.top
         width: parent.width
@@ -69,7 +72,9 @@ CopilotPhoneSheet {
         delegate: T.AbstractButton {
             id: row
             required property var modelData
+            required property int index
             readonly property bool isSelected: row.modelData.id === root.selectedId
+            objectName: "phone-transcript-row-" + row.index
             Accessible.name: row.modelData.text
             x: 12
             width: ListView.view.width - 24
@@ -109,12 +114,14 @@ CopilotPhoneSheet {
                         width: parent.width
                         spacing: 8
                         AppButton {
-                            visible: root.live
+                            objectName: "phone-transcript-send"
+                            visible: root.live && root.hasSendAction
                             compact: true
                             label: L.t("当问题发送，出答案", "Answer this as a question")
                             onClicked: root.sendRequested(row.modelData.text)
                         }
                         AppButton {
+                            objectName: "phone-transcript-copy"
                             compact: true
                             variant: AppButton.Variant.Secondary
                             label: L.t("复制", "Copy")

@@ -178,6 +178,7 @@ FocusScope {
         id: transcriptSheet
         lines: root.transcriptLines
         live: root.st.live
+        hasSendAction: true
         onSendRequested: text => {
             if (root.st.sendQuestion(text) === InterviewScreenState.Sent) {
                 transcriptSheet.close()

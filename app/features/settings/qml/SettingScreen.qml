@@ -15,7 +15,10 @@ Rectangle {
 
     readonly property SettingScreenState st: root.screenState
     readonly property SettingViewModel vm: root.screenState.viewModel
-    readonly property bool compact: !AppLayout.usesSidebarShell(root.width)
+    // The layout class is the window's: beside the tab shell's sidebar this page is narrower than
+    // the window, and a medium window must not read as a compact one.
+    property real windowWidth: Window.width
+    readonly property bool compact: !AppLayout.usesSidebarShell(root.windowWidth)
 
     objectName: "settings-screen"
     color: AppTheme.pageBackground

@@ -1,0 +1,81 @@
+#include "answer_document_style.h"
+
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace vq {
+
+void AnswerDocumentStyle::setDocument(QQuickTextDocument *document)
+{
+    if (m_document == document) {
+        return;
+    }
+    disconnect(m_contentsConnection);
+    m_document = document;
+    if (QTextDocument *text = document ? document->textDocument() : nullptr) {
+        // Styling is not an edit: nothing to undo, and a streamed answer must not pile up history.
+        text->setUndoRedoEnabled(false);
+        m_contentsConnection = connect(text, &QTextDocument::contentsChanged, this, &AnswerDocumentStyle::restyle);
+    }
+    Q_EMIT documentChanged();
+    restyle();
+}
+
+void AnswerDocumentStyle::setNumberColor(const QColor &color)
+{
+    if (m_numberColor != color) {
+        m_numberColor = color;
+        Q_EMIT numberColorChanged();
+        restyle();
+    }
+}
+
+void AnswerDocumentStyle::setLineHeight(double factor)
+{
+    if (m_lineHeight != factor) {
+        m_lineHeight = factor;
+        Q_EMIT lineHeightChanged();
+        restyle();
+    }
+}
+
+void AnswerDocumentStyle::restyle()
+{
+    QTextDocument *text = m_document ? m_document->textDocument() : nullptr;
+    if (!text || m_applying) {
+        return;
+    }
+    m_applying = true;
+    apply(*text, m_numberColor, m_lineHeight);
+    m_applying = false;
+}
+
+void AnswerDocumentStyle::apply(QTextDocument &document, const QColor &numberColor, double lineHeight)
+{
+    const int height = qRound(lineHeight * 100);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight || qRound(format.lineHeight()) != height) {
+            format.setLineHeight(height, QTextBlockFormat::ProportionalHeight);
+            cursor.setBlockFormat(format);
+        }
+        // The list number is drawn in the block's own character format; the item's text keeps the
+        // formats of its fragments.
+        const QTextList *list = block.textList();
+        if (!list || list->format().style() != QTextListFormat::ListDecimal || !numberColor.isValid()) {
+            continue;
+        }
+        QTextCharFormat number = block.charFormat();
+        if (number.foreground().color() != numberColor || number.fontWeight() != QFont::DemiBold) {
+            number.setForeground(numberColor);
+            number.setFontWeight(QFont::DemiBold);
+            cursor.setBlockCharFormat(number);
+        }
+    }
+}
+
+} // namespace vq
