@@ -18,10 +18,21 @@ class AccessibleActionBridge : public QObject
     Q_OBJECT
 
 public:
-    explicit AccessibleActionBridge(QQuickItem *control)
+    AccessibleActionBridge(QQuickItem *control, QObject *attached)
         : QObject(control)
         , m_control(control)
+        , m_attached(attached)
     {
+        connectAction("pressAction()");
+        reviewRole();
+        // The role is settled after the attached object is made (a control sets its own, QML may
+        // set another), and may change.
+        const QMetaObject *meta = attached->metaObject();
+        const int roleChanged = meta->indexOfSignal("roleChanged()");
+        const int review = staticMetaObject.indexOfSlot("reviewRole()");
+        if (roleChanged >= 0 && review >= 0) {
+            QObject::connect(attached, meta->method(roleChanged), this, staticMetaObject.method(review));
+        }
     }
 
 public Q_SLOTS:
@@ -43,8 +54,36 @@ public Q_SLOTS:
         QCoreApplication::sendEvent(control, &release);
     }
 
+    // A control that screen readers know as a check box or a radio button (or that checks itself)
+    // is toggled as well as pressed; they list "Toggle" for it.
+    void reviewRole()
+    {
+        if (m_toggled || !m_control || !m_attached) {
+            return;
+        }
+        const auto role = QAccessible::Role(m_attached->property("role").toInt());
+        if (role == QAccessible::CheckBox || role == QAccessible::RadioButton || m_control->inherits("QQuickCheckBox")
+            || m_control->inherits("QQuickRadioButton") || m_control->inherits("QQuickSwitch")
+            || m_control->property("checkable").toBool()) {
+            m_toggled = connectAction("toggleAction()");
+        }
+    }
+
 private:
+    bool connectAction(const char *signature)
+    {
+        const QMetaObject *meta = m_attached->metaObject();
+        const int signal = meta->indexOfSignal(signature);
+        const int slot = staticMetaObject.indexOfSlot("activate()");
+        if (signal < 0 || slot < 0) {
+            return false;
+        }
+        return bool(QObject::connect(m_attached, meta->method(signal), this, staticMetaObject.method(slot)));
+    }
+
     QPointer<QQuickItem> m_control;
+    QPointer<QObject> m_attached;
+    bool m_toggled = false;
 };
 
 // The item's `Accessible` attached object, if QML has made it (Qt Quick makes it for every control
@@ -58,24 +97,6 @@ QObject *accessibleAttachedOf(QObject *item)
         }
     }
     return nullptr;
-}
-
-bool connectAction(QObject *attached, const char *signature, AccessibleActionBridge *bridge)
-{
-    const QMetaObject *meta = attached->metaObject();
-    const int signal = meta->indexOfSignal(signature);
-    const int slot = AccessibleActionBridge::staticMetaObject.indexOfSlot("activate()");
-    if (signal < 0 || slot < 0) {
-        return false;
-    }
-    return bool(QObject::connect(attached, meta->method(signal), bridge, AccessibleActionBridge::staticMetaObject.method(slot)));
-}
-
-// Whether the control is one a screen reader toggles (it also lists "Toggle" for it).
-bool isToggled(const QObject *control)
-{
-    return control->inherits("QQuickCheckBox") || control->inherits("QQuickRadioButton") || control->inherits("QQuickSwitch")
-           || control->property("checkable").toBool();
 }
 
 // Asked for every object the accessibility tree meets, once per class of its ancestry, before Qt
@@ -92,11 +113,7 @@ QAccessibleInterface *hookUpControlActions(const QString &className, QObject *ob
     if (!attached || control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly)) {
         return nullptr;
     }
-    auto *bridge = new AccessibleActionBridge(control);
-    connectAction(attached, "pressAction()", bridge);
-    if (isToggled(control)) {
-        connectAction(attached, "toggleAction()", bridge);
-    }
+    new AccessibleActionBridge(control, attached);
     return nullptr;
 }
 
