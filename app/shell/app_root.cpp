@@ -55,6 +55,8 @@ AppRoot::AppRoot(QQuickView &view)
     : QObject(&view)
     , m_view(view)
 {
+    // The view deletes its items before its children (this root among them).
+    connect(&view, &QObject::destroyed, this, [this] { m_viewGoing = true; });
 }
 
 AppEnvironment AppRoot::environmentOfThisBuild(channels::BinaryMessenger *messenger)
@@ -72,7 +74,12 @@ AppEnvironment AppRoot::environmentOfThisBuild(channels::BinaryMessenger *messen
 
 AppRoot::~AppRoot()
 {
-    // The router's pages hold view models that read services: they go first.
+    // The screens go first, then the router's pages with the view models the screens were bound to,
+    // then the services those read: no binding ever reads a state that is already gone. (Taken down
+    // with the view, the screens have gone before.)
+    if (!m_viewGoing) {
+        m_view.setSource(QUrl());
+    }
     m_router.reset();
     m_registry.tearDown();
 }

@@ -50,6 +50,8 @@ private:
     ServiceRegistry m_registry;
     std::unique_ptr<AnalyticsRouteScreenTracker> m_screens;
     std::unique_ptr<AppRouter> m_router;
+    // Set once the view's own destruction has begun (its items are gone by then).
+    bool m_viewGoing = false;
 };
 
 } // namespace vq

@@ -8,9 +8,9 @@ add_test(NAME module_layering_check
           -P ${CMAKE_CURRENT_LIST_DIR}/check_layering_test.cmake)
 
 # The walk after `scripts/run`: landing, password sign-in, Home, a scripted interview and back,
-# in the application's root view over the local cloud's demo state.
+# the settings and a sign-out, in the application's root view over the local cloud's demo state.
 vq_add_test(tst_demo_walk
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_demo_walk.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_demo_walk.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # The app of this build sends its own version headers, as the app that devcloud serves does.
 target_compile_definitions(tst_demo_walk PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

@@ -11,6 +11,7 @@
 #include "in_memory_secure_token_store.h"
 
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,8 @@ class TestOnboardingStart : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
+    // A QML warning while the application starts, opens the flow or is taken down fails the test.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
 
     void signedInStart_data()
     {

@@ -1,5 +1,7 @@
 #include "display_settings.h"
 
+#include "accessible_actions.h"
+
 #include "storage/app_settings_provider.h"
 #include "l10n/localization.h"
 #include "qml/theme/app_theme.h"
@@ -33,6 +35,7 @@ void addAppQmlImportPath(QQmlEngine &engine)
     if (!engine.imageProvider(QStringLiteral("icon"))) {
         engine.addImageProvider(QStringLiteral("icon"), new IconImageProvider); // the engine owns it
     }
+    installAccessibleControlActions();
 }
 
 } // namespace vq

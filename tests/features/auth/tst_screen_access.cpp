@@ -1,12 +1,19 @@
 // The landing and sign-in screens as a keyboard user and a screen reader meet them: the real
 // routes, screens and view models over the fake cloud, in the desktop and the phone window.
 // Keyboard walks press only keys (Tab, Shift+Tab, typing, Space, Enter, Escape); the
-// accessibility tree is read through QAccessible as a screen reader reads it.
+// accessibility tree is read through QAccessible as a screen reader reads it, and its actions
+// (press, toggle) are sent as a screen reader or voice control sends them, there and on Home and
+// the live interview screen of the whole application.
+#include "demo_walk.h"
 #include "login_harness.h"
 #include "qml_modules.h"
 
 #include <QAccessible>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
+
+#include <functional>
 
 using namespace vq;
 using namespace vq::test;
@@ -144,9 +151,72 @@ bool isInteractive(QAccessible::Role role)
 
 using Expected = QList<std::tuple<QString, QAccessible::Role, QString>>;
 
+const QString kPress = QAccessibleActionInterface::pressAction();
+const QString kToggle = QAccessibleActionInterface::toggleAction();
+
+// Sends a control the accessible action a screen reader sends it; false when the control does not
+// offer that action.
+bool actOn(QQuickItem *control, const QString &action)
+{
+    QAccessibleInterface *node = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action)) {
+        return false;
+    }
+    actions->doAction(action);
+    return true;
+}
+
+// The controls shown in the window (every button, check box, tab, link or row a tap acts on)
+// that offer a screen reader neither a press nor a toggle action, by object name and name.
+QStringList controlsWithoutAction(QQuickWindow &window)
+{
+    QStringList missing;
+    std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        const QAccessible::Role role = node->role();
+        const bool control = (node->object() && node->object()->inherits("QQuickAbstractButton")) || role == QAccessible::Button
+                             || role == QAccessible::CheckBox || role == QAccessible::RadioButton || role == QAccessible::PageTab
+                             || role == QAccessible::Link;
+        if (control) {
+            const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+            if (!actions.contains(kPress) && !actions.contains(kToggle)) {
+                missing << QStringLiteral("%1 \"%2\"").arg(node->object() ? node->object()->objectName() : QString(),
+                                                           node->text(QAccessible::Name));
+            }
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&window));
+    return missing;
+}
+
+// What a row of the action table does before its action, and what it checks after.
+using Step = std::function<void(LoginHarness &, QQuickItem *)>;
+using Check = std::function<bool(LoginHarness &, QQuickItem *)>;
+
+QVariant stateValue(QQuickItem *screen, const char *name)
+{
+    QObject *state = LoginHarness::stateOf(screen);
+    return state ? state->property(name) : QVariant();
+}
+
+// A popup declared in the screen (a dialog, a sheet) with this object name, open.
+bool popupOpen(QQuickItem *screen, const QString &name)
+{
+    QObject *popup = screen->findChild<QObject *>(name);
+    return popup && popup->property("opened").toBool();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Expected)
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Check)
 
 class TestScreenAccess : public QObject
 {
@@ -352,6 +422,254 @@ private Q_SLOTS:
                 QVERIFY2(!(node.passwordEdit ? node.description : node.name).trimmed().isEmpty(), qPrintable(QStringLiteral("no name: %1 (role %2)").arg(node.objectName).arg(int(node.role))));
             }
         }
+    }
+    // Every control of the landing and the sign-in screen (each mode, both window sizes) acts on
+    // the press (or toggle) action of a screen reader or voice control exactly as on a tap: the
+    // same `clicked`, the same effect. (Qt 6.4's controls list a press action and do nothing on
+    // it, and offer tabs none.)
+    void accessibleActions_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<Step>("prepare");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<Check>("effect");
+
+        const Step nothing = [](LoginHarness &, QQuickItem *) {};
+        const Step typePhone = [](LoginHarness &, QQuickItem *screen) {
+            LoginHarness::type(LoginHarness::item(screen, "phone-field"), kLoginDigits);
+        };
+        const Step typePhoneAndPassword = [](LoginHarness &, QQuickItem *screen) {
+            LoginHarness::type(LoginHarness::item(screen, "phone-field"), kLoginDigits);
+            LoginHarness::type(LoginHarness::item(screen, "password-field"), QStringLiteral("demo-password"));
+        };
+        const Step typeEmail = [](LoginHarness &, QQuickItem *screen) {
+            LoginHarness::type(LoginHarness::item(screen, "email-field"), QStringLiteral("demo@example.com"));
+        };
+        const Step clearLandingBox = [](LoginHarness &, QQuickItem *screen) {
+            QVERIFY(actOn(LoginHarness::item(screen, "landing-agreement-checkbox"), kToggle));
+            QTRY_VERIFY(!LoginHarness::item(screen, "landing-agreement-checkbox")->property("checked").toBool());
+            QVERIFY(actOn(LoginHarness::item(screen, "landing-start"), kPress));
+            QTRY_VERIFY(popupOpen(screen, QStringLiteral("landing-agreement-dialog")));
+        };
+        const Check signInShown = [](LoginHarness &h, QQuickItem *) { return h.router.location() == QStringLiteral("/login"); };
+        const Check pageOpened = [](LoginHarness &h, QQuickItem *) { return h.launcher.opened.size() == 1; };
+        const Check landingBoxCleared = [](LoginHarness &, QQuickItem *screen) {
+            return !LoginHarness::item(screen, "landing-agreement-checkbox")->property("checked").toBool();
+        };
+        const Check landingDialogClosed = [](LoginHarness &, QQuickItem *screen) {
+            QObject *dialog = screen->findChild<QObject *>(QStringLiteral("landing-agreement-dialog"));
+            return dialog && !dialog->property("visible").toBool();
+        };
+        auto modeIs = [](int mode) {
+            return Check([mode](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "mode").toInt() == mode; });
+        };
+        const Check agreementTicked = [](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "agreementChecked").toBool(); };
+        const Check agreementAsked = [](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "agreementErrorShown").toBool(); };
+        const Check passwordShown = [](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "passwordVisible").toBool(); };
+        const Check resetExplained = [](LoginHarness &h, QQuickItem *) { return h.toasts.infoToasts.size() == 1; };
+        const Check leftSignIn = [](LoginHarness &h, QQuickItem *) { return h.router.location() != QStringLiteral("/login"); };
+
+        const QString landing = QStringLiteral("/landing");
+        const QString login = QStringLiteral("/login");
+        for (const auto &[sizeName, size] : {std::pair{"wide", kWideWindow}, std::pair{"compact", kCompactWindow}}) {
+            auto row = [&, sizeName = sizeName, size = size](const char *tag, const QString &where, const QString &mode,
+                                                             const Step &prepare, const char *control, const QString &action,
+                                                             const Check &effect) {
+                QTest::addRow("%s %s", sizeName, tag) << size << where << mode << prepare << QString::fromLatin1(control) << action << effect;
+            };
+            row("landing start", landing, {}, nothing, "landing-start", kPress, signInShown);
+            row("landing box toggled", landing, {}, nothing, "landing-agreement-checkbox", kToggle, landingBoxCleared);
+            row("landing box pressed", landing, {}, nothing, "landing-agreement-checkbox", kPress, landingBoxCleared);
+            row("landing terms", landing, {}, nothing, "landing-terms-link", kPress, pageOpened);
+            row("landing privacy", landing, {}, nothing, "landing-privacy-link", kPress, pageOpened);
+
+            row("sms mode: email tab", login, {}, nothing, "login-mode-email", kPress, modeIs(1));
+            row("sms mode: password tab", login, {}, nothing, "login-mode-password", kPress, modeIs(2));
+            row("sms mode: country code", login, {}, nothing, "country-code-button", kPress,
+                [size = size](LoginHarness &, QQuickItem *screen) {
+                    return popupOpen(screen, size == kWideWindow ? QStringLiteral("country-code-dialog") : QStringLiteral("country-code-sheet"));
+                });
+            row("sms mode: agreement toggled", login, {}, nothing, "agreement-checkbox", kToggle, agreementTicked);
+            row("sms mode: agreement pressed", login, {}, nothing, "agreement-checkbox", kPress, agreementTicked);
+            row("sms mode: terms", login, {}, nothing, "agreement-terms-link", kPress, pageOpened);
+            row("sms mode: privacy", login, {}, nothing, "agreement-privacy-link", kPress, pageOpened);
+            row("sms mode: get code", login, {}, typePhone, "get-code-button", kPress, agreementAsked);
+
+            row("email mode: sms tab", login, QStringLiteral("login-mode-email"), nothing, "login-mode-sms", kPress, modeIs(0));
+            row("email mode: agreement", login, QStringLiteral("login-mode-email"), nothing, "agreement-checkbox", kToggle, agreementTicked);
+            row("email mode: get code", login, QStringLiteral("login-mode-email"), typeEmail, "get-code-button", kPress, agreementAsked);
+
+            row("password mode: sms tab", login, QStringLiteral("login-mode-password"), nothing, "login-mode-sms", kPress, modeIs(0));
+            row("password mode: show password", login, QStringLiteral("login-mode-password"), nothing, "password-visibility", kPress, passwordShown);
+            row("password mode: forgot password", login, QStringLiteral("login-mode-password"), typePhone, "forgot-password", kPress, resetExplained);
+            row("password mode: agreement", login, QStringLiteral("login-mode-password"), nothing, "agreement-checkbox", kToggle, agreementTicked);
+            row("password mode: login", login, QStringLiteral("login-mode-password"), typePhoneAndPassword, "password-login-button", kPress, agreementAsked);
+        }
+        // The phone's own controls: the agreement dialog of the landing and the app bar's back.
+        QTest::newRow("compact landing dialog: cancel") << kCompactWindow << landing << QString() << clearLandingBox
+                                                         << QStringLiteral("landing-agreement-cancel") << kPress << landingDialogClosed;
+        QTest::newRow("compact landing dialog: agree") << kCompactWindow << landing << QString() << clearLandingBox
+                                                        << QStringLiteral("landing-agreement-agree") << kPress << signInShown;
+        QTest::newRow("compact sign-in: back") << kCompactWindow << login << QString() << nothing << QStringLiteral("app-bar-back")
+                                                << kPress << leftSignIn;
+    }
+    void accessibleActions()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, location);
+        QFETCH(QString, mode);
+        QFETCH(Step, prepare);
+        QFETCH(QString, control);
+        QFETCH(QString, action);
+        QFETCH(Check, effect);
+        // What a screen reader's bridge does when it starts.
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        LoginHarness h(size);
+        if (location == QStringLiteral("/landing")) {
+            h.router.go(location);
+        }
+        QQuickItem *screen = h.waitFor(location == QStringLiteral("/landing") ? "landing-screen" : "login-screen");
+        QVERIFY(screen);
+        QTRY_VERIFY(h.settled());
+        if (!mode.isEmpty()) {
+            QVERIFY(actOn(h.item(screen, mode.toLatin1().constData()), kPress));
+            QTRY_VERIFY(stateValue(screen, "mode").toInt() != 0);
+        }
+        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        prepare(h, screen);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY((target = h.screen(control.toLatin1().constData())));
+        QVERIFY(!effect(h, screen));
+        QSignalSpy clicked(target, SIGNAL(clicked()));
+        QVERIFY2(actOn(target, action), qPrintable(QStringLiteral("%1 offers no %2 action").arg(control, action)));
+        QTRY_VERIFY(effect(h, screen));
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    // No control of the landing or of the sign-in screen in any mode is left without an action a
+    // screen reader can send.
+    void everyControlOffersItsAction_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("mode");
+        for (const auto &[sizeName, size] : {std::pair{"wide", kWideWindow}, std::pair{"compact", kCompactWindow}}) {
+            QTest::addRow("%s landing", sizeName) << size << QStringLiteral("/landing") << QString();
+            QTest::addRow("%s sms", sizeName) << size << QStringLiteral("/login") << QString();
+            QTest::addRow("%s email", sizeName) << size << QStringLiteral("/login") << QStringLiteral("login-mode-email");
+            QTest::addRow("%s password", sizeName) << size << QStringLiteral("/login") << QStringLiteral("login-mode-password");
+        }
+    }
+    void everyControlOffersItsAction()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, location);
+        QFETCH(QString, mode);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        LoginHarness h(size);
+        h.router.go(location);
+        QQuickItem *screen = h.waitFor(location == QStringLiteral("/landing") ? "landing-screen" : "login-screen");
+        QVERIFY(screen);
+        QTRY_VERIFY(h.settled());
+        if (!mode.isEmpty()) {
+            h.click(h.item(screen, mode.toLatin1().constData()));
+            QTRY_VERIFY(stateValue(screen, "mode").toInt() != 0);
+        }
+        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        const QStringList missing = controlsWithoutAction(h.view);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // Home and the live interview screen of the whole application, driven by accessible actions
+    // alone: from Home into a session over the local cloud, a typed question, its end and back.
+    // Every control shown on the way offers its action, and each one sent does what a tap does.
+    void homeAndLiveScreenByAccessibleActions()
+    {
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
+        QQuickItem *home = walk.waitFor("home-screen");
+        QVERIFY(home);
+        QQuickItem *balance = walk.waitFor("sidebar-balance");
+        QVERIFY(balance);
+        WALK_TRY_VERIFY(pointsIn(balance->property("text").toString()) > 0);
+        QQuickItem *start = walk.waitFor("start-interview");
+        QVERIFY(start);
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QStringList missing = controlsWithoutAction(walk.view);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Home:\n") + missing.join(u'\n')));
+
+        // The sidebar's tabs.
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/settings"));
+        WALK_TRY_VERIFY(walk.item("settings-screen") && walk.settled());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/"), kPress));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
+        home = walk.waitFor("home-screen");
+        QVERIFY(home);
+
+        // Start: the sound check is asked for and skipped.
+        start = walk.waitFor("start-interview");
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        QObject *homeState = home->property("screenState").value<QObject *>();
+        QVERIFY(homeState);
+        QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
+        QVERIFY(actOn(start, kPress));
+        QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
+        QObject *soundCheck = home->findChild<QObject *>(QStringLiteral("sound-check-dialog"));
+        QVERIFY(soundCheck);
+        WALK_TRY_VERIFY(soundCheck->property("opened").toBool());
+        QVERIFY(actOn(walk.waitFor("sound-check-skip"), kPress));
+
+        // The live screen, with the interviewer's first question.
+        QQuickItem *screen = walk.waitFor("interview-screen");
+        QVERIFY(screen);
+        WALK_TRY_VERIFY(walk.capture.listening());
+        for (std::int64_t sequence = 0; sequence < 5; ++sequence) {
+            QVERIFY(walk.capture.send(ScriptedCaptureHost::frame("system", sequence, std::vector<std::uint8_t>(640, 0))));
+        }
+        QVERIFY(walk.waitFor("desktop-question-row-2"));
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        missing = controlsWithoutAction(walk.view);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + missing.join(u'\n')));
+
+        // A typed question is sent by the send button's press, and its row's press shows it.
+        const QString typed = QStringLiteral("你为什么想加入我们？");
+        QQuickItem *field = walk.waitFor("desktop-input-field");
+        QVERIFY(field);
+        QVERIFY(field->setProperty("text", typed));
+        QQuickItem *send = walk.waitFor("desktop-input-send");
+        WALK_TRY_VERIFY(send->isEnabled());
+        QVERIFY(actOn(send, kPress));
+        QQuickItem *typedRow = walk.waitFor("desktop-question-row-3");
+        QVERIFY(typedRow);
+        QVERIFY(actOn(typedRow, kPress));
+        WALK_TRY_COMPARE(walk.item("desktop-answer-question")->property("text").toString(), typed);
+
+        // End, confirmed in the dialog; back leads Home.
+        QVERIFY(actOn(walk.waitFor("desktop-end"), kPress));
+        QObject *endDialog = nullptr;
+        WALK_TRY_VERIFY((endDialog = screen->findChild<QObject *>(QStringLiteral("interview-end-dialog"))) && endDialog->property("opened").toBool());
+        QVERIFY(actOn(walk.waitFor("interview-end-confirm"), kPress));
+        QVERIFY(walk.waitFor("desktop-start"));
+        QVERIFY(actOn(walk.waitFor("desktop-back"), kPress));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
+        WALK_TRY_VERIFY(walk.item("home-screen"));
+        WALK_TRY_VERIFY(walk.openInterviewSockets() == 0);
     }
 };
 

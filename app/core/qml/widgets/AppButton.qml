@@ -8,8 +8,10 @@ import Velmotin.Core
 //
 // Access (as for every shared widget here): stands on QtQuick.Templates' AbstractButton, so it is a
 // button to screen readers, named by its label; Tab and Shift+Tab reach it while it is enabled;
-// Space or Enter presses it; keyboard focus shows the accent focus ring. A click does not take the
-// keyboard focus from a text field. The leading icon is AbstractButton's `icon.name`.
+// Space or Enter presses it; the press action of a screen reader or voice control acts as a tap
+// (installAccessibleControlActions, for every control on AbstractButton); keyboard focus shows the
+// accent focus ring. A click does not take the keyboard focus from a text field. The leading icon
+// is AbstractButton's `icon.name`.
 T.AbstractButton {
     id: root
 

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace vq {
+
+// Makes every control of the application's screens that stands on Qt Quick's AbstractButton (the
+// shared widgets AppButton, AppIconButton, TextLink, AppCheckBox and AppListRow, and the tabs,
+// rows and buttons built on the templates directly) act on the actions that screen readers and
+// voice control send (AT-SPI "Press" and "Toggle", UI Automation's Invoke and Toggle) exactly as
+// on a tap: a disabled or hidden control ignores them; a check box reports its wish through its
+// own `toggled`; the control's `clicked` handler runs.
+//
+// Qt 6.4's controls list a press action (buttons, check boxes) but do nothing on it, and tabs and
+// list rows offer none; with this, every such control offers "Press" (check boxes and switches
+// "Toggle" as well) and carries it out the way Space does. Called before the first QML view is
+// built; further calls do nothing. Controls handle a tap in `onClicked` (or a check box's
+// `toggled`) only: an `Accessible.onPressAction` handler of their own would run besides it.
+void installAccessibleControlActions();
+
+} // namespace vq

@@ -1,0 +1,159 @@
+#pragma once
+
+// The whole application as `scripts/run` starts it, headless: its root view over the local cloud
+// as devcloud serves it (its demo data, every live-interview socket played by the scripted
+// interviewer, here at full speed). The host's audio capture is a scripted host on in-process
+// channels that grants both sources and sends audio frames once the app listens; every control is
+// found by its object name. Every wait is for an event or a state (never a time): the bound on
+// each is reached only when what it waits for never comes, however loaded the machine.
+#include "app_root.h"
+#include "app_router.h"
+#include "platform/host_messenger.h"
+
+#include "fake_cloud.h"
+#include "fake_cloud_interview.h"
+#include "fake_cloud_interview_session.h"
+#include "fake_cloud_scripted_interviewer.h"
+#include "fake_cloud_user.h"
+#include "in_memory_secure_token_store.h"
+#include "quick_items.h"
+#include "scripted_capture_host.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
+
+// Waits for a state, up to the walk's bound.
+#define WALK_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, vq::test::kPatience)
+#define WALK_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, vq::test::kPatience)
+
+namespace vq::test {
+
+// The bound on a wait for something that is bound to come: reached only when it never does.
+inline constexpr int kPatience = 60000;
+
+inline const QString kDemoPhone = QStringLiteral("+8613800138000");
+
+// Points a live interview takes per minute here: one every 100 ms, so that a session of a second
+// or two costs a few points and the demo balance lasts two minutes.
+inline constexpr int kPointsPerMinute = 600;
+
+// The points a balance text shows ("1,200 砺点"); -1 when it shows none.
+inline qint64 pointsIn(const QString &text)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("([0-9][0-9,]*)")).match(text);
+    if (!match.hasMatch()) {
+        return -1;
+    }
+    return match.captured(1).remove(u',').toLongLong();
+}
+
+// The application as `scripts/run` starts it, over the local cloud with devcloud's demo state.
+struct DemoWalk {
+    QTemporaryDir folder;
+    FakeCloud cloud;
+    LoopMessenger channels;
+    ScriptedCaptureHost capture { channels.host() };
+    std::shared_ptr<InMemorySecureTokenStore> tokens = std::make_shared<InMemorySecureTokenStore>();
+    QQuickView view;
+    AppRoot *root = nullptr;
+
+    DemoWalk()
+    {
+        ClientExpectations expectations;
+        expectations.appVersion = QStringLiteral(VQ_DEMO_APP_VERSION);
+        expectations.buildNumber = QStringLiteral(VQ_DEMO_BUILD_NUMBER);
+        cloud.setExpectations(expectations);
+        cloud.seedDemo();
+        playInterviewsScripted(cloud, kPointsPerMinute, 0.0);
+        capture.grant(true, true);
+        setHostMessenger(&channels.app());
+    }
+    ~DemoWalk()
+    {
+        delete root;
+        setHostMessenger(nullptr);
+    }
+
+    // Has the keychain hold the demo account's login, so that the application starts at Home.
+    void signInBeforeStart()
+    {
+        auto &users = cloud.area<FakeUserCloud>();
+        if (const auto account = users.accountOfPhone(kDemoPhone)) {
+            tokens->stored = users.issueToken(account->userId);
+        }
+    }
+
+    bool start()
+    {
+        AppEnvironment environment;
+        environment.supportFolder = folder.path();
+        environment.hostMessenger = &channels.app();
+        environment.apiOrigin = cloud.origin();
+        environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
+        environment.tokenStore = [tokens = tokens] { return test::forwardingTo(tokens); };
+        view.resize(1280, 720);
+        root = new AppRoot(view);
+        const bool started = root->start(environment);
+        view.show();
+        return started;
+    }
+
+    [[nodiscard]] QString location() const { return root->router()->location(); }
+    [[nodiscard]] qint64 cloudBalance()
+    {
+        const auto account = cloud.area<FakeUserCloud>().accountOfPhone(kDemoPhone);
+        return account ? account->point : -1;
+    }
+    [[nodiscard]] QList<FakeInterviewSessionPeer *> interviewSockets() { return cloud.area<FakeInterviewCloud>().sessionPeers(); }
+    [[nodiscard]] qsizetype openInterviewSockets()
+    {
+        const QList<FakeInterviewSessionPeer *> sockets = interviewSockets();
+        return std::count_if(sockets.begin(), sockets.end(), [](FakeInterviewSessionPeer *peer) { return peer->isConnected(); });
+    }
+    QQuickItem *item(const char *name) const { return findShownItem(view.contentItem(), QLatin1String(name)); }
+    QQuickItem *waitFor(const char *name) const
+    {
+        QQuickItem *found = nullptr;
+        return QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, kPatience) ? found : nullptr;
+    }
+    // A password sign-in with the demo account on the sign-in screen (+86 is the default country),
+    // through to Home.
+    void signInWithPassword()
+    {
+        QQuickItem *login = waitFor("login-screen");
+        QVERIFY(login);
+        click(findShownItem(login, QStringLiteral("login-mode-password")));
+        QQuickItem *phone = nullptr;
+        QQuickItem *password = nullptr;
+        WALK_TRY_VERIFY((phone = findShownItem(login, QStringLiteral("phone-field"))) && (password = findShownItem(login, QStringLiteral("password-field"))));
+        QVERIFY(phone->setProperty("text", QStringLiteral("13800138000")));
+        QVERIFY(password->setProperty("text", QStringLiteral("demo-password")));
+        click(findShownItem(login, QStringLiteral("password-login-button")));
+        WALK_TRY_COMPARE(location(), QStringLiteral("/"));
+    }
+    // The navigator takes no input while a page transition runs.
+    [[nodiscard]] bool settled() const
+    {
+        QQuickItem *navigator = findShownItem(view.contentItem(), QStringLiteral("root-navigator"));
+        return navigator && !navigator->property("busy").toBool();
+    }
+    // Clicks the item's centre once the page transitions are over and the layout is polished.
+    void click(QQuickItem *target)
+    {
+        QVERIFY2(target, "no item to click");
+        WALK_TRY_VERIFY(settled());
+        // A control that is not active yet (its screen still loading) would drop the click.
+        WALK_TRY_VERIFY(target->isEnabled());
+        QVERIFY(QQuickTest::qWaitForPolish(&view));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+};
+
+} // namespace vq::test
