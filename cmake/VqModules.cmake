@@ -25,10 +25,10 @@ set(VQ_MODULE_PRECOMPILED_HEADERS
   <functional> <memory> <optional> <vector>)
 
 # The QML cache compiler writes one C++ file per QML file. Each is small, but each reads the QML
-# engine's private headers, and reading them was most of its compile time (about 5 s of 6 on
-# this machine's two-core CI): compiled eight to a file, they read them once per eight. Every file's
-# code sits in a namespace of its own, so they combine without clashes. The module's own sources stay
-# one compilation each (sources without a group are compiled alone).
+# engine's headers, and that reading was most of its compile time: compiled eight to a file they read
+# them once per eight (the core's and landing's 36 files: 146 s on two cores one by one, 35 s so).
+# Every file's code sits in a namespace of its own, so they combine without clashes. The module's
+# own sources stay one compilation each (sources without a group are compiled alone).
 set(VQ_QML_CACHE_GROUP_SIZE 8)
 function(vq_group_qml_cache_sources target)
   get_target_property(sources ${target} SOURCES)
