@@ -24,6 +24,27 @@ set(VQ_MODULE_PRECOMPILED_HEADERS
   <QCoro/QCoroTask>
   <functional> <memory> <optional> <vector>)
 
+# The QML cache compiler writes one C++ file per QML file. Each is small, but each reads the QML
+# engine's headers, and that reading was most of its compile time: compiled eight to a file they read
+# them once per eight (the core's and landing's 36 files: 146 s on two cores one by one, 35 s so).
+# Every file's code sits in a namespace of its own, so they combine without clashes. The module's
+# own sources stay one compilation each (sources without a group are compiled alone).
+set(VQ_QML_CACHE_GROUP_SIZE 8)
+function(vq_group_qml_cache_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/\\.rcc/qmlcache/${target}_.*_(qml|js|mjs)\\.cpp$")
+      math(EXPR group "${count} / ${VQ_QML_CACHE_GROUP_SIZE}")
+      set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "qmlcache_${group}")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
+endfunction()
+
 function(vq_add_module name)
   cmake_parse_arguments(ARG "INCLUDE_ROOT" "URI" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;DEPENDS;LIBS;PRECOMPILE" ${ARGN})
   set(target vq_${name})
@@ -78,6 +99,7 @@ function(vq_add_module name)
   string(REPLACE "." "/" uri_path "${ARG_URI}")
   qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN RESOURCE_PREFIX /
     OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}" ${qml_args})
+  vq_group_qml_cache_sources(${target})
 
   # Where each QML file of the module lies in the resources, for the C++ that shows it.
   set(lines "")

@@ -95,15 +95,19 @@ if(NOT WIN32)
   set_tests_properties(tst_desktop_audio_capture_pulse PROPERTIES TIMEOUT 120)
 endif()
 
+# The fake edge latency probe of the copilot, Home and QML suites, compiled once for all of them.
+add_library(vq_fake_latency_probe STATIC ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h)
+target_include_directories(vq_fake_latency_probe PUBLIC ${CMAKE_CURRENT_LIST_DIR}/copilot)
+target_link_libraries(vq_fake_latency_probe PUBLIC vq_interview)
+
 # The copilot view model over fakes of the session coordinator, the repository, the capture client
 # and the latency probe; its rules and list models alone.
 foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules tst_copilot_screens)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
-            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h
-            ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/interview_screen_rig.h
-    LIBS vq_copilot)
+    LIBS vq_copilot vq_fake_latency_probe)
 endforeach()
 
 # The local cloud's scripted interviewer against the real session coordinator.
@@ -136,8 +140,7 @@ foreach(suite tst_home_start tst_home_controller tst_home_session_settings tst_l
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h
-            ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
-    LIBS vq_home fake_cloud)
+    LIBS vq_home fake_cloud vq_fake_latency_probe)
   target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 endforeach()
 
@@ -163,8 +166,7 @@ vq_add_test(tst_jd_analysis_repository
 vq_add_test(tst_home_pickers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_pickers.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
-  LIBS vq_home vq_shell fake_cloud Qt6::Quick)
+  LIBS vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
 target_include_directories(tst_home_pickers PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # The phone-app download popover's placement and its QR codes with a logo, read back with zxing-cpp.
@@ -186,8 +188,7 @@ vq_add_test(tst_home_notice_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_notice_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
-  LIBS vq_home vq_shell fake_cloud Qt6::Quick)
+  LIBS vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
 # The phone sound check: its microphone probe and level meter over scripted recorders, and Home's
 # start flow on a phone (permission, check page, outcomes).
 vq_add_test(tst_mic_level_probe
@@ -197,8 +198,7 @@ vq_add_test(tst_home_phone_start
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_start.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
-  LIBS vq_home fake_cloud)
+  LIBS vq_home fake_cloud vq_fake_latency_probe)
 target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # Onboarding: the server's state, the progress record and the entry decision, over fakes and the
@@ -211,8 +211,7 @@ vq_add_test(tst_onboarding_entry
 vq_add_test(tst_home_onboarding
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_onboarding.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp
-  LIBS vq_home fake_cloud)
+  LIBS vq_home fake_cloud vq_fake_latency_probe)
 target_include_directories(tst_home_onboarding PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 # The index of saved knowledge-base questions: its keys and its paged reload over a scripted repository.
 vq_add_test(tst_knowledge_base_question_index
