@@ -66,7 +66,10 @@ private Q_SLOTS:
         HomeRig rig;
         rig.desktop = desktop;
         HomeScreenState &state = rig.ready();
-        state.controller().selectMode(HomeInterviewMode::automatic);
+        // A choice that changes the mode (a phone starts in another one than a computer).
+        const bool wasAutomatic = state.controller().mode() == HomeInterviewMode::automatic;
+        const QString chosen = wasAutomatic ? QStringLiteral("advanced") : QStringLiteral("automatic");
+        state.controller().selectMode(wasAutomatic ? HomeInterviewMode::advanced : HomeInterviewMode::automatic);
         state.controller().track(QStringLiteral("probe"), {{QStringLiteral("screen"), QStringLiteral("elsewhere")},
                                                            {QStringLiteral("extra"), 3}});
         QTRY_COMPARE(rig.homeActions(QStringLiteral("probe")), 1);
@@ -80,13 +83,13 @@ private Q_SLOTS:
                                              : QStringList{"action", "screen", "mode", "extra"};
         QCOMPARE(keys, expected);
         QCOMPARE(event.value(QStringLiteral("screen")).toString(), QStringLiteral("elsewhere"));
-        QCOMPARE(event.value(QStringLiteral("mode")).toString(), QStringLiteral("automatic"));
+        QCOMPARE(event.value(QStringLiteral("mode")).toString(), chosen);
         if (desktop) {
             QCOMPARE(event.value(QStringLiteral("answer_surface")).toString(), QStringLiteral("thisComputer"));
         }
         // Without an override the screen is Home.
         QCOMPARE(rig.lastHomeAction(QStringLiteral("mode_selected")).value(QStringLiteral("screen")).toString(), QStringLiteral("home"));
-        QCOMPARE(rig.lastHomeAction(QStringLiteral("mode_selected")).value(QStringLiteral("mode")).toString(), QStringLiteral("automatic"));
+        QCOMPARE(rig.lastHomeAction(QStringLiteral("mode_selected")).value(QStringLiteral("mode")).toString(), chosen);
     }
 
     // The mode and surface are stored by name under their keys when chosen.
