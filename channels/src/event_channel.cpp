@@ -104,11 +104,16 @@ void EventChannel::setStreamHandler(StreamHandler handler) const
         });
 }
 
-void EventChannel::listen(const EncodableValue &arguments, StreamEventCallback onEvent, MethodReplyCallback onListenReply) const
+void EventChannel::listen(const EncodableValue &arguments, StreamEventCallback onEvent, MethodReplyCallback onListenReply,
+                          std::function<bool()> accepts) const
 {
     m_messenger->setMessageHandler(
-        m_name, [onEvent = std::move(onEvent), messenger = m_messenger, name = m_name](const ByteArray &message, BinaryReply reply) {
+        m_name, [onEvent = std::move(onEvent), accepts = std::move(accepts), messenger = m_messenger,
+                 name = m_name](const ByteArray &message, BinaryReply reply) {
             reply({});
+            if (accepts && !accepts()) {
+                return;
+            }
             if (message.empty()) {
                 messenger->setMessageHandler(name, {});
                 onEvent(StreamEndOfStream {});

@@ -26,6 +26,9 @@ FakeInterviewSessionPeer::FakeInterviewSessionPeer(QWebSocket *socket, FakeInter
     for (const QString &text : std::as_const(m_script.onOpen)) {
         socket->sendTextMessage(text);
     }
+    if (m_script.closeAfterOpen) {
+        socket->close();
+    }
 }
 
 QList<QJsonObject> FakeInterviewSessionPeer::textFrames() const

@@ -18,6 +18,8 @@ namespace vq::test {
 struct FakeInterviewSessionScript {
     // Text frames sent the moment the socket opens, in order (an edge node's ready frame).
     QStringList onOpen;
+    // The server closes the connection right after the frames of `onOpen`, with no pause between.
+    bool closeAfterOpen = false;
     // Each client lifecycle message is acknowledged with an "active" lifecycle frame that covers
     // its seq; false: the server never acknowledges.
     bool acknowledgeLifecycle = true;

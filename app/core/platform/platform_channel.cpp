@@ -123,6 +123,10 @@ PlatformEventStream::~PlatformEventStream()
 
 QCoro::Task<void> PlatformEventStream::listen(QVariant arguments)
 {
+    if (m_listening) {
+        // Ended explicitly, so that the running subscription's last events are told apart.
+        cancel();
+    }
     const channels::EncodableValue encoded = toEncodable(arguments);
     auto subscription = std::make_shared<int>(0);
     m_subscription = subscription;
@@ -147,7 +151,10 @@ QCoro::Task<void> PlatformEventStream::listen(QVariant arguments)
                     Q_EMIT self->done();
                 }
             },
-            [pending](const channels::MethodReply &reply) { pending->settle(reply); });
+            [pending](const channels::MethodReply &reply) { pending->settle(reply); },
+            // Messages travel in order: whatever arrives before the host has answered the last
+            // "cancel" was sent by the subscription it ended.
+            [cancelsUnanswered = m_cancelsUnanswered] { return *cancelsUnanswered == 0; });
     return listenAnswer(std::move(pending), self, std::move(subscription), m_channel);
 }
 
@@ -166,7 +173,11 @@ void PlatformEventStream::cancel(QVariant arguments)
 {
     m_listening = false;
     m_subscription.reset();
-    channels::EventChannel(*m_messenger, utf8(m_channel)).cancel(toEncodable(arguments));
+    ++*m_cancelsUnanswered;
+    channels::EventChannel(*m_messenger, utf8(m_channel))
+        .cancel(toEncodable(arguments), [cancelsUnanswered = m_cancelsUnanswered](const channels::MethodReply &) {
+            --*cancelsUnanswered;
+        });
 }
 
 } // namespace vq

@@ -86,7 +86,8 @@ public:
     // Starts the subscription (a running one is replaced). Completes when the host has answered
     // "listen"; its error answer raises PlatformException, "not implemented" MissingPluginException.
     QCoro::Task<void> listen(QVariant arguments = {});
-    // Stops receiving and asks the host to stop; completes without waiting for the host.
+    // Stops receiving and asks the host to stop; completes without waiting for the host. Events the
+    // host sent before it stopped never reach a later subscription.
     void cancel(QVariant arguments = {});
     [[nodiscard]] bool isListening() const { return m_listening; }
 
@@ -105,6 +106,9 @@ private:
     bool m_listening = false;
     // Tells the events of the current subscription from those of an earlier one.
     std::shared_ptr<int> m_subscription;
+    // "cancel" calls the host has not answered yet: until it has, what arrives is the ended
+    // subscription's (shared with the listeners and the answers, which may outlive this object).
+    std::shared_ptr<int> m_cancelsUnanswered = std::make_shared<int>(0);
 };
 
 } // namespace vq

@@ -60,8 +60,11 @@ public:
     void setStreamHandler(StreamHandler handler) const;
 
     // Listening side: starts receiving events (replacing an earlier listener of this side) and asks
-    // the other side to start. `onListenReply` gets the answer to "listen".
-    void listen(const EncodableValue &arguments, StreamEventCallback onEvent, MethodReplyCallback onListenReply = {}) const;
+    // the other side to start. `onListenReply` gets the answer to "listen". `accepts`, when given,
+    // is asked before each incoming message: one it refuses belongs to an earlier subscription and
+    // is dropped unread (an end it drops does not end this one).
+    void listen(const EncodableValue &arguments, StreamEventCallback onEvent, MethodReplyCallback onListenReply = {},
+                std::function<bool()> accepts = {}) const;
     // Stops receiving events and asks the other side to stop.
     void cancel(const EncodableValue &arguments = {}, MethodReplyCallback onReply = {}) const;
 

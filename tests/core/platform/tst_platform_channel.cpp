@@ -164,6 +164,57 @@ private Q_SLOTS:
         QCOMPARE(events.size(), 1);
     }
 
+    void listenAfterCancel_data()
+    {
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::addColumn<bool>("oldStreamEnds");
+        QTest::newRow("cancel, listen") << true << false;
+        QTest::newRow("cancel, listen; the old stream's end in flight") << true << true;
+        QTest::newRow("listen again without cancel") << false << false;
+    }
+
+    // The host's events of the old subscription still on their way when the app cancels and
+    // listens again: the new listener sees nothing of them (neither an event nor the old end),
+    // and hears the new subscription's own events.
+    void listenAfterCancel()
+    {
+        QFETCH(bool, cancelFirst);
+        QFETCH(bool, oldStreamEnds);
+        test::LoopMessenger m;
+        QList<EventSink> sinks;
+        EventChannel(m.host(), channelName8)
+            .setStreamHandler({ [&](const EncodableValue &, EventSink s) {
+                                   sinks.append(s);
+                                   return std::optional<MethodError>();
+                               },
+                [](const EncodableValue &) { return std::optional<MethodError>(); } });
+        PlatformEventStream stream(m.app(), channelName);
+        QSignalSpy events(&stream, &PlatformEventStream::eventReceived);
+        QSignalSpy done(&stream, &PlatformEventStream::done);
+        test::completed(stream.listen());
+        QCOMPARE(sinks.size(), 1);
+
+        sinks.first().success(EncodableValue("old"));
+        if (oldStreamEnds) {
+            sinks.first().endOfStream();
+        }
+        if (cancelFirst) {
+            stream.cancel();
+        }
+        test::completed(stream.listen());
+        QCOMPARE(sinks.size(), 2);
+        sinks.last().success(EncodableValue("new"));
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events.first().first().toString(), QStringLiteral("new"));
+
+        bool answered = false;
+        m.app().send("test/probe", {}, [&answered](const channels::ByteArray &) { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(done.size(), 0);
+        QVERIFY(stream.isListening());
+    }
+
     void refusedListenRaises()
     {
         test::LoopMessenger m;

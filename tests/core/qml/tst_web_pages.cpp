@@ -9,12 +9,19 @@
 
 #include "await_task.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vq;
 
 namespace {
+
+// The files the cropper left in `folder`.
+QStringList leftOver(const QString &folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("temp_image*") }, QDir::Files | QDir::Hidden | QDir::System);
+}
 
 RouteTable singlePageTable()
 {
@@ -32,9 +39,13 @@ public:
     QCoro::Task<std::optional<QString>> crop(QString imagePath) override
     {
         shownPath = imagePath;
+        QFile file(imagePath);
+        shownBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         co_return result;
     }
     QString shownPath;
+    // The picture file's content when the screen opened it.
+    QByteArray shownBytes;
     std::optional<QString> result;
 };
 
@@ -130,20 +141,23 @@ private Q_SLOTS:
     void cropWritesTheFileNamedByTheType_data()
     {
         QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("png") << "data:image/png;base64," << "temp_image.png";
-        QTest::newRow("upper-case webp") << "data:IMAGE/WEBP;base64," << "temp_image.webp";
-        QTest::newRow("header without semicolon") << "data:image/png," << "temp_image.jpg";
-        QTest::newRow("bare base64") << "" << "temp_image.jpg";
-        QTest::newRow("empty type") << "data:;base64," << "temp_image.jpg";
-        QTest::newRow("gif") << "data:image/gif;base64," << "temp_image.gif";
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("png") << "data:image/png;base64," << ".png";
+        QTest::newRow("upper-case webp") << "data:IMAGE/WEBP;base64," << ".webp";
+        QTest::newRow("header without semicolon") << "data:image/png," << ".jpg";
+        QTest::newRow("bare base64") << "" << ".jpg";
+        QTest::newRow("empty type") << "data:;base64," << ".jpg";
+        QTest::newRow("gif") << "data:image/gif;base64," << ".gif";
     }
+    // The crop screen gets the picture in a "temp_image" file with the type's extension, and the
+    // file is gone once the crop has been read.
     void cropWritesTheFileNamedByTheType()
     {
         QFETCH(QString, prefix);
-        QFETCH(QString, file);
+        QFETCH(QString, extension);
         QTemporaryDir dir;
-        const QString croppedPath = dir.filePath(QStringLiteral("cropped.png"));
+        QTemporaryDir elsewhere;
+        const QString croppedPath = elsewhere.filePath(QStringLiteral("cropped.png"));
         QFile cropped(croppedPath);
         QVERIFY(cropped.open(QIODevice::WriteOnly));
         cropped.write("PNGDATA");
@@ -155,11 +169,40 @@ private Q_SLOTS:
         const QString input = prefix + QString::fromLatin1(QByteArray("picture").toBase64());
         auto result = test::awaitTask(cropper.cropB64(input));
         QVERIFY(result.has_value());
-        QCOMPARE(QFileInfo(screen.shownPath).fileName(), file);
-        QFile written(screen.shownPath);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray("picture"));
+        const QString shown = QFileInfo(screen.shownPath).fileName();
+        QVERIFY2(shown.startsWith(QLatin1String("temp_image")) && shown.endsWith(extension), qPrintable(shown));
+        QCOMPARE(QFileInfo(screen.shownPath).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        QCOMPARE(screen.shownBytes, QByteArray("picture"));
         QCOMPARE(result->value_or(QString()), QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("PNGDATA").toBase64()));
+        QCOMPARE(leftOver(dir.path()), QStringList());
+    }
+
+    // Two crops at once each hand their own picture to the screen; a name planted in the folder
+    // (here a link to a file of the user's) is neither followed nor overwritten.
+    void concurrentCropsKeepTheirOwnFiles()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("notes.txt"));
+        QFile victimFile(victim);
+        QVERIFY(victimFile.open(QIODevice::WriteOnly));
+        victimFile.write("keep me");
+        victimFile.close();
+        QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("temp_image.png"))));
+
+        FakeCropScreen first;
+        FakeCropScreen second;
+        ImageCropper firstCropper(first, dir.path());
+        ImageCropper secondCropper(second, dir.path());
+        auto a = test::awaitTask(firstCropper.cropB64(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("one").toBase64())));
+        auto b = test::awaitTask(secondCropper.cropB64(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("two").toBase64())));
+        QVERIFY(a && b);
+        QCOMPARE(first.shownBytes, QByteArray("one"));
+        QCOMPARE(second.shownBytes, QByteArray("two"));
+        QVERIFY(first.shownPath != second.shownPath);
+        QVERIFY(victimFile.open(QIODevice::ReadOnly));
+        QCOMPARE(victimFile.readAll(), QByteArray("keep me"));
+        QCOMPARE(leftOver(dir.path()), QStringList { QStringLiteral("temp_image.png") });
     }
 
     void cancelledCropGivesNothing()
@@ -170,6 +213,8 @@ private Q_SLOTS:
         auto result = test::awaitTask(cropper.cropB64(QStringLiteral("cGljdHVyZQ==")));
         QVERIFY(result.has_value());
         QVERIFY(!result->has_value());
+        QCOMPARE(screen.shownBytes, QByteArray("picture"));
+        QCOMPARE(leftOver(dir.path()), QStringList());
     }
 
     void cropFailuresCarryOneMessage_data()
@@ -194,6 +239,7 @@ private Q_SLOTS:
         };
         QVERIFY(test::awaitTask(run(cropper, input, message)));
         QVERIFY2(message.startsWith(QLatin1String("Failed to crop image: ")), qPrintable(message));
+        QCOMPARE(leftOver(dir.path()), QStringList());
     }
 
     void desktopPermissionRequestRunsAtOnce()

@@ -347,6 +347,8 @@ public:
     }
     QString failWritesOf;
     bool failOnce = false;
+    // Runs at the start of every write, before it fails or goes through (the key it writes).
+    std::function<void(const QString &key)> beforeWrite;
 
     std::optional<QString> getString(const QString &key) override { return m_inner.getString(key); }
     std::optional<qint64> getInt(const QString &key) override { return m_inner.getInt(key); }
@@ -365,6 +367,9 @@ public:
 private:
     void check(const QString &key)
     {
+        if (beforeWrite) {
+            beforeWrite(key);
+        }
         if (!failWritesOf.isEmpty() && key == failWritesOf) {
             if (failOnce) {
                 failWritesOf.clear();

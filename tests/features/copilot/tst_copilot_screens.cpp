@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTimer>
 
 using namespace vq;
 using namespace vq::test;
@@ -211,10 +212,14 @@ private Q_SLOTS:
         vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), QStringLiteral("第一问"), QStringLiteral("答")));
         vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("b"), QStringLiteral("第二问"), QStringLiteral("答")));
         vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("c"), QStringLiteral("第三问"), QStringLiteral("答")));
-        QVERIFY(!rig.notifications.cards.isEmpty());
+        // The card comes after the next frame, for the question that is new by then.
+        QVERIFY(rig.notifications.cards.isEmpty());
+        QTRY_COMPARE(rig.notifications.cards.size(), 1);
         const auto card = rig.notifications.cards.last();
         QCOMPARE(card->title(), QStringLiteral("新问题 3"));
         QCOMPARE(card->message(), QStringLiteral("第三问"));
+        QCOMPARE(card->icon(), QStringLiteral("help"));
+        QCOMPARE(card->actionLabel(), QStringLiteral("查看"));
         QCOMPARE(rig.notifications.durations.last(), 3);
         QVERIFY(!vm.newQuestion());
         card->tap();
@@ -236,6 +241,73 @@ private Q_SLOTS:
         state.selectQuestionIndex(1);
         QCOMPARE(state.unseenQuestionIds(), QStringList{QStringLiteral("a")});
         QCOMPARE(vm.currentQuestionIndex(), 1);
+    }
+
+    void audioNoticeCard_data()
+    {
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("restored") << "麦克风采集已恢复" << int(NotificationTone::success) << "mic";
+        QTest::newRow("stalled") << "麦克风采集中断，正在自动恢复…" << int(NotificationTone::warning) << "mic_off";
+        QTest::newRow("suspended") << "采集暂时中断，正在检查音频状态…" << int(NotificationTone::warning) << "mic_off";
+    }
+    // An audio notice becomes a 5 s card after the next frame, with the microphone icon when
+    // capture is back and the crossed-out one otherwise; the notice is then used up.
+    void audioNoticeCard()
+    {
+        QFETCH(QString, notice);
+        QFETCH(int, tone);
+        QFETCH(QString, icon);
+        InterviewScreenRig rig;
+        rig.open(false);
+        Q_EMIT rig.copilot.coordinator->onAudioNotice(notice);
+        QCOMPARE(rig.copilot.vm->audioNotice(), std::optional(notice));
+        QVERIFY(rig.notifications.cards.isEmpty());
+        QTRY_COMPARE(rig.notifications.cards.size(), 1);
+        const auto card = rig.notifications.cards.first();
+        QCOMPARE(card->title(), QStringLiteral("音频提示"));
+        QCOMPARE(card->message(), notice);
+        QCOMPARE(int(card->tone()), tone);
+        QCOMPARE(card->icon(), icon);
+        QCOMPARE(rig.notifications.durations.first(), 5);
+        QVERIFY(!rig.copilot.vm->audioNotice());
+    }
+
+    // A notice used up before the frame came shows nothing; the screen shows none once closed.
+    void noticesGoneByTheNextFrameShowNothing()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        Q_EMIT rig.copilot.coordinator->onAudioNotice(QStringLiteral("麦克风采集已恢复"));
+        rig.copilot.vm->clearAudioNotice();
+        Q_EMIT rig.copilot.coordinator->onError(QStringLiteral("服务器繁忙"));
+        state.close();
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
+        QCoreApplication::processEvents();
+        QVERIFY(rig.notifications.cards.isEmpty());
+    }
+
+    // A language the service refuses: the view model has closed the session already; after the
+    // next frame the screen leaves, and its closing does not close the session again.
+    void languageRejectionLeavesWithoutClosingAgain()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        auto &coordinator = *rig.copilot.coordinator;
+        coordinator.runSession(rig.copilot.clock.now());
+        Q_EMIT coordinator.onLanguageRejected(QStringLiteral("unsupported_source_language"));
+        if (rig.copilot.vm->languageRejected()) {
+            QCOMPARE(rig.navigator.pops, 0);
+        }
+        QTRY_COMPARE(rig.navigator.pops, 1);
+        QVERIFY(rig.copilot.vm->languageRejected());
+        QCOMPARE(coordinator.closes, QList<bool>{false});
+        state.close();
+        QCOMPARE(coordinator.closes, QList<bool>{false});
+        QCOMPARE(rig.navigator.pops, 1);
     }
 
     void typedQuestionOutcomes()
@@ -327,6 +399,7 @@ private Q_SLOTS:
         InterviewScreenRig rig;
         rig.open(false);
         Q_EMIT rig.copilot.coordinator->onError(error);
+        QVERIFY(rig.notifications.cards.isEmpty()); // after the next frame
         QTRY_COMPARE(rig.notifications.cards.size(), 1);
         const auto card = rig.notifications.cards.first();
         QCOMPARE(card->message().startsWith(QStringLiteral("请确认手机和电脑在同一可信局域网")), relayHint);

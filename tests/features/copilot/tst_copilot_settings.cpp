@@ -477,6 +477,36 @@ private Q_SLOTS:
         QVERIFY(rig.coordinator->sentSettings.isEmpty()); // nothing reached the session
     }
 
+    // The user picks b, then c while b is still being written; b's write fails only then. The
+    // failure belongs to a choice already replaced: c stays shown, stored and sent.
+    void aLateFailureKeepsTheNewerChoice()
+    {
+        CopilotRig rig;
+        CopilotViewModel &vm = rig.loaded();
+        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("a"), QStringLiteral("一"), QStringLiteral("1"))));
+        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("b"), QStringLiteral("二"), QStringLiteral("2"))));
+        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("c"), QStringLiteral("三"), QStringLiteral("3"))));
+        rig.coordinator->runSession(rig.clock.now());
+        const QString idKey = InterviewSharedPreferencesRepository::currentAnswerInstructionIdKey;
+        std::shared_ptr<Completion<Result<bool>>> newer;
+        rig.scripted.beforeWrite = [&](const QString &key) {
+            if (key == idKey && !newer) {
+                newer = launch(vm.selectInterviewAnswerInstruction(prompt(QStringLiteral("c"), {}, {})));
+                rig.scripted.failWritesOf = idKey;
+                rig.scripted.failOnce = true;
+            }
+        };
+        QVERIFY(completed(vm.selectInterviewAnswerInstruction(prompt(QStringLiteral("b"), {}, {}))).isError());
+        QVERIFY(newer);
+        QTRY_VERIFY(newer->done);
+        QVERIFY(newer->value->isOk());
+        QCOMPARE(vm.currentInterviewAnswerInstruction()->id(), QStringLiteral("c"));
+        QCOMPARE(vm.answerInstructionsModel()->index(2).data(CopilotAnswerInstructionListModel::SelectedRole).toBool(), true);
+        QCOMPARE(rig.store.values.value(idKey).toString(), QStringLiteral("c"));
+        QCOMPARE(rig.coordinator->sentSettings.size(), 1);
+        QCOMPARE(rig.coordinator->sentSettings.last().answerInstruction, QStringLiteral("3"));
+    }
+
     // ---- Sound check ----
 
     void levelsAreHeardAboveTheThresholds_data()

@@ -90,7 +90,9 @@ private Q_SLOTS:
     void advancedModeOpensWithItsQueryAndSendsDiagnosticsSettingsThenFramedAudio()
     {
         SessionRig rig;
-        const auto result = rig.start(startRequest(InterviewCopilotSessionMode::doubleStream));
+        auto request = startRequest(InterviewCopilotSessionMode::doubleStream);
+        request->settings.speechLanguageCode = QStringLiteral("en-US");
+        const auto result = rig.start(request);
         QCOMPARE(result.outcome, InterviewSessionStartOutcome::started);
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::running);
         QCOMPARE(rig.started.count(), 1);
@@ -138,6 +140,15 @@ private Q_SLOTS:
                  (QStringList { QStringLiteral("start_clicked"), QStringLiteral("start_result") }));
         QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("result")),
                  QStringList { QStringLiteral("success") });
+        // The click names what was started.
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("has_resume")),
+                 QStringList { QStringLiteral("false") });
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("speech_language")),
+                 QStringList { QStringLiteral("en-US") });
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("model_tier")),
+                 QStringList { QStringLiteral("speed") });
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("screen")).value(0),
+                 QStringLiteral("interview_setup"));
     }
 
     // Single stream: no audio_protocol in the query, audio raw; an answer prompt adds its own
@@ -339,6 +350,44 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
     }
 
+    // A second ready frame is ignored: no second snapshot, and the first session id still holds.
+    void secondReadyIsIgnored()
+    {
+        SessionRig rig;
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        peer->sendReady(9, true);
+        // Frames arrive in order: once the next one is handled, so was the second ready.
+        peer->setSessionId(7);
+        peer->sendLifecycle(1, 5, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        QCOMPARE(peer->lifecycleMessages().size(), 1);
+    }
+
+    // A server that does not announce the protocol gets no lifecycle message at all.
+    void readyWithoutLifecycleSendsNothing()
+    {
+        SessionRig rig;
+        FakeInterviewSessionScript script;
+        script.onOpen = { QStringLiteral("{\"type\":\"edge_session_ready\",\"session_id\":7}") };
+        rig.cloud().setSessionScript(script);
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        FakeInterviewSessionPeer *peer = rig.peer();
+        peer->sendMessage(QStringLiteral("m1"), QStringLiteral("Q"), QString());
+        QTRY_COMPARE(rig.messages.count(), 1);
+        // A settings message sent now reaches the server after anything the ready caused.
+        QVERIFY(rig.coordinator.sendSettings(InterviewCopilotInSessionSettings { QStringLiteral("typed"), {}, {}, std::nullopt, {} }));
+        QTRY_VERIFY(!peer->frames().isEmpty() && peer->frames().last().text.contains(QStringLiteral("typed")));
+        QVERIFY(peer->lifecycleMessages().isEmpty());
+        // Lifecycle frames of such a server are not heeded either.
+        peer->setSessionId(7);
+        peer->sendLifecycle(0, 1, QStringLiteral("ended"), QStringLiteral("asr_recovery_failed"));
+        peer->sendMessage(QStringLiteral("m2"), QStringLiteral("Q2"), QString());
+        QTRY_COMPARE(rig.messages.count(), 2);
+        QVERIFY(rig.coordinator.isConnected());
+    }
+
     // Nobody acknowledges: the same message again at 2.5 s, the session closed at 5 s as
     // disconnected, with one close and nothing left running.
     void unacknowledgedLifecycleIsResentThenEndsTheSession()
@@ -417,6 +466,24 @@ private Q_SLOTS:
         QCOMPARE(rig.errors.count(), 1);
         QCOMPARE(rig.errors.first().first().toString(), QStringLiteral("translation pair unavailable"));
         QVERIFY(rig.coordinator.isConnected());
+    }
+
+    // A server that announces the session, refuses it for points and closes, all at once: the
+    // ready's lifecycle reply fails on the closed socket, yet the refusal that arrived before the
+    // close is still heard, and the session ends without being called disconnected.
+    void readyThenInsufficientPointsThenCloseAtOnce()
+    {
+        SessionRig rig;
+        FakeInterviewSessionScript script;
+        script.onOpen = { readyFrame(7), QStringLiteral("{\"code\":407002,\"msg\":\"余额不足\"}") };
+        script.closeAfterOpen = true;
+        rig.cloud().setSessionScript(script);
+        rig.start(startRequest(InterviewCopilotSessionMode::singleStream));
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QTRY_COMPARE(rig.balanceExhausted.count(), 1);
+        QCOMPARE(rig.errors.count(), 0);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
+        QVERIFY(!rig.coordinator.isConnected());
     }
 
     // --- Connect time-out, cancel, close during start ------------------------------------------
@@ -515,10 +582,31 @@ private Q_SLOTS:
         // normal one.
         QTRY_COMPARE(peer->clientCloseCode(), std::optional<int>(1000));
         QCOMPARE(rig.clock.activeTimerCount(), 0);
-        // A close for the transport that is gone does nothing.
-        const int generation = rig.coordinator.transportGeneration();
-        QVERIFY(awaitTask(rig.coordinator.close(false, nullptr, generation - 1)));
+    }
+
+    // A close meant for an earlier transport (a late end of the old socket) leaves the session
+    // that runs now alone; one for the current generation ends it.
+    void closeForAnOlderTransportLeavesTheNewerOne()
+    {
+        SessionRig rig;
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        const int older = rig.coordinator.transportGeneration();
+        QVERIFY(awaitTask(rig.coordinator.close(true)));
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        const int current = rig.coordinator.transportGeneration();
+        QVERIFY(current != older);
+
+        QVERIFY(awaitTask(rig.coordinator.close(false, nullptr, older)));
         QCOMPARE(rig.ended.count(), 1);
+        QVERIFY(rig.coordinator.isConnected());
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::running);
+        QVERIFY(rig.peer()->isConnected());
+
+        QVERIFY(awaitTask(rig.coordinator.close(false, nullptr, current)));
+        QCOMPARE(rig.ended.count(), 2);
+        QVERIFY(!rig.coordinator.isConnected());
     }
 
     // A desktop stop that never ends: the close completes 2 s later, and the next desktop start
@@ -550,13 +638,15 @@ private Q_SLOTS:
 
     void disposeReleasesWithoutNotifying()
     {
-        SessionRig rig;
+        FakeSessionMicrophone health;
+        SessionRig rig({ false, &health });
         QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
                  InterviewSessionStartOutcome::started);
         QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
         QVERIFY(awaitTask(rig.coordinator.dispose()));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(rig.desktop.stopCount, 1);
+        QCOMPARE(health.disposals, 1);
         QVERIFY(!rig.coordinator.isConnected());
         const auto refused = rig.start(startRequest(InterviewCopilotSessionMode::singleStream));
         QCOMPARE(refused.outcome, InterviewSessionStartOutcome::rejected);
@@ -567,14 +657,16 @@ private Q_SLOTS:
     void sourceThatFailsOrEndsEndsTheSession_data()
     {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("capture fails") << true;
-        QTest::newRow("capture ends") << false;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("capture fails") << true << "device removed";
+        QTest::newRow("capture ends") << false << "桌面音频采集已中断，请重新开始面试。";
     }
 
     // Without audio the session would only spend points: it ends with a status that says why.
     void sourceThatFailsOrEndsEndsTheSession()
     {
         QFETCH(bool, fails);
+        QFETCH(QString, error);
         SessionRig rig;
         QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::doubleStream)).outcome,
                  InterviewSessionStartOutcome::started);
@@ -587,7 +679,8 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::audioUnavailable);
         QCOMPARE(rig.ended.count(), 1);
         QCOMPARE(rig.ended.first().first().toBool(), false);
-        QVERIFY(rig.errors.count() >= 1);
+        QCOMPARE(rig.errors.count(), 1);
+        QCOMPARE(rig.errors.first().first().toString(), error);
         QTRY_VERIFY(!rig.peer()->isConnected());
     }
 
@@ -776,6 +869,74 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recoveryFailed);
         QCOMPARE(rig.ended.first().first().toBool(), false);
+    }
+
+    // A lifecycle frame of another server session, or of an older recovery, is dropped: here each
+    // would end the session.
+    void lifecycleOfAnotherSessionOrAnOlderRecoveryIsDropped()
+    {
+        SessionRig rig;
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
+        peer->setSessionId(8);
+        peer->sendLifecycle(1, 1, QStringLiteral("ended"), QStringLiteral("asr_recovery_failed"));
+        peer->setSessionId(7);
+        peer->sendLifecycle(1, 2, QStringLiteral("client_silent"), QStringLiteral("no_audio"), 3);
+        peer->sendLifecycle(1, 3, QStringLiteral("ended"), QStringLiteral("asr_recovery_failed"), 2);
+        peer->sendLifecycle(1, 4, QStringLiteral("recovering"), QStringLiteral("asr_restarting"), 3);
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recovering);
+        QVERIFY(rig.coordinator.isConnected());
+        QCOMPARE(rig.ended.count(), 0);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
+                 (QStringList { QStringLiteral("interrupted"), QStringLiteral("recovering") }));
+    }
+
+    void passingStatusesEndWithTheClose_data()
+    {
+        QTest::addColumn<InterviewTranscriptionStatus>("status");
+        QTest::newRow("paused") << InterviewTranscriptionStatus::paused;
+        QTest::newRow("interrupted") << InterviewTranscriptionStatus::interrupted;
+        QTest::newRow("recovering") << InterviewTranscriptionStatus::recovering;
+        QTest::newRow("restored") << InterviewTranscriptionStatus::restored;
+    }
+
+    // A status that describes a running session does not outlive it; the close's connection
+    // notice comes last, once the session is idle.
+    void passingStatusesEndWithTheClose()
+    {
+        QFETCH(InterviewTranscriptionStatus, status);
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
+        switch (status) {
+        case InterviewTranscriptionStatus::paused:
+            rig.coordinator.updateAppLifecycle(AppLifecycleState::hidden);
+            break;
+        case InterviewTranscriptionStatus::restored:
+            peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+            QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+            peer->sendLifecycle(1, 2, QStringLiteral("active"), QStringLiteral("audio_back"));
+            break;
+        case InterviewTranscriptionStatus::recovering:
+            peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+            QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+            peer->sendLifecycle(1, 2, QStringLiteral("recovering"), QStringLiteral("asr_restarting"));
+            break;
+        default:
+            peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+            break;
+        }
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), status);
+
+        QList<std::pair<InterviewSessionLifecycleState, InterviewTranscriptionStatus>> seen;
+        QObject::connect(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged, &rig.coordinator,
+                         [&rig, &seen] { seen.append({ rig.coordinator.lifecycleState(), rig.coordinator.transcriptionStatus() }); });
+        QVERIFY(awaitTask(rig.coordinator.close(true)));
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first().second, InterviewTranscriptionStatus::none);
+        QCOMPARE(seen.last().first, InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.clock.activeTimerCount(), 0);
     }
 
     // Analytics that fails, even at once, never touches the session.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 namespace vq {
 
@@ -70,13 +71,15 @@ QCoro::Task<std::optional<QString>> ImageCropper::cropB64(QString input)
     if (!decoded) {
         fail(QStringLiteral("invalid Base64 data"));
     }
-    const QString path = QDir(m_tempFolder).filePath(QStringLiteral("temp_image") + fileExtensionFor(input));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(decoded.decoded) != decoded.decoded.size()) {
-            fail(file.errorString());
-        }
+    // A fresh file of our own for every crop: two crops at once never share it, and a link planted
+    // in the temporary folder is never followed (the file is created exclusively). It keeps the
+    // extension of the picture's type, which the crop screen reads, and goes once the crop is read.
+    QTemporaryFile file(QDir(m_tempFolder).filePath(QStringLiteral("temp_image_XXXXXX") + fileExtensionFor(input)));
+    if (!file.open() || file.write(decoded.decoded) != decoded.decoded.size() || !file.flush()) {
+        fail(file.errorString());
     }
+    const QString path = file.fileName();
+    file.close();
     std::optional<QString> cropped;
     try {
         cropped = co_await m_screen.crop(path);

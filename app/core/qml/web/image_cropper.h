@@ -34,7 +34,9 @@ public:
     // The extension of the file the picture is written to, from the data URL's header.
     static QString fileExtensionFor(const QString &input);
 
-    // The cropped picture as "data:image/png;base64,…", or none when the user cancels. Every
+    // The cropped picture as "data:image/png;base64,…", or none when the user cancels. The picture
+    // is handed to the crop screen in a file of its own ("temp_image_…" plus the extension), which
+    // is removed when the crop ends, however it ends. Every
     // failure throws an Exception whose message is "Failed to crop image: " and the cause.
     QCoro::Task<std::optional<QString>> cropB64(QString input);
 

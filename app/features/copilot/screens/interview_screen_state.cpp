@@ -265,31 +265,44 @@ void InterviewScreenState::setQuestionDraft(const QString &text)
 
 void InterviewScreenState::handleErrorMessage()
 {
-    const auto message = m_viewModel.errorMessage();
-    if (!message || !m_open || m_closed) {
+    if (!m_viewModel.errorMessage() || !m_open || m_closed) {
         return;
     }
-    QString text = *message;
-    if (text == QLatin1String("network error")) {
-        text = pick("请确认手机和电脑在同一可信局域网、电脑端转发已启动，并在系统防火墙提示中允许砺言访问；访客网络或 VPN 隔离可能导致连接失败。",
-                    "Make sure the phone and computer are on the same trusted local network, the desktop relay is running, and 砺言 "
-                    "is allowed through the system firewall. Guest networks or VPN isolation can block the connection.");
-    }
-    m_services.notifications.showTopSnackBar(5, text, pick("出错了，请稍后再试。", "An error occurred, please try again later."),
-                                             {.tone = NotificationTone::error});
-    m_viewModel.clearErrorMessage();
+    // The card shows after the next frame, for the error still held then.
+    afterFrame([this] {
+        const auto message = m_viewModel.errorMessage();
+        if (!message) {
+            return;
+        }
+        QString text = *message;
+        if (text == QLatin1String("network error")) {
+            text = pick("请确认手机和电脑在同一可信局域网、电脑端转发已启动，并在系统防火墙提示中允许砺言访问；访客网络或 VPN 隔离可能导致连接失败。",
+                        "Make sure the phone and computer are on the same trusted local network, the desktop relay is running, and 砺言 "
+                        "is allowed through the system firewall. Guest networks or VPN isolation can block the connection.");
+        }
+        m_services.notifications.showTopSnackBar(5, text, pick("出错了，请稍后再试。", "An error occurred, please try again later."),
+                                                 {.tone = NotificationTone::error});
+        m_viewModel.clearErrorMessage();
+    });
 }
 
 void InterviewScreenState::handleAudioNotice()
 {
-    const auto notice = m_viewModel.audioNotice();
-    if (!notice || !m_open || m_closed) {
+    if (!m_viewModel.audioNotice() || !m_open || m_closed) {
         return;
     }
-    const bool restored = notice->contains(QStringLiteral("已恢复"));
-    m_services.notifications.showTopSnackBar(5, *notice, pick("音频提示", "Audio device"),
-                                             {.tone = restored ? NotificationTone::success : NotificationTone::warning});
-    m_viewModel.clearAudioNotice();
+    // The card shows after the next frame, for the notice still held then.
+    afterFrame([this] {
+        const auto notice = m_viewModel.audioNotice();
+        if (!notice) {
+            return;
+        }
+        const bool restored = notice->contains(QStringLiteral("已恢复"));
+        m_services.notifications.showTopSnackBar(5, *notice, pick("音频提示", "Audio device"),
+                                                 {.icon = restored ? QStringLiteral("mic") : QStringLiteral("mic_off"),
+                                                  .tone = restored ? NotificationTone::success : NotificationTone::warning});
+        m_viewModel.clearAudioNotice();
+    });
 }
 
 void InterviewScreenState::handleNewQuestion()
@@ -311,14 +324,27 @@ void InterviewScreenState::handleNewQuestion()
         m_viewModel.clearNewQuestion();
         return;
     }
-    const bool translated = m_viewModel.interviewSettings().translateToCode.has_value()
-        && m_viewModel.showTranslation() != ShowTranslation::onlyOriginal;
-    const QString cardText = translated ? message->questionTranslation : message->question;
     if (m_viewModel.autoJumpToNewQuestion()) {
         m_viewModel.selectQuestionById(id, QuestionSelectionSource::autoJump);
         m_viewModel.clearNewQuestion();
         return;
     }
+    // The card shows after the next frame, while this question is still the new one (a newer one
+    // that arrived meanwhile shows its own card instead).
+    afterFrame([this, id] {
+        const auto current = m_viewModel.newQuestion();
+        if (current && current->id == id) {
+            showNewQuestionCard(*current);
+        }
+    });
+}
+
+void InterviewScreenState::showNewQuestionCard(const InterviewCopilotMessage &message)
+{
+    const QString id = message.id;
+    const bool translated = m_viewModel.interviewSettings().translateToCode.has_value()
+        && m_viewModel.showTranslation() != ShowTranslation::onlyOriginal;
+    const QString cardText = translated ? message.questionTranslation : message.question;
     QString title = pick("新问题", "New question");
     const auto pairs = m_viewModel.questionAnswerPairs();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
@@ -329,7 +355,7 @@ void InterviewScreenState::handleNewQuestion()
     }
     QPointer<InterviewScreenState> self(this);
     TopNotification *card = nullptr;
-    TopNotification::Options options{.actionLabel = pick("查看", "View"), .icon = QStringLiteral("info"), .onTap = {},
+    TopNotification::Options options{.actionLabel = pick("查看", "View"), .icon = QStringLiteral("help"), .onTap = {},
                                      .tone = NotificationTone::info};
     auto cardHolder = std::make_shared<QPointer<TopNotification>>();
     options.onTap = [self, id, cardHolder] {

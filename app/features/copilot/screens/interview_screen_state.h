@@ -158,6 +158,7 @@ private:
     void handleErrorMessage();
     void handleAudioNotice();
     void handleNewQuestion();
+    void showNewQuestionCard(const InterviewCopilotMessage &message);
     void handleLanguageRejected();
     void handleBalanceExhausted();
     void handleLowBalanceWarning();

@@ -869,8 +869,25 @@ bool InterviewSessionCoordinatorImpl::sendLifecycle(const QString &reason, bool 
         armLifecycleAckWait();
         return true;
     }
-    handleTransportEnded(transport, m_transportGeneration);
+    endTransportAfterReceivedFrames(transport, m_transportGeneration);
     return false;
+}
+
+void InterviewSessionCoordinatorImpl::endTransportAfterReceivedFrames(InterviewSessionTransport *transport, int generation)
+{
+    // A send fails on a socket the server has already closed, often while its last frames are
+    // still being handed over one after another (ready, a refusal, the close): those frames are
+    // handled first, so that a refusal is heard and not lost behind a plain disconnect.
+    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const QPointer<InterviewSessionTransport> alive(transport);
+    QMetaObject::invokeMethod(
+        this,
+        [self, alive, transport, generation] {
+            if (self && alive) {
+                self->handleTransportEnded(transport, generation);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool InterviewSessionCoordinatorImpl::lifecycleMessageStillPending(InterviewSessionTransport *transport,
@@ -901,7 +918,7 @@ void InterviewSessionCoordinatorImpl::armLifecycleAckWait()
         }
         // The same message again: same sequence number, same capabilities.
         if (!transport->sendLifecycle(*m_pendingLifecyclePayload, m_pendingDeclaresCapabilities)) {
-            handleTransportEnded(transport, generation);
+            endTransportAfterReceivedFrames(transport, generation);
         }
     });
     m_ackResendTimer->start(lifecycleAckDeadTime / 2);

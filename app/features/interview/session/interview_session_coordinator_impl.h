@@ -114,6 +114,8 @@ private:
     void cancelLifecycleAckWait();
     [[nodiscard]] bool lifecycleMessageStillPending(InterviewSessionTransport *transport, int generation,
                                                     qint64 sequence) const;
+    // The transport has ended, once the frames it has already handed over are handled.
+    void endTransportAfterReceivedFrames(InterviewSessionTransport *transport, int generation);
     void handleTransportEnded(InterviewSessionTransport *transport, int generation);
     void handleMicrophoneHealthEvent(const MobileMicrophoneCaptureHealthEvent &event);
     void maybeShowRestoredStatus();
