@@ -132,6 +132,15 @@ else()
   add_test(NAME tst_captcha_window COMMAND tst_captcha_window)
   set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
 endif()
+# Under AddressSanitizer the window's suite runs with the leak check like every other (it loads no
+# web engine itself; the captcha program it starts does, and a leak there fails its exit status),
+# reading full stacks as the suppressions need: each of its windows starts the web engine anew, so
+# it gets the time that costs.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  set_property(TEST tst_captcha_window APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0")
+  set_tests_properties(tst_captcha_window PROPERTIES TIMEOUT 1800)
+endif()
 
 # Home: its controller and start flow, likely questions and the tab shell's navigation, over fakes
 # and the fake cloud.

@@ -8,6 +8,10 @@
 #include <QJsonArray>
 #include <QTest>
 
+// Declared before the test tables use the type: declared after them, it specialises a template
+// already instantiated, which the release build rejects.
+Q_DECLARE_METATYPE(vq::AppUpdateDecision)
+
 using namespace vq;
 using namespace vq::test;
 using namespace std::chrono_literals;
@@ -259,8 +263,6 @@ private Q_SLOTS:
         QCOMPARE(decision.offersUpdate(), offered);
     }
 };
-
-Q_DECLARE_METATYPE(vq::AppUpdateDecision)
 
 QTEST_GUILESS_MAIN(TestAppUpdateRepository)
 #include "tst_app_update_repository.moc"

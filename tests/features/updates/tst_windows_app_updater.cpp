@@ -8,6 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// Declared before the test tables use the type: declared after them, it specialises a template
+// already instantiated, which the release build rejects.
+Q_DECLARE_METATYPE(vq::test::InstallerAnswer)
+
 using namespace vq;
 using namespace vq::test;
 using namespace std::chrono_literals;
@@ -441,8 +445,6 @@ private Q_SLOTS:
         QVERIFY(!rig.updater->isReadyFor(decision));
     }
 };
-
-Q_DECLARE_METATYPE(vq::test::InstallerAnswer)
 
 QTEST_GUILESS_MAIN(TestWindowsAppUpdater)
 #include "tst_windows_app_updater.moc"
