@@ -117,6 +117,111 @@ private Q_SLOTS:
         WALK_TRY_COMPARE(pointsIn(balanceAfter->property("text").toString()), walk.cloudBalance());
         QVERIFY(walk.cloudBalance() < startBalance);
 
+        // The settings from the sidebar, and a sign-out at their foot (reached by the keyboard:
+        // the row lies below the fold), confirmed in its dialog: the login is forgotten and the
+        // landing screen follows.
+        walk.click(walk.waitFor("sidebar-entry-/settings"));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/settings"));
+        QQuickItem *settings = walk.waitFor("settings-screen");
+        QVERIFY(settings);
+        QQuickItem *logoutRow = walk.waitFor("settings-row-logout");
+        QVERIFY(logoutRow);
+        WALK_TRY_VERIFY(walk.settled());
+        logoutRow->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        QObject *logoutDialog = nullptr;
+        WALK_TRY_VERIFY((logoutDialog = settings->findChild<QObject *>(QStringLiteral("settings-logout-dialog")))
+                        && logoutDialog->property("opened").toBool());
+        walk.click(walk.waitFor("logout-confirm"));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/landing"));
+        QQuickItem *landing = walk.waitFor("landing-screen");
+        QVERIFY(landing);
+        walk.click(findShownItem(landing, QStringLiteral("landing-start")));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/login"));
+
+        // Password sign-in with the demo account (+86 is the default country).
+        walk.signInWithPassword();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // Home with the demo data: the balance and a resume.
+        QQuickItem *home = walk.waitFor("home-screen");
+        QVERIFY(home);
+        QQuickItem *balance = walk.waitFor("sidebar-balance");
+        QVERIFY(balance);
+        WALK_TRY_COMPARE(pointsIn(balance->property("text").toString()), startBalance);
+        QQuickItem *resumeRow = walk.waitFor("resume-row");
+        QVERIFY(resumeRow);
+        WALK_TRY_VERIFY(!resumeRow->property("value").toString().isEmpty());
+
+        // Start in the default mode; the first start of a mode offers the sound check, skipped here.
+        // The start waits for Home's settings (the button is inactive until then), then for the
+        // points, the host's permissions and the stored checks: the dialog opens when the screen
+        // asks for it, however long that takes.
+        QObject *homeState = home->property("screenState").value<QObject *>();
+        QVERIFY(homeState);
+        QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
+        walk.click(walk.waitFor("start-interview"));
+        QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
+        QObject *soundCheck = home->findChild<QObject *>(QStringLiteral("sound-check-dialog"));
+        QVERIFY(soundCheck);
+        WALK_TRY_VERIFY(soundCheck->property("opened").toBool());
+        walk.click(walk.waitFor("sound-check-skip"));
+
+        // The live screen; the host captures and its audio reaches the interviewer, which plays
+        // its questions with their answers.
+        QQuickItem *screen = walk.waitFor("interview-screen");
+        QVERIFY(screen);
+        WALK_TRY_VERIFY(walk.capture.listening());
+        for (std::int64_t sequence = 0; sequence < 5; ++sequence) {
+            QVERIFY(walk.capture.send(ScriptedCaptureHost::frame("system", sequence, std::vector<std::uint8_t>(640, 0))));
+        }
+        QVERIFY(walk.waitFor("desktop-question-row-2"));
+        QQuickItem *question = walk.waitFor("desktop-answer-question");
+        QVERIFY(question);
+        WALK_TRY_COMPARE(question->property("text").toString(), QStringLiteral("请简单做一个自我介绍。"));
+        QQuickItem *answer = walk.waitFor("copilot-answer-markdown");
+        QVERIFY(answer);
+        WALK_TRY_VERIFY(answer->property("text").toString().endsWith(QStringLiteral("再把话题交还给面试官。")));
+
+        // A typed question gets its own streamed answer.
+        const QString typed = QStringLiteral("你为什么想加入我们？");
+        QQuickItem *field = walk.waitFor("desktop-input-field");
+        QVERIFY(field);
+        QVERIFY(field->setProperty("text", typed));
+        walk.click(walk.waitFor("desktop-input-send"));
+        QQuickItem *typedRow = walk.waitFor("desktop-question-row-3");
+        QVERIFY(typedRow);
+        walk.click(typedRow);
+        WALK_TRY_COMPARE(walk.item("desktop-answer-question")->property("text").toString(), typed);
+        WALK_TRY_VERIFY(walk.item("copilot-answer-markdown")
+                        && walk.item("copilot-answer-markdown")->property("text").toString().contains(QStringLiteral("关于「%1」").arg(typed))
+                        && walk.item("copilot-answer-markdown")->property("text").toString().endsWith(QStringLiteral("最后点出它和这个岗位的关系。")));
+
+        // The session costs points while it lasts.
+        WALK_TRY_VERIFY(walk.cloudBalance() < startBalance);
+
+        // End, confirmed in the dialog; the screen stays with the session over, and back leads Home.
+        walk.click(walk.waitFor("desktop-end"));
+        QObject *endDialog = nullptr;
+        WALK_TRY_VERIFY((endDialog = screen->findChild<QObject *>(QStringLiteral("interview-end-dialog"))) && endDialog->property("opened").toBool());
+        walk.click(walk.waitFor("interview-end-confirm"));
+        QVERIFY(walk.waitFor("desktop-start"));
+        walk.click(walk.waitFor("desktop-back"));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
+        WALK_TRY_VERIFY(walk.item("home-screen"));
+
+        // Ending closed the session's socket, so the interviewer stops charging.
+        QVERIFY(!walk.interviewSockets().isEmpty());
+        WALK_TRY_VERIFY(walk.openInterviewSockets() == 0);
+
+        // Home reads the balance again: lower than before the interview, as the cloud has it.
+        QQuickItem *balanceAfter = walk.waitFor("sidebar-balance");
+        QVERIFY(balanceAfter);
+        WALK_TRY_COMPARE(pointsIn(balanceAfter->property("text").toString()), walk.cloudBalance());
+        QVERIFY(walk.cloudBalance() < startBalance);
+
         // The settings from the sidebar; then a sign-out from the account menu at the sidebar's
         // foot, confirmed in its dialog, forgets the login and leads to the landing screen.
         walk.click(walk.waitFor("sidebar-entry-/settings"));

@@ -466,8 +466,11 @@ private Q_SLOTS:
         auto modeIs = [](int mode) {
             return Check([mode](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "mode").toInt() == mode; });
         };
-        const Check agreementTicked = [](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "agreementChecked").toBool(); };
-        const Check agreementAsked = [](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "agreementErrorShown").toBool(); };
+        // The sign-in screen starts with the agreement ticked.
+        const Check agreementCleared = [](LoginHarness &, QQuickItem *screen) { return !stateValue(screen, "agreementChecked").toBool(); };
+        // A code is asked for after the captcha.
+        const Check captchaAsked = [](LoginHarness &h, QQuickItem *) { return h.captchaShown == 1; };
+        const Check signedIn = [](LoginHarness &h, QQuickItem *) { return h.router.location() == QStringLiteral("/"); };
         const Check passwordShown = [](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "passwordVisible").toBool(); };
         const Check resetExplained = [](LoginHarness &h, QQuickItem *) { return h.toasts.infoToasts.size() == 1; };
         const Check leftSignIn = [](LoginHarness &h, QQuickItem *) { return h.router.location() != QStringLiteral("/login"); };
@@ -492,21 +495,21 @@ private Q_SLOTS:
                 [size = size](LoginHarness &, QQuickItem *screen) {
                     return popupOpen(screen, size == kWideWindow ? QStringLiteral("country-code-dialog") : QStringLiteral("country-code-sheet"));
                 });
-            row("sms mode: agreement toggled", login, {}, nothing, "agreement-checkbox", kToggle, agreementTicked);
-            row("sms mode: agreement pressed", login, {}, nothing, "agreement-checkbox", kPress, agreementTicked);
+            row("sms mode: agreement toggled", login, {}, nothing, "agreement-checkbox", kToggle, agreementCleared);
+            row("sms mode: agreement pressed", login, {}, nothing, "agreement-checkbox", kPress, agreementCleared);
             row("sms mode: terms", login, {}, nothing, "agreement-terms-link", kPress, pageOpened);
             row("sms mode: privacy", login, {}, nothing, "agreement-privacy-link", kPress, pageOpened);
-            row("sms mode: get code", login, {}, typePhone, "get-code-button", kPress, agreementAsked);
+            row("sms mode: get code", login, {}, typePhone, "get-code-button", kPress, captchaAsked);
 
             row("email mode: sms tab", login, QStringLiteral("login-mode-email"), nothing, "login-mode-sms", kPress, modeIs(0));
-            row("email mode: agreement", login, QStringLiteral("login-mode-email"), nothing, "agreement-checkbox", kToggle, agreementTicked);
-            row("email mode: get code", login, QStringLiteral("login-mode-email"), typeEmail, "get-code-button", kPress, agreementAsked);
+            row("email mode: agreement", login, QStringLiteral("login-mode-email"), nothing, "agreement-checkbox", kToggle, agreementCleared);
+            row("email mode: get code", login, QStringLiteral("login-mode-email"), typeEmail, "get-code-button", kPress, captchaAsked);
 
             row("password mode: sms tab", login, QStringLiteral("login-mode-password"), nothing, "login-mode-sms", kPress, modeIs(0));
             row("password mode: show password", login, QStringLiteral("login-mode-password"), nothing, "password-visibility", kPress, passwordShown);
             row("password mode: forgot password", login, QStringLiteral("login-mode-password"), typePhone, "forgot-password", kPress, resetExplained);
-            row("password mode: agreement", login, QStringLiteral("login-mode-password"), nothing, "agreement-checkbox", kToggle, agreementTicked);
-            row("password mode: login", login, QStringLiteral("login-mode-password"), typePhoneAndPassword, "password-login-button", kPress, agreementAsked);
+            row("password mode: agreement", login, QStringLiteral("login-mode-password"), nothing, "agreement-checkbox", kToggle, agreementCleared);
+            row("password mode: login", login, QStringLiteral("login-mode-password"), typePhoneAndPassword, "password-login-button", kPress, signedIn);
         }
         // The phone's own controls: the agreement dialog of the landing and the app bar's back.
         QTest::newRow("compact landing dialog: cancel") << kCompactWindow << landing << QString() << clearLandingBox
