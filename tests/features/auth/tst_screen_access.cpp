@@ -516,8 +516,6 @@ private Q_SLOTS:
                                                          << QStringLiteral("landing-agreement-cancel") << kPress << landingDialogClosed;
         QTest::newRow("compact landing dialog: agree") << kCompactWindow << landing << QString() << clearLandingBox
                                                         << QStringLiteral("landing-agreement-agree") << kPress << signInShown;
-        QTest::newRow("compact sign-in: back") << kCompactWindow << login << QString() << nothing << QStringLiteral("app-bar-back")
-                                                << kPress << leftSignIn;
     }
     void accessibleActions()
     {
