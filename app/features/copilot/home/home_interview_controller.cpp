@@ -134,8 +134,7 @@ void HomeInterviewController::selectJobAttachment(qint64 attemptId, const QStrin
 int HomeInterviewController::requiredStartPoints() const
 {
     const auto &settings = m_copilot->interviewSettings();
-    const bool edge = settings.selectedEdgeNodeId && !settings.selectedEdgeNodeId->trimmed().isEmpty();
-    return PointCosts::interviewRequiredStartPoints(edge, settings.translateToCode.has_value());
+    return PointCosts::interviewRequiredStartPoints(settings.usesEdgeNode(), settings.translateToCode.has_value());
 }
 
 bool HomeInterviewController::hasEnoughPoints() const
@@ -378,7 +377,7 @@ void HomeInterviewController::rememberChoices()
         }
     }
     if (m_edgeApplied) {
-        const bool edge = settings.selectedEdgeNodeId && !settings.selectedEdgeNodeId->trimmed().isEmpty();
+        const bool edge = settings.usesEdgeNode();
         const QString key = edge ? *settings.selectedEdgeNodeId + QLatin1Char('|') + settings.selectedEdgeRegion.value_or(QString()) : QString();
         if (!m_lastEdgeKey) {
             m_lastEdgeKey = key;

@@ -20,8 +20,7 @@ int CopilotViewModel::currentInterviewPointsPerMinute() const
 void CopilotViewModel::startBalanceMonitor()
 {
     stopBalanceMonitor();
-    const bool edge = m_settings.selectedEdgeNodeId && !m_settings.selectedEdgeNodeId->trimmed().isEmpty();
-    m_runway = InterviewBalanceRunway::forSession(edge, m_settings.translateToCode.has_value());
+    m_runway = InterviewBalanceRunway::forSession(m_settings.usesEdgeNode(), m_settings.translateToCode.has_value());
     ++m_runwayGeneration;
     m_monitorTimer = m_clock.createTimer();
     connect(m_monitorTimer.get(), &AppTimer::timeout, this, &CopilotViewModel::onBalanceMonitorTick);

@@ -127,9 +127,8 @@ QString SessionSettings::regionValue() const
         return QStringLiteral("不可用");
     }
     const auto &settings = copilot.interviewSettings();
-    const bool edge = settings.selectedEdgeNodeId && !settings.selectedEdgeNodeId->trimmed().isEmpty();
     // The main node has no region of its own: it is shown as the main region.
-    return CopilotSettingsBridge::regionDisplayName(edge ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh());
+    return CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh());
 }
 
 QString SessionSettings::modelSubtitle() const

@@ -59,6 +59,9 @@ struct InterviewCopilotSessionSettings {
     };
     [[nodiscard]] InterviewCopilotSessionSettings copyWith(const Changes &changes) const;
 
+    // Whether the session runs on an edge node: one is selected and its id is not blank.
+    [[nodiscard]] bool usesEdgeNode() const { return selectedEdgeNodeId && !selectedEdgeNodeId->trimmed().isEmpty(); }
+
     [[nodiscard]] QString toString() const;
     friend bool operator==(const InterviewCopilotSessionSettings &, const InterviewCopilotSessionSettings &) = default;
 };
