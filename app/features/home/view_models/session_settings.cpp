@@ -3,6 +3,7 @@
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/settings/copilot_settings_bridge.h"
 #include "copilot/view_models/copilot_view_model.h"
+#include "interview/domain/interview_balance_runway.h"
 
 #include "utils/detached_task.h"
 
@@ -113,9 +114,9 @@ QString SessionSettings::soundCheckSubtitle() const
 
 QString SessionSettings::regionSubtitle() const
 {
-    const bool translation = translating();
-    const int beijing = translation ? 30 : 10;
-    const int overseas = translation ? 40 : 20;
+    // Beijing is the main cloud path, overseas an edge node.
+    const int beijing = PointCosts::interviewRatePerMinute(false, translating());
+    const int overseas = PointCosts::interviewRatePerMinute(true, translating());
     return QStringLiteral("北京每分钟 ") + QString::number(beijing) + QStringLiteral(" 点，海外 ") + QString::number(overseas)
            + QStringLiteral(" 点");
 }
@@ -173,22 +174,25 @@ QString SessionSettings::translationValue() const
 
 // ---- Taps ----
 
-void SessionSettings::tapLanguage()
+void SessionSettings::requestPicker(const QString &event, const QString &picker)
 {
     if (m_disposed) {
         return;
     }
-    m_controller.track(QStringLiteral("settings_language_clicked"));
-    Q_EMIT pickerRequested(QStringLiteral("language"));
+    m_controller.track(event);
+    Q_EMIT pickerRequested(picker);
+}
+
+void SessionSettings::tapLanguage()
+{
+    requestPicker(QStringLiteral("settings_language_clicked"), QStringLiteral("language"));
 }
 
 void SessionSettings::tapHotwords()
 {
-    if (m_disposed || !hotwordTappable()) {
-        return;
+    if (!m_disposed && hotwordTappable()) {
+        requestPicker(QStringLiteral("settings_hotwords_clicked"), QStringLiteral("hotwords"));
     }
-    m_controller.track(QStringLiteral("settings_hotwords_clicked"));
-    Q_EMIT pickerRequested(QStringLiteral("hotwords"));
 }
 
 void SessionSettings::tapSilence()
@@ -219,11 +223,7 @@ void SessionSettings::tapSoundCheck()
 
 void SessionSettings::tapRegion()
 {
-    if (m_disposed) {
-        return;
-    }
-    m_controller.track(QStringLiteral("settings_region_clicked"));
-    Q_EMIT pickerRequested(QStringLiteral("edge"));
+    requestPicker(QStringLiteral("settings_region_clicked"), QStringLiteral("edge"));
 }
 
 void SessionSettings::tapModel()
@@ -233,8 +233,7 @@ void SessionSettings::tapModel()
     }
     CopilotViewModel &copilot = m_controller.copilot();
     if (copilot.interviewModelTier()) {
-        m_controller.track(QStringLiteral("settings_model_clicked"));
-        Q_EMIT pickerRequested(QStringLiteral("tier"));
+        requestPicker(QStringLiteral("settings_model_clicked"), QStringLiteral("tier"));
         return;
     }
     // Without a tier the row retries the failed load; while it still loads, a tap does nothing.
@@ -245,11 +244,7 @@ void SessionSettings::tapModel()
 
 void SessionSettings::tapPrompt()
 {
-    if (m_disposed) {
-        return;
-    }
-    m_controller.track(QStringLiteral("settings_instructions_clicked"));
-    Q_EMIT pickerRequested(QStringLiteral("prompts"));
+    requestPicker(QStringLiteral("settings_instructions_clicked"), QStringLiteral("prompts"));
 }
 
 void SessionSettings::toggleKnowledgeBase(bool enabled)
@@ -272,11 +267,7 @@ void SessionSettings::tapKnowledgeBaseRow()
 
 void SessionSettings::tapTranslation()
 {
-    if (m_disposed) {
-        return;
-    }
-    m_controller.track(QStringLiteral("settings_translation_clicked"));
-    Q_EMIT pickerRequested(QStringLiteral("translation"));
+    requestPicker(QStringLiteral("settings_translation_clicked"), QStringLiteral("translation"));
 }
 
 } // namespace vq

@@ -97,6 +97,8 @@ Q_SIGNALS:
 private:
     [[nodiscard]] bool zh() const { return !m_chinese || m_chinese(); }
     [[nodiscard]] bool translating() const;
+    // A row's tap that opens a picker: tracks `event` and asks for `picker`; nothing once disposed.
+    void requestPicker(const QString &event, const QString &picker);
 
     HomeInterviewController &m_controller;
     std::function<bool()> m_chinese;
