@@ -38,7 +38,8 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
     , m_questions(std::move(likelyQuestions))
     , m_relayGuard(new HomeRelayGuard(services.relay, this))
     , m_permissionGuide(new PermissionGuide(m_controller->copilot(), buildPlatform(), this))
-    , m_sessionSettings(new SessionSettings(*m_controller, services.chinese, this))
+    , m_sessionSettings(new SessionSettings(
+          *m_controller, services.chinese, [this] { openSoundCheckFromSettings(); }, this))
 {
     connect(m_controller.get(), &HomeInterviewController::changed, this, &HomeScreenState::copilotChanged);
     connect(&m_controller->copilot(), &CopilotViewModel::changed, this, &HomeScreenState::copilotChanged);
@@ -715,16 +716,7 @@ void HomeScreenState::changeJob()
 
 void HomeScreenState::adjustSettings()
 {
-    const bool soundCheckOffered = m_controller->desktop() || m_controller->mode() != HomeInterviewMode::advanced;
-    std::function<void()> soundCheck;
-    if (soundCheckOffered) {
-        soundCheck = [self = QPointer<HomeScreenState>(this)] {
-            if (self) {
-                self->openSoundCheckFromSettings();
-            }
-        };
-    }
-    m_sessionSettings->showSessionSettings(std::move(soundCheck));
+    m_sessionSettings->showSessionSettings();
 }
 
 InterviewJdSelector *HomeScreenState::createJdSelector(QObject *owner)

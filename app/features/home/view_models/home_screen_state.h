@@ -149,7 +149,7 @@ public:
     Q_INVOKABLE void startOnThisDevice();
     QCoro::Task<void> startInterview();
     // The settings sheet's sound-check row.
-    Q_INVOKABLE void openSoundCheckFromSettings();
+    void openSoundCheckFromSettings();
     Q_INVOKABLE void openPurchase(const QString &source);
     Q_INVOKABLE void buyPointsFromCard();
     Q_INVOKABLE void openMockInterview();
@@ -159,8 +159,7 @@ public:
     Q_INVOKABLE void changeResume();
     Q_INVOKABLE void importResume();
     Q_INVOKABLE void changeJob();
-    // Opens "本场设置"; its "检查声音" row is offered on the desktop always and on a phone only in the
-    // automatic mode (in the advanced mode a phone takes its audio from a computer).
+    // Opens "本场设置" (see SessionSettings).
     Q_INVOKABLE void adjustSettings();
     // The job picker's selector over the attached job, owned by `owner`; null without a source.
     Q_INVOKABLE vq::InterviewJdSelector *createJdSelector(QObject *owner);

@@ -11,10 +11,12 @@
 
 namespace vq {
 
-SessionSettings::SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese, QObject *parent)
+SessionSettings::SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese,
+                                 std::function<void()> soundCheck, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
     , m_chinese(std::move(chinese))
+    , m_soundCheck(std::move(soundCheck))
 {
     CopilotViewModel &copilot = m_controller.copilot();
     connect(&copilot, &CopilotViewModel::changed, this, &SessionSettings::changed);
@@ -35,15 +37,18 @@ void SessionSettings::dispose()
     disconnect(&m_controller, nullptr, this, nullptr);
 }
 
-void SessionSettings::showSessionSettings(std::function<void()> soundCheck)
+void SessionSettings::showSessionSettings()
 {
     if (m_disposed) {
         return;
     }
-    m_soundCheck = std::move(soundCheck);
-    Q_EMIT openedChanged();
     m_controller.track(QStringLiteral("settings_opened"));
     Q_EMIT shown();
+}
+
+bool SessionSettings::soundCheckShown() const
+{
+    return m_controller.desktop() || m_controller.mode() != HomeInterviewMode::advanced;
 }
 
 bool SessionSettings::soundCheckIsPage() const
@@ -214,7 +219,7 @@ void SessionSettings::saveSilence(double milliseconds)
 
 void SessionSettings::tapSoundCheck()
 {
-    if (m_disposed || !m_soundCheck) {
+    if (m_disposed || !m_soundCheck || !soundCheckShown()) {
         return;
     }
     m_controller.track(QStringLiteral("settings_sound_check_clicked"));

@@ -22,7 +22,7 @@ class SessionSettings : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by Home's screen state")
-    Q_PROPERTY(bool soundCheckShown READ soundCheckShown NOTIFY openedChanged)
+    Q_PROPERTY(bool soundCheckShown READ soundCheckShown NOTIFY changed)
     // On a phone the sound check is a page of its own, under which the sheet would stay on top.
     Q_PROPERTY(bool soundCheckIsPage READ soundCheckIsPage CONSTANT)
     Q_PROPERTY(QString languageValue READ languageValue NOTIFY changed)
@@ -43,14 +43,16 @@ class SessionSettings : public QObject
 
 public:
     // `chinese`: whether the UI speaks Chinese (the hotword load states and region names follow it;
-    // none: Chinese).
-    SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese, QObject *parent = nullptr);
+    // none: Chinese). `soundCheck`: the "检查声音" row's action.
+    SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese, std::function<void()> soundCheck,
+                    QObject *parent = nullptr);
 
-    // Opens the sheet: tracks "settings_opened" and asks the screen to show it. `soundCheck` is the
-    // "检查声音" row's action; without it the row is absent.
-    void showSessionSettings(std::function<void()> soundCheck);
+    // Opens the sheet: tracks "settings_opened" and asks the screen to show it.
+    void showSessionSettings();
 
-    [[nodiscard]] bool soundCheckShown() const { return static_cast<bool>(m_soundCheck); }
+    // The "检查声音" row: on the desktop always, on a phone only in the automatic mode (in the
+    // advanced mode a phone takes its audio from a computer).
+    [[nodiscard]] bool soundCheckShown() const;
     [[nodiscard]] bool soundCheckIsPage() const;
     [[nodiscard]] QString languageValue() const;
     [[nodiscard]] QString hotwordSubtitle() const;
@@ -88,7 +90,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void openedChanged();
     // The screen shows the sheet: a dialog on an expanded window, a full-screen page otherwise.
     void shown();
     void pickerRequested(const QString &name);
