@@ -3,19 +3,15 @@ import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
 
-// "断句设置": how long a pause ends a sentence, 250–2000 ms in steps of 50. "保存" hands the value,
-// rounded to a whole number, to `saved`; "取消" and closing leave it unchanged.
+// "断句设置": how long a pause ends a sentence, 250–2000 ms in steps of 50. "保存" hands the value
+// to `saved` (the receiver rounds it to a whole number); "取消" and closing leave it unchanged.
 AdaptiveAppDialog {
     id: root
 
-    // The value the dialog starts from, in milliseconds.
-    property real initialValue: 800
-    readonly property real value: slider.value
-
     signal saved(real milliseconds)
 
+    // Opens the dialog at `milliseconds`.
     function openAt(milliseconds: real) {
-        root.initialValue = milliseconds
         slider.value = milliseconds
         root.open()
     }
@@ -38,7 +34,7 @@ AdaptiveAppDialog {
             compact: true
             label: "保存"
             onClicked: {
-                root.saved(Math.round(slider.value))
+                root.saved(slider.value)
                 root.close()
             }
         }
