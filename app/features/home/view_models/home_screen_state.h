@@ -187,8 +187,8 @@ Q_SIGNALS:
     void permissionGuideRequested();
     // The sound check (`forStart`: its buttons start the interview); answered with answerSoundCheck.
     void soundCheckRequested(bool forStart);
-    // A picker by component name: "resume", "jd", "language", "translation", "tier", "microphone",
-    // "edge", "hotwords", "prompts".
+    // A picker by component name: "language", "microphone", "resume", "jd" (the settings sheet's
+    // pickers come through SessionSettings::pickerRequested).
     void pickerRequested(const QString &name);
     void soundCheckAnswered(int outcome);
 
