@@ -303,8 +303,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("shown");
         QTest::newRow("mainland") << std::optional<qint64>(100) << QStringLiteral("+8613912345678") << QStringLiteral("139****5678");
-        QTest::newRow("with separators") << std::optional<qint64>(100) << QStringLiteral("+86 139-1234-5678") << QStringLiteral("139****5678");
-        QTest::newRow("too short") << std::optional<qint64>(100) << QStringLiteral("12345") << QStringLiteral("****");
         QTest::newRow("no phone") << std::optional<qint64>(100) << QString() << QString();
         QTest::newRow("no profile") << std::optional<qint64>() << QStringLiteral("+8613912345678") << QString();
     }

@@ -6,7 +6,6 @@
 #include "utils/command.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace vq {
 
@@ -19,8 +18,6 @@ class UserRepository;
 class InterviewHomeViewModel : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Created by the / route")
 
 public:
     InterviewHomeViewModel(InterviewRepository &interviews, UserRepository &users, QObject *parent = nullptr);

@@ -4,7 +4,6 @@
 #include "purchase_view_model.h"
 #include "purchase_qml.h"
 
-
 #include "analytics/analytics_context_provider.h"
 #include "analytics/app_analytics_service.h"
 #include "navigation/navigator.h"
