@@ -182,6 +182,12 @@ public:
         co_await balanceGate.pass();
         co_return balance();
     }
+    // The knowledge base's question limit (none set: the call fails, as every unexpected call does).
+    std::function<Result<qint64>()> qaPairsLimit;
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override
+    {
+        co_return qaPairsLimit ? qaPairsLimit() : unused<qint64>();
+    }
 };
 
 // The session coordinator as the view model sees it: its state is set by the test, its starts are

@@ -326,6 +326,7 @@ private Q_SLOTS:
             return Result<ListThreads>::ok(resumePage({QStringLiteral("p%1").arg(page)}));
         };
         rig.users.balance = 42;
+        rig.copilot.repository.qaPairsLimit = [] { return Result<qint64>::ok(200); };
         InterviewHomeViewModel vm(rig.copilot.repository, rig.users);
         awaitTask(vm.listResumes().execute(3));
         QVERIFY(vm.listResumes().completed());
@@ -334,7 +335,7 @@ private Q_SLOTS:
         awaitTask(vm.fetchUserProfile().execute());
         QCOMPARE(vm.fetchUserProfile().result()->value().point, qint64(42));
         awaitTask(vm.getNumberOfQaPairsLimit().execute());
-        QVERIFY(vm.getNumberOfQaPairsLimit().result().has_value());
+        QCOMPARE(vm.getNumberOfQaPairsLimit().result()->value(), qint64(200));
     }
 };
 
