@@ -21,6 +21,15 @@
 
 namespace vq::test {
 
+// Where Home keeps the resume of the rig's account ("account:u1", in unpadded base64url).
+inline const QString kResumeKey = QStringLiteral("INTERVIEW_HOME_RESUME_V1_YWNjb3VudDp1MQ");
+
+// Where Home keeps that the sound check of `mode` ("advanced", "automatic") passed once.
+inline QString soundCheckedKey(const QString &mode)
+{
+    return QStringLiteral("INTERVIEW_HOME_SOUND_CHECKED_V1_") + mode;
+}
+
 class ScriptedUserRepository final : public UserRepository
 {
 public:
@@ -151,6 +160,11 @@ struct HomeRig {
                                                                                             notifications, chinese},
                                                   std::move(controller), nullptr);
         return *state;
+    }
+    // The sound check of `mode` passed before, so a start goes without it.
+    void markSoundChecked(const QString &mode = QStringLiteral("advanced"))
+    {
+        copilot.store.setBool(soundCheckedKey(mode), true);
     }
     // Created, restored, its catalogs and first resume page loaded.
     HomeScreenState &ready()

@@ -39,12 +39,6 @@ ListThreads resumePage(const QStringList &ids)
     return page;
 }
 
-QString resumeKey()
-{
-    return SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix
-           + *SharedPreferencesInterviewDefaultJdStore::accountKeyForScope(QStringLiteral("account:u1"));
-}
-
 } // namespace
 
 class TestHomeController : public QObject
@@ -169,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(rig.homeActions(QStringLiteral("job_handed_off")), 1);
         QCOMPARE(rig.homeActions(QStringLiteral("resume_handed_off")), 1);
         QVERIFY(!rig.handoff.hasPending());
-        QTRY_COMPARE(rig.copilot.store.getString(resumeKey()), std::optional<QString>(QStringLiteral("8")));
+        QTRY_COMPARE(rig.copilot.store.getString(kResumeKey), std::optional<QString>(QStringLiteral("8")));
         QTRY_VERIFY(!jobs.writes.isEmpty() && jobs.writes.back() && jobs.writes.back()->attemptId == 41);
 
         // Later, while Home is open: applied at once; the same resume again is still tracked.
@@ -215,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         QFETCH(QStringList, fetched);
         HomeRig rig;
-        rig.copilot.store.setString(resumeKey(), saved);
+        rig.copilot.store.setString(kResumeKey, saved);
         rig.copilot.repository.resumes = [](int) { return Result<ListThreads>::ok(resumePage({QStringLiteral("7"), QStringLiteral("8")})); };
         rig.copilot.repository.resume = [exists](const QString &id) {
             return exists ? Result<Thread>::ok(Thread{id, QStringLiteral("简历") + id, {}, {}, {}})
@@ -230,7 +224,7 @@ private Q_SLOTS:
             // Forgotten: whatever the copilot has selected is the one remembered now.
             QTRY_VERIFY(copilot.interviewSettings().resume.has_value());
             QVERIFY(copilot.interviewSettings().resume->id != saved);
-            QTRY_COMPARE(rig.copilot.store.getString(resumeKey()), std::optional<QString>(copilot.interviewSettings().resume->id));
+            QTRY_COMPARE(rig.copilot.store.getString(kResumeKey), std::optional<QString>(copilot.interviewSettings().resume->id));
         }
         QCOMPARE(rig.copilot.repository.resumeFetches, fetched);
     }

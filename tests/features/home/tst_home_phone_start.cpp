@@ -345,8 +345,7 @@ private Q_SLOTS:
         phone.navigator.openCheck()->leave(outcome);
         QTRY_VERIFY(!phone.lastEvent(QStringLiteral("sound_check_finished")).isEmpty());
         QCOMPARE(phone.lastEvent(QStringLiteral("sound_check_finished")).value(QStringLiteral("for_start")), QVariant(false));
-        const QString key = SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("automatic");
-        QTRY_VERIFY(phone.home.copilot.store.values.contains(key));
+        QTRY_VERIFY(phone.home.copilot.store.values.contains(soundCheckedKey(QStringLiteral("automatic"))));
         QVERIFY(phone.navigator.pushed.isEmpty());
     }
 };

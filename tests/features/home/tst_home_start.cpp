@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         HomeRig rig;
         rig.users.balance = std::nullopt;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         HomeScreenState &state = rig.ready();
         QVERIFY(!state.controller().balanceKnown());
         QVERIFY(state.controller().hasEnoughPoints());
@@ -119,7 +119,7 @@ private Q_SLOTS:
         test::GatedHomeRelay relay;
         HomeRig rig;
         rig.relay = &relay;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         HomeScreenState &state = rig.ready();
         QSignalSpy asked(state.relayGuard(), &HomeRelayGuard::confirmationNeeded);
         state.startOnThisDevice();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QFETCH(qint64, balanceAfter);
         QFETCH(QString, error);
         HomeRig rig;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         HomeScreenState &state = rig.ready();
         QTRY_VERIFY(rig.copilot.coordinator != nullptr);
         rig.copilot.coordinator->startReply = insufficientPoints;
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(!state.permissionGuide()->canContinue());
         // Granted in the system's settings: the guide's next re-check sees it.
         rig.copilot.capture->checked.microphoneGranted = true;
-        rig.copilot.clock.advance(PermissionGuide::recheckInterval);
+        rig.copilot.clock.advance(std::chrono::milliseconds(1500));
         QTRY_VERIFY(state.permissionGuide()->canContinue());
         state.permissionGuide()->answer(true);
         QTRY_COMPARE(soundCheck.count(), 1);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QFETCH(bool, readyWhenAnswered);
         QFETCH(bool, started);
         HomeRig rig;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         rig.copilot.capture->checked.microphoneGranted = false;
         HomeScreenState &state = rig.ready();
         QSignalSpy guide(&state, &HomeScreenState::permissionGuideRequested);
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QTRY_COMPARE(guide.count(), 1);
         if (readyWhenAnswered) {
             rig.copilot.capture->checked.microphoneGranted = true;
-            rig.copilot.clock.advance(PermissionGuide::recheckInterval);
+            rig.copilot.clock.advance(std::chrono::milliseconds(1500));
             QTRY_VERIFY(state.controller().copilot().nativeAudioPermissionsReady());
         }
         state.permissionGuide()->answer(proceed);
@@ -406,7 +406,7 @@ private Q_SLOTS:
     void startingOpensTheSessionWithTheChosenSettingsAndComesBack()
     {
         HomeRig rig;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("automatic"), true);
+        rig.markSoundChecked(QStringLiteral("automatic"));
         HomeScreenState &state = rig.ready();
         state.controller().selectMode(HomeInterviewMode::automatic);
         rig.copilot.coordinator->startGate.close();
@@ -485,7 +485,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QString, reason);
         HomeRig rig;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         if (languageFails) {
             rig.copilot.repository.languages = [](const std::optional<QString> &) {
                 return Result<InterviewLanguageCatalogLoad>::error(StateException(QStringLiteral("offline")));
@@ -518,7 +518,7 @@ private Q_SLOTS:
         QFETCH(InterviewSessionStartOutcome, outcome);
         QFETCH(QString, reason);
         HomeRig rig;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         HomeScreenState &state = rig.ready();
         QTRY_VERIFY(rig.copilot.coordinator != nullptr);
         rig.copilot.coordinator->startReply = [outcome](const InterviewSessionStartRequest &) {
@@ -537,7 +537,7 @@ private Q_SLOTS:
     void afterASessionTheLanguagesAreReadAgain()
     {
         HomeRig rig;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         HomeScreenState &state = rig.ready();
         QTRY_VERIFY(!state.controller().copilot().isLoadingInterviewLanguages());
         startDetached(state.startInterview(), "test start");
@@ -554,7 +554,7 @@ private Q_SLOTS:
     void aRejectedLanguageOpensTheLanguagePicker()
     {
         HomeRig rig;
-        rig.copilot.store.setBool(SharedPreferencesInterviewHomePrefsStore::soundCheckedKeyPrefix + QStringLiteral("advanced"), true);
+        rig.markSoundChecked();
         HomeScreenState &state = rig.ready();
         CopilotViewModel &copilot = state.controller().copilot();
         startDetached(state.startInterview(), "test start");
@@ -629,8 +629,7 @@ private Q_SLOTS:
             state.controller().selectMode(HomeInterviewMode::automatic);
             state.controller().selectAnswerSurface(DesktopAnswerSurface::phone);
             state.controller().selectResume(Thread{QStringLiteral("8"), QStringLiteral("前端"), {}, {}, {}});
-            QTRY_COMPARE(rig.copilot.store.getString(SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix
-                                                     + *SharedPreferencesInterviewDefaultJdStore::accountKeyForScope(QStringLiteral("account:u1"))),
+            QTRY_COMPARE(rig.copilot.store.getString(kResumeKey),
                          std::optional<QString>(QStringLiteral("8")));
             for (const QString &key : rig.copilot.store.keys()) {
                 if (auto text = rig.copilot.store.getString(key)) {
@@ -685,11 +684,9 @@ private Q_SLOTS:
         startDetached(prefs.writeResumeId(QStringLiteral("new")), "second write");
         second.open();
         first.open();
-        const QString key = SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix
-                            + *SharedPreferencesInterviewDefaultJdStore::accountKeyForScope(QStringLiteral("account:u1"));
-        QTRY_COMPARE(store.getString(key), std::optional<QString>(QStringLiteral("new")));
+        QTRY_COMPARE(store.getString(kResumeKey), std::optional<QString>(QStringLiteral("new")));
         QTest::qWait(0);
-        QCOMPARE(store.getString(key), std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(store.getString(kResumeKey), std::optional<QString>(QStringLiteral("new")));
     }
 
     void storedValuesThatDoNotReadAsChoices_data()
