@@ -145,10 +145,30 @@ struct PaywallHarness {
     QStringList collectedPurchaseActions()
     {
         QStringList actions;
-        for (const QJsonObject &event : rig.cloud().area<FakeAnalyticsCollector>().eventsNamed(QStringLiteral("purchase_action"))) {
-            actions.append(event.value(QStringLiteral("data")).toObject().value(QStringLiteral("action")).toString());
+        for (const QJsonObject &data : purchaseActionData()) {
+            actions.append(data.value(QStringLiteral("action")).toString());
         }
         return actions;
+    }
+    // The data of the last purchase_action event of `action` the collector received; empty when none.
+    QJsonObject lastPurchaseAction(const QString &action)
+    {
+        QJsonObject last;
+        for (const QJsonObject &data : purchaseActionData()) {
+            if (data.value(QStringLiteral("action")).toString() == action) {
+                last = data;
+            }
+        }
+        return last;
+    }
+    // The data of every purchase_action event the collector received, in arrival order.
+    QList<QJsonObject> purchaseActionData()
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &event : rig.cloud().area<FakeAnalyticsCollector>().eventsNamed(QStringLiteral("purchase_action"))) {
+            out.append(event.value(QStringLiteral("data")).toObject());
+        }
+        return out;
     }
     // The text of the QR code on screen, decoded from the window's pixels; empty when none reads.
     QString decodeQrOnScreen()

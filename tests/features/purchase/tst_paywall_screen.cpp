@@ -291,11 +291,8 @@ void TestPaywallScreen::keyboardChoosesAndContinues()
     QCOMPARE(h.rig.orderCloud().lastOrder()->type, QStringLiteral("1000_points"));
 }
 
-QTEST_MAIN(TestPaywallScreen)
-#include "tst_paywall_screen.moc"
-
-// An order the cloud refuses: the payment step says so, and the collector hears "purchase_failed"
-// for WeChat Pay with the result "order_failed"; nothing is bought.
+// An order the cloud refuses: the collector hears "purchase_failed" for WeChat Pay with the result
+// "order_failed"; nothing is bought.
 void TestPaywallScreen::failedOrderIsReported()
 {
     PaywallHarness h;
@@ -304,15 +301,12 @@ void TestPaywallScreen::failedOrderIsReported()
     h.rig.cloud().script("POST", QStringLiteral("/api/order/subscribe"), reply::businessError(500001, QStringLiteral("busy")));
     h.click(h.item("paywall-continue"));
     QTRY_VERIFY(h.collectedPurchaseActions().contains(QStringLiteral("purchase_failed")));
-    QJsonObject failed;
-    for (const QJsonObject &event : h.rig.cloud().area<FakeAnalyticsCollector>().eventsNamed(QStringLiteral("purchase_action"))) {
-        const QJsonObject data = event.value(QStringLiteral("data")).toObject();
-        if (data.value(QStringLiteral("action")).toString() == QLatin1String("purchase_failed")) {
-            failed = data;
-        }
-    }
+    const QJsonObject failed = h.lastPurchaseAction(QStringLiteral("purchase_failed"));
     QCOMPARE(failed.value(QStringLiteral("result")).toString(), QStringLiteral("order_failed"));
     QCOMPARE(failed.value(QStringLiteral("payment_method")).toString(), QStringLiteral("wechat"));
     QVERIFY(!h.rig.orderCloud().lastOrder());
     QVERIFY(!outcome->done);
 }
+
+QTEST_MAIN(TestPaywallScreen)
+#include "tst_paywall_screen.moc"
