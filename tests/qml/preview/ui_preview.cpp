@@ -343,46 +343,46 @@ int main(int argc, char **argv)
     }
     // Home's dialogs, once its first requests have been answered.
     if (parser.isSet(homeDialogOption)) {
-        QTimer::singleShot(700, &app, [&] {
+        const QString homeDialog = parser.value(homeDialogOption);
+        QTimer::singleShot(700, &app, [&view, homeDialog] {
             auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("home-screen"));
             QObject *state = screen ? screen->property("screenState").value<QObject *>() : nullptr;
             if (!state) {
                 return;
             }
-            if (parser.value(homeDialogOption).startsWith(QLatin1String("relay"))) {
+            if (homeDialog.startsWith(QLatin1String("relay"))) {
                 // Relaying to the phone (the connect steps beside the card), and the download
                 // popover opened from its link.
                 auto *controller = state->property("controller").value<QObject *>();
                 QMetaObject::invokeMethod(controller, "selectModeValue", Q_ARG(int, 0));
                 QMetaObject::invokeMethod(controller, "selectAnswerSurfaceValue", Q_ARG(int, 1));
-                if (parser.value(homeDialogOption) == QLatin1String("relay-download")) {
+                if (homeDialog == QLatin1String("relay-download")) {
                     QTimer::singleShot(200, screen, [screen] {
                         if (auto *link = screen->findChild<QObject *>(QStringLiteral("relay-app-download-link"))) {
                             QMetaObject::invokeMethod(link, "clicked");
                         }
                     });
                 }
-            } else if (parser.value(homeDialogOption) == QLatin1String("permission-guide")) {
+            } else if (homeDialog == QLatin1String("permission-guide")) {
                 if (auto *guide = state->property("permissionGuide").value<vq::PermissionGuide *>()) {
                     guide->show();
                 }
                 QMetaObject::invokeMethod(state, "permissionGuideRequested");
-            } else if (parser.value(homeDialogOption) == QLatin1String("sound-check")) {
+            } else if (homeDialog == QLatin1String("sound-check")) {
                 QMetaObject::invokeMethod(state, "soundCheckRequested", Q_ARG(bool, true));
-            } else if (parser.value(homeDialogOption) == QLatin1String("rating")) {
+            } else if (homeDialog == QLatin1String("rating")) {
                 if (QObject *prompt = state->property("ratingPrompt").value<QObject *>()) {
                     QMetaObject::invokeMethod(prompt, "ratingRequested");
                 }
-            } else if (parser.value(homeDialogOption) == QLatin1String("session-settings")
-                       || parser.value(homeDialogOption) == QLatin1String("session-silence")) {
+            } else if (homeDialog == QLatin1String("session-settings") || homeDialog == QLatin1String("session-silence")) {
                 QMetaObject::invokeMethod(state, "adjustSettings");
-                if (parser.value(homeDialogOption) == QLatin1String("session-silence")) {
+                if (homeDialog == QLatin1String("session-silence")) {
                     if (QObject *settings = state->property("sessionSettings").value<QObject *>()) {
                         QMetaObject::invokeMethod(settings, "tapSilence");
                     }
                 }
             } else {
-                QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, parser.value(homeDialogOption)));
+                QMetaObject::invokeMethod(state, "pickerRequested", Q_ARG(QString, homeDialog));
             }
         });
     }
@@ -422,11 +422,6 @@ int main(int argc, char **argv)
             {QStringLiteral("in-session-prompts"), QStringLiteral("Item { id: shown; anchors.fill: parent; "
                                                                   "function open() { sheet.open(); sheet.showPromptList() } "
                                                                   "InSessionSettingsSheet { id: sheet; viewModel: root.vm } }")},
-            {QStringLiteral("language-failed"), QStringLiteral("LanguagePicker { id: shown; viewModel: root.vm }")},
-            {QStringLiteral("edge-busy"), QStringLiteral("EdgeNodePicker { id: shown; viewModel: root.vm }")},
-            {QStringLiteral("prompts-empty"), QStringLiteral("Item { id: shown; anchors.fill: parent; "
-                                                             "function open() { sheet.open(); sheet.showPromptList() } "
-                                                             "InSessionSettingsSheet { id: sheet; viewModel: root.vm } }")},
             {QStringLiteral("prompt-edit"), QStringLiteral("AnswerPromptEditDialog { id: shown; viewModel: root.vm; "
                                                            "editedId: \"x\"; editedName: \"简短回答\"; "
                                                            "editedDescription: \"回答简短一些，每个要点一句话。\" }")},
@@ -439,7 +434,13 @@ int main(int argc, char **argv)
                                                          "microphoneGranted: true; checking: true; systemHeard: true; systemLevel: 0.62; "
                                                          "microphoneLevel: 0.18 } }")},
         };
-        const QString body = objects.value(name);
+        // Views that show another's QML over a fixture in another state.
+        static const QHash<QString, QString> sameViewAs{
+            {QStringLiteral("language-failed"), QStringLiteral("language")},
+            {QStringLiteral("edge-busy"), QStringLiteral("edge")},
+            {QStringLiteral("prompts-empty"), QStringLiteral("in-session-prompts")},
+        };
+        const QString body = objects.value(sameViewAs.value(name, name));
         if (body.isEmpty()) {
             qCritical() << "unknown copilot view" << name;
             return 2;
