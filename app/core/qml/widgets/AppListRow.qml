@@ -20,6 +20,15 @@ T.ItemDelegate {
     // Content shown on the right instead of the chevron.
     default property alias trailing: trailingSlot.data
     readonly property bool hasTrailing: trailingSlot.children.length > 0
+    // The space left of the icon tile and right of the trailing content.
+    property real inset: 16
+    // The row's least height; a taller title and subtitle grow it, with `textMargin` above and below.
+    property real minimumHeight: 56
+    property real textMargin: 10
+    // The space between the texts and the trailing content.
+    property real trailingGap: 8
+    // A 1-px line along the bottom, from x 52 to the right edge.
+    property bool divider: false
 
     signal tapped()
 
@@ -28,7 +37,7 @@ T.ItemDelegate {
     focusPolicy: root.tappable ? Qt.TabFocus : Qt.NoFocus
     hoverEnabled: root.tappable
     padding: 0
-    implicitHeight: Math.max(56, column.implicitHeight + 20)
+    implicitHeight: Math.max(root.minimumHeight, column.implicitHeight + 2 * root.textMargin)
     Accessible.description: root.subtitle
 
     onClicked: if (root.tappable) root.tapped()
@@ -47,6 +56,15 @@ T.ItemDelegate {
             controlRadius: 0
             shown: root.visualFocus
         }
+        Rectangle {
+            visible: root.divider
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.leftMargin: 52
+            anchors.right: parent.right
+            height: 1
+            color: AppTheme.border
+        }
     }
     contentItem: Item {}
 
@@ -57,7 +75,7 @@ T.ItemDelegate {
         radius: 10
         color: AppTheme.pageBackground
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: root.inset
         anchors.verticalCenter: parent.verticalCenter
 
         AppIcon {
@@ -73,7 +91,7 @@ T.ItemDelegate {
         anchors.left: tile.right
         anchors.leftMargin: 12
         anchors.right: right.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: root.trailingGap
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
 
@@ -97,7 +115,7 @@ T.ItemDelegate {
     Item {
         id: right
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: root.inset
         anchors.verticalCenter: parent.verticalCenter
         width: root.hasTrailing ? trailingSlot.childrenRect.width : (root.tappable ? 18 : 0)
         height: Math.max(trailingSlot.childrenRect.height, 18)
