@@ -39,8 +39,6 @@ Item {
         page.close()
     }
 
-    readonly property string subtitleText: "改动马上生效，下次开始也用这些设置。"
-
     AdaptiveAppDialog {
         id: dialog
         objectName: "session-settings-dialog"
@@ -60,26 +58,14 @@ Item {
             }
         ]
 
-        Column {
+        SessionSettingsBody {
+            objectName: "session-settings-body"
             width: parent.width
-            spacing: 8
-            Text {
-                objectName: "session-settings-subtitle"
-                width: parent.width
-                text: root.subtitleText
-                wrapMode: Text.Wrap
-                font: AppTheme.fixedFont(14)
-                color: AppTheme.secondaryText
-            }
-            SessionSettingsBody {
-                objectName: "session-settings-body"
-                width: parent.width
-                height: implicitHeight
-                settings: root.settings
-                copilot: root.copilot
-                twoColumns: dialog.twoColumns
-                onSoundCheckTapped: root.runSoundCheck()
-            }
+            height: implicitHeight
+            settings: root.settings
+            copilot: root.copilot
+            twoColumns: dialog.twoColumns
+            onSoundCheckTapped: root.runSoundCheck()
         }
     }
 
@@ -141,31 +127,20 @@ Item {
                 anchors.top: bar.bottom
                 anchors.bottom: parent.bottom
                 width: parent.width
-                contentHeight: pageColumn.implicitHeight + 40
+                contentHeight: pageBody.implicitHeight + 40
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                Column {
-                    id: pageColumn
+                SessionSettingsBody {
+                    id: pageBody
+                    objectName: "session-settings-page-body"
                     x: Math.max(20, (parent.width - width) / 2)
                     y: 16
                     width: Math.min(parent.width - 40, 560)
-                    spacing: 8
-                    Text {
-                        width: parent.width
-                        text: root.subtitleText
-                        wrapMode: Text.Wrap
-                        font: AppTheme.fixedFont(14)
-                        color: AppTheme.secondaryText
-                    }
-                    SessionSettingsBody {
-                        objectName: "session-settings-page-body"
-                        width: parent.width
-                        height: implicitHeight
-                        settings: root.settings
-                        copilot: root.copilot
-                        twoColumns: false
-                        onSoundCheckTapped: root.runSoundCheck()
-                    }
+                    height: implicitHeight
+                    settings: root.settings
+                    copilot: root.copilot
+                    twoColumns: false
+                    onSoundCheckTapped: root.runSoundCheck()
                 }
             }
         }
