@@ -11,7 +11,7 @@ target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_f
 target_link_libraries(vq_ui_preview PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test)
 
 # The Qt Quick tests: one runner over the tst_*.qml files here, with a test-only QML module
-# (Velmotin.Test) of C++ fixtures.
+# (Velmotin.Test) of C++ fixtures and the copilot screens' shared test case.
 qt_add_executable(tst_qml
   ${CMAKE_CURRENT_LIST_DIR}/tst_qml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/fake_auth_repository.h
@@ -28,10 +28,13 @@ target_include_directories(tst_qml PRIVATE ${VQ_QML_TEST_INCLUDES})
 target_link_libraries(tst_qml PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test)
 target_link_libraries(tst_qml PRIVATE Qt6::QuickTest Qt6::Quick vq_test_support vq_shell)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}")
+# The module lists it at its root (the file sits outside this directory's source folder).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/CopilotTestCase.qml PROPERTIES QT_RESOURCE_ALIAS CopilotTestCase.qml)
 qt_add_qml_module(tst_qml
   URI Velmotin.Test
   VERSION 1.0
   RESOURCE_PREFIX /
+  QML_FILES ${CMAKE_CURRENT_LIST_DIR}/support/CopilotTestCase.qml
   OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/qml_module/Velmotin/Test")
 add_test(NAME tst_qml COMMAND tst_qml -input ${CMAKE_CURRENT_LIST_DIR})
 set_tests_properties(tst_qml PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
