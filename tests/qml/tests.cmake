@@ -8,11 +8,10 @@ target_link_libraries(vq_ui_preview PRIVATE vq_shell Qt6::Quick fake_cloud vq_te
 # The copilot's dialogs and sheets over the copilot view model's fakes (--copilot NAME).
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.h
   ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/copilot_gate.h)
-target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot)
 target_link_libraries(vq_ui_preview PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test)
 
 # The Qt Quick tests: one runner over the tst_*.qml files here, with a test-only QML module
-# (Velmotin.Test) of C++ fixtures.
+# (Velmotin.Test) of C++ fixtures and the copilot screens' shared test case.
 qt_add_executable(tst_qml
   ${CMAKE_CURRENT_LIST_DIR}/tst_qml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/fake_auth_repository.h
@@ -24,15 +23,18 @@ qt_add_executable(tst_qml
   ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/copilot_gate.h)
 set_target_properties(tst_qml PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(tst_qml PRIVATE ${VQ_QML_TEST_INCLUDES})
-# The copilot settings screens run over the copilot view model's own fakes.
-target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot)
+# The copilot settings screens run over the copilot view model's own fakes (the latency probe's
+# library brings their folder onto the include path).
 target_link_libraries(tst_qml PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test)
 target_link_libraries(tst_qml PRIVATE Qt6::QuickTest Qt6::Quick vq_test_support vq_shell)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}")
+# The module lists it at its root (the file sits outside this directory's source folder).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/CopilotTestCase.qml PROPERTIES QT_RESOURCE_ALIAS CopilotTestCase.qml)
 qt_add_qml_module(tst_qml
   URI Velmotin.Test
   VERSION 1.0
   RESOURCE_PREFIX /
+  QML_FILES ${CMAKE_CURRENT_LIST_DIR}/support/CopilotTestCase.qml
   OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/qml_module/Velmotin/Test")
 add_test(NAME tst_qml COMMAND tst_qml -input ${CMAKE_CURRENT_LIST_DIR})
 set_tests_properties(tst_qml PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -44,9 +46,9 @@ set(VQ_INTERVIEW_SCREEN_FIXTURE
   ${CMAKE_CURRENT_LIST_DIR}/support/interview_screen_fixture.h
   ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/copilot_gate.h)
 target_sources(tst_qml PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})
-target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot ${CMAKE_CURRENT_LIST_DIR}/support)
+target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_sources(vq_ui_preview PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})
-target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/copilot ${CMAKE_CURRENT_LIST_DIR}/support)
+target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 
 # The copilot's entry actions (main screen, download panel, written-test start) over recording fakes.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_entry_fixture.cpp

@@ -11,30 +11,13 @@ Item {
     width: 1280
     height: 720
 
-    Component { id: fixtureComponent; CopilotFixture {} }
     Component { id: promptEditorComponent; AnswerPromptEditor {} }
     Component { id: hotwordEditorComponent; HotwordEditor {} }
 
-    TestCase {
+    CopilotTestCase {
         name: "CopilotEditors"
         when: windowShown
 
-        function fixture(setup) {
-            const f = createTemporaryObject(fixtureComponent, window)
-            if (setup)
-                setup(f)
-            f.start()
-            return f
-        }
-        function item(popup, name) {
-            const found = findChild(popup.contentItem, name)
-            verify(found !== null, "no item " + name)
-            return found
-        }
-        function press(control) {
-            control.forceActiveFocus()
-            control.clicked()
-        }
 
         // Counters, the unsaved-changes question, and a new prompt that is current after a
         // restart and reaches a running session when chosen again.
@@ -221,14 +204,6 @@ Item {
             } else {
                 verify(!snack.visible)
                 compare(findChild(list.contentItem, "prompt-row-0"), null)
-            }
-        }
-
-        function cleanup() {
-            const view = window.Window.window
-            if (view && (view.width !== 1280 || view.height !== 720)) {
-                view.width = 1280
-                view.height = 720
             }
         }
 

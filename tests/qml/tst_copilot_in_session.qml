@@ -14,21 +14,13 @@ Item {
     width: 1280
     height: 720
 
-    Component { id: fixtureComponent; CopilotFixture {} }
     Component { id: sheetComponent; InSessionSettingsSheet {} }
     Component { id: spyComponent; SignalSpy {} }
 
-    TestCase {
+    CopilotTestCase {
         name: "CopilotInSessionSheet"
         when: windowShown
 
-        function fixture(setup) {
-            const f = createTemporaryObject(fixtureComponent, window)
-            if (setup)
-                setup(f)
-            f.start()
-            return f
-        }
         // The sheet, opened, over `f`'s view model; `toasts` records its error toasts.
         function openSheet(f) {
             const root = createTemporaryObject(sheetComponent, window, { viewModel: f.viewModel })
@@ -37,15 +29,6 @@ Item {
             const sheet = findChild(root, "in-session-settings-sheet")
             tryCompare(sheet, "opened", true)
             return { root: root, sheet: sheet, toasts: toasts }
-        }
-        function item(popup, name) {
-            const found = findChild(popup.contentItem, name)
-            verify(found !== null, "no item " + name)
-            return found
-        }
-        function press(control) {
-            control.forceActiveFocus()
-            control.clicked()
         }
         function openList(s) {
             press(item(s.sheet, "in-session-prompts-view"))
@@ -351,12 +334,6 @@ Item {
             tryCompare(tiers, "opened", true)
             compare(item(tiers, "model-tier-list").height, data.tiers)
         }
-        function cleanup() {
-            const view = window.Window.window
-            if (view && view.height !== 720)
-                view.height = 720
-        }
-
         // The tier row shows the tier; choosing the current tier again sends it again; closing
         // the dialog with its button changes nothing.
         function test_tierDialog() {

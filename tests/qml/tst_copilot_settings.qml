@@ -10,7 +10,6 @@ Item {
     width: 1280
     height: 720
 
-    Component { id: fixtureComponent; CopilotFixture {} }
     Component { id: sheetComponent; InSessionSettingsSheet {} }
     Component { id: tierComponent; ModelTierPicker {} }
     Component { id: languageComponent; LanguagePicker {} }
@@ -18,26 +17,10 @@ Item {
     Component { id: resumeComponent; ResumePicker {} }
     Component { id: jdComponent; JdSelectorDialog {} }
 
-    TestCase {
+    CopilotTestCase {
         name: "CopilotSettings"
         when: windowShown
 
-        function fixture(setup) {
-            const f = createTemporaryObject(fixtureComponent, window)
-            if (setup)
-                setup(f)
-            f.start()
-            return f
-        }
-        function item(popup, name) {
-            const found = findChild(popup.contentItem, name)
-            verify(found !== null, "no item " + name)
-            return found
-        }
-        function press(control) {
-            control.forceActiveFocus()
-            control.clicked()
-        }
         function textsOf(parent) {
             let out = []
             const walk = (node) => {

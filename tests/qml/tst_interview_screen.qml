@@ -45,6 +45,10 @@ Item {
     // closing steps still find the screen state.
     property var screen: null
 
+    // Why the tests that scroll the lists are held back: the lists jump to their top when their
+    // rows are rebuilt.
+    readonly property string listResetReason: "unfinished: the list jumps to its top when the rows are rebuilt; to be examined"
+
     function open(w: int, h: int): var {
         const fixture = createTemporaryObject(fixtureComponent, window)
         testCase.screen = screenComponent.createObject(window, { screenState: fixture.screenState, width: w, height: h })
@@ -242,7 +246,7 @@ Item {
 
     // The current row sits 40 % down the list's visible height when the sheet opens.
     function test_phoneQuestionSheetShowsTheCurrentRow(): void {
-        skip("unfinished: the list jumps to its top when the rows are rebuilt; to be examined")
+        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.setAutoJump(false)
         s.fixture.startSession()
@@ -309,7 +313,7 @@ Item {
 
     // A tapped line offers "send as a question" only while live and when the owner sends lines.
     function test_phoneTranscriptSheetSendsOnlyWhenItCan(): void {
-        skip("unfinished: the list jumps to its top when the rows are rebuilt; to be examined")
+        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.startSession()
         s.fixture.message("a", "", "", "请讲讲你的项目经历", "")
@@ -349,7 +353,7 @@ Item {
 
     // The sheet follows new lines while the user is within 24 of its end.
     function test_phoneTranscriptSheetFollowsWithin24(): void {
-        skip("unfinished: the list jumps to its top when the rows are rebuilt; to be examined")
+        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.startSession()
         for (let i = 0; i < 30; ++i) {
@@ -394,7 +398,7 @@ Item {
         ]
     }
     function test_transcriptFollowsWithin100(data: var): void {
-        skip("unfinished: the list jumps to its top when the rows are rebuilt; to be examined")
+        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.startSession()
         const list = transcriptAtTheEnd(s)
@@ -413,7 +417,7 @@ Item {
 
     // Scrolling back near the end resumes following without a tap on the pill.
     function test_transcriptResumesNearTheEnd(): void {
-        skip("unfinished: the list jumps to its top when the rows are rebuilt; to be examined")
+        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.startSession()
         const list = transcriptAtTheEnd(s)
@@ -430,7 +434,7 @@ Item {
 
     // The question column: a new question below a reader shows the pill; a growing answer does not.
     function test_questionColumnPill(): void {
-        skip("unfinished: the list jumps to its top when the rows are rebuilt; to be examined")
+        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.setAutoJump(false)
         s.fixture.startSession()

@@ -24,6 +24,15 @@ InterviewCopilotMessage translated(const QString &id, const QString &sound, cons
     return m;
 }
 
+// Lets the screen's next-frame steps run: a zero timer queued now fires after them.
+void waitForTheNextFrame()
+{
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] { answered = true; });
+    QTRY_VERIFY(answered);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 // The presenter's rows, the status texts and the clocks; then the screen's decisions over a view
@@ -274,19 +283,40 @@ private Q_SLOTS:
         QVERIFY(!rig.copilot.vm->audioNotice());
     }
 
-    // A notice used up before the frame came shows nothing; the screen shows none once closed.
-    void noticesGoneByTheNextFrameShowNothing()
+    // A notice used up before the frame came shows nothing, while the screen stays open.
+    void noticeGoneByTheNextFrameShowsNothing_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::newRow("audio notice") << false;
+        QTest::newRow("error") << true;
+    }
+    void noticeGoneByTheNextFrameShowsNothing()
+    {
+        QFETCH(bool, error);
+        InterviewScreenRig rig;
+        rig.open(false);
+        auto &vm = *rig.copilot.vm;
+        if (error) {
+            Q_EMIT rig.copilot.coordinator->onError(QStringLiteral("服务器繁忙"));
+            QVERIFY(vm.errorMessage());
+            vm.clearErrorMessage();
+        } else {
+            Q_EMIT rig.copilot.coordinator->onAudioNotice(QStringLiteral("麦克风采集已恢复"));
+            QVERIFY(vm.audioNotice());
+            vm.clearAudioNotice();
+        }
+        waitForTheNextFrame();
+        QVERIFY(rig.notifications.cards.isEmpty());
+    }
+
+    // A screen closed with an error pending shows no card after the next frame.
+    void closedScreenShowsNoPendingError()
     {
         InterviewScreenRig rig;
         auto &state = rig.open(false);
-        Q_EMIT rig.copilot.coordinator->onAudioNotice(QStringLiteral("麦克风采集已恢复"));
-        rig.copilot.vm->clearAudioNotice();
         Q_EMIT rig.copilot.coordinator->onError(QStringLiteral("服务器繁忙"));
         state.close();
-        bool answered = false;
-        QTimer::singleShot(0, [&answered] { answered = true; });
-        QTRY_VERIFY(answered);
-        QCoreApplication::processEvents();
+        waitForTheNextFrame();
         QVERIFY(rig.notifications.cards.isEmpty());
     }
 
@@ -299,9 +329,8 @@ private Q_SLOTS:
         auto &coordinator = *rig.copilot.coordinator;
         coordinator.runSession(rig.copilot.clock.now());
         Q_EMIT coordinator.onLanguageRejected(QStringLiteral("unsupported_source_language"));
-        if (rig.copilot.vm->languageRejected()) {
-            QCOMPARE(rig.navigator.pops, 0);
-        }
+        QVERIFY(rig.copilot.vm->languageRejected());
+        QCOMPARE(rig.navigator.pops, 0);
         QTRY_COMPARE(rig.navigator.pops, 1);
         QVERIFY(rig.copilot.vm->languageRejected());
         QCOMPARE(coordinator.closes, QList<bool>{false});

@@ -33,6 +33,18 @@ QStringList ids(const QList<InterviewAnswerInstruction> &list)
     }
     return out;
 }
+
+// The rig's view model, loaded, with the prompts a ("一", "1"), b ("二", "2") and c ("三", "3")
+// (a current) and a running session.
+CopilotViewModel &withThreePromptsInASession(CopilotRig &rig)
+{
+    CopilotViewModel &vm = rig.loaded();
+    completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("a"), QStringLiteral("一"), QStringLiteral("1"))));
+    completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("b"), QStringLiteral("二"), QStringLiteral("2"))));
+    completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("c"), QStringLiteral("三"), QStringLiteral("3"))));
+    rig.coordinator->runSession(rig.clock.now());
+    return vm;
+}
 } // namespace
 
 class TestCopilotSettings : public QObject
@@ -465,11 +477,7 @@ private Q_SLOTS:
     void aFailedSelectionIsRolledBack()
     {
         CopilotRig rig;
-        CopilotViewModel &vm = rig.loaded();
-        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("a"), QStringLiteral("一"), QStringLiteral("1"))));
-        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("b"), QStringLiteral("二"), QStringLiteral("2"))));
-        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("c"), QStringLiteral("三"), QStringLiteral("3"))));
-        rig.coordinator->runSession(rig.clock.now());
+        CopilotViewModel &vm = withThreePromptsInASession(rig);
         rig.store.failWrites = true;
         QVERIFY(completed(vm.selectInterviewAnswerInstruction(prompt(QStringLiteral("b"), {}, {}))).isError());
         QCOMPARE(vm.currentInterviewAnswerInstruction()->id(), QStringLiteral("a"));
@@ -482,11 +490,7 @@ private Q_SLOTS:
     void aLateFailureKeepsTheNewerChoice()
     {
         CopilotRig rig;
-        CopilotViewModel &vm = rig.loaded();
-        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("a"), QStringLiteral("一"), QStringLiteral("1"))));
-        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("b"), QStringLiteral("二"), QStringLiteral("2"))));
-        completed(vm.addInterviewAnswerInstruction(prompt(QStringLiteral("c"), QStringLiteral("三"), QStringLiteral("3"))));
-        rig.coordinator->runSession(rig.clock.now());
+        CopilotViewModel &vm = withThreePromptsInASession(rig);
         const QString idKey = InterviewSharedPreferencesRepository::currentAnswerInstructionIdKey;
         std::shared_ptr<Completion<Result<bool>>> newer;
         rig.scripted.beforeWrite = [&](const QString &key) {

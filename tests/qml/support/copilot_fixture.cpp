@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace vq::test {
 
 namespace {
@@ -12,51 +14,49 @@ CopilotRig *freshRig(std::unique_ptr<CopilotRig> &slot)
     return slot.get();
 }
 
-// Two pages: a queued, a finished and a failed analysis, then a finished one.
-class PagedJdRepository final : public JdAnalysisRepository
+// Answers each page from `pages` once the gate lets it through.
+class GatedJdRepository final : public JdAnalysisRepository
 {
 public:
-    explicit PagedJdRepository(Gate &gate)
+    using Pages = std::function<JdAnalysisAttemptList(int page)>;
+
+    GatedJdRepository(Gate &gate, Pages pages)
         : m_gate(gate)
+        , m_pages(std::move(pages))
     {
     }
     QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override
     {
         co_await m_gate.pass();
-        if (page == 1) {
-            co_return Result<JdAnalysisAttemptList>::ok({{{10, JdAnalysisAttemptStatus::queued, QStringLiteral("数据平台工程师")},
-                                                          {11, JdAnalysisAttemptStatus::succeeded, QStringLiteral("后端开发工程师（支付方向）")},
-                                                          {12, JdAnalysisAttemptStatus::failed, QStringLiteral("运维开发")}},
-                                                         2});
-        }
-        co_return Result<JdAnalysisAttemptList>::ok({{{13, JdAnalysisAttemptStatus::succeeded, QStringLiteral("Senior iOS Engineer")}}, 2});
+        co_return Result<JdAnalysisAttemptList>::ok(m_pages(page));
     }
 
 private:
     Gate &m_gate;
+    Pages m_pages;
 };
+
+// Two pages: a queued, a finished and a failed analysis, then a finished one.
+JdAnalysisAttemptList pagedAttempts(int page)
+{
+    if (page == 1) {
+        return {{{10, JdAnalysisAttemptStatus::queued, QStringLiteral("数据平台工程师")},
+                 {11, JdAnalysisAttemptStatus::succeeded, QStringLiteral("后端开发工程师（支付方向）")},
+                 {12, JdAnalysisAttemptStatus::failed, QStringLiteral("运维开发")}},
+                2};
+    }
+    return {{{13, JdAnalysisAttemptStatus::succeeded, QStringLiteral("Senior iOS Engineer")}}, 2};
+}
 
 // One page of analyses that are queued, running, failed or abandoned.
-class UnfinishedJdRepository final : public JdAnalysisRepository
+JdAnalysisAttemptList unfinishedAttempts(int)
 {
-public:
-    explicit UnfinishedJdRepository(Gate &gate)
-        : m_gate(gate)
-    {
-    }
-    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int) override
-    {
-        co_await m_gate.pass();
-        co_return Result<JdAnalysisAttemptList>::ok({{{20, JdAnalysisAttemptStatus::queued, QStringLiteral("数据平台工程师")},
-                                                      {21, JdAnalysisAttemptStatus::running, QStringLiteral("运维开发")},
-                                                      {22, JdAnalysisAttemptStatus::failed, QStringLiteral("测试开发")},
-                                                      {23, JdAnalysisAttemptStatus::abandoned, QStringLiteral("产品经理")}},
-                                                     1});
-    }
-
-private:
-    Gate &m_gate;
-};
+    return {{{20, JdAnalysisAttemptStatus::queued, QStringLiteral("数据平台工程师")},
+             {21, JdAnalysisAttemptStatus::running, QStringLiteral("运维开发")},
+             {22, JdAnalysisAttemptStatus::failed, QStringLiteral("测试开发")},
+             {23, JdAnalysisAttemptStatus::abandoned, QStringLiteral("产品经理")}},
+            1};
+}
 
 } // namespace
 
@@ -213,7 +213,7 @@ void CopilotFixture::addPrompt(const QString &name, const QString &description)
 InterviewJdSelector *CopilotFixture::jdSelector(int currentId)
 {
     if (!m_jd) {
-        m_jd = std::make_unique<PagedJdRepository>(m_jdGate);
+        m_jd = std::make_unique<GatedJdRepository>(m_jdGate, pagedAttempts);
     }
     std::optional<InterviewJdAttachment> current;
     if (currentId != 0) {
@@ -225,7 +225,7 @@ InterviewJdSelector *CopilotFixture::jdSelector(int currentId)
 InterviewJdSelector *CopilotFixture::unfinishedJdSelector()
 {
     if (!m_unfinishedJd) {
-        m_unfinishedJd = std::make_unique<UnfinishedJdRepository>(m_jdGate);
+        m_unfinishedJd = std::make_unique<GatedJdRepository>(m_jdGate, unfinishedAttempts);
     }
     return new InterviewJdSelector(*m_unfinishedJd, std::nullopt, this);
 }

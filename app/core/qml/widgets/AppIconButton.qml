@@ -17,7 +17,8 @@ T.AbstractButton {
     property color iconColor: AppTheme.secondaryText
     property real iconSize: 20
     property real touchMargin: 8
-    // Shown while the pointer rests on the button; empty: no tooltip.
+    // Shown half a second after the pointer rests on the button or keyboard focus reaches it;
+    // empty: no tooltip.
     property string toolTip
 
     focusPolicy: Qt.TabFocus
@@ -34,7 +35,8 @@ T.AbstractButton {
     }
 
     Accessible.name: root.toolTip
-    ToolTip.visible: root.hovered && root.toolTip.length > 0
+    ToolTip.visible: (root.hovered || root.visualFocus) && root.toolTip.length > 0
+    ToolTip.delay: 500
     ToolTip.text: root.toolTip
 
     Keys.onReturnPressed: root.clicked()

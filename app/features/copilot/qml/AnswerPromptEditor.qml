@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmotin.Core
 import Velmotin.Copilot
 
@@ -134,10 +133,7 @@ Item {
                 objectName: "prompt-page-new"
                 iconName: "add"
                 iconColor: AppTheme.ink
-                Accessible.name: L.t("新建提示词", "New prompt")
-                ToolTip.visible: hovered || visualFocus
-                ToolTip.delay: 500
-                ToolTip.text: L.t("新建提示词", "New prompt")
+                toolTip: L.t("新建提示词", "New prompt")
                 onClicked: root.openEditor("", "", "")
             }
         ]

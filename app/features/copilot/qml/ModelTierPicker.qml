@@ -38,7 +38,7 @@ AdaptiveAppDialog {
 
     function open(): bool {
         if (!bridge.tierLoaded) {
-            root.failed("Interview model tier has not been loaded")
+            root.failed(bridge.tierNotLoadedText)
             return false
         }
         root.visible = true

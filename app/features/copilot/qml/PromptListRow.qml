@@ -86,10 +86,7 @@ T.ItemDelegate {
             objectName: "prompt-edit"
             visible: !root.menu
             iconName: "edit"
-            Accessible.name: L.t("编辑回答提示词", "Edit answer prompt")
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: 500
-            ToolTip.text: L.t("编辑回答提示词", "Edit answer prompt")
+            toolTip: L.t("编辑回答提示词", "Edit answer prompt")
             onClicked: root.editRequested()
         }
         AppIconButton {
@@ -97,10 +94,7 @@ T.ItemDelegate {
             visible: !root.menu
             iconName: "delete"
             iconColor: AppTheme.error
-            Accessible.name: L.t("删除", "Delete")
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: 500
-            ToolTip.text: L.t("删除", "Delete")
+            toolTip: L.t("删除", "Delete")
             onClicked: root.deleteRequested()
         }
         AppIconButton {

@@ -20,29 +20,14 @@ Item {
     // the text) counts once, as the view model's limits count.
     readonly property int characterCount: root.codePoints(area.text)
 
+    // The string iterator walks code points (a lone surrogate is one); Qt 6.4's Array.from(text)
+    // walks UTF-16 units instead, so the text is spread.
     function codePoints(text: string): int {
-        let count = 0
-        for (let i = 0; i < text.length; ++i) {
-            const unit = text.charCodeAt(i)
-            // A low surrogate that follows a high one completes the same character.
-            if (unit >= 0xDC00 && unit <= 0xDFFF && i > 0) {
-                const before = text.charCodeAt(i - 1)
-                if (before >= 0xD800 && before <= 0xDBFF)
-                    continue
-            }
-            ++count
-        }
-        return count
+        return [...text].length
     }
     // The first `limit` code points of `text`, never ending inside a surrogate pair.
     function firstCodePoints(text: string, limit: int): string {
-        let units = 0
-        for (let kept = 0; kept < limit && units < text.length; ++kept) {
-            const unit = text.charCodeAt(units)
-            const next = units + 1 < text.length ? text.charCodeAt(units + 1) : 0
-            units += (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) ? 2 : 1
-        }
-        return text.substring(0, units)
+        return [...text].slice(0, limit).join("")
     }
 
     readonly property real lineHeight: fontMetrics.lineSpacing

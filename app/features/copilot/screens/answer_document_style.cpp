@@ -56,8 +56,12 @@ void AnswerDocumentStyle::restyle()
 void AnswerDocumentStyle::apply(QTextDocument &document, const QColor &numberColor, double lineHeight)
 {
     const int height = qRound(lineHeight * 100);
+    // One edit for the whole document: its layout and contentsChanged() follow once at the end
+    // (inside restyle()'s guard), not once per block while an answer streams in.
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
+        cursor.setPosition(block.position());
         QTextBlockFormat format = block.blockFormat();
         if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight || qRound(format.lineHeight()) != height) {
             format.setLineHeight(height, QTextBlockFormat::ProportionalHeight);
@@ -76,6 +80,7 @@ void AnswerDocumentStyle::apply(QTextDocument &document, const QColor &numberCol
             cursor.setBlockCharFormat(number);
         }
     }
+    cursor.endEditBlock();
 }
 
 } // namespace vq

@@ -265,7 +265,7 @@ void InterviewScreenState::setQuestionDraft(const QString &text)
 
 void InterviewScreenState::handleErrorMessage()
 {
-    if (!m_viewModel.errorMessage() || !m_open || m_closed) {
+    if (!m_viewModel.errorMessage()) {
         return;
     }
     // The card shows after the next frame, for the error still held then.
@@ -288,7 +288,7 @@ void InterviewScreenState::handleErrorMessage()
 
 void InterviewScreenState::handleAudioNotice()
 {
-    if (!m_viewModel.audioNotice() || !m_open || m_closed) {
+    if (!m_viewModel.audioNotice()) {
         return;
     }
     // The card shows after the next frame, for the notice still held then.

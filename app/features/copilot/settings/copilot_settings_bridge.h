@@ -22,6 +22,8 @@ class CopilotSettingsBridge : public QObject
     Q_PROPERTY(vq::CopilotViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     // Model tier: none before the tiers have loaded (an empty map, never an error).
     Q_PROPERTY(bool tierLoaded READ tierLoaded NOTIFY changed)
+    // The state error of a tier picker opened before the tier has loaded.
+    Q_PROPERTY(QString tierNotLoadedText READ tierNotLoadedText CONSTANT)
     Q_PROPERTY(QVariantMap currentTier READ currentTier NOTIFY changed)
     Q_PROPERTY(QVariantList tiers READ tiers NOTIFY changed)
     // Answer prompts: {id, name, description, current (by id), currentByName}.
@@ -69,6 +71,7 @@ public:
     void setViewModel(CopilotViewModel *viewModel);
 
     [[nodiscard]] bool tierLoaded() const;
+    [[nodiscard]] static QString tierNotLoadedText() { return CopilotViewModel::modelTierNotLoadedText; }
     [[nodiscard]] QVariantMap currentTier() const;
     [[nodiscard]] QVariantList tiers() const;
     // Assigns the tier (also the current one again: a running session is told again).

@@ -878,13 +878,12 @@ void InterviewSessionCoordinatorImpl::endTransportAfterReceivedFrames(InterviewS
     // A send fails on a socket the server has already closed, often while its last frames are
     // still being handed over one after another (ready, a refusal, the close): those frames are
     // handled first, so that a refusal is heard and not lost behind a plain disconnect.
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
-    const QPointer<InterviewSessionTransport> alive(transport);
+    // Queued on this object: the call is dropped with it, so only the transport needs a guard.
     QMetaObject::invokeMethod(
         this,
-        [self, alive, transport, generation] {
-            if (self && alive) {
-                self->handleTransportEnded(transport, generation);
+        [this, alive = QPointer<InterviewSessionTransport>(transport), generation] {
+            if (alive) {
+                handleTransportEnded(alive.data(), generation);
             }
         },
         Qt::QueuedConnection);
