@@ -124,21 +124,23 @@ target_compile_definitions(tst_captcha_window PRIVATE VQ_TEST_DATA_DIR="${CMAKE_
 target_include_directories(tst_captcha_window PRIVATE ${VQ_TEST_HELPER_DIRS})
 target_link_libraries(tst_captcha_window PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest vq_test_support fake_cloud vq_shell)
 add_dependencies(tst_captcha_window captcha)
-if(VQ_XVFB_RUN)
-  add_test(NAME tst_captcha_window
-    COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_window>)
-  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
-else()
-  add_test(NAME tst_captcha_window COMMAND tst_captcha_window)
-  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
-endif()
 # Under AddressSanitizer the window's suite runs with the leak check like every other (it loads no
 # web engine itself; the captcha program it starts does, and a leak there fails its exit status),
 # reading full stacks as the suppressions need: each of its windows starts the web engine anew, so
 # it gets the time that costs.
+set(VQ_CAPTCHA_WINDOW_ASAN_OPTIONS "${VQ_WEBENGINE_ASAN_OPTIONS}")
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
-  set_property(TEST tst_captcha_window APPEND PROPERTY ENVIRONMENT
-    "ASAN_OPTIONS=new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0")
+  set(VQ_CAPTCHA_WINDOW_ASAN_OPTIONS "ASAN_OPTIONS=new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0")
+endif()
+if(VQ_XVFB_RUN)
+  add_test(NAME tst_captcha_window
+    COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_window>)
+  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_CAPTCHA_WINDOW_ASAN_OPTIONS}")
+else()
+  add_test(NAME tst_captcha_window COMMAND tst_captcha_window)
+  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_CAPTCHA_WINDOW_ASAN_OPTIONS}")
+endif()
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   set_tests_properties(tst_captcha_window PROPERTIES TIMEOUT 1800)
 endif()
 
