@@ -17,11 +17,7 @@ vq_add_test(tst_login_screen
 # The same screens by keyboard alone and through their accessibility tree.
 vq_add_test(tst_screen_access
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_screen_access.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
-          ${CMAKE_SOURCE_DIR}/tests/shell/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
-  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
-# Home and the live screen in the whole application, as the demo walk drives it.
-target_include_directories(tst_screen_access PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
-target_compile_definitions(tst_screen_access PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+  LIBS fake_cloud vq_shell Qt6::Quick Qt6::QuickTest)
 
 # The dialog with a real web view, under Xvfb. The web engine's sandbox is switched off here only:
 # the test environment runs without the kernel features it needs.
