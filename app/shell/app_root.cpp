@@ -53,10 +53,8 @@ WindowsLegacyPreferencesMigrator::Environment processEnvironment()
 
 AppRoot::AppRoot(QQuickView &view)
     : QObject(&view)
-    , m_view(view)
+    , m_view(&view)
 {
-    // The view deletes its items before its children (this root among them).
-    connect(&view, &QObject::destroyed, this, [this] { m_viewGoing = true; });
 }
 
 AppEnvironment AppRoot::environmentOfThisBuild(channels::BinaryMessenger *messenger)
@@ -77,8 +75,10 @@ AppRoot::~AppRoot()
     // The screens go first, then the router's pages with the view models the screens were bound to,
     // then the services those read: no binding ever reads a state that is already gone. (Taken down
     // with the view, the screens have gone before.)
-    if (!m_viewGoing) {
-        m_view.setSource(QUrl());
+    // The view deletes its items before its children (this root among them); by then the guard is
+    // empty.
+    if (m_view) {
+        m_view->setSource(QUrl());
     }
     m_router.reset();
     m_registry.tearDown();
@@ -107,24 +107,24 @@ bool AppRoot::start(const AppEnvironment &environment)
         startDetached(analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous)), "screen view analytics");
     });
 
-    QQmlEngine &engine = *m_view.engine();
+    QQmlEngine &engine = *m_view->engine();
     addAppQmlImportPath(engine);
     bindDisplaySettings(engine, m_registry.get<AppSettingsProvider>());
-    m_view.setInitialProperties({
+    m_view->setInitialProperties({
         {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
         {QStringLiteral("notifications"), QVariant::fromValue(static_cast<FlashNotificationManager *>(&m_registry.get<NotificationManager>()))},
     });
-    m_view.setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     // The first navigation starts before the root view is built: its first step asks the system
     // keychain for the login token, which answers while the view loads. The view shows the pages
     // the router has by then, and every later one.
     reportFirstPageDrawn();
     startDetached(m_router->start(), "first navigation");
-    m_view.setSource(QUrl(QLatin1String(shell_qml::Main)));
-    if (m_view.status() != QQuickView::Ready) {
+    m_view->setSource(QUrl(QLatin1String(shell_qml::Main)));
+    if (m_view->status() != QQuickView::Ready) {
         return false;
     }
-    connect(&m_view, &QQuickWindow::frameSwapped, this, &AppRoot::afterFirstFrame, Qt::SingleShotConnection);
+    connect(m_view, &QQuickWindow::frameSwapped, this, &AppRoot::afterFirstFrame, Qt::SingleShotConnection);
     return true;
 }
 
@@ -141,7 +141,7 @@ void AppRoot::reportFirstPageDrawn()
         }
         disconnect(*pageShown);
         const QString location = page->location();
-        connect(&m_view, &QQuickWindow::frameSwapped, this, [location] {
+        connect(m_view, &QQuickWindow::frameSwapped, this, [location] {
             qCInfo(lcAppRouter).noquote() << "First page drawn:" << location;
         }, Qt::SingleShotConnection);
     });
@@ -162,7 +162,7 @@ void AppRoot::afterFirstFrame()
         },
         [this, &notifications](const QString &text) {
             // Only while the root view has a page to show the toast over.
-            if (m_view.rootObject()) {
+            if (m_view->rootObject()) {
                 notifications.showErrorToast(text);
             }
         },

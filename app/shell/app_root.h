@@ -46,12 +46,11 @@ private:
     void reportFirstPageDrawn();
     void afterFirstFrame();
 
-    QQuickView &m_view;
+    // Empty once the view's own destruction has begun (its items are gone by then).
+    QPointer<QQuickView> m_view;
     ServiceRegistry m_registry;
     std::unique_ptr<AnalyticsRouteScreenTracker> m_screens;
     std::unique_ptr<AppRouter> m_router;
-    // Set once the view's own destruction has begun (its items are gone by then).
-    bool m_viewGoing = false;
 };
 
 } // namespace vq

@@ -17,11 +17,7 @@ vq_add_test(tst_login_screen
 # The same screens by keyboard alone and through their accessibility tree.
 vq_add_test(tst_screen_access
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_screen_access.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
-          ${CMAKE_SOURCE_DIR}/tests/shell/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
-  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
-# Home and the live screen in the whole application, as the demo walk drives it.
-target_include_directories(tst_screen_access PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
-target_compile_definitions(tst_screen_access PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+  LIBS fake_cloud vq_shell Qt6::Quick Qt6::QuickTest)
 
 # The dialog with a real web view, under Xvfb. The web engine's sandbox is switched off here only:
 # the test environment runs without the kernel features it needs.
@@ -124,21 +120,23 @@ target_compile_definitions(tst_captcha_window PRIVATE VQ_TEST_DATA_DIR="${CMAKE_
 target_include_directories(tst_captcha_window PRIVATE ${VQ_TEST_HELPER_DIRS})
 target_link_libraries(tst_captcha_window PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest vq_test_support fake_cloud vq_shell)
 add_dependencies(tst_captcha_window captcha)
-if(VQ_XVFB_RUN)
-  add_test(NAME tst_captcha_window
-    COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_window>)
-  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
-else()
-  add_test(NAME tst_captcha_window COMMAND tst_captcha_window)
-  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_WEBENGINE_ASAN_OPTIONS}")
-endif()
 # Under AddressSanitizer the window's suite runs with the leak check like every other (it loads no
 # web engine itself; the captcha program it starts does, and a leak there fails its exit status),
 # reading full stacks as the suppressions need: each of its windows starts the web engine anew, so
 # it gets the time that costs.
+set(VQ_CAPTCHA_WINDOW_ASAN_OPTIONS "${VQ_WEBENGINE_ASAN_OPTIONS}")
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
-  set_property(TEST tst_captcha_window APPEND PROPERTY ENVIRONMENT
-    "ASAN_OPTIONS=new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0")
+  set(VQ_CAPTCHA_WINDOW_ASAN_OPTIONS "ASAN_OPTIONS=new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0")
+endif()
+if(VQ_XVFB_RUN)
+  add_test(NAME tst_captcha_window
+    COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_window>)
+  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_CAPTCHA_WINDOW_ASAN_OPTIONS}")
+else()
+  add_test(NAME tst_captcha_window COMMAND tst_captcha_window)
+  set_tests_properties(tst_captcha_window PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${VQ_CAPTCHA_WINDOW_ASAN_OPTIONS}")
+endif()
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   set_tests_properties(tst_captcha_window PROPERTIES TIMEOUT 1800)
 endif()
 

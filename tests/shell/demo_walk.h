@@ -6,16 +6,14 @@
 // channels that grants both sources and sends audio frames once the app listens; every control is
 // found by its object name. Every wait is for an event or a state (never a time): the bound on
 // each is reached only when what it waits for never comes, however loaded the machine.
-#include "app_root.h"
 #include "app_router.h"
+#include "app_start.h"
 #include "platform/host_messenger.h"
 
-#include "fake_cloud.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_interview_session.h"
 #include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_user.h"
-#include "in_memory_secure_token_store.h"
 #include "quick_items.h"
 #include "scripted_capture_host.h"
 
@@ -91,17 +89,9 @@ struct DemoWalk {
 
     bool start()
     {
-        AppEnvironment environment;
-        environment.supportFolder = folder.path();
+        AppEnvironment environment = environmentOver(cloud, folder.path(), tokens);
         environment.hostMessenger = &channels.app();
-        environment.apiOrigin = cloud.origin();
-        environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
-        environment.tokenStore = [tokens = tokens] { return test::forwardingTo(tokens); };
-        view.resize(1280, 720);
-        root = new AppRoot(view);
-        const bool started = root->start(environment);
-        view.show();
-        return started;
+        return startApplication(view, environment, root);
     }
 
     [[nodiscard]] QString location() const { return root->router()->location(); }
@@ -121,6 +111,26 @@ struct DemoWalk {
     {
         QQuickItem *found = nullptr;
         return QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, kPatience) ? found : nullptr;
+    }
+    // From the landing screen (the agreement is ticked, start opens the sign-in screen) through a
+    // password sign-in with the demo account to Home.
+    void signInFromLanding()
+    {
+        WALK_TRY_COMPARE(location(), QStringLiteral("/landing"));
+        QQuickItem *landing = waitFor("landing-screen");
+        QVERIFY(landing);
+        click(findShownItem(landing, QStringLiteral("landing-start")));
+        WALK_TRY_COMPARE(location(), QStringLiteral("/login"));
+        signInWithPassword();
+    }
+    // Once the live screen's capture listens, the host sends it five frames of the system's sound:
+    // enough audio for the scripted interviewer to play its questions.
+    void sendSystemAudio()
+    {
+        WALK_TRY_VERIFY(capture.listening());
+        for (std::int64_t sequence = 0; sequence < 5; ++sequence) {
+            QVERIFY(capture.send(ScriptedCaptureHost::frame("system", sequence, std::vector<std::uint8_t>(640, 0))));
+        }
     }
     // A password sign-in with the demo account on the sign-in screen (+86 is the default country),
     // through to Home.

@@ -1,5 +1,5 @@
 vq_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h LIBS vq_shell)
-vq_add_test(tst_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_start.cpp LIBS fake_cloud vq_shell)
+vq_add_test(tst_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
 
 # The build's check that no module uses one above it, over a tree that breaks the rule.
 add_test(NAME module_layering_check
@@ -12,9 +12,15 @@ add_test(NAME module_layering_check
 vq_add_test(tst_demo_walk
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_demo_walk.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+# Home and the live screen of the same application driven by accessible actions alone.
+vq_add_test(tst_app_access
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_access.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # The app of this build sends its own version headers, as the app that devcloud serves does.
-target_compile_definitions(tst_demo_walk PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+foreach(suite tst_demo_walk tst_app_access)
+  target_compile_definitions(${suite} PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+endforeach()
 
 # A signed-in start opening the first-run flow over Home.
-vq_add_test(tst_onboarding_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_onboarding_start.cpp LIBS fake_cloud vq_shell)
+vq_add_test(tst_onboarding_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_onboarding_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
 target_compile_definitions(tst_onboarding_start PRIVATE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

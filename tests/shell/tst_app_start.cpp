@@ -1,4 +1,4 @@
-#include "app_root.h"
+#include "app_start.h"
 #include "qml_modules.h"
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
@@ -6,14 +6,9 @@
 #include "updates/updater/desktop_auto_updater.h"
 #include "updates/updater/windows_app_updater.h"
 
-#include "fake_cloud.h"
-#include "in_memory_secure_token_store.h"
-
 #include <QFile>
-#include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 using namespace vq;
 
@@ -35,19 +30,7 @@ struct Start {
         file.write(json);
     }
 
-    bool run()
-    {
-        AppEnvironment environment;
-        environment.supportFolder = folder.path();
-        environment.apiOrigin = cloud.origin();
-        environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
-        environment.tokenStore = [tokens = tokens] { return test::forwardingTo(tokens); };
-        view.resize(1280, 720);
-        root = new AppRoot(view);
-        const bool started = root->start(environment);
-        view.show();
-        return started;
-    }
+    bool run() { return test::startApplication(view, test::environmentOver(cloud, folder.path(), tokens), root); }
 
     QString storedLocale() const
     {

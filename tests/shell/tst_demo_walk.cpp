@@ -2,6 +2,7 @@
 // through a password sign-in to Home, an interview in the default mode, back to Home with fewer
 // points, the settings and a sign-out, and the application's tear-down. Nothing on the way may
 // log a QML warning.
+#include "accessibility.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
 
@@ -27,15 +28,8 @@ private Q_SLOTS:
         QVERIFY(startBalance > 0);
         QVERIFY(walk.start());
 
-        // Landing: the agreement is ticked, start opens the sign-in screen.
-        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/landing"));
-        QQuickItem *landing = walk.waitFor("landing-screen");
-        QVERIFY(landing);
-        walk.click(findShownItem(landing, QStringLiteral("landing-start")));
-        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/login"));
-
-        // Password sign-in with the demo account (+86 is the default country).
-        walk.signInWithPassword();
+        // Landing, then a password sign-in with the demo account.
+        walk.signInFromLanding();
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -59,18 +53,16 @@ private Q_SLOTS:
         QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
         walk.click(walk.waitFor("start-interview"));
         QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
-        QObject *soundCheck = home->findChild<QObject *>(QStringLiteral("sound-check-dialog"));
-        QVERIFY(soundCheck);
-        WALK_TRY_VERIFY(soundCheck->property("opened").toBool());
+        WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("sound-check-dialog")));
         walk.click(walk.waitFor("sound-check-skip"));
 
         // The live screen; the host captures and its audio reaches the interviewer, which plays
         // its questions with their answers.
         QQuickItem *screen = walk.waitFor("interview-screen");
         QVERIFY(screen);
-        WALK_TRY_VERIFY(walk.capture.listening());
-        for (std::int64_t sequence = 0; sequence < 5; ++sequence) {
-            QVERIFY(walk.capture.send(ScriptedCaptureHost::frame("system", sequence, std::vector<std::uint8_t>(640, 0))));
+        walk.sendSystemAudio();
+        if (QTest::currentTestFailed()) {
+            return;
         }
         QVERIFY(walk.waitFor("desktop-question-row-2"));
         QQuickItem *question = walk.waitFor("desktop-answer-question");
@@ -99,8 +91,7 @@ private Q_SLOTS:
 
         // End, confirmed in the dialog; the screen stays with the session over, and back leads Home.
         walk.click(walk.waitFor("desktop-end"));
-        QObject *endDialog = nullptr;
-        WALK_TRY_VERIFY((endDialog = screen->findChild<QObject *>(QStringLiteral("interview-end-dialog"))) && endDialog->property("opened").toBool());
+        WALK_TRY_VERIFY(findOpenPopup(screen, QStringLiteral("interview-end-dialog")));
         walk.click(walk.waitFor("interview-end-confirm"));
         QVERIFY(walk.waitFor("desktop-start"));
         walk.click(walk.waitFor("desktop-back"));
@@ -117,10 +108,26 @@ private Q_SLOTS:
         WALK_TRY_COMPARE(pointsIn(balanceAfter->property("text").toString()), walk.cloudBalance());
         QVERIFY(walk.cloudBalance() < startBalance);
 
-        // The settings from the sidebar.
+        // The settings from the sidebar; then a sign-out from the account menu at the sidebar's
+        // foot, confirmed in its dialog (made on demand by the scaffold, which owns it), forgets
+        // the login and leads to the landing screen.
         walk.click(walk.waitFor("sidebar-entry-/settings"));
         WALK_TRY_COMPARE(walk.location(), QStringLiteral("/settings"));
         QVERIFY(walk.waitFor("settings-screen"));
+        walk.click(walk.waitFor("sidebar-user-footer"));
+        // The menu's row is pressed by its accessible action, as a screen reader presses it: the
+        // menu takes no height from its row yet, so a click at the row's centre finds nothing.
+        {
+            const ScreenReaderOn screenReader;
+            QVERIFY(actOn(walk.waitFor("sidebar-logout"), kPress));
+        }
+        QQuickItem *scaffold = walk.waitFor("shell");
+        QVERIFY(scaffold);
+        WALK_TRY_VERIFY(findOpenPopup(scaffold, QStringLiteral("sidebar-logout-dialog")));
+        walk.click(walk.waitFor("sidebar-logout-confirm"));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/landing"));
+        QVERIFY(walk.waitFor("landing-screen"));
+        WALK_TRY_VERIFY(!walk.tokens->stored.has_value());
     }
 
     // Signed in, the application is taken down where it stands (Home in its scaffold): the
@@ -129,9 +136,7 @@ private Q_SLOTS:
     {
         DemoWalk walk;
         QVERIFY(walk.start());
-        walk.click(walk.waitFor("landing-start"));
-        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/login"));
-        walk.signInWithPassword();
+        walk.signInFromLanding();
         if (QTest::currentTestFailed()) {
             return;
         }

@@ -1,16 +1,13 @@
 // A signed-in start of the whole application over the fake cloud: a new account without resumes is
 // taken from Home into the first-run flow after Home's first frame; an account the cloud no longer
 // shows the flow stays on Home.
-#include "app_root.h"
 #include "app_router.h"
+#include "app_start.h"
 #include "qml_modules.h"
 
-#include "fake_cloud.h"
 #include "fake_cloud_onboarding.h"
 #include "fake_cloud_user.h"
-#include "in_memory_secure_token_store.h"
 
-#include <QQuickView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,16 +46,9 @@ private Q_SLOTS:
         auto tokens = std::make_shared<test::InMemorySecureTokenStore>();
         tokens->stored = users.issueToken(userId);
 
-        AppEnvironment environment;
-        environment.supportFolder = folder.path();
-        environment.apiOrigin = cloud.origin();
-        environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
-        environment.tokenStore = [tokens] { return test::forwardingTo(tokens); };
         QQuickView view;
-        view.resize(1280, 720);
-        auto *root = new AppRoot(view);
-        QVERIFY(root->start(environment));
-        view.show();
+        AppRoot *root = nullptr;
+        QVERIFY(test::startApplication(view, test::environmentOver(cloud, folder.path(), tokens), root));
 
         QTRY_COMPARE(root->router()->location(), QStringLiteral("/"));
         QTRY_COMPARE(cloud.requestsTo("GET", QString::fromLatin1(test::FakeOnboardingCloud::statePath)).size(), 1);

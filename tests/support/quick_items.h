@@ -1,7 +1,7 @@
 #pragma once
 
-// Looking up shown items of a Qt Quick scene by object name (header only: for the tests that
-// build a scene and link Qt Quick themselves).
+// Looking up shown items and open popups of a Qt Quick scene by object name (header only: for the
+// tests that build a scene and link Qt Quick themselves).
 
 #include <QQuickItem>
 #include <QString>
@@ -26,6 +26,16 @@ inline QQuickItem *findShownItem(QQuickItem *from, const QString &name)
         }
     }
     return nullptr;
+}
+
+// The popup (a dialog, a sheet) with this object name among `owner`'s descendants, once it is
+// open; null while it is closed or not made yet. A popup is a QObject child of whoever made it,
+// not an item under it: the screen that declares it, or the owner a dialog made on demand is
+// given.
+inline QObject *findOpenPopup(const QObject *owner, const QString &name)
+{
+    QObject *p = owner ? owner->findChild<QObject *>(name) : nullptr;
+    return p && p->property("opened").toBool() ? p : nullptr;
 }
 
 } // namespace vq::test

@@ -13,9 +13,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoro/QCoroSignal>
+
 using namespace vq;
 
 namespace {
+
+// Writes `bytes` into a new file at `path`; false when it cannot.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // The files the cropper left in `folder`.
 QStringList leftOver(const QString &folder)
@@ -32,7 +41,38 @@ RouteTable singlePageTable()
     return table;
 }
 
-// A crop screen that returns a prepared file, or cancels.
+// Holds the crop screens' answers back until the test releases them, so that crops overlap.
+class CropGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The screens waiting at the gate.
+    int waiting = 0;
+
+    void release()
+    {
+        m_released = true;
+        Q_EMIT released();
+    }
+    QCoro::Task<void> pass()
+    {
+        if (m_released) {
+            co_return;
+        }
+        ++waiting;
+        co_await qCoro(this, &CropGate::released);
+        --waiting;
+    }
+
+Q_SIGNALS:
+    void released();
+
+private:
+    bool m_released = false;
+};
+
+// A crop screen that returns a prepared file, or cancels; with a gate, once the gate lets it.
 class FakeCropScreen final : public ImageCropScreen
 {
 public:
@@ -41,12 +81,17 @@ public:
         shownPath = imagePath;
         QFile file(imagePath);
         shownBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (gate) {
+            co_await gate->pass();
+        }
         co_return result;
     }
     QString shownPath;
     // The picture file's content when the screen opened it.
     QByteArray shownBytes;
     std::optional<QString> result;
+    // Outlives the crop (the test's own).
+    CropGate *gate = nullptr;
 };
 
 WebViewScreenViewModel *viewModelOf(RoutePage *page)
@@ -117,10 +162,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("captcha.html"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<html>验证</html>");
-        file.close();
+        QVERIFY(writeFile(path, "<html>验证</html>"));
 
         HtmlLoader loader(path);
         auto first = test::awaitTask(loader.loadCaptchaHtml());
@@ -158,10 +200,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         const QString croppedPath = elsewhere.filePath(QStringLiteral("cropped.png"));
-        QFile cropped(croppedPath);
-        QVERIFY(cropped.open(QIODevice::WriteOnly));
-        cropped.write("PNGDATA");
-        cropped.close();
+        QVERIFY(writeFile(croppedPath, "PNGDATA"));
 
         FakeCropScreen screen;
         screen.result = croppedPath;
@@ -184,19 +223,24 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         const QString victim = elsewhere.filePath(QStringLiteral("notes.txt"));
-        QFile victimFile(victim);
-        QVERIFY(victimFile.open(QIODevice::WriteOnly));
-        victimFile.write("keep me");
-        victimFile.close();
+        QVERIFY(writeFile(victim, "keep me"));
         QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("temp_image.png"))));
 
+        CropGate gate;
         FakeCropScreen first;
         FakeCropScreen second;
+        first.gate = &gate;
+        second.gate = &gate;
         ImageCropper firstCropper(first, dir.path());
         ImageCropper secondCropper(second, dir.path());
-        auto a = test::awaitTask(firstCropper.cropB64(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("one").toBase64())));
-        auto b = test::awaitTask(secondCropper.cropB64(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("two").toBase64())));
-        QVERIFY(a && b);
+        const auto a = test::launch(firstCropper.cropB64(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("one").toBase64())));
+        const auto b = test::launch(secondCropper.cropB64(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(QByteArray("two").toBase64())));
+        // Both screens hold their pictures at the same time.
+        QTRY_COMPARE(gate.waiting, 2);
+        gate.release();
+        QTRY_VERIFY(a->done && b->done);
+        QVERIFY(a->returned() && b->returned());
+        QFile victimFile(victim);
         QCOMPARE(first.shownBytes, QByteArray("one"));
         QCOMPARE(second.shownBytes, QByteArray("two"));
         QVERIFY(first.shownPath != second.shownPath);

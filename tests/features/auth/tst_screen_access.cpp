@@ -2,15 +2,13 @@
 // routes, screens and view models over the fake cloud, in the desktop and the phone window.
 // Keyboard walks press only keys (Tab, Shift+Tab, typing, Space, Enter, Escape); the
 // accessibility tree is read through QAccessible as a screen reader reads it, and its actions
-// (press, toggle) are sent as a screen reader or voice control sends them, there and on Home and
-// the live interview screen of the whole application.
-#include "demo_walk.h"
+// (press, toggle) are sent as a screen reader or voice control sends them.
+#include "accessibility.h"
 #include "login_harness.h"
 #include "qml_modules.h"
 
 #include <QAccessible>
 #include <QQuickWindow>
-#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <functional>
@@ -151,50 +149,6 @@ bool isInteractive(QAccessible::Role role)
 
 using Expected = QList<std::tuple<QString, QAccessible::Role, QString>>;
 
-const QString kPress = QAccessibleActionInterface::pressAction();
-const QString kToggle = QAccessibleActionInterface::toggleAction();
-
-// Sends a control the accessible action a screen reader sends it; false when the control does not
-// offer that action.
-bool actOn(QQuickItem *control, const QString &action)
-{
-    QAccessibleInterface *node = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
-    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
-    if (!actions || !actions->actionNames().contains(action)) {
-        return false;
-    }
-    actions->doAction(action);
-    return true;
-}
-
-// The controls shown in the window (every button, check box, tab, link or row a tap acts on)
-// that offer a screen reader neither a press nor a toggle action, by object name and name.
-QStringList controlsWithoutAction(QQuickWindow &window)
-{
-    QStringList missing;
-    std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
-        if (!node || !node->isValid() || node->state().invisible) {
-            return;
-        }
-        const QAccessible::Role role = node->role();
-        const bool control = (node->object() && node->object()->inherits("QQuickAbstractButton")) || role == QAccessible::Button
-                             || role == QAccessible::CheckBox || role == QAccessible::RadioButton || role == QAccessible::PageTab
-                             || role == QAccessible::Link;
-        if (control) {
-            const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
-            if (!actions.contains(kPress) && !actions.contains(kToggle)) {
-                missing << QStringLiteral("%1 \"%2\"").arg(node->object() ? node->object()->objectName() : QString(),
-                                                           node->text(QAccessible::Name));
-            }
-        }
-        for (int i = 0; i < node->childCount(); ++i) {
-            visit(node->child(i));
-        }
-    };
-    visit(QAccessible::queryAccessibleInterface(&window));
-    return missing;
-}
-
 // What a row of the action table does before its action, and what it checks after.
 using Step = std::function<void(LoginHarness &, QQuickItem *)>;
 using Check = std::function<bool(LoginHarness &, QQuickItem *)>;
@@ -205,11 +159,36 @@ QVariant stateValue(QQuickItem *screen, const char *name)
     return state ? state->property(name) : QVariant();
 }
 
-// A popup declared in the screen (a dialog, a sheet) with this object name, open.
-bool popupOpen(QQuickItem *screen, const QString &name)
+// How a screen's controls are pressed on the way to it: by a tap, or by the press action of a
+// screen reader.
+enum class PressBy { tap, accessibleAction };
+
+// The screen at `location` (the landing or the sign-in screen), in the sign-in `mode` if one is
+// named (the object name of its tab), settled and laid out; null when it is not shown.
+QQuickItem *showScreen(LoginHarness &h, const QString &location, const QString &mode, PressBy pressBy = PressBy::tap)
 {
-    QObject *popup = screen->findChild<QObject *>(name);
-    return popup && popup->property("opened").toBool();
+    h.router.go(location);
+    QQuickItem *screen = h.waitFor(location == QStringLiteral("/landing") ? "landing-screen" : "login-screen");
+    if (!screen) {
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&h] { return h.settled(); })) {
+        return nullptr;
+    }
+    if (!mode.isEmpty()) {
+        QQuickItem *tab = h.item(screen, mode.toLatin1().constData());
+        if (pressBy == PressBy::accessibleAction) {
+            if (!actOn(tab, kPress)) {
+                return nullptr;
+            }
+        } else {
+            h.click(tab);
+        }
+        if (!QTest::qWaitFor([screen] { return stateValue(screen, "mode").toInt() != 0; })) {
+            return nullptr;
+        }
+    }
+    return QQuickTest::qWaitForPolish(&h.view) ? screen : nullptr;
 }
 
 } // namespace
@@ -390,20 +369,14 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(Expected, expected);
         LoginHarness h(size);
-        h.router.go(location);
-        QVERIFY(h.waitFor(location == QStringLiteral("/landing") ? "landing-screen" : "login-screen"));
-        QTRY_VERIFY(h.settled());
-        if (!mode.isEmpty()) {
-            h.click(h.screen(mode.toLatin1().constData()));
-            QTRY_VERIFY(h.screen("password-field"));
-        }
-        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        QVERIFY(showScreen(h, location, mode));
 
-        // What a screen reader's bridge does when it starts: the controls shown take their roles
-        // and names. (The offscreen platform has no bridge of its own.)
-        QAccessible::setActive(true);
-        const QList<AccessibleNode> nodes = accessibleTree(h.view);
-        QAccessible::setActive(false);
+        // What a screen reader reads once its bridge has started.
+        QList<AccessibleNode> nodes;
+        {
+            const ScreenReaderOn screenReader;
+            nodes = accessibleTree(h.view);
+        }
         QStringList dump;
         for (const AccessibleNode &node : nodes) {
             dump << QStringLiteral("%1 %2 \"%3\" (%4)").arg(node.objectName).arg(int(node.role)).arg(node.name, node.description);
@@ -452,7 +425,7 @@ private Q_SLOTS:
             QVERIFY(actOn(LoginHarness::item(screen, "landing-agreement-checkbox"), kToggle));
             QTRY_VERIFY(!LoginHarness::item(screen, "landing-agreement-checkbox")->property("checked").toBool());
             QVERIFY(actOn(LoginHarness::item(screen, "landing-start"), kPress));
-            QTRY_VERIFY(popupOpen(screen, QStringLiteral("landing-agreement-dialog")));
+            QTRY_VERIFY(findOpenPopup(screen, QStringLiteral("landing-agreement-dialog")));
         };
         const Check signInShown = [](LoginHarness &h, QQuickItem *) { return h.router.location() == QStringLiteral("/login"); };
         const Check pageOpened = [](LoginHarness &h, QQuickItem *) { return h.launcher.opened.size() == 1; };
@@ -473,7 +446,15 @@ private Q_SLOTS:
         const Check signedIn = [](LoginHarness &h, QQuickItem *) { return h.router.location() == QStringLiteral("/"); };
         const Check passwordShown = [](LoginHarness &, QQuickItem *screen) { return stateValue(screen, "passwordVisible").toBool(); };
         const Check resetExplained = [](LoginHarness &h, QQuickItem *) { return h.toasts.infoToasts.size() == 1; };
-        const Check leftSignIn = [](LoginHarness &h, QQuickItem *) { return h.router.location() != QStringLiteral("/login"); };
+        // The landing pushes the sign-in screen, so that the phone's back arrow has a screen to
+        // return to.
+        const Step signInFromLanding = [](LoginHarness &h, QQuickItem *screen) {
+            QVERIFY(actOn(LoginHarness::item(screen, "landing-start"), kPress));
+            QTRY_VERIFY(h.screen("login-screen") && h.router.location() == QStringLiteral("/login"));
+            QTRY_VERIFY(h.settled());
+            QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        };
+        const Check backOnLanding = [](LoginHarness &h, QQuickItem *) { return h.router.location() == QStringLiteral("/landing"); };
 
         const QString landing = QStringLiteral("/landing");
         const QString login = QStringLiteral("/login");
@@ -493,7 +474,7 @@ private Q_SLOTS:
             row("sms mode: password tab", login, {}, nothing, "login-mode-password", kPress, modeIs(2));
             row("sms mode: country code", login, {}, nothing, "country-code-button", kPress,
                 [size = size](LoginHarness &, QQuickItem *screen) {
-                    return popupOpen(screen, size == kWideWindow ? QStringLiteral("country-code-dialog") : QStringLiteral("country-code-sheet"));
+                    return findOpenPopup(screen, size == kWideWindow ? QStringLiteral("country-code-dialog") : QStringLiteral("country-code-sheet")) != nullptr;
                 });
             row("sms mode: agreement toggled", login, {}, nothing, "agreement-checkbox", kToggle, agreementCleared);
             row("sms mode: agreement pressed", login, {}, nothing, "agreement-checkbox", kPress, agreementCleared);
@@ -516,6 +497,8 @@ private Q_SLOTS:
                                                          << QStringLiteral("landing-agreement-cancel") << kPress << landingDialogClosed;
         QTest::newRow("compact landing dialog: agree") << kCompactWindow << landing << QString() << clearLandingBox
                                                         << QStringLiteral("landing-agreement-agree") << kPress << signInShown;
+        QTest::newRow("compact sign-in: back") << kCompactWindow << landing << QString() << signInFromLanding
+                                                << QStringLiteral("app-bar-back") << kPress << backOnLanding;
     }
     void accessibleActions()
     {
@@ -526,21 +509,10 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QString, action);
         QFETCH(Check, effect);
-        // What a screen reader's bridge does when it starts.
-        QAccessible::setActive(true);
-        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        const ScreenReaderOn screenReader;
         LoginHarness h(size);
-        if (location == QStringLiteral("/landing")) {
-            h.router.go(location);
-        }
-        QQuickItem *screen = h.waitFor(location == QStringLiteral("/landing") ? "landing-screen" : "login-screen");
+        QQuickItem *screen = showScreen(h, location, mode, PressBy::accessibleAction);
         QVERIFY(screen);
-        QTRY_VERIFY(h.settled());
-        if (!mode.isEmpty()) {
-            QVERIFY(actOn(h.item(screen, mode.toLatin1().constData()), kPress));
-            QTRY_VERIFY(stateValue(screen, "mode").toInt() != 0);
-        }
-        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
         prepare(h, screen);
         if (QTest::currentTestFailed()) {
             return;
@@ -574,103 +546,11 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, location);
         QFETCH(QString, mode);
-        QAccessible::setActive(true);
-        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        const ScreenReaderOn screenReader;
         LoginHarness h(size);
-        h.router.go(location);
-        QQuickItem *screen = h.waitFor(location == QStringLiteral("/landing") ? "landing-screen" : "login-screen");
-        QVERIFY(screen);
-        QTRY_VERIFY(h.settled());
-        if (!mode.isEmpty()) {
-            h.click(h.item(screen, mode.toLatin1().constData()));
-            QTRY_VERIFY(stateValue(screen, "mode").toInt() != 0);
-        }
-        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        QVERIFY(showScreen(h, location, mode));
         const QStringList missing = controlsWithoutAction(h.view);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
-    }
-
-    // Home and the live interview screen of the whole application, driven by accessible actions
-    // alone: from Home into a session over the local cloud, a typed question, its end and back.
-    // Every control shown on the way offers its action, and each one sent does what a tap does.
-    void homeAndLiveScreenByAccessibleActions()
-    {
-        QAccessible::setActive(true);
-        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
-        DemoWalk walk;
-        walk.signInBeforeStart();
-        QVERIFY(walk.start());
-        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
-        QQuickItem *home = walk.waitFor("home-screen");
-        QVERIFY(home);
-        QQuickItem *balance = walk.waitFor("sidebar-balance");
-        QVERIFY(balance);
-        WALK_TRY_VERIFY(pointsIn(balance->property("text").toString()) > 0);
-        QQuickItem *start = walk.waitFor("start-interview");
-        QVERIFY(start);
-        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
-        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
-        QStringList missing = controlsWithoutAction(walk.view);
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Home:\n") + missing.join(u'\n')));
-
-        // The sidebar's tabs.
-        QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
-        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/settings"));
-        WALK_TRY_VERIFY(walk.item("settings-screen") && walk.settled());
-        QVERIFY(actOn(walk.waitFor("sidebar-entry-/"), kPress));
-        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
-        home = walk.waitFor("home-screen");
-        QVERIFY(home);
-
-        // Start: the sound check is asked for and skipped.
-        start = walk.waitFor("start-interview");
-        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
-        QObject *homeState = home->property("screenState").value<QObject *>();
-        QVERIFY(homeState);
-        QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
-        QVERIFY(actOn(start, kPress));
-        QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
-        QObject *soundCheck = home->findChild<QObject *>(QStringLiteral("sound-check-dialog"));
-        QVERIFY(soundCheck);
-        WALK_TRY_VERIFY(soundCheck->property("opened").toBool());
-        QVERIFY(actOn(walk.waitFor("sound-check-skip"), kPress));
-
-        // The live screen, with the interviewer's first question.
-        QQuickItem *screen = walk.waitFor("interview-screen");
-        QVERIFY(screen);
-        WALK_TRY_VERIFY(walk.capture.listening());
-        for (std::int64_t sequence = 0; sequence < 5; ++sequence) {
-            QVERIFY(walk.capture.send(ScriptedCaptureHost::frame("system", sequence, std::vector<std::uint8_t>(640, 0))));
-        }
-        QVERIFY(walk.waitFor("desktop-question-row-2"));
-        WALK_TRY_VERIFY(walk.settled());
-        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
-        missing = controlsWithoutAction(walk.view);
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + missing.join(u'\n')));
-
-        // A typed question is sent by the send button's press, and its row's press shows it.
-        const QString typed = QStringLiteral("你为什么想加入我们？");
-        QQuickItem *field = walk.waitFor("desktop-input-field");
-        QVERIFY(field);
-        QVERIFY(field->setProperty("text", typed));
-        QQuickItem *send = walk.waitFor("desktop-input-send");
-        WALK_TRY_VERIFY(send->isEnabled());
-        QVERIFY(actOn(send, kPress));
-        QQuickItem *typedRow = walk.waitFor("desktop-question-row-3");
-        QVERIFY(typedRow);
-        QVERIFY(actOn(typedRow, kPress));
-        WALK_TRY_COMPARE(walk.item("desktop-answer-question")->property("text").toString(), typed);
-
-        // End, confirmed in the dialog; back leads Home.
-        QVERIFY(actOn(walk.waitFor("desktop-end"), kPress));
-        QObject *endDialog = nullptr;
-        WALK_TRY_VERIFY((endDialog = screen->findChild<QObject *>(QStringLiteral("interview-end-dialog"))) && endDialog->property("opened").toBool());
-        QVERIFY(actOn(walk.waitFor("interview-end-confirm"), kPress));
-        QVERIFY(walk.waitFor("desktop-start"));
-        QVERIFY(actOn(walk.waitFor("desktop-back"), kPress));
-        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
-        WALK_TRY_VERIFY(walk.item("home-screen"));
-        WALK_TRY_VERIFY(walk.openInterviewSockets() == 0);
     }
 };
 

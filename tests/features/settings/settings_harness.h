@@ -16,6 +16,7 @@
 #include "qml/theme/app_theme.h"
 #include "route_screens.h"
 #include "route_test_services.h"
+#include "settings/view_models/font_size_state.h"
 #include "shell_qml.h"
 
 #include "fake_cloud_user.h"
@@ -148,6 +149,12 @@ struct SettingsHarness {
     {
         QQuickItem *found = nullptr;
         return QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }) ? found : nullptr;
+    }
+    // The state of the font size page once the page is shown; null when it is not.
+    FontSizeState *fontSizeState() const
+    {
+        QQuickItem *page = waitFor("font-size-screen");
+        return page ? page->property("screenState").value<FontSizeState *>() : nullptr;
     }
     QString textOf(const char *name) const
     {

@@ -177,8 +177,10 @@ private Q_SLOTS:
             QVERIFY(awaitTask(h.users.redeemCode(code))->isOk());
         }
         const QString redeemPath = QStringLiteral("/api/user/promotion/redeem");
-        if (script.startsWith(QLatin1String("business "))) {
-            h.rig.cloud().script("POST", redeemPath, reply::businessError(script.mid(9).toInt()));
+        // "business <code>": the cloud answers with that business error code.
+        const QLatin1String businessPrefix("business ");
+        if (script.startsWith(businessPrefix)) {
+            h.rig.cloud().script("POST", redeemPath, reply::businessError(script.mid(businessPrefix.size()).toInt()));
         } else if (script == QLatin1String("status 500")) {
             h.rig.cloud().script("POST", redeemPath, reply::status(500));
         } else if (script == QLatin1String("drop")) {
@@ -416,9 +418,7 @@ private Q_SLOTS:
         options.fontScale = 1.5;
         options.location = QStringLiteral("/settings/font-size");
         SettingsHarness h(options);
-        QQuickItem *page = h.waitFor("font-size-screen");
-        QVERIFY(page);
-        auto *state = page->property("screenState").value<FontSizeState *>();
+        FontSizeState *state = h.fontSizeState();
         QVERIFY(state);
         const double baseTitle = AppThemeSpec::style(TextStyleRole::titleSmall).size;
         QCOMPARE(state->theme()->titleSmall().pixelSize(), qRound(baseTitle * 1.5));
@@ -432,27 +432,32 @@ private Q_SLOTS:
     void fontSizePagePreviewsEveryTextStyle_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("role");
-        const char *names[] = {"displayLarge", "displayMedium", "displaySmall", "headlineLarge", "headlineMedium",
-                               "headlineSmall", "titleLarge",   "titleMedium",  "titleSmall",    "bodyLarge",
-                               "bodyMedium",   "bodySmall",     "labelLarge",   "labelMedium",   "labelSmall"};
-        for (int i = 0; i < 15; ++i) {
-            QTest::newRow(names[i]) << QByteArray(names[i]) << i;
+        QTest::addColumn<TextStyleRole>("role");
+        const std::pair<const char *, TextStyleRole> styles[] = {
+            {"displayLarge", TextStyleRole::displayLarge},   {"displayMedium", TextStyleRole::displayMedium},
+            {"displaySmall", TextStyleRole::displaySmall},   {"headlineLarge", TextStyleRole::headlineLarge},
+            {"headlineMedium", TextStyleRole::headlineMedium}, {"headlineSmall", TextStyleRole::headlineSmall},
+            {"titleLarge", TextStyleRole::titleLarge},       {"titleMedium", TextStyleRole::titleMedium},
+            {"titleSmall", TextStyleRole::titleSmall},       {"bodyLarge", TextStyleRole::bodyLarge},
+            {"bodyMedium", TextStyleRole::bodyMedium},       {"bodySmall", TextStyleRole::bodySmall},
+            {"labelLarge", TextStyleRole::labelLarge},       {"labelMedium", TextStyleRole::labelMedium},
+            {"labelSmall", TextStyleRole::labelSmall},
+        };
+        for (const auto &[name, role] : styles) {
+            QTest::newRow(name) << QByteArray(name) << role;
         }
     }
     void fontSizePagePreviewsEveryTextStyle()
     {
         QFETCH(QByteArray, name);
-        QFETCH(int, role);
+        QFETCH(TextStyleRole, role);
         SettingsHarness::Options options;
         options.fontScale = 1.2;
         options.location = QStringLiteral("/settings/font-size");
         SettingsHarness h(options);
-        QQuickItem *page = h.waitFor("font-size-screen");
-        QVERIFY(page);
-        auto *state = page->property("screenState").value<FontSizeState *>();
+        FontSizeState *state = h.fontSizeState();
         QVERIFY(state);
-        const double base = AppThemeSpec::style(TextStyleRole(role)).size;
+        const double base = AppThemeSpec::style(role).size;
         QVERIFY(base > 0);
         state->setPendingScale(1.5);
         QCOMPARE(state->theme()->property(name.constData()).value<QFont>().pixelSize(), qRound(base * 1.5));
@@ -478,10 +483,10 @@ private Q_SLOTS:
         SettingsHarness h;
         QVERIFY(h.waitFor("settings-screen"));
         h.click("settings-row-font-size");
-        QQuickItem *page = h.waitFor("font-size-screen");
-        QVERIFY(page);
+        FontSizeState *state = h.fontSizeState();
+        QVERIFY(state);
         QSignalSpy changed(&h.settings, &AppSettingsProvider::changed);
-        page->property("screenState").value<FontSizeState *>()->setPendingScale(pending);
+        state->setPendingScale(pending);
         QCOMPARE(h.item("font-size-badge")->property("label").toString(), badge);
         h.click("font-size-confirm");
         QTRY_VERIFY(!h.item("font-size-screen"));

@@ -67,8 +67,28 @@ QFont AppThemeSpec::font(const TextStyleSpec &textStyle)
     return font;
 }
 
-AppTheme::AppTheme(QObject *parent)
+ScaledTextStyles::ScaledTextStyles(double fontScale, QObject *parent)
     : QObject(parent)
+    , m_fontScale(fontScale)
+{
+}
+
+void ScaledTextStyles::setFontScale(double scale)
+{
+    if (qFuzzyCompare(scale, m_fontScale)) {
+        return;
+    }
+    m_fontScale = scale;
+    Q_EMIT fontScaleChanged();
+}
+
+QFont ScaledTextStyles::textStyle(TextStyleRole role) const
+{
+    return AppThemeSpec::font(AppThemeSpec::scaled(role, m_fontScale));
+}
+
+AppTheme::AppTheme(QObject *parent)
+    : ScaledTextStyles(1.0, parent)
 {
 }
 
@@ -81,20 +101,6 @@ AppTheme *AppTheme::of(QQmlEngine &engine)
 {
     const int typeId = qmlTypeId("Velmotin.Core", 1, 0, "AppTheme");
     return engine.singletonInstance<AppTheme *>(typeId);
-}
-
-void AppTheme::setFontScale(double scale)
-{
-    if (qFuzzyCompare(scale, m_fontScale)) {
-        return;
-    }
-    m_fontScale = scale;
-    Q_EMIT fontScaleChanged();
-}
-
-QFont AppTheme::textStyle(TextStyleRole role) const
-{
-    return AppThemeSpec::font(AppThemeSpec::scaled(role, m_fontScale));
 }
 
 QFont AppTheme::fixedFont(double pixelSize, int weight, bool serif) const

@@ -66,28 +66,13 @@ public:
     static QFont font(const TextStyleSpec &textStyle);
 };
 
-// The theme as QML sees it, one per QML engine: colours, the scaled text styles as fonts, and
-// fixed-size fonts for the few views whose sizes do not follow the font scale. The root view keeps
-// the font scale in step with the setting.
-class AppTheme : public QObject
+// The fifteen text styles as fonts at a font scale of their own (the base sizes times the scale),
+// for QML: the theme's, and any preview of another scale.
+class ScaledTextStyles : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    QML_ANONYMOUS
     Q_PROPERTY(double fontScale READ fontScale NOTIFY fontScaleChanged)
-
-    Q_PROPERTY(QColor ink READ ink CONSTANT)
-    Q_PROPERTY(QColor white READ white CONSTANT)
-    Q_PROPERTY(QColor secondary READ secondary CONSTANT)
-    Q_PROPERTY(QColor accent READ accent CONSTANT)
-    Q_PROPERTY(QColor error READ error CONSTANT)
-    Q_PROPERTY(QColor pageBackground READ pageBackground CONSTANT)
-    Q_PROPERTY(QColor border READ border CONSTANT)
-    Q_PROPERTY(QColor strongBorder READ strongBorder CONSTANT)
-    Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
-    Q_PROPERTY(QColor mutedText READ mutedText CONSTANT)
-    Q_PROPERTY(QString sansFamily READ sansFamily CONSTANT)
-    Q_PROPERTY(QString serifFamily READ serifFamily CONSTANT)
 
     Q_PROPERTY(QFont displayLarge READ displayLarge NOTIFY fontScaleChanged)
     Q_PROPERTY(QFont displayMedium READ displayMedium NOTIFY fontScaleChanged)
@@ -106,28 +91,12 @@ class AppTheme : public QObject
     Q_PROPERTY(QFont labelSmall READ labelSmall NOTIFY fontScaleChanged)
 
 public:
-    explicit AppTheme(QObject *parent = nullptr);
-
-    static AppTheme *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
-    // The instance of `engine` (created on first use).
-    static AppTheme *of(QQmlEngine &engine);
+    explicit ScaledTextStyles(double fontScale = 1.0, QObject *parent = nullptr);
 
     [[nodiscard]] double fontScale() const { return m_fontScale; }
     void setFontScale(double scale);
 
-    static QColor ink() { return QColor::fromRgba(AppThemeSpec::ink); }
-    static QColor white() { return QColor::fromRgba(AppThemeSpec::white); }
-    static QColor secondary() { return QColor::fromRgba(AppThemeSpec::secondary); }
-    static QColor accent() { return QColor::fromRgba(AppThemeSpec::accent); }
-    static QColor error() { return QColor::fromRgba(AppThemeSpec::error); }
-    static QColor pageBackground() { return QColor::fromRgba(AppThemeSpec::pageBackground); }
-    static QColor border() { return QColor::fromRgba(AppThemeSpec::border); }
-    static QColor strongBorder() { return QColor::fromRgba(AppThemeSpec::strongBorder); }
-    static QColor secondaryText() { return QColor::fromRgba(AppThemeSpec::secondaryText); }
-    static QColor mutedText() { return QColor::fromRgba(AppThemeSpec::mutedText); }
-    static QString sansFamily() { return AppThemeSpec::sansFamily(); }
-    static QString serifFamily() { return AppThemeSpec::serifFamily(); }
-
+    // Style `role` at this scale.
     [[nodiscard]] QFont textStyle(TextStyleRole role) const;
     [[nodiscard]] QFont displayLarge() const { return textStyle(TextStyleRole::displayLarge); }
     [[nodiscard]] QFont displayMedium() const { return textStyle(TextStyleRole::displayMedium); }
@@ -145,16 +114,59 @@ public:
     [[nodiscard]] QFont labelMedium() const { return textStyle(TextStyleRole::labelMedium); }
     [[nodiscard]] QFont labelSmall() const { return textStyle(TextStyleRole::labelSmall); }
 
-    // A font of a fixed size that ignores the font scale (e.g. the top notification card).
-    Q_INVOKABLE QFont fixedFont(double pixelSize, int weight = 400, bool serif = false) const;
-    // The same font in the serif family (headlines and figures of the landing page).
-    Q_INVOKABLE QFont serif(QFont font) const;
-
 Q_SIGNALS:
     void fontScaleChanged();
 
 private:
-    double m_fontScale = 1.0;
+    double m_fontScale;
+};
+
+// The theme as QML sees it, one per QML engine: colours, the scaled text styles as fonts, and
+// fixed-size fonts for the few views whose sizes do not follow the font scale. The root view keeps
+// the font scale in step with the setting.
+class AppTheme : public ScaledTextStyles
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QColor ink READ ink CONSTANT)
+    Q_PROPERTY(QColor white READ white CONSTANT)
+    Q_PROPERTY(QColor secondary READ secondary CONSTANT)
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor error READ error CONSTANT)
+    Q_PROPERTY(QColor pageBackground READ pageBackground CONSTANT)
+    Q_PROPERTY(QColor border READ border CONSTANT)
+    Q_PROPERTY(QColor strongBorder READ strongBorder CONSTANT)
+    Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
+    Q_PROPERTY(QColor mutedText READ mutedText CONSTANT)
+    Q_PROPERTY(QString sansFamily READ sansFamily CONSTANT)
+    Q_PROPERTY(QString serifFamily READ serifFamily CONSTANT)
+
+public:
+    explicit AppTheme(QObject *parent = nullptr);
+
+    static AppTheme *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+    // The instance of `engine` (created on first use).
+    static AppTheme *of(QQmlEngine &engine);
+
+    static QColor ink() { return QColor::fromRgba(AppThemeSpec::ink); }
+    static QColor white() { return QColor::fromRgba(AppThemeSpec::white); }
+    static QColor secondary() { return QColor::fromRgba(AppThemeSpec::secondary); }
+    static QColor accent() { return QColor::fromRgba(AppThemeSpec::accent); }
+    static QColor error() { return QColor::fromRgba(AppThemeSpec::error); }
+    static QColor pageBackground() { return QColor::fromRgba(AppThemeSpec::pageBackground); }
+    static QColor border() { return QColor::fromRgba(AppThemeSpec::border); }
+    static QColor strongBorder() { return QColor::fromRgba(AppThemeSpec::strongBorder); }
+    static QColor secondaryText() { return QColor::fromRgba(AppThemeSpec::secondaryText); }
+    static QColor mutedText() { return QColor::fromRgba(AppThemeSpec::mutedText); }
+    static QString sansFamily() { return AppThemeSpec::sansFamily(); }
+    static QString serifFamily() { return AppThemeSpec::serifFamily(); }
+
+    // A font of a fixed size that ignores the font scale (e.g. the top notification card).
+    Q_INVOKABLE QFont fixedFont(double pixelSize, int weight = 400, bool serif = false) const;
+    // The same font in the serif family (headlines and figures of the landing page).
+    Q_INVOKABLE QFont serif(QFont font) const;
 };
 
 } // namespace vq

@@ -13,25 +13,6 @@
 
 namespace vq {
 
-PendingTextTheme::PendingTextTheme(double fontScale, QObject *parent)
-    : QObject(parent)
-    , m_fontScale(fontScale)
-{
-}
-
-void PendingTextTheme::setFontScale(double scale)
-{
-    if (m_fontScale != scale) {
-        m_fontScale = scale;
-        Q_EMIT changed();
-    }
-}
-
-QFont PendingTextTheme::style(TextStyleRole role) const
-{
-    return AppThemeSpec::font(AppThemeSpec::scaled(role, m_fontScale));
-}
-
 FontSizeState::FontSizeState(AppSettingsProvider &settings, Navigator &navigator, NotificationManager &notifications,
                              QObject *parent)
     : QObject(parent)

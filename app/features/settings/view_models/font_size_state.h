@@ -19,57 +19,17 @@ class NotificationManager;
 // with them at the scale on its slider, before anything is saved. The scale applies to the base sizes,
 // not on top of the saved scale, so the page shows exactly what the whole application will look
 // like once the scale is confirmed.
-class PendingTextTheme : public QObject
+class PendingTextTheme : public ScaledTextStyles
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the font size page")
-    Q_PROPERTY(double fontScale READ fontScale NOTIFY changed)
-    Q_PROPERTY(QFont displayLarge READ displayLarge NOTIFY changed)
-    Q_PROPERTY(QFont displayMedium READ displayMedium NOTIFY changed)
-    Q_PROPERTY(QFont displaySmall READ displaySmall NOTIFY changed)
-    Q_PROPERTY(QFont headlineLarge READ headlineLarge NOTIFY changed)
-    Q_PROPERTY(QFont headlineMedium READ headlineMedium NOTIFY changed)
-    Q_PROPERTY(QFont headlineSmall READ headlineSmall NOTIFY changed)
-    Q_PROPERTY(QFont titleLarge READ titleLarge NOTIFY changed)
-    Q_PROPERTY(QFont titleMedium READ titleMedium NOTIFY changed)
-    Q_PROPERTY(QFont titleSmall READ titleSmall NOTIFY changed)
-    Q_PROPERTY(QFont bodyLarge READ bodyLarge NOTIFY changed)
-    Q_PROPERTY(QFont bodyMedium READ bodyMedium NOTIFY changed)
-    Q_PROPERTY(QFont bodySmall READ bodySmall NOTIFY changed)
-    Q_PROPERTY(QFont labelLarge READ labelLarge NOTIFY changed)
-    Q_PROPERTY(QFont labelMedium READ labelMedium NOTIFY changed)
-    Q_PROPERTY(QFont labelSmall READ labelSmall NOTIFY changed)
 
 public:
-    explicit PendingTextTheme(double fontScale, QObject *parent = nullptr);
-
-    [[nodiscard]] double fontScale() const { return m_fontScale; }
-    void setFontScale(double scale);
-
-    // Style `role` at this scale.
-    [[nodiscard]] QFont style(TextStyleRole role) const;
-    [[nodiscard]] QFont displayLarge() const { return style(TextStyleRole::displayLarge); }
-    [[nodiscard]] QFont displayMedium() const { return style(TextStyleRole::displayMedium); }
-    [[nodiscard]] QFont displaySmall() const { return style(TextStyleRole::displaySmall); }
-    [[nodiscard]] QFont headlineLarge() const { return style(TextStyleRole::headlineLarge); }
-    [[nodiscard]] QFont headlineMedium() const { return style(TextStyleRole::headlineMedium); }
-    [[nodiscard]] QFont headlineSmall() const { return style(TextStyleRole::headlineSmall); }
-    [[nodiscard]] QFont titleLarge() const { return style(TextStyleRole::titleLarge); }
-    [[nodiscard]] QFont titleMedium() const { return style(TextStyleRole::titleMedium); }
-    [[nodiscard]] QFont titleSmall() const { return style(TextStyleRole::titleSmall); }
-    [[nodiscard]] QFont bodyLarge() const { return style(TextStyleRole::bodyLarge); }
-    [[nodiscard]] QFont bodyMedium() const { return style(TextStyleRole::bodyMedium); }
-    [[nodiscard]] QFont bodySmall() const { return style(TextStyleRole::bodySmall); }
-    [[nodiscard]] QFont labelLarge() const { return style(TextStyleRole::labelLarge); }
-    [[nodiscard]] QFont labelMedium() const { return style(TextStyleRole::labelMedium); }
-    [[nodiscard]] QFont labelSmall() const { return style(TextStyleRole::labelSmall); }
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    double m_fontScale;
+    explicit PendingTextTheme(double fontScale, QObject *parent = nullptr)
+        : ScaledTextStyles(fontScale, parent)
+    {
+    }
 };
 
 // The font size page (/settings/font-size): a pending scale on the slider, read once from the
