@@ -1,5 +1,7 @@
 #include "copilot_fixture.h"
 
+#include "jd_analysis_repository_stub.h"
+
 #include <QDateTime>
 
 namespace vq::test {
@@ -13,7 +15,7 @@ CopilotRig *freshRig(std::unique_ptr<CopilotRig> &slot)
 }
 
 // Two pages: a queued, a finished and a failed analysis, then a finished one.
-class PagedJdRepository final : public JdAnalysisRepository
+class PagedJdRepository final : public JdAnalysisRepositoryStub
 {
 public:
     QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override
