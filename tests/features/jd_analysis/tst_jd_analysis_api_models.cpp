@@ -84,7 +84,7 @@ private Q_SLOTS:
         const auto config = JdAnalysisConfigApiModel::fromJson(parse("{'tiers': [{'id': 'a', 'label': 'A', 'points': 3}]}"));
         QCOMPARE(config.tiers.value(0).freeQuota, false);
         QCOMPARE(config.maxImages, 0);
-        QCOMPARE(toString(toDomain(config).tiers.value(0)), QStringLiteral("JdAnalysisTier(id: a, label: A, points: 3, freeQuota: false)"));
+        QCOMPARE(describe(toDomain(config).tiers.value(0)), QStringLiteral("JdAnalysisTier(id: a, label: A, points: 3, freeQuota: false)"));
 
         const auto target = JdAnalysisImageUploadTargetApiModel::fromJson(parse("{'key': 'k', 'url': 'https://x/y', 'expires_at': 1}"));
         QCOMPARE(target.method, QStringLiteral("PUT"));

@@ -8,7 +8,7 @@ bool isTerminal(JdAnalysisAttemptStatus status)
         || status == JdAnalysisAttemptStatus::abandoned;
 }
 
-QString toString(JdAnalysisAttemptStatus status)
+QString describe(JdAnalysisAttemptStatus status)
 {
     switch (status) {
     case JdAnalysisAttemptStatus::queued:
@@ -25,7 +25,7 @@ QString toString(JdAnalysisAttemptStatus status)
     return {};
 }
 
-QString toString(const JdAnalysisTier &tier)
+QString describe(const JdAnalysisTier &tier)
 {
     return QStringLiteral("JdAnalysisTier(id: %1, label: %2, points: %3, freeQuota: %4)")
         .arg(tier.id, tier.label, QString::number(tier.points), tier.freeQuota ? QStringLiteral("true") : QStringLiteral("false"));

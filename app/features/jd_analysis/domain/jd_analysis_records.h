@@ -16,7 +16,7 @@ enum class JdAnalysisAttemptStatus { queued, running, succeeded, failed, abandon
 
 [[nodiscard]] bool isTerminal(JdAnalysisAttemptStatus status);
 // "JdAnalysisAttemptStatus." followed by the value's name.
-[[nodiscard]] QString toString(JdAnalysisAttemptStatus status);
+[[nodiscard]] QString describe(JdAnalysisAttemptStatus status);
 
 // One row of the attempts list. Times are milliseconds since the Unix epoch, 0 when the server
 // sent none.
@@ -169,7 +169,7 @@ struct JdAnalysisTier {
     friend bool operator==(const JdAnalysisTier &, const JdAnalysisTier &) = default;
 };
 // "JdAnalysisTier(id: …, label: …, points: …, freeQuota: …)".
-[[nodiscard]] QString toString(const JdAnalysisTier &tier);
+[[nodiscard]] QString describe(const JdAnalysisTier &tier);
 
 struct JdAnalysisConfig {
     QList<JdAnalysisTier> tiers;
