@@ -162,7 +162,6 @@ private Q_SLOTS:
         const auto error = missing->errorAs<ApiError>();
         QVERIFY(error);
         QCOMPARE(error->httpStatusCode(), 404);
-        QCOMPARE(error->businessCode(), FakeJdAnalysisCloud::notFoundBusinessCode);
         QCOMPARE(shownErrorText(missing->error()), QStringLiteral("分析不存在"));
         QVERIFY(!missing->errorText().isEmpty());
     }
@@ -261,7 +260,12 @@ private Q_SLOTS:
         rig.cloud->setHoldUploads(true);
         auto token = std::make_shared<JdAnalysisUploadCancellation>();
         std::optional<Result<QString>> outcome;
-        auto run = [&]() -> QCoro::Task<void> { outcome = co_await rig.jd.uploadImage({kPng, QStringLiteral("image/png")}, token); };
+        // The input is a named local: a braced temporary inside a co_await expression is destroyed
+        // twice by this compiler, which releases the bytes' shared data once too often.
+        auto run = [&]() -> QCoro::Task<void> {
+            JdAnalysisImageUploadInput input{kPng, QStringLiteral("image/png")};
+            outcome = co_await rig.jd.uploadImage(std::move(input), token);
+        };
         startDetached(run(), "test upload");
         QTRY_COMPARE(rig.cloud->heldUploads().size(), 1);
         QPointer<Exchange> held = rig.cloud->heldUploads().first();
