@@ -357,7 +357,10 @@ QCoro::Task<void> JdAnalysisViewModel::attachImage(QByteArray bytes, QString con
                                                                                     true, std::nullopt, cancellation};
     m_errorMessage.reset();
     notify();
-    const Result<QString> key = co_await m_repository.uploadImage(JdAnalysisImageUploadInput{bytes, contentType}, cancellation);
+    // A named input, not a temporary built inside the co_await: this compiler destroys such a
+    // temporary twice, releasing the screenshot's bytes once too often.
+    JdAnalysisImageUploadInput input{bytes, contentType};
+    const Result<QString> key = co_await m_repository.uploadImage(std::move(input), cancellation);
     if (!self || m_disposed || cancellation->isCancelled()) {
         co_return;
     }
