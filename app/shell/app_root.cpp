@@ -1,5 +1,7 @@
 #include "app_root.h"
 
+#include "qml/dialogs/file_open_dialog.h"
+
 #include "app_router.h"
 #include "app_routes.h"
 #include "app_services.h"
@@ -95,6 +97,8 @@ bool AppRoot::start(const AppEnvironment &environment)
     migrator.migrateInto(folder);
 
     registerAppServices(m_registry, environment);
+    // The file-open dialog shows over this window, the one the root view draws into.
+    m_registry.add<FileOpenDialog>([this](ServiceRegistry &) { return std::make_unique<QuickFileOpenDialog>([this] { return m_view ? m_view->rootObject() : nullptr; }); });
     // The updaters exist before the first view; no check, download or notice happens here.
     createUpdatersAtStartUp(m_registry);
 

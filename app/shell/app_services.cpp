@@ -5,6 +5,7 @@
 #include "auth/view_models/captcha_window.h"
 #include "copilot/copilot_services.h"
 #include "interview/interview_services.h"
+#include "jd_analysis/jd_analysis_services.h"
 #include "onboarding/onboarding_services.h"
 #include "purchase/purchase_services.h"
 #include "settings/settings_services.h"
@@ -26,6 +27,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerPurchaseServices(registry);
     registerUpdatesServices(registry, environment);
     registerInterviewServices(registry);
+    registerJdAnalysisServices(registry);
     registerSettingsServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);

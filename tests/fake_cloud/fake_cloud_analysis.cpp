@@ -31,39 +31,14 @@ QJsonObject attemptJson(const FakeAnalysisCloud::Attempt &attempt)
 
 void FakeAnalysisCloud::install(FakeCloud &cloud)
 {
-    auto byId = [this](bool resume) {
-        return [this, resume](Exchange &exchange) {
-            const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
-            const auto found = m_attempts.constFind(id);
-            if (found == m_attempts.cend() || (found->resumeId != 0) != resume) {
-                exchange.respondJson(404, {{QStringLiteral("code"), notFoundBusinessCode}, {QStringLiteral("msg"), QStringLiteral("分析不存在")}});
-                return;
-            }
-            exchange.respondOk(attemptJson(*found));
-        };
-    };
-    cloud.route(Route::bearer("GET", QStringLiteral("/api/jd-analysis/attempts/{id}")), byId(false));
-    cloud.route(Route::bearer("GET", QStringLiteral("/api/resume-analysis/attempts/{id}")), byId(true));
-
-    Route jobs = Route::bearer("GET", QStringLiteral("/api/jd-analysis/attempts"));
-    jobs.query = {QStringLiteral("page")};
-    jobs.requiredQuery = {QStringLiteral("page")};
-    cloud.route(jobs, [this](Exchange &exchange) {
-        QList<Attempt> of;
-        for (const Attempt &attempt : std::as_const(m_attempts)) {
-            if (attempt.resumeId == 0) {
-                of.append(attempt);
-            }
+    cloud.route(Route::bearer("GET", QStringLiteral("/api/resume-analysis/attempts/{id}")), [this](Exchange &exchange) {
+        const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
+        const auto found = m_attempts.constFind(id);
+        if (found == m_attempts.cend()) {
+            exchange.respondJson(404, {{QStringLiteral("code"), notFoundBusinessCode}, {QStringLiteral("msg"), QStringLiteral("分析不存在")}});
+            return;
         }
-        std::sort(of.begin(), of.end(), [](const Attempt &a, const Attempt &b) { return a.id > b.id; });
-        const int page = std::max(1, exchange.request().queryValue(QStringLiteral("page")).toInt());
-        QJsonArray items;
-        for (qsizetype i = qsizetype(page - 1) * jobAttemptsPerPage; i < of.size() && items.size() < jobAttemptsPerPage; ++i) {
-            items.append(QJsonObject{{QStringLiteral("attempt_id"), of[i].id}, {QStringLiteral("status"), of[i].status},
-                                     {QStringLiteral("title"), of[i].title}});
-        }
-        const qsizetype pages = std::max<qsizetype>(1, (of.size() + jobAttemptsPerPage - 1) / jobAttemptsPerPage);
-        exchange.respondOk(QJsonObject{{QStringLiteral("attempts"), items}, {QStringLiteral("total_pages"), pages}});
+        exchange.respondOk(attemptJson(*found));
     });
 
     Route list = Route::bearer("GET", QStringLiteral("/api/resume-analysis/attempts"));
@@ -99,17 +74,6 @@ void FakeAnalysisCloud::seedDemo(FakeCloud &cloud)
     };
     addResumeAttempt(101, QStringLiteral("succeeded"), topics);
     addResumeAttempt(102, QStringLiteral("succeeded"), topics);
-    // Job descriptions to pick from: two analysed, one still running (not offered).
-    addJobAttempt(QStringLiteral("succeeded"), topics, 2, QStringLiteral("后端开发工程师 · 示例科技"));
-    addJobAttempt(QStringLiteral("succeeded"), topics, 2, QStringLiteral("Senior backend engineer · Example Corp"));
-    addJobAttempt(QStringLiteral("running"), {}, 2, QStringLiteral("平台架构师 · 示例云"));
-}
-
-qint64 FakeAnalysisCloud::addJobAttempt(const QString &status, QList<Topic> topics, int schema, const QString &title)
-{
-    const qint64 id = m_nextAttempt++;
-    m_attempts.insert(id, Attempt{id, status, schema, std::move(topics), 0, title.isEmpty() ? QStringLiteral("岗位 %1").arg(id) : title});
-    return id;
 }
 
 qint64 FakeAnalysisCloud::addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics, int schema)

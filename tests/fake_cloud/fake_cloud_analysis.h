@@ -9,12 +9,10 @@
 
 namespace vq::test {
 
-// The analyses Home reads: GET /api/jd-analysis/attempts (query page: {"attempts": [{"attempt_id",
-// "status", "title"}], "total_pages"}, ten a page, newest first), GET /api/jd-analysis/attempts/{id},
-// GET /api/resume-analysis/attempts
-// (query page and resume_id, newest first) and GET /api/resume-analysis/attempts/{id}. A report is
-// {"topics": [{"title", "questions": [{"text"}]}]} under "report" with its "report_schema_version"
-// (2 for jobs, 5 for resumes when current). Unknown attempts are answered 404.
+// The resume analyses Home reads: GET /api/resume-analysis/attempts (query page and resume_id,
+// newest first) and GET /api/resume-analysis/attempts/{id}. A report is {"topics": [{"title",
+// "questions": [{"text"}]}]} under "report" with its "report_schema_version" (5 when current).
+// Unknown attempts are answered 404. (Job-description analyses: FakeJdAnalysisCloud.)
 class FakeAnalysisCloud : public FakeCloudArea
 {
 public:
@@ -30,15 +28,11 @@ public:
         int schema = 0;
         QList<Topic> topics;
         qint64 resumeId = 0;
-        // A job description's title (job attempts only).
-        QString title;
     };
-    static constexpr int jobAttemptsPerPage = 10;
 
     void install(FakeCloud &cloud) override;
     void seedDemo(FakeCloud &cloud) override;
 
-    qint64 addJobAttempt(const QString &status, QList<Topic> topics = {}, int schema = 2, const QString &title = {});
     qint64 addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics = {}, int schema = 5);
     void setStatus(qint64 attemptId, const QString &status);
     // Topics whose question counts are `counts` (titles "主题 1"…, questions "问题 i-j").

@@ -4,6 +4,7 @@
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
+#include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_onboarding.h"
 #include "fake_cloud_orders.h"
@@ -21,6 +22,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeKnowledgeBaseCloud>();
     cloud.addArea<FakeUpdatesCloud>();
     cloud.addArea<FakeAnalysisCloud>();
+    cloud.addArea<FakeJdAnalysisCloud>();
     cloud.addArea<FakeOnboardingCloud>();
 }
 

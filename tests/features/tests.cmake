@@ -164,10 +164,6 @@ vq_add_test(tst_home_relay_guard
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
   LIBS vq_copilot)
 
-# The job-description attempts of the selector against the fake cloud.
-vq_add_test(tst_jd_analysis_repository
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_jd_analysis_repository.cpp
-  LIBS vq_copilot fake_cloud)
 
 # Home's pickers opened from the home screen in a window over the fake cloud.
 vq_add_test(tst_home_pickers

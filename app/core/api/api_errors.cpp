@@ -91,4 +91,18 @@ QString WebSocketConnectException::toString() const
     return QStringLiteral("WebSocketConnectException: ") + message();
 }
 
+QString shownErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError &e) {
+        if (const std::optional<QString> message = e.serverMessage()) {
+            return *message;
+        }
+        return QStringLiteral("API Error httpStatusCode: %1, businessCode: %2").arg(e.httpStatusCode()).arg(e.businessCode());
+    } catch (...) {
+        return exceptionText(error);
+    }
+}
+
 } // namespace vq

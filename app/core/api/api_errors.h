@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace vq {
@@ -33,6 +34,11 @@ private:
     qint64 m_businessCode;
     QString m_response;
 };
+
+// The text of a failure as a screen may show it: for a refused API call the server's own words
+// (serverMessage()), else its status and business code, never the raw body it answered; for any
+// other failure its text form.
+[[nodiscard]] QString shownErrorText(const std::exception_ptr &error);
 
 // The `code` of an error body: its integer value when the body is a JSON object whose `code` is a
 // finite number without a fractional part, else 0.

@@ -1,7 +1,6 @@
 #include "copilot_services.h"
 
 #include "copilot/home/home_interview_controller.h"
-#include "copilot/jd/jd_analysis_repository.h"
 #include "copilot/view_models/copilot_view_model_factory.h"
 
 #include "services/service_registry.h"
@@ -13,7 +12,6 @@ void registerCopilotServices(ServiceRegistry &registry)
     using R = ServiceRegistry;
 
     registry.add<CopilotViewModelFactory>([](R &r) { return std::make_unique<CopilotViewModelFactory>(r); });
-    registry.add<JdAnalysisRepository>([](R &r) { return std::make_unique<ApiJdAnalysisRepository>(r.get<BaseApiClient>()); });
     registry.add<InterviewHomeHandoff>([](R &) { return std::make_unique<InterviewHomeHandoff>(); }, R::Kind::observable);
 }
 

@@ -77,8 +77,8 @@ RouteDefinitions homeRoutes(RouteContext &context)
                           auto controller = std::make_unique<HomeInterviewController>([&factory] { return factory.create(); },
                                                                                       registry->get<AppAnalyticsService>(), deps);
                           std::unique_ptr<LikelyQuestionsViewModel> questions;
-                          if (registry->contains<JdAnalysisReportRepository>() && registry->contains<ResumeAnalysisRepository>()) {
-                              questions = std::make_unique<LikelyQuestionsViewModel>(registry->get<JdAnalysisReportRepository>(),
+                          if (registry->contains<JdAnalysisRepository>() && registry->contains<ResumeAnalysisRepository>()) {
+                              questions = std::make_unique<LikelyQuestionsViewModel>(registry->get<JdAnalysisRepository>(),
                                                                                      registry->get<ResumeAnalysisRepository>(),
                                                                                      registry->get<Clock>());
                           }

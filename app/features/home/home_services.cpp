@@ -28,7 +28,6 @@ void registerHomeServices(ServiceRegistry &registry)
         return std::make_unique<SharedPreferencesInterviewDefaultJdStore>(r.get<SharedPreferencesService>(),
                                                                           r.get<ResumeImportAccountScopeProvider>());
     });
-    registry.add<JdAnalysisReportRepository>([](R &r) { return std::make_unique<HttpJdAnalysisRepository>(r.get<BaseApiClient>()); });
     registry.add<ResumeAnalysisRepository>([](R &r) { return std::make_unique<HttpResumeAnalysisRepository>(r.get<BaseApiClient>()); });
 }
 

@@ -1,6 +1,7 @@
 #include "copilot/jd/interview_jd_selector.h"
 
 #include "copilot_gate.h"
+#include "jd_analysis_repository_stub.h"
 
 #include "utils/exceptions.h"
 #include "utils/type_error.h"
@@ -17,7 +18,7 @@ using namespace vq;
 namespace {
 
 // Pages of attempts by number; a listed page fails (fixed when the call is made).
-class FakeJdRepository final : public JdAnalysisRepository
+class FakeJdRepository final : public test::JdAnalysisRepositoryStub
 {
 public:
     QList<QList<JdAnalysisAttemptSummary>> pages;
@@ -172,19 +173,6 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(selector.phase(), int(InterviewJdSelector::Loaded));
         QCOMPARE(selector.rows().size(), 1);
-    }
-
-    void attemptListReadsItsFields()
-    {
-        const QJsonObject data{{QStringLiteral("attempts"),
-                                QJsonArray{QJsonObject{{QStringLiteral("attempt_id"), 12}, {QStringLiteral("status"), QStringLiteral("succeeded")},
-                                                       {QStringLiteral("title"), QStringLiteral("后端")}}}}};
-        const JdAnalysisAttemptList list = JdAnalysisAttemptList::fromData(data);
-        QCOMPARE(list.totalPages, 1);
-        QCOMPARE(list.attempts, (QList<JdAnalysisAttemptSummary>{{12, JdAnalysisAttemptStatus::succeeded, QStringLiteral("后端")}}));
-        QJsonObject broken = data;
-        broken.insert(QStringLiteral("attempts"), QJsonArray{QJsonObject{{QStringLiteral("status"), QStringLiteral("succeeded")}}});
-        QVERIFY_THROWS_EXCEPTION(TypeError, JdAnalysisAttemptList::fromData(broken));
     }
 };
 

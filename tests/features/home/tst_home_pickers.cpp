@@ -5,12 +5,12 @@
 #include "home_test_rig.h"
 
 #include "fake_cloud_analysis.h"
+#include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_knowledge_base.h"
 
 #include "await_task.h"
 
 #include "copilot/home/home_interview_controller.h"
-#include "copilot/jd/jd_analysis_repository.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/home_routes.h"
 #include "home/view_models/home_screen_state.h"
@@ -49,18 +49,6 @@ public:
     QStringList actions;
 };
 
-// One page of two finished analyses.
-class TwoJobs final : public JdAnalysisRepository
-{
-public:
-    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int) override
-    {
-        co_return Result<JdAnalysisAttemptList>::ok({{{31, JdAnalysisAttemptStatus::succeeded, QStringLiteral("后端开发工程师")},
-                                                      {32, JdAnalysisAttemptStatus::succeeded, QStringLiteral("数据平台工程师")}},
-                                                     1});
-    }
-};
-
 // Home in a window over the fake cloud, settled (tiers and resumes loaded).
 struct HomeWindow {
     explicit HomeWindow(QSize size)
@@ -72,7 +60,9 @@ struct HomeWindow {
             return made;
         });
         addHomeRouteServices(registry, home);
-        registry.add<JdAnalysisRepository>([](ServiceRegistry &) { return std::make_unique<TwoJobs>(); });
+        // One page of two finished analyses, newest first.
+        pickedJob = home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("数据平台工程师"));
+        home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("后端开发工程师"));
         RouteContext context{registry};
         RouteDefinitions routes = homeRoutes(context);
         page = routes.front().build(navigator, RouteState{});
@@ -128,6 +118,8 @@ struct HomeWindow {
     }
 
     HomeCloud home;
+    // The older of the two analyses: the picker's second row.
+    qint64 pickedJob = 0;
     ServiceRegistry registry;
     RecordingHomeAnalytics *analytics = nullptr;
     RecordingNavigator navigator;
@@ -241,7 +233,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(w.shown(QStringLiteral("jd-row-1")), "chosen");
 
         QTRY_VERIFY(w.state->controller().copilot().interviewSettings().jdAttachment.has_value());
-        QCOMPARE(w.state->controller().copilot().interviewSettings().jdAttachment->attemptId, qint64(32));
+        QCOMPARE(w.state->controller().copilot().interviewSettings().jdAttachment->attemptId, w.pickedJob);
         QTRY_VERIFY(!w.loaded());
     }
 
@@ -262,8 +254,8 @@ private Q_SLOTS:
         QVERIFY(w.state);
         QTRY_VERIFY(w.settled());
         // The first topic has no question: the first one shown is of topic 1.
-        const qint64 attempt = w.home.cloud.area<FakeAnalysisCloud>().addJobAttempt(
-            QStringLiteral("succeeded"), FakeAnalysisCloud::topicsWithCounts({0, 2}), 2, QStringLiteral("数据平台工程师"));
+        const qint64 attempt = w.home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(
+            QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({0, 2}), QStringLiteral("数据平台工程师"));
         w.state->controller().selectJob(InterviewJdAttachment{attempt, QStringLiteral("数据平台工程师")});
         LikelyQuestionsViewModel *questions = w.state->likelyQuestions();
         QTRY_VERIFY(questions->state() == LikelyQuestionsViewModel::State::ready && questions->source() == LikelyQuestionsSource::job);
@@ -295,8 +287,8 @@ private Q_SLOTS:
         KnowledgeBaseQuestionIndex *saved = w.state->savedAnswers();
         QVERIFY(saved);
         QTRY_VERIFY(!saved->reloading());
-        const qint64 attempt = w.home.cloud.area<FakeAnalysisCloud>().addJobAttempt(
-            QStringLiteral("succeeded"), FakeAnalysisCloud::topicsWithCounts({1, 1, 1}), 2, QStringLiteral("数据平台工程师"));
+        const qint64 attempt = w.home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(
+            QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({1, 1, 1}), QStringLiteral("数据平台工程师"));
         w.state->controller().selectJob(InterviewJdAttachment{attempt, QStringLiteral("数据平台工程师")});
         LikelyQuestionsViewModel *questions = w.state->likelyQuestions();
         QTRY_VERIFY(questions->state() == LikelyQuestionsViewModel::State::ready && questions->source() == LikelyQuestionsSource::job);

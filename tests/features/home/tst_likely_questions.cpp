@@ -4,6 +4,7 @@
 #include "../copilot/copilot_gate.h"
 
 #include "home/data/http_analysis_repositories.h"
+#include "jd_analysis/data/jd_analysis_repository.h"
 #include "home/view_models/likely_questions_view_model.h"
 
 #include "api/api_client.h"
@@ -13,6 +14,8 @@
 #include "fake_clock.h"
 #include "fake_cloud.h"
 #include "fake_cloud_analysis.h"
+#include "fake_cloud_jd_analysis.h"
+#include "jd_analysis_repository_stub.h"
 #include "home_route_services.h"
 
 #include <QNetworkAccessManager>
@@ -41,7 +44,22 @@ QList<AnalysisTopic> topicsWithCounts(const QList<int> &counts)
     return topics;
 }
 
-class FakeJobs final : public JdAnalysisReportRepository
+// The job's report as the repository hands it out: each topic's questions in order.
+std::shared_ptr<const JdAnalysisReportV2> reportOf(const QList<AnalysisTopic> &topics)
+{
+    JdAnalysisReportV2 report;
+    for (const AnalysisTopic &topic : topics) {
+        JdAnalysisTopic entry;
+        entry.title = topic.title;
+        for (const QString &question : topic.questions) {
+            entry.questions.append({question, QString()});
+        }
+        report.topics.append(entry);
+    }
+    return std::make_shared<const JdAnalysisReportV2>(report);
+}
+
+class FakeJobs final : public JdAnalysisRepositoryStub
 {
 public:
     JdAnalysisAttemptStatus status = JdAnalysisAttemptStatus::succeeded;
@@ -53,7 +71,12 @@ public:
     QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64 attemptId) override
     {
         ++reads;
-        const JdAnalysisAttemptDetail detail{attemptId, status, report};
+        JdAnalysisAttemptDetail detail;
+        detail.attemptId = attemptId;
+        detail.status = status;
+        if (report) {
+            detail.reportV2 = reportOf(*report);
+        }
         const bool failing = fails;
         if (!callGates.isEmpty()) {
             Gate *gate = callGates.takeFirst();
@@ -220,7 +243,8 @@ private Q_SLOTS:
         cloud.addValidToken(QStringLiteral("t1"));
         auto &analyses = cloud.area<FakeAnalysisCloud>();
         analyses.addResumeAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::topicsWithCounts({2, 0, 1, 3, 4}));
-        const qint64 job = analyses.addJobAttempt(QStringLiteral("queued"));
+        auto &jdAnalyses = cloud.area<FakeJdAnalysisCloud>();
+        const qint64 job = jdAnalyses.addJobAttempt(QStringLiteral("queued"));
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
         FakeClock clock;
@@ -228,7 +252,8 @@ private Q_SLOTS:
         PlatformAppDeviceInfoProvider device;
         ApiClientImpl api(ApiOrigin::parse(cloud.origin()), network, clock, appInfo, device, {});
         api.setAuthHeaderProvider([] { return std::optional(QStringLiteral("Bearer t1")); });
-        HttpJdAnalysisRepository jobs(api);
+        JdAnalysisApiImpl jdApi(api);
+        JdAnalysisRepositoryImpl jobs(jdApi);
         HttpResumeAnalysisRepository resumes(api);
         LikelyQuestionsViewModel vm(jobs, resumes, clock);
         vm.update(std::nullopt, QStringLiteral("7"));
@@ -237,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(vm.totalCount(), 10);
         vm.update(job, QStringLiteral("7"));
         QTRY_COMPARE(vm.state(), State::analyzing);
-        analyses.setStatus(job, QStringLiteral("failed"));
+        jdAnalyses.attempt(job).status = QStringLiteral("failed");
         clock.advance(3000ms);
         QTRY_COMPARE(vm.state(), State::analysisFailed);
         QVERIFY2(cloud.violations().isEmpty(), qPrintable(cloud.violations().join(u'\n')));

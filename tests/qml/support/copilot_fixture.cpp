@@ -1,5 +1,7 @@
 #include "copilot_fixture.h"
 
+#include "jd_analysis_repository_stub.h"
+
 #include <QDateTime>
 
 #include <functional>
@@ -15,7 +17,7 @@ CopilotRig *freshRig(std::unique_ptr<CopilotRig> &slot)
 }
 
 // Answers each page from `pages` once the gate lets it through.
-class GatedJdRepository final : public JdAnalysisRepository
+class GatedJdRepository final : public JdAnalysisRepositoryStub
 {
 public:
     using Pages = std::function<JdAnalysisAttemptList(int page)>;

@@ -13,6 +13,7 @@
 #include "copilot/copilot_services.h"
 #include "home/home_services.h"
 #include "interview/interview_services.h"
+#include "jd_analysis/jd_analysis_services.h"
 #include "updates/review/user_rating_repository.h"
 
 #include "analytics/analytics_context_provider.h"
@@ -113,6 +114,7 @@ inline void addHomeRouteServices(ServiceRegistry &registry, HomeCloud &home)
     addIfMissing.template operator()<PointsChangedSignal>([](R &) { return std::make_unique<PointsChangedSignal>(); });
     registry.add<UserRatingRepository>([](R &r) { return std::make_unique<UserRatingRepository>(r.get<PreferencesStore>(), r.get<UserApi>()); });
     registerInterviewServices(registry);
+    registerJdAnalysisServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);
 }

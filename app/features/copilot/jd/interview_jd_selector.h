@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jd_analysis_repository.h"
+#include "jd_analysis/data/jd_analysis_repository.h"
 
 #include "interview/domain/interview_jd_attachment.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "copilot/jd/jd_analysis_repository.h" // JdAnalysisAttemptStatus, shared with the job picker
 #include "utils/result.h"
 
 #include <QList>
@@ -17,22 +16,6 @@ namespace vq {
 struct AnalysisTopic {
     QString title;
     QStringList questions;
-};
-
-struct JdAnalysisAttemptDetail {
-    qint64 id = 0;
-    JdAnalysisAttemptStatus status = JdAnalysisAttemptStatus::queued;
-    // Present only for reports of the current schema.
-    std::optional<QList<AnalysisTopic>> reportV2;
-};
-
-// The reports of job-description analyses Home reads (the list of analyses the job picker offers
-// comes from the copilot's JdAnalysisRepository; the two are distinct services).
-class JdAnalysisReportRepository
-{
-public:
-    virtual ~JdAnalysisReportRepository() = default;
-    virtual QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64 attemptId) = 0;
 };
 
 enum class ResumeAnalysisAttemptStatus { queued, running, succeeded, failed };

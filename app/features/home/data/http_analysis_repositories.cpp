@@ -29,15 +29,6 @@ Status statusOf(const QString &text, const QList<std::pair<QString, Status>> &na
     throw FormatException(QStringLiteral("unknown analysis status: ") + text);
 }
 
-JdAnalysisAttemptStatus jdStatus(const QString &text)
-{
-    return statusOf<JdAnalysisAttemptStatus>(text, {{QStringLiteral("queued"), JdAnalysisAttemptStatus::queued},
-                                                    {QStringLiteral("running"), JdAnalysisAttemptStatus::running},
-                                                    {QStringLiteral("succeeded"), JdAnalysisAttemptStatus::succeeded},
-                                                    {QStringLiteral("failed"), JdAnalysisAttemptStatus::failed},
-                                                    {QStringLiteral("abandoned"), JdAnalysisAttemptStatus::abandoned}});
-}
-
 ResumeAnalysisAttemptStatus resumeStatus(const QString &text)
 {
     return statusOf<ResumeAnalysisAttemptStatus>(text, {{QStringLiteral("queued"), ResumeAnalysisAttemptStatus::queued},
@@ -72,22 +63,6 @@ QList<AnalysisTopic> parseAnalysisTopics(const QJsonValue &report)
         topics.append(parsed);
     }
     return topics;
-}
-
-HttpJdAnalysisRepository::HttpJdAnalysisRepository(BaseApiClient &api)
-    : m_api(api)
-{
-}
-
-QCoro::Task<Result<JdAnalysisAttemptDetail>> HttpJdAnalysisRepository::getAttempt(qint64 attemptId)
-{
-    co_return co_await m_api.sendRequest(
-        [](const QJsonValue &data) {
-            const QJsonObject object = requireObject(data);
-            return JdAnalysisAttemptDetail{object.value(QStringLiteral("id")).toInteger(),
-                                           jdStatus(object.value(QStringLiteral("status")).toString()), reportOfSchema(object, 2)};
-        },
-        HttpMethod::Get, QStringLiteral("/api/jd-analysis/attempts/") + QString::number(attemptId));
 }
 
 HttpResumeAnalysisRepository::HttpResumeAnalysisRepository(BaseApiClient &api)

@@ -11,17 +11,6 @@ class BaseApiClient;
 // Reads an analysis report's topics: {"topics": [{"title", "questions": [{"text"}]}]}.
 [[nodiscard]] QList<AnalysisTopic> parseAnalysisTopics(const QJsonValue &report);
 
-// GET /api/jd-analysis/attempts/<id>.
-class HttpJdAnalysisRepository final : public JdAnalysisReportRepository
-{
-public:
-    explicit HttpJdAnalysisRepository(BaseApiClient &api);
-    QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64 attemptId) override;
-
-private:
-    BaseApiClient &m_api;
-};
-
 // GET /api/resume-analysis/attempts?page=&resume_id= and /api/resume-analysis/attempts/<id>.
 class HttpResumeAnalysisRepository final : public ResumeAnalysisRepository
 {

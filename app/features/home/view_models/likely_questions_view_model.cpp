@@ -37,7 +37,7 @@ ResumeAnalysisResumeSummary summarizeResumeAnalysis(const QList<ResumeAnalysisAt
     return summary;
 }
 
-LikelyQuestionsViewModel::LikelyQuestionsViewModel(JdAnalysisReportRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock,
+LikelyQuestionsViewModel::LikelyQuestionsViewModel(JdAnalysisRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock,
                                                    QObject *parent)
     : QObject(parent)
     , m_jobs(jobs)
@@ -151,7 +151,15 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadJob
     } else if (!detail.value().reportV2) {
         outcome.state = State::jobOldReport;
     } else {
-        outcome = ready(LikelyQuestionsSource::job, *detail.value().reportV2);
+        QList<AnalysisTopic> topics;
+        for (const JdAnalysisTopic &topic : detail.value().reportV2->topics) {
+            AnalysisTopic entry{topic.title, {}};
+            for (const JdAnalysisTopicQuestion &question : topic.questions) {
+                entry.questions.append(question.text);
+            }
+            topics.append(entry);
+        }
+        outcome = ready(LikelyQuestionsSource::job, topics);
     }
     co_return outcome;
 }

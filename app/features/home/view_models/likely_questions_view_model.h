@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/data/analysis_repositories.h"
+#include "jd_analysis/data/jd_analysis_repository.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -44,7 +45,7 @@ public:
     Q_ENUM(State)
     static constexpr std::chrono::milliseconds pollInterval{3000};
 
-    LikelyQuestionsViewModel(JdAnalysisReportRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock, QObject *parent = nullptr);
+    LikelyQuestionsViewModel(JdAnalysisRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock, QObject *parent = nullptr);
     ~LikelyQuestionsViewModel() override;
 
     [[nodiscard]] State state() const { return m_state; }
@@ -78,7 +79,7 @@ private:
     QCoro::Task<Outcome> loadResume(QString resumeId);
     static Outcome ready(LikelyQuestionsSource source, const QList<AnalysisTopic> &topics);
 
-    JdAnalysisReportRepository &m_jobs;
+    JdAnalysisRepository &m_jobs;
     ResumeAnalysisRepository &m_resumes;
     std::unique_ptr<AppTimer> m_pollTimer;
     State m_state = State::loading;

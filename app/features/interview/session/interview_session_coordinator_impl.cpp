@@ -59,24 +59,6 @@ InterviewSessionStartOperationResult failed(const QString &message)
     return failed(std::make_exception_ptr(Exception(message)));
 }
 
-// The text of an error as it may be shown: a refused API call shows the server's own words or
-// its codes, never the raw body it answered.
-QString shownErrorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiError &e) {
-        if (const std::optional<QString> message = e.serverMessage()) {
-            return *message;
-        }
-        return QStringLiteral("API Error httpStatusCode: %1, businessCode: %2")
-            .arg(e.httpStatusCode())
-            .arg(e.businessCode());
-    } catch (...) {
-        return exceptionText(error);
-    }
-}
-
 QCoro::Task<void> awaitCompletion(CompletionRef completion)
 {
     if (!completion->isDone()) {

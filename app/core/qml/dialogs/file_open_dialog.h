@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+class QQuickItem;
+
+namespace vq {
+
+// Receives the answer of the QML dialog (its accepted or rejected handler calls finish()).
+class FileOpenDialogAnswer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void finish(const QList<QUrl> &files)
+    {
+        m_files = files;
+        m_done = true;
+        Q_EMIT finished();
+    }
+    [[nodiscard]] bool isDone() const { return m_done; }
+    [[nodiscard]] const QList<QUrl> &files() const { return m_files; }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    QList<QUrl> m_files;
+    bool m_done = false;
+};
+
+// What a file-open dialog offers: its title, the file name extensions it shows (without dots,
+// "png"), and whether several files may be chosen at once.
+struct FileOpenRequest {
+    QString title;
+    QString filterLabel;
+    QStringList extensions;
+    bool multiple = false;
+};
+
+// The system's file-open dialog. Injected, so tests answer it themselves.
+class FileOpenDialog
+{
+public:
+    virtual ~FileOpenDialog();
+    // The chosen local files, in the order the dialog gives them; empty when the user cancelled.
+    virtual QCoro::Task<QList<QUrl>> open(FileOpenRequest request) = 0;
+};
+
+// The dialog of QtQuick.Dialogs (the platform's own where there is one), shown over the window of
+// the item that `anchor` yields when the dialog opens. Without a window the answer is empty.
+class QuickFileOpenDialog final : public FileOpenDialog
+{
+public:
+    using Anchor = std::function<QQuickItem *()>;
+    explicit QuickFileOpenDialog(Anchor anchor)
+        : m_anchor(std::move(anchor))
+    {
+    }
+    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override;
+
+    // The name filter of a request: "Label (*.png *.jpg)".
+    [[nodiscard]] static QString nameFilter(const FileOpenRequest &request);
+
+private:
+    Anchor m_anchor;
+};
+
+} // namespace vq

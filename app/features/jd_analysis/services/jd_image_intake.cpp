@@ -1,0 +1,186 @@
+#include "jd_image_intake.h"
+
+#include "qml/dialogs/file_open_dialog.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+namespace vq {
+
+namespace {
+
+const QString kPng = QStringLiteral("image/png");
+const QString kJpeg = QStringLiteral("image/jpeg");
+
+bool isPng(const QByteArray &bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    return bytes.startsWith(signature);
+}
+
+bool isJpeg(const QByteArray &bytes)
+{
+    return bytes.size() >= 3 && quint8(bytes[0]) == 0xFF && quint8(bytes[1]) == 0xD8 && quint8(bytes[2]) == 0xFF;
+}
+
+// Decodes with the orientation tag applied. The reader keeps Qt's allocation limit, so a
+// screenshot that claims enormous dimensions fails instead of exhausting memory.
+QImage decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+} // namespace
+
+JdImageReadException::JdImageReadException()
+    : Exception(QStringLiteral("JD image could not be read"))
+{
+}
+
+QString JdImageReadException::toString() const
+{
+    return message();
+}
+
+QString canonicalJdImageName(const QString &name, const QString &extension)
+{
+    QString base = name.trimmed();
+    if (base.isEmpty()) {
+        return QStringLiteral("jd-screenshot") + extension;
+    }
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        base.truncate(dot);
+    }
+    return base + extension;
+}
+
+std::optional<JdPickedImage> normalizeJdImageSync(const QByteArray &bytes, const QString &name)
+{
+    const QImage image = decode(bytes);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    if (isPng(bytes)) {
+        return JdPickedImage{canonicalJdImageName(name, QStringLiteral(".png")), bytes, kPng};
+    }
+    if (isJpeg(bytes)) {
+        return JdPickedImage{canonicalJdImageName(name, QStringLiteral(".jpg")), bytes, kJpeg};
+    }
+    QByteArray png;
+    QBuffer out(&png);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return std::nullopt;
+    }
+    QImageWriter writer(&out, "png");
+    if (!writer.write(image)) {
+        throw Exception(QStringLiteral("JD image could not be encoded as PNG: ") + writer.errorString());
+    }
+    out.close();
+    return JdPickedImage{canonicalJdImageName(name, QStringLiteral(".png")), png, kPng};
+}
+
+QCoro::Task<JdPickedImage> normalizeJdImage(QByteArray bytes, QString name)
+{
+    // The worker gets its own copies; the UI thread only awaits its answer.
+    QFuture<std::optional<JdPickedImage>> work = QtConcurrent::run(&normalizeJdImageSync, bytes, name);
+    const std::optional<JdPickedImage> answer = co_await work;
+    if (!answer) {
+        throw JdImageReadException();
+    }
+    co_return JdPickedImage(*answer);
+}
+
+JdImagePicker::~JdImagePicker() = default;
+JdClipboardReader::~JdClipboardReader() = default;
+
+QCoro::Task<std::optional<JdPickedImage>> PlatformJdImagePicker::pickFromFiles()
+{
+    FileOpenRequest request;
+    request.filterLabel = QStringLiteral("Images");
+    request.extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    const QList<QUrl> files = co_await m_dialog.open(request);
+    if (files.isEmpty() || !files.first().isLocalFile()) {
+        co_return std::nullopt;
+    }
+    QFile file(files.first().toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        co_return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return co_await normalizeJdImage(bytes, QFileInfo(file.fileName()).fileName());
+}
+
+QCoro::Task<std::optional<JdPickedImage>> PlatformJdImagePicker::pickFromGallery()
+{
+    co_return co_await pickFromFiles();
+}
+
+PlatformJdClipboardReader::PlatformJdClipboardReader(MimeSource source)
+    : m_source(std::move(source))
+{
+    if (!m_source) {
+        m_source = []() -> const QMimeData * {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            return clipboard ? clipboard->mimeData() : nullptr;
+        };
+    }
+}
+
+QCoro::Task<std::optional<QString>> PlatformJdClipboardReader::readText()
+{
+    const QMimeData *data = m_source();
+    if (!data || !data->hasText()) {
+        co_return std::nullopt;
+    }
+    co_return data->text();
+}
+
+QCoro::Task<std::optional<JdPickedImage>> PlatformJdClipboardReader::readImage()
+{
+    const QMimeData *data = m_source();
+    if (!data) {
+        co_return std::nullopt;
+    }
+    QByteArray bytes;
+    for (const QString &type : {kPng, kJpeg}) {
+        if (data->hasFormat(type)) {
+            bytes = data->data(type);
+            break;
+        }
+    }
+    if (bytes.isEmpty() && data->hasImage()) {
+        // The platform hands over a decoded image: keep it losslessly as PNG.
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QBuffer out(&bytes);
+        if (!image.isNull() && out.open(QIODevice::WriteOnly)) {
+            image.save(&out, "PNG");
+        }
+    }
+    if (bytes.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return co_await normalizeJdImage(bytes, QString());
+}
+
+} // namespace vq

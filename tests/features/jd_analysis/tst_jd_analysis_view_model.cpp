@@ -1,0 +1,308 @@
+// The analysis view model against the fake cloud and the injected clock: tiers, screenshot checks
+// and uploads, the checks of a creation, the 2 s poll of a created analysis, the error line.
+
+#include "api_test_rig.h"
+#include "await_task.h"
+#include "fake_cloud_jd_analysis.h"
+
+#include "jd_analysis/api/jd_analysis_api.h"
+#include "jd_analysis/data/jd_analysis_repository.h"
+#include "jd_analysis/view_models/jd_analysis_view_model.h"
+
+#include "account/data/points_changed_signal.h"
+#include "account/data/user_repository.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(24, 'p');
+
+class FakeUsers final : public UserRepository
+{
+public:
+    qint64 balance = 120;
+    int reads = 0;
+    QCoro::Task<Result<UserProfile>> getUserProfile() override
+    {
+        ++reads;
+        UserProfile profile;
+        profile.point = balance;
+        co_return Result<UserProfile>::ok(profile);
+    }
+    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
+    {
+        co_return Result<PromotionCode>::error(StateException(QStringLiteral("not used")));
+    }
+};
+
+QJsonObject tier(const QString &id, bool free)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("label"), id}, {QStringLiteral("points"), free ? 0 : 20}, {QStringLiteral("free_quota"), free}};
+}
+
+QJsonObject config(bool freeUsed, int maxImages = 3, int maxBytes = 1000)
+{
+    return {{QStringLiteral("tiers"), QJsonArray{tier(QStringLiteral("free"), true), tier(QStringLiteral("general"), false),
+                                                 tier(QStringLiteral("best"), false)}},
+            {QStringLiteral("max_images"), maxImages},
+            {QStringLiteral("max_image_bytes"), maxBytes},
+            {QStringLiteral("free_quota_used"), freeUsed}};
+}
+
+struct VmRig {
+    explicit VmRig(const QJsonObject &configuration = config(false))
+    {
+        api.signIn();
+        cloud = &api.cloud.area<FakeJdAnalysisCloud>();
+        cloud->setConfig(configuration);
+    }
+    [[nodiscard]] int detailReads(qint64 id) const
+    {
+        int count = 0;
+        for (const RecordedRequest &request : api.cloud.requestsTo("GET", QStringLiteral("/api/jd-analysis/attempts/{id}"))) {
+            count += request.pathParams.value(QStringLiteral("id")).toLongLong() == id ? 1 : 0;
+        }
+        return count;
+    }
+    [[nodiscard]] int pageReads() const { return int(api.cloud.requestsTo("GET", QStringLiteral("/api/jd-analysis/attempts")).size()); }
+    [[nodiscard]] int creations() const { return int(api.cloud.requestsTo("POST", QStringLiteral("/api/jd-analysis/analyze")).size()); }
+
+    ApiRig api;
+    FakeJdAnalysisCloud *cloud = nullptr;
+    JdAnalysisApiImpl jd{*api.client};
+    JdAnalysisRepositoryImpl repository{jd};
+    FakeUsers users;
+    PointsChangedSignal pointsChanged;
+    std::unique_ptr<JdAnalysisViewModel> vm = std::make_unique<JdAnalysisViewModel>(repository, users, &pointsChanged, api.clock);
+};
+
+QStringList ids(const QList<JdAnalysisTier> &tiers)
+{
+    QStringList out;
+    for (const JdAnalysisTier &tier : tiers) {
+        out.append(tier.id);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestJdAnalysisViewModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The free tier leaves once used, and a choice of it moves to the next tier on a reload.
+    void tiers()
+    {
+        VmRig rig(config(false));
+        QVERIFY(awaitTask(rig.vm->load()));
+        QCOMPARE(ids(rig.vm->selectableTiers()), (QStringList{"free", "general", "best"}));
+        QCOMPARE(rig.vm->selectedTierId(), std::optional<QString>(QStringLiteral("free")));
+        QTRY_COMPARE(rig.vm->pointsBalance(), std::optional<qint64>(120));
+
+        rig.cloud->setConfig(config(true));
+        QVERIFY(awaitTask(rig.vm->load()));
+        QCOMPARE(ids(rig.vm->selectableTiers()), (QStringList{"general", "best"}));
+        QCOMPARE(rig.vm->selectedTierId(), std::optional<QString>(QStringLiteral("general")));
+        rig.vm->setSelectedTierId(QStringLiteral("best"));
+        QVERIFY(awaitTask(rig.vm->load()));
+        QCOMPARE(rig.vm->selectedTier()->id, QStringLiteral("best"));
+    }
+
+    // The checks of a screenshot, in order, with three slots and 1000 bytes.
+    void screenshotChecks()
+    {
+        VmRig rig(config(false, 3, 1000));
+        QVERIFY(awaitTask(rig.vm->load()));
+        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/gif"), QStringLiteral("a.gif"))));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Only PNG and JPEG images are supported.")));
+        QVERIFY(awaitTask(rig.vm->attachImage(QByteArray(1001, 'x'), QStringLiteral("image/png"), QStringLiteral("big.png"))));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Screenshot file is too large.")));
+        QVERIFY(rig.vm->images().isEmpty());
+
+        // One failed upload still takes its slot.
+        rig.cloud->setUploadStatus(300);
+        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("1.png"))));
+        QCOMPARE(rig.vm->images().first().error, std::optional<QString>(QStringLiteral("JD image upload failed: 300")));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("JD image upload failed: 300")));
+        rig.cloud->setUploadStatus(204);
+        QVERIFY(awaitTask(rig.vm->attachImage(QByteArray(1000, 'x'), QStringLiteral("image/jpeg"), QStringLiteral("2.jpg"))));
+        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("3.png"))));
+        QCOMPARE(rig.vm->images().size(), 3);
+        QVERIFY(rig.vm->images().at(1).isReady());
+        QVERIFY(rig.vm->images().at(0).localId != rig.vm->images().at(1).localId);
+        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("4.png"))));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Screenshot limit reached.")));
+        QCOMPARE(rig.vm->images().size(), 3);
+
+        VmRig none(config(false, 0, 1000));
+        QVERIFY(awaitTask(none.vm->load()));
+        QVERIFY(awaitTask(none.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("1.png"))));
+        QCOMPARE(none.vm->errorMessage(), std::optional<QString>(QStringLiteral("Screenshot limit reached.")));
+    }
+
+    // Nothing to analyse, or uploads still running: nothing is sent.
+    void creationChecks()
+    {
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.vm->setDraftText(QStringLiteral(" \n "));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Please enter a JD or upload an image.")));
+
+        rig.cloud->setHoldUploads(true);
+        rig.vm->setDraftText(QStringLiteral("后端开发"));
+        auto upload = launch(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("1.png")));
+        QTRY_COMPARE(rig.cloud->heldUploads().size(), 1);
+        QVERIFY(rig.vm->hasUploadingImages());
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Please wait for image uploads to finish.")));
+        QCOMPARE(rig.creations(), 0);
+
+        // Removing the screenshot cancels its upload; its late answer changes nothing.
+        const QString localId = rig.vm->images().first().localId;
+        rig.vm->removeImage(localId);
+        QTRY_VERIFY(upload->done);
+        QVERIFY(rig.vm->images().isEmpty());
+        QVERIFY(!rig.vm->hasUploadingImages());
+    }
+
+    // A created running attempt: read by the selection, by the first poll at once, then every 2 s;
+    // once failed the polling stops and page 1 is read again.
+    void createdAttemptIsPolled()
+    {
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.cloud->setCreatedCourse(QStringLiteral("running"),
+                                    {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("failed")},
+                                    QJsonValue());
+        rig.vm->setDraftText(QStringLiteral("  岗位：后端  "));
+        const int balanceReads = rig.users.reads;
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        const RecordedRequest sent = rig.api.cloud.requestsTo("POST", QStringLiteral("/api/jd-analysis/analyze")).value(0);
+        QCOMPARE(sent.json().toObject().value(QStringLiteral("jd_text")).toString(), QStringLiteral("岗位：后端"));
+        QCOMPARE(sent.json().toObject().value(QStringLiteral("tier")).toString(), QStringLiteral("free"));
+        QCOMPARE(sent.json().toObject().value(QStringLiteral("request_id")).toString().toLongLong() / 1000, rig.api.clock.nowMs());
+        QCOMPARE(rig.vm->draftText(), QString());
+        QTRY_VERIFY(rig.users.reads > balanceReads);
+
+        const qint64 id = rig.vm->selectedAttempt()->attemptId;
+        QTRY_COMPARE(rig.detailReads(id), 2);
+        QVERIFY(rig.vm->isPolling());
+        // The first poll's answer arms the one timer of the view model.
+        QTRY_COMPARE(rig.api.clock.activeTimerCount(), 1);
+        rig.api.clock.advance(1999ms);
+        QCOMPARE(rig.detailReads(id), 2);
+        rig.api.clock.advance(1ms);
+        QTRY_COMPARE(rig.detailReads(id), 3);
+        const int pages = rig.pageReads();
+        QTRY_COMPARE(rig.api.clock.activeTimerCount(), 1);
+        rig.api.clock.advance(2000ms);
+        QTRY_COMPARE(rig.detailReads(id), 4);
+        QTRY_COMPARE(rig.vm->selectedAttempt()->status, JdAnalysisAttemptStatus::failed);
+        QTRY_COMPARE(rig.pageReads(), pages + 1);
+        QVERIFY(!rig.vm->isPolling());
+        QCOMPARE(rig.api.clock.activeTimerCount(), 0);
+        rig.api.clock.advance(10000ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.detailReads(id), 4);
+    }
+
+    // An attempt created already finished is selected and never polled.
+    void createdFinishedAttemptIsNotPolled()
+    {
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.cloud->setCreatedCourse(QStringLiteral("succeeded"), {}, QJsonValue());
+        rig.vm->setDraftText(QStringLiteral("岗位"));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        const qint64 id = rig.vm->selectedAttempt()->attemptId;
+        QVERIFY(rig.vm->selectedAttempt()->reportV2);
+        QVERIFY(!rig.vm->isPolling());
+        rig.api.clock.advance(4000ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.detailReads(id), 1);
+    }
+
+    // While another analysis is selected, the poll of a created one goes on without replacing it.
+    void pollKeepsAnotherSelection()
+    {
+        VmRig rig;
+        const qint64 other = rig.cloud->addJobAttempt(QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({1}));
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.cloud->setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("succeeded")},
+                                    QJsonValue());
+        rig.vm->setDraftText(QStringLiteral("岗位"));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        const qint64 created = rig.vm->selectedAttempt()->attemptId;
+        QTRY_COMPARE(rig.detailReads(created), 2);
+        QVERIFY(awaitTask(rig.vm->selectAttempt(other)));
+        QTRY_COMPARE(rig.api.clock.activeTimerCount(), 1);
+        rig.api.clock.advance(2000ms);
+        QTRY_COMPARE(rig.detailReads(created), 3);
+        QTRY_VERIFY(!rig.vm->isPolling());
+        QCOMPARE(rig.vm->selectedAttempt()->attemptId, other);
+    }
+
+    // The error line shows the server's words, else the status and code, never the body.
+    void errorLine_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server message") << QByteArray("{\"code\":500100,\"msg\":\"服务繁忙\"}") << "服务繁忙";
+        QTest::newRow("no message") << QByteArray("<html>internal secret trace</html>") << "API Error httpStatusCode: 500, businessCode: 0";
+    }
+    void errorLine()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        VmRig rig;
+        rig.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/config"), reply::status(500, body, "text/html"));
+        QVERIFY(awaitTask(rig.vm->load()));
+        // A later success clears the line: the attempts page succeeded after the config failed.
+        QCOMPARE(rig.vm->errorMessage(), std::nullopt);
+        QVERIFY(!rig.vm->config());
+        QVERIFY(rig.vm->selectableTiers().isEmpty());
+        rig.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/attempts"), reply::status(500, body, "text/html"));
+        QVERIFY(awaitTask(rig.vm->refreshAttempts()));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(shown));
+    }
+
+    // The initial topic is handed out once, for the initial attempt only.
+    void initialTopic()
+    {
+        VmRig rig;
+        JdAnalysisViewModel withTopic(rig.repository, rig.users, nullptr, rig.api.clock, qint64(9), 2);
+        QCOMPARE(withTopic.takeInitialTopicIndex(8), std::nullopt);
+        QCOMPARE(withTopic.takeInitialTopicIndex(9), std::optional<int>(2));
+        QCOMPARE(withTopic.takeInitialTopicIndex(9), std::nullopt);
+        JdAnalysisViewModel withoutAttempt(rig.repository, rig.users, nullptr, rig.api.clock, std::nullopt, 2);
+        QCOMPARE(withoutAttempt.takeInitialTopicIndex(9), std::nullopt);
+    }
+
+    // After dispose, an answer still on its way changes nothing and tells nobody.
+    void disposedIgnoresLateAnswers()
+    {
+        VmRig rig;
+        rig.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/config"), reply::hang());
+        auto loading = launch(rig.vm->load());
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        QSignalSpy changed(rig.vm.get(), &JdAnalysisViewModel::changed);
+        rig.vm->dispose();
+        rig.api.cloud.unanswered().first()->respondOk(config(false));
+        QTRY_VERIFY(loading->done);
+        QVERIFY(!rig.vm->config());
+        QCOMPARE(changed.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJdAnalysisViewModel)
+#include "tst_jd_analysis_view_model.moc"
