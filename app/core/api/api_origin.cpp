@@ -5,6 +5,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace vq {
 
 namespace {
@@ -25,12 +27,52 @@ QString encodeQuery(const QueryItems &items)
 
 QueryItems queryItems(const QueryParams &params)
 {
-    QueryItems items;
-    items.reserve(params.size());
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        items.append({ it.key(), it.value() });
+    return params.items();
+}
+
+QueryParams::QueryParams(std::initializer_list<std::pair<QString, QString>> items)
+{
+    for (const auto &[name, value] : items) {
+        insert(name, value);
     }
-    return items;
+}
+
+void QueryParams::insert(const QString &name, const QString &value)
+{
+    for (auto &item : m_items) {
+        if (item.first == name) {
+            item.second = value;
+            return;
+        }
+    }
+    m_items.append({ name, value });
+}
+
+void QueryParams::remove(const QString &name)
+{
+    m_items.removeIf([&name](const auto &item) { return item.first == name; });
+}
+
+QString QueryParams::take(const QString &name)
+{
+    const QString taken = value(name);
+    remove(name);
+    return taken;
+}
+
+bool QueryParams::contains(const QString &name) const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(), [&name](const auto &item) { return item.first == name; });
+}
+
+QString QueryParams::value(const QString &name) const
+{
+    for (const auto &item : m_items) {
+        if (item.first == name) {
+            return item.second;
+        }
+    }
+    return {};
 }
 
 ApiOrigin::ApiOrigin(QString scheme, QString host, int port)

@@ -1,18 +1,43 @@
 #pragma once
 
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QUrl>
 
+#include <initializer_list>
 #include <utility>
 
 namespace vq {
 
-// Query parameters of a request, name to text.
-using QueryParams = QMap<QString, QString>;
 // Query items in the order they are sent.
 using QueryItems = QList<std::pair<QString, QString>>;
+
+// Query parameters of a request, name to text, sent in the order they were first set: some servers
+// read the order (the live session's opening query ends with its audio protocol). Setting a name
+// again replaces its value in place.
+class QueryParams
+{
+public:
+    QueryParams() = default;
+    QueryParams(std::initializer_list<std::pair<QString, QString>> items);
+
+    void insert(const QString &name, const QString &value);
+    void remove(const QString &name);
+    // The value of `name`, removed; empty when there is none.
+    QString take(const QString &name);
+    [[nodiscard]] bool contains(const QString &name) const;
+    [[nodiscard]] QString value(const QString &name) const;
+    [[nodiscard]] bool isEmpty() const { return m_items.isEmpty(); }
+    [[nodiscard]] qsizetype size() const { return m_items.size(); }
+    [[nodiscard]] const QueryItems &items() const { return m_items; }
+    [[nodiscard]] QueryItems::const_iterator begin() const { return m_items.cbegin(); }
+    [[nodiscard]] QueryItems::const_iterator end() const { return m_items.cend(); }
+
+    friend bool operator==(const QueryParams &, const QueryParams &) = default;
+
+private:
+    QueryItems m_items;
+};
 
 // The query text for `items`: every name and value percent-encoded (so "+", "&", "=" and blanks
 // arrive as themselves), joined by "&".

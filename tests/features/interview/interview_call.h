@@ -18,6 +18,16 @@
 namespace vq::test {
 
 // The request's query as name=value texts, sorted (the order of a query carries no meaning).
+// The query's "name=value" items in the order they were sent.
+inline QStringList sentQuery(const RecordedRequest &request)
+{
+    QStringList items;
+    for (const auto &[name, value] : request.query) {
+        items.append(name + QLatin1Char('=') + value);
+    }
+    return items;
+}
+
 inline QStringList sortedQuery(const RecordedRequest &request)
 {
     QStringList items;

@@ -96,8 +96,9 @@ class TestInterviewRepository : public QObject
 private Q_SLOTS:
     // --- Live session --------------------------------------------------------------------------
 
-    // The cloud path: the session query carries exactly these keys, three of them camelCase, the
-    // switches as texts, and the account token; never an edge key.
+    // The cloud path: the session query carries exactly these keys in this order (the settings'
+    // order, the audio protocol last before the account token), three of them camelCase, the
+    // switches as texts; never an edge key.
     void cloudSessionQuery_data()
     {
         QTest::addColumn<int>("mode");
@@ -109,18 +110,18 @@ private Q_SLOTS:
         const int twin = int(InterviewCopilotSessionMode::doubleStream);
         QTest::newRow("doubleStream, nothing optional")
             << twin << false << QString()
-            << QStringList { "audio_protocol=framed-v1", "knowledgeBase=true", "mode=doubleStream", "model_tier=speed",
-                   "silenceTimeout=800", "token=tok-1", "type=zh-CN" };
+            << QStringList { "type=zh-CN", "mode=doubleStream", "model_tier=speed", "silenceTimeout=800", "knowledgeBase=true",
+                   "audio_protocol=framed-v1", "token=tok-1" };
         QTest::newRow("singleStream sends raw audio") << single << false << QString()
-                                                      << QStringList { "knowledgeBase=true", "mode=singleStream", "model_tier=speed",
-                                                             "silenceTimeout=800", "token=tok-1", "type=zh-CN" };
+                                                      << QStringList { "type=zh-CN", "mode=singleStream", "model_tier=speed",
+                                                             "silenceTimeout=800", "knowledgeBase=true", "token=tok-1" };
         QTest::newRow("resume, translation, job description, switches")
             << twin << true << QString()
-            << QStringList { "audio_protocol=framed-v1", "jd_attempt_id=77", "knowledgeBase=false", "mode=doubleStream", "model_tier=speed",
-                   "resume_id=12", "silenceTimeout=1500", "token=tok-1", "translateTo=en-US", "type=zh-CN" };
+            << QStringList { "resume_id=12", "type=zh-CN", "mode=doubleStream", "model_tier=speed", "silenceTimeout=1500",
+                   "knowledgeBase=false", "translateTo=en-US", "jd_attempt_id=77", "audio_protocol=framed-v1", "token=tok-1" };
         QTest::newRow("a blank edge node is the cloud path") << single << false << QStringLiteral("   ")
-                                                             << QStringList { "knowledgeBase=true", "mode=singleStream", "model_tier=speed",
-                                                                    "silenceTimeout=800", "token=tok-1", "type=zh-CN" };
+                                                             << QStringList { "type=zh-CN", "mode=singleStream", "model_tier=speed",
+                                                                    "silenceTimeout=800", "knowledgeBase=true", "token=tok-1" };
     }
     void cloudSessionQuery()
     {
@@ -150,7 +151,7 @@ private Q_SLOTS:
         const RecordedRequest sent = t.rig.cloud.requests().constFirst();
         QVERIFY(sent.webSocket);
         QCOMPARE(sent.path, QString::fromLatin1(FakeInterviewCloud::sessionPath));
-        QCOMPARE(sortedQuery(sent), query);
+        QCOMPARE(sentQuery(sent), query);
         QVERIFY(!sent.hasHeader("authorization"));
         QVERIFY2(sent.violations.isEmpty(), qPrintable(sent.violations.join(u'\n')));
         QTRY_COMPARE(t.cloud().sessionSockets().size(), 1);
@@ -167,11 +168,11 @@ private Q_SLOTS:
 
         QTest::newRow("doubleStream with a region")
             << int(InterviewCopilotSessionMode::doubleStream) << "cn-east"
-            << QStringList { "audio_protocol=framed-v1", "edge_node_id=sh-1", "edge_region=cn-east", "knowledgeBase=true",
-                   "mode=doubleStream", "model_tier=speed", "silenceTimeout=800", "type=zh-CN" };
+            << QStringList { "type=zh-CN", "mode=doubleStream", "model_tier=speed", "silenceTimeout=800", "knowledgeBase=true",
+                   "edge_node_id=sh-1", "edge_region=cn-east", "audio_protocol=framed-v1" };
         QTest::newRow("singleStream without a region") << int(InterviewCopilotSessionMode::singleStream) << QString()
-                                                       << QStringList { "edge_node_id=sh-1", "knowledgeBase=true", "mode=singleStream",
-                                                              "model_tier=speed", "silenceTimeout=800", "type=zh-CN" };
+                                                       << QStringList { "type=zh-CN", "mode=singleStream", "model_tier=speed",
+                                                              "silenceTimeout=800", "knowledgeBase=true", "edge_node_id=sh-1" };
     }
     void edgeSession()
     {
@@ -194,7 +195,7 @@ private Q_SLOTS:
         const RecordedRequest &prepare = sent[0];
         QCOMPARE(prepare.method, QByteArray("POST"));
         QCOMPARE(prepare.path, QStringLiteral("/api/interview/session/edge_prepare"));
-        QCOMPARE(sortedQuery(prepare), prepareQuery);
+        QCOMPARE(sentQuery(prepare), prepareQuery);
         QCOMPARE(prepare.json(), QJsonValue(QJsonObject { { "default_answer_instruction", "" } }));
         QCOMPARE(prepare.header("authorization"), QByteArray("Bearer tok-1"));
 
