@@ -1,5 +1,7 @@
 #include "audio_capture/capture_backend_linux.h"
 
+#include "audio_capture/pulse_connection_linux.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
@@ -10,8 +12,6 @@
 namespace vq::host {
 
 namespace {
-
-constexpr pa_usec_t connectTimeoutUsec = 5 * PA_USEC_PER_SEC;
 
 CaptureFailure pulseFailure(int error)
 {
@@ -25,161 +25,6 @@ CaptureFailure pulseFailure(int error)
     return failure;
 }
 
-// A context on a threaded main loop of its own, connected. Every call into it after `connect`
-// holds the loop's lock.
-class PulseConnection
-{
-public:
-    PulseConnection() = default;
-    PulseConnection(const PulseConnection &) = delete;
-    PulseConnection &operator=(const PulseConnection &) = delete;
-
-    ~PulseConnection()
-    {
-        if (!m_loop) {
-            return;
-        }
-        pa_threaded_mainloop_lock(m_loop);
-        if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
-        pa_threaded_mainloop_unlock(m_loop);
-        pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
-    }
-
-    // Connects within five seconds; on failure `error` holds PulseAudio's error number.
-    bool connect(const std::string &server, int &error)
-    {
-        m_loop = pa_threaded_mainloop_new();
-        if (!m_loop) {
-            error = PA_ERR_INTERNAL;
-            return false;
-        }
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "velmotin desktop capture");
-        if (!m_context) {
-            error = PA_ERR_INTERNAL;
-            return false;
-        }
-        pa_context_set_state_callback(m_context, &PulseConnection::signalLoop, this);
-        if (pa_context_connect(m_context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            error = pa_context_errno(m_context);
-            return false;
-        }
-        if (pa_threaded_mainloop_start(m_loop) < 0) {
-            error = PA_ERR_INTERNAL;
-            return false;
-        }
-        const Lock lock(*this);
-        const bool ready = waitUntil([this] {
-            const pa_context_state_t state = pa_context_get_state(m_context);
-            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-        });
-        if (!ready || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-            error = ready ? pa_context_errno(m_context) : PA_ERR_TIMEOUT;
-            return false;
-        }
-        return true;
-    }
-
-    struct Lock {
-        explicit Lock(PulseConnection &c)
-            : loop(c.m_loop)
-        {
-            pa_threaded_mainloop_lock(loop);
-        }
-        ~Lock() { pa_threaded_mainloop_unlock(loop); }
-        Lock(const Lock &) = delete;
-        Lock &operator=(const Lock &) = delete;
-        pa_threaded_mainloop *loop;
-    };
-
-    // With the lock held: waits for `done`, at most the connect time-out. False on time-out or
-    // when the connection failed meanwhile.
-    template<typename Done> bool waitUntil(Done done)
-    {
-        bool timedOut = false;
-        struct Alarm {
-            bool *flag;
-            pa_threaded_mainloop *loop;
-        } alarm { &timedOut, m_loop };
-        pa_time_event *timer = pa_context_rttime_new(
-            m_context, pa_rtclock_now() + connectTimeoutUsec,
-            [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata) {
-                auto *a = static_cast<Alarm *>(userdata);
-                *a->flag = true;
-                pa_threaded_mainloop_signal(a->loop, 0);
-            },
-            &alarm);
-        while (!done() && !timedOut) {
-            pa_threaded_mainloop_wait(m_loop);
-        }
-        if (timer) {
-            pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
-        }
-        return !timedOut || done();
-    }
-
-    // With the lock held: waits for an operation to finish. False when it did not.
-    bool await(pa_operation *operation)
-    {
-        if (!operation) {
-            return false;
-        }
-        const bool finished = waitUntil([&] {
-            return pa_operation_get_state(operation) != PA_OPERATION_RUNNING || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context));
-        });
-        const bool done = finished && pa_operation_get_state(operation) == PA_OPERATION_DONE;
-        if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-            pa_operation_cancel(operation);
-        }
-        pa_operation_unref(operation);
-        return done;
-    }
-
-    [[nodiscard]] bool good() const { return pa_context_get_state(m_context) == PA_CONTEXT_READY; }
-    [[nodiscard]] int lastError() const { return pa_context_errno(m_context); }
-    [[nodiscard]] pa_context *context() const { return m_context; }
-    [[nodiscard]] pa_threaded_mainloop *loop() const { return m_loop; }
-
-    static void signalLoop(pa_context *, void *userdata)
-    {
-        pa_threaded_mainloop_signal(static_cast<PulseConnection *>(userdata)->m_loop, 0);
-    }
-
-private:
-    pa_threaded_mainloop *m_loop = nullptr;
-    pa_context *m_context = nullptr;
-};
-
-struct ServerDefaults {
-    std::string sink;
-    std::string source;
-};
-
-// With the connection's lock held.
-bool readServerDefaults(PulseConnection &connection, ServerDefaults &defaults)
-{
-    struct Call {
-        ServerDefaults *defaults;
-        pa_threaded_mainloop *loop;
-    } call { &defaults, connection.loop() };
-    return connection.await(pa_context_get_server_info(
-        connection.context(),
-        [](pa_context *, const pa_server_info *info, void *userdata) {
-            auto *c = static_cast<Call *>(userdata);
-            if (info) {
-                c->defaults->sink = info->default_sink_name ? info->default_sink_name : "";
-                c->defaults->source = info->default_source_name ? info->default_source_name : "";
-            }
-            pa_threaded_mainloop_signal(c->loop, 0);
-        },
-        &call));
-}
-
 struct DeviceLookup {
     bool found = false;
     std::string sourceName;
@@ -188,7 +33,7 @@ struct DeviceLookup {
 };
 
 // With the lock held: the source to record from and its sample format. False when there is none.
-bool lookUpSource(PulseConnection &connection, bool loopback, const ServerDefaults &defaults, DeviceLookup &lookup)
+bool lookUpSource(PulseConnection &connection, bool loopback, const PulseServerDefaults &defaults, DeviceLookup &lookup)
 {
     lookup.loop = connection.loop();
     if (loopback) {
@@ -376,7 +221,7 @@ struct PulseCaptureBackend::Watcher {
     void run()
     {
         while (!isStopping()) {
-            PulseConnection connection;
+            PulseConnection connection("velmotin desktop capture");
             int error = 0;
             if (connection.connect(server, error)) {
                 watch(connection);
@@ -390,7 +235,7 @@ struct PulseCaptureBackend::Watcher {
     {
         {
             const PulseConnection::Lock lock(connection);
-            readServerDefaults(connection, known);
+            readPulseServerDefaults(connection, known);
             pa_context_set_subscribe_callback(connection.context(), &Watcher::onEvent, this);
             if (pa_operation *operation = pa_context_subscribe(connection.context(), PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr)) {
                 pa_operation_unref(operation);
@@ -448,7 +293,7 @@ struct PulseCaptureBackend::Watcher {
 
     std::string server;
     CaptureDeviceGenerations &generations;
-    ServerDefaults known;
+    PulseServerDefaults known;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
@@ -471,7 +316,7 @@ CaptureOpenResult PulseCaptureBackend::open(bool loopback)
             m_watcher = std::make_unique<Watcher>(m_server, generations());
         }
     }
-    auto connection = std::make_unique<PulseConnection>();
+    auto connection = std::make_unique<PulseConnection>("velmotin desktop capture");
     int error = 0;
     if (!connection->connect(m_server, error)) {
         return { nullptr, pulseFailure(error) };
@@ -480,9 +325,9 @@ CaptureOpenResult PulseCaptureBackend::open(bool loopback)
     CaptureFormat format;
     {
         const PulseConnection::Lock lock(*connection);
-        ServerDefaults defaults;
+        PulseServerDefaults defaults;
         DeviceLookup lookup;
-        if (!readServerDefaults(*connection, defaults) || !lookUpSource(*connection, loopback, defaults, lookup)) {
+        if (!readPulseServerDefaults(*connection, defaults) || !lookUpSource(*connection, loopback, defaults, lookup)) {
             return { nullptr, pulseFailure(PA_ERR_NOENTITY) };
         }
         pa_sample_spec sampleFormat = lookup.sampleFormat;

@@ -1,5 +1,7 @@
 #include "audio_capture/capture_backend_win.h"
 
+#include "audio_capture/capture_format_win.h"
+
 #include <audioclient.h>
 #include <mmdeviceapi.h>
 #include <mmreg.h>
@@ -11,44 +13,8 @@ namespace vq::host {
 
 namespace {
 
-// The sub-formats of WAVE_FORMAT_EXTENSIBLE this capture reads: the format tag in the first
-// field, then the fixed tail every such sub-format GUID shares.
-constexpr GUID extensibleSubFormat(unsigned long tag)
-{
-    return { tag, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71 } };
-}
-constexpr GUID pcmSubFormat = extensibleSubFormat(WAVE_FORMAT_PCM);
-constexpr GUID ieeeFloatSubFormat = extensibleSubFormat(WAVE_FORMAT_IEEE_FLOAT);
-
 constexpr REFERENCE_TIME requestedBufferDuration = 2000000; // 200 ms in 100-ns units
 constexpr HRESULT elementNotFound = HRESULT(0x80070490);
-
-CaptureSampleType sampleTypeOf(const WAVEFORMATEX &format)
-{
-    CaptureWaveFormat fields;
-    fields.bitsPerSample = format.wBitsPerSample;
-    fields.extraSize = format.cbSize;
-    switch (format.wFormatTag) {
-    case WAVE_FORMAT_PCM:
-        fields.tag = CaptureWaveFormat::Tag::Pcm;
-        break;
-    case WAVE_FORMAT_IEEE_FLOAT:
-        fields.tag = CaptureWaveFormat::Tag::IeeeFloat;
-        break;
-    case WAVE_FORMAT_EXTENSIBLE:
-        fields.tag = CaptureWaveFormat::Tag::Extensible;
-        if (format.cbSize >= 22) {
-            const GUID &sub = reinterpret_cast<const WAVEFORMATEXTENSIBLE &>(format).SubFormat;
-            fields.subFormat = IsEqualGUID(sub, ieeeFloatSubFormat) ? CaptureWaveFormat::SubFormat::IeeeFloat
-                : IsEqualGUID(sub, pcmSubFormat)                    ? CaptureWaveFormat::SubFormat::Pcm
-                                                                    : CaptureWaveFormat::SubFormat::Other;
-        }
-        break;
-    default:
-        break;
-    }
-    return captureSampleType(fields);
-}
 
 template<typename T> void release(T *&pointer)
 {
@@ -266,7 +232,7 @@ CaptureOpenResult WasapiCaptureBackend::open(bool loopback)
     if (FAILED(hr)) {
         return fail(hr);
     }
-    const CaptureSampleType sampleType = sampleTypeOf(*mixFormat);
+    const CaptureSampleType sampleType = captureSampleTypeOf(*mixFormat);
     hr = client->Initialize(
         AUDCLNT_SHAREMODE_SHARED, loopback ? AUDCLNT_STREAMFLAGS_LOOPBACK : 0, requestedBufferDuration, 0, mixFormat, nullptr);
     if (FAILED(hr)) {

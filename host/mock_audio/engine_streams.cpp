@@ -74,45 +74,6 @@ std::int64_t ProgressGate::rearm(std::int64_t positionFrames)
     return positionFrames;
 }
 
-void mixToMono(const std::uint8_t *data, std::size_t frames, std::uint32_t channels, SampleKind kind, float *out)
-{
-    const float scale = 1.0F / float(channels);
-    for (std::size_t f = 0; f < frames; ++f) {
-        float sum = 0;
-        for (std::uint32_t c = 0; c < channels; ++c) {
-            const std::size_t i = f * channels + c;
-            switch (kind) {
-            case SampleKind::float32: {
-                float v;
-                std::memcpy(&v, data + 4 * i, 4);
-                sum += v;
-                break;
-            }
-            case SampleKind::int16: {
-                const auto v = std::int16_t(std::uint16_t(data[2 * i] | (data[2 * i + 1] << 8)));
-                sum += float(v) / 32768.0F;
-                break;
-            }
-            case SampleKind::int24: {
-                const std::uint8_t *p = data + 3 * i;
-                const std::int32_t v = std::int32_t(p[0]) | (std::int32_t(p[1]) << 8) | (std::int32_t(std::int8_t(p[2])) * 65536);
-                sum += float(v) / 8388608.0F;
-                break;
-            }
-            case SampleKind::int32: {
-                std::int32_t v;
-                std::memcpy(&v, data + 4 * i, 4);
-                sum += float(double(v) / 2147483648.0);
-                break;
-            }
-            case SampleKind::unsupported:
-                break;
-            }
-        }
-        out[f] = sum * scale;
-    }
-}
-
 CaptureGapDetector::CaptureGapDetector(std::uint64_t maxGapFrames)
     : m_maxGapFrames(maxGapFrames)
 { }
@@ -131,7 +92,7 @@ std::uint64_t CaptureGapDetector::onPacket(std::uint64_t devicePosition, std::ui
 }
 
 CapturePipeline::CapturePipeline(VoiceProcessor &processor, ReferenceRing &ring, AudioDiagnostics &diagnostics, std::uint32_t channels,
-    SampleKind kind, std::uint32_t sampleRate, bool gapFilling)
+    CaptureSampleType kind, std::uint32_t sampleRate, bool gapFilling)
     : m_framer(processor, ring)
     , m_diagnostics(diagnostics)
     , m_channels(channels)
@@ -144,11 +105,12 @@ void CapturePipeline::take(const CapturePacket &packet)
     m_diagnostics.notePacket(packet.timeNs, packet.devicePosition, std::uint32_t(packet.frames), packet.discontinuity);
     m_gap = m_gaps.onPacket(packet.devicePosition, packet.frames, packet.discontinuity);
     m_timeNs = packet.timeNs >= 0 ? packet.timeNs : packet.nowNs;
-    m_mono.resize(packet.frames);
-    if (packet.silent || !packet.data) {
-        std::fill(m_mono.begin(), m_mono.end(), 0.0F);
-    } else {
-        mixToMono(packet.data, packet.frames, m_channels, m_kind, m_mono.data());
+    if (!packet.silent && packet.data) {
+        mixToMono(packet.data, packet.frames, int(m_channels), m_kind, m_mono);
+    }
+    if (packet.silent || !packet.data || m_mono.size() != packet.frames) {
+        // Silence, or a format nobody can read: the packet's time still passes, as zeros.
+        m_mono.assign(packet.frames, 0.0F);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio_capture/capture_dsp.h"
 #include "mock_audio/audio_diagnostics.h"
 #include "mock_audio/audio_status.h"
 #include "mock_audio/playback_buffers.h"
@@ -122,11 +123,6 @@ private:
     std::atomic<bool> m_notified { false };
 };
 
-enum class SampleKind { float32, int16, int24, int32, unsupported };
-
-// Device samples of `channels` interleaved channels averaged into mono floats.
-void mixToMono(const std::uint8_t *data, std::size_t frames, std::uint32_t channels, SampleKind kind, float *out);
-
 // Finds device-position jumps at discontinuities; at most two seconds of silence fill one.
 class CaptureGapDetector
 {
@@ -157,8 +153,9 @@ struct CapturePacket {
 class CapturePipeline
 {
 public:
+    // The device's samples are read and mixed by desktop capture's signal path (capture_dsp.h).
     CapturePipeline(VoiceProcessor &processor, ReferenceRing &ring, AudioDiagnostics &diagnostics, std::uint32_t channels,
-        SampleKind kind, std::uint32_t sampleRate, bool gapFilling);
+        CaptureSampleType kind, std::uint32_t sampleRate, bool gapFilling);
     // While the device buffer is held: timing diagnostics, the gap and the mono samples.
     void take(const CapturePacket &packet);
     // After the buffer went back: silence for the gap, then the samples, through the framer;
@@ -175,7 +172,7 @@ private:
     CaptureFramer m_framer;
     AudioDiagnostics &m_diagnostics;
     std::uint32_t m_channels;
-    SampleKind m_kind;
+    CaptureSampleType m_kind;
     CaptureGapDetector m_gaps;
     std::vector<float> m_mono;
     std::uint64_t m_gap = 0;

@@ -1,5 +1,7 @@
 #include "mock_audio/engine_streams_linux.h"
 
+#include "audio_capture/pulse_connection_linux.h"
+
 #include <pulse/error.h>
 #include <pulse/mainloop.h>
 #include <pulse/context.h>
@@ -52,7 +54,7 @@ const std::string &endpointName(AudioEndpoint &device)
     return static_cast<PulseEndpoint &>(device).name;
 }
 
-// Asks the server for its default sink and source names, on a private loop.
+// The server's default sink and source names, asked on a connection of its own.
 struct ServerDefaults {
     HResult hr = hrServiceNotRunning;
     std::string sink;
@@ -62,47 +64,18 @@ struct ServerDefaults {
 ServerDefaults queryServerDefaults()
 {
     ServerDefaults result;
-    pa_mainloop *loop = pa_mainloop_new();
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "velmotin mock interview");
-    bool done = false;
-    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        while (!done) {
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) {
-                break;
-            }
-            const pa_context_state_t state = pa_context_get_state(context);
-            if (state == PA_CONTEXT_READY) {
-                struct Query {
-                    ServerDefaults *result;
-                    bool *done;
-                } query { &result, &done };
-                pa_operation *operation = pa_context_get_server_info(
-                    context,
-                    [](pa_context *, const pa_server_info *info, void *user) {
-                        auto *q = static_cast<Query *>(user);
-                        if (info) {
-                            q->result->hr = hrOk;
-                            q->result->sink = info->default_sink_name ? info->default_sink_name : "";
-                            q->result->source = info->default_source_name ? info->default_source_name : "";
-                        }
-                        *q->done = true;
-                    },
-                    &query);
-                while (operation && !done && pa_mainloop_iterate(loop, 1, nullptr) >= 0) { }
-                if (operation) {
-                    pa_operation_unref(operation);
-                }
-                done = true;
-            } else if (!PA_CONTEXT_IS_GOOD(state)) {
-                done = true;
-            }
-        }
-        pa_context_disconnect(context);
+    PulseConnection connection("velmotin mock interview");
+    int error = 0;
+    if (!connection.connect({}, error)) {
+        return result;
     }
-    if (context) {
-        pa_context_unref(context);
+    const PulseConnection::Lock lock(connection);
+    PulseServerDefaults defaults;
+    if (readPulseServerDefaults(connection, defaults)) {
+        result.hr = hrOk;
+        result.sink = std::move(defaults.sink);
+        result.source = std::move(defaults.source);
     }
-    pa_mainloop_free(loop);
     return result;
 }
 
@@ -278,7 +251,7 @@ private:
     {
         // The server delivers whole periods without position jumps, so no gap filling.
         stream_core::CapturePipeline pipeline(
-            *m_processor, m_ring, m_diagnostics, captureChannels, stream_core::SampleKind::float32, captureRate, false);
+            *m_processor, m_ring, m_diagnostics, captureChannels, CaptureSampleType::Float32, captureRate, false);
         std::vector<std::uint8_t> buffer(std::size_t(capturePeriodFrames) * captureChannels * 4);
         std::uint64_t position = 0;
         int code = 0;

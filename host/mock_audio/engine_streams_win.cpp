@@ -1,5 +1,5 @@
 #include "mock_audio/engine_streams_win.h"
-#include "mock_audio/wave_format_win.h"
+#include "audio_capture/capture_format_win.h"
 
 #include <windows.h>
 
@@ -397,13 +397,13 @@ public:
         m_sampleRate = std::int32_t(chosen->nSamplesPerSec);
         m_channels = chosen->nChannels;
         m_blockAlign = chosen->nBlockAlign;
-        m_kind = sampleKindOf(*chosen);
+        m_kind = captureSampleTypeOf(*chosen);
         hr = m_client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, 10000000, 0, chosen, nullptr);
         CoTaskMemFree(mix);
         if (failed(hr)) {
             return hr;
         }
-        if (m_kind == stream_core::SampleKind::unsupported || m_channels == 0) {
+        if (m_kind == CaptureSampleType::Unsupported || m_channels == 0) {
             return hrUnsupportedFormat;
         }
         hr = m_events.attach(m_client);
@@ -510,7 +510,7 @@ private:
     std::int32_t m_sampleRate = 0;
     std::uint32_t m_channels = 0;
     std::uint32_t m_blockAlign = 0;
-    stream_core::SampleKind m_kind = stream_core::SampleKind::unsupported;
+    CaptureSampleType m_kind = CaptureSampleType::Unsupported;
     bool m_autoConvert = false;
     std::int32_t m_latencyMs = 0;
     std::int32_t m_devicePeriodMs = 0;
@@ -559,50 +559,6 @@ public:
 };
 
 } // namespace
-
-// Sub-formats of WAVE_FORMAT_EXTENSIBLE: the format tag in the first field, the common tail after.
-constexpr GUID subFormatPcm { 0x00000001, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
-constexpr GUID subFormatFloat { 0x00000003, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
-
-stream_core::SampleKind sampleKindOf(const WAVEFORMATEX &format)
-{
-    using stream_core::SampleKind;
-    const auto byBits = [&](bool isFloat) {
-        if (isFloat) {
-            return format.wBitsPerSample == 32 ? SampleKind::float32 : SampleKind::unsupported;
-        }
-        switch (format.wBitsPerSample) {
-        case 16:
-            return SampleKind::int16;
-        case 24:
-            return SampleKind::int24;
-        case 32:
-            return SampleKind::int32;
-        default:
-            return SampleKind::unsupported;
-        }
-    };
-    if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
-        if (format.cbSize < 22) {
-            return SampleKind::unsupported;
-        }
-        const auto &extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE &>(format);
-        if (IsEqualGUID(extensible.SubFormat, subFormatFloat)) {
-            return byBits(true);
-        }
-        if (IsEqualGUID(extensible.SubFormat, subFormatPcm)) {
-            return byBits(false);
-        }
-        return SampleKind::unsupported;
-    }
-    if (format.wFormatTag == WAVE_FORMAT_PCM) {
-        return byBits(false);
-    }
-    if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
-        return byBits(true);
-    }
-    return SampleKind::unsupported;
-}
 
 std::shared_ptr<AudioStreamBackend> createWasapiStreamBackend()
 {

@@ -134,17 +134,18 @@ private Q_SLOTS:
 
     void channelsAreAveragedIntoMono()
     {
-        // Six channels of 24-bit samples in 32-bit containers read as int32.
+        // The engine reads devices through desktop capture's mix: six channels of 24-bit samples
+        // in 32-bit containers read as int32.
         std::vector<std::int32_t> frame { 1 << 30, 1 << 30, 1 << 30, -(1 << 30), 0, 0 };
-        float mono = 0;
-        stream_core::mixToMono(reinterpret_cast<const std::uint8_t *>(frame.data()), 1, 6, stream_core::SampleKind::int32, &mono);
-        QCOMPARE(mono, 0.5F / 6.0F * 2.0F);
+        std::vector<float> mono;
+        vq::host::mixToMono(reinterpret_cast<const std::uint8_t *>(frame.data()), 1, 6, vq::host::CaptureSampleType::Int32, mono);
+        QCOMPARE(mono, std::vector<float> { 0.5F / 6.0F * 2.0F });
         // Packed 24-bit: the top byte carries the sign.
         const std::uint8_t packed[] = { 0x00, 0x00, 0xC0, 0x00, 0x00, 0x40 };
-        stream_core::mixToMono(packed, 1, 2, stream_core::SampleKind::int24, &mono);
-        QCOMPARE(mono, 0.0F);
-        stream_core::mixToMono(packed, 1, 1, stream_core::SampleKind::int24, &mono);
-        QCOMPARE(mono, -0.5F);
+        vq::host::mixToMono(packed, 1, 2, vq::host::CaptureSampleType::Int24, mono);
+        QCOMPARE(mono, std::vector<float> { 0.0F });
+        vq::host::mixToMono(packed, 1, 1, vq::host::CaptureSampleType::Int24, mono);
+        QCOMPARE(mono, std::vector<float> { -0.5F });
     }
 
     void gapsAreFilledUpToTwoSeconds()
@@ -153,7 +154,7 @@ private Q_SLOTS:
         ReferenceRing ring;
         vq::host::mock_interview::AudioDiagnostics diagnostics;
         diagnostics.resetForStart(48000);
-        stream_core::CapturePipeline pipeline(processor, ring, diagnostics, 1, stream_core::SampleKind::float32, 48000, true);
+        stream_core::CapturePipeline pipeline(processor, ring, diagnostics, 1, vq::host::CaptureSampleType::Float32, 48000, true);
         std::vector<float> samples(480, 0.0F);
         stream_core::CapturePacket packet;
         packet.data = reinterpret_cast<const std::uint8_t *>(samples.data());

@@ -1,5 +1,5 @@
 // Desktop capture through WASAPI, run under Wine over a PulseAudio daemon that
-// run_with_capture_pulse.sh starts for it (its null sink's monitor is the default capture
+// run_with_pulse.sh starts for it (its null sink's monitor is the default capture
 // endpoint). Arguments: the daemon's address and the folder holding the test signal.
 //
 // Wine's audio driver cannot capture loopback: IAudioClient::GetService refuses the capture
@@ -339,7 +339,7 @@ void microphoneThatStaysAwayEndsWithTheReconnectError()
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: audio_capture_win_tests PULSE_SERVER SIGNAL_FOLDER (run_with_capture_pulse.sh passes them)\n");
+        std::fprintf(stderr, "usage: audio_capture_win_tests PULSE_SERVER SIGNAL_FOLDER (run_with_pulse.sh --signals passes them)\n");
         return 1;
     }
     g_server = argv[1];

@@ -2,9 +2,9 @@
 // dispatcher, and a run that plays the interviewer's PCM and hears it back through the sink's
 // monitor as its microphone. Voice processing is the tests' pass-through processor here: the
 // echo canceller's library has no Windows build on this machine.
+#include "audio_capture/capture_format_win.h"
 #include "mock_audio/audio_engine.h"
 #include "mock_audio/engine_streams_win.h"
-#include "mock_audio/wave_format_win.h"
 #include "mock_audio/platform_dispatcher_win.h"
 #include "mock_audio_fakes.h"
 #include "win_test.h"
@@ -200,10 +200,11 @@ void restartGivesTheNextGenerationOnFreshStreams()
     VQ_CHECK_EQ(*rig.events.back().at("state").getIf<std::string>(), std::string("disposed"));
 }
 
-// The capture stream reads the container size of each format; extensible formats by sub-format.
+// The capture stream reads the container size of each format (desktop capture's reading, which
+// the engine shares); extensible formats by sub-format.
 void deviceFormatsMapToSampleKinds()
 {
-    using vq::host::mock_interview::stream_core::SampleKind;
+    using SampleKind = vq::host::CaptureSampleType;
     const GUID pcm { 0x00000001, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
     const GUID ieee { 0x00000003, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
     const GUID other { 0x00000092, 0x0000, 0x0010, { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 } };
@@ -227,20 +228,20 @@ void deviceFormatsMapToSampleKinds()
         WAVEFORMATEXTENSIBLE format;
         SampleKind kind;
     } rows[] = {
-        { plain(WAVE_FORMAT_PCM, 16), SampleKind::int16 },
-        { plain(WAVE_FORMAT_PCM, 24), SampleKind::int24 },
-        { plain(WAVE_FORMAT_PCM, 8), SampleKind::unsupported },
-        { plain(WAVE_FORMAT_IEEE_FLOAT, 32), SampleKind::float32 },
-        { plain(WAVE_FORMAT_IEEE_FLOAT, 64), SampleKind::unsupported },
-        { plain(WAVE_FORMAT_ALAW, 8), SampleKind::unsupported },
-        { extensible(pcm, 32, 22), SampleKind::int32 }, // 24-bit samples in 32-bit containers
-        { extensible(ieee, 32, 22), SampleKind::float32 },
-        { extensible(ieee, 64, 22), SampleKind::unsupported },
-        { extensible(other, 16, 22), SampleKind::unsupported },
-        { extensible(pcm, 16, 21), SampleKind::unsupported }, // extension too short
+        { plain(WAVE_FORMAT_PCM, 16), SampleKind::Int16 },
+        { plain(WAVE_FORMAT_PCM, 24), SampleKind::Int24 },
+        { plain(WAVE_FORMAT_PCM, 8), SampleKind::Unsupported },
+        { plain(WAVE_FORMAT_IEEE_FLOAT, 32), SampleKind::Float32 },
+        { plain(WAVE_FORMAT_IEEE_FLOAT, 64), SampleKind::Unsupported },
+        { plain(WAVE_FORMAT_ALAW, 8), SampleKind::Unsupported },
+        { extensible(pcm, 32, 22), SampleKind::Int32 }, // 24-bit samples in 32-bit containers
+        { extensible(ieee, 32, 22), SampleKind::Float32 },
+        { extensible(ieee, 64, 22), SampleKind::Unsupported },
+        { extensible(other, 16, 22), SampleKind::Unsupported },
+        { extensible(pcm, 16, 21), SampleKind::Unsupported }, // extension too short
     };
     for (const auto &row : rows) {
-        VQ_CHECK(vq::host::mock_interview::sampleKindOf(row.format.Format) == row.kind);
+        VQ_CHECK(vq::host::captureSampleTypeOf(row.format.Format) == row.kind);
     }
 }
 
