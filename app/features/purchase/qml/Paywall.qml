@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -232,7 +233,7 @@ Item {
                 objectName: "paywall-payment-step"
                 anchors.fill: parent
                 visible: root.paywall.paymentStep
-                implicitHeight: paymentHeader.height + (panelLoader.item ? panelLoader.item.implicitHeight : 320) + 40
+                implicitHeight: paymentHeader.height + (panelRepeater.panelItem ? panelRepeater.panelItem.implicitHeight : 320) + 40
 
                 Item {
                     id: paymentHeader
@@ -296,7 +297,7 @@ Item {
                     anchors.top: paymentHeader.bottom
                     anchors.bottom: parent.bottom
                     width: parent.width
-                    contentHeight: panelLoader.height + 24
+                    contentHeight: (panelRepeater.panelItem ? panelRepeater.panelItem.height : 0) + 24
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
                     interactive: contentHeight > height
@@ -309,14 +310,17 @@ Item {
                         easing.type: Easing.OutCubic
                     }
 
-                    Loader {
-                        id: panelLoader
-                        x: 20
-                        y: 8
-                        width: paymentBody.width - 40
-                        active: root.paywall.panel !== null
-                        sourceComponent: ThirdPartyPaymentPanel {
-                            panel: root.paywall.panel
+                    // A fresh panel for each order the paywall opens (none before the first).
+                    Repeater {
+                        id: panelRepeater
+                        readonly property Item panelItem: count > 0 ? itemAt(0) : null
+                        model: root.paywall.panel ? [root.paywall.panel] : []
+                        delegate: ThirdPartyPaymentPanel {
+                            required property PaymentPanelState modelData
+                            x: 20
+                            y: 8
+                            width: paymentBody.width - 40
+                            panel: modelData
                         }
                     }
 
