@@ -25,8 +25,18 @@ Item {
         CopilotPhoneTopBar { width: 390 }
     }
     Component {
+        id: desktopTopBarComponent
+        CopilotDesktopTopBar { width: 1240 }
+    }
+    Component {
         id: transcriptSheetComponent
         CopilotTranscriptSheet { }
+    }
+    Component {
+        id: oneLineComponent
+        ListModel {
+            ListElement { lineId: "x"; lineText: "一句话"; secondaryText: ""; speaker: ""; firstSeen: "" }
+        }
     }
     Component {
         id: spyComponent
@@ -44,10 +54,6 @@ Item {
     // The screen of the running test: destroyed in cleanup(), before its fixture, so that its
     // closing steps still find the screen state.
     property var screen: null
-
-    // Why the tests that scroll the lists are held back: the lists jump to their top when their
-    // rows are rebuilt.
-    readonly property string listResetReason: "unfinished: the list jumps to its top when the rows are rebuilt; to be examined"
 
     function open(w: int, h: int): var {
         const fixture = createTemporaryObject(fixtureComponent, window)
@@ -242,11 +248,14 @@ Item {
         tryVerify(() => !sheet.visible)
         compare(s.screen.screenState.currentIndex, 1)
         tryCompare(counter, "text", "2 / 3")
+        // The pager shows the chosen question.
+        const pager = find(s.screen, "phone-question-pager")
+        tryCompare(pager, "currentIndex", 1)
+        tryVerify(() => Math.abs(pager.contentX - pager.originX - pager.width) < 1)
     }
 
     // The current row sits 40 % down the list's visible height when the sheet opens.
     function test_phoneQuestionSheetShowsTheCurrentRow(): void {
-        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.setAutoJump(false)
         s.fixture.startSession()
@@ -261,7 +270,7 @@ Item {
         tryVerify(() => findChild(list, "phone-question-row-14"))
         const row = find(list, "phone-question-row-14")
         const expected = 0.4 * (list.height - row.height)
-        tryVerify(() => Math.abs(row.y - list.contentY - expected) < 1.5, "row at " + (row.y - list.contentY) + ", expected " + expected)
+        tryVerify(() => Math.abs(row.y - list.contentY - expected) < 1.5, 5000, "row at " + (row.y - list.contentY) + ", expected " + expected)
         sheet.close()
         tryVerify(() => !sheet.visible)
     }
@@ -297,6 +306,30 @@ Item {
         compare(ends.count, 1)
     }
 
+    // The desktop session button: while an end or a start is under way, a spinner and no taps.
+    function test_desktopSessionButtonWhileBusy_data(): var {
+        return [
+            { tag: "ending", live: true, flag: "ending", button: "desktop-end", signalName: "endRequested" },
+            { tag: "starting", live: false, flag: "starting", button: "desktop-start", signalName: "startRequested" },
+        ]
+    }
+    function test_desktopSessionButtonWhileBusy(data: var): void {
+        const properties = { live: data.live }
+        properties[data.flag] = true
+        const bar = createTemporaryObject(desktopTopBarComponent, window, properties)
+        const requests = createTemporaryObject(spyComponent, window, { target: bar, signalName: data.signalName })
+        const button = find(bar, data.button)
+        verify(find(bar, "desktop-session-spinner").visible)
+        mouseClick(button)
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(requests.count, 0)
+        bar[data.flag] = false
+        verify(!find(bar, "desktop-session-spinner").visible)
+        mouseClick(button)
+        compare(requests.count, 1)
+    }
+
     // Back and settings name themselves in a tooltip; settings is 2 from the end button.
     function test_phoneTopBarTooltipsAndGap(): void {
         const bar = createTemporaryObject(topBarComponent, window, { live: true })
@@ -313,7 +346,6 @@ Item {
 
     // A tapped line offers "send as a question" only while live and when the owner sends lines.
     function test_phoneTranscriptSheetSendsOnlyWhenItCan(): void {
-        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.startSession()
         s.fixture.message("a", "", "", "请讲讲你的项目经历", "")
@@ -340,7 +372,7 @@ Item {
 
         // Live, but nobody to send to: copy only.
         const bare = createTemporaryObject(transcriptSheetComponent, window,
-                                           { live: true, lines: [{ id: "x", text: "一句话", secondaryText: "", speaker: "", firstSeen: "" }] })
+                                           { live: true, lines: createTemporaryObject(oneLineComponent, window) })
         bare.open()
         tryVerify(() => bare.opened)
         tryVerify(() => findChild(bare.contentItem, "phone-transcript-row-0"))
@@ -353,7 +385,6 @@ Item {
 
     // The sheet follows new lines while the user is within 24 of its end.
     function test_phoneTranscriptSheetFollowsWithin24(): void {
-        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.startSession()
         for (let i = 0; i < 30; ++i) {
@@ -378,6 +409,36 @@ Item {
         tryVerify(() => !sheet.visible)
     }
 
+    // A selected row never carries the "新" badge, even while its question is still unseen.
+    function test_desktopSelectedRowHasNoBadge(): void {
+        const s = open(1280, 720)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        s.fixture.message("a", "第一问", "答", "", "")
+        s.fixture.message("b", "第二问", "答", "", "")
+        s.fixture.message("c", "第三问", "答", "", "")
+        tryVerify(() => findChild(s.screen, "desktop-question-row-2"))
+        const badgeA = findChild(find(s.screen, "desktop-question-row-0"), "desktop-question-new-badge")
+        const badgeB = findChild(find(s.screen, "desktop-question-row-1"), "desktop-question-new-badge")
+        const badgeC = findChild(find(s.screen, "desktop-question-row-2"), "desktop-question-new-badge")
+        // The first question is on show from its arrival: unseen, but selected, so no badge.
+        compare(s.screen.screenState.currentIndex, 0)
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,b,c")
+        tryVerify(() => !badgeA.visible && badgeB.visible && badgeC.visible)
+        // The tapped row is chosen and loses its badge; the others keep theirs.
+        mouseClick(find(s.screen, "desktop-question-row-1"))
+        compare(s.screen.screenState.currentIndex, 1)
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,c")
+        tryVerify(() => !badgeB.visible)
+        verify(badgeA.visible && badgeC.visible)
+        verify(visibleText(find(s.screen, "desktop-answer-card"), "第二问"))
+        // The view model moves to the third question by itself: still unseen, but selected.
+        s.screen.screenState.viewModel.currentQuestionIndex = 2
+        tryVerify(() => !badgeC.visible)
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,c")
+        verify(badgeA.visible && !badgeB.visible)
+    }
+
     // ---- Following the tail on the desktop ----
 
     function transcriptAtTheEnd(s: var): var {
@@ -398,7 +459,6 @@ Item {
         ]
     }
     function test_transcriptFollowsWithin100(data: var): void {
-        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.startSession()
         const list = transcriptAtTheEnd(s)
@@ -417,7 +477,6 @@ Item {
 
     // Scrolling back near the end resumes following without a tap on the pill.
     function test_transcriptResumesNearTheEnd(): void {
-        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.startSession()
         const list = transcriptAtTheEnd(s)
@@ -434,7 +493,6 @@ Item {
 
     // The question column: a new question below a reader shows the pill; a growing answer does not.
     function test_questionColumnPill(): void {
-        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.setAutoJump(false)
         s.fixture.startSession()
@@ -443,8 +501,9 @@ Item {
         }
         const list = find(s.screen, "desktop-question-list")
         const pill = find(s.screen, "desktop-question-pill")
+        const follow = find(s.screen, "desktop-question-follow")
         tryVerify(() => list.contentHeight > list.height * 2)
-        tryVerify(() => list.atYEnd)
+        tryVerify(() => list.atYEnd && !follow.scrolling)
         list.contentY = list.originY
         const top = list.contentY
         s.fixture.message("q0", "", "答案变长了，但没有新问题", "", "")
