@@ -518,6 +518,41 @@ Item {
         tryVerify(() => list.atYEnd)
     }
 
+    // A reader in the middle of the question column stays where they are while answers stream,
+    // questions arrive and they pick a row.
+    function test_questionColumnKeepsTheReadersPlace(): void {
+        const s = open(1280, 720)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        for (let i = 0; i < 30; ++i) {
+            s.fixture.message("q" + i, "第 " + (i + 1) + " 个问题：请讲讲你在项目里负责的部分以及遇到的困难", "答", "", "")
+        }
+        const list = find(s.screen, "desktop-question-list")
+        const pill = find(s.screen, "desktop-question-pill")
+        const follow = find(s.screen, "desktop-question-follow")
+        tryVerify(() => list.contentHeight > list.height * 2)
+        tryVerify(() => list.atYEnd && !follow.scrolling)
+        list.contentY = Math.round(list.originY + (lastY(list) - list.originY) / 2)
+        const at = list.contentY
+        s.fixture.message("q3", "", "答案变长了，但没有新问题", "", "")
+        wait(50)
+        compare(list.contentY, at)
+        s.fixture.message("q30", "新的问题", "", "", "")
+        tryVerify(() => pill.visible)
+        compare(list.contentY, at)
+        // A row in view is picked by a tap: it is chosen, and the list stays.
+        let row = null
+        for (let dy = 0; !row && dy < 40; dy += 3) {
+            row = list.itemAt(list.width / 2, at + list.height / 2 + dy) // not the gap between two rows
+        }
+        verify(row)
+        mouseClick(row)
+        compare(s.screen.screenState.currentIndex, row.index)
+        wait(50)
+        compare(list.contentY, at)
+        tryCompare(find(s.screen, "desktop-answer-question"), "text", row.questionText)
+    }
+
     // A question typed during a session leaves with the input bar when the session ends.
     function test_typedQuestionLeavesWithTheSession(): void {
         const s = open(1280, 720)
