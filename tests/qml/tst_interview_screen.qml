@@ -271,6 +271,14 @@ Item {
         const row = find(list, "phone-question-row-14")
         const expected = 0.4 * (list.height - row.height)
         tryVerify(() => Math.abs(row.y - list.contentY - expected) < 1.5, 5000, "row at " + (row.y - list.contentY) + ", expected " + expected)
+        // Answers streaming and a new question keep the rows and the list where they are.
+        const shown = row.y - list.contentY
+        s.fixture.message("q14", "", "答案还在变长", "", "")
+        s.fixture.message("q30", "新的问题", "", "", "")
+        tryCompare(sheet, "subtitle", "31 题")
+        wait(50)
+        verify(find(list, "phone-question-row-14") === row)
+        compare(row.y - list.contentY, shown)
         sheet.close()
         tryVerify(() => !sheet.visible)
     }
@@ -357,6 +365,10 @@ Item {
         const send = find(sheet.contentItem, "phone-transcript-send")
         tryVerify(() => send.visible)
         verify(find(sheet.contentItem, "phone-transcript-copy").visible)
+        // The line grows while it is selected: its row and buttons stay under the user's finger.
+        s.fixture.message("a", "", "", "请讲讲你的项目经历和收获", "")
+        tryVerify(() => visibleText(find(sheet.contentItem, "phone-transcript-row-0"), "请讲讲你的项目经历和收获"))
+        verify(send.visible)
         mouseClick(send)
         tryVerify(() => !sheet.visible)
 
