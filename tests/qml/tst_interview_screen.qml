@@ -565,6 +565,31 @@ Item {
         tryCompare(find(s.screen, "desktop-answer-question"), "text", row.questionText)
     }
 
+    // A growing answer keeps the reader's place in it; another question starts at its top.
+    function test_answerKeepsTheReadersPlace(): void {
+        const s = open(1280, 720)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        let answer = ""
+        for (let i = 0; i < 40; ++i) {
+            answer += "第 " + (i + 1) + " 段：这是一段很长的回答内容，用来撑开回答区域。\n\n"
+        }
+        s.fixture.message("a", "第一问", answer, "", "")
+        s.fixture.message("b", "第二问", "短答", "", "")
+        tryVerify(() => findChild(s.screen, "desktop-question-row-1"))
+        mouseClick(find(s.screen, "desktop-question-row-0"))
+        const scroll = find(s.screen, "desktop-answer-scroll")
+        tryVerify(() => scroll.contentHeight > scroll.height * 2)
+        scroll.contentY = 300
+        s.fixture.message("a", "", answer + "新的一段。", "", "")
+        tryVerify(() => find(s.screen, "copilot-answer-markdown").text.indexOf("新的一段") >= 0)
+        verify(find(s.screen, "desktop-answer-scroll") === scroll)
+        compare(scroll.contentY, 300)
+        mouseClick(find(s.screen, "desktop-question-row-1"))
+        tryVerify(() => find(s.screen, "desktop-answer-question").text === "第二问")
+        compare(find(s.screen, "desktop-answer-scroll").contentY, 0)
+    }
+
     // A question typed during a session leaves with the input bar when the session ends.
     function test_typedQuestionLeavesWithTheSession(): void {
         const s = open(1280, 720)
