@@ -254,6 +254,23 @@ Item {
         tryVerify(() => Math.abs(pager.contentX - pager.originX - pager.width) < 1)
     }
 
+    // A screen opened mid-session shows the current question's page.
+    function test_phonePagerOpensOnTheCurrentQuestion(): void {
+        const fixture = createTemporaryObject(fixtureComponent, window)
+        fixture.scriptMidInterview(true)
+        const index = fixture.screenState.currentIndex
+        verify(index > 0)
+        testCase.screen = screenComponent.createObject(window, { screenState: fixture.screenState, width: 390, height: 844 })
+        const pager = find(testCase.screen, "phone-question-pager")
+        compare(find(testCase.screen, "phone-question-counter-text").text, (index + 1) + " / " + pager.count)
+        tryVerify(() => pager.width > 0 && Math.abs(pager.contentX - pager.originX - index * pager.width) < 1,
+                  5000, "page at " + (pager.contentX - pager.originX) / pager.width + ", expected " + index)
+        // Swiping back a page chooses that question.
+        mouseDrag(pager, 60, 300, 280, 0)
+        tryCompare(testCase.screen.screenState, "currentIndex", index - 1)
+        tryVerify(() => Math.abs(pager.contentX - pager.originX - (index - 1) * pager.width) < 1)
+    }
+
     // The current row sits 40 % down the list's visible height when the sheet opens.
     function test_phoneQuestionSheetShowsTheCurrentRow(): void {
         const s = open(390, 844)

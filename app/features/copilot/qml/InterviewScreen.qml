@@ -133,13 +133,22 @@ FocusScope {
                     question: questionView
                 }
 
+                // Shows the current question: compares the page on show (not only the pager's
+                // index, which a pager without a size yet sets without moving).
                 function sync(): void {
-                    if (root.st.currentIndex >= 0 && root.st.currentIndex < pager.count && pager.currentIndex !== root.st.currentIndex) {
-                        pager.positionViewAtIndex(root.st.currentIndex, ListView.Beginning)
-                        pager.currentIndex = root.st.currentIndex
+                    const target = root.st.currentIndex
+                    if (target < 0 || target >= pager.count || pager.width <= 0) {
+                        return
                     }
+                    const page = Math.round((pager.contentX - pager.originX) / pager.width)
+                    if (page === target && pager.currentIndex === target) {
+                        return
+                    }
+                    pager.currentIndex = target
+                    pager.positionViewAtIndex(target, ListView.Beginning)
                 }
                 onCountChanged: Qt.callLater(pager.sync)
+                onWidthChanged: Qt.callLater(pager.sync)
                 Component.onCompleted: pager.sync()
             }
             Connections {

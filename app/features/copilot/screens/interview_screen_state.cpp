@@ -90,6 +90,8 @@ void InterviewScreenState::open()
     m_connections << connect(&m_viewModel.startInterviewCopilotSession(), &Command::changed, this, &InterviewScreenState::rowsChanged);
     m_connections << connect(&m_viewModel.startSingleStreamInterviewWithRecording(), &Command::changed, this,
                              &InterviewScreenState::rowsChanged);
+    // The session may have moved on since this state was made.
+    refreshRows();
     // 7. The display stays awake while the screen is open.
     if (m_services.keepAwake) {
         m_services.keepAwake(true);
