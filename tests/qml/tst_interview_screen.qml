@@ -25,8 +25,18 @@ Item {
         CopilotPhoneTopBar { width: 390 }
     }
     Component {
+        id: desktopTopBarComponent
+        CopilotDesktopTopBar { width: 1240 }
+    }
+    Component {
         id: transcriptSheetComponent
         CopilotTranscriptSheet { }
+    }
+    Component {
+        id: oneLineComponent
+        ListModel {
+            ListElement { lineId: "x"; lineText: "一句话"; secondaryText: ""; speaker: ""; firstSeen: "" }
+        }
     }
     Component {
         id: spyComponent
@@ -44,10 +54,6 @@ Item {
     // The screen of the running test: destroyed in cleanup(), before its fixture, so that its
     // closing steps still find the screen state.
     property var screen: null
-
-    // Why the tests that scroll the lists are held back: the lists jump to their top when their
-    // rows are rebuilt.
-    readonly property string listResetReason: "unfinished: the list jumps to its top when the rows are rebuilt; to be examined"
 
     function open(w: int, h: int): var {
         const fixture = createTemporaryObject(fixtureComponent, window)
@@ -242,11 +248,31 @@ Item {
         tryVerify(() => !sheet.visible)
         compare(s.screen.screenState.currentIndex, 1)
         tryCompare(counter, "text", "2 / 3")
+        // The pager shows the chosen question.
+        const pager = find(s.screen, "phone-question-pager")
+        tryCompare(pager, "currentIndex", 1)
+        tryVerify(() => Math.abs(pager.contentX - pager.originX - pager.width) < 1)
+    }
+
+    // A screen opened mid-session shows the current question's page.
+    function test_phonePagerOpensOnTheCurrentQuestion(): void {
+        const fixture = createTemporaryObject(fixtureComponent, window)
+        fixture.scriptMidInterview(true)
+        const index = fixture.screenState.currentIndex
+        verify(index > 0)
+        testCase.screen = screenComponent.createObject(window, { screenState: fixture.screenState, width: 390, height: 844 })
+        const pager = find(testCase.screen, "phone-question-pager")
+        compare(find(testCase.screen, "phone-question-counter-text").text, (index + 1) + " / " + pager.count)
+        tryVerify(() => pager.width > 0 && Math.abs(pager.contentX - pager.originX - index * pager.width) < 1,
+                  5000, "page at " + (pager.contentX - pager.originX) / pager.width + ", expected " + index)
+        // Swiping back a page chooses that question.
+        mouseDrag(pager, 60, 300, 280, 0)
+        tryCompare(testCase.screen.screenState, "currentIndex", index - 1)
+        tryVerify(() => Math.abs(pager.contentX - pager.originX - (index - 1) * pager.width) < 1)
     }
 
     // The current row sits 40 % down the list's visible height when the sheet opens.
     function test_phoneQuestionSheetShowsTheCurrentRow(): void {
-        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.setAutoJump(false)
         s.fixture.startSession()
@@ -261,7 +287,15 @@ Item {
         tryVerify(() => findChild(list, "phone-question-row-14"))
         const row = find(list, "phone-question-row-14")
         const expected = 0.4 * (list.height - row.height)
-        tryVerify(() => Math.abs(row.y - list.contentY - expected) < 1.5, "row at " + (row.y - list.contentY) + ", expected " + expected)
+        tryVerify(() => Math.abs(row.y - list.contentY - expected) < 1.5, 5000, "row at " + (row.y - list.contentY) + ", expected " + expected)
+        // Answers streaming and a new question keep the rows and the list where they are.
+        const shown = row.y - list.contentY
+        s.fixture.message("q14", "", "答案还在变长", "", "")
+        s.fixture.message("q30", "新的问题", "", "", "")
+        tryCompare(sheet, "subtitle", "31 题")
+        wait(50)
+        verify(find(list, "phone-question-row-14") === row)
+        compare(row.y - list.contentY, shown)
         sheet.close()
         tryVerify(() => !sheet.visible)
     }
@@ -297,6 +331,30 @@ Item {
         compare(ends.count, 1)
     }
 
+    // The desktop session button: while an end or a start is under way, a spinner and no taps.
+    function test_desktopSessionButtonWhileBusy_data(): var {
+        return [
+            { tag: "ending", live: true, flag: "ending", button: "desktop-end", signalName: "endRequested" },
+            { tag: "starting", live: false, flag: "starting", button: "desktop-start", signalName: "startRequested" },
+        ]
+    }
+    function test_desktopSessionButtonWhileBusy(data: var): void {
+        const properties = { live: data.live }
+        properties[data.flag] = true
+        const bar = createTemporaryObject(desktopTopBarComponent, window, properties)
+        const requests = createTemporaryObject(spyComponent, window, { target: bar, signalName: data.signalName })
+        const button = find(bar, data.button)
+        verify(find(bar, "desktop-session-spinner").visible)
+        mouseClick(button)
+        button.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(requests.count, 0)
+        bar[data.flag] = false
+        verify(!find(bar, "desktop-session-spinner").visible)
+        mouseClick(button)
+        compare(requests.count, 1)
+    }
+
     // Back and settings name themselves in a tooltip; settings is 2 from the end button.
     function test_phoneTopBarTooltipsAndGap(): void {
         const bar = createTemporaryObject(topBarComponent, window, { live: true })
@@ -313,7 +371,6 @@ Item {
 
     // A tapped line offers "send as a question" only while live and when the owner sends lines.
     function test_phoneTranscriptSheetSendsOnlyWhenItCan(): void {
-        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.startSession()
         s.fixture.message("a", "", "", "请讲讲你的项目经历", "")
@@ -325,6 +382,10 @@ Item {
         const send = find(sheet.contentItem, "phone-transcript-send")
         tryVerify(() => send.visible)
         verify(find(sheet.contentItem, "phone-transcript-copy").visible)
+        // The line grows while it is selected: its row and buttons stay under the user's finger.
+        s.fixture.message("a", "", "", "请讲讲你的项目经历和收获", "")
+        tryVerify(() => visibleText(find(sheet.contentItem, "phone-transcript-row-0"), "请讲讲你的项目经历和收获"))
+        verify(send.visible)
         mouseClick(send)
         tryVerify(() => !sheet.visible)
 
@@ -340,7 +401,7 @@ Item {
 
         // Live, but nobody to send to: copy only.
         const bare = createTemporaryObject(transcriptSheetComponent, window,
-                                           { live: true, lines: [{ id: "x", text: "一句话", secondaryText: "", speaker: "", firstSeen: "" }] })
+                                           { live: true, lines: createTemporaryObject(oneLineComponent, window) })
         bare.open()
         tryVerify(() => bare.opened)
         tryVerify(() => findChild(bare.contentItem, "phone-transcript-row-0"))
@@ -353,7 +414,6 @@ Item {
 
     // The sheet follows new lines while the user is within 24 of its end.
     function test_phoneTranscriptSheetFollowsWithin24(): void {
-        skip(testCase.listResetReason)
         const s = open(390, 844)
         s.fixture.startSession()
         for (let i = 0; i < 30; ++i) {
@@ -378,6 +438,36 @@ Item {
         tryVerify(() => !sheet.visible)
     }
 
+    // A selected row never carries the "新" badge, even while its question is still unseen.
+    function test_desktopSelectedRowHasNoBadge(): void {
+        const s = open(1280, 720)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        s.fixture.message("a", "第一问", "答", "", "")
+        s.fixture.message("b", "第二问", "答", "", "")
+        s.fixture.message("c", "第三问", "答", "", "")
+        tryVerify(() => findChild(s.screen, "desktop-question-row-2"))
+        const badgeA = findChild(find(s.screen, "desktop-question-row-0"), "desktop-question-new-badge")
+        const badgeB = findChild(find(s.screen, "desktop-question-row-1"), "desktop-question-new-badge")
+        const badgeC = findChild(find(s.screen, "desktop-question-row-2"), "desktop-question-new-badge")
+        // The first question is on show from its arrival: unseen, but selected, so no badge.
+        compare(s.screen.screenState.currentIndex, 0)
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,b,c")
+        tryVerify(() => !badgeA.visible && badgeB.visible && badgeC.visible)
+        // The tapped row is chosen and loses its badge; the others keep theirs.
+        mouseClick(find(s.screen, "desktop-question-row-1"))
+        compare(s.screen.screenState.currentIndex, 1)
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,c")
+        tryVerify(() => !badgeB.visible)
+        verify(badgeA.visible && badgeC.visible)
+        verify(visibleText(find(s.screen, "desktop-answer-card"), "第二问"))
+        // The view model moves to the third question by itself: still unseen, but selected.
+        s.screen.screenState.viewModel.currentQuestionIndex = 2
+        tryVerify(() => !badgeC.visible)
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,c")
+        verify(badgeA.visible && !badgeB.visible)
+    }
+
     // ---- Following the tail on the desktop ----
 
     function transcriptAtTheEnd(s: var): var {
@@ -398,7 +488,6 @@ Item {
         ]
     }
     function test_transcriptFollowsWithin100(data: var): void {
-        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.startSession()
         const list = transcriptAtTheEnd(s)
@@ -417,7 +506,6 @@ Item {
 
     // Scrolling back near the end resumes following without a tap on the pill.
     function test_transcriptResumesNearTheEnd(): void {
-        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.startSession()
         const list = transcriptAtTheEnd(s)
@@ -434,7 +522,6 @@ Item {
 
     // The question column: a new question below a reader shows the pill; a growing answer does not.
     function test_questionColumnPill(): void {
-        skip(testCase.listResetReason)
         const s = open(1280, 720)
         s.fixture.setAutoJump(false)
         s.fixture.startSession()
@@ -443,8 +530,9 @@ Item {
         }
         const list = find(s.screen, "desktop-question-list")
         const pill = find(s.screen, "desktop-question-pill")
+        const follow = find(s.screen, "desktop-question-follow")
         tryVerify(() => list.contentHeight > list.height * 2)
-        tryVerify(() => list.atYEnd)
+        tryVerify(() => list.atYEnd && !follow.scrolling)
         list.contentY = list.originY
         const top = list.contentY
         s.fixture.message("q0", "", "答案变长了，但没有新问题", "", "")
@@ -457,6 +545,66 @@ Item {
         mouseClick(pill)
         tryVerify(() => !pill.visible)
         tryVerify(() => list.atYEnd)
+    }
+
+    // A reader in the middle of the question column stays where they are while answers stream,
+    // questions arrive and they pick a row.
+    function test_questionColumnKeepsTheReadersPlace(): void {
+        const s = open(1280, 720)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        for (let i = 0; i < 30; ++i) {
+            s.fixture.message("q" + i, "第 " + (i + 1) + " 个问题：请讲讲你在项目里负责的部分以及遇到的困难", "答", "", "")
+        }
+        const list = find(s.screen, "desktop-question-list")
+        const pill = find(s.screen, "desktop-question-pill")
+        const follow = find(s.screen, "desktop-question-follow")
+        tryVerify(() => list.contentHeight > list.height * 2)
+        tryVerify(() => list.atYEnd && !follow.scrolling)
+        list.contentY = Math.round(list.originY + (lastY(list) - list.originY) / 2)
+        const at = list.contentY
+        s.fixture.message("q3", "", "答案变长了，但没有新问题", "", "")
+        wait(50)
+        compare(list.contentY, at)
+        s.fixture.message("q30", "新的问题", "", "", "")
+        tryVerify(() => pill.visible)
+        compare(list.contentY, at)
+        // A row in view is picked by a tap: it is chosen, and the list stays.
+        let row = null
+        for (let dy = 0; !row && dy < 40; dy += 3) {
+            row = list.itemAt(list.width / 2, at + list.height / 2 + dy) // not the gap between two rows
+        }
+        verify(row)
+        mouseClick(row)
+        compare(s.screen.screenState.currentIndex, row.index)
+        wait(50)
+        compare(list.contentY, at)
+        tryCompare(find(s.screen, "desktop-answer-question"), "text", row.questionText)
+    }
+
+    // A growing answer keeps the reader's place in it; another question starts at its top.
+    function test_answerKeepsTheReadersPlace(): void {
+        const s = open(1280, 720)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        let answer = ""
+        for (let i = 0; i < 40; ++i) {
+            answer += "第 " + (i + 1) + " 段：这是一段很长的回答内容，用来撑开回答区域。\n\n"
+        }
+        s.fixture.message("a", "第一问", answer, "", "")
+        s.fixture.message("b", "第二问", "短答", "", "")
+        tryVerify(() => findChild(s.screen, "desktop-question-row-1"))
+        mouseClick(find(s.screen, "desktop-question-row-0"))
+        const scroll = find(s.screen, "desktop-answer-scroll")
+        tryVerify(() => scroll.contentHeight > scroll.height * 2)
+        scroll.contentY = 300
+        s.fixture.message("a", "", answer + "新的一段。", "", "")
+        tryVerify(() => find(s.screen, "copilot-answer-markdown").text.indexOf("新的一段") >= 0)
+        verify(find(s.screen, "desktop-answer-scroll") === scroll)
+        compare(scroll.contentY, 300)
+        mouseClick(find(s.screen, "desktop-question-row-1"))
+        tryVerify(() => find(s.screen, "desktop-answer-question").text === "第二问")
+        compare(find(s.screen, "desktop-answer-scroll").contentY, 0)
     }
 
     // A question typed during a session leaves with the input bar when the session ends.

@@ -2,9 +2,11 @@
 
 #include "copilot/screens/answer_document_style.h"
 #include "copilot/screens/copilot_session_presenter.h"
+#include "copilot/screens/copilot_session_row_models.h"
 
 #include "api/api_errors.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -31,6 +33,26 @@ void waitForTheNextFrame()
     QTimer::singleShot(0, [&answered] { answered = true; });
     QTRY_VERIFY(answered);
     QCoreApplication::processEvents();
+}
+
+// One role of every row, as text.
+QStringList column(const QAbstractItemModel &model, int role)
+{
+    QStringList values;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        values.append(model.index(row, 0).data(role).toString());
+    }
+    return values;
+}
+
+CopilotQuestionView questionRow(const QString &id, int number, const QString &answer = {})
+{
+    CopilotQuestionView view;
+    view.id = id;
+    view.number = number;
+    view.question = QStringLiteral("问题 ") + id;
+    view.answer = answer;
+    return view;
 }
 
 } // namespace
@@ -711,6 +733,108 @@ private Q_SLOTS:
         QCOMPARE(lines.first().toMap().value(QStringLiteral("id")).toString(), QStringLiteral("a/sound"));
         QCOMPARE(lines.first().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("请介绍一下你自己谢谢。"));
         QCOMPARE(state.transcriptSignature(), QStringLiteral("a/sound:11"));
+    }
+
+    // The screen's lists change row by row and never reset while a session streams, so the views
+    // keep their delegates, their scroll position and their selection.
+    void rowModelsChangeRowByRow()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(true);
+        auto &vm = *rig.copilot.vm;
+        CopilotQuestionRowModel &questions = *state.questionRows();
+        CopilotTranscriptRowModel &lines = *state.transcriptRows();
+        QAbstractItemModelTester questionsTester(&questions, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester linesTester(&lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy questionResets(&questions, &QAbstractItemModel::modelReset);
+        QSignalSpy lineResets(&lines, &QAbstractItemModel::modelReset);
+        QSignalSpy questionInserts(&questions, &QAbstractItemModel::rowsInserted);
+        QSignalSpy questionChanges(&questions, &QAbstractItemModel::dataChanged);
+        QSignalSpy lineInserts(&lines, &QAbstractItemModel::rowsInserted);
+        QSignalSpy lineChanges(&lines, &QAbstractItemModel::dataChanged);
+        QSignalSpy questionCount(&questions, &CopilotSessionRowModel::countChanged);
+        vm.setTranslateToCode(QStringLiteral("en-US"));
+        vm.setShowTranslation(ShowTranslation::onlyOriginal);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+
+        // A line heard first, then two questions: each new row is inserted at the end.
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("t"), {}, {}, QStringLiteral("你好")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), QStringLiteral("第一问")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("b"), QStringLiteral("第二问")));
+        QCOMPARE(column(questions, CopilotQuestionRowModel::QuestionIdRole), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(questionInserts.size(), 2);
+        QCOMPARE(questionInserts.at(1).at(1).toInt(), 1);
+        QCOMPARE(questionInserts.at(1).at(2).toInt(), 1);
+        QCOMPARE(questionCount.size(), 2);
+        QCOMPARE(questions.property("count").toInt(), 2);
+        QCOMPARE(lineInserts.size(), 1);
+
+        // A streaming answer and a growing line change their row in place.
+        questionChanges.clear();
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, QStringLiteral("因为")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), {}, QStringLiteral("因为热爱")));
+        QCOMPARE(questionChanges.size(), 2);
+        QCOMPARE(questionChanges.last().at(0).toModelIndex().row(), 0);
+        QCOMPARE(questionChanges.last().at(1).toModelIndex().row(), 0);
+        QCOMPARE(questions.index(0).data(CopilotQuestionRowModel::AnswerRole).toString(), QStringLiteral("因为热爱"));
+        QCOMPARE(questions.index(0).data(CopilotQuestionRowModel::IsWritingRole).toBool(), false);
+        QCOMPARE(questions.index(1).data(CopilotQuestionRowModel::IsWritingRole).toBool(), true);
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("t"), {}, {}, QStringLiteral("你好，请坐")));
+        QCOMPARE(lineInserts.size(), 1);
+        QCOMPARE(lineChanges.size(), 1);
+        QCOMPARE(lines.index(0).data(CopilotTranscriptRowModel::TextRole).toString(), QStringLiteral("你好，请坐"));
+
+        // The line heard first becomes a question: it is inserted before the others, which are
+        // renumbered in place.
+        questionChanges.clear();
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("t"), QStringLiteral("请坐下说")));
+        QCOMPARE(column(questions, CopilotQuestionRowModel::QuestionIdRole),
+                 QStringList({QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(column(questions, CopilotQuestionRowModel::NumberRole), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(questionInserts.size(), 3);
+        QCOMPARE(questionInserts.last().at(1).toInt(), 0);
+        QCOMPARE(questionChanges.size(), 2);
+
+        // The new display mode of translations changes the rows in place.
+        InterviewCopilotMessage translatedLine = CopilotRig::message(QStringLiteral("t"), {}, {}, QStringLiteral("你好，请坐"));
+        translatedLine.soundTranslation = QStringLiteral("Hello, have a seat");
+        vm.handleIncomingServerMessage(translatedLine);
+        QCOMPARE(lines.index(0).data(CopilotTranscriptRowModel::TextRole).toString(), QStringLiteral("你好，请坐"));
+        lineChanges.clear();
+        vm.setShowTranslation(ShowTranslation::onlyTranslation);
+        QCOMPARE(lines.index(0).data(CopilotTranscriptRowModel::TextRole).toString(), QStringLiteral("Hello, have a seat"));
+        QCOMPARE(lineChanges.size(), 1);
+        QCOMPARE(lines.rowCount(), 1);
+
+        QCOMPARE(questionResets.size(), 0);
+        QCOMPARE(lineResets.size(), 0);
+
+        // A new interview empties both lists.
+        vm.resetInterview();
+        QCOMPARE(questions.rowCount(), 0);
+        QCOMPARE(lines.rowCount(), 0);
+        QCOMPARE(questions.property("count").toInt(), 0);
+    }
+
+    // Rows that left are removed where they were; rows that swapped places reset the list.
+    void rowModelRemovesAndReorders()
+    {
+        CopilotQuestionRowModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setRows({questionRow(QStringLiteral("a"), 1), questionRow(QStringLiteral("b"), 2), questionRow(QStringLiteral("c"), 3)});
+        model.setRows({questionRow(QStringLiteral("a"), 1), questionRow(QStringLiteral("c"), 2)});
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        QCOMPARE(removed.first().at(2).toInt(), 1);
+        QCOMPARE(column(model, CopilotQuestionRowModel::NumberRole), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(resets.size(), 0);
+
+        model.setRows({questionRow(QStringLiteral("c"), 1), questionRow(QStringLiteral("a"), 2), questionRow(QStringLiteral("d"), 3)});
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(column(model, CopilotQuestionRowModel::QuestionIdRole),
+                 QStringList({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d")}));
     }
 
     // The runway's two warnings in English: "2 minutes", then "1 minute" in the singular.

@@ -11,6 +11,8 @@ Rectangle {
     id: root
 
     property var question: null
+    // The answer's scroll view is rebuilt only when this changes, not when the answer grows.
+    readonly property string questionKey: root.question ? root.question.id : ""
     property string emptyText
     property bool waiting: false
     property bool showInputBar: false
@@ -101,7 +103,7 @@ Rectangle {
             // Keyed by the question: each question starts at the top of its answer, and a growing
             // answer keeps the reader's place.
             Repeater {
-                model: root.question ? [root.question.id] : []
+                model: root.questionKey.length > 0 ? [root.questionKey] : []
                 delegate: Flickable {
                     id: answerScroll
                     required property string modelData

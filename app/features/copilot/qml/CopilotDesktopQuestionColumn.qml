@@ -5,16 +5,19 @@ import Velmotin.Core
 import Velmotin.Copilot
 
 // The session's questions, newest at the end and followed while the user is there; a picked row
-// goes to `selected(index)`. Unseen rows carry the "新" badge until they are picked.
+// goes to `selected(index)`. Unseen rows carry the "新" badge until they are picked. `questions` is
+// a list model with the roles questionId, number and questionText (CopilotQuestionRowModel): rows
+// that change in place keep the list where the user left it.
 Item {
     id: root
 
-    property var questions: []
+    property var questions: null
     property int selectedIndex: -1
     property var unseenIds: []
     property string askingText
 
-    readonly property int rowCount: root.questions.length + (root.askingText.length > 0 ? 1 : 0)
+    readonly property int questionCount: root.questions ? root.questions.count : 0
+    readonly property int rowCount: root.questionCount + (root.askingText.length > 0 ? 1 : 0)
     property int lastRowCount: 0
 
     signal selected(int index)
@@ -24,6 +27,8 @@ Item {
     onRowCountChanged: {
         if (root.rowCount !== root.lastRowCount) {
             root.lastRowCount = root.rowCount
+            // Lay the new rows out now: the follow scroll reads the new content height.
+            list.forceLayout()
             follow.markContentChanged()
         }
     }
@@ -37,6 +42,7 @@ Item {
 
     FollowTailController {
         id: follow
+        objectName: "desktop-question-follow"
         list: list
     }
 
@@ -73,19 +79,21 @@ Item {
         spacing: 4
         bottomMargin: follow.pending ? 52 : 0
         boundsBehavior: Flickable.StopAtBounds
-        model: root.rowCount
+        model: root.questions
+        // The interviewer's question being asked comes after the questions, as a footer.
+        footer: root.askingText.length > 0 ? root.askingRow : null
         delegate: T.AbstractButton {
             id: rowButton
             required property int index
-            readonly property bool asking: rowButton.index >= root.questions.length
-            readonly property var question: rowButton.asking ? null : root.questions[rowButton.index]
+            required property string questionId
+            required property int number
+            required property string questionText
             readonly property bool isSelected: rowButton.index === root.selectedIndex
-            readonly property bool unseen: !!rowButton.question && root.unseenIds.indexOf(rowButton.question.id) >= 0
-            readonly property string trimmedText: rowButton.question ? rowButton.question.question.trim() : root.askingText
+            readonly property bool unseen: root.unseenIds.indexOf(rowButton.questionId) >= 0
+            readonly property string trimmedText: rowButton.questionText.trim()
             objectName: "desktop-question-row-" + rowButton.index
             width: ListView.view.width
             implicitHeight: Math.max(44, rowText.implicitHeight + 20)
-            enabled: !rowButton.asking
             focusPolicy: Qt.TabFocus
             Accessible.name: rowText.text
             onClicked: root.selected(rowButton.index)
@@ -93,7 +101,7 @@ Item {
             background: Rectangle {
                 radius: 10
                 color: rowButton.isSelected ? AppTheme.white : rowButton.hovered ? "#F3EFEA" : "transparent"
-                border.width: rowButton.isSelected || rowButton.asking ? 1 : 0
+                border.width: rowButton.isSelected ? 1 : 0
                 border.color: AppTheme.border
                 FocusRing { control: rowButton; shown: rowButton.visualFocus }
             }
@@ -102,10 +110,10 @@ Item {
                     x: 10
                     y: 10
                     width: 26
-                    text: String(rowButton.question ? rowButton.question.number : rowButton.index + 1).padStart(2, "0")
+                    text: String(rowButton.number).padStart(2, "0")
                     font.family: AppTheme.labelLarge.family
                     font.pixelSize: AppTheme.labelLarge.pixelSize
-                    color: rowButton.isSelected || rowButton.asking ? AppTheme.accent : AppTheme.secondaryText
+                    color: rowButton.isSelected ? AppTheme.accent : AppTheme.secondaryText
                 }
                 Text {
                     id: rowText
@@ -113,13 +121,13 @@ Item {
                     y: 10
                     width: parent.width - 50 - (badge.visible ? badge.width + 6 : 0)
                     text: rowButton.trimmedText.length > 0 ? rowButton.trimmedText : L.t("等待问题内容", "Waiting for the question")
-                    wrapMode: rowButton.asking ? Text.NoWrap : Text.Wrap
-                    maximumLineCount: rowButton.asking ? 1 : 3
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
                     elide: Text.ElideRight
                     font.family: AppTheme.bodyMedium.family
                     font.pixelSize: AppTheme.bodyMedium.pixelSize
                     font.weight: rowButton.isSelected ? Font.DemiBold : Font.Normal
-                    color: rowButton.asking ? AppTheme.accent : AppTheme.ink
+                    color: AppTheme.ink
                 }
                 Rectangle {
                     id: badge
@@ -139,6 +147,49 @@ Item {
                         font: AppTheme.labelSmall
                         color: "white"
                     }
+                }
+            }
+        }
+    }
+
+    // The asking row: the number after the last question, a speaker mark and the text, not tappable.
+    property Component askingRow: Component {
+        Item {
+            objectName: "desktop-question-asking"
+            width: list.width
+            height: 48
+            Rectangle {
+                y: 4
+                width: parent.width
+                height: 44
+                radius: 10
+                color: "transparent"
+                border.width: 1
+                border.color: AppTheme.border
+                Text {
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 26
+                    text: String(root.questionCount + 1).padStart(2, "0")
+                    font: AppTheme.labelLarge
+                    color: AppTheme.accent
+                }
+                AppIcon {
+                    id: askingIcon
+                    x: 40
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "volume"
+                    size: 16
+                    color: AppTheme.accent
+                }
+                Text {
+                    x: askingIcon.x + askingIcon.width + 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - x - 10
+                    text: root.askingText
+                    elide: Text.ElideRight
+                    font: AppTheme.bodyMedium
+                    color: AppTheme.accent
                 }
             }
         }

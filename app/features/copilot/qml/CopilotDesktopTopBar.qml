@@ -148,6 +148,7 @@ Item {
                     anchors.centerIn: parent
                     spacing: 6
                     Spinner {
+                        objectName: "desktop-session-spinner"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: sessionButton.busy
                         size: 14

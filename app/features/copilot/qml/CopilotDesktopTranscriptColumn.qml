@@ -5,10 +5,13 @@ import Velmotin.Copilot
 
 // The running transcript, followed at its end while the user is there; the transcription status
 // as an amber notice, or the green "transcribing" mark while all is well.
+// `lines` is a list model with the roles lineText, secondaryText and speaker
+// (CopilotTranscriptRowModel): a line that grows changes in place and keeps the list where it is.
 Item {
     id: root
 
-    property var lines: []
+    property var lines: null
+    readonly property int lineCount: root.lines ? root.lines.count : 0
     // id ":" text length of each line: a new line or a growing one moves the list.
     property string signature
     property bool live: false
@@ -23,12 +26,14 @@ Item {
     onSignatureChanged: {
         if (root.signature !== root.lastSignature) {
             root.lastSignature = root.signature
+            // Lay the changed lines out now: the follow scroll reads the new content height.
+            list.forceLayout()
             follow.markContentChanged()
         }
     }
     Component.onCompleted: {
         root.lastSignature = root.signature
-        if (root.lines.length > 0) {
+        if (root.lineCount > 0) {
             follow.markContentChanged()
         }
     }
@@ -104,7 +109,7 @@ Item {
         anchors.top: notice.bottom
         anchors.topMargin: 16
         width: root.width
-        visible: root.lines.length === 0
+        visible: root.lineCount === 0
         text: root.emptyText
         wrapMode: Text.Wrap
         font: AppTheme.bodyMedium
@@ -118,7 +123,7 @@ Item {
         anchors.topMargin: 12
         anchors.bottom: parent.bottom
         width: root.width
-        visible: root.lines.length > 0
+        visible: root.lineCount > 0
         clip: true
         spacing: 12
         bottomMargin: follow.pending ? 52 : 0
@@ -126,20 +131,22 @@ Item {
         model: root.lines
         delegate: Column {
             id: line
-            required property var modelData
+            required property string lineText
+            required property string secondaryText
+            required property string speaker
             width: ListView.view.width
             spacing: 2
             Text {
-                visible: line.modelData.speaker.length > 0
-                text: line.modelData.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")
+                visible: line.speaker.length > 0
+                text: line.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")
                 font.family: AppTheme.labelSmall.family
                 font.pixelSize: AppTheme.labelSmall.pixelSize
                 font.weight: Font.DemiBold
-                color: line.modelData.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
+                color: line.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
             }
             Text {
                 width: parent.width
-                text: line.modelData.text
+                text: line.lineText
                 wrapMode: Text.Wrap
                 font: AppTheme.bodyMedium
                 color: AppTheme.ink
@@ -147,7 +154,7 @@ Item {
             Text {
                 width: parent.width
                 visible: text.length > 0
-                text: line.modelData.secondaryText
+                text: line.secondaryText
                 wrapMode: Text.Wrap
                 font: AppTheme.bodySmall
                 color: AppTheme.secondaryText

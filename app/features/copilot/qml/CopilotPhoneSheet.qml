@@ -14,6 +14,10 @@ Popup {
     property string subtitle
     default property alias body: bodySlot.data
     property real bodyHeight: 0
+    // The most the body can show: a list in the body is this high, so that it lays out its rows
+    // whatever the sheet's height is now, and the body shows the part that `bodyHeight` asks for.
+    // Whole pixels: a list of a fractional height has its position rounded as rows arrive.
+    readonly property real maxBodyHeight: Math.max(0, Math.floor((parent ? parent.height * 0.72 : 0) - head.height - 16))
 
     parent: T.Overlay.overlay
     modal: true
@@ -86,6 +90,7 @@ Popup {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 16
             width: parent.width
+            clip: true
         }
     }
 }

@@ -4,26 +4,30 @@ import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Copilot
 
-// The session's questions in a phone sheet; choosing one calls `chosen(index)`.
+// The session's questions in a phone sheet; choosing one calls `chosen(index)`. `questions` is a
+// list model with the roles number, questionText and firstSeen (CopilotQuestionRowModel).
 CopilotPhoneSheet {
     id: root
 
-    property var questions: []
+    property var questions: null
     property int currentIndex: -1
+    readonly property int questionCount: root.questions ? root.questions.count : 0
 
     signal chosen(int index)
 
     objectName: "phone-question-sheet"
     title: L.t("本场问题", "Questions")
-    subtitle: root.questions.length + L.t(" 题", " questions")
-    bodyHeight: root.questions.length === 0 ? 80 : list.contentHeight
+    subtitle: root.questionCount + L.t(" 题", " questions")
+    bodyHeight: root.questionCount === 0 ? 80 : Math.min(list.contentHeight, list.height)
 
     // Once per opening, after its first frame: the current row sits 40 % down the visible height,
     // without animation. Later changes of the list do not move it.
+    // The rows that arrived while the sheet was closed are laid out before it shows.
+    onAboutToShow: list.forceLayout()
     onOpened: Qt.callLater(root.revealCurrent)
 
     function revealCurrent(): void {
-        if (root.currentIndex < 0 || root.currentIndex >= root.questions.length) {
+        if (root.currentIndex < 0 || root.currentIndex >= root.questionCount) {
             return
         }
         list.positionViewAtIndex(root.currentIndex, ListView.Beginning)
@@ -37,7 +41,7 @@ CopilotPhoneSheet {
     }
 
     Text {
-        visible: root.questions.length === 0
+        visible: root.questionCount === 0
         anchors.centerIn: parent
         text: L.t("暂无问答", "No content")
         font: AppTheme.bodyMedium
@@ -46,16 +50,19 @@ CopilotPhoneSheet {
     ListView {
         id: list
         objectName: "phone-question-list"
-        anchors.fill: parent
+        width: parent.width
+        height: root.maxBodyHeight
         clip: true
         spacing: 4
         model: root.questions
         delegate: T.AbstractButton {
             id: row
-            required property var modelData
             required property int index
+            required property int number
+            required property string questionText
+            required property string firstSeen
             readonly property bool isSelected: row.index === root.currentIndex
-            readonly property bool latest: row.index === root.questions.length - 1
+            readonly property bool latest: row.index === root.questionCount - 1
             objectName: "phone-question-row-" + row.index
             Accessible.name: questionText.text
             x: 12
@@ -73,7 +80,7 @@ CopilotPhoneSheet {
                     x: 8
                     y: 10
                     width: 34
-                    text: String(row.modelData.number).padStart(2, "0")
+                    text: String(row.number).padStart(2, "0")
                     font: AppTheme.labelLarge
                     color: row.isSelected ? AppTheme.accent : AppTheme.secondaryText
                 }
@@ -86,7 +93,7 @@ CopilotPhoneSheet {
                     Text {
                         id: questionText
                         width: parent.width
-                        text: row.modelData.question.length > 0 ? row.modelData.question : L.t("等待问题内容", "Waiting for the question")
+                        text: row.questionText.length > 0 ? row.questionText : L.t("等待问题内容", "Waiting for the question")
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
                         elide: Text.ElideRight
@@ -97,7 +104,7 @@ CopilotPhoneSheet {
                     }
                     Row {
                         spacing: 8
-                        Text { visible: text.length > 0; text: row.modelData.firstSeen; font: AppTheme.labelSmall; color: AppTheme.secondaryText }
+                        Text { visible: text.length > 0; text: row.firstSeen; font: AppTheme.labelSmall; color: AppTheme.secondaryText }
                         Text { visible: row.isSelected; text: L.t("正在看", "Viewing"); font: AppTheme.labelSmall; color: AppTheme.accent }
                         Rectangle {
                             objectName: "phone-question-latest"

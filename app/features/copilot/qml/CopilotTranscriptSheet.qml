@@ -5,11 +5,13 @@ import Velmotin.Core
 import Velmotin.Copilot
 
 // The whole transcript in a phone sheet, following its end while the user is within 24 of it. A
-// tapped line offers "send as a question" (while live) and "copy".
+// tapped line offers "send as a question" (while live) and "copy". `lines` is a list model with the
+// roles lineId, lineText, secondaryText, speaker and firstSeen (CopilotTranscriptRowModel).
 CopilotPhoneSheet {
     id: root
 
-    property var lines: []
+    property var lines: null
+    readonly property int lineCount: root.lines ? root.lines.count : 0
     property bool live: false
     // The owner handles sendRequested: only then, and while live, can a line be sent as a question.
     property bool hasSendAction: false
@@ -22,18 +24,20 @@ CopilotPhoneSheet {
 
     objectName: "phone-transcript-sheet"
     title: L.t("对话记录", "Transcript")
-    subtitle: root.lines.length + L.t(" 句", " lines")
-    bodyHeight: root.lines.length === 0 ? 80 : list.contentHeight + listening.height
+    subtitle: root.lineCount + L.t(" 句", " lines")
+    bodyHeight: root.lineCount === 0 ? 80 : Math.min(list.contentHeight, list.height) + listening.height
 
+    // The lines that arrived while the sheet was closed are laid out before it shows.
+    onAboutToShow: list.forceLayout()
     onOpened: {
         root.followTail = true
-        root.lastCount = root.lines.length
+        root.lastCount = root.lineCount
         Qt.callLater(list.positionViewAtEnd)
     }
     onClosed: root.selectedId = ""
-    onLinesChanged: {
-        if (root.lines.length !== root.lastCount) {
-            root.lastCount = root.lines.length
+    onLineCountChanged: {
+        if (root.lineCount !== root.lastCount) {
+            root.lastCount = root.lineCount
             if (root.followTail) {
                 Qt.callLater(list.positionViewAtEnd)
             }
@@ -41,7 +45,7 @@ CopilotPhoneSheet {
     }
 
     Text {
-        visible: root.lines.length === 0
+        visible: root.lineCount === 0
         anchors.centerIn: parent
         text: L.t("还没有听到对话", "Nothing heard yet")
         font: AppTheme.bodyMedium
@@ -50,8 +54,8 @@ CopilotPhoneSheet {
     Row {
         id: listening
         objectName: "phone-transcript-listening"
-        visible: root.live && root.lines.length > 0
-        anchors.bottom: parent.bottom
+        visible: root.live && root.lineCount > 0
+        y: Math.min(list.contentHeight, list.height)
         x: 76
         height: visible ? 36 : 0
         spacing: 6
@@ -61,25 +65,28 @@ CopilotPhoneSheet {
     ListView {
         id: list
         objectName: "phone-transcript-list"
-        anchors.top: parent.top
-        anchors.bottom: listening.top
         width: parent.width
-        visible: root.lines.length > 0
+        height: root.maxBodyHeight - listening.height
+        visible: root.lineCount > 0
         clip: true
         spacing: 4
         model: root.lines
         onContentYChanged: root.followTail = list.contentY >= list.originY + list.contentHeight - list.height - 24
         delegate: T.AbstractButton {
             id: row
-            required property var modelData
             required property int index
-            readonly property bool isSelected: row.modelData.id === root.selectedId
+            required property string lineId
+            required property string lineText
+            required property string secondaryText
+            required property string speaker
+            required property string firstSeen
+            readonly property bool isSelected: row.lineId === root.selectedId
             objectName: "phone-transcript-row-" + row.index
-            Accessible.name: row.modelData.text
+            Accessible.name: row.lineText
             x: 12
             width: ListView.view.width - 24
             implicitHeight: rowColumn.implicitHeight + 20
-            onClicked: root.selectedId = row.isSelected ? "" : row.modelData.id
+            onClicked: root.selectedId = row.isSelected ? "" : row.lineId
             background: Rectangle {
                 radius: 12
                 color: row.isSelected ? AppTheme.pageBackground : "transparent"
@@ -87,7 +94,7 @@ CopilotPhoneSheet {
                 border.color: AppTheme.border
             }
             contentItem: Item {
-                Text { x: 8; y: 12; width: 52; text: row.modelData.firstSeen; font: AppTheme.labelSmall; color: AppTheme.secondaryText }
+                Text { x: 8; y: 12; width: 52; text: row.firstSeen; font: AppTheme.labelSmall; color: AppTheme.secondaryText }
                 Column {
                     id: rowColumn
                     x: 64
@@ -95,16 +102,16 @@ CopilotPhoneSheet {
                     width: parent.width - 72
                     spacing: 4
                     Text {
-                        visible: row.modelData.speaker.length > 0
-                        text: row.modelData.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")
+                        visible: row.speaker.length > 0
+                        text: row.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")
                         font: AppTheme.labelSmall
-                        color: row.modelData.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
+                        color: row.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
                     }
-                    Text { width: parent.width; text: row.modelData.text; wrapMode: Text.Wrap; font.pixelSize: 16; color: AppTheme.ink }
+                    Text { width: parent.width; text: row.lineText; wrapMode: Text.Wrap; font.pixelSize: 16; color: AppTheme.ink }
                     Text {
                         width: parent.width
                         visible: text.length > 0
-                        text: row.modelData.secondaryText
+                        text: row.secondaryText
                         wrapMode: Text.Wrap
                         font.pixelSize: 14
                         color: AppTheme.secondaryText
@@ -118,14 +125,14 @@ CopilotPhoneSheet {
                             visible: root.live && root.hasSendAction
                             compact: true
                             label: L.t("当问题发送，出答案", "Answer this as a question")
-                            onClicked: root.sendRequested(row.modelData.text)
+                            onClicked: root.sendRequested(row.lineText)
                         }
                         AppButton {
                             objectName: "phone-transcript-copy"
                             compact: true
                             variant: AppButton.Variant.Secondary
                             label: L.t("复制", "Copy")
-                            onClicked: root.copyRequested(row.modelData.text)
+                            onClicked: root.copyRequested(row.lineText)
                         }
                     }
                 }

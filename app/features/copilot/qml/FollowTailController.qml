@@ -97,6 +97,19 @@ QtObject {
     property Connections listConnections: Connections {
         target: root.list
         function onContentYChanged() { root.userScrolled() }
+        // The user's drag or flick interrupts the controller's own follow scroll: from then on
+        // the list moves under the user's hand, and its moves are read as the user's.
+        function onMovementStarted() { root.interruptFollowScroll() }
+    }
+
+    function interruptFollowScroll(): void {
+        frameTimer.stop()
+        rejumpTimer.stop()
+        animateTimer.stop()
+        if (animation.running) {
+            animation.stop()
+        }
+        root.programmatic = false
     }
 
     // After the next frame: jump, jump again 50 ms later, animate 100 ms later.

@@ -11,10 +11,6 @@ Rectangle {
     required property InterviewScreenState screenState
 
     readonly property InterviewScreenState st: root.screenState
-    // Read once per change: each read of the state's lists builds them anew.
-    readonly property var questions: root.st.questions
-    readonly property var selectedQuestion: root.st.currentIndex >= 0 && root.st.currentIndex < root.questions.length
-                                            ? root.questions[root.st.currentIndex] : null
 
     signal settingsRequested()
 
@@ -47,7 +43,7 @@ Rectangle {
             id: questionColumn
             width: 248
             height: parent.height
-            questions: root.questions
+            questions: root.st.questionRows
             selectedIndex: root.st.currentIndex
             unseenIds: root.st.unseenQuestionIds
             onSelected: index => root.st.selectQuestionIndex(index)
@@ -58,7 +54,7 @@ Rectangle {
             anchors.right: transcriptColumn.left
             anchors.rightMargin: 20
             height: parent.height
-            question: root.selectedQuestion
+            question: root.st.selectedQuestion
             emptyText: root.st.answerEmptyText
             showInputBar: root.st.live
             submit: text => root.st.submitQuestion(text)
@@ -68,7 +64,7 @@ Rectangle {
             anchors.right: parent.right
             width: 300
             height: parent.height
-            lines: root.st.transcriptLines
+            lines: root.st.transcriptRows
             signature: root.st.transcriptSignature
             live: root.st.live
             problemText: root.st.problemText

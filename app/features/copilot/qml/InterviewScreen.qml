@@ -13,9 +13,7 @@ FocusScope {
     required property InterviewScreenState screenState
 
     readonly property InterviewScreenState st: root.screenState
-    // Read once per change: each read of the state's lists builds them anew.
-    readonly property var questions: root.st.questions
-    readonly property var transcriptLines: root.st.transcriptLines
+    readonly property int questionCount: root.st.questionRows.count
     readonly property bool expanded: AppLayout.usesExpandedContent(root.width)
 
     objectName: "interview-screen"
@@ -71,8 +69,8 @@ FocusScope {
             width: parent.width
             live: root.st.live
             startTime: root.st.viewModel.sessionStartedAt
-            current: root.st.currentIndex >= 0 && root.st.currentIndex < root.questions.length ? root.st.currentIndex + 1 : 0
-            total: root.questions.length
+            current: root.st.currentIndex >= 0 && root.st.currentIndex < root.questionCount ? root.st.currentIndex + 1 : 0
+            total: root.questionCount
             onBackRequested: root.st.handleBack()
             onEndRequested: root.st.requestEnd()
             onStartRequested: root.st.startInterview()
@@ -88,7 +86,7 @@ FocusScope {
 
             Column {
                 objectName: "phone-empty"
-                visible: root.questions.length === 0
+                visible: root.questionCount === 0
                 anchors.centerIn: parent
                 width: parent.width - 64
                 spacing: 14
@@ -113,7 +111,7 @@ FocusScope {
                 id: pager
                 objectName: "phone-question-pager"
                 anchors.fill: parent
-                visible: root.questions.length > 0
+                visible: root.questionCount > 0
                 orientation: ListView.Horizontal
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange
@@ -122,26 +120,35 @@ FocusScope {
                 highlightMoveDuration: 0
                 boundsBehavior: Flickable.DragOverBounds
                 clip: true
-                model: root.questions
+                model: root.st.questionRows
                 onMovementEnded: {
                     if (pager.currentIndex !== root.st.currentIndex) {
                         root.st.selectQuestionIndex(pager.currentIndex)
                     }
                 }
                 delegate: CopilotQaPage {
-                    required property var modelData
+                    required property var questionView
                     width: pager.width
                     height: pager.height
-                    question: modelData
+                    question: questionView
                 }
 
+                // Shows the current question: compares the page on show (not only the pager's
+                // index, which a pager without a size yet sets without moving).
                 function sync(): void {
-                    if (root.st.currentIndex >= 0 && root.st.currentIndex < pager.count && pager.currentIndex !== root.st.currentIndex) {
-                        pager.positionViewAtIndex(root.st.currentIndex, ListView.Beginning)
-                        pager.currentIndex = root.st.currentIndex
+                    const target = root.st.currentIndex
+                    if (target < 0 || target >= pager.count || pager.width <= 0) {
+                        return
                     }
+                    const page = Math.round((pager.contentX - pager.originX) / pager.width)
+                    if (page === target && pager.currentIndex === target) {
+                        return
+                    }
+                    pager.currentIndex = target
+                    pager.positionViewAtIndex(target, ListView.Beginning)
                 }
                 onCountChanged: Qt.callLater(pager.sync)
+                onWidthChanged: Qt.callLater(pager.sync)
                 Component.onCompleted: pager.sync()
             }
             Connections {
@@ -154,8 +161,8 @@ FocusScope {
             id: captionBar
             anchors.bottom: parent.bottom
             width: parent.width
-            lineCount: root.transcriptLines.length
-            latestLine: root.transcriptLines.length > 0 ? root.transcriptLines[root.transcriptLines.length - 1].text : ""
+            lineCount: root.st.transcriptRows.count
+            latestLine: root.st.latestLine
             statusText: root.st.statusText
             statusGood: root.st.statusGood
             showKeyboard: root.st.live
@@ -166,7 +173,7 @@ FocusScope {
 
     CopilotQuestionListSheet {
         id: questionSheet
-        questions: root.questions
+        questions: root.st.questionRows
         currentIndex: root.st.currentIndex
         onChosen: index => {
             root.st.selectQuestionIndex(index)
@@ -176,7 +183,7 @@ FocusScope {
 
     CopilotTranscriptSheet {
         id: transcriptSheet
-        lines: root.transcriptLines
+        lines: root.st.transcriptRows
         live: root.st.live
         hasSendAction: true
         onSendRequested: text => {

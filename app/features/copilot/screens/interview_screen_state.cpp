@@ -24,7 +24,10 @@ InterviewScreenState::InterviewScreenState(Services services, QObject *parent)
     : QObject(parent)
     , m_viewModel(services.viewModel)
     , m_services(std::move(services))
+    , m_questionRows(new CopilotQuestionRowModel(this))
+    , m_transcriptRows(new CopilotTranscriptRowModel(this))
 {
+    refreshRows();
 }
 
 InterviewScreenState::~InterviewScreenState()
@@ -82,11 +85,13 @@ void InterviewScreenState::open()
         Q_EMIT rowsChanged();
         Q_EMIT currentQuestionChanged();
     });
-    m_connections << connect(&m_viewModel, &CopilotViewModel::changed, this, &InterviewScreenState::rowsChanged);
-    m_connections << connect(&m_viewModel, &CopilotViewModel::messageRevisionChanged, this, &InterviewScreenState::rowsChanged);
+    m_connections << connect(&m_viewModel, &CopilotViewModel::changed, this, &InterviewScreenState::refreshRows);
+    m_connections << connect(&m_viewModel, &CopilotViewModel::messageRevisionChanged, this, &InterviewScreenState::refreshRows);
     m_connections << connect(&m_viewModel.startInterviewCopilotSession(), &Command::changed, this, &InterviewScreenState::rowsChanged);
     m_connections << connect(&m_viewModel.startSingleStreamInterviewWithRecording(), &Command::changed, this,
                              &InterviewScreenState::rowsChanged);
+    // The session may have moved on since this state was made.
+    refreshRows();
     // 7. The display stays awake while the screen is open.
     if (m_services.keepAwake) {
         m_services.keepAwake(true);
@@ -143,10 +148,18 @@ void InterviewScreenState::onPointsTick()
 
 // ---- Rows ----
 
+void InterviewScreenState::refreshRows()
+{
+    const CopilotSessionPresenter presenter = CopilotSessionPresenter::of(m_viewModel);
+    m_questionRows->setRows(presenter.questions(m_viewModel.questionAnswerPairs()));
+    m_transcriptRows->setRows(presenter.transcript(m_viewModel.speechToTextMessages()));
+    Q_EMIT rowsChanged();
+}
+
 QVariantList InterviewScreenState::questions() const
 {
     QVariantList rows;
-    for (const CopilotQuestionView &view : CopilotSessionPresenter::of(m_viewModel).questions(m_viewModel.questionAnswerPairs())) {
+    for (const CopilotQuestionView &view : m_questionRows->rows()) {
         rows.append(view.toVariant());
     }
     return rows;
@@ -155,16 +168,29 @@ QVariantList InterviewScreenState::questions() const
 QVariantList InterviewScreenState::transcriptLines() const
 {
     QVariantList rows;
-    for (const CopilotTranscriptLine &line : CopilotSessionPresenter::of(m_viewModel).transcript(m_viewModel.speechToTextMessages())) {
+    for (const CopilotTranscriptLine &line : m_transcriptRows->rows()) {
         rows.append(line.toVariant());
     }
     return rows;
 }
 
+QVariant InterviewScreenState::selectedQuestion() const
+{
+    const int index = currentIndex();
+    const auto &rows = m_questionRows->rows();
+    return index >= 0 && index < rows.size() ? QVariant(rows.at(index).toVariant()) : QVariant();
+}
+
+QString InterviewScreenState::latestLine() const
+{
+    const auto &rows = m_transcriptRows->rows();
+    return rows.isEmpty() ? QString() : rows.last().text;
+}
+
 QString InterviewScreenState::transcriptSignature() const
 {
     QStringList parts;
-    for (const CopilotTranscriptLine &line : CopilotSessionPresenter::of(m_viewModel).transcript(m_viewModel.speechToTextMessages())) {
+    for (const CopilotTranscriptLine &line : m_transcriptRows->rows()) {
         parts.append(line.id + QLatin1Char(':') + QString::number(line.text.size()));
     }
     return parts.join(QLatin1Char('|'));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copilot/screens/copilot_session_row_models.h"
 #include "copilot/view_models/copilot_view_model.h"
 
 #include <QObject>
@@ -34,8 +35,14 @@ class InterviewScreenState : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Created by the live-interview route")
     Q_PROPERTY(vq::CopilotViewModel *viewModel READ viewModel CONSTANT)
-    Q_PROPERTY(QVariantList questions READ questions NOTIFY rowsChanged)
-    Q_PROPERTY(QVariantList transcriptLines READ transcriptLines NOTIFY rowsChanged)
+    // The session's questions and transcript lines as stable list models: an update changes,
+    // inserts or removes rows, so the lists keep their delegates, scroll position and selection.
+    Q_PROPERTY(vq::CopilotQuestionRowModel *questionRows READ questionRows CONSTANT)
+    Q_PROPERTY(vq::CopilotTranscriptRowModel *transcriptRows READ transcriptRows CONSTANT)
+    // The row at currentIndex (CopilotQuestionView::toVariant), or undefined when none is.
+    Q_PROPERTY(QVariant selectedQuestion READ selectedQuestion NOTIFY rowsChanged)
+    // The newest transcript line's text, empty without lines.
+    Q_PROPERTY(QString latestLine READ latestLine NOTIFY rowsChanged)
     Q_PROPERTY(QString transcriptSignature READ transcriptSignature NOTIFY rowsChanged)
     Q_PROPERTY(bool live READ live NOTIFY rowsChanged)
     Q_PROPERTY(bool starting READ starting NOTIFY rowsChanged)
@@ -109,8 +116,13 @@ public:
     Q_INVOKABLE void balanceExhaustedDialogClosed(bool buy);
 
     [[nodiscard]] CopilotViewModel *viewModel() const { return &m_viewModel; }
+    [[nodiscard]] CopilotQuestionRowModel *questionRows() const { return m_questionRows; }
+    [[nodiscard]] CopilotTranscriptRowModel *transcriptRows() const { return m_transcriptRows; }
+    // The rows on show, as QML reads them (CopilotQuestionView / CopilotTranscriptLine::toVariant).
     [[nodiscard]] QVariantList questions() const;
     [[nodiscard]] QVariantList transcriptLines() const;
+    [[nodiscard]] QVariant selectedQuestion() const;
+    [[nodiscard]] QString latestLine() const;
     // id ":" length of each line's text, joined by "|": it changes when a line is added or grows.
     [[nodiscard]] QString transcriptSignature() const;
     [[nodiscard]] bool live() const { return m_viewModel.isConnected(); }
@@ -168,6 +180,8 @@ private:
     QCoro::Task<void> buyAfterExhausted();
     bool startRefusedForPoints(const std::optional<Result<InterviewSessionStartOutcome>> &result);
     void removeUnseen(const QString &id);
+    // Brings the row models to the view model's messages, then announces the change.
+    void refreshRows();
     void onPointsTick();
     void updatePointsTimer();
     // Runs `step` after the current frame's work, unless the screen has closed meanwhile.
@@ -175,6 +189,8 @@ private:
 
     CopilotViewModel &m_viewModel;
     Services m_services;
+    CopilotQuestionRowModel *m_questionRows;
+    CopilotTranscriptRowModel *m_transcriptRows;
     QStringList m_unseen;
     bool m_expanded = false;
     QString m_questionDraft;

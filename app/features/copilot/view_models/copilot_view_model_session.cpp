@@ -213,6 +213,8 @@ std::optional<std::chrono::milliseconds> CopilotViewModel::takeStoreReviewEligib
 void CopilotViewModel::resetInterview()
 {
     m_messages.reset();
+    // The messages are gone: whatever shows them rebuilds.
+    setMessageRevision(m_messageRevision + 1);
     m_sessionStartedAt.reset();
     setNewQuestion(std::nullopt);
     m_currentQuestionId.reset();
