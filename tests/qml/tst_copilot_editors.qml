@@ -139,6 +139,23 @@ Item {
             verify(findChild(list.contentItem, "prompt-row-1") !== null)
         }
 
+        // Home's list marks the current prompt by its id: of two prompts with one name only the
+        // current one is marked, and the default style is not (the live sheet matches by name).
+        function test_homeListMarksTheCurrentPromptById() {
+            const f = fixture()
+            f.addPrompt("简短", "一")
+            f.addPrompt("简短", "二")
+            tryVerify(() => f.viewModel.answerInstructions.rowCount() === 2)
+            const editor = createTemporaryObject(promptEditorComponent, window, { viewModel: f.viewModel })
+            editor.open()
+            const list = findChild(editor, "prompt-list-dialog")
+            tryCompare(list, "opened", true)
+            tryVerify(() => findChild(list.contentItem, "prompt-row-1") !== null)
+            verify(item(list, "prompt-row-0").current)
+            verify(!item(list, "prompt-row-1").current)
+            verify(!item(list, "prompt-default").current)
+        }
+
         // The page form (narrow windows) follows the view model, and its cards carry a menu with
         // edit and delete; a delete closes the page, asks, and opens the page again.
         function test_promptPageCardsHaveTheMenu() {

@@ -289,6 +289,59 @@ private Q_SLOTS:
         controller.dispose();
     }
 
+    // Home's memory over a preferences store that throws on every read and write: each read gives
+    // none (false for the sound check), each write ends quietly, and the controller over it
+    // restores to a computer's own choices, asks for the sound check and still takes new choices.
+    void aStoreThatFailsEveryReadAndWrite()
+    {
+        HomeRig rig;
+        InMemoryPreferencesStore broken;
+        broken.setString(QStringLiteral("INTERVIEW_HOME_MODE_V1"), QStringLiteral("automatic"));
+        broken.setString(QStringLiteral("INTERVIEW_HOME_ANSWER_SURFACE_V1"), QStringLiteral("phone"));
+        broken.setString(QStringLiteral("INTERVIEW_HOME_EDGE_V1"), QStringLiteral("{\"node_id\":\"e1\",\"region\":\"sh\"}"));
+        broken.setString(kResumeKey, QStringLiteral("8"));
+        broken.setBool(QStringLiteral("INTERVIEW_HOME_SOUND_CHECKED_V1_advanced"), true);
+        broken.failReads = true;
+        broken.failWrites = true;
+        SharedPreferencesInterviewHomePrefsStore prefs(broken, rig.scope);
+
+        QVERIFY(!*awaitTask(prefs.readMode()));
+        QVERIFY(!*awaitTask(prefs.readAnswerSurface()));
+        QVERIFY(!*awaitTask(prefs.readEdgeChoice()));
+        QVERIFY(!*awaitTask(prefs.readResumeId()));
+        QVERIFY(!*awaitTask(prefs.readSoundChecked(HomeInterviewMode::advanced)));
+        QVERIFY(awaitTask(prefs.writeMode(HomeInterviewMode::advanced)));
+        QVERIFY(awaitTask(prefs.writeAnswerSurface(DesktopAnswerSurface::thisComputer)));
+        QVERIFY(awaitTask(prefs.writeEdgeChoice(InterviewEdgeChoice{QStringLiteral("e2"), std::nullopt})));
+        QVERIFY(awaitTask(prefs.writeEdgeChoice(std::nullopt)));
+        QVERIFY(awaitTask(prefs.writeResumeId(QStringLiteral("9"))));
+        QVERIFY(awaitTask(prefs.writeSoundChecked(HomeInterviewMode::automatic)));
+        broken.failReads = false;
+        QCOMPARE(broken.getString(QStringLiteral("INTERVIEW_HOME_MODE_V1")), std::optional<QString>(QStringLiteral("automatic")));
+        QCOMPARE(broken.getString(kResumeKey), std::optional<QString>(QStringLiteral("8")));
+        broken.failReads = true;
+
+        HomeInterviewControllerDependencies deps;
+        deps.users = &rig.users;
+        deps.prefs = &prefs;
+        deps.handoff = &rig.handoff;
+        deps.desktop = true;
+        HomeInterviewController controller(
+            [&rig] {
+                rig.copilot.create();
+                return std::move(rig.copilot.vm);
+            },
+            rig.copilot.analytics, deps);
+        QTRY_VERIFY(controller.restored());
+        QCOMPARE(controller.mode(), HomeInterviewMode::advanced);
+        QCOMPARE(controller.answerSurface(), DesktopAnswerSurface::thisComputer);
+        QVERIFY(*awaitTask(controller.needsSoundCheck()));
+        controller.selectMode(HomeInterviewMode::automatic);
+        QCOMPARE(controller.mode(), HomeInterviewMode::automatic);
+        QVERIFY(awaitTask(controller.markSoundChecked()));
+        controller.dispose();
+    }
+
     // The account's phone as Home shows it (the relay steps, the desktop-app sheet): masked the
     // account's way, nothing without a profile or a phone.
     void theAccountPhoneIsMasked_data()

@@ -16,6 +16,9 @@ Q_DECLARE_METATYPE(vq::InterviewSessionStartOutcome)
 
 namespace {
 
+// Where Home keeps the chosen processing region.
+const QString kEdgeKey = QStringLiteral("INTERVIEW_HOME_EDGE_V1");
+
 InterviewSessionStartOperationResult insufficientPoints(const InterviewSessionStartRequest &)
 {
     return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
@@ -655,17 +658,16 @@ private Q_SLOTS:
     void pickingTheMainRegionForgetsTheSavedNode()
     {
         HomeRig rig;
-        rig.copilot.store.setString(SharedPreferencesInterviewHomePrefsStore::edgeKey,
-                                    SharedPreferencesInterviewHomePrefsStore::encodeEdgeChoice({QStringLiteral("e1"), QStringLiteral("sh")}));
+        rig.copilot.store.setString(kEdgeKey, QStringLiteral("{\"node_id\":\"e1\",\"region\":\"sh\"}"));
         rig.copilot.repository.edgeNodes = [] {
             return Result<QList<InterviewEdgeNode>>::ok({InterviewEdgeNode{QStringLiteral("e1"), QStringLiteral("sh"), QStringLiteral("https://e1/ping"), true, true, true, true}});
         };
         HomeScreenState &state = rig.ready();
         CopilotViewModel &copilot = state.controller().copilot();
         QTRY_COMPARE(copilot.interviewSettings().selectedEdgeNodeId, std::optional<QString>(QStringLiteral("e1")));
-        QVERIFY(rig.copilot.store.containsKey(SharedPreferencesInterviewHomePrefsStore::edgeKey));
+        QVERIFY(rig.copilot.store.containsKey(kEdgeKey));
         QVERIFY(copilot.selectInterviewEdgeNode(std::nullopt));
-        QTRY_VERIFY(!rig.copilot.store.containsKey(SharedPreferencesInterviewHomePrefsStore::edgeKey));
+        QTRY_VERIFY(!rig.copilot.store.containsKey(kEdgeKey));
     }
 
     // Two choices of the resume in a row: the account look-up of the first finishes last, and the
@@ -708,11 +710,11 @@ private Q_SLOTS:
         InMemoryPreferencesStore store;
         GatedAccountScope scope;
         SharedPreferencesInterviewHomePrefsStore prefs(store, scope);
-        store.setString(SharedPreferencesInterviewHomePrefsStore::edgeKey, edge);
-        store.setString(SharedPreferencesInterviewHomePrefsStore::modeKey, QStringLiteral("Advanced"));
+        store.setString(kEdgeKey, edge);
+        store.setString(QStringLiteral("INTERVIEW_HOME_MODE_V1"), QStringLiteral("Advanced"));
         const std::optional<InterviewEdgeChoice> choice = *awaitTask(prefs.readEdgeChoice());
         QCOMPARE(choice.has_value(), kept);
-        QCOMPARE(store.containsKey(SharedPreferencesInterviewHomePrefsStore::edgeKey), kept);
+        QCOMPARE(store.containsKey(kEdgeKey), kept);
         if (choice) {
             QCOMPARE(choice->region.value_or(QString()), region);
         }
@@ -725,7 +727,7 @@ private Q_SLOTS:
         QVERIFY(awaitTask(prefs.writeResumeId(QStringLiteral("9"))));
         QVERIFY(!*awaitTask(prefs.readResumeId()));
         for (const QString &key : store.keys()) {
-            QVERIFY(!key.startsWith(SharedPreferencesInterviewHomePrefsStore::resumeKeyPrefix));
+            QVERIFY(!key.startsWith(QStringLiteral("INTERVIEW_HOME_RESUME_V1_")));
         }
     }
 };
