@@ -37,13 +37,17 @@ struct ScriptedEntry {
     int asked = 0;
     Gate gate;
 
+    // The check is a plain function over the entry, not a coroutine lambda: the screen may drop the
+    // function (and a lambda's captures with it) while the answer is still held back.
     std::function<QCoro::Task<bool>()> check()
     {
-        return [this]() -> QCoro::Task<bool> {
-            ++asked;
-            co_await gate.pass();
-            co_return answer;
-        };
+        return [this] { return answerOf(this); };
+    }
+    static QCoro::Task<bool> answerOf(ScriptedEntry *entry)
+    {
+        ++entry->asked;
+        co_await entry->gate.pass();
+        co_return entry->answer;
     }
 };
 
