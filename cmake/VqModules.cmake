@@ -30,18 +30,34 @@ set(VQ_MODULE_PRECOMPILED_HEADERS
 # Every file's code sits in a namespace of its own, so they combine without clashes. The module's
 # own sources stay one compilation each (sources without a group are compiled alone).
 set(VQ_QML_CACHE_GROUP_SIZE 8)
-function(vq_group_qml_cache_sources target)
+# The module's own sources likewise read the same Qt, QCoro and module headers and instantiate the
+# same templates one by one; compiled VQ_SOURCE_GROUP_SIZE to a file (neighbours in the list, so
+# mostly one folder), they do that once per group. This asks of every source that its file-local
+# names (anonymous namespaces, statics) not clash with those of another source of its module.
+set(VQ_SOURCE_GROUP_SIZE 6 CACHE STRING "Hand-written sources of a module compiled together (1: each alone)")
+function(vq_group_module_sources target)
   get_target_property(sources ${target} SOURCES)
-  set(count 0)
+  set(qml_count 0)
+  set(source_count 0)
   foreach(source IN LISTS sources)
     if(source MATCHES "/\\.rcc/qmlcache/${target}_.*_(qml|js|mjs)\\.cpp$")
-      math(EXPR group "${count} / ${VQ_QML_CACHE_GROUP_SIZE}")
+      math(EXPR group "${qml_count} / ${VQ_QML_CACHE_GROUP_SIZE}")
       set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "qmlcache_${group}")
-      math(EXPR count "${count} + 1")
+      math(EXPR qml_count "${qml_count} + 1")
+    elseif(VQ_SOURCE_GROUP_SIZE GREATER 1 AND source MATCHES "\\.cpp$" AND NOT IS_ABSOLUTE "${source}")
+      math(EXPR group "${source_count} / ${VQ_SOURCE_GROUP_SIZE}")
+      set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "sources_${group}")
+      math(EXPR source_count "${source_count} + 1")
     endif()
   endforeach()
-  if(count GREATER 0)
+  if(qml_count GREATER 0 OR source_count GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
+  if(source_count GREATER 0)
+    # A logging category in a source's anonymous namespace, used in a coroutine, becomes a field of
+    # the coroutine's frame; compiled inside a group the source is no longer the main file, and g++
+    # then takes that for a header's type leaking a file-local one.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
@@ -99,7 +115,7 @@ function(vq_add_module name)
   string(REPLACE "." "/" uri_path "${ARG_URI}")
   qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN RESOURCE_PREFIX /
     OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}" ${qml_args})
-  vq_group_qml_cache_sources(${target})
+  vq_group_module_sources(${target})
 
   # Where each QML file of the module lies in the resources, for the C++ that shows it.
   set(lines "")

@@ -86,7 +86,7 @@ if(NOT WIN32)
   vq_add_test(tst_desktop_audio_capture_pulse
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_desktop_audio_capture_pulse.cpp
             ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.cpp ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.h
-    LIBS vq_interview velmotin_audio_capture)
+    LIBS vq_interview velmotin_audio_capture OWN_DEFINITIONS)
   target_include_directories(tst_desktop_audio_capture_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
   set_tests_properties(tst_desktop_audio_capture_pulse PROPERTIES TIMEOUT 120)
 endif()

@@ -357,7 +357,7 @@ QVariant sourcesArgument(const DesktopAudioCaptureSources &sources)
     return QVariantMap { { QStringLiteral("sources"), names } };
 }
 
-DesktopAudioCapturePermissionStatus permissionFrom(const QVariant &answer)
+DesktopAudioCapturePermissionStatus capturePermissionFrom(const QVariant &answer)
 {
     // Granted only for the boolean true; absent only for the boolean false.
     const QVariantMap map = answer.typeId() == QMetaType::QVariantMap ? answer.toMap() : QVariantMap();
@@ -393,7 +393,7 @@ QCoro::Task<DesktopAudioCapturePermissionStatus> MethodChannelDesktopAudioCaptur
 QCoro::Task<DesktopAudioCapturePermissionStatus> MethodChannelDesktopAudioCaptureClient::permissionStatus(QString method, QVariant arguments)
 {
     const QVariant answer = co_await m_channel.invokeMethod(std::move(method), std::move(arguments));
-    co_return permissionFrom(answer);
+    co_return capturePermissionFrom(answer);
 }
 
 QCoro::Task<void> MethodChannelDesktopAudioCaptureClient::start(DesktopAudioCaptureSources sources)

@@ -39,7 +39,7 @@ std::optional<QString> screenshotText(const QVariant &answer)
     return answer.toString();
 }
 
-DesktopScreenshotPermissionStatus permissionFrom(const QVariant &answer)
+DesktopScreenshotPermissionStatus screenshotPermissionFrom(const QVariant &answer)
 {
     // Granted only for the boolean true; a text "true" or anything else is not.
     const QVariant granted = answer.toMap().value(QStringLiteral("screen_capture_granted"));
@@ -77,7 +77,7 @@ QCoro::Task<DesktopScreenshotPermissionStatus> MethodChannelDesktopScreenshotCli
 QCoro::Task<DesktopScreenshotPermissionStatus> MethodChannelDesktopScreenshotClient::permissionStatus(QString method)
 {
     const QVariant answer = co_await m_channel.invokeMethod(std::move(method));
-    co_return permissionFrom(answer);
+    co_return screenshotPermissionFrom(answer);
 }
 
 } // namespace vq

@@ -66,7 +66,7 @@ bool retIs(const QJsonValue &ret, int expected)
 
 } // namespace
 
-CaptchaOutcome readCaptchaMessage(const QString &text)
+CaptchaPageReport readCaptchaMessage(const QString &text)
 {
     try {
         const QJsonValue decoded = decodeJson(text);

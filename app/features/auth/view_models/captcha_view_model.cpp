@@ -49,7 +49,7 @@ QCoro::Task<void> CaptchaViewModel::load(quint64 generation)
 
 void CaptchaViewModel::handleJsMessage(const QString &text)
 {
-    const CaptchaOutcome outcome = readCaptchaMessage(text);
+    const CaptchaPageReport outcome = readCaptchaMessage(text);
     if (const auto *passed = std::get_if<CaptchaPassed>(&outcome)) {
         Q_EMIT succeeded(passed->ticket, passed->randstr);
     } else {

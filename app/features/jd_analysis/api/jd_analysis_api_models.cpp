@@ -13,7 +13,7 @@ namespace {
     throw FormatException(QStringLiteral("%1: \"%2\" %3").arg(record, key, what));
 }
 
-bool absent(const QJsonValue &value)
+bool isMissingOrNull(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
 }
@@ -35,7 +35,7 @@ qint64 requiredInt(const QJsonObject &json, const QString &record, const QString
 qint64 optionalInt(const QJsonObject &json, const QString &record, const QString &key, qint64 fallback)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return fallback;
     }
     if (!value.isDouble()) {
@@ -56,7 +56,7 @@ QString requiredText(const QJsonObject &json, const QString &record, const QStri
 std::optional<QString> optionalText(const QJsonObject &json, const QString &record, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return std::nullopt;
     }
     if (!value.isString()) {
@@ -73,7 +73,7 @@ QString textOr(const QJsonObject &json, const QString &record, const QString &ke
 bool optionalBool(const QJsonObject &json, const QString &record, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return false;
     }
     if (!value.isBool()) {
@@ -85,7 +85,7 @@ bool optionalBool(const QJsonObject &json, const QString &record, const QString 
 QStringList textList(const QJsonObject &json, const QString &record, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return {};
     }
     if (!value.isArray()) {
@@ -106,7 +106,7 @@ auto objectList(const QJsonObject &json, const QString &record, const QString &k
 {
     QList<std::invoke_result_t<F, const QJsonObject &>> out;
     const QJsonValue value = json.value(key);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return out;
     }
     if (!value.isArray()) {
@@ -298,7 +298,7 @@ JdAnalysisImageUploadTargetApiModel JdAnalysisImageUploadTargetApiModel::fromJso
     target.url = requiredText(json, r, QStringLiteral("url"));
     target.method = optionalText(json, r, QStringLiteral("method")).value_or(QStringLiteral("PUT"));
     const QJsonValue headers = json.value(QStringLiteral("headers"));
-    if (!absent(headers)) {
+    if (!isMissingOrNull(headers)) {
         if (!headers.isObject()) {
             fail(r, QStringLiteral("headers"), QStringLiteral("must be an object"));
         }

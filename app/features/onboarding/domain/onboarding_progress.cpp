@@ -74,7 +74,7 @@ bool isBlank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-bool absent(const QJsonValue &value)
+bool isMissingOrNull(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
 }
@@ -93,7 +93,7 @@ std::optional<QString> optionalText(const QJsonObject &object, const char *key)
 {
     const QString name = QString::fromLatin1(key);
     const QJsonValue value = object.value(name);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return std::nullopt;
     }
     if (!value.isString() || isBlank(value.toString())) {
@@ -106,7 +106,7 @@ std::optional<qint64> optionalId(const QJsonObject &object, const char *key, con
 {
     const QString name = QString::fromLatin1(key);
     const QJsonValue value = object.value(name);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return std::nullopt;
     }
     if (!integerValue(object, name, fractions) || value.toInteger() < 1) {
@@ -119,7 +119,7 @@ QStringList textList(const QJsonObject &object, const char *key)
 {
     const QString name = QString::fromLatin1(key);
     const QJsonValue value = object.value(name);
-    if (absent(value)) {
+    if (isMissingOrNull(value)) {
         return {};
     }
     if (!value.isArray()) {
@@ -234,7 +234,7 @@ OnboardingProgress OnboardingProgress::fromJson(const QJsonValue &json, const QS
     progress.startedAtMs = object.value(QStringLiteral("started_at_ms")).toInteger();
 
     const QJsonValue source = object.value(QStringLiteral("jd_source"));
-    if (!absent(source)) {
+    if (!isMissingOrNull(source)) {
         const std::optional<OnboardingJdSource> parsed = source.isString() ? onboardingJdSourceFromName(source.toString()) : std::nullopt;
         if (!parsed) {
             throw invalid(QStringLiteral("jd_source"));
