@@ -18,7 +18,11 @@ void AnswerDocumentStyle::setDocument(QQuickTextDocument *document)
     if (QTextDocument *text = document ? document->textDocument() : nullptr) {
         // Styling is not an edit: nothing to undo, and a streamed answer must not pile up history.
         text->setUndoRedoEnabled(false);
-        m_contentsConnection = connect(text, &QTextDocument::contentsChanged, this, &AnswerDocumentStyle::restyle);
+        // Restyled from the event loop, never inside the document's own change notification: the
+        // text view is still taking in that change then, and an edit nested in it left the view
+        // drawing lines of a layout the edit had already thrown away (a crash while an answer
+        // streamed in). A queued restyle normally runs before the next frame is drawn.
+        m_contentsConnection = connect(text, &QTextDocument::contentsChanged, this, &AnswerDocumentStyle::restyle, Qt::QueuedConnection);
     }
     Q_EMIT documentChanged();
     restyle();
