@@ -3,8 +3,10 @@
 
 #include "api_test_rig.h"
 #include "await_task.h"
+#include "log_capture.h"
 
 #include "fake_cloud_interview.h"
+#include "fake_cloud_user.h"
 #include "interview/api/interview_api_impl.h"
 #include "interview/data/interview_repository_impl.h"
 #include "resumes/view_models/resume_save_gate.h"
@@ -308,6 +310,24 @@ private Q_SLOTS:
         QCOMPARE(Resume::fromJson(rig.cloud().resume(kId)->resume), named(QStringLiteral("B")));
     }
 
+    // The content of a resume (a name, a phone number) never reaches a log line; its id does.
+    void logsNameTheIdOnly()
+    {
+        LogCapture logs;
+        Rig rig;
+        rig.cloud().addResume(QStringLiteral("简历"), kId);
+        rig.api.cloud.script("GET", QStringLiteral("/api/resumes"), reply::status(500));
+        auto vm = loadedViewModel(rig);
+        Resume resume = named(QStringLiteral("韩梅梅"));
+        resume.personalInfo.phone = QStringLiteral("13912345678");
+        rig.api.cloud.script("PATCH", QStringLiteral("/api/resumes/{id}"), reply::status(500));
+        QVERIFY(awaitTask(vm->updateResume().execute(kId, resume))->isError());
+        QVERIFY(awaitTask(vm->createResume().execute({QStringLiteral("x"), resume})));
+        QVERIFY(!logs.mentions(QStringLiteral("韩梅梅")));
+        QVERIFY(!logs.mentions(QStringLiteral("13912345678")));
+        QVERIFY(logs.contains(QStringLiteral("\"7\"")));
+    }
+
     // --- The hand-off gate ---------------------------------------------------------------------------
 
     void theGateAsksOnlyAfterAFailure_data()
@@ -546,6 +566,28 @@ private Q_SLOTS:
         QVERIFY(awaitTask(vm->load().execute()));
         QVERIFY(vm->load().completed());
         QVERIFY(!vm->firstPageFailed());
+    }
+
+    // Each account lists and reaches only its own resumes: a new account starts with none.
+    void resumesBelongToTheirAccount()
+    {
+        Rig rig;
+        auto &users = rig.api.cloud.area<FakeUserCloud>();
+        const QString owner = users.addAccount(QStringLiteral("+8613900000001"), QStringLiteral("pw-1"));
+        const QString other = users.addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        rig.cloud().addResume(QStringLiteral("我的简历"), kId, {}, owner);
+        rig.api.signIn(users.issueToken(other));
+        auto vm = loadedViewModel(rig);
+        QVERIFY(!vm->firstPageFailed());
+        QCOMPARE(vm->threadsModel()->rowCount(), 0);
+        QVERIFY(awaitTask(vm->getResume().execute(kId)));
+        QVERIFY(vm->getResume().error());
+        QVERIFY(awaitTask(vm->updateResume().execute(kId, named(QStringLiteral("A"))))->isError());
+        QCOMPARE(rig.cloud().resume(kId)->resume, QJsonObject());
+
+        rig.api.signIn(users.issueToken(owner));
+        vm->resetThreads();
+        QTRY_COMPARE(vm->threadsModel()->rowCount(), 1);
     }
 
     // --- Creating a resume ------------------------------------------------------------------------

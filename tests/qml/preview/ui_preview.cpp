@@ -516,7 +516,7 @@ int main(int argc, char **argv)
     // The resume hand-off gate's dialog, as a failed save makes it ask.
     vq::ResumeSaveGate resumeSaveGate;
     if (parser.isSet(resumeSaveGateOption)) {
-        QTimer::singleShot(300, &app, [&view, &resumeSaveGate] {
+        QTimer::singleShot(1000, &app, [&view, &resumeSaveGate] {
             QQmlComponent component(view.engine());
             component.setData("import QtQuick\nimport Velmotin.Resumes\n"
                               "Item { id: root; anchors.fill: parent; required property ResumeSaveGate gate\n"
@@ -536,7 +536,9 @@ int main(int argc, char **argv)
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
-    QTimer::singleShot(parser.isSet(phoneCheckOption) ? 3800 : 1500, &app, [&] {
+    // The gate's dialog opens after Home's first frame, then animates in.
+    const int settle = parser.isSet(phoneCheckOption) ? 3800 : parser.isSet(resumeSaveGateOption) ? 2500 : 1500;
+    QTimer::singleShot(settle, &app, [&] {
         const QImage image = view.grabWindow();
         result = image.save(parser.value(outOption)) ? 0 : 1;
         app.quit();
