@@ -15,9 +15,10 @@ namespace vq::test {
 
 void installFakeCloudAreas(FakeCloud &cloud)
 {
+    // The accounts first: the demo state of the other areas belongs to the demo account.
+    cloud.addArea<FakeUserCloud>();
     cloud.addArea<FakeAnalyticsCollector>();
     cloud.addArea<FakeInterviewCloud>();
-    cloud.addArea<FakeUserCloud>();
     cloud.addArea<FakeOrderCloud>();
     cloud.addArea<FakeKnowledgeBaseCloud>();
     cloud.addArea<FakeUpdatesCloud>();

@@ -1,4 +1,5 @@
 #include "fake_cloud_interview.h"
+#include "fake_cloud_user.h"
 
 #include <QRegularExpression>
 #include <QWebSocket>
@@ -94,6 +95,76 @@ QStringList checkSessionQuery(const RecordedRequest &request)
     return problems;
 }
 
+// A resume document's keys, by level, in the order the document is always written.
+const QStringList kDocumentKeys { QStringLiteral("metadata"), QStringLiteral("personal_info"), QStringLiteral("professional_experience"),
+    QStringLiteral("education"), QStringLiteral("projects"), QStringLiteral("custom_sections") };
+const QStringList kMetadataKeys { QStringLiteral("personal_info_section_title"), QStringLiteral("professional_experience_section_title"),
+    QStringLiteral("education_section_title"), QStringLiteral("projects_section_title") };
+const QStringList kPersonalInfoKeys { QStringLiteral("avatar"), QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("email"),
+    QStringLiteral("other") };
+const QList<std::pair<QString, QStringList>> kListKeys {
+    { QStringLiteral("professional_experience"),
+        { QStringLiteral("company"), QStringLiteral("position"), QStringLiteral("duration"), QStringLiteral("location"),
+            QStringLiteral("description") } },
+    { QStringLiteral("education"),
+        { QStringLiteral("institution"), QStringLiteral("location"), QStringLiteral("degree_program"), QStringLiteral("duration"),
+            QStringLiteral("description") } },
+    { QStringLiteral("projects"),
+        { QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("duration"), QStringLiteral("role"),
+            QStringLiteral("location") } },
+    { QStringLiteral("custom_sections"), { QStringLiteral("section_title"), QStringLiteral("section_content") } },
+};
+
+// The key order of a PATCH body {"resume": …} at every level of the document.
+QList<std::pair<QString, QStringList>> documentKeyOrder()
+{
+    QList<std::pair<QString, QStringList>> order { { QString(), { QStringLiteral("resume") } }, { QStringLiteral("resume"), kDocumentKeys },
+        { QStringLiteral("resume.metadata"), kMetadataKeys }, { QStringLiteral("resume.personal_info"), kPersonalInfoKeys } };
+    for (const auto &[list, keys] : kListKeys) {
+        order.append({ QStringLiteral("resume.") + list + QStringLiteral("[]"), keys });
+    }
+    return order;
+}
+
+// Every key of the document present, nothing else, texts as texts and lists as arrays or null.
+QStringList checkDocument(const QJsonValue &document, const QString &where)
+{
+    QStringList problems = checkKeys(document, where, kDocumentKeys);
+    if (!problems.isEmpty()) {
+        return problems;
+    }
+    const QJsonObject resume = document.toObject();
+    auto checkTexts = [&problems](const QJsonValue &value, const QString &at, const QStringList &keys) {
+        const QStringList found = checkKeys(value, at, keys);
+        problems.append(found);
+        if (!found.isEmpty()) {
+            return;
+        }
+        for (const QString &key : keys) {
+            if (!value.toObject().value(key).isString()) {
+                problems.append(at + QStringLiteral(".") + key + QStringLiteral(" is not a text"));
+            }
+        }
+    };
+    checkTexts(resume.value(QStringLiteral("metadata")), where + QStringLiteral(".metadata"), kMetadataKeys);
+    checkTexts(resume.value(QStringLiteral("personal_info")), where + QStringLiteral(".personal_info"), kPersonalInfoKeys);
+    for (const auto &[list, keys] : kListKeys) {
+        const QJsonValue value = resume.value(list);
+        if (value.isNull()) {
+            continue;
+        }
+        if (!value.isArray()) {
+            problems.append(where + QStringLiteral(".") + list + QStringLiteral(" is neither an array nor null"));
+            continue;
+        }
+        const QJsonArray items = value.toArray();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            checkTexts(items.at(i), where + QStringLiteral(".%1[%2]").arg(list).arg(i), keys);
+        }
+    }
+    return problems;
+}
+
 QJsonObject languageOption(const QString &code, const QString &label, const QStringList &targets, const QString &recommended)
 {
     return QJsonObject {
@@ -121,12 +192,13 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
     };
     cloud.route(list, [this](Exchange &exchange) {
         const int page = exchange.request().queryValue(QStringLiteral("page")).toInt();
-        const QList<StoredResume> all = resumes();
+        const QList<StoredResume> all = resumesOf(accountOf(exchange.request()));
+        const qsizetype size = std::max(1, m_pageSize);
         QJsonArray items;
-        for (qsizetype i = qsizetype(page - 1) * resumesPerPage; i < all.size() && i < qsizetype(page) * resumesPerPage; ++i) {
+        for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && i < qsizetype(page) * size; ++i) {
             items.append(summaryOf(all[i], false));
         }
-        const qsizetype totalPages = std::max<qsizetype>(1, (all.size() + resumesPerPage - 1) / resumesPerPage);
+        const qsizetype totalPages = std::max<qsizetype>(1, (all.size() + size - 1) / size);
         exchange.respondOk(QJsonObject { { QStringLiteral("total_pages"), totalPages }, { QStringLiteral("resumes"), items } });
     });
 
@@ -139,15 +211,19 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         return problems;
     };
     cloud.route(create, [this](Exchange &exchange) {
-        const QString id = addResume(exchange.request().json().toObject().value(QStringLiteral("title")).toString());
+        const QString id = addResume(exchange.request().json().toObject().value(QStringLiteral("title")).toString(), {}, {},
+            accountOf(exchange.request()));
         exchange.respondOk(summaryOf(*resume(id), true));
     });
 
-    // An unknown id is answered 404; otherwise `answer` runs with the stored resume's position.
+    // An id unknown to the request's account is answered 404; otherwise `answer` runs with the
+    // stored resume's position.
     auto withResume = [this](const std::function<void(Exchange &, qsizetype)> &answer) {
         return [this, answer](Exchange &exchange) {
             const QString id = exchange.request().pathParams.value(QStringLiteral("id"));
-            const auto found = std::find_if(m_resumes.cbegin(), m_resumes.cend(), [&id](const StoredResume &r) { return r.id == id; });
+            const QString account = accountOf(exchange.request());
+            const auto found = std::find_if(m_resumes.cbegin(), m_resumes.cend(),
+                [&id, &account](const StoredResume &r) { return r.id == id && r.account == account; });
             if (found == m_resumes.cend()) {
                 exchange.respondJson(404,
                     { { QStringLiteral("code"), resumeNotFoundBusinessCode }, { QStringLiteral("msg"), QStringLiteral("简历不存在") } });
@@ -161,13 +237,13 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         withResume([this](Exchange &exchange, qsizetype index) { exchange.respondOk(summaryOf(m_resumes[index], true)); }));
 
     Route update = Route::bearer("PATCH", QStringLiteral("/api/resumes/{id}"), true);
+    update.keyOrder = documentKeyOrder();
     update.check = [](const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         const QString where = request.describe() + QStringLiteral(": ");
         // One change per request: the document or the title.
         if (body.keys() == QStringList { QStringLiteral("resume") }) {
-            return body.value(QStringLiteral("resume")).isObject() ? QStringList()
-                                                                   : QStringList { where + QStringLiteral("resume is not an object") };
+            return checkDocument(body.value(QStringLiteral("resume")), where + QStringLiteral("resume"));
         }
         if (body.keys() == QStringList { QStringLiteral("title") }) {
             return body.value(QStringLiteral("title")).isString() ? QStringList()
@@ -175,16 +251,12 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         }
         return QStringList { where + QStringLiteral("body keys are %1, expected resume or title").arg(body.keys().join(u',')) };
     };
-    cloud.route(update, withResume([this](Exchange &exchange, qsizetype index) {
-        const QJsonObject body = exchange.request().json().toObject();
-        StoredResume &stored = m_resumes[index];
-        if (body.contains(QStringLiteral("resume"))) {
-            stored.resume = body.value(QStringLiteral("resume")).toObject();
-        } else {
-            stored.title = body.value(QStringLiteral("title")).toString();
+    cloud.route(update, withResume([this](Exchange &exchange, qsizetype) {
+        if (m_holdUpdates && exchange.request().json().toObject().contains(QStringLiteral("resume"))) {
+            m_heldUpdates.append(&exchange);
+            return;
         }
-        stored.updateAt = (m_clockMs += 1000);
-        exchange.respondOk();
+        applyUpdate(exchange);
     }));
 
     cloud.route(Route::bearer("DELETE", QStringLiteral("/api/resumes/{id}")), withResume([this](Exchange &exchange, qsizetype index) {
@@ -403,16 +475,158 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
 
 void FakeInterviewCloud::seedDemo(FakeCloud &cloud)
 {
-    Q_UNUSED(cloud);
-    addResume(QStringLiteral("后端工程师简历"), {},
-        QJsonObject { { QStringLiteral("personal_info"), QJsonObject { { QStringLiteral("name"), QStringLiteral("演示用户") } } } });
-    addResume(QStringLiteral("Product manager resume"));
+    // The demo resumes are the demo account's (the accounts are seeded first).
+    const auto demo = cloud.area<FakeUserCloud>().accountOfPhone(QLatin1String(FakeUserCloud::demoPhone));
+    const QString account = demo ? demo->userId : QString();
+    addResume(QStringLiteral("后端工程师简历"), {}, demoResumeZh(), account);
+    addResume(QStringLiteral("Product manager resume"), {}, demoResumeEn(), account);
     m_hotwords = { QStringLiteral("Kubernetes"), QStringLiteral("gRPC") };
 }
 
-QString FakeInterviewCloud::addResume(const QString &title, const QString &id, const QJsonObject &resume)
+QJsonObject FakeInterviewCloud::demoResumeZh()
+{
+    auto item = [](std::initializer_list<std::pair<const char *, QString>> fields) {
+        QJsonObject object;
+        for (const auto &[key, value] : fields) {
+            object.insert(QLatin1String(key), value);
+        }
+        return object;
+    };
+    return QJsonObject {
+        { QStringLiteral("metadata"),
+            item({ { "personal_info_section_title", QStringLiteral("个人信息") }, { "professional_experience_section_title", QStringLiteral("工作经历") },
+                { "education_section_title", QStringLiteral("教育经历") }, { "projects_section_title", QStringLiteral("项目经历") } }) },
+        { QStringLiteral("personal_info"),
+            item({ { "avatar", QString() }, { "name", QStringLiteral("演示用户") }, { "phone", QStringLiteral("138 0013 8000") },
+                { "email", QStringLiteral("demo@example.com") }, { "other", QStringLiteral("上海 · 五年后端开发经验\n求职意向：后端工程师") } }) },
+        { QStringLiteral("professional_experience"),
+            QJsonArray { item({ { "company", QStringLiteral("星河科技") }, { "position", QStringLiteral("高级后端工程师") },
+                             { "duration", QStringLiteral("2021.03 - 至今") }, { "location", QStringLiteral("上海") },
+                             { "description", QStringLiteral("负责订单与支付服务的拆分和重构，接口平均延迟降低 40%。\n搭建基于 Kubernetes 的灰度发布流程。") } }),
+                item({ { "company", QStringLiteral("云帆网络") }, { "position", QStringLiteral("后端工程师") }, { "duration", QStringLiteral("2019.07 - 2021.02") },
+                    { "location", QStringLiteral("杭州") }, { "description", QStringLiteral("用 gRPC 重写内部消息网关，支撑日均千万级消息。") } }) } },
+        { QStringLiteral("education"),
+            QJsonArray { item({ { "institution", QStringLiteral("华东理工大学") }, { "location", QStringLiteral("上海") },
+                { "degree_program", QStringLiteral("计算机科学与技术 本科") }, { "duration", QStringLiteral("2015.09 - 2019.06") },
+                { "description", QStringLiteral("主修课程：数据结构、操作系统、计算机网络") } }) } },
+        { QStringLiteral("projects"),
+            QJsonArray { item({ { "name", QStringLiteral("实时风控平台") }, { "description", QStringLiteral("基于流式计算的交易风控，规则热更新，命中后 200 毫秒内拦截。") },
+                { "duration", QStringLiteral("2022.01 - 2022.09") }, { "role", QStringLiteral("技术负责人") }, { "location", QStringLiteral("上海") } }) } },
+        { QStringLiteral("custom_sections"),
+            QJsonArray { item({ { "section_title", QStringLiteral("专业技能") },
+                             { "section_content", QStringLiteral("Go、C++、MySQL、Redis、Kafka、Kubernetes") } }),
+                item({ { "section_title", QStringLiteral("证书") }, { "section_content", QStringLiteral("CKA 认证（2022）") } }) } },
+    };
+}
+
+QJsonObject FakeInterviewCloud::demoResumeEn()
+{
+    auto item = [](std::initializer_list<std::pair<const char *, QString>> fields) {
+        QJsonObject object;
+        for (const auto &[key, value] : fields) {
+            object.insert(QLatin1String(key), value);
+        }
+        return object;
+    };
+    return QJsonObject {
+        { QStringLiteral("metadata"),
+            item({ { "personal_info_section_title", QStringLiteral("Contact Information") },
+                { "professional_experience_section_title", QStringLiteral("Experience") }, { "education_section_title", QStringLiteral("Education") },
+                { "projects_section_title", QStringLiteral("Projects") } }) },
+        { QStringLiteral("personal_info"),
+            item({ { "avatar", QString() }, { "name", QStringLiteral("Alex Demo") }, { "phone", QStringLiteral("+86 138 0013 8000") },
+                { "email", QStringLiteral("demo@example.com") }, { "other", QStringLiteral("Shanghai · open to hybrid roles") } }) },
+        { QStringLiteral("professional_experience"),
+            QJsonArray { item({ { "company", QStringLiteral("Northwind Apps") }, { "position", QStringLiteral("Product Manager") },
+                { "duration", QStringLiteral("2020 - now") }, { "location", QStringLiteral("Shanghai") },
+                { "description", QStringLiteral("Led the mobile checkout redesign; conversion up 12%.") } }) } },
+        { QStringLiteral("education"),
+            QJsonArray { item({ { "institution", QStringLiteral("Fudan University") }, { "location", QStringLiteral("Shanghai") },
+                { "degree_program", QStringLiteral("B.A. Economics") }, { "duration", QStringLiteral("2014 - 2018") },
+                { "description", QString() } }) } },
+        { QStringLiteral("projects"),
+            QJsonArray { item({ { "name", QStringLiteral("Loyalty programme") }, { "description", QStringLiteral("From research to launch in 14 weeks.") },
+                { "duration", QStringLiteral("2022") }, { "role", QStringLiteral("Owner") }, { "location", QStringLiteral("Remote") } }) } },
+        { QStringLiteral("custom_sections"),
+            QJsonArray { item({ { "section_title", QStringLiteral("Languages") }, { "section_content", QStringLiteral("English, Mandarin") } }) } },
+    };
+}
+
+QString FakeInterviewCloud::accountOf(const RecordedRequest &request) const
+{
+    const QString token = QString::fromUtf8(request.header("authorization").mid(7));
+    const auto account = m_cloud->area<FakeUserCloud>().accountOfToken(token);
+    return account ? account->userId : QString();
+}
+
+void FakeInterviewCloud::applyUpdate(Exchange &exchange)
+{
+    const QString id = exchange.request().pathParams.value(QStringLiteral("id"));
+    const QString account = accountOf(exchange.request());
+    const auto found = std::find_if(m_resumes.begin(), m_resumes.end(),
+        [&id, &account](const StoredResume &r) { return r.id == id && r.account == account; });
+    if (found == m_resumes.end()) {
+        // Deleted while the PATCH was held.
+        exchange.respondJson(404, { { QStringLiteral("code"), resumeNotFoundBusinessCode }, { QStringLiteral("msg"), QStringLiteral("简历不存在") } });
+        return;
+    }
+    const QJsonObject body = exchange.request().json().toObject();
+    if (body.contains(QStringLiteral("resume"))) {
+        found->resume = body.value(QStringLiteral("resume")).toObject();
+        m_storedDocuments.append({ id, found->resume });
+    } else {
+        found->title = body.value(QStringLiteral("title")).toString();
+    }
+    found->updateAt = (m_clockMs += 1000);
+    exchange.respondOk();
+}
+
+Exchange *FakeInterviewCloud::takeHeldUpdate()
+{
+    while (!m_heldUpdates.isEmpty()) {
+        if (Exchange *held = m_heldUpdates.takeFirst(); held && !held->isAnswered()) {
+            return held;
+        }
+    }
+    return nullptr;
+}
+
+int FakeInterviewCloud::heldResumeUpdates() const
+{
+    return int(std::count_if(m_heldUpdates.cbegin(), m_heldUpdates.cend(), [](const QPointer<Exchange> &e) { return e && !e->isAnswered(); }));
+}
+
+bool FakeInterviewCloud::releaseResumeUpdate()
+{
+    Exchange *held = takeHeldUpdate();
+    if (held) {
+        applyUpdate(*held);
+    }
+    return held != nullptr;
+}
+
+bool FakeInterviewCloud::failResumeUpdate(int httpStatus)
+{
+    Exchange *held = takeHeldUpdate();
+    if (held) {
+        held->respondJson(httpStatus, { { QStringLiteral("code"), httpStatus }, { QStringLiteral("msg"), QStringLiteral("保存失败") } });
+    }
+    return held != nullptr;
+}
+
+bool FakeInterviewCloud::failResumeUpdateWithCode(qint64 businessCode, const QString &message)
+{
+    Exchange *held = takeHeldUpdate();
+    if (held) {
+        held->respondBusinessError(businessCode, message);
+    }
+    return held != nullptr;
+}
+
+QString FakeInterviewCloud::addResume(const QString &title, const QString &id, const QJsonObject &resume, const QString &account)
 {
     StoredResume stored;
+    stored.account = account;
     stored.id = id.isEmpty() ? QString::number(m_nextResume++) : id;
     stored.title = title;
     stored.updateAt = (m_clockMs += 1000);
@@ -436,6 +650,13 @@ QList<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resumes() const
 {
     QList<StoredResume> out = m_resumes;
     std::stable_sort(out.begin(), out.end(), [](const StoredResume &a, const StoredResume &b) { return a.updateAt > b.updateAt; });
+    return out;
+}
+
+QList<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resumesOf(const QString &account) const
+{
+    QList<StoredResume> out = resumes();
+    out.removeIf([&account](const StoredResume &r) { return r.account != account; });
     return out;
 }
 
@@ -479,7 +700,8 @@ QJsonObject FakeInterviewCloud::summaryOf(const StoredResume &resume, bool withD
         { QStringLiteral("title"), resume.title }, { QStringLiteral("update_at"), resume.updateAt },
         { QStringLiteral("context_dtime"), resume.contextDtime ? QJsonValue(*resume.contextDtime) : QJsonValue() } };
     if (withDocument) {
-        summary.insert(QStringLiteral("resume"), resume.resume);
+        // A resume without a document yet (just created) carries none.
+        summary.insert(QStringLiteral("resume"), resume.resume.isEmpty() ? QJsonValue() : QJsonValue(resume.resume));
     }
     return summary;
 }

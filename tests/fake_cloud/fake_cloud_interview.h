@@ -23,7 +23,12 @@ namespace vq::test {
 // node, model tiers, edge nodes, hotwords, edge prepare, the live-session WebSocket on the API
 // origin and the edge nodes' session WebSocket.
 //
-// Its rules: resume ids are texts (new ones are decimal numbers); an unknown id is answered 404.
+// Its rules: resumes belong to an account (the one whose login token the request carries; tokens
+// that no account owns share one account of their own), pages hold resumesPerPage resumes unless a
+// test sets another size, and resume ids are texts (new ones are decimal numbers); an id unknown to
+// the account is answered 404. A PATCH carries either {"resume": …} with every key of the document,
+// at every level, in the document's fixed order, or {"title": …}. PATCHes of a document can be
+// held (answered when a test releases them) or failed, so that a client's save queue can be driven.
 // The session query is checked key by key (three keys are camelCase: silenceTimeout,
 // knowledgeBase, translateTo; audio_protocol "framed-v1" exactly in doubleStream). Edge prepare
 // needs a known edge node and a speech language (and translation) that the node's catalog allows;
@@ -43,6 +48,8 @@ public:
 
     struct StoredResume {
         QString id;
+        // The user id of the account it belongs to; empty for the account of unowned tokens.
+        QString account;
         QString title;
         qint64 updateAt = 0; // milliseconds since the epoch
         std::optional<qint64> contextDtime;
@@ -67,11 +74,32 @@ public:
     void install(FakeCloud &cloud) override;
     void seedDemo(FakeCloud &cloud) override;
 
-    // A stored resume; an empty `id` picks the next decimal one. Returns the id.
-    QString addResume(const QString &title, const QString &id = {}, const QJsonObject &resume = {});
+    // A stored resume of `account` (a user id; empty: the account of tokens no account owns); an
+    // empty `id` picks the next decimal one. Returns the id.
+    QString addResume(const QString &title, const QString &id = {}, const QJsonObject &resume = {}, const QString &account = {});
     [[nodiscard]] std::optional<StoredResume> resume(const QString &id) const;
-    // Newest first, as the list endpoint pages them.
+    // Newest first, as the list endpoint pages them: of every account, or of one.
     [[nodiscard]] QList<StoredResume> resumes() const;
+    [[nodiscard]] QList<StoredResume> resumesOf(const QString &account) const;
+    // Two whole documents (every section, custom sections): a Chinese one and an English one.
+    [[nodiscard]] static QJsonObject demoResumeZh();
+    [[nodiscard]] static QJsonObject demoResumeEn();
+
+    // Resumes per page of GET /api/resumes.
+    void setPageSize(int size) { m_pageSize = size; }
+
+    // From now on a PATCH of a document (not of a title) is held unanswered until a test releases
+    // or fails it; holding off again leaves the held ones held.
+    void setHoldResumeUpdates(bool hold) { m_holdUpdates = hold; }
+    [[nodiscard]] int heldResumeUpdates() const;
+    // The oldest held PATCH is stored and answered as usual; false when none is held.
+    bool releaseResumeUpdate();
+    // The oldest held PATCH is answered with an HTTP status or a business code (HTTP 200) and
+    // changes nothing; false when none is held.
+    bool failResumeUpdate(int httpStatus);
+    bool failResumeUpdateWithCode(qint64 businessCode, const QString &message = QStringLiteral("保存失败"));
+    // The documents that PATCHes stored, oldest first, with their resume ids.
+    [[nodiscard]] const QList<std::pair<QString, QJsonObject>> &storedDocuments() const { return m_storedDocuments; }
 
     // The catalog `data` of one node ("main" or an edge node id); the default catalogs know
     // zh-CN and en-US with translation between them.
@@ -98,6 +126,11 @@ public:
 
 private:
     QJsonObject summaryOf(const StoredResume &resume, bool withDocument) const;
+    // The account a request acts for (see the rules above).
+    QString accountOf(const RecordedRequest &request) const;
+    void applyUpdate(Exchange &exchange);
+    // The oldest held PATCH still waiting, if any (taken off the list).
+    Exchange *takeHeldUpdate();
     QJsonObject catalogFor(const QString &nodeId, const QString &locale) const;
     std::optional<QJsonObject> edgeNode(const QString &id) const;
     // The refusal reason of a speech language and translation on a node, if any.
@@ -118,6 +151,10 @@ private:
     SessionOpenedHandler m_sessionOpened;
     void openSession(QWebSocket *socket, const QString &accountToken, qint64 edgeSessionId);
     qint64 m_nextResume = 101;
+    int m_pageSize = resumesPerPage;
+    bool m_holdUpdates = false;
+    QList<QPointer<Exchange>> m_heldUpdates;
+    QList<std::pair<QString, QJsonObject>> m_storedDocuments;
     qint64 m_clockMs = 1700000000000;
 };
 

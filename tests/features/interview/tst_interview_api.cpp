@@ -113,8 +113,17 @@ private Q_SLOTS:
         QTest::newRow("create resume") << "createResume" << QByteArray("POST") << "/api/resumes" << QStringList()
                                        << QJsonValue(QJsonObject { { "title", "后端简历" } });
         QTest::newRow("update resume") << "updateResume" << QByteArray("PATCH") << "/api/resumes/12" << QStringList()
-                                       << QJsonValue(QJsonObject {
-                                              { "resume", QJsonObject { { "personal_info", QJsonObject { { "name", "Ada" } } } } } });
+                                       << QJsonValue(QJsonObject { { "resume",
+                                              QJsonObject { { "metadata",
+                                                                QJsonObject { { "personal_info_section_title", "Contact Information" },
+                                                                    { "professional_experience_section_title", "Experience" },
+                                                                    { "education_section_title", "Education" },
+                                                                    { "projects_section_title", "Projects" } } },
+                                                  { "personal_info",
+                                                      QJsonObject { { "avatar", "" }, { "name", "Ada" }, { "phone", "" }, { "email", "" },
+                                                          { "other", "" } } },
+                                                  { "professional_experience", QJsonValue() }, { "education", QJsonValue() },
+                                                  { "projects", QJsonValue() }, { "custom_sections", QJsonValue() } } } });
         QTest::newRow("rename resume") << "updateResumeTitle" << QByteArray("PATCH") << "/api/resumes/12" << QStringList()
                                        << QJsonValue(QJsonObject { { "title", "新标题" } });
         QTest::newRow("delete resume") << "deleteResume" << QByteArray("DELETE") << "/api/resumes/12" << QStringList() << none;

@@ -260,13 +260,14 @@ private Q_SLOTS:
     {
         const auto model = ThreadApiModel::fromData(json(
             "{\"id\": 7, \"resume_id\": \"12\", \"legacy_thread_id\": true, \"title\": \"CV\", \"update_at\": 1700000000000.0,\n"
-"                \"context_dtime\": null, \"resume\": {\"basics\": {\"name\": \"Li\"}}}"));
+"                \"context_dtime\": null, \"resume\": {\"personal_info\": {\"name\": \"Li\"}}}"));
         QCOMPARE(model.id, std::optional<qint64>(7));
         QCOMPARE(model.resumeId, std::optional<qint64>(12));
         QCOMPARE(model.legacyThreadId, std::nullopt);
         QCOMPARE(model.updateAt, qint64(1700000000000));
         QCOMPARE(model.contextDtime, std::nullopt);
         QVERIFY(model.resume.has_value());
+        QCOMPARE(model.resume->personalInfo.name, QStringLiteral("Li"));
         QVERIFY(model.toString().startsWith(QStringLiteral("ThreadApiModel(id: 7, resumeId: 12")));
         QCOMPARE(ThreadApiModel::fromJson(model.toJson()), model);
     }

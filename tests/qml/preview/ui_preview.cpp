@@ -1,5 +1,6 @@
 // Renders one location of the application into a PNG, for looking at screens without the host:
 //   vq_ui_preview --location /landing --size 1280x720 --language en --out landing.png
+#include "resumes/view_models/resume_save_gate.h"
 #include "app_router.h"
 #include "shell_qml.h"
 #include "qml_modules.h"
@@ -157,6 +158,9 @@ int main(int argc, char **argv)
     parser.addOption(downloadPanelOption);
     parser.addOption(homeNoticeOption);
     parser.addOption(phoneCheckOption);
+    const QCommandLineOption resumeSaveGateOption(QStringLiteral("resume-save-gate"),
+                                                  QStringLiteral("Ask the resume hand-off gate's question (the latest changes not saved) over the location."));
+    parser.addOption(resumeSaveGateOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -509,10 +513,32 @@ int main(int argc, char **argv)
         });
     }
 
+    // The resume hand-off gate's dialog, as a failed save makes it ask.
+    vq::ResumeSaveGate resumeSaveGate;
+    if (parser.isSet(resumeSaveGateOption)) {
+        QTimer::singleShot(1000, &app, [&view, &resumeSaveGate] {
+            QQmlComponent component(view.engine());
+            component.setData("import QtQuick\nimport Velmotin.Resumes\n"
+                              "Item { id: root; anchors.fill: parent; required property ResumeSaveGate gate\n"
+                              "ResumeSaveGateDialog { gate: root.gate } }",
+                              QUrl(QStringLiteral("qrc:/preview/resume_save_gate.qml")));
+            QObject *object = component.createWithInitialProperties({{QStringLiteral("gate"), QVariant::fromValue(&resumeSaveGate)}});
+            if (!object) {
+                qCritical() << component.errors();
+                return;
+            }
+            qobject_cast<QQuickItem *>(object)->setParentItem(view.contentItem());
+            object->setParent(view.contentItem());
+            vq::startDetached(resumeSaveGate.confirmRetrySave(), "preview resume save gate");
+        });
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
-    QTimer::singleShot(parser.isSet(phoneCheckOption) ? 3800 : 1500, &app, [&] {
+    // The gate's dialog opens after Home's first frame, then animates in.
+    const int settle = parser.isSet(phoneCheckOption) ? 3800 : parser.isSet(resumeSaveGateOption) ? 2500 : 1500;
+    QTimer::singleShot(settle, &app, [&] {
         const QImage image = view.grabWindow();
         result = image.save(parser.value(outOption)) ? 0 : 1;
         app.quit();

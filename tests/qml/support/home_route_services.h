@@ -63,9 +63,9 @@ struct HomeCloud {
         expectations.analyticsHeaders = false;
         cloud.setExpectations(expectations);
         cloud.seedDemo();
+        // The demo account holds the demo resumes (1200 points).
         auto &users = cloud.area<FakeUserCloud>();
-        userId = users.addAccount(QStringLiteral("+8613912345678"), QStringLiteral("home-password"));
-        users.addPoints(userId, 1200);
+        userId = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))->userId;
         token = users.issueToken(userId);
     }
     FakeCloud cloud;

@@ -130,7 +130,10 @@ QCoro::Task<Result<void>> InterviewApiImpl::updateResume(QString id, Resume resu
     } catch (const FormatException &) {
         return failed<void>(std::current_exception());
     }
-    return m_client.sendRequest(HttpMethod::Patch, path, withBody({{QStringLiteral("resume"), resume.toJson()}}));
+    // QJsonObject would sort the resume's keys; the server's documents keep their fixed order.
+    ij::OrderedObject body;
+    body.addRaw(QStringLiteral("resume"), resume.toOrderedJson());
+    return m_client.sendRequest(HttpMethod::Patch, path, withJsonBody(JsonBody(body)));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::updateResumeTitle(QString id, QString title)

@@ -108,4 +108,36 @@ ListResumesResponseApiModel ListResumesResponseApiModel::fromData(const QJsonVal
     return model;
 }
 
+QByteArray ListResumesResponseApiModel::toJson() const
+{
+    QList<QByteArray> summaries;
+    summaries.reserve(resumes.size());
+    for (const ThreadApiModel &summary : resumes) {
+        summaries.append(ij::encode(summary.toJson()));
+    }
+    ij::OrderedObject out;
+    out.add(QStringLiteral("total_pages"), totalPages);
+    out.addRaw(QStringLiteral("resumes"), ij::encodeRawArray(summaries));
+    return out.toJson();
+}
+
+QString ListResumesResponseApiModel::toString() const
+{
+    QStringList parts;
+    for (const ThreadApiModel &summary : resumes) {
+        parts.append(summary.toString());
+    }
+    return QStringLiteral("ListResumesResponseApiModel(totalPages: ") + QString::number(totalPages)
+        + QStringLiteral(", resumes: [") + parts.join(QStringLiteral(", ")) + QStringLiteral("])");
+}
+
+size_t qHash(const ListResumesResponseApiModel &model, size_t seed) noexcept
+{
+    size_t hash = qHashMulti(seed, QLatin1String("ListResumesResponseApiModel"), model.totalPages);
+    for (const ThreadApiModel &summary : model.resumes) {
+        hash = qHash(summary, hash);
+    }
+    return hash;
+}
+
 } // namespace vq

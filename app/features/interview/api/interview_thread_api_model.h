@@ -34,12 +34,20 @@ struct ThreadApiModel {
 size_t qHash(const ThreadApiModel &model, size_t seed = 0) noexcept;
 
 // One page of the resume list reply: `total_pages` (a number, truncated) and `resumes`, both
-// required (TypeError otherwise).
+// required (TypeError otherwise). A value: equality over both fields, the list element by element.
+// Its text form holds every summary's resume, so it is no log line either.
 struct ListResumesResponseApiModel {
     int totalPages = 0;
     QList<ThreadApiModel> resumes;
 
     [[nodiscard]] static ListResumesResponseApiModel fromData(const QJsonValue &data);
+    // `total_pages`, then `resumes`.
+    [[nodiscard]] QByteArray toJson() const;
+    [[nodiscard]] QString toString() const;
+
+    friend bool operator==(const ListResumesResponseApiModel &, const ListResumesResponseApiModel &) = default;
 };
+
+size_t qHash(const ListResumesResponseApiModel &model, size_t seed = 0) noexcept;
 
 } // namespace vq

@@ -62,6 +62,8 @@ struct InterviewCopilotSessionSettings {
     // Whether the session runs on an edge node: one is selected and its id is not blank.
     [[nodiscard]] bool usesEdgeNode() const { return selectedEdgeNodeId && !selectedEdgeNodeId->trimmed().isEmpty(); }
 
+    // Holds the chosen resume summary with its document (names, phone numbers, e-mail addresses):
+    // for tests and diagnostics, never a log line (logs name the resume id).
     [[nodiscard]] QString toString() const;
     friend bool operator==(const InterviewCopilotSessionSettings &, const InterviewCopilotSessionSettings &) = default;
 };

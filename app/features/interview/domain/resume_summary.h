@@ -22,6 +22,7 @@ struct Thread {
 
     // Keys id, title, updated_at and context_dtime (ISO-8601 or null), resume (or null).
     [[nodiscard]] QJsonObject toJson() const;
+    // Holds the resume's text form: never a log line (logs name the id).
     [[nodiscard]] QString toString() const;
     friend bool operator==(const Thread &, const Thread &) = default;
 };

@@ -1,0 +1,241 @@
+#include "resume_view_model.h"
+
+#include "interview/data/interview_repository.h"
+#include "resumes/resumes_logging.h"
+#include "utils/detached_task.h"
+#include "utils/helpers/paged_total.h"
+
+#include <QPointer>
+
+namespace vq {
+
+// --- CoalescingResumeUpdateCommand ----------------------------------------------------------------
+
+CoalescingResumeUpdateCommand::CoalescingResumeUpdateCommand(std::shared_ptr<ResumeSaveQueue> queue, QObject *parent)
+    : Command(parent)
+    , m_queue(std::move(queue))
+{
+}
+
+QCoro::Task<Result<void>> CoalescingResumeUpdateCommand::execute(QString id, Resume resume)
+{
+    QPointer<CoalescingResumeUpdateCommand> self(this);
+    // Held here too: the save goes on after the command is gone.
+    std::shared_ptr<ResumeSaveQueue> queue = m_queue;
+    Q_EMIT changed();
+    QCoro::Task<Result<void>> saved = queue->queue(std::move(id), std::move(resume));
+    Result<void> result = co_await std::move(saved);
+    if (self) {
+        Q_EMIT self->changed();
+    }
+    co_return result;
+}
+
+// --- ResumeViewModel ------------------------------------------------------------------------------
+
+ResumeViewModel::ResumeViewModel(InterviewRepository &repository, QObject *parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_saveQueue(std::make_shared<ResumeSaveQueue>(repository))
+    , m_load(new Command0<void>([this] { return loadThreads(); }, this))
+    , m_listResumes(new Command1<ListThreads, int>([&repository](int page) { return repository.listResumes(page); }, this))
+    , m_deleteResume(new Command1<void, QString>([&repository](QString id) { return repository.deleteResume(std::move(id)); }, this))
+    , m_createResume(new Command1<Thread, ResumeCreation>(
+          [this](ResumeCreation creation) { return createResumeNow(std::move(creation)); }, this))
+    , m_getResume(new Command1<Thread, QString>([&repository](QString id) { return repository.getResume(std::move(id)); }, this))
+    , m_updateResumeTitle(new Command1<void, ResumeTitleChange>(
+          [&repository](ResumeTitleChange change) {
+              return repository.updateResumeTitle(std::move(change.id), std::move(change.title));
+          },
+          this))
+    , m_updateResume(new CoalescingResumeUpdateCommand(m_saveQueue, this))
+    , m_threads(new ResumeSummaryListModel(this))
+{
+    QPointer<ResumeViewModel> self(this);
+    m_saveQueue->setOnChanged([self] {
+        if (self) {
+            Q_EMIT self->changed();
+            Q_EMIT self->saveStatusesChanged();
+        }
+    });
+    startDetached(m_load->execute(), "resume list load");
+}
+
+ResumeViewModel::~ResumeViewModel()
+{
+    // A drain outlives the view model; it tells nobody from now on.
+    m_saveQueue->setOnChanged({});
+}
+
+ResumeSaveStatus ResumeViewModel::saveStatusFor(const QString &id) const
+{
+    return m_saveQueue->statusFor(id);
+}
+
+QCoro::Task<Result<void>> ResumeViewModel::flushResumeSave(QString id)
+{
+    return m_saveQueue->flush(std::move(id));
+}
+
+QCoro::Task<Result<void>> ResumeViewModel::retryResumeSave(QString id)
+{
+    return m_saveQueue->retry(std::move(id));
+}
+
+std::exception_ptr ResumeViewModel::saveErrorFor(const QString &id) const
+{
+    return m_saveQueue->errorFor(id);
+}
+
+bool ResumeViewModel::hasPendingResumeSave(const QString &id) const
+{
+    return m_saveQueue->hasPending(id);
+}
+
+bool ResumeViewModel::canAnalyzeResume(const QString &id) const
+{
+    return saveStatusFor(id) == ResumeSaveStatus::idle && !hasPendingResumeSave(id);
+}
+
+QVariantMap ResumeViewModel::saveStatuses() const
+{
+    QVariantMap out;
+    for (auto it = m_saveQueue->entries().cbegin(); it != m_saveQueue->entries().cend(); ++it) {
+        out.insert(it.key(), QVariant::fromValue(SaveStatus(it->status)));
+    }
+    return out;
+}
+
+QVariant ResumeViewModel::resolvedTotalValue() const
+{
+    return m_resolvedTotal ? QVariant(*m_resolvedTotal) : QVariant();
+}
+
+void ResumeViewModel::resetThreads()
+{
+    m_currentPage = 1;
+    startDetached(loadThreads(), "resume list reset");
+}
+
+void ResumeViewModel::loadMoreThreads()
+{
+    if (m_currentPage >= m_totalPages) {
+        return;
+    }
+    ++m_currentPage;
+    startDetached(loadThreads(), "resume list next page");
+}
+
+QCoro::Task<Result<void>> ResumeViewModel::loadThreads()
+{
+    QPointer<ResumeViewModel> self(this);
+    const int page = m_currentPage;
+    if (page == 1) {
+        m_firstPageSettled = false;
+        m_firstPageFailed = false;
+        Q_EMIT changed();
+    }
+    // Page loads carry no generation: a page-1 load and a later one may overlap, and each applies
+    // its answer by the page it asked for.
+    const Result<ListThreads> loaded = co_await m_repository.listResumes(page);
+    if (!self) {
+        co_return loaded.isOk() ? Result<void>::ok() : Result<void>::error(loaded.error());
+    }
+    if (loaded.isError()) {
+        qCInfo(lcResumeViewModel) << "Loading resume page" << page << "failed";
+        if (page == 1) {
+            m_firstPageSettled = true;
+            m_firstPageFailed = true;
+            Q_EMIT changed();
+        }
+        co_return Result<void>::error(loaded.error());
+    }
+    const ListThreads &list = loaded.value();
+    if (page == 1) {
+        m_firstPageCount = int(list.threads.size());
+        ++m_listGeneration;
+        m_resolvedTotal.reset();
+        m_resolvedFor = -1;
+        m_threads->replace(list.threads);
+    } else {
+        m_threads->append(list.threads);
+    }
+    m_totalPages = list.totalPages;
+    if (page == 1) {
+        m_firstPageSettled = true;
+        m_firstPageFailed = false;
+    }
+    Q_EMIT changed();
+    co_return Result<void>::ok();
+}
+
+void ResumeViewModel::startResolveTotalResumes()
+{
+    startDetached(resolveTotalResumes(), "resume total");
+}
+
+QCoro::Task<void> ResumeViewModel::resolveTotalResumes()
+{
+    QPointer<ResumeViewModel> self(this);
+    for (;;) {
+        if (m_resolving || !m_firstPageSettled || m_firstPageFailed) {
+            co_return;
+        }
+        if (m_currentPage >= m_totalPages || m_totalPages == m_resolvedFor) {
+            co_return;
+        }
+        const int firstPageCount = m_firstPageCount;
+        const int pages = m_totalPages;
+        const int generation = m_listGeneration;
+        m_resolving = true;
+        InterviewRepository &repository = m_repository;
+        PageCountAction pageCount = [&repository](int page) -> QCoro::Task<Result<int>> {
+            const Result<ListThreads> read = co_await repository.listResumes(page);
+            if (read.isError()) {
+                co_return Result<int>::error(read.error());
+            }
+            co_return Result<int>::ok(int(read.value().threads.size()));
+        };
+        std::optional<qint64> total;
+        try {
+            // A named task: g++ 12 mishandles temporaries inside a co_await expression.
+            QCoro::Task<std::optional<qint64>> reading = resolvePagedTotal(firstPageCount, pageCount, pages);
+            total = co_await std::move(reading);
+        } catch (...) {
+            if (self) {
+                m_resolving = false;
+            }
+            throw;
+        }
+        if (!self) {
+            co_return;
+        }
+        m_resolving = false;
+        if (m_listGeneration == generation) {
+            m_resolvedTotal = total;
+            m_resolvedFor = pages;
+            Q_EMIT changed();
+            co_return;
+        }
+        // The list was reloaded meanwhile: the answer belongs to the old list; start over.
+    }
+}
+
+QCoro::Task<Result<Thread>> ResumeViewModel::createResumeNow(ResumeCreation creation)
+{
+    InterviewRepository &repository = m_repository;
+    const Result<QString> created = co_await repository.createResume(creation.title);
+    if (created.isError()) {
+        co_return Result<Thread>::error(created.error());
+    }
+    const QString id = created.value();
+    // The first content goes directly, outside the save queue; a failure here leaves the resume on
+    // the server under its title.
+    const Result<void> written = co_await repository.updateResume(id, creation.resume);
+    if (written.isError()) {
+        co_return Result<Thread>::error(written.error());
+    }
+    co_return co_await repository.getResume(id);
+}
+
+} // namespace vq
