@@ -10,6 +10,7 @@
 
 #include "utils/timeout_exception.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,6 +225,15 @@ private Q_SLOTS:
         QVERIFY(awaitTask(again.refreshBatches())->isOk());
         QCOMPARE(again.batches().size(), 1);
         QCOMPARE(again.batches().constFirst().id, 11);
+    }
+
+    // Without a factory, every batch and save attempt gets a fresh random UUID v4.
+    void defaultRequestIds()
+    {
+        const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        const QString first = KnowledgeImportViewModel::randomRequestId();
+        QVERIFY2(v4.match(first).hasMatch(), qPrintable(first));
+        QVERIFY(first != KnowledgeImportViewModel::randomRequestId());
     }
 
     // Saving: the attempt runs until its first read; a succeeded save of the same content answers

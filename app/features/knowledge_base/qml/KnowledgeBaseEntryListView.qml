@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Velmotin.Core
 import Velmotin.KnowledgeBase
 
@@ -16,14 +17,10 @@ Item {
     readonly property bool loading: root.viewModel.loadCommand.running
     readonly property bool failed: !root.loading && root.viewModel.loadCommand.error
 
-    property Component footerComponent: KnowledgeBaseListFooter {
-        width: ListView.view ? ListView.view.width : 0
-        list: root.list
-    }
-
     objectName: "knowledge-base-list"
 
     Spinner {
+        color: AppTheme.secondaryText
         visible: root.loading
         anchors.centerIn: parent
         width: 24
@@ -46,22 +43,66 @@ Item {
         color: AppTheme.secondaryText
     }
 
-    ListView {
+    // The rows and, while more pages exist, the footer; the footer asks for the next page once it
+    // is scrolled into view.
+    Flickable {
         id: rows
         objectName: "knowledge-base-list-rows"
         anchors.fill: parent
         visible: !root.loading && !root.failed && root.viewModel.pairCount > 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: root.list.model
-        footer: root.list.hasMore ? root.footerComponent : null
-        delegate: KnowledgeBaseEntryRow {
+        contentWidth: width
+        contentHeight: column.height
+        onContentYChanged: root.requestIfFooterShown()
+        onHeightChanged: root.requestIfFooterShown()
+        onContentHeightChanged: root.requestIfFooterShown()
+
+        Column {
+            id: column
             width: rows.width
-            answerMaxLines: root.answerMaxLines
-            inset: root.horizontalInset
-            onClicked: root.list.openEntry(index)
-            onDeleteRequested: id => {
-                deleteDialog.entryId = id
+            Repeater {
+                model: root.list.model
+                delegate: KnowledgeBaseEntryRow {
+                    width: column.width
+                    answerMaxLines: root.answerMaxLines
+                    inset: root.horizontalInset
+                    onClicked: root.list.openEntry(index)
+                    onMenuRequested: (entryId, anchor) => {
+                        rowMenu.entryId = entryId
+                        rowMenu.popup(anchor, 0, anchor.height)
+                    }
+                }
+            }
+            KnowledgeBaseListFooter {
+                id: footer
+                visible: root.list.hasMore
+                width: column.width
+                list: root.list
+                onVisibleChanged: root.requestIfFooterShown()
+            }
+        }
+    }
+
+    function requestIfFooterShown() {
+        if (rows.visible && footer.visible && !footer.failed && footer.y < rows.contentY + rows.height)
+            root.list.requestNextPage()
+    }
+    Connections {
+        target: root.viewModel
+        function onChanged() { root.requestIfFooterShown() }
+    }
+
+    // A row's "更多": one item, "删除", which asks before deleting.
+    Menu {
+        id: rowMenu
+        objectName: "knowledge-base-item-menu-popup"
+        property string entryId
+        MenuItem {
+            objectName: "knowledge-base-item-delete"
+            text: L.t("删除", "Delete")
+            onTriggered: {
+                deleteDialog.entryId = rowMenu.entryId
                 deleteDialog.open()
             }
         }

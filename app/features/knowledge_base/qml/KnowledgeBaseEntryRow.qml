@@ -1,11 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmotin.Core
 
 // One entry of the list: an icon, the question (two lines at most), the answer preview and the
-// menu with "删除". A tap opens the entry.
+// "更多" button of the list's menu. A tap opens the entry.
 T.ItemDelegate {
     id: root
 
@@ -16,7 +15,8 @@ T.ItemDelegate {
     property int answerMaxLines: 2
     property real inset: 20
 
-    signal deleteRequested(string entryId)
+    // The "更多" button: the list opens its one menu at `anchor`.
+    signal menuRequested(string entryId, Item anchor)
 
     objectName: "knowledge-base-item-" + root.entryId
     implicitHeight: content.implicitHeight + 33
@@ -72,17 +72,7 @@ T.ItemDelegate {
             iconName: "more_vert"
             toolTip: "更多"
             Accessible.name: "更多"
-            onClicked: menu.open()
-
-            Menu {
-                id: menu
-                y: menuButton.height
-                MenuItem {
-                    objectName: "knowledge-base-item-delete"
-                    text: L.t("删除", "Delete")
-                    onTriggered: root.deleteRequested(root.entryId)
-                }
-            }
+            onClicked: root.menuRequested(root.entryId, menuButton)
         }
     }
 }

@@ -35,10 +35,10 @@ Rectangle {
         onBackRequested: root.editor.requestBack()
 
         Spinner {
+            color: AppTheme.secondaryText
             visible: root.editor.saving
             width: 18
             height: 18
-            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         }
         AppButton {
             objectName: "knowledge-base-item-save"

@@ -3,8 +3,8 @@ import QtQuick
 import Velmotin.Core
 import Velmotin.KnowledgeBase
 
-// The entry list's footer while more pages exist: it asks for the next page as soon as it is
-// built (shown), with a spinner; after a failed page it shows "重试" instead.
+// The entry list's footer while more pages exist: a spinner while the next page is asked for (the
+// list asks once the footer is in view), or "重试" after a failed page.
 Item {
     id: root
 
@@ -14,10 +14,9 @@ Item {
     objectName: "knowledge-base-list-footer"
     implicitHeight: 64
 
-    Component.onCompleted: if (!root.failed) root.list.requestNextPage()
-    onFailedChanged: if (!root.failed) root.list.requestNextPage()
 
     Spinner {
+        color: AppTheme.secondaryText
         visible: !root.failed
         anchors.centerIn: parent
         width: 20

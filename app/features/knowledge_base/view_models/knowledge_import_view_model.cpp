@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ KnowledgeImportViewModel::KnowledgeImportViewModel(InterviewRepository &reposito
     , m_repository(repository)
     , m_preferences(preferences)
     , m_clock(clock)
-    , m_requestIds(std::move(requestIds))
+    , m_requestIds(requestIds ? std::move(requestIds) : RequestIdFactory(&KnowledgeImportViewModel::randomRequestId))
     , m_pollTimer(clock.createTimer())
 {
     m_pollTimer->setSingleShot(true);
@@ -93,6 +94,11 @@ KnowledgeImportViewModel::KnowledgeImportViewModel(InterviewRepository &reposito
 }
 
 KnowledgeImportViewModel::~KnowledgeImportViewModel() = default;
+
+QString KnowledgeImportViewModel::randomRequestId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 void KnowledgeImportViewModel::notify()
 {

@@ -73,9 +73,12 @@ public:
 
     // A fresh UUID v4 text per call.
     using RequestIdFactory = std::function<QString()>;
+    // The system's random UUID v4, as text without braces.
+    static QString randomRequestId();
 
-    // The repository, store and clock must outlive every task this view model starts.
-    KnowledgeImportViewModel(InterviewRepository &repository, PreferencesStore &preferences, Clock &clock, RequestIdFactory requestIds,
+    // The repository, store and clock must outlive every task this view model starts. Without a
+    // factory the request ids are randomRequestId().
+    KnowledgeImportViewModel(InterviewRepository &repository, PreferencesStore &preferences, Clock &clock, RequestIdFactory requestIds = {},
                              QObject *parent = nullptr);
     ~KnowledgeImportViewModel() override;
 
