@@ -10,7 +10,9 @@ Rectangle {
     objectName: "knowledge-base-item-screen"
 
     required property KnowledgeBaseEntryEditor editor
-    readonly property real inset: root.width < 700 ? 20 : (root.width - 240 >= 900 ? 56 : 36)
+    // The knowledge-base pages' inset, from the window's width (the sidebar takes 240 of it).
+    readonly property real windowWidth: root.Window.window ? root.Window.window.width : root.width
+    readonly property real inset: root.windowWidth < 700 ? 20 : (root.windowWidth - 240 >= 900 ? 56 : 36)
 
     color: AppTheme.pageBackground
 
