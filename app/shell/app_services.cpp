@@ -6,6 +6,7 @@
 #include "copilot/copilot_services.h"
 #include "interview/interview_services.h"
 #include "jd_analysis/jd_analysis_services.h"
+#include "knowledge_base/knowledge_base_services.h"
 #include "onboarding/onboarding_services.h"
 #include "purchase/purchase_services.h"
 #include "settings/settings_services.h"
@@ -32,6 +33,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerHomeServices(registry);
     registerCopilotServices(registry);
     registerOnboardingServices(registry);
+    registerKnowledgeBaseServices(registry);
 }
 
 } // namespace vq

@@ -161,7 +161,7 @@ QJsonObject FakeKnowledgeBaseCloud::newBatch(const QString &requestId, const QSt
     QJsonObject batch {
         { QStringLiteral("batch_id"), id },
         { QStringLiteral("request_id"), requestId },
-        { QStringLiteral("status"), QStringLiteral("running") },
+        { QStringLiteral("status"), QStringLiteral("queued") },
         { QStringLiteral("pairs"), QJsonArray() },
         { QStringLiteral("warnings"), QJsonArray() },
         { QStringLiteral("source"), QJsonObject { { QStringLiteral("file_count"), files.size() }, { QStringLiteral("files"), files } } },
@@ -170,9 +170,56 @@ QJsonObject FakeKnowledgeBaseCloud::newBatch(const QString &requestId, const QSt
         // Kept aside until the batch has run.
         { QStringLiteral("_candidates"), candidates },
     };
+    if (m_failNextBatch) {
+        batch.insert(QStringLiteral("_fail"), *m_failNextBatch);
+        m_failNextBatch.reset();
+    }
     m_batches.insert(id, batch);
     m_batchByRequest.insert(requestId, id);
     return batch;
+}
+
+void FakeKnowledgeBaseCloud::advance(QJsonObject &batch)
+{
+    const QString status = batch.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("queued")) {
+        batch.insert(QStringLiteral("status"), QStringLiteral("running"));
+        batch.insert(QStringLiteral("started_at"), m_clockMs + 200);
+    } else if (status == QLatin1String("running")) {
+        if (batch.contains(QStringLiteral("_fail"))) {
+            batch.insert(QStringLiteral("status"), QStringLiteral("failed"));
+            batch.insert(QStringLiteral("error_code"), QStringLiteral("extraction_failed"));
+            batch.insert(QStringLiteral("error_message"), batch.value(QStringLiteral("_fail")));
+        } else {
+            const QJsonArray candidates = batch.value(QStringLiteral("_candidates")).toArray();
+            batch.insert(QStringLiteral("status"), QStringLiteral("succeeded"));
+            batch.insert(QStringLiteral("pairs"), candidates);
+            batch.insert(QStringLiteral("extracted_count"), candidates.size());
+            batch.insert(QStringLiteral("document_quality"), QStringLiteral("good"));
+        }
+        batch.insert(QStringLiteral("finished_at"), m_clockMs + 500);
+    }
+}
+
+void FakeKnowledgeBaseCloud::settle(QJsonObject &attempt)
+{
+    if (m_holdSaveAttempts || attempt.value(QStringLiteral("status")) != QLatin1String("running")) {
+        return;
+    }
+    const qint64 id = attempt.value(QStringLiteral("attempt_id")).toInteger();
+    const QJsonArray pairs = m_attemptPairs.value(id);
+    if (m_pairs.size() + pairs.size() > m_capacity) {
+        // All or nothing.
+        attempt.insert(QStringLiteral("status"), QStringLiteral("failed"));
+        attempt.insert(QStringLiteral("error_code"), QStringLiteral("capacity_exceeded"));
+        attempt.insert(QStringLiteral("error_message"), QStringLiteral("知识库容量已满"));
+        return;
+    }
+    for (const QJsonValue &pair : pairs) {
+        addPair(pair[QStringLiteral("q")].toString(), pair[QStringLiteral("a")].toString());
+    }
+    attempt.insert(QStringLiteral("status"), QStringLiteral("succeeded"));
+    attempt.insert(QStringLiteral("inserted_count"), pairs.size());
 }
 
 namespace {
@@ -181,6 +228,7 @@ namespace {
 QJsonObject visible(QJsonObject batch)
 {
     batch.remove(QStringLiteral("_candidates"));
+    batch.remove(QStringLiteral("_fail"));
     batch.remove(QStringLiteral("request_id"));
     return batch;
 }
@@ -348,7 +396,8 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         QJsonArray items;
         const QList<qint64> ids = m_batches.keys();
         for (qsizetype i = ids.size() - 1; i >= 0 && items.size() < limit; --i) {
-            const QJsonObject &batch = m_batches[ids[i]];
+            QJsonObject &batch = m_batches[ids[i]];
+            advance(batch);
             if (statuses.isEmpty() || statuses.contains(batch.value(QStringLiteral("status")).toString())) {
                 items.append(visible(batch));
             }
@@ -363,15 +412,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("导入任务不存在"));
             return;
         }
-        if (found->value(QStringLiteral("status")) == QStringLiteral("running")) {
-            // The extraction has run by the first read.
-            const QJsonArray candidates = found->value(QStringLiteral("_candidates")).toArray();
-            found->insert(QStringLiteral("status"), QStringLiteral("succeeded"));
-            found->insert(QStringLiteral("pairs"), candidates);
-            found->insert(QStringLiteral("extracted_count"), candidates.size());
-            found->insert(QStringLiteral("document_quality"), QStringLiteral("good"));
-            found->insert(QStringLiteral("finished_at"), m_clockMs + 500);
-        }
+        advance(*found);
         exchange.respondOk(visible(*found));
     });
 
@@ -389,21 +430,10 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
             return;
         }
         const QJsonArray pairs = exchange.request().json().toObject().value(QStringLiteral("pairs")).toArray();
-        qint64 inserted = 0;
-        for (const QJsonValue &pair : pairs) {
-            if (m_pairs.size() >= m_capacity) {
-                break;
-            }
-            addPair(pair[QStringLiteral("q")].toString(), pair[QStringLiteral("a")].toString());
-            ++inserted;
-        }
         const qint64 id = m_nextAttempt++;
-        QJsonObject attempt { { QStringLiteral("attempt_id"), id }, { QStringLiteral("status"), QStringLiteral("succeeded") },
-            { QStringLiteral("requested_count"), pairs.size() }, { QStringLiteral("inserted_count"), inserted } };
-        if (inserted < pairs.size()) {
-            attempt.insert(QStringLiteral("error_code"), QStringLiteral("capacity_exceeded"));
-            attempt.insert(QStringLiteral("error_message"), QStringLiteral("知识库容量已满"));
-        }
+        QJsonObject attempt { { QStringLiteral("attempt_id"), id }, { QStringLiteral("status"), QStringLiteral("running") },
+            { QStringLiteral("requested_count"), pairs.size() }, { QStringLiteral("inserted_count"), 0 } };
+        m_attemptPairs.insert(id, pairs);
         m_saveAttempts.insert(id, attempt);
         m_attemptByRequest.insert(requestId, id);
         exchange.respondOk(attempt);
@@ -411,11 +441,13 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
 
     cloud.route(Route::bearer("GET", kSaveAttempts + QStringLiteral("/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
-        if (!m_saveAttempts.contains(id)) {
+        auto found = m_saveAttempts.find(id);
+        if (found == m_saveAttempts.end()) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("保存任务不存在"));
             return;
         }
-        exchange.respondOk(m_saveAttempts.value(id));
+        settle(*found);
+        exchange.respondOk(*found);
     });
 
     // --- Written test ------------------------------------------------------------------------------

@@ -22,10 +22,13 @@ namespace vq::test {
 // error. An upload target is a PUT (unless told otherwise) to "/upload-targets/knowledge/<ref>" or
 // "/upload-targets/written/<ref>" on this server with a signature header; the upload must carry that
 // header and the announced content type exactly, a fixed Content-Length equal to the announced size,
-// and no API header or authorization. A batch needs uploaded refs; it is "running" when created and
-// "succeeded" from its first read on, its candidates taken from the uploaded Markdown's "Q:" and "A:"
-// lines. A save attempt inserts its pairs (one attempt per request id). The written-test answer
-// needs the image uploaded under the same request id and streams the scripted items.
+// and no API header or authorization. A batch needs uploaded refs; it is "queued" when created and
+// moves one step with every read of it (one batch or the list): "running", then "succeeded" with its
+// candidates taken from the uploaded Markdown's "Q:" and "A:" lines (or "failed" when told). A save
+// attempt (one per request id) is "running" when created and settles at its first read: it inserts
+// its pairs and "succeeded", or, when they do not all fit, inserts nothing and "failed" with
+// "capacity_exceeded". The written-test answer needs the image uploaded under the same request id
+// and streams the scripted items.
 class FakeKnowledgeBaseCloud : public FakeCloudArea
 {
 public:
@@ -64,6 +67,14 @@ public:
     [[nodiscard]] const QList<StoredPair> &pairs() const { return m_pairs; }
     QString addPair(const QString &q, const QString &a);
     void setCapacity(qint64 capacity) { m_capacity = capacity; }
+    [[nodiscard]] qint64 capacity() const { return m_capacity; }
+    // Bought capacity (50 entries a pack).
+    void addCapacity(qint64 entries) { m_capacity += entries; }
+    // The next batch created ends "failed" with this message instead of "succeeded".
+    void failNextBatch(const QString &message) { m_failNextBatch = message; }
+    // Save attempts stay "running" at every read while held.
+    void setHoldSaveAttempts(bool hold) { m_holdSaveAttempts = hold; }
+    [[nodiscard]] const QMap<qint64, QJsonObject> &saveAttempts() const { return m_saveAttempts; }
 
     // How the next knowledge upload targets look: the method (none leaves the key out) and whether
     // the target names the content type itself (as "Content-Type").
@@ -97,6 +108,9 @@ private:
     QString uploadUrl(const QString &pathPattern, const QString &ref) const;
     void handleUpload(Exchange &exchange, QHash<QString, UploadTarget> &targets);
     QJsonObject newBatch(const QString &requestId, const QStringList &refs);
+    // One step further on the way queued → running → succeeded (or failed).
+    void advance(QJsonObject &batch);
+    void settle(QJsonObject &attempt);
 
     FakeCloud *m_cloud = nullptr;
     QList<StoredPair> m_pairs;
@@ -117,6 +131,9 @@ private:
     QMap<qint64, QJsonObject> m_saveAttempts;
     QHash<QString, qint64> m_attemptByRequest;
     qint64 m_nextAttempt = 901;
+    QHash<qint64, QJsonArray> m_attemptPairs;
+    std::optional<QString> m_failNextBatch;
+    bool m_holdSaveAttempts = false;
     QList<QByteArray> m_writtenAnswer;
     bool m_holdWrittenAnswer = false;
     int m_writtenUploadCount = 1;

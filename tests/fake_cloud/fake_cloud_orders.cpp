@@ -1,5 +1,6 @@
 #include "fake_cloud_orders.h"
 
+#include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_user.h"
 
 #include <QJsonArray>
@@ -142,6 +143,7 @@ void FakeOrderCloud::install(FakeCloud &cloud)
                 return;
             }
             users.addPoints(order.userId, -price);
+            m_cloud->area<FakeKnowledgeBaseCloud>().addCapacity(capacityPackEntries * order.quantity);
             order.status = 2;
             order.credited = true;
         }

@@ -22,15 +22,16 @@ namespace vq::test {
 // the answers of its status requests (scriptStatus(), any JSON value as `status`, or a whole
 // `data`); devcloud lets it turn paid a few seconds after its creation (setAutoPayAfter) or on
 // POST /devcloud/orders/<id>/pay. An order that turns paid credits its points to the account once.
-// Knowledge-base capacity costs `capacityPointPrice` points and is refused with business code
-// 407002 when the balance is lower.
+// Knowledge-base capacity costs `capacityPointPrice` points a pack and adds 50 entries a pack to the
+// knowledge base; it is refused with business code 407002 when the balance is lower.
 class FakeOrderCloud : public FakeCloudArea
 {
 public:
     static constexpr qint64 notEnoughPointsBusinessCode = 407002;
     // The fake's own choice for an order id it does not know.
     static constexpr qint64 unknownOrderBusinessCode = 404001;
-    static constexpr qint64 capacityPointPrice = 500;
+    static constexpr qint64 capacityPointPrice = 250;
+    static constexpr qint64 capacityPackEntries = 50;
 
     struct Order {
         QString id;

@@ -1,6 +1,7 @@
 // The fake cloud as a server on 127.0.0.1, for trying the app by hand (see README.md).
 
 #include "fake_cloud.h"
+#include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_user.h"
 #include "fake_cloud_scripted_interviewer.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
     const QCommandLineOption rateOption(QStringLiteral("points-per-minute"),
         QStringLiteral("Points a live interview takes per minute (0: none)."), QStringLiteral("rate"), QStringLiteral("10"));
     parser.addOption(rateOption);
+    const QCommandLineOption nearlyFullOption(QStringLiteral("knowledge-base-nearly-full"),
+        QStringLiteral("Start with room for one more knowledge-base entry (its full notice and the capacity purchase by hand)."));
+    parser.addOption(nearlyFullOption);
     parser.process(app);
 
     bool ok = false;
@@ -74,6 +78,10 @@ int main(int argc, char **argv)
     const int pointsPerMinute = std::max(0, parser.value(rateOption).toInt());
     if (const auto demo = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))) {
         users.addPoints(demo->userId, demoPoints - demo->point);
+    }
+    if (parser.isSet(nearlyFullOption)) {
+        auto &knowledge = cloud.area<FakeKnowledgeBaseCloud>();
+        knowledge.setCapacity(knowledge.pairs().size() + 1);
     }
     // Every live-interview socket gets a scripted interviewer that charges the account it belongs
     // to (for an unknown token, the account signed in last).

@@ -17,6 +17,7 @@
 #include "interview/data/interview_default_jd_store.h"
 #include "onboarding/data/onboarding_entry.h"
 #include "interview/data/interview_repository.h"
+#include "knowledge_base/view_models/write_my_answer.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "updates/data/app_update_repository.h"
 #include "updates/prompts/app_update_prompter.h"
@@ -91,6 +92,17 @@ RouteDefinitions homeRoutes(RouteContext &context)
                               screenState->setViewModel(std::make_unique<InterviewHomeViewModel>(registry->get<InterviewRepository>(),
                                                                                                  registry->get<UserRepository>()));
                               screenState->setSavedAnswers(std::make_unique<KnowledgeBaseQuestionIndex>(registry->get<InterviewRepository>()));
+                          }
+                          if (WriteMyAnswerPresenter *writer = registry->find<WriteMyAnswerPresenter>()) {
+                              QPointer<Navigator> nav(&navigator);
+                              screenState->setWriteMyAnswer([writer, nav](QString question, QPointer<KnowledgeBaseQuestionIndex> index,
+                                                                          QString topic, bool expanded) -> QCoro::Task<bool> {
+                                  if (!nav) {
+                                      co_return false;
+                                  }
+                                  co_return co_await writer->showWriteMyAnswer(*nav, std::move(question), std::move(index),
+                                                                               std::move(topic), expanded);
+                              });
                           }
                           if (registry->contains<UserRatingRepository>()) {
                               screenState->setRatingPrompt(

@@ -311,10 +311,12 @@ private Q_SLOTS:
         const QString batchRequest = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const auto created = complete(t.repository.createKnowledgeImportBatch(batchRequest, { target.value->value().uploadRef }));
         QVERIFY(created.value->isOk());
-        QCOMPARE(created.value->value().status, KnowledgeImportBatchStatus::running);
+        QCOMPARE(created.value->value().status, KnowledgeImportBatchStatus::queued);
         QCOMPARE(created.value->value().source->files.first().fileName, QStringLiteral("answers.md"));
         QVERIFY(created.value->value().createdAt);
 
+        const auto running = complete(t.repository.getKnowledgeImportBatch(created.value->value().id));
+        QCOMPARE(running.value->value().status, KnowledgeImportBatchStatus::running);
         const auto done = complete(t.repository.getKnowledgeImportBatch(created.value->value().id));
         QVERIFY(done.value->isOk());
         const KnowledgeImportBatch batch = done.value->value();
@@ -335,14 +337,14 @@ private Q_SLOTS:
         const QString saveRequest = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const auto saved = complete(t.repository.createKnowledgeImportSaveAttempt(saveRequest, batch.candidates));
         QVERIFY(saved.value->isOk());
-        QCOMPARE(saved.value->value().status, KnowledgeImportSaveAttemptStatus::succeeded);
-        QCOMPARE(saved.value->value().insertedCount, 2);
+        QCOMPARE(saved.value->value().status, KnowledgeImportSaveAttemptStatus::running);
         // Only the question and the answer travel back, not the evidence.
         const RecordedRequest save = t.sentTo("POST", kPath + QStringLiteral("/import_save_attempts")).constFirst();
         QVERIFY(!save.body.contains("evidence"));
         QCOMPARE(save.keyOrder(), (QStringList { "request_id", "pairs" }));
         const auto again = complete(t.repository.getKnowledgeImportSaveAttempt(saved.value->value().id));
-        QCOMPARE(again.value->value(), saved.value->value());
+        QCOMPARE(again.value->value().status, KnowledgeImportSaveAttemptStatus::succeeded);
+        QCOMPARE(again.value->value().insertedCount, 2);
         QCOMPARE(t.kb().pairs().size(), 2);
         QCOMPARE(t.rig.cloud.violations(), QStringList());
     }

@@ -303,7 +303,7 @@ void TestOrderApi::capacityOrderWithoutPointsKeepsBusinessCode()
 
     rig.users().addPoints(rig.userId, 600);
     QVERIFY(completed(rig.orders.purchase(request)).isOk());
-    QCOMPARE(rig.points(), 100);
+    QCOMPARE(rig.points(), 350);
 }
 
 void TestOrderApi::applePurchaseContext_data()

@@ -42,6 +42,13 @@
 #include "interview_screen_fixture.h"
 #include "fake_cloud_updates.h"
 #include "in_memory_preferences_store.h"
+#include "fake_cloud_knowledge_base.h"
+#include "knowledge_base/view_models/knowledge_base_entries.h"
+#include "knowledge_base/view_models/knowledge_base_view_model.h"
+#include "knowledge_base/view_models/write_my_answer.h"
+#include "knowledge_base_qml.h"
+#include "interview/data/interview_repository.h"
+#include "account/data/user_repository.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -161,6 +168,12 @@ int main(int argc, char **argv)
     const QCommandLineOption resumeSaveGateOption(QStringLiteral("resume-save-gate"),
                                                   QStringLiteral("Ask the resume hand-off gate's question (the latest changes not saved) over the location."));
     parser.addOption(resumeSaveGateOption);
+    const QCommandLineOption writeAnswerOption(QStringLiteral("write-answer"),
+        QStringLiteral("Signed in: Home's write my answer for a likely question: empty, typed or full."), QStringLiteral("state"));
+    const QCommandLineOption knowledgeEntryOption(QStringLiteral("knowledge-entry"),
+        QStringLiteral("Signed in: a knowledge-base entry view: screen, screen-edit, dialog or list."), QStringLiteral("view"));
+    parser.addOption(writeAnswerOption);
+    parser.addOption(knowledgeEntryOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -530,6 +543,66 @@ int main(int argc, char **argv)
             qobject_cast<QQuickItem *>(object)->setParentItem(view.contentItem());
             object->setParent(view.contentItem());
             vq::startDetached(resumeSaveGate.confirmRetrySave(), "preview resume save gate");
+        });
+    }
+
+    // Write my answer from Home (a dialog on wide windows, a page otherwise).
+    if (homeCloud && parser.isSet(writeAnswerOption)) {
+        const QString state = parser.value(writeAnswerOption);
+        if (state == QLatin1String("full")) {
+            auto &knowledge = homeCloud->cloud.area<vq::test::FakeKnowledgeBaseCloud>();
+            knowledge.setCapacity(knowledge.pairs().size());
+        }
+        QTimer::singleShot(700, &app, [&view, state] {
+            auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("home-screen"));
+            QObject *home = screen ? screen->property("screenState").value<QObject *>() : nullptr;
+            if (!home) {
+                return;
+            }
+            const QVariantMap question{{QStringLiteral("text"), QStringLiteral("讲讲你做过最有挑战的一个项目，你在其中负责什么？")},
+                                       {QStringLiteral("topic"), QStringLiteral("项目经历")}};
+            QMetaObject::invokeMethod(home, "writeMyAnswer", Q_ARG(QVariantMap, question), Q_ARG(bool, view.width() >= 980));
+            if (state != QLatin1String("empty")) {
+                QTimer::singleShot(300, &view, [&view] {
+                    for (auto *field : view.contentItem()->window()->contentItem()->findChildren<QQuickItem *>(QStringLiteral("write-my-answer-field"))) {
+                        field->setProperty("text", QStringLiteral("负责订单系统从单体拆到微服务：先按领域拆出库存和支付，双写迁移两周，"
+                                                                  "峰值 QPS 从 800 提到 5000，故障恢复从 30 分钟降到 3 分钟。"));
+                    }
+                });
+            }
+        });
+    }
+    // A knowledge-base entry on its page or in its dialog, or the entry list, over the demo data.
+    std::unique_ptr<vq::KnowledgeBaseViewModel> knowledgeBase;
+    // Held by the application object, not by the page that shows it.
+    vq::KnowledgeBaseEntryList *knowledgeList = nullptr;
+    if (homeCloud && parser.isSet(knowledgeEntryOption)) {
+        auto &knowledge = homeCloud->cloud.area<vq::test::FakeKnowledgeBaseCloud>();
+        for (int i = 1; i <= 12; ++i) {
+            knowledge.addPair(QStringLiteral("Redis 缓存击穿 第 %1 种情况").arg(i),
+                              QStringLiteral("先加互斥锁重建缓存，\n    热点 key 设置逻辑过期，后台异步刷新。"));
+        }
+        knowledgeBase = std::make_unique<vq::KnowledgeBaseViewModel>(registry.get<vq::AppAnalyticsService>(), registry.get<vq::InterviewRepository>(),
+                                                                     orders, registry.get<vq::UserRepository>());
+        const bool chinese = parser.value(languageOption) != QLatin1String("en");
+        vq::KnowledgeBaseViewServices services{router, clock, &notifications, [chinese] { return chinese; }};
+        const QString entryView = parser.value(knowledgeEntryOption);
+        knowledgeList = new vq::KnowledgeBaseEntryList(*knowledgeBase, services, &app);
+        QTimer::singleShot(700, &app, [&, services, entryView] {
+            const std::optional<vq::QaPair> first = knowledgeBase->pairs().isEmpty() ? std::nullopt : std::optional(knowledgeBase->pairs().first());
+            if (entryView == QLatin1String("screen")) {
+                vq::startDetached(vq::openKnowledgeBaseItemScreen(services, *knowledgeBase, first), "preview entry");
+            } else if (entryView == QLatin1String("screen-edit")) {
+                vq::startDetached(vq::openKnowledgeBaseItemScreen(services, *knowledgeBase, std::nullopt, QStringLiteral("推荐系统 冷启动 怎么解决")),
+                                  "preview new entry");
+            } else if (entryView == QLatin1String("dialog")) {
+                vq::startDetached(vq::showKnowledgeBaseItemDialog(services, *knowledgeBase, std::nullopt, first), "preview entry dialog");
+            } else {
+                auto page = std::make_unique<vq::RoutePage>(QUrl(QLatin1String(vq::knowledge_base_qml::KnowledgeBaseEntryListView)),
+                                                            QStringLiteral("knowledge_base_list"));
+                page->setInitialProperty(QStringLiteral("list"), knowledgeList);
+                router.pushPage(std::move(page), true);
+            }
         });
     }
 

@@ -14,6 +14,9 @@
 #include "home/home_services.h"
 #include "interview/interview_services.h"
 #include "jd_analysis/jd_analysis_services.h"
+#include "knowledge_base/knowledge_base_services.h"
+#include "purchase/api/order_api.h"
+#include "purchase/data/order_repository.h"
 #include "updates/review/user_rating_repository.h"
 
 #include "analytics/analytics_context_provider.h"
@@ -117,6 +120,10 @@ inline void addHomeRouteServices(ServiceRegistry &registry, HomeCloud &home)
     registerJdAnalysisServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);
+    // Write my answer, from the likely questions (its capacity pack is an order).
+    addIfMissing.template operator()<OrderApi>([](R &r) { return std::make_unique<OrderApiImpl>(r.get<BaseApiClient>()); });
+    addIfMissing.template operator()<OrderRepository>([](R &r) { return std::make_unique<OrderRepositoryImpl>(r.get<OrderApi>()); });
+    registerKnowledgeBaseServices(registry);
 }
 
 } // namespace vq::test

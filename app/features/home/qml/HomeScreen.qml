@@ -144,7 +144,7 @@ Rectangle {
                     onAnalyzeResume: root.screenState.pickerRequested("resumeAnalysis")
                     onOpenFullAnalysis: root.screenState.openFullAnalysis(root.expanded)
                     onOpenQuestion: question => root.screenState.openQuestion(question, root.expanded)
-                    onWriteAnswer: question => root.screenState.pickerRequested("writeAnswer")
+                    onWriteAnswer: question => root.screenState.writeMyAnswer(question, root.expanded)
                 }
                 // Relaying to the phone: how to connect it, in place of the likely questions (wide
                 // only; the narrow layout shows neither).

@@ -631,6 +631,16 @@ QCoro::Task<void> HomeScreenState::openPurchaseFlow(QString source)
     co_await m_controller->refreshPoints(true);
 }
 
+void HomeScreenState::writeMyAnswer(const QVariantMap &question, bool expanded)
+{
+    if (!m_writeMyAnswer) {
+        return;
+    }
+    startDetached(m_writeMyAnswer(question.value(QStringLiteral("text")).toString(), QPointer<KnowledgeBaseQuestionIndex>(m_savedAnswers.get()),
+                                  question.value(QStringLiteral("topic")).toString(), expanded),
+                  "home write my answer");
+}
+
 void HomeScreenState::buyPointsFromCard()
 {
     m_controller->track(QStringLiteral("buy_points_clicked"), {{QStringLiteral("reason"), QStringLiteral("low_points")}});

@@ -170,6 +170,13 @@ public:
     // its dashboard, else on its detail page).
     Q_INVOKABLE void openQuestion(const QVariantMap &question, bool expanded);
     Q_INVOKABLE void openFullAnalysis(bool expanded);
+    // A likely question's "写我的回答" (its "text" and "topic"): the write-my-answer view, as a dialog
+    // when `expanded`; a stored answer marks the question in savedAnswers. Nothing without a source.
+    Q_INVOKABLE void writeMyAnswer(const QVariantMap &question, bool expanded);
+    // Opens write my answer for (question, index, topic, expanded) and completes with whether an
+    // answer was stored.
+    using WriteMyAnswerOpener = std::function<QCoro::Task<bool>(QString, QPointer<KnowledgeBaseQuestionIndex>, QString, bool)>;
+    void setWriteMyAnswer(WriteMyAnswerOpener opener) { m_writeMyAnswer = std::move(opener); }
     // The microphone dialog's "设置": the system's microphone permission settings.
     Q_INVOKABLE void openMicrophoneSettings();
 
@@ -229,6 +236,7 @@ private:
     std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
     std::function<QCoro::Task<bool>()> m_shouldOpenOnboarding;
     bool m_firstFrameShown = false;
+    WriteMyAnswerOpener m_writeMyAnswer;
 };
 
 } // namespace vq

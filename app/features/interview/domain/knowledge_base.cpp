@@ -154,4 +154,25 @@ QString KnowledgeImportUploadException::toString() const
     return QStringLiteral("KnowledgeImportUploadException: ") + message();
 }
 
+KnowledgeImportCancelledException::KnowledgeImportCancelledException(QString message)
+    : Exception(std::move(message))
+{
+}
+
+QString KnowledgeImportCancelledException::toString() const
+{
+    return QStringLiteral("KnowledgeImportCancelledException: ") + message();
+}
+
+KnowledgeImportSaveException::KnowledgeImportSaveException(std::optional<QString> errorCode, QString message)
+    : Exception(std::move(message))
+    , m_errorCode(std::move(errorCode))
+{
+}
+
+QString KnowledgeImportSaveException::toString() const
+{
+    return QStringLiteral("KnowledgeImportSaveException: ") + message();
+}
+
 } // namespace vq

@@ -172,4 +172,28 @@ private:
     std::optional<int> m_statusCode;
 };
 
+// The user cancelled the running import (or the import's owner went away during a save): reported
+// without an error text and without a toast.
+class KnowledgeImportCancelledException : public Exception
+{
+public:
+    explicit KnowledgeImportCancelledException(QString message = QStringLiteral("Knowledge import was cancelled"));
+    [[nodiscard]] QString toString() const override;
+};
+
+// A save attempt that ended `failed`: the attempt's code and its message (or "Knowledge candidates
+// could not be saved").
+class KnowledgeImportSaveException : public Exception
+{
+public:
+    KnowledgeImportSaveException(std::optional<QString> errorCode, QString message);
+    [[nodiscard]] const std::optional<QString> &errorCode() const { return m_errorCode; }
+    // The knowledge base had no room for the pairs ("capacity_exceeded").
+    [[nodiscard]] bool isCapacityExceeded() const { return m_errorCode == QStringLiteral("capacity_exceeded"); }
+    [[nodiscard]] QString toString() const override;
+
+private:
+    std::optional<QString> m_errorCode;
+};
+
 } // namespace vq

@@ -1,0 +1,35 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+
+// A left-aligned line of a chevron pointing left and the label, tappable.
+T.AbstractButton {
+    id: root
+
+    property string label
+
+    text: root.label
+    Accessible.name: root.label
+    padding: 0
+    implicitWidth: row.implicitWidth
+    implicitHeight: Math.max(24, row.implicitHeight)
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    background: FocusRing { control: root; shown: root.visualFocus }
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            AppIcon { name: "arrow_back"; size: 16; color: AppTheme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: root.label
+                font: AppTheme.fixedFont(14)
+                color: root.hovered ? AppTheme.ink : AppTheme.secondaryText
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}

@@ -1,0 +1,266 @@
+// The entry views' state against the fake cloud: the checks and bodies of a save from the screen
+// and from the dialog, the unsaved-changes question, deletion with its toast, the row model with
+// its preview, and the footer's one next-page request per frame.
+
+#include "knowledge_base_rig.h"
+
+#include "await_task.h"
+
+#include "knowledge_base/view_models/knowledge_base_entries.h"
+
+#include "navigation/navigator.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+const QString kPairs = QStringLiteral("/api/interview/qa_pairs");
+
+// Records what is pushed; nothing is shown.
+class QuietNavigator final : public Navigator
+{
+public:
+    [[nodiscard]] QString location() const override { return QStringLiteral("/knowledge-base"); }
+    [[nodiscard]] bool canPop() const override { return false; }
+    void go(const QString &, const QVariant &) override { }
+    void push(const QString &, const QVariant &) override { }
+    void replace(const QString &, const QVariant &) override { }
+    void pop(const QVariant &) override { }
+    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
+    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+};
+
+struct EntriesRig {
+    EntriesRig()
+    {
+        rig.seedPairs(12);
+        vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+    }
+    KnowledgeBaseViewServices services(bool chinese = true)
+    {
+        return {navigator, rig.clock(), &rig.notifications, [chinese] { return chinese; }};
+    }
+    std::unique_ptr<KnowledgeBaseEntryEditor> editor(KnowledgeBaseEntryEditor::Form form, std::optional<QaPair> pair = std::nullopt,
+                                                     std::optional<QString> initialQuestion = std::nullopt, bool chinese = true)
+    {
+        return std::make_unique<KnowledgeBaseEntryEditor>(*vm, services(chinese), form, std::move(pair), std::move(initialQuestion));
+    }
+    QList<RecordedRequest> sent(const QByteArray &method) const { return rig.purchase.api.cloud.requestsTo(method, kPairs); }
+
+    KnowledgeBaseRig rig;
+    QuietNavigator navigator;
+    std::unique_ptr<KnowledgeBaseViewModel> vm;
+};
+
+using Form = KnowledgeBaseEntryEditor::Form;
+
+} // namespace
+
+class TestKnowledgeBaseEntries : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyTextsNeverReachTheServer_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("empty answer") << "缓存怎么设计" << "" << true << "请填写匹配关键词和参考答案";
+        QTest::newRow("blank question") << " \n " << "答案" << true << "请填写匹配关键词和参考答案";
+        QTest::newRow("english") << "q" << "   " << false << "Enter matching keywords and a reference answer";
+    }
+    void emptyTextsNeverReachTheServer()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, answer);
+        QFETCH(bool, chinese);
+        QFETCH(QString, toast);
+        EntriesRig t;
+        auto editor = t.editor(Form::dialog, std::nullopt, std::nullopt, chinese);
+        editor->setQuestion(question);
+        editor->setAnswer(answer);
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        editor->save();
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{toast});
+        QVERIFY(!editor->saving());
+        QTest::qWait(50);
+        QCOMPARE(t.sent("POST").size(), 0);
+        QCOMPARE(closed.count(), 0);
+    }
+
+    // A new entry sends only {q, a}: trimmed from the dialog, as typed from the screen.
+    void newEntryBody_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("sentQuestion");
+        QTest::addColumn<QVariant>("closeResult");
+        QTest::newRow("dialog") << true << "推荐系统 冷启动" << QVariant(true);
+        QTest::newRow("screen") << false << "  推荐系统 冷启动 " << QVariant();
+    }
+    void newEntryBody()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(QString, sentQuestion);
+        QFETCH(QVariant, closeResult);
+        EntriesRig t;
+        auto editor = t.editor(dialog ? Form::dialog : Form::screen, std::nullopt, QStringLiteral("  推荐系统 冷启动 "));
+        QVERIFY(editor->creating());
+        QVERIFY(editor->editing());
+        QCOMPARE(editor->question(), QStringLiteral("  推荐系统 冷启动 "));
+        editor->setAnswer(QStringLiteral("先用热门兜底。\n"));
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        editor->save();
+        QVERIFY(editor->saving());
+        QVERIFY(closed.wait());
+        QCOMPARE(closed.constFirst().constFirst(), closeResult);
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{"更新成功"});
+        const RecordedRequest post = t.sent("POST").constFirst();
+        QCOMPARE(post.keyOrder(QStringLiteral("pairs[]")), (QStringList{"q", "a"}));
+        const QJsonObject pair = post.json()[QStringLiteral("pairs")][0].toObject();
+        QCOMPARE(pair.value(QStringLiteral("q")).toString(), sentQuestion);
+        QCOMPARE(pair.value(QStringLiteral("a")).toString(), dialog ? QStringLiteral("先用热门兜底。") : QStringLiteral("先用热门兜底。\n"));
+        QVERIFY(!post.body.contains("\"id\""));
+    }
+
+    // The screen: the pencil enters edit mode; back asks "保存修改" only with a change; a saved
+    // change leaves edit mode with the sent entry.
+    void screenEditing()
+    {
+        EntriesRig t;
+        const QaPair existing = t.vm->pairs().at(2);
+        auto editor = t.editor(Form::screen, existing);
+        QVERIFY(!editor->creating());
+        QVERIFY(!editor->editing());
+        QSignalSpy asked(editor.get(), &KnowledgeBaseEntryEditor::unsavedChangesPrompted);
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+
+        editor->edit();
+        editor->requestBack();
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(closed.count(), 1);
+
+        editor->setAnswer(existing.answer + QStringLiteral("。"));
+        editor->requestBack();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(closed.count(), 1);
+
+        editor->answerUnsavedChanges(true);
+        QVERIFY(closed.wait());
+        QVERIFY(!editor->editing());
+        QCOMPARE(editor->shownAnswer(), existing.answer + QStringLiteral("。"));
+        const RecordedRequest put = t.sent("PUT").constFirst();
+        QCOMPARE(put.json().toObject(), (QJsonObject{{"id", existing.id}, {"q", existing.question}, {"a", existing.answer + "。"}}));
+        QCOMPARE(t.rig.kb().pairs().at(2).a, existing.answer + QStringLiteral("。"));
+    }
+
+    // A failed save keeps the view open with the input.
+    void failedSave()
+    {
+        EntriesRig t;
+        t.rig.cloud().script("PUT", kPairs, reply::status(500));
+        auto editor = t.editor(Form::dialog, t.vm->pairs().first());
+        editor->setAnswer(QStringLiteral("新的答案"));
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        editor->save();
+        QTRY_VERIFY(!editor->saving());
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+        QCOMPARE(editor->answer(), QStringLiteral("新的答案"));
+        editor->cancel();
+        QCOMPARE(closed.constLast().constFirst(), QVariant(false));
+    }
+
+    // A failed deletion toasts and reports false (the dialog stays); a good one reloads the list.
+    void deletion()
+    {
+        EntriesRig t;
+        KnowledgeBaseEntryList list(*t.vm, t.services());
+        QSignalSpy finished(&list, &KnowledgeBaseEntryList::deleteFinished);
+        const QString id = t.vm->pairs().first().id;
+
+        t.rig.cloud().script("DELETE", kPairs, reply::status(503));
+        list.deleteEntry(id);
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.constLast().constFirst().toBool(), false);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+        QCOMPARE(t.sent("GET").size(), 1);
+
+        list.deleteEntry(id);
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.constLast().constFirst().toBool(), true);
+        QCOMPARE(t.sent("DELETE").constLast().json().toObject(), (QJsonObject{{"ids", QJsonArray{id}}}));
+        QTRY_COMPARE(t.sent("GET").size(), 2);
+        QTRY_COMPARE(t.vm->total(), 11);
+    }
+
+    // Rows follow the view model: appended pages are inserted, a reset resets; the footer asks for
+    // the next page once however often it asks within one frame.
+    void rowsAndPaging()
+    {
+        EntriesRig t;
+        KnowledgeBaseEntryList list(*t.vm, t.services());
+        QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(list.model()->rowCount(), 10);
+        QVERIFY(list.hasMore());
+        QCOMPARE(list.model()->index(0).data(KnowledgeBaseEntryListModel::QuestionRole).toString(), QStringLiteral("问题 1"));
+
+        QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+        list.requestNextPage();
+        list.requestNextPage();
+        list.requestNextPage();
+        QTRY_COMPARE(list.model()->rowCount(), 12);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(t.sent("GET").size(), 2);
+        QVERIFY(!list.hasMore());
+
+        QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
+        t.vm->resetQaPairs();
+        QTRY_COMPARE(list.model()->rowCount(), 10);
+        QCOMPARE(reset.count(), 1);
+    }
+
+    void answerPreview_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("indented second line") << "第一行\n    第二行\n" << "第一行 第二行";
+        QTest::newRow("blank lines between") << "a \r\n\n\t b" << "a b";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("one line") << "  only  " << "only";
+    }
+    void answerPreview()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, preview);
+        QCOMPARE(knowledgeBaseAnswerPreview(answer), preview);
+    }
+
+    void pageInset_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("inset");
+        QTest::newRow("phone") << 390.0 << 20.0;
+        QTest::newRow("just compact") << 699.0 << 20.0;
+        QTest::newRow("medium") << 1000.0 << 36.0;
+        QTest::newRow("wide") << 1140.0 << 56.0;
+        QTest::newRow("wider") << 1280.0 << 56.0;
+    }
+    void pageInset()
+    {
+        QFETCH(double, width);
+        QFETCH(double, inset);
+        QCOMPARE(knowledgeBasePageInset(width), inset);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKnowledgeBaseEntries)
+#include "tst_knowledge_base_entries.moc"

@@ -1,0 +1,324 @@
+// The knowledge-base view model against the fake cloud: the capacity states, the snapshot under
+// its generation counters, paging with its retry, the purchase quantity, the capacity purchase with
+// its balance checks and analytics, and the remaining capacity of an import review.
+
+#include "knowledge_base_rig.h"
+
+#include "await_task.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+const QString kPairs = QStringLiteral("/api/interview/qa_pairs");
+const QString kLimit = QStringLiteral("/api/interview/qa_pairs/limit");
+const QString kSubscribe = QStringLiteral("/api/order/subscribe");
+
+QStringList questions(const QList<QaPair> &pairs)
+{
+    QStringList out;
+    for (const QaPair &pair : pairs) {
+        out.append(pair.question);
+    }
+    return out;
+}
+
+QList<int> pagesAsked(KnowledgeBaseRig &rig)
+{
+    QList<int> out;
+    for (const RecordedRequest &request : rig.cloud().requestsTo("GET", kPairs)) {
+        out.append(request.queryValue(QStringLiteral("page")).toInt());
+    }
+    return out;
+}
+
+} // namespace
+
+class TestKnowledgeBaseViewModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void capacityStates_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("74 of 100") << qint64(74) << qint64(100) << "KnowledgeBaseCapacityState.available";
+        QTest::newRow("75 of 100") << qint64(75) << qint64(100) << "KnowledgeBaseCapacityState.nearLimit";
+        QTest::newRow("99 of 100") << qint64(99) << qint64(100) << "KnowledgeBaseCapacityState.nearLimit";
+        QTest::newRow("100 of 100") << qint64(100) << qint64(100) << "KnowledgeBaseCapacityState.full";
+        QTest::newRow("120 of 100") << qint64(120) << qint64(100) << "KnowledgeBaseCapacityState.full";
+        QTest::newRow("none of 0") << qint64(0) << qint64(0) << "KnowledgeBaseCapacityState.full";
+    }
+    // The state of a loaded snapshot, as the fake cloud reports count and capacity.
+    void capacityStates()
+    {
+        QFETCH(qint64, total);
+        QFETCH(qint64, limit);
+        QFETCH(QString, state);
+        KnowledgeBaseRig rig;
+        rig.seedPairs(int(total));
+        rig.kb().setCapacity(limit);
+        auto vm = rig.viewModel();
+        QCOMPARE(knowledgeBaseCapacityStateText(vm->capacityState()), QStringLiteral("KnowledgeBaseCapacityState.loading"));
+        QVERIFY(vm->isRefreshingSnapshot());
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QVERIFY(vm->load().result()->isOk());
+        QCOMPARE(vm->total(), total);
+        QCOMPARE(vm->limit(), limit);
+        QCOMPARE(knowledgeBaseCapacityStateText(vm->capacityState()), state);
+    }
+
+    // A refresh whose page-1 read fails keeps every value; a first one leaves the state loading.
+    void failedSnapshotChangesNothing()
+    {
+        KnowledgeBaseRig rig;
+        rig.cloud().script("GET", kPairs, reply::status(500));
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QVERIFY(vm->load().result()->isError());
+        QVERIFY(!vm->hasCapacitySnapshot());
+        QVERIFY(!vm->isRefreshingSnapshot());
+        QCOMPARE(vm->capacityState(), KnowledgeBaseCapacityState::loading);
+
+        rig.seedPairs(3);
+        rig.setPoints(900);
+        QVERIFY(awaitTask(vm->refreshCapacitySnapshot())->isOk());
+        QCOMPARE(vm->total(), 3);
+        QCOMPARE(vm->points(), 900);
+
+        rig.seedPairs(2);
+        rig.kb().setCapacity(7);
+        rig.setPoints(10);
+        rig.cloud().script("GET", kPairs, reply::status(500));
+        QSignalSpy changed(vm.get(), &KnowledgeBaseViewModel::changed);
+        const auto failed = awaitTask(vm->refreshCapacitySnapshot());
+        QVERIFY(failed->isError());
+        QCOMPARE(vm->pairs().size(), 3);
+        QCOMPARE(vm->total(), 3);
+        QCOMPARE(vm->limit(), 50);
+        QCOMPARE(vm->points(), 900);
+        QVERIFY(vm->hasCapacitySnapshot());
+        QVERIFY(!vm->isRefreshingSnapshot());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // Of two refreshes started back to back, the first returns Ok and applies nothing, whether its
+    // reads succeed or fail.
+    void newerRefreshSupersedes_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::newRow("first succeeds") << false;
+        QTest::newRow("first fails") << true;
+    }
+    void newerRefreshSupersedes()
+    {
+        QFETCH(bool, firstFails);
+        KnowledgeBaseRig rig;
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        // The first refresh's capacity read is held until the second refresh has finished.
+        rig.cloud().script("GET", kLimit, reply::hang());
+        auto first = launch(vm->refreshCapacitySnapshot());
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+        rig.cloud().script("GET", kLimit, reply::ok(80));
+        auto second = launch(vm->refreshCapacitySnapshot());
+        QTRY_VERIFY(second->done);
+        QCOMPARE(vm->limit(), 80);
+        Exchange *held = rig.cloud().unanswered().constFirst();
+        if (firstFails) {
+            held->respond(500, "{}");
+        } else {
+            held->respondOk(7);
+        }
+        QTRY_VERIFY(first->done);
+        QVERIFY(first->value->isOk());
+        QVERIFY(second->value->isOk());
+        QCOMPARE(vm->limit(), 80);
+        QVERIFY(!vm->isRefreshingSnapshot());
+    }
+
+    // Pages are appended; a failed next page keeps the rows and the retry asks the same page again.
+    void paging()
+    {
+        KnowledgeBaseRig rig;
+        rig.seedPairs(25);
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QCOMPARE(vm->pairs().size(), 10);
+        QCOMPARE(vm->totalPages(), 3);
+
+        rig.cloud().script("GET", kPairs, reply::status(503));
+        vm->loadMoreQaPairs();
+        vm->loadMoreQaPairs();
+        QTRY_VERIFY(!vm->isLoadingPage());
+        QVERIFY(vm->hasLoadMoreError());
+        QCOMPARE(vm->pairs().size(), 10);
+        QCOMPARE(vm->currentPage(), 1);
+        // With the error standing, nothing more is asked.
+        vm->loadMoreQaPairs();
+        QCOMPARE(pagesAsked(rig), (QList<int>{1, 2}));
+
+        vm->retryLoadMoreQaPairs();
+        QVERIFY(!vm->hasLoadMoreError());
+        QTRY_COMPARE(vm->pairs().size(), 20);
+        vm->loadMoreQaPairs();
+        QTRY_COMPARE(vm->pairs().size(), 25);
+        vm->loadMoreQaPairs();
+        QCOMPARE(pagesAsked(rig), (QList<int>{1, 2, 2, 3}));
+        QCOMPARE(questions(vm->pairs()).constLast(), QStringLiteral("问题 25"));
+
+        // A reset reads page 1 in place of the list; a failed one leaves the rows without an error.
+        rig.cloud().script("GET", kPairs, reply::status(500));
+        vm->resetQaPairs();
+        QTRY_VERIFY(!vm->isLoadingPage());
+        QCOMPARE(vm->pairs().size(), 25);
+        QVERIFY(!vm->hasLoadMoreError());
+        vm->resetQaPairs();
+        QTRY_COMPARE(vm->pairs().size(), 10);
+        QCOMPARE(vm->currentPage(), 1);
+    }
+
+    // A next page is not asked during a refresh or on the last page.
+    void loadMoreWaitsForTheSnapshot()
+    {
+        KnowledgeBaseRig rig;
+        rig.seedPairs(15);
+        auto vm = rig.viewModel();
+        vm->loadMoreQaPairs();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QCOMPARE(pagesAsked(rig), (QList<int>{1}));
+    }
+
+    void purchaseQuantity()
+    {
+        KnowledgeBaseRig rig;
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QSignalSpy changed(vm.get(), &KnowledgeBaseViewModel::changed);
+        vm->decreasePurchaseQuantity();
+        QCOMPARE(vm->purchaseQuantity(), 1);
+        QCOMPARE(changed.count(), 0);
+        for (int i = 0; i < 120; ++i) {
+            vm->increasePurchaseQuantity();
+        }
+        QCOMPARE(vm->purchaseQuantity(), 100);
+        QCOMPARE(changed.count(), 99);
+        vm->decreasePurchaseQuantity();
+        QCOMPARE(vm->purchaseQuantity(), 99);
+    }
+
+    // A known short balance: no order and no event.
+    void purchaseWithTooFewKnownPoints()
+    {
+        KnowledgeBaseRig rig;
+        rig.setPoints(100);
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QVERIFY(awaitTask(vm->purchaseKnowledgeBaseCapacity().execute(1)));
+        const auto &result = *vm->purchaseKnowledgeBaseCapacity().result();
+        const auto refused = result.errorAs<KnowledgeBaseInsufficientPointsException>();
+        QVERIFY(refused);
+        QCOMPARE(refused->toString(), QStringLiteral("点数不足：扩容需要 250 点，现在有 100 点。"));
+        QCOMPARE(refused->required(), 250);
+        QCOMPARE(refused->available(), 100);
+        QCOMPARE(rig.requestsTo("POST", kSubscribe), 0);
+        QVERIFY(rig.purchase.analytics.events.isEmpty());
+        QCOMPARE(vm->purchaseQuantity(), 1);
+    }
+
+    // The server's 407002: the same failure with the balance read again.
+    void purchaseRefusedByTheServer()
+    {
+        KnowledgeBaseRig rig;
+        rig.setPoints(600);
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QCOMPARE(vm->points(), 600);
+        rig.setPoints(120);
+        QVERIFY(awaitTask(vm->purchaseKnowledgeBaseCapacity().execute(2)));
+        const auto refused = vm->purchaseKnowledgeBaseCapacity().result()->errorAs<KnowledgeBaseInsufficientPointsException>();
+        QVERIFY(refused);
+        QCOMPARE(refused->toString(), QStringLiteral("点数不足：扩容需要 500 点，现在有 120 点。"));
+        QCOMPARE(vm->points(), 120);
+        QCOMPARE(rig.purchase.purchaseActions(),
+                 (QStringList{"payment_started/alipay/50_qa_pair_limit", "payment_start_result/alipay/50_qa_pair_limit/failure"}));
+    }
+
+    // A bought pack: the order as sent, the events with plan and quantity, 50 more entries.
+    void purchaseBuysPacks()
+    {
+        KnowledgeBaseRig rig;
+        rig.setPoints(600);
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        QVERIFY(awaitTask(vm->purchaseKnowledgeBaseCapacity().execute(2)));
+        QVERIFY(vm->purchaseKnowledgeBaseCapacity().result()->isOk());
+        const RecordedRequest order = rig.cloud().requestsTo("POST", kSubscribe).constFirst();
+        QCOMPARE(order.json().toObject(), (QJsonObject{{"processor", 1}, {"user_agent", 1}, {"type", "50_qa_pair_limit"},
+                                                       {"discount", "none"}, {"quantity", 2}}));
+        QCOMPARE(rig.purchase.purchaseActions(),
+                 (QStringList{"payment_started/alipay/50_qa_pair_limit", "payment_start_result/alipay/50_qa_pair_limit/success"}));
+        for (const auto &event : rig.purchase.analytics.events) {
+            QCOMPARE(event.value(QStringLiteral("quantity")).toInt(), 2);
+            // The extra properties come last and override the purchase's own screen.
+            QCOMPARE(event.properties.constLast().first, QStringLiteral("quantity"));
+            QCOMPARE(event.properties.at(event.properties.size() - 2),
+                     (std::pair<QString, QVariant>{QStringLiteral("screen"), QStringLiteral("knowledge_base_purchase")}));
+        }
+        QCOMPARE(rig.purchase.points(), 100);
+        QCOMPARE(rig.kb().capacity(), 150);
+        // The view model reloads nothing itself.
+        QCOMPARE(vm->limit(), 50);
+        QVERIFY(awaitTask(vm->refreshCapacitySnapshot())->isOk());
+        QCOMPARE(vm->limit(), 150);
+    }
+
+    void remainingCapacity_data()
+    {
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<int>("pageReads");
+        QTest::newRow("room") << qint64(100) << 30 << qint64(70) << 1;
+        QTest::newRow("over") << qint64(100) << 120 << qint64(0) << 1;
+        QTest::newRow("no capacity") << qint64(0) << 3 << qint64(0) << 0;
+    }
+    void remainingCapacity()
+    {
+        QFETCH(qint64, capacity);
+        QFETCH(int, stored);
+        QFETCH(qint64, remaining);
+        QFETCH(int, pageReads);
+        KnowledgeBaseRig rig;
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        rig.kb().setCapacity(capacity);
+        rig.seedPairs(stored);
+        rig.cloud().clearRequests();
+        const auto result = awaitTask(vm->getImportReviewRemainingCapacity());
+        QCOMPARE(result->value(), remaining);
+        QCOMPARE(rig.requestsTo("GET", kPairs), pageReads);
+    }
+
+    // After dispose nothing is announced; a read still running completes silently.
+    void disposeSilences()
+    {
+        KnowledgeBaseRig rig;
+        rig.seedPairs(4);
+        auto vm = rig.viewModel();
+        QSignalSpy changed(vm.get(), &KnowledgeBaseViewModel::changed);
+        vm->dispose();
+        QTRY_VERIFY(!vm->load().running());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(vm->total(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKnowledgeBaseViewModel)
+#include "tst_knowledge_base_view_model.moc"
