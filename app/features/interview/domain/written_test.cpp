@@ -11,7 +11,7 @@ QJsonValue orNull(const std::optional<QString> &value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-QString textOf(const std::optional<QString> &value)
+QString nullableText(const std::optional<QString> &value)
 {
     return value.value_or(QStringLiteral("null"));
 }
@@ -37,9 +37,9 @@ QString StreamMessage::toString() const
 {
     return QStringLiteral("StreamMessage(content: %1, process: %2, reasoningContent: %3, finishReason: %4, refresh: %5, "
                           "function: %6, error: %7, err: %8, audioTranscription: %9)")
-        .arg(textOf(content), textOf(process), textOf(reasoningContent), textOf(finishReason),
-             refresh ? (*refresh ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"), textOf(function),
-             textOf(error), err ? err->toString() : QStringLiteral("null"), textOf(audioTranscription));
+        .arg(nullableText(content), nullableText(process), nullableText(reasoningContent), nullableText(finishReason),
+             refresh ? (*refresh ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null"), nullableText(function),
+             nullableText(error), err ? err->toString() : QStringLiteral("null"), nullableText(audioTranscription));
 }
 
 size_t qHash(const StreamMessage &message, size_t seed) noexcept
