@@ -6,7 +6,6 @@
 #include <channels/event_channel.h>
 #include <channels/method_channel.h>
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace vq {
@@ -33,10 +32,8 @@ PlatformException toPlatformException(const channels::MethodError &error)
 // Waits for the answer to a call already sent.
 QCoro::Task<channels::MethodReply> awaitReply(std::shared_ptr<detail::PendingChannelReply> pending)
 {
-    if (!pending->done()) {
-        co_await qCoro(pending.get(), &detail::PendingChannelReply::finished);
-    }
-    co_return pending->reply();
+    const channels::MethodReply &reply = co_await pending->wait();
+    co_return channels::MethodReply(reply);
 }
 
 QVariant valueOf(const channels::MethodReply &reply, const QString &method, const QString &channel)
@@ -58,6 +55,16 @@ QString listenMethod()
 
 } // namespace
 
+namespace detail {
+
+ReplyDropGuard::~ReplyDropGuard()
+{
+    // Settling again is a no-op: this matters only when the reply never came.
+    m_pending->settle(channels::MethodError { std::string(channelClosedCode), std::string(channelClosedText), {} });
+}
+
+} // namespace detail
+
 PlatformMethodChannel::PlatformMethodChannel(channels::BinaryMessenger &messenger, QString name)
     : m_messenger(&messenger)
     , m_name(std::move(name))
@@ -75,9 +82,10 @@ QCoro::Task<QVariant> PlatformMethodChannel::invokeMethod(QString method, QVaria
     // Encoded and sent right away, so arguments that cannot cross raise here, at the call.
     const channels::EncodableValue encoded = toEncodable(arguments);
     auto pending = std::make_shared<detail::PendingChannelReply>();
-    channels::MethodChannel(*m_messenger, utf8(m_name)).invokeMethod(utf8(method), encoded, [pending](const channels::MethodReply &reply) {
-        pending->settle(reply);
-    });
+    channels::MethodChannel(*m_messenger, utf8(m_name))
+        .invokeMethod(utf8(method), encoded, [guard = std::make_shared<detail::ReplyDropGuard>(pending)](const channels::MethodReply &reply) {
+            guard->settle(reply);
+        });
     return answerOf(std::move(pending), std::move(method), m_name);
 }
 
@@ -151,7 +159,7 @@ QCoro::Task<void> PlatformEventStream::listen(QVariant arguments)
                     Q_EMIT self->done();
                 }
             },
-            [pending](const channels::MethodReply &reply) { pending->settle(reply); },
+            [guard = std::make_shared<detail::ReplyDropGuard>(pending)](const channels::MethodReply &reply) { guard->settle(reply); },
             // Messages travel in order: whatever arrives before the host has answered the last
             // "cancel" was sent by the subscription it ended.
             [cancelsUnanswered = m_cancelsUnanswered] { return *cancelsUnanswered == 0; });

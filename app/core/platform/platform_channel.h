@@ -9,32 +9,73 @@
 #include <QString>
 #include <QVariant>
 
+#include <coroutine>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace vq {
 
+// The error a call ends with when the messenger drops it unanswered (it shut down with the call in
+// flight): PlatformException with this code.
+inline constexpr const char *channelClosedCode = "channel_closed";
+inline constexpr const char *channelClosedText = "通道已关闭，调用未得到应答。";
+
 namespace detail {
-// One reply on its way, awaited by invokeMethod.
-class PendingChannelReply : public QObject
+// One reply on its way, awaited by invokeMethod. The awaiting coroutine resumes at once when the
+// reply is settled, inside the call that settles it: a reply settled while the messenger goes away
+// (see invokeMethod) then still unwinds its awaiter, with no event loop left to run a queued resume.
+class PendingChannelReply
 {
-    Q_OBJECT
 public:
+    PendingChannelReply() = default;
+    PendingChannelReply(const PendingChannelReply &) = delete;
+    PendingChannelReply &operator=(const PendingChannelReply &) = delete;
+
     void settle(channels::MethodReply reply)
     {
         if (m_reply) {
             return;
         }
         m_reply = std::make_unique<channels::MethodReply>(std::move(reply));
-        Q_EMIT finished();
+        if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, {})) {
+            waiter.resume();
+        }
     }
     [[nodiscard]] bool done() const { return m_reply != nullptr; }
     [[nodiscard]] const channels::MethodReply &reply() const { return *m_reply; }
-Q_SIGNALS:
-    void finished();
+
+    // Awaited (by one coroutine at a time): completes with the reply once settled.
+    struct Awaiter {
+        PendingChannelReply *pending;
+        [[nodiscard]] bool await_ready() const noexcept { return pending->done(); }
+        void await_suspend(std::coroutine_handle<> waiter) const noexcept { pending->m_waiter = waiter; }
+        [[nodiscard]] const channels::MethodReply &await_resume() const { return pending->reply(); }
+    };
+    [[nodiscard]] Awaiter wait() { return Awaiter { this }; }
 
 private:
     std::unique_ptr<channels::MethodReply> m_reply;
+    std::coroutine_handle<> m_waiter;
+};
+
+// The reply callback's share of a pending reply: when the messenger drops the callback uncalled
+// (it shut down, or its queue went with the call still in it), the reply settles with the
+// "channel_closed" error, so the caller's coroutine ends instead of waiting for ever.
+class ReplyDropGuard
+{
+public:
+    explicit ReplyDropGuard(std::shared_ptr<PendingChannelReply> pending)
+        : m_pending(std::move(pending))
+    { }
+    ~ReplyDropGuard();
+    ReplyDropGuard(const ReplyDropGuard &) = delete;
+    ReplyDropGuard &operator=(const ReplyDropGuard &) = delete;
+
+    void settle(const channels::MethodReply &reply) const { m_pending->settle(reply); }
+
+private:
+    std::shared_ptr<PendingChannelReply> m_pending;
 };
 } // namespace detail
 
@@ -54,7 +95,8 @@ public:
     // An error answer raises PlatformException; "not implemented" (also when the host has no
     // handler on this channel) raises MissingPluginException. Arguments that cannot cross a
     // channel raise FormatException at once, from this call. The call is sent before this returns
-    // and needs nothing of this object afterwards.
+    // and needs nothing of this object afterwards. A call the messenger drops unanswered (it shut
+    // down first) raises PlatformException "channel_closed".
     [[nodiscard]] QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) const;
 
     // Answers the host's calls on this channel: the handler's value is the success answer; a

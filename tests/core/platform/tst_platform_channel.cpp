@@ -3,6 +3,7 @@
 #include "platform/platform_exception.h"
 
 #include <channels/event_channel.h>
+#include <channels/in_process_messenger.h>
 #include <channels/method_channel.h>
 
 #include <QCoro/QCoroTask>
@@ -15,6 +16,11 @@ using namespace vq::channels;
 namespace {
 const QString channelName = QStringLiteral("test/platform");
 const std::string channelName8 = "test/platform";
+
+QCoro::Task<void> withoutValue(QCoro::Task<QVariant> call)
+{
+    co_await std::move(call);
+}
 } // namespace
 
 class TestPlatformChannel : public QObject
@@ -77,6 +83,57 @@ private Q_SLOTS:
         auto task = channel->invokeMethod(QStringLiteral("m"));
         channel.reset();
         QCOMPARE(test::completed(std::move(task)).toLongLong(), 9);
+    }
+
+    void callsInFlightEndWhenTheMessengerGoes_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("listen");
+        for (const bool listen : { false, true }) {
+            const char *what = listen ? "listen: " : "call: ";
+            QTest::addRow("%sthe host holds the call", what) << QStringLiteral("held") << listen;
+            QTest::addRow("%sthe call is still queued", what) << QStringLiteral("queued") << listen;
+            QTest::addRow("%ssent after the shutdown", what) << QStringLiteral("after shutdown") << listen;
+        }
+    }
+
+    // The messenger goes (or shuts down) with a call on its way: the caller's coroutine ends with
+    // "channel_closed" at once, with no event loop left to run, instead of waiting for ever (and
+    // leaking its frames).
+    void callsInFlightEndWhenTheMessengerGoes()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, listen);
+        auto runner = std::make_shared<ManualTaskRunner>();
+        auto messenger = std::make_unique<InProcessMessenger>(runner);
+        // The host answers neither: it keeps the call's result (as a host that answers later does).
+        auto held = std::make_shared<std::vector<MethodResult>>();
+        messenger->hostSide().setMessageHandler(channelName8, [held](const ByteArray &, BinaryReply reply) {
+            held->emplace_back(std::move(reply));
+        });
+        held.reset();
+        PlatformMethodChannel channel(messenger->appSide(), channelName);
+        PlatformEventStream stream(messenger->appSide(), channelName);
+
+        if (when == QLatin1String("after shutdown")) {
+            messenger->shutdown();
+        }
+        const auto outcome = listen ? test::launch(stream.listen()) : test::launch(withoutValue(channel.invokeMethod(QStringLiteral("stop"))));
+        if (when == QLatin1String("held")) {
+            runner->runUntilIdle();
+            QVERIFY(!outcome->done);
+            messenger->shutdown();
+        } else if (when == QLatin1String("queued")) {
+            QVERIFY(!outcome->done);
+            messenger.reset();
+            runner.reset();
+        }
+
+        QVERIFY(outcome->done);
+        const std::optional<PlatformException> raised = outcome->template raisedAs<PlatformException>();
+        QVERIFY(raised);
+        QCOMPARE(raised->code(), QStringLiteral("channel_closed"));
+        QVERIFY(!stream.isListening());
     }
 
     void handlerAnswersTheHost()

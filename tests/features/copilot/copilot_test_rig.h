@@ -441,6 +441,20 @@ struct CopilotRig {
         return *vm;
     }
 
+    // Lets through whatever a gate of the fakes still holds, so that no coroutine of the view model
+    // stays suspended on a fake that goes: rigs call it at their end.
+    void releaseGates()
+    {
+        for (Gate *gate : {&repository.resumesGate, &repository.languagesGate, &repository.edgeNodesGate, &repository.generateGate,
+                 &repository.balanceGate}) {
+            gate->release();
+        }
+        if (coordinator) {
+            coordinator->startGate.release();
+        }
+    }
+    ~CopilotRig() { releaseGates(); }
+
     // Created, with its load finished (the fakes answer at once unless a gate is closed).
     CopilotViewModel &loaded()
     {

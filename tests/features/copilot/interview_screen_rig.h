@@ -67,6 +67,13 @@ struct InterviewScreenRig {
     QStringList order;
     std::unique_ptr<InterviewScreenState> state;
 
+    // A purchase still open at the end goes through, while the screen it returns to is alive.
+    ~InterviewScreenRig()
+    {
+        paywall.gate.release();
+        copilot.releaseGates();
+    }
+
     // The view model, loaded, and the screen's state over it, not opened yet.
     InterviewScreenState &create()
     {

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -144,6 +145,25 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
         QCOMPARE(messages.questions().at(1).answer, QStringLiteral("更长的答案"));
+    }
+
+    // The lists go with the messages, with or without a parent for them.
+    void theListsGoWithTheirMessages()
+    {
+        QObject parent;
+        QPointer<QAbstractItemModel> questions;
+        QPointer<QAbstractItemModel> transcript;
+        for (QObject *modelParent : {static_cast<QObject *>(nullptr), &parent}) {
+            {
+                CopilotSessionMessages messages(modelParent);
+                questions = &messages.questions();
+                transcript = &messages.transcript();
+                QCOMPARE(questions->parent(), modelParent);
+            }
+            QVERIFY(questions.isNull());
+            QVERIFY(transcript.isNull());
+        }
+        QVERIFY(parent.children().isEmpty());
     }
 
     void theTranscriptMatchesTheReducer()

@@ -142,6 +142,15 @@ struct HomeRig {
     InterviewDefaultJdStore *defaultJd = nullptr;
     std::unique_ptr<HomeScreenState> state;
 
+    // A page still open at the end closes, and what the fakes hold goes through, while Home (whose
+    // start waits for the session's page) is alive.
+    ~HomeRig()
+    {
+        navigator.pageOpen.release();
+        users.gate.release();
+        copilot.releaseGates();
+    }
+
     HomeScreenState &create()
     {
         HomeInterviewControllerDependencies deps;

@@ -215,7 +215,8 @@ private Q_SLOTS:
         vm.update(42, std::nullopt);
         newer.open();
         QTRY_COMPARE(vm.state(), State::ready);
-        older.open(); // arrives last, and is dropped
+        older.open(); // arrives last (a failure), and is dropped
+        QTRY_COMPARE(older.waiting, 0);
         QCOMPARE(vm.state(), State::ready);
     }
 

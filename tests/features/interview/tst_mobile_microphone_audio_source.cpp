@@ -53,6 +53,15 @@ struct Rig {
         });
     }
 
+    // The session disposes its source when it ends, and so does the rig: a recovery still in
+    // flight winds down while the source and the clock it waits on are alive, instead of staying
+    // suspended on them for ever.
+    ~Rig()
+    {
+        const auto disposed = test::launch(source.dispose());
+        (void)QTest::qWaitFor([&disposed] { return disposed->done; }, 5000);
+    }
+
     // Lets queued continuations run (awaited signals resume on the event loop).
     static void pump()
     {

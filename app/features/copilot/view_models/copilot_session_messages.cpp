@@ -3,10 +3,12 @@
 namespace vq {
 
 CopilotSessionMessages::CopilotSessionMessages(QObject *modelParent)
-    : m_questions(new CopilotQuestionListModel(modelParent))
-    , m_transcript(new CopilotTranscriptListModel(modelParent))
+    : m_questions(std::make_unique<CopilotQuestionListModel>(modelParent))
+    , m_transcript(std::make_unique<CopilotTranscriptListModel>(modelParent))
 {
 }
+
+CopilotSessionMessages::~CopilotSessionMessages() = default;
 
 CopilotMergeOutcome CopilotSessionMessages::merge(const InterviewCopilotMessage &message, const QDateTime &now)
 {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <memory>
 #include <optional>
 
 namespace vq {
@@ -24,6 +25,9 @@ class CopilotSessionMessages
 {
 public:
     explicit CopilotSessionMessages(QObject *modelParent = nullptr);
+    ~CopilotSessionMessages();
+    CopilotSessionMessages(const CopilotSessionMessages &) = delete;
+    CopilotSessionMessages &operator=(const CopilotSessionMessages &) = delete;
 
     CopilotMergeOutcome merge(const InterviewCopilotMessage &message, const QDateTime &now);
     void reset();
@@ -45,8 +49,10 @@ private:
     InterviewMessageReducer m_reducer;
     QHash<QString, Seen> m_seen;
     qint64 m_nextArrival = 0;
-    CopilotQuestionListModel *m_questions;
-    CopilotTranscriptListModel *m_transcript;
+    // Owned here, with or without a parent: the parent (the view model, for QML) is what keeps
+    // QML from taking them; the lists go with these messages.
+    std::unique_ptr<CopilotQuestionListModel> m_questions;
+    std::unique_ptr<CopilotTranscriptListModel> m_transcript;
 };
 
 } // namespace vq
