@@ -483,15 +483,22 @@ void FakeInterviewCloud::seedDemo(FakeCloud &cloud)
     m_hotwords = { QStringLiteral("Kubernetes"), QStringLiteral("gRPC") };
 }
 
+namespace {
+
+// One object of a demo resume's texts.
+QJsonObject item(std::initializer_list<std::pair<const char *, QString>> fields)
+{
+    QJsonObject object;
+    for (const auto &[key, value] : fields) {
+        object.insert(QLatin1String(key), value);
+    }
+    return object;
+}
+
+} // namespace
+
 QJsonObject FakeInterviewCloud::demoResumeZh()
 {
-    auto item = [](std::initializer_list<std::pair<const char *, QString>> fields) {
-        QJsonObject object;
-        for (const auto &[key, value] : fields) {
-            object.insert(QLatin1String(key), value);
-        }
-        return object;
-    };
     return QJsonObject {
         { QStringLiteral("metadata"),
             item({ { "personal_info_section_title", QStringLiteral("个人信息") }, { "professional_experience_section_title", QStringLiteral("工作经历") },
@@ -521,13 +528,6 @@ QJsonObject FakeInterviewCloud::demoResumeZh()
 
 QJsonObject FakeInterviewCloud::demoResumeEn()
 {
-    auto item = [](std::initializer_list<std::pair<const char *, QString>> fields) {
-        QJsonObject object;
-        for (const auto &[key, value] : fields) {
-            object.insert(QLatin1String(key), value);
-        }
-        return object;
-    };
     return QJsonObject {
         { QStringLiteral("metadata"),
             item({ { "personal_info_section_title", QStringLiteral("Contact Information") },

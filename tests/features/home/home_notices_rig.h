@@ -15,6 +15,7 @@
 #include "updates/updater/windows_installer_launcher.h"
 
 #include "fake_cloud_updates.h"
+#include "idle_navigator.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_page.h"
@@ -79,20 +80,6 @@ public:
 
 Q_SIGNALS:
     void closed();
-};
-
-class IdleNavigator final : public Navigator
-{
-public:
-    [[nodiscard]] QString location() const override { return QStringLiteral("/"); }
-    [[nodiscard]] bool canPop() const override { return false; }
-    void go(const QString &, const QVariant &) override { }
-    void push(const QString &, const QVariant &) override { }
-    void replace(const QString &, const QVariant &) override { }
-    void pop(const QVariant &) override { }
-    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
-    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
-    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
 };
 
 struct NoticesRig {

@@ -8,7 +8,7 @@
 
 #include "knowledge_base/view_models/knowledge_base_entries.h"
 
-#include "navigation/navigator.h"
+#include "idle_navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -20,21 +20,6 @@ using namespace vq::test;
 namespace {
 
 const QString kPairs = QStringLiteral("/api/interview/qa_pairs");
-
-// Records what is pushed; nothing is shown.
-class QuietNavigator final : public Navigator
-{
-public:
-    [[nodiscard]] QString location() const override { return QStringLiteral("/knowledge-base"); }
-    [[nodiscard]] bool canPop() const override { return false; }
-    void go(const QString &, const QVariant &) override { }
-    void push(const QString &, const QVariant &) override { }
-    void replace(const QString &, const QVariant &) override { }
-    void pop(const QVariant &) override { }
-    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
-    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
-    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
-};
 
 struct EntriesRig {
     EntriesRig()
@@ -55,7 +40,7 @@ struct EntriesRig {
     QList<RecordedRequest> sent(const QByteArray &method) const { return rig.purchase.api.cloud.requestsTo(method, kPairs); }
 
     KnowledgeBaseRig rig;
-    QuietNavigator navigator;
+    IdleNavigator navigator{QStringLiteral("/knowledge-base")};
     std::unique_ptr<KnowledgeBaseViewModel> vm;
 };
 
