@@ -24,6 +24,14 @@ set(VQ_MODULE_PRECOMPILED_HEADERS
   <QCoro/QCoroTask>
   <functional> <memory> <optional> <vector>)
 
+# Compiled with the fewest macros (Qt Core, the QML engine, QCoro): a module defines more (the Qt
+# libraries it links), which is harmless while these headers never test them; one that changed what
+# the headers say would fail the build through -Winvalid-pch, never compile silently without.
+add_library(vq_module_precompiled OBJECT "${CMAKE_CURRENT_LIST_DIR}/module_precompiled.cpp")
+target_link_libraries(vq_module_precompiled PRIVATE Qt6::Core Qt6::Qml QCoro6::Core)
+set_target_properties(vq_module_precompiled PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_precompile_headers(vq_module_precompiled PRIVATE ${VQ_MODULE_PRECOMPILED_HEADERS})
+
 # The QML cache compiler writes one C++ file per QML file. Each is small, but each reads the QML
 # engine's headers, and that reading was most of its compile time: compiled eight to a file they read
 # them once per eight (the core's and landing's 36 files: 146 s on two cores one by one, 35 s so).
@@ -128,7 +136,13 @@ function(vq_add_module name)
   configure_file("${VQ_CMAKE_DIR}/module_qml.h.in" "${CMAKE_BINARY_DIR}/module_qml/${name}_qml.h" @ONLY)
   target_include_directories(${target} PUBLIC "${CMAKE_BINARY_DIR}/module_qml")
 
-  target_precompile_headers(${target} PRIVATE ${VQ_MODULE_PRECOMPILED_HEADERS} ${ARG_PRECOMPILE})
+  # The shared headers are compiled once for every module (vq_module_precompiled); a module that
+  # asks for more compiles its own.
+  if(ARG_PRECOMPILE)
+    target_precompile_headers(${target} PRIVATE ${VQ_MODULE_PRECOMPILED_HEADERS} ${ARG_PRECOMPILE})
+  else()
+    target_precompile_headers(${target} REUSE_FROM vq_module_precompiled)
+  endif()
 
   # Two QML files of one name in one module would collide in its qmldir.
   set(types "")
