@@ -21,7 +21,7 @@ target_link_libraries(prefs_crash_writer PRIVATE vq_core)
 add_dependencies(tst_json_file_preferences_store prefs_crash_writer)
 
 # Web pages open through the application's router.
-vq_add_test(tst_web_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_web_pages.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h LIBS vq_shell)
+vq_add_test(tst_web_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_web_pages.cpp LIBS vq_test_account_doubles vq_shell)
 
 # The desktop audio capture client against a scripted host side.
 vq_add_test(tst_desktop_audio_capture_client

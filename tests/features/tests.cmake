@@ -2,7 +2,7 @@
 vq_add_test(tst_landing_view_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/landing/tst_landing_view_model.cpp LIBS vq_landing)
 
 foreach(suite tst_auth_api tst_auth_repository tst_sms_login_view_model)
-  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h LIBS fake_cloud vq_auth vq_account)
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h LIBS vq_test_account_doubles fake_cloud vq_auth vq_account)
 endforeach()
 # The sign-in redirects run through the application's router.
 target_link_libraries(tst_auth_repository PRIVATE vq_shell)
@@ -12,12 +12,12 @@ endforeach()
 
 # The sign-in screens in a window over the fake cloud, as the application shows them.
 vq_add_test(tst_login_screen
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_login_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
-  LIBS fake_cloud vq_shell Qt6::Quick Qt6::QuickTest)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_login_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h
+  LIBS vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles fake_cloud vq_shell Qt6::Quick Qt6::QuickTest)
 # The same screens by keyboard alone and through their accessibility tree.
 vq_add_test(tst_screen_access
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_screen_access.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
-  LIBS fake_cloud vq_shell Qt6::Quick Qt6::QuickTest)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/tst_screen_access.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h
+  LIBS vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles fake_cloud vq_shell Qt6::Quick Qt6::QuickTest)
 
 # The dialog with a real web view, under Xvfb. The web engine's sandbox is switched off here only:
 # the test environment runs without the kernel features it needs.
@@ -27,12 +27,12 @@ find_program(VQ_XVFB_RUN xvfb-run)
 # objects with another size than it allocated them, and its GPU libraries leave allocations whose
 # library is unloaded before the leak check can name it (inside Qt WebEngine, not our code).
 set(VQ_WEBENGINE_ASAN_OPTIONS "ASAN_OPTIONS=new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=0")
-qt_add_executable(tst_captcha_dialog ${CMAKE_CURRENT_LIST_DIR}/auth/tst_captcha_dialog.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h)
+qt_add_executable(tst_captcha_dialog ${CMAKE_CURRENT_LIST_DIR}/auth/tst_captcha_dialog.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h)
 set_target_properties(tst_captcha_dialog PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_compile_definitions(tst_captcha_dialog PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/auth/data"
   VQ_CAPTCHA_PAGE_TEMPLATE="${CMAKE_SOURCE_DIR}/app/features/auth/qml/assets/captcha.html")
 target_include_directories(tst_captcha_dialog PRIVATE ${VQ_TEST_HELPER_DIRS})
-target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest Qt6::WebEngineQuick vq_test_support fake_cloud vq_shell)
+target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest Qt6::WebEngineQuick vq_test_support fake_cloud vq_shell vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles)
 if(VQ_XVFB_RUN)
   add_test(NAME tst_captcha_dialog
     COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_dialog>)
@@ -44,7 +44,7 @@ endif()
 
 vq_add_test(tst_user_repository
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/account/tst_user_repository.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h
-  LIBS fake_cloud vq_auth vq_account)
+  LIBS vq_test_account_doubles fake_cloud vq_auth vq_account)
 
 foreach(suite
     tst_interview_message_reducer tst_interview_mappers tst_interview_models tst_interview_api_models
@@ -54,8 +54,7 @@ foreach(suite
 endforeach()
 vq_add_test(tst_interview_language_catalog_repository
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_language_catalog_repository.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/interview/fake_interview_api.h
-  LIBS vq_interview)
+  LIBS vq_test_interview_doubles vq_interview)
 foreach(suite tst_interview_api tst_interview_repository)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/interview_call.h LIBS fake_cloud vq_interview)
 endforeach()
@@ -70,8 +69,7 @@ endforeach()
 
 vq_add_test(tst_interview_session_coordinator
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_coordinator.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
-  LIBS fake_cloud vq_interview)
+  LIBS vq_test_interview_doubles fake_cloud vq_interview)
 
 # The interview audio sources: the desktop source over a scripted host, the phone microphone over a
 # scripted recorder.
@@ -94,31 +92,29 @@ endif()
 # The fake edge latency probe of the copilot, Home and QML suites, compiled once for all of them.
 add_library(vq_fake_latency_probe STATIC ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/fake_latency_probe.h)
 target_include_directories(vq_fake_latency_probe PUBLIC ${CMAKE_CURRENT_LIST_DIR}/copilot)
-target_link_libraries(vq_fake_latency_probe PUBLIC vq_interview)
+target_link_libraries(vq_fake_latency_probe PUBLIC vq_interview vq_test_support)
 
 # The copilot view model over fakes of the session coordinator, the repository, the capture client
 # and the latency probe; its rules and list models alone.
 foreach(suite tst_copilot_session tst_copilot_settings tst_copilot_rules tst_copilot_screens)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
-            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/interview_screen_rig.h
-    LIBS vq_copilot vq_fake_latency_probe)
+    LIBS vq_test_copilot_doubles vq_test_interview_doubles vq_copilot vq_fake_latency_probe)
 endforeach()
 
 # The local cloud's scripted interviewer against the real session coordinator.
 vq_add_test(tst_scripted_interviewer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_scripted_interviewer.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
-  LIBS fake_cloud vq_interview)
+  LIBS vq_test_interview_doubles fake_cloud vq_interview)
 
 # The captcha in its own program's window (the real program), under Xvfb like the dialog's test.
-qt_add_executable(tst_captcha_window ${CMAKE_CURRENT_LIST_DIR}/auth/tst_captcha_window.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h)
+qt_add_executable(tst_captcha_window ${CMAKE_CURRENT_LIST_DIR}/auth/tst_captcha_window.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/login_harness.h)
 set_target_properties(tst_captcha_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_compile_definitions(tst_captcha_window PRIVATE VQ_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/auth/data"
   VQ_CAPTCHA_PROGRAM="$<TARGET_FILE:captcha>")
 target_include_directories(tst_captcha_window PRIVATE ${VQ_TEST_HELPER_DIRS})
-target_link_libraries(tst_captcha_window PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest vq_test_support fake_cloud vq_shell)
+target_link_libraries(tst_captcha_window PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest vq_test_support fake_cloud vq_shell vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles)
 add_dependencies(tst_captcha_window captcha)
 # Under AddressSanitizer the window's suite runs with the leak check like every other (it loads no
 # web engine itself; the captcha program it starts does, and a leak there fails its exit status),
@@ -145,9 +141,9 @@ endif()
 foreach(suite tst_home_start tst_home_controller tst_home_session_settings tst_likely_questions tst_home_navigation tst_rating_prompt)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
-            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
+            ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h
-    LIBS vq_home fake_cloud vq_fake_latency_probe)
+    LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_test_jd_doubles vq_home fake_cloud vq_fake_latency_probe)
   target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 endforeach()
 
@@ -156,20 +152,20 @@ vq_add_test(tst_copilot_settings_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot
 
 # The job-description picker's loading of every page and its rows.
 vq_add_test(tst_interview_jd_selector
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_interview_jd_selector.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-  LIBS vq_copilot)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_interview_jd_selector.cpp
+  LIBS vq_test_jd_doubles vq_copilot)
 
 # The guard that stops Home's relay to a phone before a local interview or the written-test relay.
 vq_add_test(tst_home_relay_guard
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-  LIBS vq_copilot)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_home_relay_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h
+  LIBS vq_test_copilot_doubles vq_copilot)
 
 
 # Home's pickers opened from the home screen in a window over the fake cloud.
 vq_add_test(tst_home_pickers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_pickers.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-  LIBS vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+  LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
 target_include_directories(tst_home_pickers PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # The phone-app download popover's placement and its QR codes with a logo, read back with zxing-cpp.
@@ -180,18 +176,17 @@ vq_add_test(tst_relay_app_download SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_re
 target_compile_definitions(tst_relay_app_download PRIVATE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
 # The copilot's entry actions: the written-test start around the home relay guard.
 vq_add_test(tst_copilot_entry_actions
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-  LIBS vq_copilot)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h
+  LIBS vq_test_copilot_doubles vq_copilot)
 # Home's update notices over the fake cloud's update check and installer host.
 vq_add_test(tst_home_version_notices
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_version_notices.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
-          ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
-  LIBS vq_home fake_cloud)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_version_notices.cpp
+  LIBS vq_test_account_doubles vq_test_home_doubles vq_home fake_cloud)
 vq_add_test(tst_home_notice_screen
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_notice_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_notices_rig.h
-          ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-  LIBS vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_notice_screen.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+  LIBS vq_test_account_doubles vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
 # The phone sound check: its microphone probe and level meter over scripted recorders, and Home's
 # start flow on a phone (permission, check page, outcomes).
 vq_add_test(tst_mic_level_probe
@@ -200,23 +195,23 @@ vq_add_test(tst_mic_level_probe
 vq_add_test(tst_home_phone_start
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_start.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-  LIBS vq_home fake_cloud vq_fake_latency_probe)
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+  LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
 target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # Onboarding: the server's state, the progress record and the entry decision, over fakes and the
 # fake cloud.
 vq_add_test(tst_onboarding_entry
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_entry.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
-  LIBS vq_onboarding fake_cloud)
+  LIBS vq_test_interview_doubles vq_onboarding fake_cloud)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_onboarding.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_gate.h
-  LIBS vq_home fake_cloud vq_fake_latency_probe)
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+  LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
 target_include_directories(tst_home_onboarding PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 # The index of saved knowledge-base questions: its keys and its paged reload over a scripted repository.
 vq_add_test(tst_knowledge_base_question_index
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_knowledge_base_question_index.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
-  LIBS vq_interview)
+  LIBS vq_test_interview_doubles vq_interview)

@@ -1,32 +1,31 @@
 set(VQ_QML_TEST_INCLUDES ${VQ_TEST_HELPER_DIRS})
 
 # A tool that renders one location of the application into a PNG (scripts/screenshots uses it).
-qt_add_executable(vq_ui_preview ${CMAKE_CURRENT_LIST_DIR}/preview/ui_preview.cpp ${CMAKE_CURRENT_LIST_DIR}/support/fake_auth_repository.h)
+qt_add_executable(vq_ui_preview ${CMAKE_CURRENT_LIST_DIR}/preview/ui_preview.cpp)
 set_target_properties(vq_ui_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(vq_ui_preview PRIVATE ${VQ_QML_TEST_INCLUDES})
 target_link_libraries(vq_ui_preview PRIVATE vq_shell Qt6::Quick fake_cloud vq_test_support)
 # The copilot's dialogs and sheets over the copilot view model's fakes (--copilot NAME).
-target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.h
-  ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/copilot_gate.h)
-target_link_libraries(vq_ui_preview PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test)
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.h)
+target_link_libraries(vq_ui_preview PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test
+  vq_test_account_doubles vq_test_copilot_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_test_jd_doubles vq_test_settings_doubles)
 
 # The Qt Quick tests: one runner over the tst_*.qml files here, with a test-only QML module
 # (Velmotin.Test) of C++ fixtures and the copilot screens' shared test case.
 qt_add_executable(tst_qml
   ${CMAKE_CURRENT_LIST_DIR}/tst_qml.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/fake_auth_repository.h
   ${CMAKE_CURRENT_LIST_DIR}/support/route_test_services.h
   ${CMAKE_CURRENT_LIST_DIR}/support/qml_fixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/qml_fixtures.h
   ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.h
-  ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/copilot_gate.h)
+  ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.h)
 set_target_properties(tst_qml PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(tst_qml PRIVATE ${VQ_QML_TEST_INCLUDES})
 # The copilot settings screens run over the copilot view model's own fakes (the latency probe's
 # library brings their folder onto the include path).
 target_link_libraries(tst_qml PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test)
-target_link_libraries(tst_qml PRIVATE Qt6::QuickTest Qt6::Quick vq_test_support vq_shell)
+target_link_libraries(tst_qml PRIVATE Qt6::QuickTest Qt6::Quick vq_test_support vq_shell
+  vq_test_account_doubles vq_test_copilot_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_test_jd_doubles vq_test_settings_doubles)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}")
 # The module lists it at its root (the file sits outside this directory's source folder).
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/CopilotTestCase.qml PROPERTIES QT_RESOURCE_ALIAS CopilotTestCase.qml)
@@ -43,8 +42,7 @@ set_tests_properties(tst_qml PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 # preview tool).
 set(VQ_INTERVIEW_SCREEN_FIXTURE
   ${CMAKE_CURRENT_LIST_DIR}/support/interview_screen_fixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/interview_screen_fixture.h
-  ${CMAKE_CURRENT_LIST_DIR}/../features/copilot/copilot_gate.h)
+  ${CMAKE_CURRENT_LIST_DIR}/support/interview_screen_fixture.h)
 target_sources(tst_qml PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})
 target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
 target_sources(vq_ui_preview PRIVATE ${VQ_INTERVIEW_SCREEN_FIXTURE})

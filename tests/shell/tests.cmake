@@ -1,4 +1,4 @@
-vq_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp ${CMAKE_SOURCE_DIR}/tests/qml/support/fake_auth_repository.h LIBS vq_shell)
+vq_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp LIBS vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles vq_shell)
 vq_add_test(tst_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
 
 # The build's check that no module uses one above it, over a tree that breaks the rule.

@@ -40,11 +40,8 @@ struct Completion {
 };
 
 namespace awaiting {
-inline QCoro::Task<bool> asBool(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return true;
-}
+// The task as one that returns true once it ended.
+QCoro::Task<bool> asBool(QCoro::Task<void> task);
 } // namespace awaiting
 
 // Starts `task` and lets the test go on; the completion fills in when it ends. The state is shared
@@ -65,10 +62,7 @@ std::shared_ptr<Completion<T>> launch(QCoro::Task<T> task)
     return state;
 }
 
-inline std::shared_ptr<Completion<bool>> launch(QCoro::Task<void> task)
-{
-    return launch(awaiting::asBool(std::move(task)));
-}
+std::shared_ptr<Completion<bool>> launch(QCoro::Task<void> task);
 
 // Runs `task` to its end from a test function: at once when it never suspends, else by processing
 // events for at most `timeoutMs`.
@@ -83,11 +77,7 @@ Completion<T> complete(QCoro::Task<T> task, int timeoutMs = 5000)
 }
 
 // Records a failure of the running test at `where`: the task did not end within `timeoutMs`.
-inline void failTimedOut(int timeoutMs, const std::source_location &where)
-{
-    const std::string text = "the awaited task did not complete within " + std::to_string(timeoutMs) + " ms";
-    QTest::qFail(text.c_str(), where.file_name(), int(where.line()));
-}
+void failTimedOut(int timeoutMs, const std::source_location &where);
 
 // The value of an awaited task, or none after a time-out. The time-out has already failed the
 // test with its message; reading the missing value then throws instead of reading nothing (Qt Test
@@ -137,10 +127,7 @@ Awaited<T> awaitTask(QCoro::Task<T> task, int timeoutMs = 5000, std::source_loca
 
 // Whether the task ended in time (a time-out fails the test at the caller's line); an error it
 // raised is raised again here.
-inline bool awaitTask(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current())
-{
-    return awaitTask(awaiting::asBool(std::move(task)), timeoutMs, where).has_value();
-}
+bool awaitTask(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current());
 
 // The task's value; an error it raised is raised again here, and a task still running after
 // `timeoutMs` fails the test at the caller's line, then throws.
@@ -150,9 +137,6 @@ T completed(QCoro::Task<T> task, int timeoutMs = 5000, std::source_location wher
     return *awaitTask(std::move(task), timeoutMs, where);
 }
 
-inline void completed(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current())
-{
-    completed(awaiting::asBool(std::move(task)), timeoutMs, where);
-}
+void completed(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current());
 
 } // namespace vq::test

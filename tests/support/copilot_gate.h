@@ -43,19 +43,7 @@ public:
         }
     }
 
-    QCoro::Task<void> pass()
-    {
-        if (isOpen) {
-            co_return;
-        }
-        ++waiting;
-        // Each waiter through a race of its own that finishes once, so one opening resumes it once.
-        const QPointer<Gate> self(this);
-        co_await waitForSignalOrDestroyed(this, &Gate::opened);
-        if (self) {
-            --waiting;
-        }
-    }
+    QCoro::Task<void> pass();
 
 Q_SIGNALS:
     void opened();

@@ -23,9 +23,9 @@ public:
     void push(const QString &, const QVariant &) override { }
     void replace(const QString &, const QVariant &) override { }
     void pop(const QVariant &) override { }
-    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
+    QCoro::Task<QVariant> pushFor(QString, QVariant) override;
     RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
-    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override;
 
 private:
     QString m_location;

@@ -96,31 +96,12 @@ public:
     { }
     ~YieldingSecureTokenStore() override { *m_alive = false; }
 
-    QCoro::Task<std::optional<QString>> read() override
-    {
-        co_await yield();
-        co_return co_await m_store.read();
-    }
-    QCoro::Task<void> write(QString token) override
-    {
-        co_await yield();
-        co_await m_store.write(std::move(token));
-    }
-    QCoro::Task<void> remove() override
-    {
-        co_await yield();
-        co_await m_store.remove();
-    }
+    QCoro::Task<std::optional<QString>> read() override;
+    QCoro::Task<void> write(QString token) override;
+    QCoro::Task<void> remove() override;
 
 private:
-    QCoro::Task<void> yield()
-    {
-        const std::shared_ptr<bool> alive = m_alive;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!*alive) {
-            throw SecureTokenStoreException(QStringLiteral("the storage is gone"));
-        }
-    }
+    QCoro::Task<void> yield();
 
     InMemorySecureTokenStore &m_store;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -41,11 +41,7 @@ public:
     };
     QList<Event> events;
 
-    QCoro::Task<bool> track(QString eventName, AnalyticsProperties properties) override
-    {
-        events.append(Event{eventName, properties});
-        co_return true;
-    }
+    QCoro::Task<bool> track(QString eventName, AnalyticsProperties properties) override;
     [[nodiscard]] QList<Event> actions(const QString &action) const
     {
         QList<Event> out;
@@ -120,74 +116,21 @@ public:
         return c;
     }
 
-    QCoro::Task<Result<ListThreads>> listResumes(int page) override
-    {
-        resumePages.append(page);
-        co_await resumesGate.pass();
-        co_return resumes(page);
-    }
+    QCoro::Task<Result<ListThreads>> listResumes(int page) override;
     // One resume by id (none set: every id is found, untitled); each fetched id is recorded.
     std::function<Result<Thread>(const QString &id)> resume;
     QStringList resumeFetches;
-    QCoro::Task<Result<Thread>> getResume(QString id) override
-    {
-        resumeFetches.append(id);
-        co_return resume ? resume(id) : Result<Thread>::ok(Thread{id, {}, {}, {}, {}});
-    }
-    QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString locale, std::optional<QString> edgeNodeId) override
-    {
-        languageLocales.append(locale);
-        languageCalls.append(edgeNodeId);
-        if (!languageCallGates.isEmpty()) {
-            Gate *gate = languageCallGates.takeFirst();
-            Result<InterviewLanguageCatalogLoad> reply = languages(edgeNodeId);
-            co_await gate->pass();
-            co_return reply;
-        }
-        co_await languagesGate.pass();
-        co_return languages(edgeNodeId);
-    }
-    QCoro::Task<Result<InterviewModelTierCatalog>> getInterviewModelTiers() override { co_return modelTiers(); }
-    QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override
-    {
-        ++edgeNodeCalls;
-        if (!edgeNodeCallGates.isEmpty()) {
-            Gate *gate = edgeNodeCallGates.takeFirst();
-            Result<QList<InterviewEdgeNode>> reply = edgeNodes();
-            co_await gate->pass();
-            co_return reply;
-        }
-        co_await edgeNodesGate.pass();
-        co_return edgeNodes();
-    }
-    QCoro::Task<Result<QList<InterviewHotword>>> listInterviewHotwords() override { co_return hotwords(); }
-    QCoro::Task<Result<QList<InterviewHotword>>> replaceInterviewHotwords(QStringList texts) override
-    {
-        replacedHotwords.append(texts);
-        QList<InterviewHotword> out;
-        for (const QString &text : texts) {
-            out.append(InterviewHotword{text});
-        }
-        co_return Result<QList<InterviewHotword>>::ok(out);
-    }
-    QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(QString resumeId, std::optional<qint64> attemptId) override
-    {
-        generateCalls.append({resumeId, attemptId});
-        co_await generateGate.pass();
-        co_return Result<InterviewHotwordGeneration>::ok(InterviewHotwordGeneration{{InterviewHotword{QStringLiteral("Qt")}}});
-    }
-    QCoro::Task<Result<qint64>> getUserBalance() override
-    {
-        ++balanceCalls;
-        co_await balanceGate.pass();
-        co_return balance();
-    }
+    QCoro::Task<Result<Thread>> getResume(QString id) override;
+    QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString locale, std::optional<QString> edgeNodeId) override;
+    QCoro::Task<Result<InterviewModelTierCatalog>> getInterviewModelTiers() override;
+    QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override;
+    QCoro::Task<Result<QList<InterviewHotword>>> listInterviewHotwords() override;
+    QCoro::Task<Result<QList<InterviewHotword>>> replaceInterviewHotwords(QStringList texts) override;
+    QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(QString resumeId, std::optional<qint64> attemptId) override;
+    QCoro::Task<Result<qint64>> getUserBalance() override;
     // The knowledge base's question limit (none set: the call fails, as every unexpected call does).
     std::function<Result<qint64>()> qaPairsLimit;
-    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override
-    {
-        co_return qaPairsLimit ? qaPairsLimit() : unused<qint64>();
-    }
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override;
 };
 
 // The session coordinator as the view model sees it: its state is set by the test, its starts are
@@ -211,20 +154,7 @@ public:
     int disposes = 0;
     QList<AppLifecycleState> lifecycle;
 
-    QCoro::Task<InterviewSessionStartOperationResult> startSessionOperation(InterviewSessionStartRequestRef request) override
-    {
-        starts.append(request);
-        state = InterviewSessionLifecycleState::starting;
-        co_await startGate.pass();
-        InterviewSessionStartOperationResult result = startReply(*request);
-        if (result.outcome == InterviewSessionStartOutcome::started) {
-            state = InterviewSessionLifecycleState::running;
-            connected = true;
-        } else {
-            state = InterviewSessionLifecycleState::idle;
-        }
-        co_return result;
-    }
+    QCoro::Task<InterviewSessionStartOperationResult> startSessionOperation(InterviewSessionStartRequestRef request) override;
     bool sendSettings(const InterviewCopilotInSessionSettings &settings) override
     {
         if (!connected || !sendSucceeds) {
@@ -233,22 +163,8 @@ public:
         sentSettings.append(settings);
         return true;
     }
-    QCoro::Task<void> close(bool flushRecording, const InterviewSessionTransport *, std::optional<int>) override
-    {
-        closes.append(flushRecording);
-        const bool wasRunning = connected;
-        state = InterviewSessionLifecycleState::idle;
-        connected = false;
-        if (endsSessionOnClose && wasRunning) {
-            Q_EMIT onSessionEnded(true);
-        }
-        co_return;
-    }
-    QCoro::Task<void> dispose() override
-    {
-        ++disposes;
-        co_return;
-    }
+    QCoro::Task<void> close(bool flushRecording, const InterviewSessionTransport *, std::optional<int>) override;
+    QCoro::Task<void> dispose() override;
     void updateAppLifecycle(AppLifecycleState s) override { lifecycle.append(s); }
     void updateMicrophoneEnvironment(MobileMicrophoneCaptureEnvironmentState) override {}
     void ensureDiagnosticsSession() override {}
@@ -272,11 +188,7 @@ class FakeCaptureSubscription final : public DesktopAudioCaptureSubscription
 {
 public:
     bool active = true;
-    QCoro::Task<void> cancel() override
-    {
-        active = false;
-        co_return;
-    }
+    QCoro::Task<void> cancel() override;
     [[nodiscard]] bool isActive() const override { return active; }
 };
 
@@ -293,31 +205,10 @@ public:
     std::optional<QString> failStart;
     QList<QPointer<FakeCaptureSubscription>> subscriptions;
 
-    QCoro::Task<DesktopAudioCapturePermissionStatus> checkPermissions() override
-    {
-        if (failCheck) {
-            throw DesktopAudioCaptureException(QStringLiteral("host"), *failCheck);
-        }
-        co_return checked;
-    }
-    QCoro::Task<DesktopAudioCapturePermissionStatus> requestPermissions(DesktopAudioCaptureSources sources) override
-    {
-        requests.append(sources);
-        co_return requested;
-    }
-    QCoro::Task<void> start(DesktopAudioCaptureSources sources) override
-    {
-        startsLog.append(sources);
-        if (failStart) {
-            throw DesktopAudioCaptureException(QStringLiteral("host"), *failStart);
-        }
-        co_return;
-    }
-    QCoro::Task<void> stop() override
-    {
-        ++stops;
-        co_return;
-    }
+    QCoro::Task<DesktopAudioCapturePermissionStatus> checkPermissions() override;
+    QCoro::Task<DesktopAudioCapturePermissionStatus> requestPermissions(DesktopAudioCaptureSources sources) override;
+    QCoro::Task<void> start(DesktopAudioCaptureSources sources) override;
+    QCoro::Task<void> stop() override;
     std::unique_ptr<DesktopAudioCaptureSubscription> subscribe() override
     {
         auto subscription = std::make_unique<FakeCaptureSubscription>();
@@ -390,9 +281,9 @@ private:
 class UnusedUserApi final : public UserApi
 {
 public:
-    QCoro::Task<Result<UserProfileApiModel>> getProfile() override { co_return Result<UserProfileApiModel>::error(unused()); }
-    QCoro::Task<Result<QString>> redeemCode(QString) override { co_return Result<QString>::error(unused()); }
-    QCoro::Task<Result<void>> sendFeedback(QString) override { co_return Result<void>::error(unused()); }
+    QCoro::Task<Result<UserProfileApiModel>> getProfile() override;
+    QCoro::Task<Result<QString>> redeemCode(QString) override;
+    QCoro::Task<Result<void>> sendFeedback(QString) override;
 
 private:
     static StateException unused() { return StateException(QStringLiteral("not used by the copilot tests")); }

@@ -18,12 +18,7 @@ public:
 
     [[nodiscard]] bool isRelaying() const override { return relaying; }
     [[nodiscard]] bool phoneConnected() const override { return phone; }
-    QCoro::Task<void> stopRelay() override
-    {
-        ++stops;
-        co_await stopping.pass();
-        relaying = false;
-    }
+    QCoro::Task<void> stopRelay() override;
 };
 
 } // namespace vq::test

@@ -17,7 +17,7 @@
 namespace vq::test {
 
 // Records pops; every other navigation is unused by the screen.
-class RecordingNavigator final : public Navigator
+class InterviewScreenNavigator final : public Navigator
 {
 public:
     int pops = 0;
@@ -34,9 +34,9 @@ public:
             onPop();
         }
     }
-    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
+    QCoro::Task<QVariant> pushFor(QString, QVariant) override;
     RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
-    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override;
 };
 
 // The purchase, held open by its gate; answers `bought`.
@@ -46,19 +46,14 @@ public:
     Gate gate;
     bool bought = true;
     QStringList sources;
-    QCoro::Task<bool> showPaywall(Navigator &, QString source) override
-    {
-        sources.append(source);
-        co_await gate.pass();
-        co_return bought;
-    }
+    QCoro::Task<bool> showPaywall(Navigator &, QString source) override;
 };
 
 // A copilot view model over fakes with the live-interview screen's state over it.
 struct InterviewScreenRig {
     CopilotRig copilot;
     RecordingNotifications notifications{copilot.clock};
-    RecordingNavigator navigator;
+    InterviewScreenNavigator navigator;
     GatedPaywall paywall;
     QList<std::chrono::milliseconds> reviewRequests;
     QList<bool> keepAwake;

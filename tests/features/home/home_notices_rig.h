@@ -30,15 +30,7 @@ namespace vq::test {
 class FlakyAppInfoProvider final : public AppInfoProvider
 {
 public:
-    QCoro::Task<AppInfoSnapshot> getAppInfo() override
-    {
-        if (failures > 0) {
-            --failures;
-            throw FormatException(QStringLiteral("Package version is empty"));
-        }
-        AppInfoSnapshot copy = snapshot;
-        co_return copy;
-    }
+    QCoro::Task<AppInfoSnapshot> getAppInfo() override;
 
     AppInfoSnapshot snapshot{QStringLiteral("1.2.4"), 45, QStringLiteral("45"), QStringLiteral("windows"), QStringLiteral("windows_exe")};
     int failures = 0;
@@ -48,11 +40,7 @@ public:
 class RecordingInstallerLauncher final : public WindowsInstallerLauncher
 {
 public:
-    QCoro::Task<void> installAndExit(QString path) override
-    {
-        started.append(path);
-        co_return;
-    }
+    QCoro::Task<void> installAndExit(QString path) override;
     QStringList started;
 };
 
@@ -65,17 +53,8 @@ public:
     QList<AppUpdateDecision> shown;
     int open = 0;
 
-    QCoro::Task<void> showAppUpdateDialog(Navigator &, AppUpdateDecision decision) override
-    {
-        shown.append(decision);
-        ++open;
-        const QPointer<HeldUpdatePrompter> self(this);
-        co_await waitForSignalOrDestroyed(this, &HeldUpdatePrompter::closed);
-        if (self) {
-            --open;
-        }
-    }
-    QCoro::Task<void> presentCheckResult(Navigator &, Result<AppUpdateDecision>) override { co_return; }
+    QCoro::Task<void> showAppUpdateDialog(Navigator &, AppUpdateDecision decision) override;
+    QCoro::Task<void> presentCheckResult(Navigator &, Result<AppUpdateDecision>) override;
     void close() { Q_EMIT closed(); }
 
 Q_SIGNALS:

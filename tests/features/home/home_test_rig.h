@@ -39,23 +39,8 @@ public:
     int loads = 0;
     Gate gate;
 
-    QCoro::Task<Result<UserProfile>> getUserProfile() override
-    {
-        ++loads;
-        co_await gate.pass();
-        if (!balance) {
-            co_return Result<UserProfile>::error(StateException(QStringLiteral("offline")));
-        }
-        UserProfile profile;
-        profile.id = QStringLiteral("u1");
-        profile.phone = phone;
-        profile.point = *balance;
-        co_return Result<UserProfile>::ok(profile);
-    }
-    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
-    {
-        co_return Result<PromotionCode>::error(StateException(QStringLiteral("unused")));
-    }
+    QCoro::Task<Result<UserProfile>> getUserProfile() override;
+    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override;
 };
 
 // The account scope; each call may wait on the next of `gates` (then in the order they open).
@@ -65,14 +50,7 @@ public:
     std::optional<QString> scope = QStringLiteral("account:u1");
     QList<Gate *> gates;
 
-    QCoro::Task<Result<std::optional<QString>>> currentAccountScope() override
-    {
-        if (!gates.isEmpty()) {
-            Gate *gate = gates.takeFirst();
-            co_await gate->pass();
-        }
-        co_return Result<std::optional<QString>>::ok(scope);
-    }
+    QCoro::Task<Result<std::optional<QString>>> currentAccountScope() override;
 };
 
 // Records the locations; a pushFor waits until the test closes the page.
@@ -98,15 +76,9 @@ public:
     void push(const QString &location, const QVariant &extra) override { pushes.append({location, extra}); }
     void replace(const QString &location, const QVariant &) override { replaced.append(location); }
     void pop(const QVariant &) override { pageOpen.open(); }
-    QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override
-    {
-        pushes.append({location, extra});
-        pageOpen.close();
-        co_await pageOpen.pass();
-        co_return QVariant();
-    }
+    QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override;
     RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
-    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override;
 };
 
 class ScriptedPaywall final : public PaywallPresenter
@@ -114,11 +86,7 @@ class ScriptedPaywall final : public PaywallPresenter
 public:
     bool buys = false;
     QStringList sources;
-    QCoro::Task<bool> showPaywall(Navigator &, QString source) override
-    {
-        sources.append(source);
-        co_return buys;
-    }
+    QCoro::Task<bool> showPaywall(Navigator &, QString source) override;
 };
 
 // Home's screen state over the copilot rig. `create()` builds it; the fakes can be scripted before.

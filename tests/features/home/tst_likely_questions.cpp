@@ -1,7 +1,7 @@
 // The likely questions: which analysis they come from, the first question of each topic up to
 // three, the poll every 3 s while an analysis runs (on the injected clock), and dropped stale loads;
 // then the same over the fake cloud's analysis endpoints.
-#include "../copilot/copilot_gate.h"
+#include "copilot_gate.h"
 
 #include "home/data/http_analysis_repositories.h"
 #include "jd_analysis/data/jd_analysis_repository.h"

@@ -52,94 +52,36 @@ public:
     LanguagesReply autoLanguages;
     QList<std::shared_ptr<PendingLanguagesCall>> languageCalls;
 
-    QCoro::Task<Result<InterviewLanguagesApiModel>> getInterviewLanguages(QString locale, QString edgeNodeId) override
-    {
-        auto call = std::make_shared<PendingLanguagesCall>();
-        call->locale = locale;
-        call->edgeNodeId = edgeNodeId;
-        languageCalls.append(call);
-        if (autoLanguages) {
-            call->answer(autoLanguages(locale, edgeNodeId));
-        }
-        if (!call->answered) {
-            co_await qCoro(call.get(), &PendingLanguagesCall::done);
-        }
-        if (call->raiseTypeError) {
-            throw TypeError(QStringLiteral("InterviewLanguagesApiModel: unreadable"));
-        }
-        co_return *call->result;
-    }
+    QCoro::Task<Result<InterviewLanguagesApiModel>> getInterviewLanguages(QString locale, QString edgeNodeId) override;
 
-    QCoro::Task<Result<ListResumesResponseApiModel>> listResumes(int) override { co_return unused<ListResumesResponseApiModel>(); }
-    QCoro::Task<Result<ThreadApiModel>> getResume(QString) override { co_return unused<ThreadApiModel>(); }
-    QCoro::Task<Result<ThreadApiModel>> createResume(QString) override { co_return unused<ThreadApiModel>(); }
-    QCoro::Task<Result<void>> updateResume(QString, Resume) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> deleteResume(QString) override { co_return unused<void>(); }
-    QCoro::Task<Result<InterviewModelTiersResponseApiModel>> getInterviewModelTiers() override
-    {
-        co_return unused<InterviewModelTiersResponseApiModel>();
-    }
-    QCoro::Task<Result<InterviewEdgeNodesResponseApiModel>> listInterviewEdgeNodes() override
-    {
-        co_return unused<InterviewEdgeNodesResponseApiModel>();
-    }
-    QCoro::Task<Result<InterviewHotwordsResponseApiModel>> listInterviewHotwords() override
-    {
-        co_return unused<InterviewHotwordsResponseApiModel>();
-    }
-    QCoro::Task<Result<InterviewHotwordsResponseApiModel>> replaceInterviewHotwords(QStringList) override
-    {
-        co_return unused<InterviewHotwordsResponseApiModel>();
-    }
-    QCoro::Task<Result<InterviewHotwordGenerationResponseApiModel>> generateInterviewHotwords(qint64, std::optional<qint64>) override
-    {
-        co_return unused<InterviewHotwordGenerationResponseApiModel>();
-    }
-    QCoro::Task<Result<qint64>> getUserBalance() override { co_return unused<qint64>(); }
+    QCoro::Task<Result<ListResumesResponseApiModel>> listResumes(int) override;
+    QCoro::Task<Result<ThreadApiModel>> getResume(QString) override;
+    QCoro::Task<Result<ThreadApiModel>> createResume(QString) override;
+    QCoro::Task<Result<void>> updateResume(QString, Resume) override;
+    QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override;
+    QCoro::Task<Result<void>> deleteResume(QString) override;
+    QCoro::Task<Result<InterviewModelTiersResponseApiModel>> getInterviewModelTiers() override;
+    QCoro::Task<Result<InterviewEdgeNodesResponseApiModel>> listInterviewEdgeNodes() override;
+    QCoro::Task<Result<InterviewHotwordsResponseApiModel>> listInterviewHotwords() override;
+    QCoro::Task<Result<InterviewHotwordsResponseApiModel>> replaceInterviewHotwords(QStringList) override;
+    QCoro::Task<Result<InterviewHotwordGenerationResponseApiModel>> generateInterviewHotwords(qint64, std::optional<qint64>) override;
+    QCoro::Task<Result<qint64>> getUserBalance() override;
     QCoro::Task<Result<InterviewEdgePrepareResponseApiModel>>
-    prepareInterviewEdgeSession(InterviewCopilotSessionInitialSettingsApiModel) override
-    {
-        co_return unused<InterviewEdgePrepareResponseApiModel>();
-    }
-    QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionInitialSettingsApiModel) override
-    {
-        co_return unused<WebSocketChannel>();
-    }
-    QCoro::Task<Result<GetQaPairsResponseApiModel>> getQaPairs(int) override { co_return unused<GetQaPairsResponseApiModel>(); }
-    QCoro::Task<Result<void>> storeQaPairs(QList<QaPairApiModel>) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> updateQaPair(QaPairApiModel) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> deleteQaPair(QStringList) override { co_return unused<void>(); }
-    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override { co_return unused<qint64>(); }
-    QCoro::Task<Result<KnowledgeImportUploadTargetApiModel>> createKnowledgeImportUpload(KnowledgeImportFile) override
-    {
-        co_return unused<KnowledgeImportUploadTargetApiModel>();
-    }
+    prepareInterviewEdgeSession(InterviewCopilotSessionInitialSettingsApiModel) override;
+    QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionInitialSettingsApiModel) override;
+    QCoro::Task<Result<GetQaPairsResponseApiModel>> getQaPairs(int) override;
+    QCoro::Task<Result<void>> storeQaPairs(QList<QaPairApiModel>) override;
+    QCoro::Task<Result<void>> updateQaPair(QaPairApiModel) override;
+    QCoro::Task<Result<void>> deleteQaPair(QStringList) override;
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override;
+    QCoro::Task<Result<KnowledgeImportUploadTargetApiModel>> createKnowledgeImportUpload(KnowledgeImportFile) override;
     QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTargetApiModel, KnowledgeImportFile, std::function<void(double)>,
-                                                        QPointer<KnowledgeImportUploadCancellation>) override
-    {
-        co_return unused<void>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatchApiModel>> createKnowledgeImportBatch(QString, QStringList) override
-    {
-        co_return unused<KnowledgeImportBatchApiModel>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatchListApiModel>> listKnowledgeImportBatches(int, QStringList) override
-    {
-        co_return unused<KnowledgeImportBatchListApiModel>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatchApiModel>> getKnowledgeImportBatch(qint64) override
-    {
-        co_return unused<KnowledgeImportBatchApiModel>();
-    }
-    QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidateApiModel>) override
-    {
-        co_return unused<KnowledgeImportSaveAttemptApiModel>();
-    }
-    QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> getKnowledgeImportSaveAttempt(qint64) override
-    {
-        co_return unused<KnowledgeImportSaveAttemptApiModel>();
-    }
+                                                        QPointer<KnowledgeImportUploadCancellation>) override;
+    QCoro::Task<Result<KnowledgeImportBatchApiModel>> createKnowledgeImportBatch(QString, QStringList) override;
+    QCoro::Task<Result<KnowledgeImportBatchListApiModel>> listKnowledgeImportBatches(int, QStringList) override;
+    QCoro::Task<Result<KnowledgeImportBatchApiModel>> getKnowledgeImportBatch(qint64) override;
+    QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidateApiModel>) override;
+    QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> getKnowledgeImportSaveAttempt(qint64) override;
     StreamResponse<StreamMessageApiModel> getAnswerToWrittenTestQuestion(WrittenTestRequestApiModel, WrittenQuestionV3ImageUploadInput) override
     {
         auto [controller, stream] = StreamController<StreamMessageApiModel>::create();

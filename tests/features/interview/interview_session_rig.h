@@ -29,26 +29,8 @@ class ScriptedAudioSource final : public InterviewAudioSource
 public:
     using InterviewAudioSource::InterviewAudioSource;
 
-    QCoro::Task<void> start() override
-    {
-        ++startCount;
-        if (holdStart) {
-            co_await waitForSignalOrDestroyed(m_startGate.get(), &detail::SignalRace::finished);
-        }
-        if (failStart) {
-            throw InterviewAudioSourceException(InterviewAudioSourceFailureCode::captureFailed, failStartMessage);
-        }
-        running = true;
-    }
-    QCoro::Task<void> stop(bool flush = true) override
-    {
-        ++stopCount;
-        lastStopFlushed = flush;
-        if (holdStop) {
-            co_await waitForSignalOrDestroyed(m_stopGate.get(), &detail::SignalRace::finished);
-        }
-        running = false;
-    }
+    QCoro::Task<void> start() override;
+    QCoro::Task<void> stop(bool flush = true) override;
 
     void releaseStart() { m_startGate->settle(true); }
     void releaseStop() { m_stopGate->settle(true); }
@@ -126,17 +108,8 @@ public:
         chunks = 0;
     }
     void updateEnvironment(MobileMicrophoneCaptureEnvironmentState state) override { environments.append(state); }
-    QCoro::Task<void> close() override
-    {
-        ++closes;
-        recording = false;
-        co_return;
-    }
-    QCoro::Task<void> dispose() override
-    {
-        ++disposals;
-        co_return;
-    }
+    QCoro::Task<void> close() override;
+    QCoro::Task<void> dispose() override;
 
     void report(MobileMicrophoneCaptureHealthPhase phase, MobileMicrophoneCaptureHealthReason reason)
     {

@@ -13,64 +13,37 @@ namespace vq::test {
 class UnusedInterviewRepository : public InterviewRepository
 {
 public:
-    QCoro::Task<Result<ListThreads>> listResumes(int) override { co_return unused<ListThreads>(); }
-    QCoro::Task<Result<Thread>> getResume(QString) override { co_return unused<Thread>(); }
-    QCoro::Task<Result<QString>> createResume(QString) override { co_return unused<QString>(); }
-    QCoro::Task<Result<void>> updateResume(QString, Resume) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> deleteResume(QString) override { co_return unused<void>(); }
+    QCoro::Task<Result<ListThreads>> listResumes(int) override;
+    QCoro::Task<Result<Thread>> getResume(QString) override;
+    QCoro::Task<Result<QString>> createResume(QString) override;
+    QCoro::Task<Result<void>> updateResume(QString, Resume) override;
+    QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override;
+    QCoro::Task<Result<void>> deleteResume(QString) override;
 
-    QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString, std::optional<QString>) override
-    {
-        co_return unused<InterviewLanguageCatalogLoad>();
-    }
-    QCoro::Task<Result<InterviewModelTierCatalog>> getInterviewModelTiers() override { co_return unused<InterviewModelTierCatalog>(); }
-    QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override { co_return unused<QList<InterviewEdgeNode>>(); }
-    QCoro::Task<Result<QList<InterviewHotword>>> listInterviewHotwords() override { co_return unused<QList<InterviewHotword>>(); }
-    QCoro::Task<Result<QList<InterviewHotword>>> replaceInterviewHotwords(QStringList) override
-    {
-        co_return unused<QList<InterviewHotword>>();
-    }
-    QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(QString, std::optional<qint64>) override
-    {
-        co_return unused<InterviewHotwordGeneration>();
-    }
-    QCoro::Task<Result<qint64>> getUserBalance() override { co_return unused<qint64>(); }
+    QCoro::Task<Result<InterviewLanguageCatalogLoad>> getInterviewLanguages(QString, std::optional<QString>) override;
+    QCoro::Task<Result<InterviewModelTierCatalog>> getInterviewModelTiers() override;
+    QCoro::Task<Result<QList<InterviewEdgeNode>>> listInterviewEdgeNodes() override;
+    QCoro::Task<Result<QList<InterviewHotword>>> listInterviewHotwords() override;
+    QCoro::Task<Result<QList<InterviewHotword>>> replaceInterviewHotwords(QStringList) override;
+    QCoro::Task<Result<InterviewHotwordGeneration>> generateInterviewHotwords(QString, std::optional<qint64>) override;
+    QCoro::Task<Result<qint64>> getUserBalance() override;
 
     [[nodiscard]] QString encodeInterviewCopilotInSessionSettings(const InterviewCopilotInSessionSettings &) const override { return {}; }
-    QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionSettings) override
-    {
-        co_return unused<WebSocketChannel>();
-    }
+    QCoro::Task<Result<WebSocketChannel>> startInterviewCopilotSession(InterviewCopilotSessionSettings) override;
 
-    QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int) override { co_return unused<GetQaPairsResponse>(); }
-    QCoro::Task<Result<void>> storeQaPairs(QList<QaPair>) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> updateQaPair(QaPair) override { co_return unused<void>(); }
-    QCoro::Task<Result<void>> deleteQaPair(QStringList) override { co_return unused<void>(); }
-    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override { co_return unused<qint64>(); }
-    QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile) override
-    {
-        co_return unused<KnowledgeImportUploadTarget>();
-    }
+    QCoro::Task<Result<GetQaPairsResponse>> getQaPairs(int) override;
+    QCoro::Task<Result<void>> storeQaPairs(QList<QaPair>) override;
+    QCoro::Task<Result<void>> updateQaPair(QaPair) override;
+    QCoro::Task<Result<void>> deleteQaPair(QStringList) override;
+    QCoro::Task<Result<qint64>> getNumberOfQaPairsLimit() override;
+    QCoro::Task<Result<KnowledgeImportUploadTarget>> createKnowledgeImportUpload(KnowledgeImportFile) override;
     QCoro::Task<Result<void>> uploadKnowledgeImportFile(KnowledgeImportUploadTarget, KnowledgeImportFile, std::function<void(double)>,
-                                                        QPointer<KnowledgeImportUploadCancellation>) override
-    {
-        co_return unused<void>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString, QStringList) override { co_return unused<KnowledgeImportBatch>(); }
-    QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(int, QList<KnowledgeImportBatchStatus>) override
-    {
-        co_return unused<QList<KnowledgeImportBatch>>();
-    }
-    QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64) override { co_return unused<KnowledgeImportBatch>(); }
-    QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidate>) override
-    {
-        co_return unused<KnowledgeImportSaveAttempt>();
-    }
-    QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64) override
-    {
-        co_return unused<KnowledgeImportSaveAttempt>();
-    }
+                                                        QPointer<KnowledgeImportUploadCancellation>) override;
+    QCoro::Task<Result<KnowledgeImportBatch>> createKnowledgeImportBatch(QString, QStringList) override;
+    QCoro::Task<Result<QList<KnowledgeImportBatch>>> listKnowledgeImportBatches(int, QList<KnowledgeImportBatchStatus>) override;
+    QCoro::Task<Result<KnowledgeImportBatch>> getKnowledgeImportBatch(qint64) override;
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> createKnowledgeImportSaveAttempt(QString, QList<KnowledgeImportCandidate>) override;
+    QCoro::Task<Result<KnowledgeImportSaveAttempt>> getKnowledgeImportSaveAttempt(qint64) override;
 
     StreamResponse<StreamMessage> getAnswerToWrittenTestQuestion(WrittenTestRequest) override
     {

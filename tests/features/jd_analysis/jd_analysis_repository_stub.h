@@ -10,17 +10,11 @@ namespace vq::test {
 class JdAnalysisRepositoryStub : public JdAnalysisRepository
 {
 public:
-    QCoro::Task<Result<JdAnalysisConfig>> getConfig() override { co_return unused<JdAnalysisConfig>(); }
-    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int) override { co_return unused<JdAnalysisAttemptList>(); }
-    QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64) override { co_return unused<JdAnalysisAttemptDetail>(); }
-    QCoro::Task<Result<JdAnalysisCreateResult>> createAnalysis(QStringList, QString, QString, std::optional<QString>) override
-    {
-        co_return unused<JdAnalysisCreateResult>();
-    }
-    QCoro::Task<Result<QString>> uploadImage(JdAnalysisImageUploadInput, std::shared_ptr<JdAnalysisUploadCancellation>) override
-    {
-        co_return unused<QString>();
-    }
+    QCoro::Task<Result<JdAnalysisConfig>> getConfig() override;
+    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int) override;
+    QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64) override;
+    QCoro::Task<Result<JdAnalysisCreateResult>> createAnalysis(QStringList, QString, QString, std::optional<QString>) override;
+    QCoro::Task<Result<QString>> uploadImage(JdAnalysisImageUploadInput, std::shared_ptr<JdAnalysisUploadCancellation>) override;
 
 private:
     template<typename T> static Result<T> unused() { return Result<T>::error(StateException(QStringLiteral("not used in this test"))); }

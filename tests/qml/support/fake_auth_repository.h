@@ -23,33 +23,19 @@ public:
     {
     }
 
-    QCoro::Task<bool> isAuthenticated() override
-    {
-        ++m_reads;
-        if (m_held) {
-            co_await qCoro(this, &FakeAuthRepository::released);
-        }
-        co_return m_signedIn;
-    }
+    QCoro::Task<bool> isAuthenticated() override;
 
     // The account operations are not used by the screens under test; code requests succeed when
     // `acceptsCodeRequests` is set (the preview shows the code steps that way).
-    QCoro::Task<Result<void>> requestSmsCode(QString, CaptchaRequest) override { co_return codeRequest(); }
-    QCoro::Task<Result<void>> smsLogin(QString, QString) override { co_return unsupported(); }
-    QCoro::Task<Result<void>> requestEmailCode(QString, CaptchaRequest) override { co_return codeRequest(); }
-    QCoro::Task<Result<void>> emailLogin(QString, QString) override { co_return unsupported(); }
-    QCoro::Task<Result<void>> passwordLogin(QString, QString) override { co_return unsupported(); }
-    QCoro::Task<Result<void>> phoneAuthLogin(QString) override { co_return unsupported(); }
-    QCoro::Task<Result<QString>> requestPasswordCode(CaptchaRequest) override
-    {
-        co_return Result<QString>::error(StateException(QStringLiteral("not supported by the fake")));
-    }
-    QCoro::Task<Result<void>> setPassword(QString, QString) override { co_return unsupported(); }
-    QCoro::Task<Result<void>> logout() override
-    {
-        setSignedIn(false);
-        co_return Result<void>::ok();
-    }
+    QCoro::Task<Result<void>> requestSmsCode(QString, CaptchaRequest) override;
+    QCoro::Task<Result<void>> smsLogin(QString, QString) override;
+    QCoro::Task<Result<void>> requestEmailCode(QString, CaptchaRequest) override;
+    QCoro::Task<Result<void>> emailLogin(QString, QString) override;
+    QCoro::Task<Result<void>> passwordLogin(QString, QString) override;
+    QCoro::Task<Result<void>> phoneAuthLogin(QString) override;
+    QCoro::Task<Result<QString>> requestPasswordCode(CaptchaRequest) override;
+    QCoro::Task<Result<void>> setPassword(QString, QString) override;
+    QCoro::Task<Result<void>> logout() override;
     void setSessionExpiredHooks(SessionExpiredHooks) override {}
 
     // Changes the state and notifies, as a login or a logout does.

@@ -32,7 +32,7 @@ namespace vq::test {
 class OfflineHomeAnalytics final : public AppAnalyticsService
 {
 public:
-    QCoro::Task<bool> track(QString, AnalyticsProperties) override { co_return true; }
+    QCoro::Task<bool> track(QString, AnalyticsProperties) override;
 };
 
 inline void addOfflineHomeServices(ServiceRegistry &registry)

@@ -40,11 +40,7 @@ namespace vq::test {
 class QuietHomeAnalytics final : public AppAnalyticsService
 {
 public:
-    QCoro::Task<bool> track(QString name, AnalyticsProperties properties) override
-    {
-        events.append({name, properties});
-        co_return true;
-    }
+    QCoro::Task<bool> track(QString name, AnalyticsProperties properties) override;
     QList<std::pair<QString, AnalyticsProperties>> events;
 };
 
@@ -52,10 +48,7 @@ public:
 class HomeAppInfo final : public AppInfoProvider
 {
 public:
-    QCoro::Task<AppInfoSnapshot> getAppInfo() override
-    {
-        co_return AppInfoSnapshot{QStringLiteral("1.2.3"), 45, QStringLiteral("45"), QStringLiteral("windows"), QStringLiteral("windows_exe")};
-    }
+    QCoro::Task<AppInfoSnapshot> getAppInfo() override;
 };
 
 // The fake cloud with its demo state and a signed-in token of the demo account.

@@ -24,15 +24,8 @@ namespace vq::test {
 class StaticUserRepository final : public UserRepository
 {
 public:
-    QCoro::Task<Result<UserProfile>> getUserProfile() override
-    {
-        UserProfile copy = profile;
-        co_return Result<UserProfile>::ok(copy);
-    }
-    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
-    {
-        co_return Result<PromotionCode>::ok(PromotionCode::fiveHundredPoints);
-    }
+    QCoro::Task<Result<UserProfile>> getUserProfile() override;
+    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override;
 
     UserProfile profile = [] {
         UserProfile p;
@@ -46,18 +39,14 @@ public:
 class SucceedingAccountApi final : public AccountApi
 {
 public:
-    QCoro::Task<Result<void>> deleteAccount() override { co_return Result<void>::ok(); }
+    QCoro::Task<Result<void>> deleteAccount() override;
 };
 
 // The paywall closed without a purchase, every time; counts its openings.
 class ClosedPaywallPresenter final : public PaywallPresenter
 {
 public:
-    QCoro::Task<bool> showPaywall(Navigator &, QString source) override
-    {
-        sources.append(source);
-        co_return purchased;
-    }
+    QCoro::Task<bool> showPaywall(Navigator &, QString source) override;
     QStringList sources;
     bool purchased = false;
 };
@@ -66,24 +55,8 @@ public:
 class FixedAppUpdateRepository final : public AppUpdateRepository
 {
 public:
-    QCoro::Task<Result<AppUpdateDecision>> checkForUpdate(bool forceRefresh = false) override
-    {
-        forced.append(forceRefresh);
-        if (fails) {
-            co_return Result<AppUpdateDecision>::error(StateException(QStringLiteral("check failed")));
-        }
-        AppUpdateDecision copy = decision;
-        co_return Result<AppUpdateDecision>::ok(copy);
-    }
-    QCoro::Task<Result<AppInfoSnapshot>> getCurrentAppInfo() override
-    {
-        if (version.isEmpty()) {
-            co_return Result<AppInfoSnapshot>::error(FormatException(QStringLiteral("no package information")));
-        }
-        AppInfoSnapshot info;
-        info.version = version;
-        co_return Result<AppInfoSnapshot>::ok(info);
-    }
+    QCoro::Task<Result<AppUpdateDecision>> checkForUpdate(bool forceRefresh = false) override;
+    QCoro::Task<Result<AppInfoSnapshot>> getCurrentAppInfo() override;
 
     // Empty: the installed version cannot be read.
     QString version = QStringLiteral("1.2.3");
@@ -101,16 +74,8 @@ public:
 class RecordingAppUpdatePrompter final : public AppUpdatePrompter
 {
 public:
-    QCoro::Task<void> showAppUpdateDialog(Navigator &, AppUpdateDecision decision) override
-    {
-        shown.append(decision);
-        co_return;
-    }
-    QCoro::Task<void> presentCheckResult(Navigator &, Result<AppUpdateDecision> result) override
-    {
-        presented.append(result.isOk());
-        co_return;
-    }
+    QCoro::Task<void> showAppUpdateDialog(Navigator &, AppUpdateDecision decision) override;
+    QCoro::Task<void> presentCheckResult(Navigator &, Result<AppUpdateDecision> result) override;
     QList<AppUpdateDecision> shown;
     QList<bool> presented;
 };
