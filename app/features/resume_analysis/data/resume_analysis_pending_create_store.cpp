@@ -22,8 +22,8 @@ namespace {
     throw FormatException(QStringLiteral("Invalid pending resume analysis create"));
 }
 
-// A JSON number without a fraction (7.0 written as a decimal does not count: Qt keeps 7.0 and 7
-// apart only in the text, so the text is checked by the caller's parse of integers).
+// A JSON number without a fraction. Qt's reader keeps no trace of how a number was written, so a
+// stored 7.0 reads as 7.
 std::optional<qint64> pendingIntegerOf(const QJsonValue &value)
 {
     if (!value.isDouble()) {
@@ -113,15 +113,20 @@ ResumeAnalysisPendingCreateRecord ResumeAnalysisPendingCreateRecord::fromJson(co
 
 ResumeAnalysisPendingCreateRecord ResumeAnalysisPendingCreateRecord::decode(const QString &text)
 {
+    // Qt's reader takes only an object or a list at the top; wrapped in a list, a stored number or
+    // text parses too and is then refused as not being an object.
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw FormatException(error.errorString(), text);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1) {
+        QJsonParseError plain{};
+        (void)QJsonDocument::fromJson(text.toUtf8(), &plain);
+        throw FormatException(plain.error != QJsonParseError::NoError ? plain.errorString() : error.errorString(), text);
     }
-    if (!document.isObject()) {
+    const QJsonValue value = document.array().first();
+    if (!value.isObject()) {
         throw FormatException(QStringLiteral("Invalid pending create payload"));
     }
-    return fromJson(document.object());
+    return fromJson(value.toObject());
 }
 
 ResumeAnalysisPendingCreateStore::~ResumeAnalysisPendingCreateStore() = default;

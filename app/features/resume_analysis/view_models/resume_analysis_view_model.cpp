@@ -297,7 +297,7 @@ QCoro::Task<void> ResumeAnalysisViewModel::load()
             if (!gone(self)) {
                 const bool adopted = co_await recoverPendingCreateFromLoadedAttempts();
                 if (!adopted && !gone(self)) {
-                    applyDefaultSelection();
+                    co_await applyDefaultSelection();
                 }
             }
         }
@@ -402,21 +402,21 @@ QCoro::Task<void> ResumeAnalysisViewModel::refreshAttempts(bool applyDefault)
     m_isLoadingAttempts = false;
     notify();
     if (applyDefault) {
-        applyDefaultSelection();
+        co_await applyDefaultSelection();
     }
 }
 
-void ResumeAnalysisViewModel::applyDefaultSelection()
+QCoro::Task<void> ResumeAnalysisViewModel::applyDefaultSelection()
 {
     if (m_defaultSelectionApplied || m_disposed || !m_hasLoadedAttempts || m_attemptsError) {
-        return;
+        co_return;
     }
     m_defaultSelectionApplied = true;
     const ResumeAnalysisResumeSummary s = summary();
     const std::optional<ResumeAnalysisAttemptSummary> choice =
         s.activeAttempt ? s.activeAttempt : (s.latestSuccessfulAttempt ? s.latestSuccessfulAttempt : s.latestFailedAttempt);
     if (choice) {
-        startDetached(selectAttempt(choice->attemptId, false), "resume analysis default selection");
+        co_await selectAttempt(choice->attemptId, false);
     }
 }
 
@@ -857,6 +857,11 @@ void ResumeAnalysisViewModel::pollAttemptUntilTerminal(qint64 attemptId)
     startPolling(attemptId);
 }
 
+bool ResumeAnalysisViewModel::isPollScheduled() const
+{
+    return m_pollTimer && m_pollTimer->isActive();
+}
+
 void ResumeAnalysisViewModel::startPolling(qint64 attemptId)
 {
     if (m_watchedAttemptId != attemptId) {
@@ -1117,7 +1122,7 @@ QVariant ResumeAnalysisViewModel::pointsBalanceValue() const
     return m_pointsBalance ? QVariant::fromValue(*m_pointsBalance) : QVariant();
 }
 
-QString ResumeAnalysisViewModel::issueKindName() const
+QString ResumeAnalysisViewModel::issueKind() const
 {
     const std::optional<ResumeAnalysisIssue> current = issue();
     return current ? nameOf(current->kind) : QString();

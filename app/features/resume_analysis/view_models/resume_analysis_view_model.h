@@ -90,7 +90,7 @@ class ResumeAnalysisViewModel : public QObject
     Q_PROPERTY(QVariant selectedAttemptId READ selectedAttemptIdValue NOTIFY changed)
     Q_PROPERTY(QVariant pointsBalance READ pointsBalanceValue NOTIFY changed)
     Q_PROPERTY(QString selectedDisplayTier READ selectedDisplayTierName NOTIFY changed)
-    Q_PROPERTY(QString issueKind READ issueKindName NOTIFY changed)
+    Q_PROPERTY(QString issueKind READ issueKind NOTIFY changed)
     Q_PROPERTY(QString summaryStatus READ summaryStatusName NOTIFY changed)
     Q_PROPERTY(qint64 pollElapsedMs READ pollElapsedMs NOTIFY changed)
 
@@ -153,6 +153,9 @@ public:
     [[nodiscard]] const std::optional<ResumeAnalysisIssue> &pollingIssue() const { return m_pollingIssue; }
     [[nodiscard]] bool isPollingPaused() const { return m_isPollingPaused; }
     [[nodiscard]] std::optional<qint64> watchedAttemptId() const { return m_watchedAttemptId; }
+    // A poll read is on its way; the next poll is scheduled.
+    [[nodiscard]] bool hasPollReadInFlight() const { return !m_readsInFlight.isEmpty(); }
+    [[nodiscard]] bool isPollScheduled() const;
     // Since polling of the watched attempt began; zero when none is watched or the clock went back.
     [[nodiscard]] std::chrono::milliseconds pollElapsed() const;
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
@@ -175,6 +178,8 @@ public:
     [[nodiscard]] bool resumeReadyForAnalysis() const;
     [[nodiscard]] bool canCreate() const;
     [[nodiscard]] std::optional<ResumeAnalysisIssue> issue() const;
+    // The name of issue()'s kind, "" without an issue.
+    [[nodiscard]] QString issueKind() const;
 
     static const ResumeAnalysisPollingPolicy &pollingPolicy();
 
@@ -192,7 +197,7 @@ private:
     QCoro::Task<void> clearPendingCreate(PendingResumeAnalysisCreate pending);
     QCoro::Task<void> revalidateSelectedReport();
     void ensureCreatedAttempt(const ResumeAnalysisCreateResult &result);
-    void applyDefaultSelection();
+    QCoro::Task<void> applyDefaultSelection();
     void updateRowFrom(const ResumeAnalysisAttemptDetail &detail);
     [[nodiscard]] bool belongsToThisResume(const ResumeAnalysisAttemptDetail &detail) const;
     QString nextRequestId();
@@ -211,7 +216,6 @@ private:
     [[nodiscard]] QVariant selectedAttemptIdValue() const;
     [[nodiscard]] QVariant pointsBalanceValue() const;
     [[nodiscard]] QString selectedDisplayTierName() const { return nameOf(m_selectedDisplayTier); }
-    [[nodiscard]] QString issueKindName() const;
     [[nodiscard]] QString summaryStatusName() const { return nameOf(summary().status); }
     [[nodiscard]] qint64 pollElapsedMs() const { return pollElapsed().count(); }
 
