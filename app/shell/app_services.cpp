@@ -9,6 +9,7 @@
 #include "knowledge_base/knowledge_base_services.h"
 #include "onboarding/onboarding_services.h"
 #include "purchase/purchase_services.h"
+#include "resume_analysis/resume_analysis_services.h"
 #include "settings/settings_services.h"
 #include "home/home_services.h"
 #include "updates/updates_services.h"
@@ -29,6 +30,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerUpdatesServices(registry, environment);
     registerInterviewServices(registry);
     registerJdAnalysisServices(registry);
+    registerResumeAnalysisServices(registry);
     registerSettingsServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);

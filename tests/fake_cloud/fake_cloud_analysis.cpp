@@ -1,7 +1,9 @@
 #include "fake_cloud_analysis.h"
 
+#include "fake_cloud_user.h"
+
+#include <QDateTime>
 #include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 
@@ -9,83 +11,64 @@ namespace vq::test {
 
 namespace {
 
-QJsonObject attemptJson(const FakeAnalysisCloud::Attempt &attempt)
+const QString kResumeAnalysisBase = QStringLiteral("/api/resume-analysis");
+
+QJsonObject fakeTier(const QString &id, const QString &label, qint64 points, bool freeQuota)
 {
-    QJsonObject object{{QStringLiteral("id"), attempt.id}, {QStringLiteral("status"), attempt.status}};
-    if (attempt.status == QLatin1String("succeeded")) {
-        QJsonArray topics;
-        for (const FakeAnalysisCloud::Topic &topic : attempt.topics) {
-            QJsonArray questions;
-            for (const QString &text : topic.questions) {
-                questions.append(QJsonObject{{QStringLiteral("text"), text}});
-            }
-            topics.append(QJsonObject{{QStringLiteral("title"), topic.title}, {QStringLiteral("questions"), questions}});
-        }
-        object.insert(QStringLiteral("report_schema_version"), attempt.schema);
-        object.insert(QStringLiteral("report"), QJsonObject{{QStringLiteral("topics"), topics}});
-    }
-    return object;
+    return {{QStringLiteral("id"), id}, {QStringLiteral("label"), label}, {QStringLiteral("points"), points}, {QStringLiteral("free_quota"), freeQuota}};
+}
+
+QString bearerTokenOf(const RecordedRequest &request)
+{
+    const QByteArray header = request.header("authorization");
+    return header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7)) : QString();
 }
 
 } // namespace
 
-void FakeAnalysisCloud::install(FakeCloud &cloud)
+QJsonObject FakeAnalysisCloud::defaultConfig(bool freeQuotaUsed)
 {
-    cloud.route(Route::bearer("GET", QStringLiteral("/api/resume-analysis/attempts/{id}")), [this](Exchange &exchange) {
-        const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
-        const auto found = m_attempts.constFind(id);
-        if (found == m_attempts.cend()) {
-            exchange.respondJson(404, {{QStringLiteral("code"), notFoundBusinessCode}, {QStringLiteral("msg"), QStringLiteral("分析不存在")}});
-            return;
-        }
-        exchange.respondOk(attemptJson(*found));
-    });
-
-    Route list = Route::bearer("GET", QStringLiteral("/api/resume-analysis/attempts"));
-    list.query = {QStringLiteral("page"), QStringLiteral("resume_id")};
-    list.requiredQuery = {QStringLiteral("page"), QStringLiteral("resume_id")};
-    cloud.route(list, [this](Exchange &exchange) {
-        const qint64 resumeId = exchange.request().queryValue(QStringLiteral("resume_id")).toLongLong();
-        QList<Attempt> of;
-        for (const Attempt &attempt : std::as_const(m_attempts)) {
-            if (attempt.resumeId == resumeId) {
-                of.append(attempt);
-            }
-        }
-        std::sort(of.begin(), of.end(), [](const Attempt &a, const Attempt &b) { return a.id > b.id; });
-        QJsonArray items;
-        for (const Attempt &attempt : of) {
-            items.append(QJsonObject{{QStringLiteral("id"), attempt.id}, {QStringLiteral("status"), attempt.status}});
-        }
-        exchange.respondOk(QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("page"), 1}});
-    });
+    return {{QStringLiteral("tiers"), QJsonArray{fakeTier(QStringLiteral("free"), QStringLiteral("免费体验"), 0, true),
+                                                 fakeTier(QStringLiteral("general"), QStringLiteral("标准"), 20, false),
+                                                 fakeTier(QStringLiteral("good"), QStringLiteral("深度"), 60, false),
+                                                 fakeTier(QStringLiteral("best"), QStringLiteral("精准"), 120, false)}},
+            {QStringLiteral("free_quota_used"), freeQuotaUsed}};
 }
 
-void FakeAnalysisCloud::seedDemo(FakeCloud &cloud)
+QJsonObject FakeAnalysisCloud::reportV5(const QList<Topic> &topics, const QString &impression)
 {
-    Q_UNUSED(cloud);
-    // Both demo resumes (ids 101 and 102) have a current analysis.
-    QList<Topic> topics{
-        {QStringLiteral("分布式系统"), {QStringLiteral("你们的服务是怎么做限流和熔断的？"), QStringLiteral("如何保证消息不丢？")}},
-        {QStringLiteral("项目经历"), {}},
-        {QStringLiteral("数据库"), {QStringLiteral("说说一次慢查询的排查过程。")}},
-        {QStringLiteral("团队协作"), {QStringLiteral("和产品意见不一致时你怎么办？"), QStringLiteral("如何推动跨团队的改动？"), QStringLiteral("讲一次你带新人的经历。")}},
-        {QStringLiteral("职业规划"), {QStringLiteral("未来三年想做什么？"), QStringLiteral("为什么离开上一家公司？"), QStringLiteral("你最看重团队的什么？"), QStringLiteral("期望薪资是多少？")}},
-    };
-    addResumeAttempt(101, QStringLiteral("succeeded"), topics);
-    addResumeAttempt(102, QStringLiteral("succeeded"), topics);
+    QJsonArray topicArray;
+    for (const Topic &topic : topics) {
+        QJsonArray questions;
+        for (const QString &text : topic.questions) {
+            questions.append(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("type"), QStringLiteral("深挖")}});
+        }
+        topicArray.append(QJsonObject{{QStringLiteral("title"), topic.title},
+                                      {QStringLiteral("why"), QStringLiteral("简历里写得很满。")},
+                                      {QStringLiteral("questions"), questions},
+                                      {QStringLiteral("answer_points"), QJsonArray{QStringLiteral("讲清楚背景和取舍")}},
+                                      {QStringLiteral("avoid"), QStringLiteral("不要只报指标。")},
+                                      {QStringLiteral("evidence"), QJsonArray{QJsonObject{{QStringLiteral("source"), QStringLiteral("项目经历")},
+                                                                                          {QStringLiteral("quote"), topic.title}}}}});
+    }
+    return {{QStringLiteral("schema_version"), 5},
+            {QStringLiteral("impression"), impression},
+            {QStringLiteral("topics"), topicArray},
+            {QStringLiteral("knowledge_checklist"), QJsonArray{QStringLiteral("事务隔离级别"), QStringLiteral("缓存一致性")}}};
 }
 
-qint64 FakeAnalysisCloud::addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics, int schema)
+QJsonObject FakeAnalysisCloud::olderReport(const QString &heroTitle)
 {
-    const qint64 id = m_nextAttempt++;
-    m_attempts.insert(id, Attempt{id, status, schema, std::move(topics), resumeId});
-    return id;
-}
-
-void FakeAnalysisCloud::setStatus(qint64 attemptId, const QString &status)
-{
-    m_attempts[attemptId].status = status;
+    return {{QStringLiteral("schema_version"), 4},
+            {QStringLiteral("hero"), QJsonObject{{QStringLiteral("title"), heroTitle},
+                                                 {QStringLiteral("subtitle"), QStringLiteral("面试官会这样读你的简历")},
+                                                 {QStringLiteral("strongest_card"), QStringLiteral("高并发项目")},
+                                                 {QStringLiteral("bottom_line"), QStringLiteral("证据够，表述要收")}}},
+            {QStringLiteral("probe_map"), QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("性能优化")},
+                                                                 {QStringLiteral("severity"), QStringLiteral("高")},
+                                                                 {QStringLiteral("likely_questions"), QJsonArray{QStringLiteral("QPS 是怎么测的？")}}}}},
+            {QStringLiteral("next_step"), QJsonObject{{QStringLiteral("title"), QStringLiteral("准备三个故事")},
+                                                      {QStringLiteral("description"), QStringLiteral("每个都要有数据。")}}}};
 }
 
 QList<FakeAnalysisCloud::Topic> FakeAnalysisCloud::topicsWithCounts(const QList<int> &counts)
@@ -99,6 +82,246 @@ QList<FakeAnalysisCloud::Topic> FakeAnalysisCloud::topicsWithCounts(const QList<
         topics.append(topic);
     }
     return topics;
+}
+
+qint64 FakeAnalysisCloud::addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics, int schema)
+{
+    return addAttempt(resumeId, status, schema == 5 ? reportV5(topics) : olderReport(QStringLiteral("资深后端工程师")));
+}
+
+qint64 FakeAnalysisCloud::addAttempt(qint64 resumeId, const QString &status, const QJsonValue &report, std::optional<qint64> createdAt)
+{
+    const qint64 id = m_nextAttempt++;
+    Attempt attempt;
+    attempt.id = id;
+    attempt.resumeId = resumeId;
+    attempt.status = status;
+    attempt.title = QStringLiteral("简历分析 #%1").arg(id);
+    // Seeded attempts are a minute apart, older ones first.
+    attempt.createdAt = createdAt.value_or(now() - 3'600'000 + id * 60'000);
+    attempt.tierId = QStringLiteral("general");
+    attempt.report = report;
+    m_attempts.insert(id, attempt);
+    return id;
+}
+
+qint64 FakeAnalysisCloud::now() const
+{
+    return m_nowMs ? m_nowMs() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void FakeAnalysisCloud::setStatus(qint64 attemptId, const QString &status)
+{
+    Attempt &attempt = m_attempts[attemptId];
+    attempt.status = status;
+    attempt.course.clear();
+}
+
+void FakeAnalysisCloud::setCreatedCourse(QList<Step> course, const QJsonValue &report)
+{
+    m_createdCourse = std::move(course);
+    m_createdReport = report;
+}
+
+void FakeAnalysisCloud::advance(Attempt &attempt) const
+{
+    const qint64 age = now() - attempt.createdAt;
+    for (const Step &step : std::as_const(attempt.course)) {
+        if (age >= step.afterMs) {
+            attempt.status = step.status;
+        }
+    }
+}
+
+void FakeAnalysisCloud::advanceAll()
+{
+    for (Attempt &attempt : m_attempts) {
+        advance(attempt);
+    }
+}
+
+QJsonObject FakeAnalysisCloud::detailJson(const Attempt &attempt) const
+{
+    QJsonObject object{{QStringLiteral("attempt_id"), attempt.id},
+                       {QStringLiteral("status"), attempt.status},
+                       {QStringLiteral("resume_id"), attempt.resumeId},
+                       {QStringLiteral("is_stale"), attempt.isStale}};
+    if (attempt.tierId) {
+        object.insert(QStringLiteral("tier_id"), *attempt.tierId);
+    }
+    if (attempt.status == QLatin1String("succeeded") && !attempt.report.isUndefined()) {
+        object.insert(QStringLiteral("report"), attempt.report);
+    }
+    if (attempt.errorCode) {
+        object.insert(QStringLiteral("error_code"), *attempt.errorCode);
+    }
+    if (attempt.errorMessage) {
+        object.insert(QStringLiteral("error_message"), *attempt.errorMessage);
+    }
+    return object;
+}
+
+QJsonObject FakeAnalysisCloud::configTier(const QString &id) const
+{
+    for (const QJsonValue &tier : m_config.value(QStringLiteral("tiers")).toArray()) {
+        if (tier.toObject().value(QStringLiteral("id")).toString() == id) {
+            return tier.toObject();
+        }
+    }
+    return {};
+}
+
+void FakeAnalysisCloud::install(FakeCloud &cloud)
+{
+    m_cloud = &cloud;
+    cloud.route(Route::bearer("GET", kResumeAnalysisBase + QStringLiteral("/config")),
+                [this](Exchange &exchange) { exchange.respondOk(m_config); });
+
+    cloud.route(Route::bearer("GET", kResumeAnalysisBase + QStringLiteral("/attempts/{id}")), [this](Exchange &exchange) {
+        const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
+        const auto found = m_attempts.find(id);
+        if (found == m_attempts.end()) {
+            exchange.respondJson(404, {{QStringLiteral("code"), notFoundBusinessCode}, {QStringLiteral("msg"), QStringLiteral("分析不存在")}});
+            return;
+        }
+        advance(*found);
+        exchange.respondOk(detailJson(*found));
+    });
+
+    Route list = Route::bearer("GET", kResumeAnalysisBase + QStringLiteral("/attempts"));
+    list.query = {QStringLiteral("page"), QStringLiteral("resume_id")};
+    list.requiredQuery = {QStringLiteral("page")};
+    list.check = [](const RecordedRequest &request) {
+        QStringList problems;
+        bool ok = false;
+        if (request.queryValue(QStringLiteral("page")).toInt(&ok) < 1 || !ok) {
+            problems.append(request.describe() + QStringLiteral(": page must be a whole number from 1"));
+        }
+        if (request.hasQuery(QStringLiteral("resume_id")) && request.queryValue(QStringLiteral("resume_id")).toLongLong() < 1) {
+            problems.append(request.describe() + QStringLiteral(": resume_id must be a positive whole number"));
+        }
+        return problems;
+    };
+    cloud.route(list, [this](Exchange &exchange) {
+        advanceAll();
+        const RecordedRequest &request = exchange.request();
+        const bool ofOneResume = request.hasQuery(QStringLiteral("resume_id"));
+        const qint64 resumeId = request.queryValue(QStringLiteral("resume_id")).toLongLong();
+        QList<Attempt> of;
+        for (const Attempt &attempt : std::as_const(m_attempts)) {
+            if (!ofOneResume || attempt.resumeId == resumeId) {
+                of.append(attempt);
+            }
+        }
+        std::sort(of.begin(), of.end(), [](const Attempt &a, const Attempt &b) {
+            return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.id > b.id;
+        });
+        const int page = request.queryValue(QStringLiteral("page")).toInt();
+        const int totalPages = std::max(1, int((of.size() + attemptsPerPage - 1) / attemptsPerPage));
+        QJsonArray items;
+        for (qsizetype i = qsizetype(page - 1) * attemptsPerPage; i < of.size() && i < qsizetype(page) * attemptsPerPage; ++i) {
+            const Attempt &attempt = of.at(i);
+            QJsonObject item{{QStringLiteral("attempt_id"), attempt.id},          {QStringLiteral("status"), attempt.status},
+                             {QStringLiteral("title"), attempt.title},            {QStringLiteral("resume_id"), attempt.resumeId},
+                             {QStringLiteral("created_at"), attempt.createdAt},   {QStringLiteral("updated_at"), attempt.createdAt}};
+            if (attempt.errorCode) {
+                item.insert(QStringLiteral("error_code"), *attempt.errorCode);
+            }
+            items.append(item);
+        }
+        exchange.respondOk(QJsonObject{{QStringLiteral("attempts"), items}, {QStringLiteral("total_pages"), totalPages}});
+    });
+
+    Route analyze = Route::bearer("POST", kResumeAnalysisBase + QStringLiteral("/analyze"), true);
+    analyze.keyOrder = {{QString(), {QStringLiteral("resume_id"), QStringLiteral("request_id"), QStringLiteral("tier")}}};
+    analyze.check = [](const RecordedRequest &request) {
+        QStringList problems;
+        const QString where = request.describe();
+        const QJsonObject body = request.json().toObject();
+        for (const QString &key : body.keys()) {
+            if (!QStringList{QStringLiteral("resume_id"), QStringLiteral("request_id"), QStringLiteral("tier")}.contains(key)) {
+                problems.append(where + QStringLiteral(": unexpected key ") + key);
+            }
+        }
+        if (!body.value(QStringLiteral("resume_id")).isDouble() || body.value(QStringLiteral("resume_id")).toInteger() < 1) {
+            problems.append(where + QStringLiteral(": resume_id must be a positive number"));
+        }
+        if (body.value(QStringLiteral("request_id")).toString().isEmpty()) {
+            problems.append(where + QStringLiteral(": request_id must be a non-empty text"));
+        }
+        if (body.contains(QStringLiteral("tier")) && body.value(QStringLiteral("tier")).toString().trimmed().isEmpty()) {
+            problems.append(where + QStringLiteral(": tier must be a non-blank text when sent"));
+        }
+        return problems;
+    };
+    cloud.route(analyze, [this](Exchange &exchange) {
+        if (!m_refusals.isEmpty()) {
+            exchange.respondBusinessError(m_refusals.takeFirst(), QStringLiteral("分析请求被拒绝"));
+            return;
+        }
+        const QJsonObject body = exchange.request().json().toObject();
+        const QString requestId = body.value(QStringLiteral("request_id")).toString();
+        qint64 id = m_attemptByRequest.value(requestId, 0);
+        if (id == 0) {
+            const QString tier = body.value(QStringLiteral("tier")).toString(QStringLiteral("general"));
+            const QJsonObject tierConfig = configTier(tier);
+            if (tierConfig.isEmpty()) {
+                exchange.respondBusinessError(402001, QStringLiteral("不支持的分析档位"));
+                return;
+            }
+            if (tier == QLatin1String("free") && m_config.value(QStringLiteral("free_quota_used")).toBool()) {
+                exchange.respondBusinessError(410002, QStringLiteral("免费次数已用完"));
+                return;
+            }
+            const qint64 price = tierConfig.value(QStringLiteral("points")).toInteger();
+            FakeUserCloud &users = m_cloud->area<FakeUserCloud>();
+            const std::optional<FakeUserCloud::Account> account = users.accountOfToken(bearerTokenOf(exchange.request()));
+            if (account && account->point < price) {
+                exchange.respondBusinessError(410001, QStringLiteral("砺点不足"));
+                return;
+            }
+            if (account) {
+                users.addPoints(account->userId, -price);
+            }
+            if (tier == QLatin1String("free")) {
+                m_config.insert(QStringLiteral("free_quota_used"), true);
+            }
+            id = addAttempt(body.value(QStringLiteral("resume_id")).toInteger(), QStringLiteral("queued"),
+                            m_createdReport.isUndefined() || m_createdReport.isNull() ? QJsonValue(reportV5(topicsWithCounts({2, 1})))
+                                                                                       : m_createdReport,
+                            now());
+            Attempt &created = m_attempts[id];
+            created.course = m_createdCourse;
+            created.tierId = tier;
+            created.title = QString();
+            m_attemptByRequest.insert(requestId, id);
+        }
+        if (m_dropsAfterCreating > 0) {
+            --m_dropsAfterCreating;
+            exchange.drop();
+            return;
+        }
+        Attempt &created = m_attempts[id];
+        advance(created);
+        exchange.respondOk(QJsonObject{{QStringLiteral("attempt_id"), id}, {QStringLiteral("status"), created.status}});
+    });
+}
+
+void FakeAnalysisCloud::seedDemo(FakeCloud &cloud)
+{
+    Q_UNUSED(cloud);
+    QList<Topic> topics{
+        {QStringLiteral("分布式系统"), {QStringLiteral("你们的服务是怎么做限流和熔断的？"), QStringLiteral("如何保证消息不丢？")}},
+        {QStringLiteral("项目经历"), {}},
+        {QStringLiteral("数据库"), {QStringLiteral("说说一次慢查询的排查过程。")}},
+        {QStringLiteral("团队协作"), {QStringLiteral("和产品意见不一致时你怎么办？"), QStringLiteral("如何推动跨团队的改动？"), QStringLiteral("讲一次你带新人的经历。")}},
+        {QStringLiteral("职业规划"), {QStringLiteral("未来三年想做什么？"), QStringLiteral("为什么离开上一家公司？"), QStringLiteral("你最看重团队的什么？"), QStringLiteral("期望薪资是多少？")}},
+    };
+    // Both demo resumes (ids 101 and 102) have a current analysis; the first also an older one in
+    // the earlier report layout.
+    addResumeAttempt(101, QStringLiteral("succeeded"), {}, 4);
+    addResumeAttempt(101, QStringLiteral("succeeded"), topics);
+    addResumeAttempt(102, QStringLiteral("succeeded"), topics);
 }
 
 } // namespace vq::test

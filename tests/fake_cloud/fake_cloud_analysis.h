@@ -3,44 +3,106 @@
 #include "fake_cloud.h"
 
 #include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace vq::test {
 
-// The resume analyses Home reads: GET /api/resume-analysis/attempts (query page and resume_id,
-// newest first) and GET /api/resume-analysis/attempts/{id}. A report is {"topics": [{"title",
-// "questions": [{"text"}]}]} under "report" with its "report_schema_version" (5 when current).
-// Unknown attempts are answered 404. (Job-description analyses: FakeJdAnalysisCloud.)
+// Resume analysis (/api/resume-analysis): the configuration (tiers "free", "general", "good" and
+// "best", whether the free analysis was used), pages of attempts (ten a page, newest first; of one
+// resume, or of every resume without `resume_id`), one attempt with its report (the report's own
+// "schema_version" says its schema), and the analysis request, deduplicated by its request id (the
+// same id answers the same attempt, never a second one). A created attempt is "queued" and moves
+// on the area's clock: "running" after 5 s and "succeeded" (with a schema-5 report) after 40 s,
+// unless the test gives another course. The analysis is charged to the signed-in demo account when
+// the token belongs to one: a balance below the tier's price is answered 410001, the "free" tier
+// once the free analysis was used 410002.
 class FakeAnalysisCloud : public FakeCloudArea
 {
 public:
     static constexpr qint64 notFoundBusinessCode = 404201;
+    static constexpr int attemptsPerPage = 10;
 
     struct Topic {
         QString title;
         QStringList questions;
     };
+    // A status the attempt takes `afterMs` after its creation.
+    struct Step {
+        qint64 afterMs = 0;
+        QString status;
+    };
     struct Attempt {
         qint64 id = 0;
-        QString status = QStringLiteral("succeeded");
-        int schema = 0;
-        QList<Topic> topics;
         qint64 resumeId = 0;
+        QString status = QStringLiteral("succeeded");
+        QString title;
+        qint64 createdAt = 0;
+        std::optional<QString> tierId;
+        bool isStale = false;
+        // Sent under "report" while the attempt has succeeded; undefined sends none.
+        QJsonValue report = QJsonValue(QJsonValue::Undefined);
+        std::optional<QString> errorCode;
+        std::optional<QString> errorMessage;
+        QList<Step> course;
     };
 
     void install(FakeCloud &cloud) override;
     void seedDemo(FakeCloud &cloud) override;
 
-    qint64 addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics = {}, int schema = 5);
-    void setStatus(qint64 attemptId, const QString &status);
+    // Where "now" comes from (milliseconds since the epoch): the test's injected clock; real time
+    // until one is given (tools/devcloud).
+    void setClock(std::function<qint64()> nowMs) { m_nowMs = std::move(nowMs); }
+
+    // A schema-5 report of `topics`; an older report whose hero has this title.
+    static QJsonObject reportV5(const QList<Topic> &topics, const QString &impression = QStringLiteral("整体印象不错。"));
+    static QJsonObject olderReport(const QString &heroTitle);
     // Topics whose question counts are `counts` (titles "主题 1"…, questions "问题 i-j").
     static QList<Topic> topicsWithCounts(const QList<int> &counts);
 
+    // A succeeded attempt carries a report of `schema` (5: current, else the older one).
+    qint64 addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics = {}, int schema = 5);
+    qint64 addAttempt(qint64 resumeId, const QString &status, const QJsonValue &report = QJsonValue(QJsonValue::Undefined),
+                      std::optional<qint64> createdAt = std::nullopt);
+    void setStatus(qint64 attemptId, const QString &status);
+    [[nodiscard]] Attempt &attempt(qint64 id) { return m_attempts[id]; }
+    [[nodiscard]] const QMap<qint64, Attempt> &attempts() const { return m_attempts; }
+
+    [[nodiscard]] static QJsonObject defaultConfig(bool freeQuotaUsed = false);
+    void setConfig(const QJsonObject &config) { m_config = config; }
+    [[nodiscard]] const QJsonObject &config() const { return m_config; }
+    // The course of the next created attempts (after the creation's "queued"), and their report.
+    void setCreatedCourse(QList<Step> course, const QJsonValue &report = QJsonValue(QJsonValue::Undefined));
+    // The next analysis request is refused with this business code, creating nothing.
+    void refuseNextAnalyze(qint64 businessCode) { m_refusals.append(businessCode); }
+    // The next analysis request creates its attempt, then the connection is closed unanswered.
+    void dropNextAnalyzeAfterCreating() { ++m_dropsAfterCreating; }
+
 private:
-    QHash<qint64, Attempt> m_attempts;
+    [[nodiscard]] qint64 now() const;
+    void advance(Attempt &attempt) const;
+    void advanceAll();
+    [[nodiscard]] QJsonObject detailJson(const Attempt &attempt) const;
+    [[nodiscard]] QJsonObject configTier(const QString &id) const;
+
+    FakeCloud *m_cloud = nullptr;
+    QMap<qint64, Attempt> m_attempts;
     qint64 m_nextAttempt = 501;
+    QJsonObject m_config = defaultConfig();
+    QList<Step> m_createdCourse{{5000, QStringLiteral("running")}, {40000, QStringLiteral("succeeded")}};
+    QJsonValue m_createdReport;
+    QHash<QString, qint64> m_attemptByRequest;
+    QList<qint64> m_refusals;
+    int m_dropsAfterCreating = 0;
+    std::function<qint64()> m_nowMs;
 };
 
 } // namespace vq::test

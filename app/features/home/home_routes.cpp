@@ -1,6 +1,5 @@
 #include "home_routes.h"
 
-#include "home/data/analysis_repositories.h"
 #include "home/view_models/home_scaffold_state.h"
 #include "home/view_models/home_screen_state.h"
 #include "home/view_models/likely_questions_view_model.h"

@@ -1,7 +1,6 @@
 #include "home_services.h"
 
 #include "home/data/account_scope_provider.h"
-#include "home/data/http_analysis_repositories.h"
 
 #include "account/data/user_repository.h"
 #include "copilot/home/interview_home_prefs_store.h"
@@ -28,7 +27,6 @@ void registerHomeServices(ServiceRegistry &registry)
         return std::make_unique<SharedPreferencesInterviewDefaultJdStore>(r.get<SharedPreferencesService>(),
                                                                           r.get<ResumeImportAccountScopeProvider>());
     });
-    registry.add<ResumeAnalysisRepository>([](R &r) { return std::make_unique<HttpResumeAnalysisRepository>(r.get<BaseApiClient>()); });
 }
 
 } // namespace vq

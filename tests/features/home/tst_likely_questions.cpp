@@ -3,9 +3,10 @@
 // then the same over the fake cloud's analysis endpoints.
 #include "copilot_gate.h"
 
-#include "home/data/http_analysis_repositories.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
 #include "home/view_models/likely_questions_view_model.h"
+#include "resume_analysis/api/resume_analysis_api.h"
+#include "resume_analysis/data/resume_analysis_repository.h"
 
 #include "api/api_client.h"
 #include "api/api_origin.h"
@@ -89,20 +90,46 @@ public:
     }
 };
 
+// The resume's attempts (ids from 9 down, a minute apart, newest first) and the report of every
+// attempt, as the repository hands them out.
 class FakeResumes final : public ResumeAnalysisRepository
 {
 public:
-    QList<ResumeAnalysisAttempt> attempts;
+    QList<ResumeAnalysisAttemptStatus> attempts;
     std::optional<QList<AnalysisTopic>> report;
     int lists = 0;
-    QCoro::Task<Result<QList<ResumeAnalysisAttempt>>> listAttempts(int, qint64) override
+    QCoro::Task<Result<ResumeAnalysisConfig>> getConfig() override { co_return Result<ResumeAnalysisConfig>::ok({}); }
+    QCoro::Task<Result<ResumeAnalysisCreateResult>> createAnalysis(QString, qint64, std::optional<QString>) override
+    {
+        co_return Result<ResumeAnalysisCreateResult>::error(StateException(QStringLiteral("not used")));
+    }
+    QCoro::Task<Result<ResumeAnalysisAttemptList>> listAttempts(int, std::optional<qint64> resumeId) override
     {
         ++lists;
-        co_return Result<QList<ResumeAnalysisAttempt>>::ok(attempts);
+        ResumeAnalysisAttemptList list;
+        for (int i = 0; i < attempts.size(); ++i) {
+            list.attempts.append({9 - i, attempts.at(i), QString(), resumeId.value_or(0), 1'000'000 - i * 60'000});
+        }
+        co_return Result<ResumeAnalysisAttemptList>::ok(list);
     }
     QCoro::Task<Result<ResumeAnalysisAttemptDetail>> getAttempt(qint64 attemptId) override
     {
-        co_return Result<ResumeAnalysisAttemptDetail>::ok(ResumeAnalysisAttemptDetail{attemptId, report});
+        ResumeAnalysisAttemptDetail detail;
+        detail.attemptId = attemptId;
+        detail.status = ResumeAnalysisAttemptStatus::succeeded;
+        if (report) {
+            ResumeAnalysisReportV5 v5;
+            for (const AnalysisTopic &topic : *report) {
+                ResumeAnalysisTopic entry;
+                entry.title = topic.title;
+                for (const QString &question : topic.questions) {
+                    entry.questions.append({question, QString()});
+                }
+                v5.topics.append(entry);
+            }
+            detail.reportV5 = std::make_shared<const ResumeAnalysisReportV5>(v5);
+        }
+        co_return Result<ResumeAnalysisAttemptDetail>::ok(detail);
     }
 };
 
@@ -156,10 +183,10 @@ private Q_SLOTS:
         FakeResumes resumes;
         FakeClock clock;
         if (newest >= 0) {
-            resumes.attempts.append({9, static_cast<ResumeAnalysisAttemptStatus>(newest)});
+            resumes.attempts.append(static_cast<ResumeAnalysisAttemptStatus>(newest));
         }
         if (olderSucceeded) {
-            resumes.attempts.append({8, ResumeAnalysisAttemptStatus::succeeded});
+            resumes.attempts.append(ResumeAnalysisAttemptStatus::succeeded);
         }
         if (withReport) {
             resumes.report = topicsWithCounts({1, 1});
@@ -255,7 +282,8 @@ private Q_SLOTS:
         api.setAuthHeaderProvider([] { return std::optional(QStringLiteral("Bearer t1")); });
         JdAnalysisApiImpl jdApi(api);
         JdAnalysisRepositoryImpl jobs(jdApi);
-        HttpResumeAnalysisRepository resumes(api);
+        ResumeAnalysisApiImpl resumeApi(api);
+        ResumeAnalysisRepositoryImpl resumes(resumeApi);
         LikelyQuestionsViewModel vm(jobs, resumes, clock);
         vm.update(std::nullopt, QStringLiteral("7"));
         QTRY_COMPARE(vm.state(), State::ready);

@@ -17,6 +17,7 @@
 #include "knowledge_base/knowledge_base_services.h"
 #include "purchase/api/order_api.h"
 #include "purchase/data/order_repository.h"
+#include "resume_analysis/resume_analysis_services.h"
 #include "updates/review/user_rating_repository.h"
 
 #include "analytics/analytics_context_provider.h"
@@ -111,6 +112,7 @@ inline void addHomeRouteServices(ServiceRegistry &registry, HomeCloud &home)
     registry.add<UserRatingRepository>([](R &r) { return std::make_unique<UserRatingRepository>(r.get<PreferencesStore>(), r.get<UserApi>()); });
     registerInterviewServices(registry);
     registerJdAnalysisServices(registry);
+    registerResumeAnalysisServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);
     // Write my answer, from the likely questions (its capacity pack is an order).

@@ -1,6 +1,7 @@
 #include "likely_questions_view_model.h"
 
 #include "copilot/view_models/copilot_view_model.h"
+#include "resume_analysis/domain/resume_analysis_summary.h"
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
@@ -8,34 +9,6 @@
 #include <QVariantMap>
 
 namespace vq {
-
-ResumeAnalysisResumeSummary summarizeResumeAnalysis(const QList<ResumeAnalysisAttempt> &attempts)
-{
-    ResumeAnalysisResumeSummary summary;
-    for (const ResumeAnalysisAttempt &attempt : attempts) {
-        if (attempt.status == ResumeAnalysisAttemptStatus::succeeded) {
-            summary.latestSucceeded = attempt;
-            break;
-        }
-    }
-    if (attempts.isEmpty()) {
-        return summary;
-    }
-    const bool older = summary.latestSucceeded.has_value();
-    switch (attempts.first().status) {
-    case ResumeAnalysisAttemptStatus::queued:
-    case ResumeAnalysisAttemptStatus::running:
-        summary.status = older ? ResumeAnalysisResumeStatus::updating : ResumeAnalysisResumeStatus::running;
-        break;
-    case ResumeAnalysisAttemptStatus::failed:
-        summary.status = older ? ResumeAnalysisResumeStatus::readyUpdateFailed : ResumeAnalysisResumeStatus::failed;
-        break;
-    case ResumeAnalysisAttemptStatus::succeeded:
-        summary.status = ResumeAnalysisResumeStatus::ready;
-        break;
-    }
-    return summary;
-}
 
 LikelyQuestionsViewModel::LikelyQuestionsViewModel(JdAnalysisRepository &jobs, ResumeAnalysisRepository &resumes, Clock &clock,
                                                    QObject *parent)
@@ -175,7 +148,7 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadRes
         co_return outcome;
     }
     const std::weak_ptr<bool> life = m_life;
-    const Result<QList<ResumeAnalysisAttempt>> attempts = co_await m_resumes.listAttempts(1, id);
+    const Result<ResumeAnalysisAttemptList> attempts = co_await m_resumes.listAttempts(1, id);
     if (life.expired()) {
         co_return outcome;
     }
@@ -183,15 +156,26 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadRes
         outcome.state = State::loadFailed;
         co_return outcome;
     }
-    const ResumeAnalysisResumeSummary summary = summarizeResumeAnalysis(attempts.value());
-    if (summary.latestSucceeded) {
-        const Result<ResumeAnalysisAttemptDetail> detail = co_await m_resumes.getAttempt(summary.latestSucceeded->id);
+    const ResumeAnalysisResumeSummary summary = summarizeResumeAnalysis(attempts.value().attempts);
+    if (summary.latestSuccessfulAttempt) {
+        const Result<ResumeAnalysisAttemptDetail> detail = co_await m_resumes.getAttempt(summary.latestSuccessfulAttempt->attemptId);
+        if (life.expired()) {
+            co_return outcome;
+        }
         if (detail.isError()) {
             outcome.state = State::loadFailed;
             co_return outcome;
         }
         if (detail.value().reportV5) {
-            co_return ready(LikelyQuestionsSource::resume, *detail.value().reportV5);
+            QList<AnalysisTopic> topics;
+            for (const ResumeAnalysisTopic &topic : detail.value().reportV5->topics) {
+                AnalysisTopic entry{topic.title, {}};
+                for (const ResumeAnalysisTopicQuestion &question : topic.questions) {
+                    entry.questions.append(question.text);
+                }
+                topics.append(entry);
+            }
+            co_return ready(LikelyQuestionsSource::resume, topics);
         }
     }
     switch (summary.status) {

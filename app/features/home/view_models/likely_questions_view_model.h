@@ -1,9 +1,10 @@
 #pragma once
 
-#include "home/data/analysis_repositories.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
+#include "resume_analysis/data/resume_analysis_repository.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
@@ -19,6 +20,12 @@ class Clock;
 class CopilotViewModel;
 
 enum class LikelyQuestionsSource { job, resume };
+
+// One topic of an analysis report: its title and its questions, in order.
+struct AnalysisTopic {
+    QString title;
+    QStringList questions;
+};
 
 struct LikelyQuestion {
     int topicIndex = 0;
