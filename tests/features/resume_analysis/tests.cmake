@@ -5,7 +5,5 @@ vq_add_test(tst_resume_analysis_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_re
 vq_add_test(tst_resume_analysis_wire OWN_DEFINITIONS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_wire.cpp LIBS vq_resume_analysis)
 target_compile_definitions(tst_resume_analysis_wire PRIVATE VQ_RESUME_ANALYSIS_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/resume_analysis")
 foreach(suite tst_resume_analysis_api tst_resume_analysis_view_model)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp)
-    vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS fake_cloud vq_resume_analysis vq_account)
-  endif()
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS fake_cloud vq_resume_analysis vq_account)
 endforeach()
