@@ -677,6 +677,9 @@ int main(int argc, char **argv)
                 }
                 qobject_cast<QQuickItem *>(object)->setParentItem(view.contentItem());
                 object->setParent(view.contentItem());
+                // Gone with the card, after the items bound to them.
+                cardKnowledgeBase.release()->setParent(object);
+                cardImports.release()->setParent(object);
                 return;
             }
             router.go(QStringLiteral("/knowledge-base"));

@@ -117,16 +117,21 @@ T.ItemDelegate {
                     color: AppTheme.secondaryText
                 }
                 Row {
+                    id: badgeRow
                     visible: !root.ready
+                    width: parent.width
                     spacing: 8
                     AppBadge {
+                        id: badge
                         objectName: "knowledge-import-batch-status"
                         label: root.statusLabel
                         tone: root.statusTone
                     }
                     Text {
                         visible: root.timeText !== ""
+                        width: Math.max(0, Math.min(implicitWidth, badgeRow.width - badge.width - 8))
                         anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
                         text: root.timeText
                         font: AppTheme.fixedFont(12)
                         color: AppTheme.secondaryText

@@ -18,6 +18,12 @@ Item {
 
     Component.onCompleted: dialog.open()
 
+    // The system's back asks as the close control does (refused while saving or already asking).
+    Shortcut {
+        sequences: ["Escape", "Back"]
+        onActivated: root.review.requestClose()
+    }
+
     AdaptiveAppDialog {
         id: dialog
         objectName: "knowledge-import-review-dialog"
