@@ -8,6 +8,7 @@
 #include "copilot/home/copilot_entry_actions.h"
 #include "home/home_routes.h"
 #include "home/view_models/home_scaffold_state.h"
+#include "knowledge_base/knowledge_base_routes.h"
 #include "landing/landing_routes.h"
 #include "settings/settings_routes.h"
 
@@ -100,7 +101,8 @@ RouteTable appRouteTable(RouteContext &context)
     auto &routes = table.routes;
 
     // Each feature's routes.
-    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes, homeRoutes}) {
+    for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes, homeRoutes,
+                                                              knowledgeBaseRoutes}) {
         for (RouteDefinition &route : featureRoutes(context)) {
             routes.push_back(std::move(route));
         }
@@ -161,11 +163,6 @@ RouteTable appRouteTable(RouteContext &context)
                                                  Transition::Standard);
                       }});
     routes.push_back({QStringLiteral("/copilot/written-test/unavailable"), {}, false, {}, copilotUnavailablePage});
-    routes.push_back({QStringLiteral("/knowledge-base"), {}, false, {},
-                      placeholder(QStringLiteral("知识库"), QStringLiteral("Knowledge base"), Transition::NoTransition)});
-    routes.push_back({QStringLiteral("/knowledge-base/purchase"), QStringLiteral("/knowledge-base"), false,
-                      unlessExtra(objectOf("vq::KnowledgeBaseViewModel"), QStringLiteral("/knowledge-base")),
-                      placeholder(QStringLiteral("扩充知识库"), QStringLiteral("Knowledge base capacity"), Transition::NoTransition)});
     routes.push_back({QStringLiteral("/resumes/upload"), {}, false,
                       [](const RouteState &state) -> std::optional<QString> {
                           if (state.location.queryValue(QStringLiteral("request_id")).value_or(QString()).isEmpty()) {

@@ -44,7 +44,7 @@ public:
 
     [[nodiscard]] QString location() const override { return QStringLiteral("/"); }
     [[nodiscard]] bool canPop() const override { return !m_pages.empty(); }
-    void go(const QString &, const QVariant &) override { }
+    void go(const QString &location, const QVariant &) override { wentTo.append(location); }
     void push(const QString &location, const QVariant &extra) override { pushedFor.append({location, extra}); }
     void replace(const QString &, const QVariant &) override { }
     void pop(const QVariant &result) override
@@ -78,6 +78,7 @@ public:
     [[nodiscard]] QQuickItem *top() const { return m_items.empty() ? nullptr : m_items.back(); }
 
     QList<std::pair<QString, QVariant>> pushedFor;
+    QStringList wentTo;
     QStringList screens;
 
 private:

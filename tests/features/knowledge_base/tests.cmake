@@ -1,15 +1,18 @@
 # The knowledge base: its view model (capacity, paging, purchase), the entry list and editor, the
-# document import on the injected clock, and write my answer, over the fake cloud.
-foreach(suite tst_knowledge_base_view_model tst_knowledge_base_entries tst_knowledge_import_view_model tst_write_my_answer)
+# document import on the injected clock with its flow and review, and write my answer, over the
+# fake cloud.
+foreach(suite tst_knowledge_base_view_model tst_knowledge_base_entries tst_knowledge_import_view_model tst_write_my_answer
+              tst_knowledge_import_flow tst_knowledge_import_review)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/knowledge_base_rig.h
     LIBS vq_test_account_doubles fake_cloud vq_knowledge_base vq_auth)
   target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/features/purchase)
 endforeach()
 
-# Write my answer and the entry views on screen: Home's route (or the views alone) in a window over
-# the fake cloud.
-foreach(suite tst_write_my_answer_screen tst_knowledge_base_screens)
+# Write my answer, the entry views and the knowledge-base pages (main screen, capacity purchase,
+# import review, materials card) on screen: Home's route (or the views alone) in a window over the
+# fake cloud.
+foreach(suite tst_write_my_answer_screen tst_knowledge_base_screens tst_knowledge_base_pages)
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/knowledge_base_window.h
             ${CMAKE_CURRENT_LIST_DIR}/knowledge_base_rig.h

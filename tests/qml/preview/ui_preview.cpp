@@ -45,6 +45,7 @@
 #include "fake_cloud_knowledge_base.h"
 #include "knowledge_base/view_models/knowledge_base_entries.h"
 #include "knowledge_base/view_models/knowledge_base_view_model.h"
+#include "knowledge_base/view_models/knowledge_import_view_model.h"
 #include "knowledge_base/view_models/write_my_answer.h"
 #include "knowledge_base_qml.h"
 #include "interview/data/interview_repository.h"
@@ -56,6 +57,9 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -174,6 +178,10 @@ int main(int argc, char **argv)
         QStringLiteral("Signed in: a knowledge-base entry view: screen, screen-edit, dialog or list."), QStringLiteral("view"));
     parser.addOption(writeAnswerOption);
     parser.addOption(knowledgeEntryOption);
+    const QCommandLineOption knowledgeBaseOption(QStringLiteral("knowledge-base"),
+        QStringLiteral("Signed in: a knowledge-base page over demo entries and imports: main, main-full, purchase, review or card."),
+        QStringLiteral("view"));
+    parser.addOption(knowledgeBaseOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -606,11 +614,100 @@ int main(int argc, char **argv)
         });
     }
 
+    // The knowledge-base pages: the main screen (also over a full knowledge base), the capacity
+    // purchase opened from it, the review of a finished import (a dialog on wide windows, a page
+    // otherwise), and the materials card with its recent imports.
+    std::unique_ptr<vq::KnowledgeBaseViewModel> cardKnowledgeBase;
+    std::unique_ptr<vq::KnowledgeImportViewModel> cardImports;
+    if (homeCloud && parser.isSet(knowledgeBaseOption)) {
+        const QString kbView = parser.value(knowledgeBaseOption);
+        auto &knowledge = homeCloud->cloud.area<vq::test::FakeKnowledgeBaseCloud>();
+        for (int i = 1; i <= 6; ++i) {
+            knowledge.addPair(QStringLiteral("Redis 缓存击穿 第 %1 种情况").arg(i),
+                              QStringLiteral("先加互斥锁重建缓存，\n    热点 key 设置逻辑过期，后台异步刷新。"));
+        }
+        knowledge.setCapacity(kbView == QLatin1String("main-full") ? knowledge.pairs().size() : 50);
+        QJsonArray candidates;
+        const QStringList questions{QStringLiteral("讲讲你做过最有挑战的项目"), QStringLiteral("为什么离开上一家公司"), QStringLiteral("Redis 持久化怎么选"),
+                                    QStringLiteral("如何设计一个限流器"), QStringLiteral("说说你的缺点"), QStringLiteral("MySQL 索引失效的场景"),
+                                    QStringLiteral("你对加班怎么看"), QStringLiteral("未来三年的规划")};
+        for (const QString &question : questions) {
+            candidates.append(QJsonObject{{QStringLiteral("q"), question},
+                                          {QStringLiteral("a"), QStringLiteral("先讲背景和目标，再讲我做了什么、用了哪些数字衡量结果。")},
+                                          {QStringLiteral("evidence"), QStringLiteral("Q: ") + question}});
+        }
+        const qint64 created = QDateTime(QDate(2026, 12, 14), QTime(21, 30)).toMSecsSinceEpoch();
+        const auto batch = [created](qint64 id, const QString &status, const QString &file, const QJsonArray &pairs) {
+            return QJsonObject{{QStringLiteral("batch_id"), id},
+                               {QStringLiteral("status"), status},
+                               {QStringLiteral("pairs"), pairs},
+                               {QStringLiteral("extracted_count"), pairs.size()},
+                               {QStringLiteral("document_quality"), QStringLiteral("good")},
+                               {QStringLiteral("warnings"), QJsonArray{QStringLiteral("第 3 页是扫描图片，未能识别")}},
+                               {QStringLiteral("error_message"), status == QLatin1String("failed") ? QStringLiteral("parse failed") : QString()},
+                               {QStringLiteral("source"), QJsonObject{{QStringLiteral("files"), QJsonArray{QJsonObject{{QStringLiteral("file_name"), file}}}}}},
+                               {QStringLiteral("created_at"), created - id * 600000}};
+        };
+        knowledge.putBatch(3, batch(3, QStringLiteral("running"), QStringLiteral("项目复盘.pdf"), {}));
+        knowledge.putBatch(2, batch(2, QStringLiteral("succeeded"), QStringLiteral("面经整理.md"), candidates));
+        knowledge.putBatch(1, batch(1, QStringLiteral("failed"), QStringLiteral("旧简历.pdf"), {}));
+        if (kbView == QLatin1String("card")) {
+            cardKnowledgeBase = std::make_unique<vq::KnowledgeBaseViewModel>(registry.get<vq::AppAnalyticsService>(), registry.get<vq::InterviewRepository>(),
+                                                                             orders, registry.get<vq::UserRepository>());
+            cardImports = std::make_unique<vq::KnowledgeImportViewModel>(registry.get<vq::InterviewRepository>(), preferences, clock);
+        }
+        QTimer::singleShot(200, &app, [&, kbView] {
+            if (kbView == QLatin1String("card")) {
+                QQmlComponent component(view.engine());
+                component.setData("import QtQuick\nimport Velmotin.Core\nimport Velmotin.KnowledgeBase\n"
+                                  "Rectangle { id: page; color: AppTheme.pageBackground; anchors.fill: parent\n"
+                                  "  required property KnowledgeBaseViewModel viewModel; required property KnowledgeImportViewModel importViewModel\n"
+                                  "  Flickable { anchors.fill: parent; contentHeight: card.height + 48\n"
+                                  "    MaterialsKnowledgeBaseCard { id: card; x: 24; y: 24; width: page.width - 48; wide: page.width >= 980\n"
+                                  "      viewModel: page.viewModel; importViewModel: page.importViewModel\n"
+                                  "      KnowledgeImportRecentSection { width: parent.width; viewModel: page.importViewModel } } } }",
+                                  QUrl(QStringLiteral("qrc:/preview/Card.qml")));
+                QObject *object = component.createWithInitialProperties(
+                    {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(cardKnowledgeBase.get())},
+                     {QStringLiteral("importViewModel"), QVariant::fromValue<QObject *>(cardImports.get())}},
+                    view.rootContext());
+                if (!object) {
+                    qCritical() << component.errors();
+                    return;
+                }
+                qobject_cast<QQuickItem *>(object)->setParentItem(view.contentItem());
+                object->setParent(view.contentItem());
+                // Gone with the card, after the items bound to them.
+                cardKnowledgeBase.release()->setParent(object);
+                cardImports.release()->setParent(object);
+                return;
+            }
+            router.go(QStringLiteral("/knowledge-base"));
+            if (kbView != QLatin1String("purchase") && kbView != QLatin1String("review")) {
+                return;
+            }
+            QTimer::singleShot(500, &app, [&view, kbView] {
+                auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("knowledge-base-screen"));
+                QObject *state = screen ? screen->property("screenState").value<QObject *>() : nullptr;
+                if (!state) {
+                    return;
+                }
+                if (kbView == QLatin1String("purchase")) {
+                    QMetaObject::invokeMethod(state, "openPurchase");
+                } else {
+                    QMetaObject::invokeMethod(state, "openImportBatch", Q_ARG(qint64, 2), Q_ARG(bool, view.width() >= 980));
+                }
+            });
+        });
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
-    const int settle = parser.isSet(phoneCheckOption) ? 3800 : parser.isSet(resumeSaveGateOption) ? 2500 : 1500;
+    const int settle = parser.isSet(phoneCheckOption)                                          ? 3800
+                     : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption) ? 2500
+                                                                                                : 1500;
     QTimer::singleShot(settle, &app, [&] {
         const QImage image = view.grabWindow();
         result = image.save(parser.value(outOption)) ? 0 : 1;

@@ -10,6 +10,8 @@
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "home/home_services.h"
 #include "interview/interview_services.h"
+#include "purchase/api/order_api.h"
+#include "purchase/data/order_repository.h"
 #include "updates/review/user_rating_repository.h"
 
 #include "analytics/analytics_context_provider.h"
@@ -69,6 +71,9 @@ inline void addOfflineHomeServices(ServiceRegistry &registry)
     addIfMissing.template operator()<PointsChangedSignal>([](R &) { return std::make_unique<PointsChangedSignal>(); });
     addIfMissing.template operator()<UserRatingRepository>(
         [](R &r) { return std::make_unique<UserRatingRepository>(r.get<PreferencesStore>(), r.get<UserApi>()); });
+    // The knowledge-base pages' capacity purchase.
+    addIfMissing.template operator()<OrderApi>([](R &r) { return std::make_unique<OrderApiImpl>(r.get<BaseApiClient>()); });
+    addIfMissing.template operator()<OrderRepository>([](R &r) { return std::make_unique<OrderRepositoryImpl>(r.get<OrderApi>()); });
     if (!registry.contains<InterviewRepository>()) {
         registerInterviewServices(registry);
     }

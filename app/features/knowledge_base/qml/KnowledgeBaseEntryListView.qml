@@ -13,11 +13,15 @@ Item {
     required property KnowledgeBaseEntryList list
     property int answerMaxLines: 2
     property real horizontalInset: 20
+    // A page that scrolls the list together with what stands above it: the list then takes the
+    // height of its rows and watches that scroller for its footer.
+    property Flickable scroller: null
     readonly property KnowledgeBaseViewModel viewModel: root.list.viewModel
     readonly property bool loading: root.viewModel.loadCommand.running
     readonly property bool failed: !root.loading && root.viewModel.loadCommand.error
 
     objectName: "knowledge-base-list"
+    implicitHeight: rows.visible ? column.height : 200
 
     Spinner {
         color: AppTheme.secondaryText
@@ -54,6 +58,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: column.height
+        interactive: root.scroller === null
         onContentYChanged: root.requestIfFooterShown()
         onHeightChanged: root.requestIfFooterShown()
         onContentHeightChanged: root.requestIfFooterShown()
@@ -85,8 +90,22 @@ Item {
     }
 
     function requestIfFooterShown() {
-        if (rows.visible && footer.visible && !footer.failed && footer.y < rows.contentY + rows.height)
+        if (!rows.visible || !footer.visible || footer.failed)
+            return
+        if (root.scroller === null) {
+            if (footer.y < rows.contentY + rows.height)
+                root.list.requestNextPage()
+            return
+        }
+        const top = footer.mapToItem(root.scroller.contentItem, 0, 0).y
+        if (top < root.scroller.contentY + root.scroller.height)
             root.list.requestNextPage()
+    }
+    Connections {
+        target: root.scroller
+        enabled: root.scroller !== null
+        function onContentYChanged() { root.requestIfFooterShown() }
+        function onHeightChanged() { root.requestIfFooterShown() }
     }
     Connections {
         target: root.viewModel

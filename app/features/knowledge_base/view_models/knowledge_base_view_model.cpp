@@ -14,6 +14,16 @@
 
 namespace vq {
 
+QString knowledgeBaseCapacityNoticeText(bool hasSnapshot, qint64 total, qint64 limit)
+{
+    const QString expansion = QStringLiteral("扩容 250 点 / 50 条，一年有效。");
+    if (hasSnapshot && (limit < 1 || total >= limit)) {
+        return QStringLiteral("知识库满了。") + expansion;
+    }
+    const qint64 remaining = hasSnapshot && total < limit ? limit - total : 0;
+    return QStringLiteral("还能加 ") + QString::number(remaining) + QStringLiteral(" 条。") + expansion;
+}
+
 namespace {
 
 constexpr qint64 kNotEnoughPointsBusinessCode = 407002;
@@ -312,6 +322,11 @@ QCoro::Task<Result<void>> KnowledgeBaseViewModel::purchase(int quantity)
         co_return Result<void>::error(KnowledgeBaseInsufficientPointsException(required, balance));
     }
     co_return Result<void>::error(order.error());
+}
+
+void KnowledgeBaseViewModel::retryLoad()
+{
+    startDetached(m_load->execute(), "knowledge base load");
 }
 
 } // namespace vq

@@ -33,6 +33,10 @@ enum class KnowledgeBaseCapacityState { loading, available, nearLimit, full };
 // `available` below it, and `full` at or above the capacity or when the capacity is not positive.
 [[nodiscard]] KnowledgeBaseCapacityState knowledgeBaseCapacityStateOf(bool hasSnapshot, qint64 total, qint64 limit);
 
+// The capacity notice: "知识库满了。扩容 250 点 / 50 条，一年有效。" when a snapshot shows no room, else
+// "还能加 <limit − total> 条。扩容 250 点 / 50 条，一年有效。" (0 without a snapshot).
+[[nodiscard]] QString knowledgeBaseCapacityNoticeText(bool hasSnapshot, qint64 total, qint64 limit);
+
 // A capacity purchase that the points balance cannot pay: `required` points, `available` known.
 class KnowledgeBaseInsufficientPointsException : public Exception
 {
@@ -75,6 +79,7 @@ class KnowledgeBaseViewModel : public QObject
     Q_PROPERTY(int purchaseQuantity READ purchaseQuantity NOTIFY changed)
     Q_PROPERTY(CapacityState capacityState READ qmlCapacityState NOTIFY changed)
     Q_PROPERTY(int pairCount READ pairCount NOTIFY changed)
+    Q_PROPERTY(QString capacityNoticeText READ capacityNoticeText NOTIFY changed)
     Q_PROPERTY(vq::Command *loadCommand READ loadCommand CONSTANT)
 
 public:
@@ -115,6 +120,8 @@ public:
     Q_INVOKABLE void resetQaPairs();
     // After a failed next page: clears the error and asks for that page again.
     Q_INVOKABLE void retryLoadMoreQaPairs();
+    // `load` again, without waiting (the screens' "重试" of a failed first load).
+    Q_INVOKABLE void retryLoad();
     Q_INVOKABLE void increasePurchaseQuantity();
     Q_INVOKABLE void decreasePurchaseQuantity();
     // How many entries may still be added, from fresh reads (no state changes).
@@ -123,6 +130,8 @@ public:
 
     [[nodiscard]] const QList<QaPair> &pairs() const { return m_pairs; }
     [[nodiscard]] int pairCount() const { return int(m_pairs.size()); }
+    // The question of the loaded entry at `row` (empty outside the list), for short previews.
+    Q_INVOKABLE [[nodiscard]] QString questionAt(int row) const { return row >= 0 && row < m_pairs.size() ? m_pairs.at(row).question : QString(); }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] int totalPages() const { return m_totalPages; }
     [[nodiscard]] qint64 total() const { return m_total; }
@@ -135,6 +144,8 @@ public:
     [[nodiscard]] bool hasLoadMoreError() const { return bool(m_loadMoreError); }
     [[nodiscard]] int purchaseQuantity() const { return m_purchaseQuantity; }
     [[nodiscard]] KnowledgeBaseCapacityState capacityState() const;
+    // knowledgeBaseCapacityNoticeText of this snapshot.
+    [[nodiscard]] QString capacityNoticeText() const { return knowledgeBaseCapacityNoticeText(m_hasCapacitySnapshot, m_total, m_limit); }
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
     [[nodiscard]] Command *loadCommand() { return m_load; }
 

@@ -1,4 +1,5 @@
 #include "knowledge_import_view_model.h"
+#include "knowledge_import_flow.h"
 
 #include "knowledge_base/knowledge_base_logging.h"
 
@@ -549,6 +550,21 @@ void KnowledgeImportViewModel::dispose()
     if ((m_uploadStage == KnowledgeImportUploadStage::preparing || m_uploadStage == KnowledgeImportUploadStage::uploading) && m_cancellation) {
         m_cancellation->cancel();
     }
+}
+
+void KnowledgeImportViewModel::reloadBatches()
+{
+    startDetached(refreshBatches(), "knowledge import batch list");
+}
+
+QString KnowledgeImportViewModel::actionLabelZh() const
+{
+    return knowledgeImportActionLabel(true, m_uploadStage, m_uploadProgress);
+}
+
+QString KnowledgeImportViewModel::actionLabelEn() const
+{
+    return knowledgeImportActionLabel(false, m_uploadStage, m_uploadProgress);
 }
 
 } // namespace vq

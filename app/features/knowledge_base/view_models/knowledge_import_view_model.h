@@ -54,6 +54,9 @@ class KnowledgeImportViewModel : public QObject
     Q_PROPERTY(bool isLoadingBatches READ isLoadingBatches NOTIFY changed)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY changed)
     Q_PROPERTY(bool hasActiveBatches READ hasActiveBatches NOTIFY changed)
+    // The label of the hosts' import action in both languages (knowledgeImportActionLabel).
+    Q_PROPERTY(QString actionLabelZh READ actionLabelZh NOTIFY changed)
+    Q_PROPERTY(QString actionLabelEn READ actionLabelEn NOTIFY changed)
 
 public:
     enum UploadStage {
@@ -88,6 +91,8 @@ public:
     // While preparing or uploading: the import ends with KnowledgeImportCancelledException.
     Q_INVOKABLE void cancelUpload();
     QCoro::Task<Result<void>> refreshBatches();
+    // refreshBatches without waiting (the recent imports' "重试").
+    Q_INVOKABLE void reloadBatches();
     Q_INVOKABLE void startMonitoring();
     Q_INVOKABLE void stopMonitoring();
     QCoro::Task<Result<KnowledgeImportBatch>> loadBatch(qint64 id);
@@ -109,6 +114,8 @@ public:
     [[nodiscard]] const QSet<qint64> &dismissedBatchIds() const { return m_dismissed; }
     [[nodiscard]] bool isPollScheduled() const;
     [[nodiscard]] int pollFailureCount() const { return m_pollFailureCount; }
+    [[nodiscard]] QString actionLabelZh() const;
+    [[nodiscard]] QString actionLabelEn() const;
 
 Q_SIGNALS:
     void changed();

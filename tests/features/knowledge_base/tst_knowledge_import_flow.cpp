@@ -1,0 +1,216 @@
+// The import flow over the fake cloud: the import action's label, the picker's checks of count,
+// type and size before any upload (with files on disk at the size limits), a started import and
+// its recent row going from extracting to ready, the progress label of three uploads, and a
+// cancel that shows nothing. The recent rows' model runs under QAbstractItemModelTester.
+
+#include "knowledge_base_rig.h"
+
+#include "await_task.h"
+#include "idle_navigator.h"
+
+#include "knowledge_base/view_models/knowledge_import_flow.h"
+#include "knowledge_base/view_models/knowledge_import_view_model.h"
+
+#include "qml/dialogs/file_open_dialog.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+const QString kUploadPut = QStringLiteral("/upload-targets/knowledge/{ref}");
+const QString kTargets = QStringLiteral("/api/interview/qa_pairs/import_uploads");
+
+// Answers every opening with the files a test chose, and records what was asked.
+class ChosenFiles final : public FileOpenDialog
+{
+public:
+    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    {
+        requests.append(request);
+        co_return files;
+    }
+    QList<QUrl> files;
+    QList<FileOpenRequest> requests;
+};
+
+struct FlowRig {
+    FlowRig()
+        : imports(rig.interview, rig.purchase.api.preferences, rig.clock())
+    {
+    }
+    // A file of `size` bytes in the temporary folder; Markdown files hold one question.
+    QUrl file(const QString &name, qint64 size)
+    {
+        QFile out(dir.filePath(name));
+        if (!out.open(QIODevice::WriteOnly)) {
+            return {};
+        }
+        QByteArray content = name.endsWith(QLatin1String(".md")) ? QByteArray("Q: 你的优势？\nA: 扎实。\n") : QByteArray("%PDF-1.4\n");
+        content = content.left(size);
+        content.append(QByteArray(size - content.size(), ' '));
+        out.write(content);
+        return QUrl::fromLocalFile(out.fileName());
+    }
+    KnowledgeImportFlowServices services() { return {navigator, &rig.notifications, &dialog, [] { return true; }}; }
+    void pick(QList<QUrl> files)
+    {
+        dialog.files = std::move(files);
+        pending = launch(pickAndStartKnowledgeImport(services(), &imports));
+    }
+
+    KnowledgeBaseRig rig;
+    QTemporaryDir dir;
+    ChosenFiles dialog;
+    IdleNavigator navigator{QStringLiteral("/knowledge-base")};
+    KnowledgeImportViewModel imports;
+    std::shared_ptr<Completion<bool>> pending;
+};
+
+} // namespace
+
+class TestKnowledgeImportFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void actionLabel_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("idle") << true << int(KnowledgeImportUploadStage::idle) << 0.0 << QStringLiteral("导入文件");
+        QTest::newRow("idle en") << false << int(KnowledgeImportUploadStage::idle) << 0.0 << QStringLiteral("Import file");
+        QTest::newRow("preparing") << true << int(KnowledgeImportUploadStage::preparing) << 0.0 << QStringLiteral("取消上传");
+        QTest::newRow("a third") << true << int(KnowledgeImportUploadStage::uploading) << 1.0 / 3 << QStringLiteral("取消上传 · 33%");
+        QTest::newRow("half a percent up") << false << int(KnowledgeImportUploadStage::uploading) << 0.125
+                                           << QStringLiteral("Cancel upload · 13%");
+        QTest::newRow("submitting") << true << int(KnowledgeImportUploadStage::submitting) << 1.0 << QStringLiteral("正在提交");
+        QTest::newRow("submitting en") << false << int(KnowledgeImportUploadStage::submitting) << 1.0 << QStringLiteral("Submitting");
+    }
+    void actionLabel()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(int, stage);
+        QFETCH(double, progress);
+        QFETCH(QString, label);
+        QCOMPARE(knowledgeImportActionLabel(chinese, KnowledgeImportUploadStage(stage), progress), label);
+    }
+
+    void refusedBeforeUpload_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<qint64>>("sizes");
+        QTest::addColumn<QString>("toast");
+        const QString count = QStringLiteral("每次最多导入 5 份文件");
+        const QString type = QStringLiteral("请选择 PDF 或 Markdown 文件");
+        const QString size = QStringLiteral("PDF 不能超过 8MB，Markdown 不能超过 512KB");
+        QTest::newRow("six files") << QStringList{"1.md", "2.md", "3.md", "4.md", "5.md", "6.md"} << QList<qint64>(6, 100) << count;
+        QTest::newRow("a text file") << QStringList{"notes.txt"} << QList<qint64>{100} << type;
+        QTest::newRow("9 MB PDF") << QStringList{"big.pdf"} << QList<qint64>{9 * 1024 * 1024} << size;
+        QTest::newRow("600 KB Markdown") << QStringList{"big.md"} << QList<qint64>{600 * 1024} << size;
+        QTest::newRow("Markdown one byte over") << QStringList{"a.md"} << QList<qint64>{524289} << size;
+        QTest::newRow("PDF one byte over") << QStringList{"a.pdf"} << QList<qint64>{8388609} << size;
+        QTest::newRow("empty file") << QStringList{"a.pdf"} << QList<qint64>{0} << size;
+    }
+    // Each refusal is its one toast, and nothing is sent.
+    void refusedBeforeUpload()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(QString, toast);
+        FlowRig t;
+        QList<QUrl> files;
+        for (int i = 0; i < names.size(); ++i) {
+            files.append(t.file(names.at(i), sizes.at(i)));
+        }
+        t.pick(files);
+        QTRY_VERIFY(t.pending->done);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{toast});
+        QCOMPARE(t.rig.cloud().requests().size(), 0);
+        // The picker offered several PDF or Markdown files.
+        QCOMPARE(t.dialog.requests.constFirst().extensions, (QStringList{"pdf", "md", "markdown"}));
+        QVERIFY(t.dialog.requests.constFirst().multiple);
+    }
+
+    // Files at exactly their limits go up, by path; a cancelled picker shows nothing.
+    void filesAtTheLimits()
+    {
+        FlowRig t;
+        t.pick({t.file(QStringLiteral("a.md"), 524288), t.file(QStringLiteral("b.pdf"), 8388608)});
+        QTRY_VERIFY(t.pending->done);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{"已开始后台提取，可以先处理其他内容"});
+        QCOMPARE(t.rig.requestsTo("PUT", kUploadPut), 2);
+        QCOMPARE(t.rig.cloud().requestsTo("POST", kTargets).constLast().json()[QStringLiteral("size")].toInteger(), 8388608);
+
+        t.pick({});
+        QTRY_VERIFY(t.pending->done);
+        QCOMPARE(t.rig.notifications.infoToasts.size(), 1);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+    }
+
+    // One PDF: the toast, and its recent row goes "提取中" (running) then "待审核" (succeeded) as the
+    // list is read again.
+    void recentRowFollowsTheBatch()
+    {
+        FlowRig t;
+        KnowledgeImportRecentModel recent;
+        QAbstractItemModelTester tester(&recent, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        recent.setViewModel(&t.imports);
+        QTRY_VERIFY(!t.imports.isLoadingBatches());
+        t.pick({t.file(QStringLiteral("简历问答.pdf"), 2048)});
+        QTRY_VERIFY(t.pending->done);
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{"已开始后台提取，可以先处理其他内容"});
+        QCOMPARE(recent.rowCount(), 1);
+        QCOMPARE(recent.index(0).data(KnowledgeImportRecentModel::TitleRole).toString(), QStringLiteral("简历问答.pdf"));
+        awaitTask(t.imports.refreshBatches());
+        QCOMPARE(recent.index(0).data(KnowledgeImportRecentModel::StatusRole).toInt(), int(KnowledgeImportBatchStatus::running));
+        awaitTask(t.imports.refreshBatches());
+        QCOMPARE(recent.index(0).data(KnowledgeImportRecentModel::StatusRole).toInt(), int(KnowledgeImportBatchStatus::succeeded));
+        QVERIFY(!recent.index(0).data(KnowledgeImportRecentModel::TimeRole).toString().isEmpty());
+        recent.setViewModel(nullptr);
+        QVERIFY(!t.imports.isPollScheduled());
+    }
+
+    // Three files: "取消上传 · 33%" once the first is up; cancelling shows nothing, nothing more goes
+    // up, and the label reads "导入文件" again.
+    void progressAndCancel()
+    {
+        FlowRig t;
+        t.rig.kb().setHoldUploads(true);
+        t.pick({t.file(QStringLiteral("a.md"), 64), t.file(QStringLiteral("b.md"), 64), t.file(QStringLiteral("c.md"), 64)});
+        QTRY_COMPARE(t.rig.requestsTo("PUT", kUploadPut), 1);
+        // The first file's bytes are all out (its answer held): a third of the import.
+        QTRY_COMPARE(t.imports.actionLabelZh(), QStringLiteral("取消上传 · 33%"));
+        QCOMPARE(t.imports.actionLabelEn(), QStringLiteral("Cancel upload · 33%"));
+        t.imports.cancelUpload();
+        t.rig.kb().answerHeldUploads();
+        QTRY_VERIFY(t.pending->done);
+        QCOMPARE(t.imports.actionLabelZh(), QStringLiteral("导入文件"));
+        QCOMPARE(t.rig.requestsTo("PUT", kUploadPut), 1);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+    }
+
+    // The source label: the only file, the first with the number of others, or "PDF".
+    void sourceLabel()
+    {
+        KnowledgeImportBatch batch;
+        QCOMPARE(KnowledgeImportRecentModel::sourceLabel(batch), QStringLiteral("PDF"));
+        batch.source = KnowledgeImportBatchSource{{{QStringLiteral("a.pdf")}}};
+        QCOMPARE(KnowledgeImportRecentModel::sourceLabel(batch), QStringLiteral("a.pdf"));
+        batch.source->files.append({QStringLiteral("b.md")});
+        batch.source->files.append({QStringLiteral("c.md")});
+        QCOMPARE(KnowledgeImportRecentModel::sourceLabel(batch), QStringLiteral("a.pdf +2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKnowledgeImportFlow)
+#include "tst_knowledge_import_flow.moc"
