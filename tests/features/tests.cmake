@@ -220,3 +220,10 @@ target_include_directories(tst_home_onboarding PRIVATE ${CMAKE_SOURCE_DIR}/tests
 vq_add_test(tst_knowledge_base_question_index
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_knowledge_base_question_index.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
   LIBS vq_interview)
+
+# The phone relay: its wire and pairing texts, the PC's relay server on loopback (phones written
+# from the socket up) and the desktop relay service.
+vq_add_test(tst_pc_relay_protocol SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_protocol.cpp LIBS vq_interview)
+vq_add_test(tst_pc_relay_server
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_server.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  LIBS vq_pc_relay)
