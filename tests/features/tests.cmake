@@ -227,3 +227,6 @@ vq_add_test(tst_pc_relay_protocol SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst
 vq_add_test(tst_pc_relay_server
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_server.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
   LIBS vq_pc_relay)
+vq_add_test(tst_desktop_pc_relay_service
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_desktop_pc_relay_service.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  LIBS vq_pc_relay)
