@@ -230,3 +230,8 @@ vq_add_test(tst_pc_relay_server
 vq_add_test(tst_desktop_pc_relay_service
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_desktop_pc_relay_service.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
   LIBS vq_pc_relay)
+# A phone's session on the audio of a PC relay.
+vq_add_test(tst_interview_session_relay
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_relay.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/interview/interview_session_rig.h
+  LIBS fake_cloud vq_interview vq_pc_relay)

@@ -57,7 +57,10 @@ QCoro::Task<void> PcRelayClient::close()
         co_return;
     }
     m_channel->close();
-    co_await waitForSignalOrDestroyed(this, &PcRelayClient::ended);
+    // The socket may report its end from inside close().
+    if (self && !m_ended) {
+        co_await waitForSignalOrDestroyed(this, &PcRelayClient::ended);
+    }
 }
 
 void PcRelayClient::handleText(const QString &text)
