@@ -4,6 +4,7 @@
 
 #include "await_task.h"
 #include "fake_clock.h"
+#include "log_capture.h"
 
 #include "pc_relay/server/pc_relay_server.h"
 
@@ -165,7 +166,12 @@ void TestPcRelayServer::startsOnceAndBindsAgainAfterStop()
     QCOMPARE(again, first);
     finish(rig.server.stop());
     QVERIFY(!rig.server.hasBoundServer());
+    LogCapture log;
     const PcRelayServerEndpoint written = rig.start(loopback(13), PcRelayWirePurpose::writtenTest);
+    // The token is shown as a QR code only: never in a log line or a text form.
+    QVERIFY(log.contains(QStringLiteral("ws://127.0.0.13:1212/…")));
+    QVERIFY(!log.mentions(*written.pairingToken));
+    QVERIFY(!written.toString().contains(*written.pairingToken));
     QCOMPARE(written.port, 1212);
     QCOMPARE(written.protocolVersion, 2);
     QCOMPARE(written.pairingToken->size(), 43);
