@@ -1,4 +1,4 @@
-#include "pc_relay_native_bind.h"
+#include "relay_listener_bind.h"
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
