@@ -44,3 +44,23 @@ endif()
 if(NOT VQ_APP_STORE_URL MATCHES "^${_vq_https_origin}(/[^ ?#]*)?(\\?[^ #]*)?$")
   message(FATAL_ERROR "VQ_APP_STORE_URL must be an https URL: ${VQ_APP_STORE_URL}")
 endif()
+
+# The phone relay's audio cipher and screenshot scramble. The PC and the phone must be built with
+# the same three values. They only keep casual listeners out: anyone holding a build can read the
+# relayed sound and screenshots (see README).
+set(VQ_RELAY_AUDIO_KEY "Vq7rElAy2KeY9x4M" CACHE STRING
+  "Relay audio key: exactly 16 printable ASCII characters (the AES-128 key)")
+set(VQ_RELAY_AUDIO_IV "Iv3rElAy8vQ1n5Zp" CACHE STRING
+  "Relay audio IV: exactly 16 printable ASCII characters (the CBC initialisation vector)")
+set(VQ_RELAY_SCREENSHOT_SHIFT "7" CACHE STRING
+  "Relay screenshot scramble: a shift of 1 to 127")
+
+foreach(_name VQ_RELAY_AUDIO_KEY VQ_RELAY_AUDIO_IV)
+  string(LENGTH "${${_name}}" _length)
+  if(NOT _length EQUAL 16 OR NOT "${${_name}}" MATCHES "^[ -~]+$" OR "${${_name}}" MATCHES "[\"\\\\]")
+    message(FATAL_ERROR "${_name} must be exactly 16 printable ASCII characters (no quote or backslash): ${${_name}}")
+  endif()
+endforeach()
+if(NOT VQ_RELAY_SCREENSHOT_SHIFT MATCHES "^[1-9][0-9]*$" OR VQ_RELAY_SCREENSHOT_SHIFT GREATER 127)
+  message(FATAL_ERROR "VQ_RELAY_SCREENSHOT_SHIFT must be a number from 1 to 127: ${VQ_RELAY_SCREENSHOT_SHIFT}")
+endif()

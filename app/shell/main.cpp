@@ -2,6 +2,8 @@
 #include "platform/host_messenger.h"
 #include "qml_modules.h"
 
+#include "pc_relay/overlay/overlay_app.h"
+
 #include <channels/app_entry.h>
 
 #include <QQuickView>
@@ -18,4 +20,12 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, vq::channels
     vq::registerQmlModules();
     auto *root = new vq::AppRoot(*view);
     return root->start(vq::AppRoot::environmentOfThisBuild(messenger));
+}
+
+// The overlay's entry point (`overlayMain`, see channels/app_entry.h): the overlay card alone.
+extern "C" Q_DECL_EXPORT bool velmotin_overlay_main(QQuickView *view, vq::channels::BinaryMessenger *messenger)
+{
+    static_assert(std::is_same_v<decltype(&velmotin_overlay_main), VelmotinOverlayMain>);
+    vq::registerQmlModules();
+    return vq::runOverlayApp(*view, *messenger);
 }

@@ -215,3 +215,32 @@ target_include_directories(tst_home_onboarding PRIVATE ${CMAKE_SOURCE_DIR}/tests
 vq_add_test(tst_knowledge_base_question_index
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_knowledge_base_question_index.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
   LIBS vq_test_interview_doubles vq_interview)
+
+# The phone relay: its wire and pairing texts, the PC's relay server on loopback (phones written
+# from the socket up) and the desktop relay service.
+vq_add_test(tst_pc_relay_protocol SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_protocol.cpp LIBS vq_interview)
+vq_add_test(tst_pc_relay_server
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_server.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  LIBS vq_pc_relay)
+vq_add_test(tst_desktop_pc_relay_service
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_desktop_pc_relay_service.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  LIBS vq_pc_relay)
+# A phone's session on the audio of a PC relay.
+vq_add_test(tst_interview_session_relay
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_relay.cpp
+  LIBS vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay)
+vq_add_test(tst_pc_relay_client SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_client.cpp LIBS vq_interview)
+# The overlay card in a window, the test as its native side.
+vq_add_test(tst_overlay_content
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_overlay_content.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
+  LIBS vq_shell Qt6::Quick channels)
+target_include_directories(tst_overlay_content PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/platform)
+# The relay end to end in a network namespace the suite makes for itself (unshare, a veth pair).
+vq_add_test(tst_pc_relay_end_to_end
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_end_to_end.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  LIBS vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay Qt6::Gui)
+# The overlay card rendered to PNGs for scripts/screenshots.
+qt_add_executable(overlay_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/overlay_preview.cpp)
+set_target_properties(overlay_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_include_directories(overlay_preview PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/platform ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(overlay_preview PRIVATE vq_shell Qt6::Quick channels vq_test_support)

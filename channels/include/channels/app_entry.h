@@ -16,3 +16,11 @@ class BinaryMessenger;
 using VelmotinAppAttach = bool (*)(QQuickView *view, vq::channels::BinaryMessenger *messenger);
 
 inline constexpr const char *velmotinAppAttachSymbol = "velmotin_app_attach";
+
+// The library's second entry point: runs the overlay card (the current question and answer of a
+// live interview) as the whole interface of `view`, fed by native code over the channel
+// "com.tesvard.vasterquill/desktop_overlay_content". No host of this system calls it yet; a native
+// side that opens an overlay window resolves it by name.
+using VelmotinOverlayMain = bool (*)(QQuickView *view, vq::channels::BinaryMessenger *messenger);
+
+inline constexpr const char *velmotinOverlayMainSymbol = "velmotin_overlay_main";

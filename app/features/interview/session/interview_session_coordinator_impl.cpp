@@ -9,6 +9,8 @@
 #include "interview/audio/interview_audio_source.h"
 #include "interview/data/interview_repository.h"
 #include "interview/domain/interview_language_catalog.h"
+#include "interview/relay/pc_relay_audio_source.h"
+#include "interview/relay/pc_relay_client.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
 #include "utils/signal_wait.h"
@@ -27,6 +29,7 @@ const QString kScreen = QStringLiteral("interview_setup");
 const QString kMicrophoneStartFailed = QStringLiteral("麦克风启动失败，请检查麦克风权限后重试。");
 const QString kMicrophoneLost = QStringLiteral("麦克风采集已中断，请重新开始面试。");
 const QString kDesktopAudioLost = QStringLiteral("桌面音频采集已中断，请重新开始面试。");
+const QString kPhoneRelayLost = QStringLiteral("手机音频连接已断开，请重新开始面试。");
 const QString kDesktopStillStopping = QStringLiteral("Desktop audio from the previous session is still shutting down");
 constexpr qint64 kInsufficientPointsCode = 407002;
 
@@ -111,6 +114,8 @@ struct InterviewSessionCoordinatorImpl::StartFlight {
     CompletionRef cancellation = std::make_shared<Completion>();
     CompletionRef done = std::make_shared<Completion>();
     std::optional<InterviewSessionStartOperationResult> result;
+    // The relay's audio stream failed or ended before the session was committed.
+    bool relayLost = false;
 };
 
 InterviewSessionCoordinatorImpl::InterviewSessionCoordinatorImpl(
@@ -125,8 +130,14 @@ InterviewSessionCoordinatorImpl::InterviewSessionCoordinatorImpl(
     , m_microphoneSource(microphoneSource)
     , m_clock(clock)
     , m_microphone(options.microphone)
+    , m_connectToPc(std::move(options.connectToPc))
     , m_pauseOnAppBackground(options.pauseOnAppBackground)
 {
+    if (!m_connectToPc) {
+        m_connectToPc = [&clock](QString host, int port, CompletionRef cancel, std::chrono::milliseconds timeout) {
+            return connectToPcRelay(clock, std::move(host), port, std::move(cancel), timeout);
+        };
+    }
     if (m_microphone) {
         m_microphoneHealthSubscription.append(connect(m_microphone, &InterviewSessionMicrophone::healthChanged, this,
                                                       &InterviewSessionCoordinatorImpl::handleMicrophoneHealthEvent));
@@ -152,6 +163,11 @@ InterviewSessionCoordinatorImpl::~InterviewSessionCoordinatorImpl()
     }
     cancelDesktopSubscriptions();
     cancelMicrophonePacketSubscription();
+    for (const RelayBinding *binding : {&m_pcRelay, &m_pendingPcRelay}) {
+        for (const auto &connection : binding->subscription) {
+            disconnect(connection);
+        }
+    }
     for (const auto &connection : std::as_const(m_microphoneHealthSubscription)) {
         disconnect(connection);
     }
@@ -297,14 +313,51 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
             }
             desktopStarted = true;
         } else if (doubleStream) {
-            // A phone's double-stream session takes its audio from a PC relay, which this build
-            // cannot reach.
-            throw Exception(QStringLiteral("PC relay audio is not available in this build"));
+            // A phone's double-stream session takes its audio from the PC relay.
+            if (!request->pcRelayHost || !request->pcRelayPort) {
+                throw Exception(QStringLiteral("PC relay address is missing"));
+            }
+            const Result<WebSocketChannel> relay =
+                co_await connectToPcWithRetry(flight, *request->pcRelayHost, *request->pcRelayPort);
+            if (!self) {
+                co_return superseded();
+            }
+            if (!isCurrentStart(generation)) {
+                if (relay.isOk()) {
+                    beginOwnedCleanup(closePcRelayClient(RelayBinding{RelayClientRef(new PcRelayClient(relay.value()), [](PcRelayClient *c) { c->deleteLater(); }), {}, {}}),
+                                      "superseded PC relay close");
+                }
+                co_return superseded();
+            }
+            if (relay.isError()) {
+                Q_EMIT onError(request->networkErrorMessage);
+                finishFailedStart(generation, false, mode);
+                co_return failed(relay.error());
+            }
+            RelayBinding pending;
+            pending.client = RelayClientRef(new PcRelayClient(relay.value()), [](PcRelayClient *c) { c->deleteLater(); });
+            pending.source = std::make_shared<PcRelayAudioSource>(*pending.client);
+            // Until the session is committed packets are dropped; a lost relay fails the start.
+            const std::weak_ptr<StartFlight> weakFlight = flight;
+            auto markLost = [weakFlight] {
+                if (const std::shared_ptr<StartFlight> f = weakFlight.lock()) {
+                    f->relayLost = true;
+                }
+            };
+            pending.subscription = {
+                connect(pending.source.get(), &InterviewAudioSource::failed, this, markLost),
+                connect(pending.source.get(), &InterviewAudioSource::ended, this, markLost),
+            };
+            m_pendingPcRelay = pending;
         }
 
         if (request->startMicrophoneCapture) {
             const bool started = co_await startMicrophoneRecording();
-            if (!self || !isCurrentStart(generation)) {
+            if (!self) {
+                co_return superseded();
+            }
+            if (!isCurrentStart(generation)) {
+                releasePendingRelay();
                 co_return superseded();
             }
             if (!started) {
@@ -328,6 +381,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         }
         if (connection.isError()) {
             if (!isCurrentStart(generation)) {
+                releasePendingRelay();
                 co_return superseded();
             }
             co_await cleanupPendingStartResources(nullptr, desktopStarted, microphoneStarted);
@@ -350,6 +404,11 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
                                                                        .encodeInterviewCopilotInSessionSettings(s);
                                                                }),
                                  [](InterviewSessionTransport *t) { t->deleteLater(); });
+        RelayClientRef relayClient = m_pendingPcRelay.client;
+        for (const auto &subscriptionPart : std::as_const(m_pendingPcRelay.subscription)) {
+            disconnect(subscriptionPart);
+        }
+        m_pendingPcRelay.subscription.clear();
         if (!isCurrentStart(generation)) {
             co_await cleanupPendingStartResources(transport, false, false);
             co_return superseded();
@@ -369,9 +428,22 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
             }
         }
 
+        if (relayClient && flight->relayLost) {
+            co_await cleanupPendingStartResources(transport, desktopStarted, microphoneStarted);
+            if (!self) {
+                co_return superseded();
+            }
+            Q_EMIT onError(request->networkErrorMessage);
+            finishFailedStart(generation, true, mode);
+            co_return failed(QStringLiteral("PC relay disconnected while starting session"));
+        }
+
         // Commit.
         ensureDiagnosticsSession();
-        commitSessionBundle(desktopStarted, doubleStream, transport);
+        if (m_pendingPcRelay.client == relayClient) {
+            m_pendingPcRelay = {};
+        }
+        commitSessionBundle(desktopStarted, doubleStream, transport, relayClient);
         transport.reset();
         m_state = InterviewSessionLifecycleState::running;
         if (desktopStarted || microphoneStarted) {
@@ -438,7 +510,77 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::cleanupPendingStartResources(
         cancelMicrophonePacketSubscription();
         releases.push_back(stopMicrophoneRecording(false));
     }
+    if (m_pendingPcRelay.client) {
+        RelayBinding pending = std::exchange(m_pendingPcRelay, {});
+        releases.push_back(runOwnedCleanup(closePcRelayClient(std::move(pending)), "pending PC relay close"));
+    }
     co_await whenAll(std::move(releases));
+}
+
+void InterviewSessionCoordinatorImpl::releasePendingRelay()
+{
+    if (m_pendingPcRelay.client) {
+        beginOwnedCleanup(closePcRelayClient(std::exchange(m_pendingPcRelay, {})), "pending PC relay close");
+    }
+}
+
+QCoro::Task<void> InterviewSessionCoordinatorImpl::closePcRelayClient(RelayBinding binding)
+{
+    for (const auto &connection : std::as_const(binding.subscription)) {
+        QObject::disconnect(connection);
+    }
+    if (binding.client) {
+        co_await binding.client->close();
+    }
+}
+
+QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::connectToPcWithRetry(
+    std::shared_ptr<StartFlight> flight, QString host, int port)
+{
+    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const qint64 startedMs = m_clock.elapsedMs();
+    auto remaining = [this, startedMs] {
+        return std::chrono::milliseconds(pcRelayConnectBudget.count() - (m_clock.elapsedMs() - startedMs));
+    };
+    Result<WebSocketChannel> last =
+        Result<WebSocketChannel>::error(TimeoutException(QStringLiteral("PC relay connection timed out")));
+    while (self && isCurrentStart(flight->generation)) {
+        std::chrono::milliseconds left = remaining();
+        if (left <= std::chrono::milliseconds::zero()) {
+            break;
+        }
+        QCoro::Task<Result<WebSocketChannel>> attempt = m_connectToPc(host, port, flight->cancellation, left);
+        // The try ends by itself within the time left and when the start is cancelled.
+        std::optional<Result<WebSocketChannel>> outcome;
+        try {
+            Result<WebSocketChannel> tried = co_await std::move(attempt);
+            outcome = std::move(tried);
+        } catch (...) {
+            outcome = Result<WebSocketChannel>::error(
+                Exception(QStringLiteral("PC relay connection failed: ") + exceptionText(std::current_exception())));
+        }
+        if (!self) {
+            co_return Result<WebSocketChannel>(*outcome);
+        }
+        if (outcome->isOk() || !isCurrentStart(flight->generation)) {
+            co_return Result<WebSocketChannel>(*outcome);
+        }
+        // Only an unreachable relay is worth another try (the PC may still be starting it).
+        const std::optional<PcRelaySocketException> socketError = outcome->errorAs<PcRelaySocketException>();
+        if (!socketError || !socketError->isConnectionError()) {
+            co_return Result<WebSocketChannel>(*outcome);
+        }
+        last = *outcome;
+        left = remaining();
+        if (left <= std::chrono::milliseconds::zero()) {
+            break;
+        }
+        if (!flight->cancellation->isDone()) {
+            co_await waitForSignal(m_clock, flight->cancellation.get(), &Completion::finished,
+                                   std::min(pcRelayRetryPause, left));
+        }
+    }
+    co_return Result<WebSocketChannel>(last);
 }
 
 void InterviewSessionCoordinatorImpl::forwardDesktopAudioNotice(const QString &notice)
@@ -597,15 +739,22 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::awaitStar
         TimeoutException(label + QStringLiteral(" connection ") + race->interruption));
 }
 
-void InterviewSessionCoordinatorImpl::commitSessionBundle(bool desktopActive, bool framed, TransportRef transport)
+void InterviewSessionCoordinatorImpl::commitSessionBundle(bool desktopActive, bool framed, TransportRef transport,
+                                                          RelayClientRef relayClient)
 {
     TransportRef previous = m_transport;
     const QList<QMetaObject::Connection> previousSubscription = m_transportSubscription;
+    RelayBinding previousRelay = std::exchange(m_pcRelay, {});
 
     ensureDiagnosticsSession();
     const int generation = ++m_transportGeneration;
+    const int relayGeneration = ++m_pcRelayGeneration;
     m_transport = transport;
     InterviewSessionTransport *t = transport.get();
+    if (relayClient) {
+        m_pcRelay.client = relayClient;
+        m_pcRelay.source = std::make_shared<PcRelayAudioSource>(*relayClient);
+    }
 
     resetLifecycleProtocol();
 
@@ -623,6 +772,9 @@ void InterviewSessionCoordinatorImpl::commitSessionBundle(bool desktopActive, bo
                 [this, t, generation] { handleTransportEnded(t, generation); }),
     };
 
+    if (m_pcRelay.client) {
+        listenToPcAudio(t, generation, relayGeneration);
+    }
     bindMicrophonePacketsTo(t, generation);
     if (desktopActive) {
         bindDesktopAudioPacketsTo(t, generation, framed);
@@ -646,6 +798,44 @@ void InterviewSessionCoordinatorImpl::commitSessionBundle(bool desktopActive, bo
     if (previous && previous != transport) {
         beginOwnedCleanup(closeTransport(previous), "replaced session transport close");
     }
+    if (previousRelay.client && previousRelay.client != relayClient) {
+        beginOwnedCleanup(closePcRelayClient(std::move(previousRelay)), "replaced PC relay close");
+    }
+}
+
+void InterviewSessionCoordinatorImpl::listenToPcAudio(InterviewSessionTransport *transport, int generation,
+                                                      int relayGeneration)
+{
+    PcRelayClient *client = m_pcRelay.client.get();
+    auto relayCurrent = [this, client, relayGeneration] {
+        return m_pcRelay.client.get() == client && m_pcRelayGeneration == relayGeneration;
+    };
+    m_pcRelay.subscription = {
+        connect(m_pcRelay.source.get(), &InterviewAudioSource::packetReady, this,
+                [this, transport, generation, relayCurrent](const InterviewAudioPacket &packet) {
+                    if (relayCurrent()) {
+                        sendFramedAudioPacketTo(transport, generation, packet);
+                    }
+                }),
+        connect(m_pcRelay.source.get(), &InterviewAudioSource::failed, this,
+                [this, transport, generation, relayCurrent](const QString &error) {
+                    if (!relayCurrent()) {
+                        return;
+                    }
+                    Q_EMIT onError(QStringLiteral("Failed to process data: ") + error);
+                    m_endedByFailure = true;
+                    startDetached(close(false, transport, generation), "interview session close after a relay failure");
+                }),
+        connect(m_pcRelay.source.get(), &InterviewAudioSource::ended, this,
+                [this, transport, generation, relayCurrent] {
+                    if (!relayCurrent() || m_transport.get() != transport || generation != m_transportGeneration) {
+                        return;
+                    }
+                    Q_EMIT onError(kPhoneRelayLost);
+                    m_endedByFailure = true;
+                    startDetached(close(false, transport, generation), "interview session close after the relay ended");
+                }),
+    };
 }
 
 void InterviewSessionCoordinatorImpl::bindMicrophonePacketsTo(InterviewSessionTransport *transport, int generation)
@@ -1268,6 +1458,8 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::closeCurrentResources(int gen
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
     const TransportRef transport = m_transport;
     const std::shared_ptr<StartFlight> flight = m_startFlight;
+    const RelayBinding relay = m_pcRelay;
+    RelayBinding pendingRelay = std::exchange(m_pendingPcRelay, {});
 
     if (transport) {
         Q_EMIT onSessionEnded(!(m_transportEnded || m_terminalErrorReceived || m_endedByFailure));
@@ -1299,12 +1491,22 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::closeCurrentResources(int gen
         m_transportSubscription.clear();
         stopDiagnosticsTimer();
     }
+    if (relay.client && relay.client == m_pcRelay.client) {
+        ++m_pcRelayGeneration;
+        m_pcRelay = {};
+    }
     if (generation == m_operationGeneration) {
         m_clientSessionId.reset();
     }
 
     std::vector<QCoro::Task<void>> releases;
     releases.push_back(stopDesktopAudioSource(flushRecording));
+    if (relay.client) {
+        releases.push_back(runOwnedCleanup(closePcRelayClient(relay), "PC relay close"));
+    }
+    if (pendingRelay.client) {
+        releases.push_back(runOwnedCleanup(closePcRelayClient(std::move(pendingRelay)), "pending PC relay close"));
+    }
     if (transport) {
         releases.push_back(runOwnedCleanup(closeTransport(transport), "session transport close"));
     }

@@ -5,6 +5,7 @@
 #include "interview_session_transport.h"
 
 #include "api/web_socket_channel.h"
+#include "interview/relay/pc_relay_connect.h"
 #include "utils/completion.h"
 
 #include <QHash>
@@ -23,6 +24,8 @@ class AppTimer;
 class Clock;
 class InterviewAudioSource;
 class InterviewRepository;
+class PcRelayAudioSource;
+class PcRelayClient;
 struct InterviewAudioPacket;
 
 struct InterviewSessionCoordinatorOptions {
@@ -32,6 +35,8 @@ struct InterviewSessionCoordinatorOptions {
     // The phone microphone's health and counters; none: the microphone counts as healthy while it
     // records and as failed once it reports a failure.
     InterviewSessionMicrophone *microphone = nullptr;
+    // One try to reach a phone's PC relay; none: a WebSocket to ws://host:port/ on the real network.
+    PcRelayConnector connectToPc;
 };
 
 // The coordinator over the interview repository's session socket.
@@ -45,6 +50,8 @@ public:
     static constexpr std::chrono::milliseconds ownedCleanupWait{2'000};
     static constexpr std::chrono::milliseconds lifecycleAckDeadTime{5'000};
     static constexpr std::chrono::milliseconds restoredStatusDuration{3'000};
+    static constexpr std::chrono::milliseconds pcRelayConnectBudget{20'000};
+    static constexpr std::chrono::milliseconds pcRelayRetryPause{1'000};
 
     // `desktopAudioSource` may be null (a phone). A desktop source with a signal
     // "audioNotice(QString)" has its notices forwarded to onAudioNotice. Every reference must
@@ -78,6 +85,13 @@ private:
     using Completion = OneShotCompletion;
     using CompletionRef = std::shared_ptr<Completion>;
     using TransportRef = std::shared_ptr<InterviewSessionTransport>;
+    using RelayClientRef = std::shared_ptr<PcRelayClient>;
+    // A relay client with the audio source read from it and the listeners of that source.
+    struct RelayBinding {
+        RelayClientRef client;
+        std::shared_ptr<PcRelayAudioSource> source;
+        QList<QMetaObject::Connection> subscription;
+    };
     struct StartFlight;
     struct StartExecution;
 
@@ -97,7 +111,13 @@ private:
     QCoro::Task<Result<WebSocketChannel>> awaitStartConnection(InterviewCopilotSessionSettings settings,
                                                                CompletionRef cancellation, QString label,
                                                                std::chrono::milliseconds timeout);
-    void commitSessionBundle(bool desktopActive, bool framed, TransportRef transport);
+    // Tries the PC relay until it answers, a try fails for another reason than an unreachable
+    // socket, the start is superseded or 20 s have passed.
+    QCoro::Task<Result<WebSocketChannel>> connectToPcWithRetry(std::shared_ptr<StartFlight> flight, QString host, int port);
+    void commitSessionBundle(bool desktopActive, bool framed, TransportRef transport, RelayClientRef relayClient = {});
+    void listenToPcAudio(InterviewSessionTransport *transport, int generation, int relayGeneration);
+    static QCoro::Task<void> closePcRelayClient(RelayBinding binding);
+    void releasePendingRelay();
     void bindMicrophonePacketsTo(InterviewSessionTransport *transport, int generation);
     void bindDesktopAudioPacketsTo(InterviewSessionTransport *transport, int generation, bool framed);
     bool sendAudioTo(InterviewSessionTransport *transport, int generation, const QByteArray &bytes);
@@ -162,6 +182,7 @@ private:
     InterviewAudioSource &m_microphoneSource;
     Clock &m_clock;
     QPointer<InterviewSessionMicrophone> m_microphone;
+    PcRelayConnector m_connectToPc;
     bool m_pauseOnAppBackground;
 
     // Coordinator state.
@@ -172,6 +193,9 @@ private:
     QList<QMetaObject::Connection> m_transportSubscription;
     std::shared_ptr<StartFlight> m_startFlight;
     CompletionRef m_closeInFlight;
+    int m_pcRelayGeneration = 0;
+    RelayBinding m_pcRelay;
+    RelayBinding m_pendingPcRelay;
     CompletionRef m_desktopRetirement;
     bool m_desktopCaptureActive = false;
     QList<QMetaObject::Connection> m_desktopPacketSubscription;

@@ -1,0 +1,512 @@
+// The relay server on loopback, each case on its own 127.0.0.N, with phones written from the
+// socket up (raw_relay_phone.h) and time moved by a fake clock.
+#include "raw_relay_phone.h"
+
+#include "await_task.h"
+#include "fake_clock.h"
+#include "log_capture.h"
+
+#include "pc_relay/server/pc_relay_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebSocket>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QHostAddress loopback(int n)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
+}
+
+QJsonObject json(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+QString field(const QByteArray &text, const char *key)
+{
+    return json(text).value(QLatin1String(key)).toString();
+}
+
+QByteArray hello(const QString &token, int version = 2)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("action"), QStringLiteral("hello")},
+                                     {QStringLiteral("protocol_version"), version},
+                                     {QStringLiteral("purpose"), QStringLiteral("written_test")},
+                                     {QStringLiteral("token"), token}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray command(const QString &action, const QString &requestId)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("action"), action}, {QStringLiteral("request_id"), requestId}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void finish(QCoro::Task<void> task)
+{
+    (void)complete(awaiting::asBool(std::move(task)));
+}
+
+struct Rig {
+    FakeClock clock;
+    QList<RelayNetworkInterface> interfaces;
+    int randomCalls = 0;
+    PcRelayServer server{PcRelayServerDependencies{
+        clock,
+        [this](int count) {
+            ++randomCalls;
+            return QByteArray(count, char(0x5A + randomCalls));
+        },
+        [this] { return interfaces; }}};
+
+    PcRelayServerEndpoint start(const QHostAddress &address, PcRelayWirePurpose purpose)
+    {
+        auto done = complete(server.start(address, purpose));
+        if (!done.value) {
+            qFatal("the relay did not start");
+        }
+        return *done.value;
+    }
+
+    ~Rig() { finish(server.stop()); }
+};
+
+// Opens a phone and waits for its upgrade.
+std::unique_ptr<RawRelayPhone> phoneOn(const PcRelayServerEndpoint &endpoint, std::optional<QHostAddress> local = {})
+{
+    auto phone = std::make_unique<RawRelayPhone>();
+    if (!phone->open(QHostAddress(endpoint.host), quint16(endpoint.port), local) || phone->waitForStatus() != 101) {
+        return nullptr;
+    }
+    return phone;
+}
+
+// A ready written-test phone.
+std::unique_ptr<RawRelayPhone> pairedPhone(const PcRelayServerEndpoint &endpoint, std::optional<QHostAddress> local = {})
+{
+    auto phone = phoneOn(endpoint, local);
+    if (!phone) {
+        return nullptr;
+    }
+    phone->sendText(hello(*endpoint.pairingToken));
+    if (!phone->waitForTexts(1) || field(phone->texts().at(0), "type") != QLatin1String("ready")) {
+        return nullptr;
+    }
+    return phone;
+}
+
+} // namespace
+
+class TestPcRelayServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusesPlainHttpAndWebPages_data();
+    void refusesPlainHttpAndWebPages();
+    void startsOnceAndBindsAgainAfterStop();
+    void takesTheSystemsPortWhen1212IsBusy();
+    void reportsTheSystemErrorWhenNoPortBinds();
+    void writtenTestPairsWithAOneTimeToken();
+    void rejectsHellos_data();
+    void rejectsHellos();
+    void timesOutAPhoneThatNeverSaysHello();
+    void refusesASecondWrittenTestPhone();
+    void servesOneScreenshotRequestAtATime();
+    void dropsASilentWrittenTestPhone();
+    void interviewRefusesAnotherAddressAndIgnoresCommands();
+    void interviewPhoneFromTheSameAddressReplacesItself();
+    void closesASocketThatSendsTooMuch();
+    void dropsAudioWhileTooMuchWaitsUnsent();
+    void listsIpv4CandidatesOnly();
+    void stopWithoutAPhoneReportsDisconnectedOnce();
+};
+
+void TestPcRelayServer::refusesPlainHttpAndWebPages_data()
+{
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<bool>("upgrade");
+    QTest::newRow("plain request") << QByteArray() << false;
+    QTest::newRow("upgrade from a web page") << QByteArray("Origin: http://192.168.1.9\r\n") << true;
+}
+
+void TestPcRelayServer::refusesPlainHttpAndWebPages()
+{
+    QFETCH(QByteArray, headers);
+    QFETCH(bool, upgrade);
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(11), PcRelayWirePurpose::interview);
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    RawRelayPhone phone;
+    QVERIFY(phone.open(loopback(11), quint16(endpoint.port), std::nullopt, headers, upgrade));
+    QCOMPARE(phone.waitForStatus(), 403);
+    QVERIFY(phone.waitForClose());
+    QCOMPARE(connected.count(), 0);
+}
+
+void TestPcRelayServer::startsOnceAndBindsAgainAfterStop()
+{
+    Rig rig;
+    const PcRelayServerEndpoint first = rig.start(loopback(13), PcRelayWirePurpose::interview);
+    QCOMPARE(first.port, 1212);
+    QCOMPARE(first.address(), QStringLiteral("127.0.0.13:1212"));
+    QCOMPARE(first.pairingAddress(), QStringLiteral("127.0.0.13:1212"));
+    QCOMPARE(first.protocolVersion, 1);
+    QCOMPARE(first.pairingToken, std::nullopt);
+    const PcRelayServerEndpoint again = rig.start(loopback(13), PcRelayWirePurpose::writtenTest);
+    QCOMPARE(again, first);
+    finish(rig.server.stop());
+    QVERIFY(!rig.server.hasBoundServer());
+    LogCapture log;
+    const PcRelayServerEndpoint written = rig.start(loopback(13), PcRelayWirePurpose::writtenTest);
+    // The token is shown as a QR code only: never in a log line or a text form.
+    QVERIFY(log.contains(QStringLiteral("ws://127.0.0.13:1212/…")));
+    QVERIFY(!log.mentions(*written.pairingToken));
+    QVERIFY(!written.toString().contains(*written.pairingToken));
+    QCOMPARE(written.port, 1212);
+    QCOMPARE(written.protocolVersion, 2);
+    QCOMPARE(written.pairingToken->size(), 43);
+    QCOMPARE(*written.expiresAt, rig.clock.now().addSecs(300));
+    QVERIFY(written.pairingAddress().startsWith(QStringLiteral("ws://127.0.0.13:1212/?v=2&purpose=written_test&token=")));
+}
+
+void TestPcRelayServer::takesTheSystemsPortWhen1212IsBusy()
+{
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(loopback(12), 1212));
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(12), PcRelayWirePurpose::interview);
+    QVERIFY(endpoint.port != 1212);
+    QVERIFY(endpoint.port > 0);
+    auto phone = phoneOn(endpoint);
+    QVERIFY(phone);
+}
+
+void TestPcRelayServer::reportsTheSystemErrorWhenNoPortBinds()
+{
+    Rig rig;
+    // A documentation address that no interface here holds.
+    auto done = complete(rig.server.start(QHostAddress(QStringLiteral("192.0.2.77")), PcRelayWirePurpose::interview));
+    const std::optional<PcRelayBindException> error = done.raisedAs<PcRelayBindException>();
+    QVERIFY(error);
+    QCOMPARE(error->osErrorCode(), std::optional<int>(EADDRNOTAVAIL));
+    QVERIFY2(error->toString().startsWith(QStringLiteral("PcRelayBindException(192.0.2.77:0): ")), qPrintable(error->toString()));
+    QVERIFY(!rig.server.hasBoundServer());
+}
+
+void TestPcRelayServer::writtenTestPairsWithAOneTimeToken()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(15), PcRelayWirePurpose::writtenTest);
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    auto phone = phoneOn(endpoint);
+    QVERIFY(phone);
+    phone->sendText(hello(*endpoint.pairingToken));
+    QVERIFY(phone->waitForTexts(1));
+    QCOMPARE(phone->texts().at(0), QByteArray(R"({"type":"ready","protocol_version":2,"purpose":"written_test"})"));
+    QTRY_COMPARE(connected.count(), 1);
+    QCOMPARE(connected.at(0).at(0).toBool(), true);
+    QCOMPARE(rig.server.clientAddress(), loopback(1));
+
+    // The phone leaves; a copy of the same token (a photo of the QR code) does not pair again.
+    phone.reset();
+    QTRY_COMPARE(connected.count(), 2);
+    auto copy = phoneOn(endpoint);
+    QVERIFY(copy);
+    copy->sendText(hello(*endpoint.pairingToken));
+    QVERIFY(copy->waitForTexts(1));
+    QCOMPARE(field(copy->texts().at(0), "code"), QStringLiteral("authentication_failed"));
+    QCOMPARE(field(copy->texts().at(0), "message"), QStringLiteral("Invalid pairing credentials"));
+    QVERIFY(copy->waitForClose());
+    QCOMPARE(copy->closeCode(), std::optional<int>(1008));
+}
+
+void TestPcRelayServer::rejectsHellos_data()
+{
+    QTest::addColumn<int>("host");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong token") << 16 << "wrong token" << "authentication_failed" << "Invalid pairing credentials";
+    QTest::newRow("shorter token") << 17 << "short token" << "authentication_failed" << "Invalid pairing credentials";
+    QTest::newRow("protocol version 1") << 18 << "version 1" << "authentication_failed" << "Invalid pairing credentials";
+    QTest::newRow("after 301 s") << 19 << "late" << "pairing_expired" << "The pairing code has expired";
+    QTest::newRow("not JSON first") << 20 << "garbage" << "invalid_message" << "Message must be valid JSON";
+    QTest::newRow("binary first") << 21 << "binary" << "invalid_message" << "Message must be a JSON object";
+}
+
+void TestPcRelayServer::rejectsHellos()
+{
+    QFETCH(int, host);
+    QFETCH(QString, mode);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(host), PcRelayWirePurpose::writtenTest);
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    if (mode == QLatin1String("late")) {
+        rig.clock.advance(301s);
+    }
+    auto phone = phoneOn(endpoint);
+    QVERIFY(phone);
+    const QString token = *endpoint.pairingToken;
+    if (mode == QLatin1String("wrong token")) {
+        phone->sendText(hello(QString(token).replace(0, 1, token.at(0) == QLatin1Char('A') ? QStringLiteral("B") : QStringLiteral("A"))));
+    } else if (mode == QLatin1String("short token")) {
+        phone->sendText(hello(token.left(42)));
+    } else if (mode == QLatin1String("version 1")) {
+        phone->sendText(hello(token, 1));
+    } else if (mode == QLatin1String("late")) {
+        phone->sendText(hello(token));
+    } else if (mode == QLatin1String("garbage")) {
+        phone->sendText("{not json");
+    } else {
+        phone->sendBinary(hello(token));
+    }
+    QVERIFY(phone->waitForTexts(1));
+    QCOMPARE(field(phone->texts().at(0), "code"), code);
+    QCOMPARE(field(phone->texts().at(0), "message"), message);
+    QVERIFY(!json(phone->texts().at(0)).contains(QStringLiteral("request_id")));
+    QVERIFY(phone->waitForClose());
+    QCOMPARE(phone->closeCode(), std::optional<int>(1008));
+    QCOMPARE(connected.count(), 0);
+}
+
+void TestPcRelayServer::timesOutAPhoneThatNeverSaysHello()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(14), PcRelayWirePurpose::writtenTest);
+    auto phone = phoneOn(endpoint);
+    QVERIFY(phone);
+    rig.clock.advance(4900ms);
+    QTest::qWait(50);
+    QVERIFY(phone->texts().isEmpty());
+    rig.clock.advance(100ms);
+    QVERIFY(phone->waitForTexts(1));
+    QCOMPARE(phone->texts().at(0),
+             QByteArray(R"({"type":"error","code":"authentication_timeout","message":"Pairing authentication timed out"})"));
+    QVERIFY(phone->waitForClose());
+    QCOMPARE(phone->closeCode(), std::optional<int>(1008));
+    QCOMPARE(phone->closeReason(), QByteArray("Pairing authentication timed out"));
+}
+
+void TestPcRelayServer::refusesASecondWrittenTestPhone()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(22), PcRelayWirePurpose::writtenTest);
+    auto first = pairedPhone(endpoint);
+    QVERIFY(first);
+    auto second = phoneOn(endpoint);
+    QVERIFY(second);
+    QVERIFY(second->waitForTexts(1));
+    QCOMPARE(second->texts().at(0),
+             QByteArray(R"({"type":"error","code":"client_already_connected","message":"Another mobile client is already connected"})"));
+    QVERIFY(second->waitForClose());
+    QCOMPARE(second->closeCode(), std::optional<int>(1008));
+    QCOMPARE(second->closeReason(), QByteArray("Another client is already connected"));
+    // The first still works.
+    first->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r1")));
+    QVERIFY(first->waitForTexts(2));
+    QCOMPARE(field(first->texts().at(1), "type"), QStringLiteral("ack"));
+    QVERIFY(!first->disconnected());
+}
+
+void TestPcRelayServer::servesOneScreenshotRequestAtATime()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(23), PcRelayWirePurpose::writtenTest);
+    QSignalSpy commands(&rig.server, &PcRelayServer::commandReceived);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->sendText("nope");
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("   ")));
+    phone->sendText(R"({"action":"print","request_id":"z"})");
+    phone->sendText(command(QStringLiteral("recognize"), QStringLiteral("r1")));
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r2")));
+    QVERIFY(phone->waitForTexts(6));
+    QCOMPARE(phone->texts().at(1), QByteArray(R"({"type":"error","code":"invalid_message","message":"Message must be valid JSON"})"));
+    QCOMPARE(phone->texts().at(2), QByteArray(R"({"type":"error","code":"invalid_request_id","message":"A non-empty request_id is required"})"));
+    QCOMPARE(phone->texts().at(3), QByteArray(R"({"type":"error","code":"unsupported_action","message":"Unsupported PC relay action"})"));
+    QCOMPARE(phone->texts().at(4), QByteArray(R"({"type":"ack","action":"recognize","request_id":"r1"})"));
+    QCOMPARE(phone->texts().at(5), QByteArray(R"({"type":"error","code":"busy","message":"A screenshot request is already in progress","request_id":"r2"})"));
+    QCOMPARE(commands.count(), 1);
+    QCOMPARE(commands.at(0).at(0).value<PcRelayCommand>(), (PcRelayCommand{QStringLiteral("recognize"), QStringLiteral("r1")}));
+
+    // Only the request in flight gets its answer.
+    QVERIFY(!rig.server.sendScreenshot(QStringLiteral("QUJD"), QStringLiteral("r2"), QStringLiteral("recognize")));
+    QVERIFY(!rig.server.sendError(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("r2")));
+    QVERIFY(!rig.server.sendError(QStringLiteral("x"), QStringLiteral("y"), std::nullopt));
+    QVERIFY(rig.server.sendScreenshot(QStringLiteral("QUJD"), QStringLiteral("r1"), QStringLiteral("recognize")));
+    QVERIFY(phone->waitForTexts(7));
+    const std::optional<PcRelayEvent> event = PcRelayCodec::parseEvent(phone->texts().at(6));
+    QVERIFY(event);
+    QCOMPARE(std::get<PcRelayScreenshotEvent>(*event), (PcRelayScreenshotEvent{QStringLiteral("QUJD"), QStringLiteral("r1")}));
+    // The request is over: nothing more goes out for it, and a new one is accepted.
+    QVERIFY(!rig.server.sendScreenshot(QStringLiteral("QUJD"), std::nullopt, QStringLiteral("recognize")));
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r3")));
+    QVERIFY(phone->waitForTexts(8));
+    QCOMPARE(field(phone->texts().at(7), "type"), QStringLiteral("ack"));
+    QVERIFY(rig.server.sendError(QStringLiteral("desktop_screenshot_timeout"), QStringLiteral("t"), QStringLiteral("r3")));
+    QVERIFY(phone->waitForTexts(9));
+    QCOMPARE(field(phone->texts().at(8), "request_id"), QStringLiteral("r3"));
+    QVERIFY(!phone->disconnected());
+}
+
+void TestPcRelayServer::dropsASilentWrittenTestPhone()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(24), PcRelayWirePurpose::writtenTest);
+    auto silent = pairedPhone(endpoint);
+    QVERIFY(silent);
+    silent->autoPong = false;
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    for (int i = 0; i < 5; ++i) {
+        rig.clock.advance(5s);
+        QVERIFY(QTest::qWaitFor([&] { return silent->pingsSeen() > i; }, 5000));
+    }
+    QVERIFY(!silent->disconnected());
+    rig.clock.advance(5s); // 30 s without a word
+    QVERIFY(silent->waitForClose());
+    QTRY_COMPARE(connected.count(), 1);
+    QCOMPARE(connected.at(0).at(0).toBool(), false);
+
+    // A phone that answers the pings stays.
+    finish(rig.server.stop());
+    const PcRelayServerEndpoint again = rig.start(loopback(24), PcRelayWirePurpose::writtenTest);
+    auto live = pairedPhone(again);
+    QVERIFY(live);
+    for (int i = 0; i < 12; ++i) {
+        rig.clock.advance(5s);
+        QVERIFY(QTest::qWaitFor([&] { return live->pingsSeen() > i; }, 5000));
+        QTest::qWait(20);
+    }
+    QVERIFY(!live->disconnected());
+}
+
+void TestPcRelayServer::interviewRefusesAnotherAddressAndIgnoresCommands()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(25), PcRelayWirePurpose::interview);
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    QSignalSpy commands(&rig.server, &PcRelayServer::commandReceived);
+    auto phone = phoneOn(endpoint, loopback(101));
+    QVERIFY(phone);
+    QTRY_COMPARE(connected.count(), 1);
+    QCOMPARE(rig.server.clientAddress(), loopback(101));
+
+    // A phone in version 1 proved nothing: its commands take no screenshot.
+    phone->sendText(R"({"action":"screenshot"})");
+    phone->sendText("not json");
+    QTest::qWait(100);
+    QCOMPARE(commands.count(), 0);
+    QVERIFY(phone->texts().isEmpty());
+
+    auto intruder = phoneOn(endpoint, loopback(102));
+    QVERIFY(intruder);
+    QVERIFY(intruder->waitForTexts(1));
+    QCOMPARE(field(intruder->texts().at(0), "code"), QStringLiteral("client_already_connected"));
+    QVERIFY(intruder->waitForClose());
+    QCOMPARE(intruder->closeCode(), std::optional<int>(1008));
+    QCOMPARE(connected.count(), 1);
+    QVERIFY(rig.server.sendSystemAudio(QByteArray(640, 'a')));
+    QVERIFY(phone->waitForTexts(1));
+    QCOMPARE(field(phone->texts().at(0), "type"), QStringLiteral("system_audio"));
+}
+
+void TestPcRelayServer::interviewPhoneFromTheSameAddressReplacesItself()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(26), PcRelayWirePurpose::interview);
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    auto first = phoneOn(endpoint, loopback(103));
+    QVERIFY(first);
+    QTRY_COMPARE(connected.count(), 1);
+    auto second = phoneOn(endpoint, loopback(103));
+    QVERIFY(second);
+    QTRY_COMPARE(connected.count(), 2);
+    QVERIFY(first->waitForClose());
+    QCOMPARE(connected.at(1).at(0).toBool(), true); // no false in between
+    QVERIFY(rig.server.sendMicrophoneAudio(QByteArray(320, 'b')));
+    QVERIFY(second->waitForTexts(1));
+    QCOMPARE(field(second->texts().at(0), "type"), QStringLiteral("microphone_audio"));
+}
+
+void TestPcRelayServer::closesASocketThatSendsTooMuch()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(27), PcRelayWirePurpose::writtenTest);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->sendText(QByteArray(65 * 1024, 'x'));
+    QVERIFY(phone->waitForClose());
+    QCOMPARE(phone->closeCode(), std::optional<int>(1009));
+}
+
+void TestPcRelayServer::dropsAudioWhileTooMuchWaitsUnsent()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(28), PcRelayWirePurpose::interview);
+    auto phone = phoneOn(endpoint);
+    QVERIFY(phone);
+    QTRY_VERIFY(rig.server.clientAddress() == loopback(1));
+    // Without returning to the event loop nothing is written: the queue grows frame by frame.
+    const QByteArray packet(640, 'p');
+    int sent = 0;
+    int dropped = 0;
+    for (int i = 0; i < 400; ++i) {
+        (rig.server.sendSystemAudio(packet) ? sent : dropped) += 1;
+    }
+    // 876 Base64 characters, 36 of JSON and 4 of framing per frame: 287 fit under 256 KiB.
+    QVERIFY2(sent >= 280 && sent <= 300, qPrintable(QString::number(sent)));
+    QCOMPARE(sent + dropped, 400);
+    // Once the phone has read them, frames flow again.
+    QVERIFY(phone->waitForTexts(sent, 10000));
+    QTRY_VERIFY(rig.server.sendSystemAudio(packet));
+}
+
+void TestPcRelayServer::listsIpv4CandidatesOnly()
+{
+    Rig rig;
+    rig.interfaces = {
+        {QStringLiteral("lo"), {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("::1"))}},
+        {QStringLiteral("Wi-Fi"),
+         {QHostAddress(QStringLiteral("fe80::1")), QHostAddress(QStringLiteral("192.168.1.20")),
+          QHostAddress(QStringLiteral("2001:db8::5")), QHostAddress(QStringLiteral("169.254.3.3"))}},
+        {QStringLiteral("vEthernet (nat)"), {QHostAddress(QStringLiteral("172.20.0.1"))}},
+    };
+    auto done = complete(rig.server.listBindCandidates());
+    QVERIFY(done.value);
+    QCOMPARE(done.value->size(), 2);
+    QCOMPARE(done.value->at(0).label(), QStringLiteral("192.168.1.20 · Wi-Fi"));
+    QCOMPARE(done.value->at(1).label(), QStringLiteral("172.20.0.1 · vEthernet (nat)"));
+
+    Rig failing;
+    PcRelayServer broken(PcRelayServerDependencies{failing.clock, systemRelayRandomBytes(), []() -> QList<RelayNetworkInterface> {
+                                                       throw std::runtime_error("no interfaces");
+                                                   }});
+    auto error = complete(broken.listBindCandidates());
+    QVERIFY(error.raisedAs<PcRelayNetworkEnumerationException>());
+}
+
+void TestPcRelayServer::stopWithoutAPhoneReportsDisconnectedOnce()
+{
+    Rig rig;
+    rig.start(loopback(29), PcRelayWirePurpose::interview);
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    finish(rig.server.stop());
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(connected.at(0).at(0).toBool(), false);
+    QVERIFY(!rig.server.endpoint());
+}
+
+QTEST_GUILESS_MAIN(TestPcRelayServer)
+#include "tst_pc_relay_server.moc"
