@@ -11,3 +11,7 @@ vq_add_test(tst_resume_import_pending SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resu
 vq_add_test(tst_resume_import_preview
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_import_preview.cpp ${CMAKE_CURRENT_LIST_DIR}/resume_import_preview_fixture.h
   LIBS vq_resumes)
+# The import coordinator against the fake cloud and the fake clock.
+vq_add_test(tst_resume_import_coordinator
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_import_coordinator.cpp ${CMAKE_CURRENT_LIST_DIR}/resume_import_rig.h
+  LIBS fake_cloud vq_resumes)

@@ -67,7 +67,9 @@ QCoro::Task<StreamedUploadOutcome> sendStreamedUpload(QUrl url, HeaderList heade
                                                                             QStringLiteral("upload request was dropped")));
         co_return outcome;
     }
-    (void)reply->readAll();
+    if (reply->isOpen()) {
+        (void)reply->readAll();
+    }
     if ((isCancelled && isCancelled()) || body->wasCancelled()) {
         outcome.cancelled = true;
         co_return outcome;
