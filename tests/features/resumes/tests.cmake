@@ -15,3 +15,6 @@ vq_add_test(tst_resume_import_preview
 vq_add_test(tst_resume_import_coordinator
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_import_coordinator.cpp ${CMAKE_CURRENT_LIST_DIR}/resume_import_rig.h
   LIBS fake_cloud vq_resumes)
+vq_add_test(tst_resume_import_api
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_import_api.cpp ${CMAKE_CURRENT_LIST_DIR}/resume_import_rig.h
+  LIBS fake_cloud vq_resumes)
