@@ -6,7 +6,18 @@
 
 namespace vq {
 
-std::optional<ResumeImportPreviewState> ResumeImportPreviewState::reduce(const ResumeImportPreviewStreamEvent &event) const
+std::optional<ResumeImportPreviewState> ResumeImportPreviewState::reduce(const ResumeImportPreviewStreamEvent &event) const &
+{
+    ResumeImportPreviewState copy = *this; // the text is shared, not copied, until it changes
+    return copy.reduceWith(event, false);
+}
+
+std::optional<ResumeImportPreviewState> ResumeImportPreviewState::reduce(const ResumeImportPreviewStreamEvent &event) &&
+{
+    return reduceWith(event, true);
+}
+
+std::optional<ResumeImportPreviewState> ResumeImportPreviewState::reduceWith(const ResumeImportPreviewStreamEvent &event, bool takeText)
 {
     const ResumeImportPreview &preview = event.preview;
     if (generation && preview.generation < *generation) {
@@ -19,7 +30,10 @@ std::optional<ResumeImportPreviewState> ResumeImportPreviewState::reduce(const R
         return std::nullopt;
     }
     const bool fresh = !same || isReset;
-    const QString base = fresh ? QString() : text;
+    QString base;
+    if (!fresh) {
+        base = takeText ? std::move(text) : text;
+    }
     const bool carriedGap = fresh ? false : gap;
     const bool carriedTruncated = fresh ? false : truncated;
     const qint64 expected = (!same || repair) ? (isReset ? 0 : 1) : sequence + 1;
@@ -35,7 +49,8 @@ std::optional<ResumeImportPreviewState> ResumeImportPreviewState::reduce(const R
     }
     const qsizetype room = std::max<qsizetype>(maxTextLength - base.size(), 0);
     const QString piece = ResumeImportPreviewParser::cutAtCodePoint(preview.delta, room);
-    next.text = base + piece;
+    base.append(piece);
+    next.text = std::move(base);
     next.gap = missing || carriedGap;
     next.truncated = carriedTruncated || piece.size() < preview.delta.size();
     return next;

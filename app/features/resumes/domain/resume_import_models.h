@@ -96,9 +96,15 @@ struct ResumeImportPreviewState {
 
     // The state after `event`, or none when the event changes nothing (an older generation, a
     // repeated or older sequence). A delta past the cap is cut at a code-point boundary.
-    [[nodiscard]] std::optional<ResumeImportPreviewState> reduce(const ResumeImportPreviewStreamEvent &event) const;
+    [[nodiscard]] std::optional<ResumeImportPreviewState> reduce(const ResumeImportPreviewStreamEvent &event) const &;
+    // The same, taking this state's text over instead of copying it (a long preview grows by
+    // appending); when the event changes nothing the state is left as it was.
+    [[nodiscard]] std::optional<ResumeImportPreviewState> reduce(const ResumeImportPreviewStreamEvent &event) &&;
 
     friend bool operator==(const ResumeImportPreviewState &, const ResumeImportPreviewState &) = default;
+
+private:
+    std::optional<ResumeImportPreviewState> reduceWith(const ResumeImportPreviewStreamEvent &event, bool takeText);
 };
 
 } // namespace vq

@@ -14,6 +14,7 @@
 #include "utils/timeout_exception.h"
 #include "utils/type_error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QUuid>
 
@@ -784,10 +785,7 @@ void ResumeImportCoordinator::cancelAsyncWork()
     cancelAllTimers(m_previewNotifyTimers);
     const auto streams = std::exchange(m_eventStreams, {});
     for (const auto &entry : streams) {
-        if (entry.second->response.cancel) {
-            entry.second->response.cancel();
-        }
-        entry.second->response.stream.cancel();
+        closeStreamLater(entry.second);
     }
     m_streamFailureCounts.clear();
     m_streamsGivenUp.clear();
@@ -1096,6 +1094,22 @@ void ResumeImportCoordinator::ensureEventStream(const ResumeImportJob &job, quin
                }});
 }
 
+void ResumeImportCoordinator::closeStreamLater(const std::shared_ptr<OpenStream> &stream)
+{
+    // Often called from inside one of the stream's own callbacks: closing it there would tear down
+    // the stream (and the callback running) under the caller's feet. Unregistered already, so
+    // anything it still delivers is ignored; closed on the next turn of the event loop.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [stream] {
+            if (stream->response.cancel) {
+                stream->response.cancel();
+            }
+            stream->response.stream.cancel();
+        },
+        Qt::QueuedConnection);
+}
+
 void ResumeImportCoordinator::finishEventStream(const std::shared_ptr<OpenStream> &stream, bool retry)
 {
     const auto it = m_eventStreams.find(stream->job.jobId);
@@ -1103,9 +1117,7 @@ void ResumeImportCoordinator::finishEventStream(const std::shared_ptr<OpenStream
         return;
     }
     m_eventStreams.erase(it);
-    if (stream->response.cancel) {
-        stream->response.cancel();
-    }
+    closeStreamLater(stream);
     if (stream->epoch != m_epoch || m_disposed) {
         return;
     }
@@ -1142,7 +1154,7 @@ void ResumeImportCoordinator::mergePreview(const ResumeImportJob &job, const Res
     if (!session || !session->job || session->job->jobId != job.jobId || session->isTerminal()) {
         return;
     }
-    std::optional<ResumeImportPreviewState> next = session->preview.reduce(event);
+    std::optional<ResumeImportPreviewState> next = std::move(session->preview).reduce(event);
     if (!next) {
         return;
     }
@@ -1199,10 +1211,7 @@ void ResumeImportCoordinator::cancelJobObservation(const ResumeImportJob &job)
     if (const auto it = m_eventStreams.find(job.jobId); it != m_eventStreams.end()) {
         const std::shared_ptr<OpenStream> stream = it->second;
         m_eventStreams.erase(it);
-        if (stream->response.cancel) {
-            stream->response.cancel();
-        }
-        stream->response.stream.cancel();
+        closeStreamLater(stream);
     }
     m_streamFailureCounts.remove(job.requestId);
     m_streamsGivenUp.remove(job.requestId);

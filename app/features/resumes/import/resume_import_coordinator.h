@@ -128,6 +128,7 @@ private:
     void scheduleAcceptedRecovery(qint64 jobId, const QString &requestId, quint64 epoch);
     void ensureEventStream(const ResumeImportJob &job, quint64 epoch);
     void finishEventStream(const std::shared_ptr<OpenStream> &stream, bool retry);
+    static void closeStreamLater(const std::shared_ptr<OpenStream> &stream);
     void mergePreview(const ResumeImportJob &job, const ResumeImportPreviewStreamEvent &event, quint64 epoch);
     QCoro::Task<void> fetchImportedResume(ResumeImportJob job, quint64 epoch);
     void scheduleResumeFetch(const ResumeImportJob &job, quint64 epoch);
