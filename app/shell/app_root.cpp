@@ -5,6 +5,7 @@
 #include "app_router.h"
 #include "app_routes.h"
 #include "app_services.h"
+#include "resume_import_binding.h"
 #include "route_screens.h"
 #include "routing_logging.h"
 #include "shell_qml.h"
@@ -171,6 +172,7 @@ void AppRoot::afterFirstFrame()
             }
         },
     });
+    bindResumeImportsToAppState(m_registry, this);
 }
 
 } // namespace vq

@@ -12,6 +12,7 @@
 #include "resume_analysis/resume_analysis_services.h"
 #include "settings/settings_services.h"
 #include "home/home_services.h"
+#include "resumes/resumes_services.h"
 #include "updates/updates_services.h"
 
 namespace vq {
@@ -36,6 +37,8 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerCopilotServices(registry);
     registerOnboardingServices(registry);
     registerKnowledgeBaseServices(registry);
+    // Last: the resume-import coordinator.
+    registerResumesServices(registry);
 }
 
 } // namespace vq

@@ -8,6 +8,7 @@
 #include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_onboarding.h"
 #include "fake_cloud_orders.h"
+#include "fake_cloud_resume_import.h"
 #include "fake_cloud_updates.h"
 #include "fake_cloud_user.h"
 
@@ -18,6 +19,8 @@ void installFakeCloudAreas(FakeCloud &cloud)
     // The accounts first: the demo state of the other areas belongs to the demo account.
     cloud.addArea<FakeUserCloud>();
     cloud.addArea<FakeAnalyticsCollector>();
+    // Before the interview area: its "/api/resumes/{id}" would otherwise take "/api/resumes/import_jobs".
+    cloud.addArea<FakeResumeImportCloud>();
     cloud.addArea<FakeInterviewCloud>();
     cloud.addArea<FakeOrderCloud>();
     cloud.addArea<FakeKnowledgeBaseCloud>();

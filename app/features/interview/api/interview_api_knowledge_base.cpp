@@ -150,53 +150,30 @@ QCoro::Task<Result<void>> InterviewApiImpl::uploadKnowledgeImportFile(KnowledgeI
 
     // The target's headers go out as given (they are part of its signature); the file's content
     // type only when the target names none.
-    HeaderList headers = uploadTargetHeaders(target.headers);
-    const bool hasContentType = std::any_of(target.headers.keyBegin(), target.headers.keyEnd(), [](const QString &name) {
-        return name.compare(QStringLiteral("content-type"), Qt::CaseInsensitive) == 0;
-    });
-    if (!hasContentType) {
-        headers.append({ "content-type", file.contentType.toUtf8() });
-    }
-    QNetworkRequest request = makeNetworkRequest(url, headers);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, file.size);
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    const QByteArray method = uploadTargetMethod(target.method);
-
     report(0.0);
     if (isCancelled()) {
         co_return failure(KnowledgeImportUploadCancelledException());
     }
-
-    // A fresh client for this upload alone; it goes (aborting whatever is left) when this ends.
-    auto network = std::make_unique<QNetworkAccessManager>();
-    auto *body = new StreamedUploadBody(std::move(source), file.size, onProgress, isCancelled);
-    QNetworkReply *reply = network->sendCustomRequest(request, method, body);
-    body->setParent(reply);
-    ReplyOwner owner(reply);
-    QObject::connect(body, &StreamedUploadBody::failed, reply, &QNetworkReply::abort);
-    if (cancellation) {
-        QObject::connect(cancellation, &KnowledgeImportUploadCancellation::cancelled, reply, &QNetworkReply::abort);
-    }
-    if (!reply->isFinished()) {
-        co_await waitForSignalOrDestroyed(reply, &QNetworkReply::finished);
-    }
-    if (!owner.get()) {
-        co_return failure(KnowledgeImportUploadException(QStringLiteral("knowledge import upload failed: the request was dropped")));
-    }
-
-    if (isCancelled() || body->wasCancelled()) {
+    auto onSent = [cancellation](QNetworkReply *reply) {
+        if (cancellation) {
+            QObject::connect(cancellation, &KnowledgeImportUploadCancellation::cancelled, reply, &QNetworkReply::abort);
+        }
+    };
+    const StreamedUploadOutcome outcome =
+        co_await sendStreamedUpload(url, uploadTargetHeaders(target.headers, file.contentType), uploadTargetMethod(target.method),
+                                    std::move(source), file.size, onProgress, isCancelled, onSent);
+    if (outcome.cancelled) {
         co_return failure(KnowledgeImportUploadCancelledException());
     }
-    if (body->failure()) {
-        co_return failure(KnowledgeImportUploadException(QStringLiteral("knowledge import upload failed: ") + *body->failure()));
+    if (outcome.bodyFailure) {
+        co_return failure(KnowledgeImportUploadException(QStringLiteral("knowledge import upload failed: ") + *outcome.bodyFailure));
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        co_return failure(NetworkException(reply->error(), transportErrorText(*reply)));
+    if (outcome.transportFailure) {
+        co_return Result<void>::error(outcome.transportFailure);
     }
-    if (status.toInt() < 200 || status.toInt() > 299) {
-        co_return failure(KnowledgeImportUploadException(QStringLiteral("knowledge import upload failed: ") + QString::number(status.toInt()),
-                                                         status.toInt()));
+    const int status = outcome.status.value_or(0);
+    if (status < 200 || status > 299) {
+        co_return failure(KnowledgeImportUploadException(QStringLiteral("knowledge import upload failed: ") + QString::number(status), status));
     }
     report(1.0);
     co_return Result<void>::ok();

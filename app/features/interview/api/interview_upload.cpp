@@ -1,6 +1,10 @@
 #include "interview_upload.h"
 
+#include "api/api_errors.h"
+#include "utils/signal_wait.h"
+
 #include <QHostAddress>
+#include <QNetworkAccessManager>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -22,6 +26,65 @@ QByteArray uploadTargetMethod(const QString &method)
 {
     const QString trimmed = method.trimmed();
     return trimmed.isEmpty() ? QByteArray("PUT") : trimmed.toUtf8();
+}
+
+HeaderList uploadTargetHeaders(const QMap<QString, QString> &headers, const QString &contentType)
+{
+    HeaderList out = uploadTargetHeaders(headers);
+    const bool named = std::any_of(headers.keyBegin(), headers.keyEnd(), [](const QString &name) {
+        return name.compare(QStringLiteral("content-type"), Qt::CaseInsensitive) == 0;
+    });
+    if (!named) {
+        out.append({ "content-type", contentType.toUtf8() });
+    }
+    return out;
+}
+
+QCoro::Task<StreamedUploadOutcome> sendStreamedUpload(QUrl url, HeaderList headers, QByteArray method, std::unique_ptr<QIODevice> source,
+                                                      qint64 size, std::function<void(double)> onProgress,
+                                                      std::function<bool()> isCancelled, std::function<void(QNetworkReply *)> onSent)
+{
+    StreamedUploadOutcome outcome;
+    QNetworkRequest request = makeNetworkRequest(url, headers);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+
+    // A fresh client for this upload alone; it goes (aborting whatever is left) when this ends.
+    auto network = std::make_unique<QNetworkAccessManager>();
+    auto *body = new StreamedUploadBody(std::move(source), size, std::move(onProgress), isCancelled);
+    QNetworkReply *reply = network->sendCustomRequest(request, method, body);
+    body->setParent(reply);
+    ReplyOwner owner(reply);
+    QObject::connect(body, &StreamedUploadBody::failed, reply, &QNetworkReply::abort);
+    if (onSent) {
+        onSent(reply);
+    }
+    if (!reply->isFinished()) {
+        co_await waitForSignalOrDestroyed(reply, &QNetworkReply::finished);
+    }
+    if (!owner.get()) {
+        outcome.transportFailure = std::make_exception_ptr(NetworkException(QNetworkReply::OperationCanceledError,
+                                                                            QStringLiteral("upload request was dropped")));
+        co_return outcome;
+    }
+    if (reply->isOpen()) {
+        (void)reply->readAll();
+    }
+    if ((isCancelled && isCancelled()) || body->wasCancelled()) {
+        outcome.cancelled = true;
+        co_return outcome;
+    }
+    if (body->failure()) {
+        outcome.bodyFailure = body->failure();
+        co_return outcome;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        outcome.transportFailure = std::make_exception_ptr(NetworkException(reply->error(), transportErrorText(*reply)));
+        co_return outcome;
+    }
+    outcome.status = status.toInt();
+    co_return outcome;
 }
 
 bool isSecureOrLoopbackUrl(const QUrl &url, const QString &secureScheme, const QString &plainScheme)

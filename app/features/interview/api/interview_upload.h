@@ -3,12 +3,15 @@
 #include "api/http_request.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QNetworkReply>
 #include <QIODevice>
 #include <QMap>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -27,6 +30,27 @@ namespace vq {
 // part of its signature), and its method, PUT when it names none.
 [[nodiscard]] HeaderList uploadTargetHeaders(const QMap<QString, QString> &headers);
 [[nodiscard]] QByteArray uploadTargetMethod(const QString &method);
+// The target's headers, plus "content-type" = `contentType` unless the target names one itself
+// (in any letter case).
+[[nodiscard]] HeaderList uploadTargetHeaders(const QMap<QString, QString> &headers, const QString &contentType);
+
+// How one streamed upload ended: the status of the answer, or why none came.
+struct StreamedUploadOutcome {
+    std::optional<int> status;           // the answer's HTTP status
+    bool cancelled = false;              // the caller stopped it (isCancelled, or an abort of the reply)
+    std::optional<QString> bodyFailure;  // the source failed or ended before its announced size
+    std::exception_ptr transportFailure; // a NetworkException: the connection failed before an answer
+};
+
+// Sends `size` bytes of `source` to `url` with `method` and exactly `headers` (no common API
+// headers, no login token) and a fixed Content-Length, through a network client of its own that
+// goes when the upload ends; waits for the answer and drains it. The body is a StreamedUploadBody:
+// one 65,536-byte piece at a time, `onProgress` after each, `isCancelled` before each. `onSent`
+// gets the reply as soon as it exists (to abort it from outside); the reply is gone once this ends.
+QCoro::Task<StreamedUploadOutcome> sendStreamedUpload(QUrl url, HeaderList headers, QByteArray method, std::unique_ptr<QIODevice> source,
+                                                      qint64 size, std::function<void(double)> onProgress,
+                                                      std::function<bool()> isCancelled,
+                                                      std::function<void(QNetworkReply *)> onSent = {});
 
 // The body of a fixed-length upload, read from `source` one piece at a time so that a file of any
 // size costs one piece of memory. A piece is read only once the network has taken the previous

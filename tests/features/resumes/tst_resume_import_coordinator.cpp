@@ -1,0 +1,530 @@
+// The resume-import coordinator against the fake cloud and the fake clock: the upload, the
+// crash-safe creation behind the pending record, recovery, the job's event stream with its live
+// preview, the merge of job versions, sign-out and what failing imports write to the log.
+
+#include "resume_import_rig.h"
+
+#include "log_capture.h"
+
+#include "api/sse.h"
+#include "utils/timeout_exception.h"
+#include "utils/type_error.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kJobsPath = QString::fromLatin1(FakeResumeImportCloud::jobsPath);
+const QString kByRequestPath = QString::fromLatin1(FakeResumeImportCloud::byRequestPath);
+
+std::optional<ResumeImportSession> sessionOf(ResumeImportCoordinator &coordinator, const QString &requestId)
+{
+    return coordinator.sessionForRequest(requestId);
+}
+
+bool hasJob(ResumeImportCoordinator &coordinator, const QString &requestId)
+{
+    const auto session = coordinator.sessionForRequest(requestId);
+    return session && session->job;
+}
+
+// An import of a small PDF whose job the coordinator follows, with its stream open.
+struct Started {
+    QString requestId;
+    qint64 jobId = 0;
+};
+
+Started startImport(ResumeImportRig &rig, ResumeImportCoordinator &coordinator, bool waitForStream = true)
+{
+    Started started;
+    started.requestId = coordinator.beginImport(rig.file(QStringLiteral("cv.pdf")));
+    if (!QTest::qWaitFor([&] { return hasJob(coordinator, started.requestId); }, 5000)) {
+        qWarning("the import never got its job");
+        return started;
+    }
+    started.jobId = coordinator.sessionForRequest(started.requestId)->job->jobId;
+    if (waitForStream && !QTest::qWaitFor([&] { return !rig.imports().openStreams(started.jobId).isEmpty(); }, 5000)) {
+        qWarning("the job's stream never opened");
+    }
+    return started;
+}
+
+} // namespace
+
+class TestResumeImportCoordinator : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void uploadsTheExactBytesAndCreatesTheJob()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        QList<double> progress;
+        connect(coordinator.get(), &ResumeImportCoordinator::changed, this, [&] {
+            for (const auto &session : coordinator->sessions()) {
+                if (session.phase == ResumeImportClientPhase::uploading && (progress.isEmpty() || progress.last() != session.uploadProgress)) {
+                    progress.append(session.uploadProgress);
+                }
+            }
+        });
+        const QString path = rig.file(QStringLiteral("简历 2026.PDF"), 200000);
+        const QString requestId = coordinator->beginImport(path);
+        QCOMPARE(requestId, QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        // A second import while this one runs is this one.
+        QCOMPARE(coordinator->beginImport(rig.file(QStringLiteral("other.pdf"))), requestId);
+        QTRY_VERIFY(hasJob(*coordinator, requestId));
+
+        const auto uploads = rig.imports().uploads();
+        QCOMPARE(uploads.size(), 1);
+        const auto upload = uploads.begin().value();
+        QCOMPARE(upload.name, QStringLiteral("简历 2026.PDF"));
+        QCOMPARE(upload.contentType, QStringLiteral("application/pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(upload.received, file.readAll());
+        const RecordedRequest put = rig.cloud().requestsTo("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)).constFirst();
+        QVERIFY(!put.hasHeader("authorization"));
+        for (const auto &header : put.headers) {
+            QVERIFY2(!header.first.toLower().startsWith("x-app-") && !header.first.toLower().startsWith("x-analytics"), header.first.constData());
+        }
+        // Four pieces of 65,536 bytes: progress moves up in steps below 1, then the upload ends.
+        QVERIFY2(progress.size() >= 3, qPrintable(QString::number(progress.size())));
+        QCOMPARE(progress.first(), 0.0);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+
+        const RecordedRequest create = rig.cloud().requestsTo("POST", kJobsPath).constFirst();
+        QCOMPARE(create.keyOrder(), QStringList({QStringLiteral("request_id"), QStringLiteral("upload_ref")}));
+        QCOMPARE(create.json()[QStringLiteral("request_id")].toString(), requestId);
+        QCOMPARE(create.json()[QStringLiteral("upload_ref")].toString(), upload.ref);
+
+        const auto session = *sessionOf(*coordinator, requestId);
+        QCOMPARE(session.phase, ResumeImportClientPhase::queued);
+        QCOMPARE(session.uploadProgress, 1.0);
+        const auto record = rig.pending();
+        QVERIFY(record);
+        QCOMPARE(record->phase, ResumeImportPendingPhase::accepted);
+        QCOMPARE(record->jobId, std::optional<qint64>(session.job->jobId));
+    }
+
+    void refusedBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("override");
+        QTest::addColumn<int>("expectedTargets");
+        QTest::newRow(".doc") << QStringLiteral("cv.doc") << QString() << 0;
+        QTest::newRow("no name") << QStringLiteral("   ") << QString() << 0;
+        QTest::newRow("plain http elsewhere") << QStringLiteral("cv.docx") << QStringLiteral("http://192.0.2.10/upload") << 1;
+        QTest::newRow("no scheme") << QStringLiteral("cv.docx") << QStringLiteral("//127.0.0.1/upload") << 1;
+    }
+    void refusedBeforeAnyRequest()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, override);
+        QFETCH(int, expectedTargets);
+        ResumeImportRig rig;
+        if (!override.isEmpty()) {
+            rig.imports().setUploadUrlOverride(override);
+        }
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(name));
+        QTRY_COMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::failed);
+        QCOMPARE(*sessionOf(*coordinator, requestId)->message, QStringLiteral("简历上传失败，请重试"));
+        QCOMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), expectedTargets);
+        QCOMPARE(rig.count("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)), 0);
+        QCOMPARE(rig.creates(), 0);
+    }
+
+    void definiteRefusalFailsAndClearsTheRecord_data()
+    {
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("413003") << qint64(413003) << QStringLiteral("导入次数已用完");
+        QTest::newRow("413004") << qint64(413004) << QStringLiteral("砺点不足，请充值后重试");
+        QTest::newRow("413005") << qint64(413005) << QStringLiteral("导入价格已更新，请重新确认");
+        QTest::newRow("other") << qint64(400123) << QStringLiteral("简历导入请求失败");
+    }
+    void definiteRefusalFailsAndClearsTheRecord()
+    {
+        QFETCH(qint64, code);
+        QFETCH(QString, message);
+        ResumeImportRig rig;
+        rig.cloud().script("POST", kJobsPath, reply::businessError(code, QStringLiteral("refused")));
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.docx")));
+        QTRY_COMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::failed);
+        const auto session = *sessionOf(*coordinator, requestId);
+        QCOMPARE(*session.message, message);
+        QCOMPARE(session.createFailureCode, std::optional<qint64>(code));
+        QCOMPARE(session.status, ResumeImportJobStatus::failed);
+        QTRY_VERIFY(!rig.pending());
+        QCOMPARE(rig.lookups(), 0);
+    }
+
+    void createTimeOutLooksUpThenCreatesAgain()
+    {
+        ResumeImportRig rig;
+        rig.cloud().script("POST", kJobsPath, reply::hang());
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.creates(), 1);
+        QCOMPARE(rig.pending()->phase, ResumeImportPendingPhase::awaitingCreate);
+        rig.clock().advance(9999ms);
+        QCOMPARE(rig.lookups(), 0);
+        rig.clock().advance(1ms);
+        // The lookup finds nothing (404) before the expiry: the same creation again.
+        QTRY_COMPARE(rig.creates(), 2);
+        QCOMPARE(rig.lookups(), 1);
+        QTRY_VERIFY(hasJob(*coordinator, requestId));
+        const auto creates = rig.cloud().requestsTo("POST", kJobsPath);
+        QCOMPARE(creates[1].body, creates[0].body);
+        QCOMPARE(rig.imports().jobs().size(), 1);
+    }
+
+    void creationInProgressWaitsTwoSeconds_data()
+    {
+        QTest::addColumn<bool>("businessCode");
+        QTest::newRow("404") << false;
+        QTest::newRow("413001") << true;
+    }
+    void creationInProgressWaitsTwoSeconds()
+    {
+        QFETCH(bool, businessCode);
+        ResumeImportRig rig;
+        rig.imports().setByRequestMissingAsBusinessCode(businessCode);
+        rig.cloud().script("POST", kJobsPath, reply::businessError(402009, QStringLiteral("creating")));
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.lookups(), 1);
+        QTest::qWait(50);
+        QCOMPARE(rig.creates(), 1); // no creation in that attempt
+        rig.clock().advance(1999ms);
+        QCOMPARE(rig.lookups(), 1);
+        rig.clock().advance(1ms);
+        QTRY_COMPARE(rig.lookups(), 2);
+        QTRY_VERIFY(hasJob(*coordinator, requestId));
+        QCOMPARE(rig.creates(), 2);
+    }
+
+    void serverErrorIsAnUncertainOutcome()
+    {
+        ResumeImportRig rig;
+        rig.cloud().script("POST", kJobsPath, reply::status(503, R"({"code":503,"msg":"busy"})"));
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_VERIFY(hasJob(*coordinator, requestId));
+        QCOMPARE(rig.lookups(), 1);
+    }
+
+    void restartFindsTheJobByRequestId()
+    {
+        ResumeImportRig rig;
+        // The job is created but its answer is lost, and the lookup hangs: the program goes away.
+        rig.imports().dropNextCreateAnswer();
+        rig.cloud().script("GET", kByRequestPath, reply::hang());
+        auto first = rig.coordinator();
+        const QString requestId = first->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.lookups(), 1);
+        QCOMPARE(rig.imports().jobs().size(), 1);
+        first.reset();
+
+        auto second = rig.coordinator();
+        completed(second->onAuthenticationChanged(true));
+        QTRY_VERIFY(hasJob(*second, requestId));
+        QCOMPARE(rig.lookups(), 2);
+        QCOMPARE(rig.creates(), 1);
+        QCOMPARE(rig.imports().jobs().size(), 1);
+        QCOMPARE(rig.pending()->phase, ResumeImportPendingPhase::accepted);
+    }
+
+    void restartWithAnExpiredReferenceFails()
+    {
+        ResumeImportRig rig;
+        ResumeImportPendingRecord record;
+        record.accountScope = rig.scope();
+        record.requestId = QStringLiteral("6f1c2a34-8d7e-4b1a-9c55-0e2f3a4b5c6d");
+        record.uploadRef = QStringLiteral("resume-upload-old");
+        record.createdAt = rig.clock().nowMs() - 2'000'000;
+        record.expiresAt = rig.clock().nowMs() - 1'000'000;
+        QVERIFY(completed(rig.pendingStore.write(record)).isOk());
+
+        auto coordinator = rig.coordinator();
+        QSignalSpy changes(coordinator.get(), &ResumeImportCoordinator::changed);
+        completed(coordinator->onAuthenticationChanged(true));
+        const auto session = sessionOf(*coordinator, record.requestId);
+        QVERIFY(session);
+        QCOMPARE(session->phase, ResumeImportClientPhase::failed);
+        QCOMPARE(*session->message, QStringLiteral("上传凭证已过期，请重新选择简历"));
+        QVERIFY(!rig.pending());
+        QCOMPARE(rig.creates(), 0);
+    }
+
+    void restartWithAnAcceptedRecordPollsEveryTwoSeconds()
+    {
+        ResumeImportRig rig;
+        const qint64 jobId = rig.imports().addJob(QStringLiteral("6f1c2a34-8d7e-4b1a-9c55-0e2f3a4b5c6d"), rig.userId);
+        ResumeImportPendingRecord record;
+        record.accountScope = rig.scope();
+        record.requestId = QStringLiteral("6f1c2a34-8d7e-4b1a-9c55-0e2f3a4b5c6d");
+        record.uploadRef = QStringLiteral("resume-upload-old");
+        record.createdAt = rig.clock().nowMs();
+        record.expiresAt = rig.clock().nowMs() + 900'000;
+        QVERIFY(completed(rig.pendingStore.write(record.accepted(jobId))).isOk());
+        const QString jobPath = kJobsPath + QStringLiteral("/{id}");
+        for (int i = 0; i < 3; ++i) {
+            rig.cloud().script("GET", jobPath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        }
+        auto coordinator = rig.coordinator();
+        const auto activation = launch(coordinator->onAuthenticationChanged(true));
+        QTRY_COMPARE(rig.count("GET", jobPath), 1);
+        QCOMPARE(sessionOf(*coordinator, record.requestId)->phase, ResumeImportClientPhase::queued);
+        for (int attempt = 2; attempt <= 4; ++attempt) {
+            QTest::qWait(20);
+            rig.clock().advance(2000ms);
+            QTRY_COMPARE(rig.count("GET", jobPath), attempt);
+        }
+        QTRY_VERIFY(hasJob(*coordinator, record.requestId));
+        QVERIFY(activation->done || QTest::qWaitFor([&] { return activation->done; }, 5000));
+    }
+
+    void previewBurstsNotifyOnce()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        QSignalSpy changes(coordinator.get(), &ResumeImportCoordinator::changed);
+        for (int n = 1; n <= 50; ++n) {
+            rig.imports().sendPreviewDelta(started.jobId, 1, n, QStringLiteral("x"));
+        }
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->preview.text.size(), 50);
+        QCOMPARE(changes.size(), 0);
+        rig.clock().advance(119ms);
+        QCOMPARE(changes.size(), 0);
+        rig.clock().advance(1ms);
+        QCOMPARE(changes.size(), 1);
+        rig.clock().advance(1000ms);
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void reconnectsWithLastEventIdUnlessThereIsAGap()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        rig.imports().sendPreviewDelta(started.jobId, 1, 1, QStringLiteral("{\"personal"));
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->preview.text, QStringLiteral("{\"personal"));
+        rig.imports().endStreams(started.jobId);
+        QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
+        QTest::qWait(20);
+        rig.clock().advance(750ms); // a stream that brought a preview: 750 ms, count reset
+        QTRY_COMPARE(rig.streamsOpened(), 2);
+        QCOMPARE(rig.cloud().requestsTo("GET", QString::fromLatin1(FakeResumeImportCloud::eventsPath)).last().header("last-event-id"),
+                 QByteArray("1-1"));
+        QTRY_VERIFY(!rig.imports().openStreams(started.jobId).isEmpty());
+
+        // A gap: the next stream starts the generation over, without Last-Event-ID.
+        rig.imports().sendPreviewDelta(started.jobId, 1, 3, QStringLiteral("_info"));
+        QTRY_VERIFY(sessionOf(*coordinator, started.requestId)->preview.gap);
+        rig.imports().endStreams(started.jobId);
+        QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
+        QTest::qWait(20);
+        rig.clock().advance(750ms);
+        QTRY_COMPARE(rig.streamsOpened(), 3);
+        QVERIFY(!rig.cloud().requestsTo("GET", QString::fromLatin1(FakeResumeImportCloud::eventsPath)).last().hasHeader("last-event-id"));
+    }
+
+    void refusedStreamLeavesPollingAlone()
+    {
+        ResumeImportRig rig;
+        rig.imports().setStreamStatus(404);
+        rig.imports().setPollAfterMs(1000);
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator, false);
+        QTRY_COMPARE(rig.streamsOpened(), 1);
+        QTest::qWait(50);
+        rig.imports().succeed(started.jobId);
+        rig.clock().advance(1000ms);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        const auto session = *sessionOf(*coordinator, started.requestId);
+        QCOMPARE(session.status, ResumeImportJobStatus::succeeded);
+        QVERIFY(session.thread && session.thread->resume);
+        QCOMPARE(session.resumeId(), session.job->resumeId);
+        rig.clock().advance(30000ms);
+        QCOMPARE(rig.streamsOpened(), 1);
+        QTRY_VERIFY(!rig.pending());
+    }
+
+    void quickDeathsBackOffThenGiveUp()
+    {
+        ResumeImportRig rig;
+        rig.imports().setPollAfterMs(30000);
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QList<int> delays{750, 1500, 3000, 6000, 8000};
+        for (int death = 0; death < 5; ++death) {
+            rig.imports().endStreams(started.jobId);
+            QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
+            QTest::qWait(20);
+            rig.clock().advance(std::chrono::milliseconds(delays[death] - 1));
+            QTest::qWait(20);
+            QCOMPARE(rig.streamsOpened(), death + 1);
+            rig.clock().advance(1ms);
+            QTRY_COMPARE(rig.streamsOpened(), death + 2);
+            QTRY_VERIFY(!rig.imports().openStreams(started.jobId).isEmpty());
+        }
+        rig.imports().endStreams(started.jobId);
+        QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
+        QTest::qWait(20);
+        rig.clock().advance(20000ms);
+        QTest::qWait(50);
+        QCOMPARE(rig.streamsOpened(), 6);
+    }
+
+    void mergesByVersion()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        for (int i = 0; i < 3; ++i) {
+            rig.imports().setRunning(started.jobId); // versions 2, 3, 4
+        }
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->job->version, 4);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::processing);
+        QJsonObject stale = rig.imports().job(started.jobId)->toJson();
+        stale.insert(QStringLiteral("version"), 3);
+        stale.insert(QStringLiteral("status"), QStringLiteral("queued"));
+        rig.imports().sendJobEvent(started.jobId, stale);
+        rig.imports().sendPreviewReset(started.jobId, 1); // a marker after the stale event
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->preview.generation, std::optional<qint64>(1));
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->job->version, 4);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::processing);
+
+        rig.imports().fail(started.jobId, QStringLiteral("文件无法解析"));
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::failed);
+        QCOMPARE(*sessionOf(*coordinator, started.requestId)->message, QStringLiteral("文件无法解析"));
+        QTRY_VERIFY(!rig.pending());
+
+        // A running version 6 after the failed 5 (here from the acknowledgement) is not merged.
+        QJsonObject running = rig.imports().job(started.jobId)->toJson();
+        running.insert(QStringLiteral("version"), 6);
+        running.insert(QStringLiteral("status"), QStringLiteral("running"));
+        running.remove(QStringLiteral("error"));
+        running.remove(QStringLiteral("finished_at"));
+        rig.cloud().script("POST", kJobsPath + QStringLiteral("/{id}/acknowledge"), reply::ok(running));
+        completed(coordinator->acknowledge(started.requestId));
+        const auto session = *sessionOf(*coordinator, started.requestId);
+        QCOMPARE(session.status, ResumeImportJobStatus::failed);
+        QCOMPARE(session.job->version, 5);
+        QVERIFY(session.acknowledged);
+        coordinator->dismiss(started.requestId);
+        QVERIFY(!sessionOf(*coordinator, started.requestId));
+    }
+
+    void succeededJobIsReadThenCompleted()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        const auto session = *sessionOf(*coordinator, started.requestId);
+        QCOMPARE(session.displayStatus(), ResumeImportJobStatus::succeeded);
+        QCOMPARE(session.thread->id, QString::number(*session.job->resumeId));
+        QCOMPARE(rig.count("GET", QStringLiteral("/api/resumes/{id}")), 1);
+        QVERIFY(!coordinator->activeSession());
+        // A terminal session not yet acknowledged stays; once acknowledged it can be dismissed.
+        coordinator->dismiss(started.requestId);
+        QVERIFY(sessionOf(*coordinator, started.requestId));
+        completed(coordinator->acknowledge(started.requestId));
+        QVERIFY(sessionOf(*coordinator, started.requestId)->acknowledged);
+        QVERIFY(rig.imports().job(started.jobId)->acknowledged);
+        coordinator->dismiss(started.requestId);
+        QVERIFY(coordinator->sessions().isEmpty());
+    }
+
+    void signOutMidUploadForgetsTheImport()
+    {
+        ResumeImportRig rig;
+        rig.imports().setHoldUploads(true);
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.count("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)), 1);
+        QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::uploading);
+        completed(coordinator->onAuthenticationChanged(false));
+        QVERIFY(coordinator->sessions().isEmpty());
+        rig.imports().answerHeldUploads();
+        QTest::qWait(100);
+        QVERIFY(coordinator->sessions().isEmpty());
+        QCOMPARE(rig.creates(), 0);
+        QVERIFY(!rig.pending());
+    }
+
+    void failingImportsLogCategoriesOnly()
+    {
+        ResumeImportRig rig;
+        rig.imports().setUploadStatus(403);
+        LogCapture log;
+        auto coordinator = rig.coordinator();
+        const QString path = rig.file(QStringLiteral("张三-secret-name.pdf"));
+        const QString requestId = coordinator->beginImport(path);
+        QTRY_COMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::failed);
+        const auto lines = log.linesOf(QStringLiteral("vq.ResumeImportCoordinator"));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().message, QStringLiteral("Resume upload failed; failure=unexpected"));
+        QVERIFY(!log.mentions(QStringLiteral("secret-name")));
+        QVERIFY(!log.mentions(QStringLiteral("upload-targets")));
+        QVERIFY(!log.mentions(rig.token));
+        QVERIFY(!log.mentions(QStringLiteral("sig-")));
+    }
+
+    void failureCategories_data()
+    {
+        QTest::addColumn<std::exception_ptr>("failure");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("sse") << std::make_exception_ptr(SseResponseException(503, std::nullopt, QStringLiteral("body"))) << QStringLiteral("sse_http_503");
+        QTest::newRow("api") << std::make_exception_ptr(ApiError(200, 413004, QStringLiteral("{\"msg\":\"x\"}"))) << QStringLiteral("api_http_200_business_413004");
+        QTest::newRow("cancelled") << std::make_exception_ptr(ApiRequestCancelledException()) << QStringLiteral("cancelled");
+        QTest::newRow("timeout") << std::make_exception_ptr(TimeoutException(QStringLiteral("t"))) << QStringLiteral("timeout");
+        QTest::newRow("network") << std::make_exception_ptr(NetworkException(QNetworkReply::ConnectionRefusedError, QStringLiteral("x")))
+                                 << QStringLiteral("network");
+        QTest::newRow("upload transport") << std::make_exception_ptr(ResumeImportUploadException(QStringLiteral("transport_failed")))
+                                          << QStringLiteral("network");
+        QTest::newRow("format") << std::make_exception_ptr(FormatException(QStringLiteral("bad"))) << QStringLiteral("malformed_data");
+        QTest::newRow("type") << std::make_exception_ptr(TypeError(QStringLiteral("bad"))) << QStringLiteral("malformed_data");
+        QTest::newRow("other") << std::make_exception_ptr(std::runtime_error("x")) << QStringLiteral("unexpected");
+    }
+    void failureCategories()
+    {
+        QFETCH(std::exception_ptr, failure);
+        QFETCH(QString, category);
+        QCOMPARE(resumeImportSafeFailureCategory(failure), category);
+    }
+
+    void sessionsSortNewestJobFirst()
+    {
+        ResumeImportRig rig;
+        const qint64 older = rig.imports().addJob(QStringLiteral("aaaaaaaa-0000-4000-8000-000000000001"), rig.userId);
+        const qint64 newer = rig.imports().addJob(QStringLiteral("aaaaaaaa-0000-4000-8000-000000000002"), rig.userId);
+        rig.imports().fail(older, QStringLiteral("x"));
+        rig.imports().fail(newer, QStringLiteral("y"));
+        rig.imports().job(older)->updatedAt = 100;
+        auto coordinator = rig.coordinator();
+        completed(coordinator->onAuthenticationChanged(true));
+        const QString fresh = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        const auto sessions = coordinator->sessions();
+        QCOMPARE(sessions.size(), 3);
+        QCOMPARE(sessions[0].job->jobId, newer);
+        QCOMPARE(sessions[1].job->jobId, older);
+        QCOMPARE(sessions[2].requestId, fresh);
+        QCOMPARE(sessions[2].displayStatus(), ResumeImportJobStatus::running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResumeImportCoordinator)
+#include "tst_resume_import_coordinator.moc"
