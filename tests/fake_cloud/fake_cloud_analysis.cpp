@@ -71,19 +71,6 @@ QJsonObject FakeAnalysisCloud::olderReport(const QString &heroTitle)
                                                       {QStringLiteral("description"), QStringLiteral("每个都要有数据。")}}}};
 }
 
-QList<FakeAnalysisCloud::Topic> FakeAnalysisCloud::topicsWithCounts(const QList<int> &counts)
-{
-    QList<Topic> topics;
-    for (int i = 0; i < counts.size(); ++i) {
-        Topic topic{QStringLiteral("主题 %1").arg(i + 1), {}};
-        for (int j = 0; j < counts[i]; ++j) {
-            topic.questions.append(QStringLiteral("问题 %1-%2").arg(i + 1).arg(j + 1));
-        }
-        topics.append(topic);
-    }
-    return topics;
-}
-
 qint64 FakeAnalysisCloud::addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics, int schema)
 {
     return addAttempt(resumeId, status, schema == 5 ? reportV5(topics) : olderReport(QStringLiteral("资深后端工程师")));

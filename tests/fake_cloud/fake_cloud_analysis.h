@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_cloud.h"
+#include "fake_cloud_jd_analysis.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -31,10 +32,8 @@ public:
     static constexpr qint64 notFoundBusinessCode = 404201;
     static constexpr int attemptsPerPage = 10;
 
-    struct Topic {
-        QString title;
-        QStringList questions;
-    };
+    // A report topic, as the job-description analyses have them.
+    using Topic = FakeJdAnalysisCloud::Topic;
     // A status the attempt takes `afterMs` after its creation.
     struct Step {
         qint64 afterMs = 0;
@@ -66,7 +65,7 @@ public:
     static QJsonObject reportV5(const QList<Topic> &topics, const QString &impression = QStringLiteral("整体印象不错。"));
     static QJsonObject olderReport(const QString &heroTitle);
     // Topics whose question counts are `counts` (titles "主题 1"…, questions "问题 i-j").
-    static QList<Topic> topicsWithCounts(const QList<int> &counts);
+    static QList<Topic> topicsWithCounts(const QList<int> &counts) { return FakeJdAnalysisCloud::topicsWithCounts(counts); }
 
     // A succeeded attempt carries a report of `schema` (5: current, else the older one).
     qint64 addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics = {}, int schema = 5);
