@@ -34,6 +34,10 @@ Item {
         }
     }
     Component {
+        id: noticeComponent
+        AiGeneratedNotice { outerPadding: 24 }
+    }
+    Component {
         id: iconComponent
         AppIcon { size: 24 }
     }
@@ -67,6 +71,18 @@ Item {
             compare(createTemporaryObject(buttonComponent, window, { compact: true }).height, 40)
         }
 
+        function test_aiNoticeKeepsItsPaddingAndWrapsInANarrowColumn() {
+            const notice = createTemporaryObject(noticeComponent, window)
+            const label = findChild(notice, "ai-generated-notice")
+            verify(label.text.length > 0)
+            compare(notice.implicitHeight, label.implicitHeight + 48)
+            verify(notice.implicitWidth > label.implicitWidth + 48)
+            notice.width = 120
+            waitForRendering(notice)
+            verify(label.width <= 120 - 48)
+            verify(label.lineCount > 1)
+            compare(notice.Accessible.name, label.text)
+        }
         function test_liveBadgeShowsTheDotInsteadOfTheIcon() {
             const live = createTemporaryObject(badgeComponent, window, { tone: AppBadge.Tone.Live, icon: "check" })
             verify(findChild(live, "badge-live-dot").visible)

@@ -108,6 +108,15 @@ QFont AppTheme::fixedFont(double pixelSize, int weight, bool serif) const
     return AppThemeSpec::font({pixelSize, weight, 0, serif, false});
 }
 
+void AppTheme::setReducedMotion(bool reduced)
+{
+    if (reduced == m_reducedMotion) {
+        return;
+    }
+    m_reducedMotion = reduced;
+    Q_EMIT reducedMotionChanged();
+}
+
 QFont AppTheme::serif(QFont font) const
 {
     font.setFamily(serifFamily());

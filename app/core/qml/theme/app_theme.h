@@ -142,6 +142,9 @@ class AppTheme : public ScaledTextStyles
     Q_PROPERTY(QColor mutedText READ mutedText CONSTANT)
     Q_PROPERTY(QString sansFamily READ sansFamily CONSTANT)
     Q_PROPERTY(QString serifFamily READ serifFamily CONSTANT)
+    // Whether views jump to their end state instead of animating (scrolls to a topic, disclosures).
+    // Off by default: Qt 6.4 has no query of the platform's preference; tests turn it on.
+    Q_PROPERTY(bool reducedMotion READ reducedMotion WRITE setReducedMotion NOTIFY reducedMotionChanged)
 
 public:
     explicit AppTheme(QObject *parent = nullptr);
@@ -167,6 +170,15 @@ public:
     Q_INVOKABLE QFont fixedFont(double pixelSize, int weight = 400, bool serif = false) const;
     // The same font in the serif family (headlines and figures of the landing page).
     Q_INVOKABLE QFont serif(QFont font) const;
+
+    [[nodiscard]] bool reducedMotion() const { return m_reducedMotion; }
+    void setReducedMotion(bool reduced);
+
+Q_SIGNALS:
+    void reducedMotionChanged();
+
+private:
+    bool m_reducedMotion = false;
 };
 
 } // namespace vq
