@@ -108,6 +108,19 @@ RouteTable appRouteTable(RouteContext &context)
         }
     }
 
+    // The knowledge base's pages cover the tabs, with the sidebar beside them in a wide window.
+    for (RouteDefinition &route : routes) {
+        if (route.path == QLatin1String("/knowledge-base") || route.path == QLatin1String("/knowledge-base/purchase")) {
+            route.build = [services = &context.services, build = std::move(route.build)](Navigator &navigator, const RouteState &state) {
+                std::unique_ptr<RoutePage> page = build(navigator, state);
+                page->frameIn(QUrl(QLatin1String(shell_qml::SidebarFramedPage)));
+                page->setInitialProperty(QStringLiteral("scaffoldState"), createHomeScaffoldState(*services, navigator));
+                page->setInitialProperty(QStringLiteral("entryActions"), makeCopilotEntryActions(*services, navigator));
+                return page;
+            };
+        }
+    }
+
     // The shell (Home's scaffold around the tabs' navigator) and its pages.
     table.shell = [services = &context.services](Navigator &navigator) {
         auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(shell_qml::HomeScaffoldPlaceholder)),

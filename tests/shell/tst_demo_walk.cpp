@@ -130,6 +130,49 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!walk.tokens->stored.has_value());
     }
 
+    // The knowledge base's pages cover the tabs: in a wide window with the sidebar beside them, in a
+    // compact one alone, without the bottom bar.
+    void knowledgeBaseKeepsTheSidebarOnlyWhenWide()
+    {
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        QVERIFY(walk.waitFor("home-screen"));
+        const auto framedBySidebar = [&walk](QQuickItem *page) {
+            QQuickItem *sidebar = walk.item("home-sidebar");
+            if (!sidebar) {
+                return false;
+            }
+            for (QQuickItem *frame = page; frame; frame = frame->parentItem()) {
+                if (frame == sidebar->parentItem()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+
+        walk.root->router()->go(QStringLiteral("/knowledge-base"));
+        QQuickItem *screen = walk.waitFor("knowledge-base-screen");
+        QVERIFY(screen);
+        QVERIFY(framedBySidebar(screen));
+        QVERIFY(!walk.item("home-bottom-bar"));
+        QQuickItem *materials = walk.item("sidebar-entry-/resumes");
+        QVERIFY(materials);
+        QVERIFY(materials->property("selected").toBool());
+
+        // The purchase page opened from the main page is framed as well.
+        walk.click(walk.waitFor("knowledge-base-expand"));
+        QQuickItem *purchase = walk.waitFor("knowledge-base-purchase-screen");
+        QVERIFY(purchase);
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/knowledge-base/purchase"));
+        QVERIFY(framedBySidebar(purchase));
+
+        walk.view.resize(390, 844);
+        WALK_TRY_VERIFY(!walk.item("home-sidebar"));
+        QVERIFY(!walk.item("home-bottom-bar"));
+        WALK_TRY_COMPARE(purchase->width(), 390.0);
+    }
+
     // Signed in, the application is taken down where it stands (Home in its scaffold): the
     // screens go before the states they are bound to, so no binding reads a state already gone.
     void signedInTearDown()

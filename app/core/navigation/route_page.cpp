@@ -32,6 +32,13 @@ void RoutePage::setInitialProperty(const QString &name, const QVariant &value)
     m_properties.insert(name, value);
 }
 
+void RoutePage::frameIn(const QUrl &frame)
+{
+    QVariantMap properties{{QStringLiteral("framedComponent"), m_component}, {QStringLiteral("framedProperties"), m_properties}};
+    m_component = frame;
+    m_properties = std::move(properties);
+}
+
 void RoutePage::setNestedStack(PageStack *stack)
 {
     m_nestedStack = stack;

@@ -60,6 +60,10 @@ public:
     void setTransition(Transition transition) { m_transition = transition; }
     void setFullscreenDialog(bool on) { m_fullscreenDialog = on; }
     void setNestedStack(PageStack *stack);
+    // Shows the page inside `frame`: the frame becomes the page's component and receives the
+    // page's own component as "framedComponent" and its initial properties as "framedProperties",
+    // to create inside itself. The page (its view models, result and signals) stays the same.
+    void frameIn(const QUrl &frame);
 
     // Called by the view with the item that shows this page. The page then stays alive until that
     // item is destroyed, so the item never outlives the view models it is bound to.

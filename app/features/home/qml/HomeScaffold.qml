@@ -13,6 +13,9 @@ Item {
     required property HomeScaffoldState scaffoldState
     default property alias content: contentSlot.data
     readonly property bool sidebar: AppLayout.usesSidebarShell(width)
+    // Off for a page that is framed by the sidebar only: in a compact window it stands alone.
+    property bool bottomBarShown: true
+    readonly property bool bottomBarVisible: !root.sidebar && root.bottomBarShown
 
     // The sidebar's "笔试辅助": the written-test entry, wired where it exists.
     signal writtenTestRequested()
@@ -215,16 +218,16 @@ Item {
         id: contentSlot
         x: root.sidebar ? sidebarColumn.width + 1 : 0
         width: parent.width - x
-        height: parent.height - (root.sidebar ? 0 : bottomBar.height)
+        height: parent.height - (root.bottomBarVisible ? bottomBar.height : 0)
     }
 
     Rectangle {
         id: bottomBar
         objectName: "home-bottom-bar"
-        visible: !root.sidebar
+        visible: root.bottomBarVisible
         anchors.bottom: parent.bottom
         width: parent.width
-        height: root.sidebar ? 0 : 60
+        height: root.bottomBarVisible ? 60 : 0
         color: "white"
         Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
 
