@@ -71,7 +71,11 @@ public:
     QStringList actions;
     QCoro::Task<bool> track(QString, AnalyticsProperties properties) override
     {
-        actions.append(properties.value(QStringLiteral("action")).toString());
+        for (const auto &[key, value] : properties) {
+            if (key == QLatin1String("action")) {
+                actions.append(value.toString());
+            }
+        }
         co_return true;
     }
 };
@@ -144,6 +148,7 @@ struct Tab {
                           {QStringLiteral("initialTopicIndex"), initialTopic},
                           {QStringLiteral("compact"), compact}};
         }
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         QObject *object = component.createWithInitialProperties(properties, view.rootContext());
         shownItem = qobject_cast<QQuickItem *>(object);
         QVERIFY2(shownItem, qPrintable(component.errorString()));

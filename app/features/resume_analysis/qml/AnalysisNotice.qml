@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // A band above the report: amber with an info icon (warning) or green with a renewing icon (live).
 // Announced as it appears.

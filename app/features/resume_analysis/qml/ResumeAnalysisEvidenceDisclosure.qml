@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The evidence of a topic in the card layout: a header button with a chevron and the count line
 // that opens and closes the quotes (closed at first).
@@ -10,7 +11,8 @@ Column {
 
     property string toggleKey
     property var evidence: []
-    property bool expanded: false
+    // Open state, held by the header's checked state (closed at first).
+    readonly property bool expanded: header.checked
 
     spacing: 8
     clip: true
@@ -21,12 +23,11 @@ Column {
         width: root.width
         implicitHeight: 32
         focusPolicy: Qt.TabFocus
+        // A toggle button for screen readers: checked while open.
+        checkable: true
         Accessible.name: countLine.text
-        Accessible.expandable: true
-        Accessible.expanded: root.expanded
-        onClicked: root.expanded = !root.expanded
-        Keys.onReturnPressed: root.expanded = !root.expanded
-        Keys.onEnterPressed: root.expanded = !root.expanded
+        Keys.onReturnPressed: header.click()
+        Keys.onEnterPressed: header.click()
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
         }

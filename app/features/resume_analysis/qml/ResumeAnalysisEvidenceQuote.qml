@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // One line of the resume a topic rests on: its source in small grey text, then the quote between
 // one pair of curly quotes beside a thin rule.

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // One row of an older report's section: number, badge, title and (while closed) a three-line
 // preview; a tap opens its detail fields below. Its open state is kept by the report under the
@@ -26,12 +27,13 @@ Column {
         width: root.width
         implicitHeight: texts.implicitHeight + 28
         focusPolicy: Qt.TabFocus
+        // A toggle button for screen readers: checked while open.
+        checkable: true
+        checked: root.expanded
         Accessible.name: titleText.text
-        Accessible.expandable: true
-        Accessible.expanded: root.expanded
-        onClicked: root.toggle()
-        Keys.onReturnPressed: root.toggle()
-        Keys.onEnterPressed: root.toggle()
+        onToggled: root.toggle()
+        Keys.onReturnPressed: header.click()
+        Keys.onEnterPressed: header.click()
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
         }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The common failure page: an error icon, the title, the message and the buttons (the primary one
 // with the given label or "重新分析", and "查看上一份报告" when a secondary action exists), side by

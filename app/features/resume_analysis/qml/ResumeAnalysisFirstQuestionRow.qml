@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // One of the questions most likely to come first: its number and text; a tap opens its topic.
 T.AbstractButton {

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The attempts, newest first: a spinner while the first page loads, "还没有分析记录" without any,
 // otherwise one row each with its status dot, title, status and time, the shown one ticked.

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // An amber notice of the setup: an icon, the title in bold, the description and a compact text
 // button when it has a label. Announced as it appears.

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // "这份分析能看出什么、看不出什么": one bulleted line per limit, title in semibold, " — " only when
 // both parts are there.

@@ -1,6 +1,6 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The older report's next step: what to prepare, "01 先做" and "02 再做" (each line keeps its number)
 // and, when given, the report's action row.

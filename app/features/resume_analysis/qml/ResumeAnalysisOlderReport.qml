@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // A report of the older schema: the hero, then the numbered sections of expandable rows with the
 // next step (and the limits) in a 248-wide rail from 800 wide, or the next step above the sections

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // While an attempt is queued or running: the state pill, the heading, the elapsed time and the
 // tier's expected duration, the three steps, and "查看上一份报告" when an earlier report exists. It has

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The small tag of a question's type: the three known types translated and coloured, any other
 // value shown as sent in the neutral style.

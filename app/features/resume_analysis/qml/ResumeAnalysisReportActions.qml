@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The report's action row below a hairline: "带这份简历去面试" (when shown) and the update button,
 // side by side with equal widths from 520 wide, stacked below.

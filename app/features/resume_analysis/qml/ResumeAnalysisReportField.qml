@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // One detail field of an older report's row: a labelled text in its tone (a box for every tone but
 // neutral), a quoted text, question boxes, or chips.

@@ -1,6 +1,6 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The current report: the summary card (the interviewer's first impression and the questions most
 // likely to come first), the topics they will dig into, and the fundamentals that may come up. In

@@ -1,6 +1,6 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // One attempt's report in either schema: the stale notice when the resume changed since, then the
 // current-schema content, the older layout, or the unavailable notice; the AI-generated notice

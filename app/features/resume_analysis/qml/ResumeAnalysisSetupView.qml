@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // The order page of a new analysis: what it does, the tiers with their cost and duration, why it
 // cannot start yet (a failed save, too few points, a balance not loaded, a changed allowance, a

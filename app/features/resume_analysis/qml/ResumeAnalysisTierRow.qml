@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // One tier of the setup: a radio with the tier's name and description, and its cost above its
 // expected duration (under the description when the row is narrower than 500, else at its right

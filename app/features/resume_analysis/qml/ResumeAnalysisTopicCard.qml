@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
+import Velmotin.ResumeAnalysis
 
 // One topic of the current report: number and title, why, how they will ask beside how to answer
 // (side by side when wide), and its evidence (a disclosure in the card style, a plain list in the
