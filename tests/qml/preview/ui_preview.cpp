@@ -50,6 +50,7 @@
 #include "knowledge_base_qml.h"
 #include "interview/data/interview_repository.h"
 #include "account/data/user_repository.h"
+#include "resume_analysis_fixture.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -182,6 +183,11 @@ int main(int argc, char **argv)
         QStringLiteral("Signed in: a knowledge-base page over demo entries and imports: main, main-full, purchase, review or card."),
         QStringLiteral("view"));
     parser.addOption(knowledgeBaseOption);
+    const QCommandLineOption resumeAnalysisOption(QStringLiteral("resume-analysis"),
+        QStringLiteral("A resume's analysis tab over the fake cloud: setup, setup-points, progress, failure, report, report-older, "
+                       "unavailable or history."),
+        QStringLiteral("state"));
+    parser.addOption(resumeAnalysisOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -699,6 +705,13 @@ int main(int argc, char **argv)
                 }
             });
         });
+    }
+
+    // A resume's analysis tab (or its history page) over its own fake cloud, above the location.
+    std::unique_ptr<vq::test::ResumeAnalysisFixture> resumeAnalysis;
+    if (parser.isSet(resumeAnalysisOption)) {
+        resumeAnalysis = std::make_unique<vq::test::ResumeAnalysisFixture>();
+        QTimer::singleShot(300, &app, [&view, &resumeAnalysis, state = parser.value(resumeAnalysisOption)] { resumeAnalysis->show(view, state); });
     }
 
     int result = 1;

@@ -69,6 +69,8 @@ Column {
                     height: badgeText.implicitHeight + 6
                     radius: height / 2
                     color: root.tone === "positive" ? "#E4F3EA" : root.tone === "warning" ? "#FEF1D6" : "#FBF9F6"
+                    border.width: root.tone === "neutral" ? 1 : 0
+                    border.color: "#E0D9D1"
                     Text {
                         id: badgeText
                         anchors.centerIn: parent

@@ -158,6 +158,7 @@ Column {
         visible: root.hasPrevious
         variant: AppButton.Variant.Secondary
         label: L.t("查看上一份报告", "View previous report")
+        icon.name: "list"
         onClicked: root.viewPrevious()
     }
 }
