@@ -389,9 +389,17 @@ void FakeAnalysisCloud::seedDemo(FakeCloud &cloud)
     };
     // Both demo resumes (ids 101 and 102) have a current analysis; the first also an older one in
     // the earlier report layout.
-    addResumeAttempt(101, QStringLiteral("succeeded"), {}, 4);
+    const qint64 older = addResumeAttempt(101, QStringLiteral("succeeded"), {}, 4);
     addResumeAttempt(101, QStringLiteral("succeeded"), topics);
     addResumeAttempt(102, QStringLiteral("succeeded"), topics);
+    // Resume 101's older report was written for an earlier version of the resume, and its latest
+    // update failed after the current report.
+    m_attempts[older].isStale = true;
+    const qint64 failed = addAttempt(101, QStringLiteral("failed"));
+    m_attempts[failed].errorMessage = QStringLiteral("分析服务暂时繁忙，请稍后重新分析。");
+    // Resume 102 is being analysed again: running, with its report about twenty seconds after the start.
+    const qint64 running = addAttempt(102, QStringLiteral("running"), detailedReportV5(), now());
+    m_attempts[running].course = {{20'000, QStringLiteral("succeeded")}};
 }
 
 } // namespace vq::test
