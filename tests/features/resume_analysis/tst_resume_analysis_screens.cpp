@@ -368,6 +368,89 @@ private Q_SLOTS:
         QVERIFY(tab.analyzeRequests().isEmpty());
     }
 
+    // The failure surfaces and where their first button leads: the list not loaded (reload it),
+    // the shown attempt not loaded (load it again), and an analysis that did not finish (a new one).
+    void failureSurfaces_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("attempts") << "/api/resume-analysis/attempts" << "分析记录暂时加载失败" << "请重试加载记录，避免重复启动一份正在进行的分析。" << "重试"
+                                  << "resume-analysis-v5-summary";
+        QTest::newRow("attempt") << kDetailPath << "这份分析报告暂时加载失败" << "请重试打开这条分析记录，不会产生新的费用。" << "重试"
+                                 << "resume-analysis-v5-summary";
+        QTest::newRow("not finished") << QString() << "最近一次分析没有完成" << "模型超时" << "重新分析" << "resume-analysis-setup-scroll";
+    }
+    void failureSurfaces()
+    {
+        QFETCH(QString, failing);
+        Tab tab;
+        if (failing.isEmpty()) {
+            const qint64 id = tab.analyses->addAttempt(7, QStringLiteral("failed"));
+            tab.analyses->attempt(id).errorMessage = QStringLiteral("模型超时");
+        } else {
+            tab.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::detailedReportV5());
+            tab.api.cloud.script("GET", failing, reply::status(503));
+        }
+        tab.open();
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-failure")));
+        QTEST(tab.text(QStringLiteral("resume-analysis-failure-title")), "title");
+        QTEST(tab.text(QStringLiteral("resume-analysis-failure-message")), "message");
+        QTEST(tab.text(QStringLiteral("resume-analysis-retry")), "primary");
+        // No successful report other than the one asked for: nothing to fall back on.
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-previous-report")));
+        QVERIFY(tab.tap(QStringLiteral("resume-analysis-retry")));
+        QFETCH(QString, after);
+        QTRY_VERIFY(tab.shown(after));
+        QVERIFY(tab.analyzeRequests().isEmpty());
+    }
+
+    // The report view as onboarding hosts it: no action row, no disclaimer, its own keys around
+    // the parts, and opening a topic handed to it instead of scrolling.
+    void reportViewWithHostHooks()
+    {
+        Tab tab;
+        tab.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::detailedReportV5());
+        tab.open(resume_analysis_qml::ResumeAnalysisWorkspaceView);
+        QTRY_VERIFY(tab.vm->selectedAttempt().has_value());
+        const QVariantMap report = resumeAnalysisReportData(*tab.vm->selectedAttempt());
+        QQmlComponent component(tab.view.engine());
+        component.setData("import QtQuick\nimport Velmotin.ResumeAnalysis\n"
+                          "Flickable { id: page; property var report; property var opened: []; contentHeight: view.implicitHeight\n"
+                          "  ResumeAnalysisReportView { id: view; objectName: 'hosted-report'; width: page.width; report: page.report\n"
+                          "    showActions: false; showDisclaimer: false; horizontalPadding: 0; verticalPadding: 0; hasTopicCallback: true\n"
+                          "    partKeys: ({ 'ReportPart(ReportPartKind.summary, 0)': 'part-summary', 'ReportPart(ReportPartKind.topic, 2)': 'part-topic-2',\n"
+                          "                 'ReportPart(ReportPartKind.checklist, 0)': 'part-checklist' })\n"
+                          "    onTopicRequested: index => page.opened = page.opened.concat([index]) } }",
+                          QUrl(QStringLiteral("qrc:/test/Hosted.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("report"), report}}, tab.view.rootContext()));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        QVERIFY(page);
+        page->setParentItem(tab.view.contentItem());
+        page->setSize(tab.view.contentItem()->size());
+        page->setZ(10);
+        QQuickItem *hosted = tab.find(page, QStringLiteral("hosted-report"));
+        QVERIFY(hosted);
+        QVERIFY(tab.find(hosted, QStringLiteral("part-summary")));
+        QVERIFY(tab.find(hosted, QStringLiteral("part-topic-2")));
+        QVERIFY(tab.find(hosted, QStringLiteral("part-checklist")));
+        QVERIFY(!tab.find(hosted, QStringLiteral("resume-analysis-v5-disclaimer")));
+        QVERIFY(!tab.find(hosted, QStringLiteral("resume-analysis-update-report")));
+        QVERIFY(!tab.find(hosted, QStringLiteral("resume-analysis-v5-topics-subtitle")));
+        // The open style lists the evidence without a disclosure.
+        QVERIFY(!tab.find(hosted, QStringLiteral("resume-analysis-v5-topic-0-evidence-toggle")));
+        QVERIFY(tab.find(hosted, QStringLiteral("resume-analysis-v5-quote")));
+        QQuickItem *first = tab.find(hosted, QStringLiteral("resume-analysis-v5-first-question-0"));
+        QVERIFY(first);
+        QTest::mouseClick(&tab.view, Qt::LeftButton, {}, first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
+        QTRY_COMPARE(page->property("opened").toList().size(), 1);
+        QCOMPARE(page->property("opened").toList().first().toInt(), 2);
+        QCOMPARE(page->property("contentY").toReal(), 0.0);
+    }
+
     // A newer attempt failed after a success: the warning stands above the earlier report. While a
     // newer one runs: its progress with "查看上一份报告", which opens the earlier report under the
     // live notice, whose second button leads back to the progress.

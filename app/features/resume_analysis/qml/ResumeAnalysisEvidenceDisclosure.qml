@@ -15,7 +15,6 @@ Column {
     readonly property bool expanded: header.checked
 
     spacing: 8
-    clip: true
 
     T.AbstractButton {
         id: header
@@ -58,13 +57,31 @@ Column {
             }
         }
     }
-    Repeater {
-        model: root.expanded ? root.evidence : []
-        delegate: ResumeAnalysisEvidenceQuote {
-            required property var modelData
-            width: root.width
-            source: modelData.source
-            quote: modelData.quote
+    Item {
+        width: root.width
+        height: root.expanded ? quotes.implicitHeight : 0
+        visible: height > 0
+        clip: true
+        Behavior on height {
+            NumberAnimation {
+                duration: AppTheme.reducedMotion ? 0 : 200
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1.0, 1.0]
+            }
+        }
+        Column {
+            id: quotes
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: root.evidence
+                delegate: ResumeAnalysisEvidenceQuote {
+                    required property var modelData
+                    width: quotes.width
+                    source: modelData.source
+                    quote: modelData.quote
+                }
+            }
         }
     }
 }

@@ -137,7 +137,15 @@ Column {
     Item {
         width: root.width
         height: root.expanded ? detailsBox.height + 16 : 0
-        visible: root.expanded
+        visible: height > 0
+        clip: true
+        Behavior on height {
+            NumberAnimation {
+                duration: AppTheme.reducedMotion ? 0 : 200
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1.0, 1.0]
+            }
+        }
         Rectangle {
             id: detailsBox
             objectName: root.row.key + "-details"
@@ -156,7 +164,7 @@ Column {
                 width: parent.width - 24
                 spacing: 12
                 Repeater {
-                    model: root.expanded ? root.fields : []
+                    model: root.fields
                     delegate: ResumeAnalysisReportField {
                         required property var modelData
                         width: details.width

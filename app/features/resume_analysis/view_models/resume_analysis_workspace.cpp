@@ -616,8 +616,13 @@ void ResumeAnalysisWorkspace::retrySave()
     if (!m_viewModel) {
         return;
     }
-    startDetached([](QPointer<ResumeAnalysisViewModel> vm) -> QCoro::Task<void> { co_await vm->retryResumeSave(); }(m_viewModel),
-                  "resume analysis save retry");
+    startDetached(
+        [](QPointer<ResumeAnalysisViewModel> vm) -> QCoro::Task<void> {
+            if (vm) {
+                co_await vm->retryResumeSave();
+            }
+        }(m_viewModel),
+        "resume analysis save retry");
 }
 
 void ResumeAnalysisWorkspace::retryConfig()
