@@ -719,7 +719,8 @@ int main(int argc, char **argv)
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
     const int settle = parser.isSet(phoneCheckOption)                                          ? 3800
-                     : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption) ? 2500
+                     : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
+                         || parser.isSet(resumeAnalysisOption)                                 ? 2500
                                                                                                 : 1500;
     QTimer::singleShot(settle, &app, [&] {
         const QImage image = view.grabWindow();
