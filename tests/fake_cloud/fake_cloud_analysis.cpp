@@ -71,6 +71,89 @@ QJsonObject FakeAnalysisCloud::olderReport(const QString &heroTitle)
                                                       {QStringLiteral("description"), QStringLiteral("每个都要有数据。")}}}};
 }
 
+QJsonObject FakeAnalysisCloud::detailedReportV5(bool withImpression)
+{
+    const auto question = [](const QString &text, const QString &type) {
+        return QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("type"), type}};
+    };
+    const auto quote = [](const QString &source, const QString &text) {
+        return QJsonObject{{QStringLiteral("source"), source}, {QStringLiteral("quote"), text}};
+    };
+    QJsonArray topics{
+        QJsonObject{{QStringLiteral("title"), QStringLiteral("订单系统拆分")},
+                    {QStringLiteral("why"), QStringLiteral("简历写了主导拆分，但没写团队规模和上线方式。")},
+                    {QStringLiteral("answer_points"), QJsonArray{QStringLiteral("这里简历没写，面试前先想好：团队几个人、你负责哪一块"),
+                                                                 QStringLiteral("讲清楚为什么先拆库存")}},
+                    {QStringLiteral("avoid"), QStringLiteral("不要把团队的成果说成个人的。")},
+                    {QStringLiteral("evidence"), QJsonArray{quote(QStringLiteral("工作经历 · 某电商"), QStringLiteral("「主导订单系统从单体拆分为微服务」"))}}},
+        QJsonObject{{QStringLiteral("title"), QStringLiteral("性能指标")},
+                    {QStringLiteral("why"), QStringLiteral("QPS 提升写得很满。")},
+                    {QStringLiteral("answer_points"), QJsonArray{QStringLiteral("这里简历没写面试前想好:压测环境和口径")}}},
+        QJsonObject{{QStringLiteral("title"), QStringLiteral("缓存一致性")},
+                    {QStringLiteral("questions"), QJsonArray{question(QStringLiteral("缓存和数据库怎么保证一致？"), QStringLiteral("专业知识")),
+                                                             question(QStringLiteral("如果双删失败了怎么办？"), QStringLiteral("挑战追问"))}},
+                    {QStringLiteral("evidence"), QJsonArray{quote(QStringLiteral("项目经历"), QStringLiteral("“引入 Redis 缓存热点数据”")),
+                                                            quote(QString(), QStringLiteral("\"命中率 95%\""))}}},
+        QJsonObject{{QStringLiteral("title"), QStringLiteral("带新人")},
+                    {QStringLiteral("questions"), QJsonArray{question(QStringLiteral("讲一次你带新人的经历。"), QStringLiteral("经历深挖")),
+                                                             question(QStringLiteral("新人犯错你怎么处理？"), QStringLiteral("行为面"))}},
+                    {QStringLiteral("answer_points"), QJsonArray{QStringLiteral("用一个具体的人和事来讲")}}},
+    };
+    QJsonArray checklist;
+    const QStringList items{QStringLiteral("事务隔离级别"), QStringLiteral("MVCC"), QStringLiteral("索引失效"), QStringLiteral("Redis 持久化"),
+                            QStringLiteral("缓存穿透"), QStringLiteral("消息幂等"), QStringLiteral("分布式锁"), QStringLiteral("CAP"),
+                            QStringLiteral("限流算法"), QStringLiteral("服务熔断"), QStringLiteral("一致性哈希")};
+    for (const QString &item : items) {
+        checklist.append(item);
+    }
+    return {{QStringLiteral("schema_version"), 5},
+            {QStringLiteral("impression"), withImpression ? QStringLiteral("项目经历扎实，但指标和个人贡献需要讲得更具体。") : QString()},
+            {QStringLiteral("topics"), topics},
+            {QStringLiteral("knowledge_checklist"), checklist}};
+}
+
+QJsonObject FakeAnalysisCloud::detailedOlderReport(bool withLimits)
+{
+    const auto reality = [](const QString &claim, const QString &gap) {
+        return QJsonObject{{QStringLiteral("resume_quote"), QStringLiteral("主导") + claim},
+                           {QStringLiteral("source_section"), QStringLiteral("工作经历")},
+                           {QStringLiteral("what_it_claims"), claim},
+                           {QStringLiteral("what_evidence_covers"), QStringLiteral("有上线时间")},
+                           {QStringLiteral("the_gap"), gap},
+                           {QStringLiteral("likely_reaction"), QStringLiteral("你具体做了哪一步？")},
+                           {QStringLiteral("prep_answer"), QStringLiteral("准备一个数字")}};
+    };
+    QJsonObject report{
+        {QStringLiteral("schema_version"), 4},
+        {QStringLiteral("hero"), QJsonObject{{QStringLiteral("title"), QStringLiteral("资深后端工程师")},
+                                             {QStringLiteral("subtitle"), QStringLiteral("面试官会这样读你的简历")},
+                                             {QStringLiteral("strongest_card"), QStringLiteral("高并发订单系统")},
+                                             {QStringLiteral("bottom_line"), QStringLiteral("证据够，表述要收")}}},
+        {QStringLiteral("reality_check"), QJsonArray{reality(QStringLiteral("订单系统拆分"), QStringLiteral("团队规模没写")),
+                                                     reality(QStringLiteral("性能提升 5 倍"), QStringLiteral("压测口径没写")),
+                                                     reality(QStringLiteral("带领 5 人团队"), QStringLiteral("   "))}},
+        {QStringLiteral("strong_cards"), QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("有上线数据")},
+                                                                {QStringLiteral("evidence"), QJsonArray{QStringLiteral("QPS 800 → 5000")}},
+                                                                {QStringLiteral("why_defensible"), QStringLiteral("有监控截图")},
+                                                                {QStringLiteral("how_to_play"), QStringLiteral("先讲结果再讲过程")}}}},
+        {QStringLiteral("consistency_flags"), QJsonArray{QJsonObject{{QStringLiteral("gap_type"), QStringLiteral("时间线")},
+                                                                     {QStringLiteral("title"), QStringLiteral("两段经历重叠")},
+                                                                     {QStringLiteral("detail"), QStringLiteral("2021 年有三个月重叠")}},
+                                                         QJsonObject{{QStringLiteral("gap_type"), QStringLiteral("   ")},
+                                                                     {QStringLiteral("title"), QString()},
+                                                                     {QStringLiteral("align_action"), QStringLiteral("准备一句解释")}}}},
+        {QStringLiteral("next_step"), QJsonObject{{QStringLiteral("title"), QStringLiteral("准备三个故事")},
+                                                  {QStringLiteral("description"), QStringLiteral("每个都要有数据。")},
+                                                  {QStringLiteral("primary_action"), QStringLiteral("写下订单拆分的时间线")},
+                                                  {QStringLiteral("secondary_action"), QStringLiteral("找出压测报告")}}}};
+    if (withLimits) {
+        report.insert(QStringLiteral("limits"), QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("只看简历")},
+                                                                       {QStringLiteral("description"), QStringLiteral("没有结合具体岗位")}},
+                                                           QJsonObject{{QStringLiteral("description"), QStringLiteral("看不出沟通能力")}}});
+    }
+    return report;
+}
+
 qint64 FakeAnalysisCloud::addResumeAttempt(qint64 resumeId, const QString &status, QList<Topic> topics, int schema)
 {
     return addAttempt(resumeId, status, schema == 5 ? reportV5(topics) : olderReport(QStringLiteral("资深后端工程师")));
@@ -306,9 +389,17 @@ void FakeAnalysisCloud::seedDemo(FakeCloud &cloud)
     };
     // Both demo resumes (ids 101 and 102) have a current analysis; the first also an older one in
     // the earlier report layout.
-    addResumeAttempt(101, QStringLiteral("succeeded"), {}, 4);
+    const qint64 older = addResumeAttempt(101, QStringLiteral("succeeded"), {}, 4);
     addResumeAttempt(101, QStringLiteral("succeeded"), topics);
     addResumeAttempt(102, QStringLiteral("succeeded"), topics);
+    // Resume 101's older report was written for an earlier version of the resume, and its latest
+    // update failed after the current report.
+    m_attempts[older].isStale = true;
+    const qint64 failed = addAttempt(101, QStringLiteral("failed"));
+    m_attempts[failed].errorMessage = QStringLiteral("分析服务暂时繁忙，请稍后重新分析。");
+    // Resume 102 is being analysed again: running, with its report about twenty seconds after the start.
+    const qint64 running = addAttempt(102, QStringLiteral("running"), detailedReportV5(), now());
+    m_attempts[running].course = {{20'000, QStringLiteral("succeeded")}};
 }
 
 } // namespace vq::test

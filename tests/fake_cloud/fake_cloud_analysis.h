@@ -64,6 +64,13 @@ public:
     // A schema-5 report of `topics`; an older report whose hero has this title.
     static QJsonObject reportV5(const QList<Topic> &topics, const QString &impression = QStringLiteral("整体印象不错。"));
     static QJsonObject olderReport(const QString &heroTitle);
+    // A schema-5 report with every optional part in play: topics 0 and 1 without questions, topic
+    // 2 with two typed questions and a think-first answer point, a quote sent in 「」, a topic
+    // without answers, eleven checklist items; the impression left empty when asked.
+    static QJsonObject detailedReportV5(bool withImpression = true);
+    // An older report without probe map: three reality checks, a strong card, two consistency
+    // flags, a next step with both actions and (when asked) limits.
+    static QJsonObject detailedOlderReport(bool withLimits = true);
     // Topics whose question counts are `counts` (titles "主题 1"…, questions "问题 i-j").
     static QList<Topic> topicsWithCounts(const QList<int> &counts) { return FakeJdAnalysisCloud::topicsWithCounts(counts); }
 

@@ -62,3 +62,7 @@ target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fix
 # The permission guide's dialog over a copilot view model with the scripted host capture.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/permission_guide_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/permission_guide_fixture.h)
+
+# The preview tool's resume analysis tab and history page over their own fake cloud.
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/resume_analysis_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/resume_analysis_fixture.h)

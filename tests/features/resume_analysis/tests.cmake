@@ -7,3 +7,9 @@ target_compile_definitions(tst_resume_analysis_wire PRIVATE VQ_RESUME_ANALYSIS_D
 foreach(suite tst_resume_analysis_api tst_resume_analysis_view_model)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS fake_cloud vq_resume_analysis vq_account)
 endforeach()
+
+# The screens' text rules by tables, and the analysis tab, its history page and both report views
+# on screen over a real view model against the fake cloud and the injected clock.
+vq_add_test(tst_resume_analysis_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_texts.cpp LIBS vq_resume_analysis)
+vq_add_test(tst_resume_analysis_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_screens.cpp
+  LIBS fake_cloud vq_resume_analysis vq_account vq_shell Qt6::Quick)

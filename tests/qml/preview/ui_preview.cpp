@@ -50,6 +50,7 @@
 #include "knowledge_base_qml.h"
 #include "interview/data/interview_repository.h"
 #include "account/data/user_repository.h"
+#include "resume_analysis_fixture.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -182,6 +183,11 @@ int main(int argc, char **argv)
         QStringLiteral("Signed in: a knowledge-base page over demo entries and imports: main, main-full, purchase, review or card."),
         QStringLiteral("view"));
     parser.addOption(knowledgeBaseOption);
+    const QCommandLineOption resumeAnalysisOption(QStringLiteral("resume-analysis"),
+        QStringLiteral("A resume's analysis tab over the fake cloud: setup, setup-points, progress, failure, report, report-older, "
+                       "unavailable or history."),
+        QStringLiteral("state"));
+    parser.addOption(resumeAnalysisOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -701,12 +707,20 @@ int main(int argc, char **argv)
         });
     }
 
+    // A resume's analysis tab (or its history page) over its own fake cloud, above the location.
+    std::unique_ptr<vq::test::ResumeAnalysisFixture> resumeAnalysis;
+    if (parser.isSet(resumeAnalysisOption)) {
+        resumeAnalysis = std::make_unique<vq::test::ResumeAnalysisFixture>();
+        QTimer::singleShot(300, &app, [&view, &resumeAnalysis, state = parser.value(resumeAnalysisOption)] { resumeAnalysis->show(view, state); });
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
     const int settle = parser.isSet(phoneCheckOption)                                          ? 3800
-                     : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption) ? 2500
+                     : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
+                         || parser.isSet(resumeAnalysisOption)                                 ? 2500
                                                                                                 : 1500;
     QTimer::singleShot(settle, &app, [&] {
         const QImage image = view.grabWindow();
