@@ -224,6 +224,12 @@ vq_add_test(tst_pc_relay_server
   LIBS vq_pc_relay)
 vq_add_test(tst_desktop_pc_relay_service
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_desktop_pc_relay_service.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+          ${CMAKE_CURRENT_LIST_DIR}/pc_relay/scripted_capture_client.h
+  LIBS vq_pc_relay)
+# The relay's view model over the real server on loopback and a scripted host capture.
+vq_add_test(tst_pc_relay_view_model
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_view_model.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+          ${CMAKE_CURRENT_LIST_DIR}/pc_relay/scripted_capture_client.h
   LIBS vq_pc_relay)
 # A phone's session on the audio of a PC relay.
 vq_add_test(tst_interview_session_relay
