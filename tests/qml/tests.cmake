@@ -62,3 +62,8 @@ target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fix
 # The permission guide's dialog over a copilot view model with the scripted host capture.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/permission_guide_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/permission_guide_fixture.h)
+
+# The relay page and Home's relay card over a relay view model on loopback with scripted networks.
+target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h)
+target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay)
+target_link_libraries(tst_qml PRIVATE vq_test_pc_relay_doubles)

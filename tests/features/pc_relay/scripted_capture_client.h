@@ -1,6 +1,6 @@
 #pragma once
 
-// The host's desktop audio capture as a script for the relay's tests: permission answers, start
+// The host's desktop audio capture as a script for the relay's tests (bodies in relay_rig.cpp): permission answers, start
 // and stop counts, and events that the test sends to every listener.
 #include "platform/desktop_audio_capture_client.h"
 
@@ -15,11 +15,7 @@ class ScriptedCaptureSubscription final : public DesktopAudioCaptureSubscription
 {
 public:
     bool active = true;
-    QCoro::Task<void> cancel() override
-    {
-        active = false;
-        co_return;
-    }
+    QCoro::Task<void> cancel() override;
     [[nodiscard]] bool isActive() const override { return active; }
 };
 
@@ -34,28 +30,10 @@ public:
     int stops = 0;
     QList<QPointer<ScriptedCaptureSubscription>> subscriptions;
 
-    QCoro::Task<DesktopAudioCapturePermissionStatus> checkPermissions() override
-    {
-        ++checks;
-        co_return DesktopAudioCapturePermissionStatus(checked);
-    }
-    QCoro::Task<DesktopAudioCapturePermissionStatus> requestPermissions(DesktopAudioCaptureSources) override
-    {
-        co_return DesktopAudioCapturePermissionStatus(requested);
-    }
-    QCoro::Task<void> start(DesktopAudioCaptureSources) override
-    {
-        ++starts;
-        if (failStart) {
-            throw DesktopAudioCaptureException(QStringLiteral("start_failed"), *failStart);
-        }
-        co_return;
-    }
-    QCoro::Task<void> stop() override
-    {
-        ++stops;
-        co_return;
-    }
+    QCoro::Task<DesktopAudioCapturePermissionStatus> checkPermissions() override;
+    QCoro::Task<DesktopAudioCapturePermissionStatus> requestPermissions(DesktopAudioCaptureSources sources) override;
+    QCoro::Task<void> start(DesktopAudioCaptureSources sources) override;
+    QCoro::Task<void> stop() override;
     std::unique_ptr<DesktopAudioCaptureSubscription> subscribe() override
     {
         auto subscription = std::make_unique<ScriptedCaptureSubscription>();

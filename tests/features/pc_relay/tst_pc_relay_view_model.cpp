@@ -2,15 +2,10 @@
 // scripted network candidates, the desktop audio source over a scripted host capture and a
 // scripted screenshot permission; phones written from the socket up.
 #include "raw_relay_phone.h"
-#include "scripted_capture_client.h"
+#include "relay_rig.h"
 
 #include "await_task.h"
-#include "fake_clock.h"
 
-#include "interview/audio/mac_desktop_audio_source.h"
-#include "pc_relay/view_models/pc_relay_view_model.h"
-#include "utils/completion.h"
-#include "utils/signal_wait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,90 +28,11 @@ QHostAddress host(int n)
 
 PcRelayBindCandidate candidate(const QString &name, const QString &address)
 {
-    return PcRelayBindCandidate{name, QHostAddress(address)};
+    return relayCandidate(name, address);
 }
 
-QCoro::Task<void> waitForGate(std::shared_ptr<OneShotCompletion> gate)
-{
-    if (!gate->isDone()) {
-        co_await waitForSignalOrDestroyed(gate.get(), &OneShotCompletion::finished);
-    }
-}
-
-// Candidates from the test; a bind that fails with an OS error when told; a start the test can hold.
-class ScriptedRelayServer final : public PcRelayServer
-{
-public:
-    using PcRelayServer::PcRelayServer;
-    QList<PcRelayBindCandidate> candidates;
-    bool failListing = false;
-    std::optional<int> bindOsError;
-    std::shared_ptr<OneShotCompletion> startGate;
-    int starts = 0;
-
-    QCoro::Task<QList<PcRelayBindCandidate>> listBindCandidates() override
-    {
-        if (failListing) {
-            throw PcRelayNetworkEnumerationException();
-        }
-        co_return QList<PcRelayBindCandidate>(candidates);
-    }
-    QCoro::Task<PcRelayServerEndpoint> start(QHostAddress address, PcRelayWirePurpose purpose) override
-    {
-        ++starts;
-        if (startGate) {
-            co_await waitForGate(startGate);
-        }
-        if (bindOsError) {
-            throw PcRelayBindException(address.toString(), 0, QStringLiteral("address in use"), bindOsError);
-        }
-        co_return co_await PcRelayServer::start(address, purpose);
-    }
-};
-
-class ScriptedScreenshotClient final : public DesktopScreenshotClient
-{
-public:
-    bool granted = true;
-    int requests = 0;
-    QCoro::Task<std::optional<QString>> capturePrimaryDisplay() override { co_return std::optional<QString>(); }
-    QCoro::Task<DesktopScreenshotPermissionStatus> checkPermissions() override { co_return DesktopScreenshotPermissionStatus{granted}; }
-    QCoro::Task<DesktopScreenshotPermissionStatus> requestPermissions() override
-    {
-        ++requests;
-        co_return DesktopScreenshotPermissionStatus{granted};
-    }
-};
-
-// The parts of one relay service, kept alive as long as the view model holds the service.
-struct ServiceParts {
-    explicit ServiceParts(FakeClock &clock, std::shared_ptr<ScriptedCaptureClient> capture)
-        : server(PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()})
-        , capture(std::move(capture))
-        , audio(*this->capture, clock)
-        , service(server, audio, screenshots, clock)
-    {
-    }
-    ScriptedRelayServer server;
-    std::shared_ptr<ScriptedCaptureClient> capture;
-    MacDesktopAudioSource audio;
-    ScriptedScreenshotClient screenshots;
-    DesktopPcRelayService service;
-};
-
-struct VmRig {
-    explicit VmRig(PcRelayPurpose purpose = PcRelayPurpose::interview, bool preselect = false)
-    {
-        parts = std::make_shared<ServiceParts>(clock, capture);
-        vm = std::make_unique<PcRelayViewModel>(std::shared_ptr<DesktopPcRelayService>(parts, &parts->service), purpose,
-                                                capture, clock, preselect);
-    }
-    ~VmRig()
-    {
-        vm.reset();
-        // The service's disposal runs on: let it finish before the parts go.
-        QTRY_VERIFY(parts.use_count() == 1);
-    }
+struct VmRig : RelayViewModelRig {
+    using RelayViewModelRig::RelayViewModelRig;
 
     void load() { completed(vm->refreshNetworkCandidates()); }
     // Started on one candidate at 127.0.0.n.
@@ -125,11 +41,6 @@ struct VmRig {
         parts->server.candidates = {candidate(QStringLiteral("Wi-Fi"), host(n).toString())};
         completed(vm->start());
     }
-
-    FakeClock clock;
-    std::shared_ptr<ScriptedCaptureClient> capture = std::make_shared<ScriptedCaptureClient>();
-    std::shared_ptr<ServiceParts> parts;
-    std::unique_ptr<PcRelayViewModel> vm;
 };
 
 QByteArray helloFrame(const QString &token)
@@ -226,7 +137,7 @@ void TestPcRelayViewModel::noNetworkEndsTheStartWithoutErrorText()
     VmRig rig;
     rig.parts->server.failListing = failListing;
     completed(rig.vm->start());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::failed);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Failed);
     QCOMPARE(rig.vm->errorText(), QString());
     QCOMPARE(rig.vm->networkErrorText(), networkText);
     QVERIFY(rig.vm->candidatesLoaded());
@@ -240,7 +151,7 @@ void TestPcRelayViewModel::severalNetworksWaitForAChoice()
     rig.parts->server.candidates = {candidate(QStringLiteral("Wi-Fi"), QStringLiteral("127.0.0.51")),
                                     candidate(QStringLiteral("Ethernet"), QStringLiteral("127.0.0.52"))};
     completed(rig.vm->start());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::failed);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Failed);
     QCOMPARE(rig.vm->errorText(), QStringLiteral("检测到多个网络接口，请选择与手机在同一局域网的网卡。"));
     QVERIFY(!rig.vm->canStartRelay());
 
@@ -254,7 +165,7 @@ void TestPcRelayViewModel::severalNetworksWaitForAChoice()
     QCOMPARE(rig.vm->selectedIndex(), 1);
 
     completed(rig.vm->start());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::running);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
     QCOMPARE(rig.vm->endpoint()->host, QStringLiteral("127.0.0.52"));
     completed(rig.vm->stop());
 }
@@ -267,7 +178,7 @@ void TestPcRelayViewModel::selectionIsIgnoredWhileBusy()
     rig.load();
     rig.vm->selectNetworkAt(0);
     completed(rig.vm->start());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::running);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
     rig.vm->selectNetworkAt(1);
     QCOMPARE(rig.vm->selectedIndex(), 0);
     QVERIFY(!rig.vm->canStartRelay());
@@ -281,7 +192,7 @@ void TestPcRelayViewModel::startsAndStopsAnInterviewRelay()
     VmRig rig;
     QSignalSpy changes(rig.vm.get(), &PcRelayViewModel::changed);
     rig.startOn(56);
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::running);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
     QVERIFY(rig.vm->hasEndpoint());
     QCOMPARE(rig.vm->address(), rig.vm->endpoint()->host + QLatin1Char(':') + QString::number(rig.vm->endpoint()->port));
     QCOMPARE(rig.capture->starts, 1); // the relay captures the desktop's sound
@@ -289,7 +200,7 @@ void TestPcRelayViewModel::startsAndStopsAnInterviewRelay()
     QVERIFY(!rig.vm->canPreflightAudio());
 
     completed(rig.vm->stop());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::idle);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
     QVERIFY(!rig.vm->hasEndpoint());
     QCOMPARE(rig.capture->stops, 1);
     QVERIFY(!rig.parts->server.hasBoundServer());
@@ -315,7 +226,7 @@ void TestPcRelayViewModel::takesAnotherPortWhen1212IsHeld()
     QVERIFY(holder.listen(host(59), 1212));
     VmRig rig;
     rig.startOn(59);
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::running);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
     QVERIFY(rig.vm->endpoint()->port != 1212);
     QVERIFY(rig.vm->endpoint()->port > 0);
     completed(rig.vm->stop());
@@ -327,7 +238,7 @@ void TestPcRelayViewModel::describesABindFailure()
     rig.parts->server.bindOsError = 10048;
     rig.parts->server.candidates = {candidate(QStringLiteral("Wi-Fi"), QStringLiteral("192.168.1.5"))};
     completed(rig.vm->start());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::failed);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Failed);
     QCOMPARE(rig.vm->errorText(), QStringLiteral("无法在 192.168.1.5 上启动转发服务（系统错误 10048）。请刷新网络接口或选择其他网卡后重试。"));
     QVERIFY(!rig.vm->hasEndpoint());
     QVERIFY(rig.vm->canStartRelay()); // "重试启动"
@@ -388,16 +299,16 @@ void TestPcRelayViewModel::stopIsIgnoredWhileStartingAndClearsAFailure()
     rig.parts->server.startGate = std::make_shared<OneShotCompletion>();
     auto start = launch(rig.vm->start());
     QTRY_COMPARE(rig.parts->server.starts, 1);
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::starting);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Starting);
     completed(rig.vm->stop());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::starting);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Starting);
     rig.parts->server.bindOsError = 98;
     rig.parts->server.startGate->settle();
     QTRY_VERIFY(start->done);
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::failed);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Failed);
     QVERIFY(!rig.vm->errorText().isEmpty());
     completed(rig.vm->stop());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::idle);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
     QCOMPARE(rig.vm->errorText(), QString());
 }
 
@@ -414,7 +325,7 @@ void TestPcRelayViewModel::disposeDuringAStartStopsTheService()
     rig.parts->server.startGate->settle();
     QTRY_VERIFY(start->done);
     QTRY_VERIFY(!rig.parts->server.hasBoundServer());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::starting);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Starting);
     QCOMPARE(changes.count(), before);
 }
 
@@ -440,7 +351,7 @@ void TestPcRelayViewModel::writtenTestNeedsTheScreenPermission()
     VmRig rig(PcRelayPurpose::writtenTest);
     rig.parts->screenshots.granted = false;
     rig.startOn(64);
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::failed);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Failed);
     QCOMPARE(rig.vm->errorText(), QStringLiteral("需要允许屏幕录制权限，电脑才能把笔试截图发送到手机。"));
     QCOMPARE(rig.parts->screenshots.requests, 1);
     QCOMPARE(rig.parts->server.starts, 0);
@@ -453,7 +364,7 @@ void TestPcRelayViewModel::writtenTestPairingAfterAPhoneLeft()
 {
     VmRig rig(PcRelayPurpose::writtenTest);
     rig.startOn(65);
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::running);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
     const QString firstToken = tokenOf(rig.vm->pairingAddress());
     QVERIFY(!firstToken.isEmpty());
     QVERIFY(!rig.vm->redactedPairingAddress().contains(firstToken));
@@ -471,7 +382,7 @@ void TestPcRelayViewModel::writtenTestPairingAfterAPhoneLeft()
     QVERIFY(rig.vm->requiresSecurePairingRefresh());
 
     completed(rig.vm->refreshSecurePairing());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::running);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
     QVERIFY(!rig.vm->requiresSecurePairingRefresh());
     const QString secondToken = tokenOf(rig.vm->pairingAddress());
     QVERIFY(!secondToken.isEmpty());
@@ -479,7 +390,7 @@ void TestPcRelayViewModel::writtenTestPairingAfterAPhoneLeft()
     completed(rig.vm->stop());
     // Nothing to refresh unless running.
     completed(rig.vm->refreshSecurePairing());
-    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::idle);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
 }
 
 void TestPcRelayViewModel::audioPermissionTexts_data()

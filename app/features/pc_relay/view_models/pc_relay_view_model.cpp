@@ -269,7 +269,7 @@ int PcRelayViewModel::selectedIndex() const
 
 bool PcRelayViewModel::isBusyForNetwork() const
 {
-    return m_state == ViewState::starting || m_state == ViewState::stopping || m_state == ViewState::running
+    return m_state == ViewState::Starting || m_state == ViewState::Stopping || m_state == ViewState::Running
            || m_screenshotCheckRunning || m_networkCheckRunning;
 }
 
@@ -280,12 +280,12 @@ bool PcRelayViewModel::canStartRelay() const
 
 bool PcRelayViewModel::canPreflightAudio() const
 {
-    return m_purpose == PcRelayPurpose::interview && (m_state == ViewState::idle || m_state == ViewState::failed);
+    return m_purpose == PcRelayPurpose::interview && (m_state == ViewState::Idle || m_state == ViewState::Failed);
 }
 
 bool PcRelayViewModel::canPreflightScreenshot() const
 {
-    return m_purpose == PcRelayPurpose::writtenTest && (m_state == ViewState::idle || m_state == ViewState::failed);
+    return m_purpose == PcRelayPurpose::writtenTest && (m_state == ViewState::Idle || m_state == ViewState::Failed);
 }
 
 PcRelayLiveLevel PcRelayViewModel::liveAudioLevel(DesktopAudioCaptureSource source) const
@@ -370,7 +370,7 @@ QCoro::Task<bool> PcRelayViewModel::loadCandidates()
         m_candidatesLoaded = true;
         m_networkErrorText = relayVmEnumerationText();
     }
-    if (m_state != ViewState::starting) {
+    if (m_state != ViewState::Starting) {
         m_errorText.clear();
     }
     m_networkCheckRunning = false;
@@ -380,7 +380,7 @@ QCoro::Task<bool> PcRelayViewModel::loadCandidates()
 
 QCoro::Task<void> PcRelayViewModel::refreshNetworkCandidates()
 {
-    if (m_disposed || m_state == ViewState::starting || m_state == ViewState::running || m_state == ViewState::stopping) {
+    if (m_disposed || m_state == ViewState::Starting || m_state == ViewState::Running || m_state == ViewState::Stopping) {
         co_return;
     }
     (void)co_await loadCandidates();
@@ -403,12 +403,12 @@ void PcRelayViewModel::selectNetworkCandidate(const PcRelayBindCandidate &candid
 
 QCoro::Task<void> PcRelayViewModel::start()
 {
-    if ((m_state != ViewState::idle && m_state != ViewState::failed) || m_screenshotCheckRunning || m_disposed) {
+    if ((m_state != ViewState::Idle && m_state != ViewState::Failed) || m_screenshotCheckRunning || m_disposed) {
         co_return;
     }
     const QPointer<PcRelayViewModel> self(this);
     const int generation = ++m_relayGeneration;
-    setState(ViewState::starting);
+    setState(ViewState::Starting);
     notify();
 
     const bool found = co_await loadCandidates();
@@ -418,13 +418,13 @@ QCoro::Task<void> PcRelayViewModel::start()
     if (!found) {
         // The network text says why.
         m_errorText.clear();
-        setState(ViewState::failed);
+        setState(ViewState::Failed);
         notify();
         co_return;
     }
     if (!m_selected) {
         m_errorText = relayVmMultipleInterfacesText();
-        setState(ViewState::failed);
+        setState(ViewState::Failed);
         notify();
         co_return;
     }
@@ -440,7 +440,7 @@ QCoro::Task<void> PcRelayViewModel::start()
         }
         if (refused) {
             m_errorText = m_screenshotErrorText.value_or(relayVmScreenPermissionStartText());
-            setState(ViewState::failed);
+            setState(ViewState::Failed);
             notify();
             co_return;
         }
@@ -466,14 +466,14 @@ QCoro::Task<void> PcRelayViewModel::start()
         m_endpoint.reset();
         m_phoneConnected = false;
         m_errorText = relayVmStartErrorText(failure);
-        setState(ViewState::failed);
+        setState(ViewState::Failed);
         notify();
         co_return;
     }
     m_securePairingUsed = false;
     subscribeRelay();
     m_endpoint = endpoint;
-    setState(ViewState::running);
+    setState(ViewState::Running);
     notify();
 }
 
@@ -541,13 +541,13 @@ void PcRelayViewModel::recordLiveLevel(const DesktopAudioLevelEvent &event)
 
 QCoro::Task<void> PcRelayViewModel::stop()
 {
-    if (m_disposed || (m_state != ViewState::running && m_state != ViewState::failed) || m_screenshotCheckRunning
+    if (m_disposed || (m_state != ViewState::Running && m_state != ViewState::Failed) || m_screenshotCheckRunning
         || m_networkCheckRunning) {
         co_return;
     }
     const QPointer<PcRelayViewModel> self(this);
     ++m_relayGeneration;
-    setState(ViewState::stopping);
+    setState(ViewState::Stopping);
     notify();
     cancelRelaySubscriptions();
     const std::shared_ptr<DesktopPcRelayService> service = m_service;
@@ -565,7 +565,7 @@ QCoro::Task<void> PcRelayViewModel::stop()
     m_phoneAddress.clear();
     m_securePairingUsed = false;
     m_errorText.clear();
-    setState(ViewState::idle);
+    setState(ViewState::Idle);
     notify();
 }
 
@@ -604,7 +604,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::checkAudioPermissions()
 
 QCoro::Task<std::optional<QString>> PcRelayViewModel::requestAudioPermissions()
 {
-    if (m_purpose != PcRelayPurpose::interview || (m_state != ViewState::idle && m_state != ViewState::failed)) {
+    if (m_purpose != PcRelayPurpose::interview || (m_state != ViewState::Idle && m_state != ViewState::Failed)) {
         co_return std::nullopt;
     }
     const QPointer<PcRelayViewModel> self(this);
@@ -642,7 +642,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::requestAudioPermissions()
 
 QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
 {
-    if (m_purpose != PcRelayPurpose::interview || (m_state != ViewState::idle && m_state != ViewState::failed)
+    if (m_purpose != PcRelayPurpose::interview || (m_state != ViewState::Idle && m_state != ViewState::Failed)
         || m_audioCheckRunning) {
         co_return std::nullopt;
     }
@@ -814,7 +814,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::requestScreenshotPermissio
 
 QCoro::Task<void> PcRelayViewModel::refreshSecurePairing()
 {
-    if (m_purpose != PcRelayPurpose::writtenTest || m_disposed || m_state != ViewState::running || m_screenshotCheckRunning
+    if (m_purpose != PcRelayPurpose::writtenTest || m_disposed || m_state != ViewState::Running || m_screenshotCheckRunning
         || m_networkCheckRunning) {
         co_return;
     }

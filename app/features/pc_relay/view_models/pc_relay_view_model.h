@@ -94,7 +94,7 @@ class PcRelayViewModel : public QObject
     Q_PROPERTY(QString screenshotErrorText READ screenshotErrorText NOTIFY changed)
 
 public:
-    enum class ViewState { idle, starting, running, stopping, failed };
+    enum class ViewState { Idle, Starting, Running, Stopping, Failed };
     Q_ENUM(ViewState)
 
     // `service` and `captureClient` are owned with the view model (the service lives on until its
@@ -210,7 +210,7 @@ private:
     Clock &m_clock;
     bool m_preselect;
 
-    ViewState m_state = ViewState::idle;
+    ViewState m_state = ViewState::Idle;
     std::optional<PcRelayServerEndpoint> m_endpoint;
     bool m_phoneConnected = false;
     QString m_phoneAddress;
