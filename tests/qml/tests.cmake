@@ -64,6 +64,11 @@ target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/permission_guid
   ${CMAKE_CURRENT_LIST_DIR}/support/permission_guide_fixture.h)
 
 # The relay page and Home's relay card over a relay view model on loopback with scripted networks.
-target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h)
+target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay/raw_relay_phone.h)
 target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay)
 target_link_libraries(tst_qml PRIVATE vq_test_pc_relay_doubles)
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay/raw_relay_phone.h)
+target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay)
+target_link_libraries(vq_ui_preview PRIVATE vq_test_pc_relay_doubles)

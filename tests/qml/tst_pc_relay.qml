@@ -21,47 +21,77 @@ Item {
         name: "PcRelay"
         when: windowShown
 
+        // The views go before their fixtures (which own what the views show).
+        property var views: []
+
         function initTestCase() {
             AppTheme.reducedMotion = true
+        }
+
+        function cleanup() {
+            for (const view of views) {
+                if (view && typeof view.destroy === "function")
+                    view.destroy()
+            }
+            views = []
+            wait(0)
         }
 
         function page(writtenTest: bool, names: var, addresses: var): var {
             const fixture = createTemporaryObject(fixtureComponent, window)
             fixture.build(writtenTest, names, addresses, false, true)
             const screen = createTemporaryObject(pageComponent, window, { screenState: fixture.screenState, router: fixture.router })
+            views.push(screen)
             tryCompare(fixture.viewModel, "candidatesLoaded", true)
             return [fixture, screen]
+        }
+
+        // The item named `name` in the page's shown layout (both layouts exist; one is hidden).
+        function shown(screen: var, name: string): var {
+            const expanded = findChild(screen, "pc-relay-expanded")
+            return findChild(expanded.visible ? expanded : findChild(screen, "pc-relay-compact"), name)
         }
 
         function card(names: var, addresses: var): var {
             const fixture = createTemporaryObject(fixtureComponent, window)
             fixture.build(false, names, addresses, true, false)
             const view = createTemporaryObject(cardComponent, window, { card: fixture.card })
+            views.push(view)
             tryCompare(fixture.viewModel, "candidatesLoaded", true)
             return [fixture, view]
         }
 
-        function visibleChild(root: Item, name: string): var {
-            const item = findChild(root, name)
-            return item !== null && item.visible ? item : null
+        // The shown item named `name` (both of the page's layouts exist; one is hidden), or null.
+        function visibleChild(root: var, name: string): var {
+            if (root.objectName === name && root.visible)
+                return root
+            const kids = root.children !== undefined ? root.children : []
+            for (let i = 0; i < kids.length; ++i) {
+                if (kids[i].visible === false)
+                    continue
+                const found = visibleChild(kids[i], name)
+                if (found !== null)
+                    return found
+            }
+            return null
         }
 
         function test_interviewPageShowsTheAddressAndThePhone() {
             const [fixture, screen] = page(false, ["Wi-Fi"], ["127.0.0.91"])
-            const badge = findChild(screen, "pc-relay-status-badge")
+            const badge = shown(screen, "pc-relay-status-badge")
             compare(badge.label, "未启动")
-            const start = findChild(screen, "pc-relay-start")
+            const start = shown(screen, "pc-relay-start")
             verify(start.enabled)
             mouseClick(start)
             tryCompare(fixture.viewModel, "state", PcRelayViewModel.Running)
             compare(badge.label, "等待手机连接")
-            const address = findChild(screen, "pc-relay-address")
+            const address = shown(screen, "pc-relay-address")
             compare(address.text, fixture.viewModel.address)
             verify(address.text.startsWith("127.0.0.91:"))
             verify(visibleChild(screen, "pc-relay-qr") !== null)
-            compare(findChild(screen, "pc-relay-qr").Accessible.name, "连接二维码")
+            compare(shown(screen, "pc-relay-qr").Accessible.name, "连接二维码")
 
-            mouseClick(findChild(screen, "pc-relay-copy-address"))
+            mouseClick(shown(screen, "pc-relay-copy-address"))
             compare(fixture.clipboardText(), fixture.viewModel.address)
 
             verify(fixture.connectPhone(92))
@@ -69,7 +99,8 @@ Item {
             // The address stays for an interview relay.
             verify(visibleChild(screen, "pc-relay-qr") !== null)
 
-            mouseClick(findChild(screen, "pc-relay-stop"))
+            const stop = shown(screen, "pc-relay-stop")
+            mouseClick(stop)
             tryCompare(fixture.viewModel, "state", PcRelayViewModel.Idle)
             compare(badge.label, "未启动")
         }
@@ -77,31 +108,31 @@ Item {
         function test_writtenTestPairingCountsDownAndExpires() {
             const [fixture, screen] = page(true, ["Wi-Fi"], ["127.0.0.93"])
             verify(visibleChild(screen, "pc-relay-secure-pairing-placeholder") !== null)
-            mouseClick(findChild(screen, "pc-relay-start"))
+            mouseClick(shown(screen, "pc-relay-start"))
             tryCompare(fixture.viewModel, "state", PcRelayViewModel.Running)
-            const countdown = findChild(screen, "pc-relay-pairing-countdown")
+            const countdown = shown(screen, "pc-relay-pairing-countdown")
             tryCompare(countdown, "label", "二维码有效时间 05:00")
-            const qr = findChild(screen, "pc-relay-secure-pairing-qr")
+            const qr = shown(screen, "pc-relay-secure-pairing-qr")
             verify(qr.visible)
             compare(qr.Accessible.name, "砺言笔试配对二维码")
             const firstPairing = fixture.viewModel.pairingAddress
 
             // The fallback shows the redacted endpoint only; "复制" copies the whole URI.
             verify(visibleChild(screen, "pc-relay-pairing-fallback") === null)
-            mouseClick(findChild(screen, "pc-relay-toggle-pairing-fallback"))
-            const redacted = findChild(screen, "pc-relay-redacted-endpoint")
+            mouseClick(shown(screen, "pc-relay-toggle-pairing-fallback"))
+            const redacted = shown(screen, "pc-relay-redacted-endpoint")
             verify(redacted.visible)
             compare(redacted.text, "ws://127.0.0.93:" + fixture.viewModel.address.split(":")[1] + "/…")
             verify(redacted.text.indexOf("token") < 0)
-            mouseClick(findChild(screen, "pc-relay-copy-pairing"))
+            mouseClick(shown(screen, "pc-relay-copy-pairing"))
             compare(fixture.clipboardText(), firstPairing)
 
             fixture.advance(299000)
             compare(countdown.label, "二维码有效时间 00:01")
             fixture.advance(1000)
-            const expired = findChild(screen, "pc-relay-secure-pairing-expired")
+            const expired = shown(screen, "pc-relay-secure-pairing-expired")
             tryVerify(() => expired.visible)
-            verify(!qr.visible || !findChild(screen, "pc-relay-secure-pairing-panel").visible || !countdown.visible)
+            verify(!qr.visible || !shown(screen, "pc-relay-secure-pairing-panel").visible || !countdown.visible)
             verify(!fixture.screenState.countdownRunning)
 
             mouseClick(findChild(expired, "pc-relay-refresh-pairing"))
@@ -109,62 +140,62 @@ Item {
             tryCompare(countdown, "label", "二维码有效时间 05:00")
             verify(!expired.visible)
             // A new pairing starts with the fallback closed.
-            verify(!findChild(screen, "pc-relay-pairing-fallback").visible)
+            verify(!shown(screen, "pc-relay-pairing-fallback").visible)
         }
 
         function test_writtenTestHidesThePairingWhileAPhoneIsConnected() {
             const [fixture, screen] = page(true, ["Wi-Fi"], ["127.0.0.94"])
-            mouseClick(findChild(screen, "pc-relay-start"))
+            mouseClick(shown(screen, "pc-relay-start"))
             tryCompare(fixture.viewModel, "state", PcRelayViewModel.Running)
             verify(fixture.connectPhone(95))
-            const hidden = findChild(screen, "pc-relay-secure-pairing-hidden")
+            const hidden = shown(screen, "pc-relay-secure-pairing-hidden")
             tryVerify(() => hidden.visible)
-            verify(!findChild(screen, "pc-relay-secure-pairing-panel").visible)
-            compare(findChild(screen, "pc-relay-status-badge").label, "手机已连接")
+            verify(!shown(screen, "pc-relay-secure-pairing-panel").visible)
+            compare(shown(screen, "pc-relay-status-badge").label, "手机已连接")
 
             fixture.dropPhone()
-            const refresh = findChild(screen, "pc-relay-secure-pairing-refresh-required")
+            const refresh = shown(screen, "pc-relay-secure-pairing-refresh-required")
             tryVerify(() => refresh.visible)
-            compare(findChild(screen, "pc-relay-status-badge").label, "需要重新配对")
-            verify(!findChild(screen, "pc-relay-secure-pairing-panel").visible)
+            compare(shown(screen, "pc-relay-status-badge").label, "需要重新配对")
+            verify(!shown(screen, "pc-relay-secure-pairing-panel").visible)
         }
 
         function test_networkSection() {
             {
                 const [fixture, screen] = page(false, [], [])
-                const error = findChild(screen, "pc-relay-network-error")
+                const error = shown(screen, "pc-relay-network-error")
                 verify(error.visible)
                 compare(error.text, "未找到可用的 IPv4 地址，请连接 Wi-Fi 或有线网络后刷新。")
-                verify(!findChild(screen, "pc-relay-start").enabled)
+                verify(!shown(screen, "pc-relay-start").enabled)
             }
             {
                 const [fixture, screen] = page(false, ["Wi-Fi", "Ethernet"], ["127.0.0.96", "127.0.0.97"])
-                const chooser = findChild(screen, "pc-relay-network-chooser")
+                const chooser = shown(screen, "pc-relay-network-chooser")
                 verify(chooser.visible)
                 compare(chooser.Accessible.name, "选择电脑网络接口")
-                compare(findChild(screen, "pc-relay-network-hint").text, "请选择手机所在的可信网络；VPN 或虚拟网卡仅在手机也能访问时使用。")
-                verify(!findChild(screen, "pc-relay-start").enabled)
+                compare(shown(screen, "pc-relay-network-hint").text, "请选择手机所在的可信网络；VPN 或虚拟网卡仅在手机也能访问时使用。")
+                verify(!shown(screen, "pc-relay-start").enabled)
                 chooser.chosen(1)
                 compare(fixture.viewModel.selectedIndex, 1)
-                verify(findChild(screen, "pc-relay-start").enabled)
+                verify(shown(screen, "pc-relay-start").enabled)
             }
             {
                 const [fixture, screen] = page(false, ["Wi-Fi"], ["127.0.0.98"])
-                verify(!findChild(screen, "pc-relay-network-chooser").visible)
-                compare(findChild(screen, "pc-relay-network-value").text, "127.0.0.98 · Wi-Fi")
+                verify(!shown(screen, "pc-relay-network-chooser").visible)
+                compare(shown(screen, "pc-relay-network-value").text, "127.0.0.98 · Wi-Fi")
             }
         }
 
         function test_leavingThePageStopsTheRelay() {
             const [fixture, screen] = page(false, ["Wi-Fi"], ["127.0.0.99"])
-            mouseClick(findChild(screen, "pc-relay-start"))
+            mouseClick(shown(screen, "pc-relay-start"))
             tryCompare(fixture.viewModel, "state", PcRelayViewModel.Running)
             verify(fixture.serverBound())
             screen.destroy()
             wait(0)
             fixture.leavePage()
             tryVerify(() => !fixture.serverBound())
-            tryCompare(fixture, "captureStops", 1)
+            tryVerify(() => fixture.captureStops() === 1)
         }
 
         function test_cardStartsShowsThePhoneAndStops() {
@@ -261,7 +292,7 @@ Item {
             const menu = findChild(view, "home-relay-network-menu")
             tryVerify(() => menu.opened)
             const ethernet = findChild(menu.contentItem, "home-relay-network-choice-1")
-            mouseClick(ethernet)
+            ethernet.clicked()
             compare(findChild(view, "home-relay-network-value").text, "有线网络 · 10.0.0.5")
         }
 

@@ -264,7 +264,10 @@ Item {
         property: "metersRunning"
         value: root.runningBody && root.visible
     }
-    Component.onDestruction: root.card.metersRunning = false
+    Component.onDestruction: {
+        if (root.card)
+            root.card.metersRunning = false
+    }
 
     component InfoRow: RowLayout {
         id: info

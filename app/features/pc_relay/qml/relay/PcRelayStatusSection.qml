@@ -13,6 +13,7 @@ Column {
     property bool compact: true
     readonly property PcRelayViewModel vm: root.screenState.viewModel
     readonly property bool failed: root.vm.state === PcRelayViewModel.Failed
+    readonly property bool running: root.vm.state === PcRelayViewModel.Running
 
     spacing: 16
 
@@ -20,9 +21,16 @@ Column {
         objectName: "pc-relay-status-row"
         visible: root.compact
         width: parent.width
-        PcRelayStatusBadge { viewModel: root.vm }
+        PcRelayStatusBadge {
+            objectName: root.compact ? "pc-relay-status-badge" : ""
+            viewModel: root.vm
+        }
         Item { Layout.fillWidth: true }
-        PcRelayStartStopButton { viewModel: root.vm; compact: true }
+        PcRelayStartStopButton {
+            objectName: root.compact ? (root.running ? "pc-relay-stop" : "pc-relay-start") : ""
+            viewModel: root.vm
+            compact: true
+        }
     }
     RowLayout {
         visible: !root.compact
@@ -41,7 +49,10 @@ Column {
             spacing: 6
             Row {
                 spacing: 8
-                PcRelayStatusBadge { viewModel: root.vm }
+                PcRelayStatusBadge {
+                    objectName: !root.compact ? "pc-relay-status-badge" : ""
+                    viewModel: root.vm
+                }
                 Text {
                     visible: root.vm.phoneConnected
                     anchors.verticalCenter: parent.verticalCenter
@@ -64,7 +75,11 @@ Column {
                 wrapMode: Text.Wrap
             }
         }
-        PcRelayStartStopButton { Layout.alignment: Qt.AlignTop; viewModel: root.vm }
+        PcRelayStartStopButton {
+            objectName: !root.compact ? (root.running ? "pc-relay-stop" : "pc-relay-start") : ""
+            Layout.alignment: Qt.AlignTop
+            viewModel: root.vm
+        }
     }
     PcRelayNetworkSection {
         width: parent.width
