@@ -710,7 +710,8 @@ int main(int argc, char **argv)
 
     // The relay page or Home's relay card over a relay view model on loopback (its clock advanced
     // with real time, the capture's levels scripted).
-    vq::test::PcRelayFixture pcRelay;
+    // Owned by the application, so it outlives the view that shows it.
+    auto &pcRelay = *new vq::test::PcRelayFixture(&app);
     QTimer pcRelayTicker;
     if (parser.isSet(pcRelayOption)) {
         const QString state = parser.value(pcRelayOption);
