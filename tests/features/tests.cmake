@@ -251,6 +251,6 @@ target_link_libraries(overlay_preview PRIVATE vq_shell Qt6::Quick channels vq_te
 
 # Home's relay controller (what the relay guards read, stopping during a start) over the relay's doubles.
 vq_add_test(tst_home_relay_controller
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_relay_controller.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_relay_controller.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
   LIBS vq_test_pc_relay_doubles vq_home)
 target_include_directories(tst_home_relay_controller PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pc_relay)

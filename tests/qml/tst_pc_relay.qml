@@ -127,6 +127,16 @@ Item {
             mouseClick(shown(screen, "pc-relay-copy-pairing"))
             compare(fixture.clipboardText(), firstPairing)
 
+            // Beside the texts from a 1200-wide window on, above them below.
+            const panel = shown(screen, "pc-relay-secure-pairing-panel")
+            const content = shown(screen, "pc-relay-secure-pairing-content")
+            panel.windowWidth = 1199
+            compare(content.columns, 1)
+            verify(shown(screen, "pc-relay-secure-pairing-texts").y > qr.y + qr.height - 1)
+            panel.windowWidth = 1200
+            compare(content.columns, 2)
+            tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").x >= qr.x + qr.width)
+
             fixture.advance(299000)
             compare(countdown.label, "二维码有效时间 00:01")
             fixture.advance(1000)

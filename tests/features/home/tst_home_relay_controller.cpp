@@ -4,6 +4,9 @@
 
 #include "await_task.h"
 
+#include "raw_relay_phone.h"
+
+#include "copilot/home/home_relay_guard.h"
 #include "home/view_models/home_relay_controller.h"
 
 #include <QSignalSpy>
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void stopRelayDuringAStart_data();
     void stopRelayDuringAStart();
     void disposesOnce();
+    void guardsAskThenStopARunningRelay_data();
+    void guardsAskThenStopARunningRelay();
 };
 
 namespace {
@@ -102,6 +107,51 @@ void TestHomeRelayController::disposesOnce()
     QTRY_VERIFY(!rig.rig.parts->server.hasBoundServer());
     rig.controller.dispose();
     QCOMPARE(rig.made, 1);
+}
+
+void TestHomeRelayController::guardsAskThenStopARunningRelay_data()
+{
+    QTest::addColumn<bool>("beforeRelay");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("host");
+    QTest::newRow("local interview, stop and go on") << false << true
+        << QStringLiteral("正在转发到手机。在这台电脑上开始面试会先停止转发，手机上正在进行的面试会断开。") << 116;
+    QTest::newRow("written-test relay, stop and go on") << true << true
+        << QStringLiteral("笔试截图转发和面试转发不能同时进行。继续会先停止面试转发，手机上正在进行的面试会断开。") << 118;
+    QTest::newRow("local interview, declined") << false << false
+        << QStringLiteral("正在转发到手机。在这台电脑上开始面试会先停止转发，手机上正在进行的面试会断开。") << 120;
+}
+
+void TestHomeRelayController::guardsAskThenStopARunningRelay()
+{
+    QFETCH(bool, beforeRelay);
+    QFETCH(bool, answer);
+    QFETCH(QString, message);
+    QFETCH(int, host);
+    ControllerRig rig(host);
+    PcRelayViewModel *viewModel = rig.controller.viewModel();
+    completed(viewModel->start());
+    RawRelayPhone phone;
+    QVERIFY(phone.open(QHostAddress(viewModel->endpoint()->host), quint16(viewModel->endpoint()->port),
+                       QHostAddress(QStringLiteral("127.0.0.%1").arg(host + 1))));
+    QCOMPARE(phone.waitForStatus(), 101);
+    QTRY_VERIFY(rig.controller.phoneConnected());
+
+    QStringList asked;
+    HomeRelayConfirm confirm = [&asked, answer](QString text) -> QCoro::Task<bool> {
+        asked.append(text);
+        co_return answer;
+    };
+    const bool goOn = beforeRelay ? completed(ensureHomeRelayStoppedBeforeRelay(&rig.controller, confirm))
+                                  : completed(ensureHomeRelayStoppedBeforeLocalInterview(&rig.controller, confirm));
+    QCOMPARE(goOn, answer);
+    QCOMPARE(asked, QStringList{message});
+    QCOMPARE(viewModel->state(), answer ? PcRelayViewModel::ViewState::Idle : PcRelayViewModel::ViewState::Running);
+    QCOMPARE(rig.rig.parts->server.hasBoundServer(), !answer);
+    if (!answer) {
+        completed(viewModel->stop());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHomeRelayController)

@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void disposeStopsARunningRelayOnce();
     void writtenTestNeedsTheScreenPermission();
     void writtenTestPairingAfterAPhoneLeft();
+    void thePairingTokenStaysOutOfLogs();
     void audioPermissionTexts_data();
     void audioPermissionTexts();
     void soundCheckHearsBothSources();
@@ -391,6 +393,51 @@ void TestPcRelayViewModel::writtenTestPairingAfterAPhoneLeft()
     // Nothing to refresh unless running.
     completed(rig.vm->refreshSecurePairing());
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
+}
+
+namespace {
+QStringList *relayLogLines = nullptr;
+void recordRelayLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (relayLogLines) {
+        relayLogLines->append(message);
+    }
+}
+} // namespace
+
+void TestPcRelayViewModel::thePairingTokenStaysOutOfLogs()
+{
+    QStringList lines;
+    relayLogLines = &lines;
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(recordRelayLog);
+    QString token;
+    {
+        VmRig rig(PcRelayPurpose::writtenTest);
+        rig.startOn(68);
+        token = tokenOf(rig.vm->pairingAddress());
+        RawRelayPhone phone;
+        QVERIFY(phone.open(host(68), quint16(rig.vm->endpoint()->port)));
+        QCOMPARE(phone.waitForStatus(), 101);
+        phone.sendText(helloFrame(token));
+        QTRY_VERIFY(rig.vm->phoneConnected());
+        // A phone that tries the used token again is refused.
+        RawRelayPhone second;
+        QVERIFY(second.open(host(68), quint16(rig.vm->endpoint()->port)));
+        QCOMPARE(second.waitForStatus(), 101);
+        second.sendText(helloFrame(token));
+        QVERIFY(second.waitForClose());
+        completed(rig.vm->stop());
+        QVERIFY(!rig.vm->errorText().contains(token));
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    relayLogLines = nullptr;
+    QVERIFY(!token.isEmpty());
+    QVERIFY(!lines.isEmpty()); // the relay does log its endpoint
+    for (const QString &line : std::as_const(lines)) {
+        QVERIFY2(!line.contains(token), qPrintable(line));
+    }
 }
 
 void TestPcRelayViewModel::audioPermissionTexts_data()

@@ -26,7 +26,7 @@ Rectangle {
         spacing: 10
         RowLayout {
             spacing: 8
-            AppIcon { name: root.iconName; size: 20; color: "#FFA0470A" }
+            AppIcon { Layout.preferredWidth: 20; Layout.preferredHeight: 20; name: root.iconName; size: 20; color: "#FFA0470A" }
             Text {
                 Layout.fillWidth: true
                 text: root.title

@@ -26,7 +26,7 @@ Rectangle {
         spacing: 10
         RowLayout {
             spacing: 8
-            AppIcon { name: "desktop"; size: 20; color: AppTheme.ink }
+            AppIcon { Layout.preferredWidth: 20; Layout.preferredHeight: 20; name: "desktop"; size: 20; color: AppTheme.ink }
             Text {
                 Layout.fillWidth: true
                 text: "屏幕录制权限"

@@ -11,7 +11,9 @@ Item {
 
     required property PcRelayScreenState screenState
     readonly property PcRelayViewModel vm: root.screenState.viewModel
-    property bool sideBySide: Window.width >= 1200
+    // The window's width: the QR code stands beside its texts from 1200 on, above them below that.
+    property real windowWidth: Window.width
+    readonly property bool sideBySide: root.windowWidth >= 1200
 
     implicitHeight: root.screenState.pairingExpired ? expired.implicitHeight : panel.implicitHeight
 
