@@ -132,7 +132,7 @@ Item {
             const content = shown(screen, "pc-relay-secure-pairing-content")
             panel.windowWidth = 1199
             compare(content.columns, 1)
-            verify(shown(screen, "pc-relay-secure-pairing-texts").y > qr.y + qr.height - 1)
+            tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").y >= qr.y + qr.height)
             panel.windowWidth = 1200
             compare(content.columns, 2)
             tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").x >= qr.x + qr.width)
