@@ -10,6 +10,7 @@
 #include "home/view_models/home_scaffold_state.h"
 #include "knowledge_base/knowledge_base_routes.h"
 #include "landing/landing_routes.h"
+#include "pc_relay/pc_relay_routes.h"
 #include "settings/settings_routes.h"
 
 #include "navigation/navigator.h"
@@ -155,11 +156,14 @@ RouteTable appRouteTable(RouteContext &context)
                       unlessExtra([](const QVariant &extra) { return extra.metaType() == QMetaType::fromType<InterviewJdPickerRouteExtra>(); },
                                   QStringLiteral("/")),
                       placeholder(QStringLiteral("选择岗位分析"), QStringLiteral("Choose a job description"))});
-    routes.push_back({QStringLiteral("/copilot/pc-relay"), {}, false, {}, [platform](Navigator &router, const RouteState &state) {
+    routes.push_back({QStringLiteral("/copilot/pc-relay"), {}, false, {}, [platform, services = &context.services](Navigator &router, const RouteState &state) {
                           const auto purpose = guardedPcRelayPurposeFromRouteExtra(state.extra, pcRelayOffered(platform),
                                                                                    pcRelayWrittenTestAllowed(platform));
                           if (!purpose) {
                               return copilotUnavailablePage(router, state);
+                          }
+                          if (auto page = pcRelayPage(*services, router, state, *purpose)) {
+                              return page;
                           }
                           return placeholderPage(router, state, QStringLiteral("手机连接电脑"), QStringLiteral("Phone–PC relay"),
                                                  Transition::Standard);

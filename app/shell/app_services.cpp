@@ -1,4 +1,5 @@
 #include "app_services.h"
+#include "app_routes.h"
 
 #include "account/account_services.h"
 #include "auth/auth_services.h"
@@ -8,10 +9,12 @@
 #include "jd_analysis/jd_analysis_services.h"
 #include "knowledge_base/knowledge_base_services.h"
 #include "onboarding/onboarding_services.h"
+#include "pc_relay/pc_relay_services.h"
 #include "purchase/purchase_services.h"
 #include "resume_analysis/resume_analysis_services.h"
 #include "settings/settings_services.h"
 #include "home/home_services.h"
+#include "home/view_models/home_relay_controller.h"
 #include "resumes/resumes_services.h"
 #include "updates/updates_services.h"
 
@@ -35,6 +38,10 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerSettingsServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);
+    if (pcRelayOffered(buildPlatform())) {
+        registerPcRelayServices(registry);
+        registerHomeRelayController(registry);
+    }
     registerOnboardingServices(registry);
     registerKnowledgeBaseServices(registry);
     // Last: the resume-import coordinator.

@@ -224,7 +224,11 @@ vq_add_test(tst_pc_relay_server
   LIBS vq_pc_relay)
 vq_add_test(tst_desktop_pc_relay_service
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_desktop_pc_relay_service.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
-  LIBS vq_pc_relay)
+  LIBS vq_test_pc_relay_doubles vq_pc_relay)
+# The relay's view model over the real server on loopback and a scripted host capture.
+vq_add_test(tst_pc_relay_view_model
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_view_model.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  LIBS vq_test_pc_relay_doubles vq_pc_relay)
 # A phone's session on the audio of a PC relay.
 vq_add_test(tst_interview_session_relay
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_relay.cpp
@@ -244,3 +248,9 @@ qt_add_executable(overlay_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/overlay_pre
 set_target_properties(overlay_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(overlay_preview PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/platform ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(overlay_preview PRIVATE vq_shell Qt6::Quick channels vq_test_support)
+
+# Home's relay controller (what the relay guards read, stopping during a start) over the relay's doubles.
+vq_add_test(tst_home_relay_controller
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_relay_controller.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  LIBS vq_test_pc_relay_doubles vq_home)
+target_include_directories(tst_home_relay_controller PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pc_relay)

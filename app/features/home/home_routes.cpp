@@ -1,4 +1,5 @@
 #include "home_routes.h"
+#include "home/view_models/home_relay_controller.h"
 
 #include "home/view_models/home_scaffold_state.h"
 #include "home/view_models/home_screen_state.h"
@@ -82,11 +83,15 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                                                                      registry->get<ResumeAnalysisRepository>(),
                                                                                      registry->get<Clock>());
                           }
-                          auto *screenState = new HomeScreenState({navigator, registry->get<AppAnalyticsService>(),
+                          HomeScreenState::Services screenServices{navigator, registry->get<AppAnalyticsService>(),
                                                                    registry->find<PaywallPresenter>(), registry->find<HomeRelayController>(),
                                                                    registry->find<VersionRepository>(), registry->find<NotificationManager>(),
-                                                                   chineseShown(*registry), jdSelectorSource(*registry)},
-                                                                  std::move(controller), std::move(questions));
+                                                                   chineseShown(*registry), jdSelectorSource(*registry)};
+                          // The relay card's view model is made with Home's first build and kept by the controller.
+                          if (auto *relay = dynamic_cast<HomeRelayControllerImpl *>(screenServices.relay); relay && desktop) {
+                              screenServices.relayViewModel = relay->viewModel();
+                          }
+                          auto *screenState = new HomeScreenState(std::move(screenServices), std::move(controller), std::move(questions));
                           if (registry->contains<InterviewRepository>()) {
                               screenState->setViewModel(std::make_unique<InterviewHomeViewModel>(registry->get<InterviewRepository>(),
                                                                                                  registry->get<UserRepository>()));

@@ -1,7 +1,7 @@
 // The phone-app download popover: where it goes around its link, and its QR codes (level H with
 // room for the logo, edge to edge, read back with zxing-cpp).
 
-#include "home/view_models/logo_qr_item.h"
+#include "qml/qr/logo_qr_item.h"
 #include "home/view_models/relay_app_download.h"
 
 #include <QPainter>

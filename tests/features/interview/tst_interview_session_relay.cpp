@@ -95,6 +95,7 @@ private Q_SLOTS:
     void streamsTheRelayedAudioFramed();
     void retriesARefusingRelayEverySecondFor20Seconds();
     void endsTheSessionWhenTheRelayGoes();
+    void aRelayLostWhileStartingFailsTheStart();
     void closingReleasesTheRelay();
 };
 
@@ -222,6 +223,35 @@ void TestInterviewSessionRelay::endsTheSessionWhenTheRelayGoes()
     QCOMPARE(phone.ended.at(0).at(0).toBool(), false);
     QCOMPARE(phone.errors.last().at(0).toString(), QStringLiteral("手机音频连接已断开，请重新开始面试。"));
     QTRY_COMPARE(phone.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+}
+
+void TestInterviewSessionRelay::aRelayLostWhileStartingFailsTheStart()
+{
+    auto pc = std::make_unique<RelayPc>(67);
+    PhoneRig phone;
+    // The relay is reached; the microphone's start holds the session before the cloud connects.
+    phone.microphone.holdStart = true;
+    auto request = relayRequest(pc->endpoint.host, pc->endpoint.port);
+    request->startMicrophoneCapture = true;
+    auto start = launch(phone.coordinator.startSessionOperation(request));
+    QTRY_VERIFY(!pc->server.clientAddress().isNull());
+    QTRY_COMPARE(phone.microphone.startCount, 1);
+    // The PC stops relaying while the phone is still starting.
+    QSignalSpy lost(&pc->server, &PcRelayServer::clientConnectedChanged);
+    QVERIFY(complete(awaiting::asBool(pc->server.stop())).value);
+    QTRY_COMPARE(lost.count(), 1);
+    QVERIFY(!start->done);
+    phone.microphone.releaseStart();
+    QTRY_VERIFY(start->done);
+    QCOMPARE(start->value->outcome, InterviewSessionStartOutcome::failed);
+    QVERIFY2(start->value->result.errorText().contains(QStringLiteral("PC relay disconnected while starting session")),
+             qPrintable(start->value->result.errorText()));
+    QCOMPARE(phone.errors.count(), 1);
+    QCOMPARE(phone.errors.at(0).at(0).toString(), QStringLiteral("network error"));
+    QCOMPARE(phone.ended.count(), 0); // nothing was committed
+    QTRY_COMPARE(phone.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+    // The microphone it had started is stopped again.
+    QTRY_COMPARE(phone.microphone.stopCount, 1);
 }
 
 void TestInterviewSessionRelay::closingReleasesTheRelay()

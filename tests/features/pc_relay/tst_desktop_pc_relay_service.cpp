@@ -1,11 +1,13 @@
 // The desktop relay service over the real relay server on loopback (each case on its own
 // 127.0.0.N), a scripted audio source and a scripted screenshot client; and the network choice.
 #include "raw_relay_phone.h"
+#include "scripted_capture_client.h"
 
 #include "await_task.h"
 #include "fake_clock.h"
 
 #include "interview/audio/interview_audio_source.h"
+#include "interview/audio/mac_desktop_audio_source.h"
 #include "pc_relay/service/desktop_pc_relay_service.h"
 #include "pc_relay/service/relay_network_choice.h"
 #include "utils/completion.h"
@@ -135,6 +137,7 @@ private Q_SLOTS:
     void stopWhileBindingCancelsTheStart();
     void interviewWithoutCaptureLeavesNothingBound();
     void forwardsCapturedAudioToThePhone();
+    void passesOnTheDesktopSourcesLevels();
     void answersAScreenshotCommand_data();
     void answersAScreenshotCommand();
     void aCaptureAfterStopSendsNothing();
@@ -210,6 +213,29 @@ void TestDesktopPcRelayService::forwardsCapturedAudioToThePhone()
     finish(rig.service.stop());
     QCOMPARE(rig.audio.stops, 1);
     QVERIFY(!rig.server.hasBoundServer());
+}
+
+void TestDesktopPcRelayService::passesOnTheDesktopSourcesLevels()
+{
+    FakeClock clock;
+    PcRelayServer server{PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()}};
+    ScriptedCaptureClient capture;
+    MacDesktopAudioSource audio(capture, clock);
+    ScriptedScreenshots screenshots;
+    DesktopPcRelayService service(server, audio, screenshots, clock);
+    QSignalSpy levels(&service, &DesktopPcRelayService::audioLevels);
+
+    QVERIFY(complete(service.start(loopback(50), true)).value);
+    QCOMPARE(capture.starts, 1);
+    capture.emitLevel(DesktopAudioCaptureSource::microphone, 0.001, 0.02);
+    clock.advance(100ms);
+    capture.emitLevel(DesktopAudioCaptureSource::system, 0.3, 0.5);
+    QCOMPARE(levels.count(), 2);
+    QCOMPARE(levels.at(0).at(0).value<DesktopAudioLevelEvent>(),
+             (DesktopAudioLevelEvent{DesktopAudioCaptureSource::microphone, 0.001, 0.02}));
+    QCOMPARE(levels.at(1).at(0).value<DesktopAudioLevelEvent>(),
+             (DesktopAudioLevelEvent{DesktopAudioCaptureSource::system, 0.3, 0.5}));
+    finish(service.dispose());
 }
 
 void TestDesktopPcRelayService::answersAScreenshotCommand_data()

@@ -35,6 +35,7 @@
 #include "utils/detached_task.h"
 
 #include "copilot_fixture.h"
+#include "pc_relay_fixture.h"
 #include "home/view_models/phone_sound_check.h"
 #include "home/view_models/permission_guide.h"
 #include "scripted_microphone_recorder.h"
@@ -170,6 +171,12 @@ int main(int argc, char **argv)
     parser.addOption(downloadPanelOption);
     parser.addOption(homeNoticeOption);
     parser.addOption(phoneCheckOption);
+    const QCommandLineOption pcRelayOption(QStringLiteral("pc-relay"),
+        QStringLiteral("The relay page or Home's relay card over a relay on 127.0.0.1: page-interview-idle, page-interview-running, "
+                       "page-interview-connected, page-written-idle, page-written-running, page-written-connected, "
+                       "page-written-expired, card-ready, card-running."),
+        QStringLiteral("state"));
+    parser.addOption(pcRelayOption);
     const QCommandLineOption resumeSaveGateOption(QStringLiteral("resume-save-gate"),
                                                   QStringLiteral("Ask the resume hand-off gate's question (the latest changes not saved) over the location."));
     parser.addOption(resumeSaveGateOption);
@@ -714,11 +721,82 @@ int main(int argc, char **argv)
         QTimer::singleShot(300, &app, [&view, &resumeAnalysis, state = parser.value(resumeAnalysisOption)] { resumeAnalysis->show(view, state); });
     }
 
+    // The relay page or Home's relay card over a relay view model on loopback (its clock advanced
+    // with real time, the capture's levels scripted).
+    // Owned by the application, so it outlives the view that shows it.
+    auto &pcRelay = *new vq::test::PcRelayFixture(&app);
+    QTimer pcRelayTicker;
+    if (parser.isSet(pcRelayOption)) {
+        const QString state = parser.value(pcRelayOption);
+        const bool card = state.startsWith(QLatin1String("card"));
+        const bool written = state.contains(QLatin1String("written"));
+        if (state == QLatin1String("card-ready")) {
+            pcRelay.build(false, {QStringLiteral("Wi-Fi"), QStringLiteral("Ethernet"), QStringLiteral("vEthernet (Default Switch)")},
+                          {QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.5"), QStringLiteral("172.20.0.1")}, true, false);
+        } else {
+            pcRelay.build(written, {QStringLiteral("Wi-Fi")}, {QStringLiteral("127.0.0.1")}, card, !card);
+        }
+        QTimer::singleShot(200, &app, [&view, &pcRelay, card] {
+            QQmlComponent component(view.engine());
+            if (card) {
+                component.setData("import QtQuick\nimport Velmotin.Home\n"
+                                  "Rectangle { id: root; anchors.fill: parent; color: '#F6F3EF'; required property HomeRelayCard card\n"
+                                  "Rectangle { x: 16; y: 16; width: Math.min(root.width - 32, 560); height: section.implicitHeight + 48;"
+                                  " radius: 16; color: 'white'; border.color: '#ECE7E1'\n"
+                                  "HomeRelayCardSection { id: section; x: 24; y: 24; width: parent.width - 48; card: root.card } } }",
+                                  QUrl(QStringLiteral("qrc:/preview/home_relay_card.qml")));
+            } else {
+                component.setData("import QtQuick\nimport Velmotin.Core\nimport Velmotin.PcRelay\n"
+                                  "Item { id: root; anchors.fill: parent; required property PcRelayScreenState screenState;"
+                                  " required property Navigator router\n"
+                                  "PcRelayScreen { anchors.fill: parent; screenState: root.screenState; router: root.router } }",
+                                  QUrl(QStringLiteral("qrc:/preview/pc_relay_screen.qml")));
+            }
+            QVariantMap properties;
+            if (card) {
+                properties.insert(QStringLiteral("card"), QVariant::fromValue(pcRelay.card()));
+            } else {
+                properties.insert(QStringLiteral("screenState"), QVariant::fromValue(pcRelay.screenState()));
+                properties.insert(QStringLiteral("router"), QVariant::fromValue(pcRelay.router()));
+            }
+            QObject *object = component.createWithInitialProperties(properties);
+            if (!object) {
+                qCritical() << component.errors();
+                return;
+            }
+            qobject_cast<QQuickItem *>(object)->setParentItem(view.contentItem());
+            object->setParent(view.contentItem());
+        });
+        const bool starts = state.endsWith(QLatin1String("running")) || state.endsWith(QLatin1String("connected"))
+                            || state.endsWith(QLatin1String("expired"));
+        if (starts) {
+            QTimer::singleShot(400, &app, [&pcRelay] { pcRelay.viewModel()->startRelay(); });
+        }
+        if (state.endsWith(QLatin1String("connected")) || state == QLatin1String("card-running")) {
+            QTimer::singleShot(800, &app, [&pcRelay] { (void)pcRelay.connectPhone(1); });
+        }
+        if (state.endsWith(QLatin1String("expired"))) {
+            QTimer::singleShot(900, &app, [&pcRelay] { pcRelay.advance(300'000); });
+        }
+        pcRelayTicker.setInterval(100);
+        QObject::connect(&pcRelayTicker, &QTimer::timeout, &app, [&pcRelay, tick = 0]() mutable {
+            ++tick;
+            // The interviewer speaks in bursts; the microphone stays quiet.
+            const double voice = std::max(0.0, std::sin(tick * 0.7));
+            pcRelay.emitLevel(0, 0.02 * voice, 0.1 * voice);
+            pcRelay.emitLevel(1, tick % 9 == 0 ? 0.01 : 0.0005, tick % 9 == 0 ? 0.05 : 0.002);
+            pcRelay.advance(100);
+        });
+        if (!state.endsWith(QLatin1String("expired"))) {
+            pcRelayTicker.start();
+        }
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
-    const int settle = parser.isSet(phoneCheckOption)                                          ? 3800
+    const int settle = parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
                          || parser.isSet(resumeAnalysisOption)                                 ? 2500
                                                                                                 : 1500;

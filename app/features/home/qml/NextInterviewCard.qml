@@ -14,6 +14,7 @@ Rectangle {
     property bool compact: false
     readonly property HomeInterviewController controller: root.screenState.controller
     readonly property bool relayLayout: root.controller.desktop && root.controller.mode === 0 && root.controller.answerSurface === 1
+    readonly property bool showsRelay: root.relayLayout && root.screenState.relayCard !== null
 
     objectName: "next-interview-card"
     color: "white"
@@ -76,7 +77,23 @@ Rectangle {
         Item { width: 1; height: 12 }
         Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
 
-        // The relay card's place: nothing until the phone relay exists; the rows stay.
+        // Answers on the phone: the relay card in place of the materials and the start area.
+        Column {
+            visible: root.showsRelay
+            width: parent.width
+            Item { width: 1; height: 16 }
+            Loader {
+                width: parent.width
+                active: root.showsRelay
+                sourceComponent: relayCardComponent
+            }
+            Item { width: 1; height: 8 }
+        }
+
+        Column {
+        id: materials
+        visible: !root.showsRelay
+        width: parent.width
         MaterialRow {
             objectName: "resume-row"
             label: "简历"
@@ -204,6 +221,14 @@ Rectangle {
                 text: "先模拟一场" + (root.compact ? "" : " · AI 面试官按这个岗位先问你一遍") + " ›"
                 onClicked: root.screenState.openMockInterview()
             }
+        }
+        }
+    }
+
+    Component {
+        id: relayCardComponent
+        HomeRelayCardSection {
+            card: root.screenState.relayCard
         }
     }
 

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Velmotin.Home
+import Velmotin.Core
 
 // A download address as a 116-px QR code (level H, no margin of its own) with the platform's logo
 // on a white rounded square in its centre; an image to screen readers, named by `label`.

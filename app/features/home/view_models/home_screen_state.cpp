@@ -1,4 +1,5 @@
 #include "home_screen_state.h"
+#include "home_relay_card.h"
 
 #include "home/view_models/likely_questions_view_model.h"
 #include "home/view_models/home_navigation.h"
@@ -41,6 +42,9 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
     , m_sessionSettings(new SessionSettings(
           *m_controller, services.chinese, [this] { openSoundCheckFromSettings(); }, this))
 {
+    if (services.relayViewModel) {
+        m_relayCard = new HomeRelayCard(*services.relayViewModel, [this] { return ensureDesktopCapturePermissions(); }, this);
+    }
     connect(m_controller.get(), &HomeInterviewController::changed, this, &HomeScreenState::copilotChanged);
     connect(&m_controller->copilot(), &CopilotViewModel::changed, this, &HomeScreenState::copilotChanged);
     connect(m_controller->copilot().loadCommand(), &Command::changed, this, &HomeScreenState::copilotChanged);

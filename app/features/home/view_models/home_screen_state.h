@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/view_models/home_relay_card.h"
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/home/home_relay_guard.h"
 #include "copilot/jd/interview_jd_selector.h"
@@ -26,7 +27,9 @@
 namespace vq {
 
 class AppAnalyticsService;
+
 class HomeRelayController;
+class PcRelayViewModel;
 class Navigator;
 class NotificationManager;
 class PaywallPresenter;
@@ -54,6 +57,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(vq::RatingPrompt *ratingPrompt READ ratingPrompt CONSTANT)
     Q_PROPERTY(vq::HomeVersionNotices *versionNotices READ versionNotices CONSTANT)
     Q_PROPERTY(vq::HomeRelayGuard *relayGuard READ relayGuard CONSTANT)
+    Q_PROPERTY(vq::HomeRelayCard *relayCard READ relayCard CONSTANT)
     Q_PROPERTY(vq::KnowledgeBaseQuestionIndex *savedAnswers READ savedAnswers CONSTANT)
     Q_PROPERTY(vq::PermissionGuide *permissionGuide READ permissionGuide CONSTANT)
     Q_PROPERTY(vq::SessionSettings *sessionSettings READ sessionSettings CONSTANT)
@@ -91,6 +95,8 @@ public:
         // sound check (none: the platform's).
         MicrophonePermission *microphonePermission = nullptr;
         MicrophoneAudioRecorderFactory microphoneRecorders;
+        // The relay controller's view model, when the platform relays (Home's relay card shows it).
+        PcRelayViewModel *relayViewModel = nullptr;
     };
     // `controller` is owned from here on; `likelyQuestions` too (it may be null).
     HomeScreenState(Services services, std::unique_ptr<HomeInterviewController> controller,
@@ -107,6 +113,9 @@ public:
     [[nodiscard]] HomeVersionNotices *versionNotices() { return m_versionNotices.get(); }
     // Asks, through Home's collision dialog, to stop a running phone relay before a local interview.
     [[nodiscard]] HomeRelayGuard *relayGuard() const { return m_relayGuard; }
+    // The relay card's state (null without a relay view model); its start runs the capture
+    // permission check first.
+    [[nodiscard]] HomeRelayCard *relayCard() const { return m_relayCard; }
     // Which likely questions already have an answer in the knowledge base (null: none are marked).
     [[nodiscard]] KnowledgeBaseQuestionIndex *savedAnswers() { return m_savedAnswers.get(); }
     // Takes the index and starts its first load.
@@ -226,6 +235,7 @@ private:
     std::unique_ptr<HomeVersionNotices> m_versionNotices;
     std::unique_ptr<InterviewHomeViewModel> m_viewModel;
     HomeRelayGuard *m_relayGuard;
+    HomeRelayCard *m_relayCard = nullptr;
     PermissionGuide *m_permissionGuide;
     SessionSettings *m_sessionSettings;
     bool m_starting = false;

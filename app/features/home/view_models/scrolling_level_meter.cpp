@@ -66,9 +66,40 @@ void ScrollingLevelMeter::setRunning(bool running)
     Q_EMIT runningChanged();
 }
 
+void ScrollingLevelMeter::setRelayRule(bool relayRule)
+{
+    if (relayRule == m_relayRule) {
+        return;
+    }
+    m_relayRule = relayRule;
+    updateTicker();
+    update();
+    Q_EMIT relayRuleChanged();
+}
+
+void ScrollingLevelMeter::push(double level, bool signal)
+{
+    if (m_samples.empty()) {
+        return;
+    }
+    m_samples[m_oldest] = std::clamp(level, 0.0, 1.0);
+    m_signals[m_oldest] = signal;
+    m_oldest = (m_oldest + 1) % m_samples.size();
+    update();
+}
+
+bool ScrollingLevelMeter::sampleSignal(int index) const
+{
+    if (index < 0 || index >= barCount()) {
+        return false;
+    }
+    return m_signals[(m_oldest + static_cast<std::size_t>(index)) % m_signals.size()];
+}
+
 void ScrollingLevelMeter::resetSamples(int count)
 {
     m_samples.assign(static_cast<std::size_t>(count), 0.0);
+    m_signals.assign(static_cast<std::size_t>(count), false);
     m_oldest = 0;
 }
 
@@ -83,7 +114,7 @@ void ScrollingLevelMeter::itemChange(ItemChange change, const ItemChangeData &va
 void ScrollingLevelMeter::updateTicker()
 {
     // Ticks only while shown: a hidden meter costs nothing.
-    const bool tick = m_running && window() && isVisible();
+    const bool tick = m_running && !m_relayRule && window() && isVisible();
     if (tick && !m_ticker.isActive()) {
         if (!m_clock.isValid()) {
             m_clock.start();
@@ -116,6 +147,9 @@ double ScrollingLevelMeter::sample(int index) const
 
 bool ScrollingLevelMeter::barActive(int index) const
 {
+    if (m_relayRule) {
+        return sampleSignal(index);
+    }
     return sample(index) >= activeLevel;
 }
 
@@ -128,6 +162,10 @@ QRectF ScrollingLevelMeter::barRect(int index) const
     const qreal w = width();
     const qreal h = height();
     const qreal slot = w / n;
+    if (m_relayRule) {
+        const qreal barHeight = sampleSignal(index) ? 6.0 + 12.0 * std::clamp(sample(index), 0.25, 1.0) : 6.0;
+        return {index * slot + 1.5, h - barHeight, std::max<qreal>(slot - 3.0, 1.0), barHeight};
+    }
     const qreal barWidth = std::max<qreal>(0.65 * slot, 2.0);
     const double v = sample(index);
     qreal barHeight = (m_centred ? 0.18 : 0.36) * h;
@@ -144,8 +182,9 @@ void ScrollingLevelMeter::paint(QPainter *painter)
     if (n == 0) {
         return;
     }
+    ++m_paintCount;
     const qreal barWidth = std::max<qreal>(0.65 * width() / n, 2.0);
-    const qreal radius = std::min<qreal>(barWidth / 2, 3.0);
+    const qreal radius = m_relayRule ? 2.0 : std::min<qreal>(barWidth / 2, 3.0);
     const QColor active = QColor::fromRgba(activeColor);
     const QColor silent = QColor::fromRgba(silentColor);
     painter->setPen(Qt::NoPen);

@@ -15,6 +15,11 @@ namespace vq {
 // height; quieter ones stay grey at the base height (from the bottom, or from the middle when
 // `centred`).
 //
+// With `relayRule` (the relay card's meter) it does not tick by itself: each `push` appends one
+// sample with its signal flag, and bars follow the card's rule: a sample with signal is green and
+// 6 + 12 × clamp(level, 0.25, 1) px high, one without is grey and 6 px, bottom-aligned, 1.5 px of
+// space on each side of a bar, corner radius 2.
+//
 // The samples live in a ring of `barCount` values that is only resized when the count changes, so
 // neither sampling nor painting allocates. The meter ticks every frame (about 60 times a second)
 // while it is shown and `running`; a test sets `running` false and drives `advance` itself.
@@ -26,6 +31,7 @@ class ScrollingLevelMeter : public QQuickPaintedItem
     Q_PROPERTY(int barCount READ barCount WRITE setBarCount NOTIFY barCountChanged)
     Q_PROPERTY(bool centred READ centred WRITE setCentred NOTIFY centredChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(bool relayRule READ relayRule WRITE setRelayRule NOTIFY relayRuleChanged)
 
 public:
     static constexpr qint64 sampleIntervalMs = 110;
@@ -44,6 +50,15 @@ public:
     void setCentred(bool centred);
     [[nodiscard]] bool running() const { return m_running; }
     void setRunning(bool running);
+    [[nodiscard]] bool relayRule() const { return m_relayRule; }
+    void setRelayRule(bool relayRule);
+
+    // Appends one sample at once (the oldest drops off) and repaints this meter alone.
+    Q_INVOKABLE void push(double level, bool signal);
+    // Whether bar `index` carries a signal (relay rule).
+    Q_INVOKABLE bool sampleSignal(int index) const;
+    // How often the meter has been painted (its repaints, for tests).
+    Q_INVOKABLE int paintCount() const { return m_paintCount; }
 
     // One tick at `elapsedMs` of the meter's running time: takes a sample when 110 ms have passed
     // since the last one (the first at 110 ms).
@@ -61,6 +76,7 @@ Q_SIGNALS:
     void barCountChanged();
     void centredChanged();
     void runningChanged();
+    void relayRuleChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -70,6 +86,9 @@ private:
     void resetSamples(int count);
 
     std::vector<double> m_samples;
+    std::vector<bool> m_signals;
+    bool m_relayRule = false;
+    int m_paintCount = 0;
     // Index of the oldest sample in the ring.
     std::size_t m_oldest = 0;
     double m_level = 0;

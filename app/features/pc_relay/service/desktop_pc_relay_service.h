@@ -2,6 +2,7 @@
 
 #include "pc_relay/server/pc_relay_server.h"
 
+#include "platform/desktop_audio_capture_client.h"
 #include "platform/desktop_screenshot_client.h"
 
 #include <QList>
@@ -12,6 +13,11 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
+
+namespace channels {
+class BinaryMessenger;
+}
 
 namespace vq {
 
@@ -34,6 +40,12 @@ public:
                           DesktopScreenshotClient &screenshots, Clock &clock, QObject *parent = nullptr);
     ~DesktopPcRelayService() override;
 
+    // The service of this platform: a new relay server, the desktop audio source of both sources
+    // over `captureClient`, and the screenshot client on the host's channel. The service owns them;
+    // `clock`, `messenger` and `captureClient` must outlive it.
+    static std::unique_ptr<DesktopPcRelayService> platformDefault(Clock &clock, channels::BinaryMessenger &messenger,
+                                                                  DesktopAudioCaptureClient &captureClient);
+
     // Starts the interview relay (`isInterview`) or the written-test relay on `address`; joins a
     // start in flight; the running endpoint when started. Raises what the server or the audio
     // source raised (after stopping the server), or a StateException.
@@ -53,6 +65,8 @@ Q_SIGNALS:
     void clientConnectedChanged(bool connected);
     void screenshotSent();
     void screenshotFailed(const QString &message);
+    // The desktop audio source's level events (none from a source that has no levels).
+    void audioLevels(const vq::DesktopAudioLevelEvent &level);
 
 private:
     struct PendingStart;
@@ -69,6 +83,9 @@ private:
     InterviewAudioSource &m_audioSource;
     DesktopScreenshotClient &m_screenshots;
     Clock &m_clock;
+    // What platformDefault made for the service, released after it.
+    std::vector<std::unique_ptr<QObject>> m_ownedParts;
+    std::unique_ptr<DesktopScreenshotClient> m_ownedScreenshots;
     QMetaObject::Connection m_commandSubscription;
     QList<QMetaObject::Connection> m_packetSubscription;
     std::shared_ptr<PendingStart> m_pendingStart;

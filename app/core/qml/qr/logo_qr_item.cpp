@@ -50,7 +50,21 @@ void LogoQrItem::setText(const QString &text)
         return;
     }
     m_text = text;
-    m_matrix = QrMatrix::encode(text, QrErrorCorrection::H);
+    encode();
+}
+
+void LogoQrItem::setLevel(Level level)
+{
+    if (level == m_level) {
+        return;
+    }
+    m_level = level;
+    encode();
+}
+
+void LogoQrItem::encode()
+{
+    m_matrix = QrMatrix::encode(m_text, m_level == Level::H ? QrErrorCorrection::H : QrErrorCorrection::M);
     m_image = QImage();
     Q_EMIT textChanged();
     update();

@@ -1,0 +1,115 @@
+#include "relay_rig.h"
+
+#include "utils/signal_wait.h"
+
+#include <QTest>
+
+namespace vq::test {
+
+namespace {
+
+QCoro::Task<void> waitForRelayGate(std::shared_ptr<OneShotCompletion> gate)
+{
+    if (!gate->isDone()) {
+        co_await waitForSignalOrDestroyed(gate.get(), &OneShotCompletion::finished);
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> ScriptedCaptureSubscription::cancel()
+{
+    active = false;
+    co_return;
+}
+
+QCoro::Task<DesktopAudioCapturePermissionStatus> ScriptedCaptureClient::checkPermissions()
+{
+    ++checks;
+    co_return DesktopAudioCapturePermissionStatus(checked);
+}
+
+QCoro::Task<DesktopAudioCapturePermissionStatus> ScriptedCaptureClient::requestPermissions(DesktopAudioCaptureSources)
+{
+    co_return DesktopAudioCapturePermissionStatus(requested);
+}
+
+QCoro::Task<void> ScriptedCaptureClient::start(DesktopAudioCaptureSources)
+{
+    ++starts;
+    if (failStart) {
+        throw DesktopAudioCaptureException(QStringLiteral("start_failed"), *failStart);
+    }
+    co_return;
+}
+
+QCoro::Task<void> ScriptedCaptureClient::stop()
+{
+    ++stops;
+    co_return;
+}
+
+QCoro::Task<QList<PcRelayBindCandidate>> ScriptedRelayServer::listBindCandidates()
+{
+    if (failListing) {
+        throw PcRelayNetworkEnumerationException();
+    }
+    co_return QList<PcRelayBindCandidate>(candidates);
+}
+
+QCoro::Task<PcRelayServerEndpoint> ScriptedRelayServer::start(QHostAddress address, PcRelayWirePurpose purpose)
+{
+    ++starts;
+    if (startGate) {
+        co_await waitForRelayGate(startGate);
+    }
+    if (bindOsError) {
+        throw PcRelayBindException(address.toString(), 0, QStringLiteral("address in use"), bindOsError);
+    }
+    co_return co_await PcRelayServer::start(address, purpose);
+}
+
+QCoro::Task<std::optional<QString>> ScriptedScreenshotClient::capturePrimaryDisplay()
+{
+    co_return std::optional<QString>();
+}
+
+QCoro::Task<DesktopScreenshotPermissionStatus> ScriptedScreenshotClient::checkPermissions()
+{
+    co_return DesktopScreenshotPermissionStatus{granted};
+}
+
+QCoro::Task<DesktopScreenshotPermissionStatus> ScriptedScreenshotClient::requestPermissions()
+{
+    ++requests;
+    co_return DesktopScreenshotPermissionStatus{granted};
+}
+
+RelayServiceParts::RelayServiceParts(FakeClock &clock, std::shared_ptr<ScriptedCaptureClient> captureClient)
+    : server(PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()})
+    , capture(std::move(captureClient))
+    , audio(*capture, clock)
+    , service(server, audio, screenshots, clock)
+{
+}
+
+PcRelayBindCandidate relayCandidate(const QString &interfaceName, const QString &address)
+{
+    return PcRelayBindCandidate{interfaceName, QHostAddress(address)};
+}
+
+RelayViewModelRig::RelayViewModelRig(PcRelayPurpose purpose, bool preselect)
+{
+    parts = std::make_shared<RelayServiceParts>(clock, capture);
+    vm = std::make_unique<PcRelayViewModel>(std::shared_ptr<DesktopPcRelayService>(parts, &parts->service), purpose, capture,
+                                            clock, preselect);
+}
+
+RelayViewModelRig::~RelayViewModelRig()
+{
+    vm.reset();
+    // The service's disposal runs on: let it finish before the parts go.
+    (void)QTest::qWaitFor([this] { return parts.use_count() == 1; }, 5000);
+}
+
+} // namespace vq::test

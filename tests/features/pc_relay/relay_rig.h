@@ -1,0 +1,71 @@
+#pragma once
+
+// The relay view model's doubles: the real relay server with scripted candidates, bind failures
+// and a start the test can hold; a scripted screen permission; the desktop audio source over the
+// scripted host capture; and a view model over them on a fake clock.
+#include "scripted_capture_client.h"
+
+#include "fake_clock.h"
+
+#include "interview/audio/mac_desktop_audio_source.h"
+#include "pc_relay/view_models/pc_relay_view_model.h"
+#include "utils/completion.h"
+
+#include <memory>
+#include <optional>
+
+namespace vq::test {
+
+class ScriptedRelayServer final : public PcRelayServer
+{
+public:
+    using PcRelayServer::PcRelayServer;
+    QList<PcRelayBindCandidate> candidates;
+    bool failListing = false;
+    std::optional<int> bindOsError;
+    std::shared_ptr<OneShotCompletion> startGate;
+    int starts = 0;
+
+    QCoro::Task<QList<PcRelayBindCandidate>> listBindCandidates() override;
+    QCoro::Task<PcRelayServerEndpoint> start(QHostAddress address, PcRelayWirePurpose purpose) override;
+};
+
+class ScriptedScreenshotClient final : public DesktopScreenshotClient
+{
+public:
+    bool granted = true;
+    int requests = 0;
+    QCoro::Task<std::optional<QString>> capturePrimaryDisplay() override;
+    QCoro::Task<DesktopScreenshotPermissionStatus> checkPermissions() override;
+    QCoro::Task<DesktopScreenshotPermissionStatus> requestPermissions() override;
+};
+
+// The parts of one relay service, kept alive as long as the view model holds the service.
+struct RelayServiceParts {
+    RelayServiceParts(FakeClock &clock, std::shared_ptr<ScriptedCaptureClient> capture);
+    ScriptedRelayServer server;
+    std::shared_ptr<ScriptedCaptureClient> capture;
+    MacDesktopAudioSource audio;
+    ScriptedScreenshotClient screenshots;
+    DesktopPcRelayService service;
+};
+
+PcRelayBindCandidate relayCandidate(const QString &interfaceName, const QString &address);
+
+// A view model over the parts; the rig waits at its end until the service's disposal finished.
+struct RelayViewModelRig {
+    explicit RelayViewModelRig(PcRelayPurpose purpose = PcRelayPurpose::interview, bool preselect = false);
+    ~RelayViewModelRig();
+    RelayViewModelRig(const RelayViewModelRig &) = delete;
+    RelayViewModelRig &operator=(const RelayViewModelRig &) = delete;
+
+    // Hands the view model over (to a screen state that owns it).
+    std::unique_ptr<PcRelayViewModel> takeViewModel() { return std::move(vm); }
+
+    FakeClock clock;
+    std::shared_ptr<ScriptedCaptureClient> capture = std::make_shared<ScriptedCaptureClient>();
+    std::shared_ptr<RelayServiceParts> parts;
+    std::unique_ptr<PcRelayViewModel> vm;
+};
+
+} // namespace vq::test
