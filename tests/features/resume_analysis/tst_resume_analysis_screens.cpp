@@ -315,7 +315,9 @@ private Q_SLOTS:
         QCOMPARE(tab.text(QStringLiteral("resume-analysis-issue-action")), QStringLiteral("去充值"));
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-start")));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        // An order would have begun at once: the button only starts the view model's creation.
+        QVERIFY(!tab.vm->isCreating());
         QVERIFY(tab.analyzeRequests().isEmpty());
 
         const int readsBefore = tab.users.reads;
@@ -531,7 +533,8 @@ private Q_SLOTS:
         QVERIFY2(qAbs(top) < 1 || qAbs(scroll->property("contentY").toReal() - maxY) < 1, qPrintable(QString::number(top)));
         scroll->setProperty("contentY", 0);
         tab.api.clock.advance(1s);
-        QTest::qWait(100);
+        // Motion is reduced here, so a second scroll would have jumped at once.
+        QCoreApplication::processEvents();
         QCOMPARE(scroll->property("contentY").toReal(), 0.0);
 
         // A first question opens its topic.
@@ -650,7 +653,8 @@ private Q_SLOTS:
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-history-row-%1").arg(failed)));
         QTRY_COMPARE(tab.navigator.pops, 1);
         QTRY_COMPARE(tab.vm->selectedAttempt()->attemptId, failed);
-        QTest::qWait(100);
+        QTRY_VERIFY(!tab.vm->isLoading());
+        QCoreApplication::processEvents();
         QCOMPARE(tab.navigator.pops, 1);
     }
 
