@@ -89,6 +89,15 @@ Item {
             for (let i = 0; i < text.length; ++i)
                 keyClick(text[i])
         }
+        // An item inside a dialog (a popup, whose items hang under its content item).
+        function dialogItem(dialog, name) {
+            return findChild(dialog.contentItem, name) || findChild(dialog, name)
+        }
+        function inDialog(dialog, name) {
+            const found = dialogItem(dialog, name)
+            verify(found !== null, "no item " + name)
+            return found
+        }
         function leaveDialog(page) {
             return findChild(page, "resume-editor-leave-dialog")
         }
@@ -115,13 +124,13 @@ Item {
             else
                 mouseClick(findChild(page, "app-bar-back"))
             tryCompare(dialog, "opened", true)
-            compare(findChild(dialog, "resume-editor-leave-message").text, "您有未保存的修改，是否要保存？")
+            compare(inDialog(dialog, "resume-editor-leave-message").text, "您有未保存的修改，是否要保存？")
             compare(dialog.title, "保存修改")
 
             if (data.answer === "outside")
                 mouseClick(window, 4, window.height - 4)
             else
-                mouseClick(findChild(dialog, data.answer === "save" ? "resume-editor-leave-save" : "resume-editor-leave-discard"))
+                mouseClick(inDialog(dialog, data.answer === "save" ? "resume-editor-leave-save" : "resume-editor-leave-discard"))
             tryCompare(dialog, "opened", false)
             compare(saves.length, data.saved)
             if (data.stays) {
