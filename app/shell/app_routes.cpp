@@ -17,6 +17,8 @@
 #include "navigation/route_extras.h"
 #include "services/service_registry.h"
 
+#include <QJSValue>
+
 namespace vq {
 
 namespace {
@@ -81,6 +83,11 @@ bool isRouteExtraObject(const QVariant &extra, const char *className)
 
 bool isEditorRouteExtra(const QVariant &extra)
 {
+    // A map from QML that carries callbacks arrives as the script object itself.
+    if (extra.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue object = extra.value<QJSValue>();
+        return object.isObject() && !object.isArray() && !object.isCallable() && !object.isQObject() && !object.isVariant();
+    }
     return extra.metaType() == QMetaType::fromType<QVariantMap>() || extra.metaType() == QMetaType::fromType<QVariantHash>();
 }
 

@@ -83,7 +83,8 @@ Item {
         }
         function typeInto(field, text) {
             const input = findChild(field, "resume-editor-input")
-            mouseClick(input)
+            // The card may lie below the fold: focus the box as Tab would.
+            input.forceActiveFocus()
             tryVerify(() => input.activeFocus)
             input.cursorPosition = input.text.length
             for (let i = 0; i < text.length; ++i)

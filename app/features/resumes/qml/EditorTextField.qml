@@ -13,7 +13,7 @@ Column {
     property string label
     property string initialText
     property int maxLines: 1
-    // Qt.ImhDialableCharacters, Qt.ImhEmailCharacters …; none: plain text for one line, multi-line
+    // Qt.ImhDialableCharactersOnly, Qt.ImhEmailCharactersOnly …; none: plain text for one line, multi-line
     // otherwise.
     property int keyboardType: Qt.ImhNone
     readonly property string text: root.maxLines > 1 ? area.text : line.text

@@ -65,7 +65,7 @@ AdaptiveAppDialog {
             objectName: "editor-field-phone"
             width: parent.width
             label: L.t("电话", "Phone")
-            keyboardType: Qt.ImhDialableCharacters
+            keyboardType: Qt.ImhDialableCharactersOnly
             initialText: root.info.phone || ""
             onEdited: text => root.edit("phone", text)
         }
@@ -73,7 +73,7 @@ AdaptiveAppDialog {
             objectName: "editor-field-email"
             width: parent.width
             label: L.t("邮箱", "Email")
-            keyboardType: Qt.ImhEmailCharacters
+            keyboardType: Qt.ImhEmailCharactersOnly
             initialText: root.info.email || ""
             onEdited: text => root.edit("email", text)
         }

@@ -61,7 +61,7 @@ ResumeEditorScaffold {
                 width: parent.width
                 icon: "phone"
                 label: L.t("电话", "Phone")
-                keyboardType: Qt.ImhDialableCharacters
+                keyboardType: Qt.ImhDialableCharactersOnly
                 initialText: root.given.phone || ""
                 onTouched: root.markChanged()
             }
@@ -71,7 +71,7 @@ ResumeEditorScaffold {
                 width: parent.width
                 icon: "mail"
                 label: L.t("邮箱", "Email")
-                keyboardType: Qt.ImhEmailCharacters
+                keyboardType: Qt.ImhEmailCharactersOnly
                 initialText: root.given.email || ""
                 onTouched: root.markChanged()
             }

@@ -1,4 +1,4 @@
-pragma ComponentBehavior: Bound
+// Not Bound: in Qt 6.4 a Loader or createObject() cannot make a bound Component of this file.
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core

@@ -8,7 +8,7 @@ import Velmotin.Core
 T.AbstractButton {
     id: root
 
-    readonly property string text: L.t("添加自定义模块", "Add custom section")
+    text: L.t("添加自定义模块", "Add custom section")
 
     implicitWidth: 320
     implicitHeight: 52

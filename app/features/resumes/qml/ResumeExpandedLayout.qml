@@ -1,4 +1,4 @@
-pragma ComponentBehavior: Bound
+// Not Bound: in Qt 6.4 a Loader or createObject() cannot make a bound Component of this file.
 import QtQuick
 import Velmotin.Core
 import Velmotin.Resumes
@@ -96,7 +96,7 @@ Item {
                     required property var modelData
                     objectName: "resume-nav-" + navEntry.modelData.id
                     width: navColumn.width
-                    icon: navEntry.modelData.icon
+                    iconName: navEntry.modelData.icon
                     title: navEntry.modelData.title
                     onClicked: root.scrollToExpandedSection(navEntry.modelData.id)
                 }

@@ -8,7 +8,7 @@ import Velmotin.Core
 T.AbstractButton {
     id: root
 
-    property string icon
+    property string iconName
     property string title
 
     implicitHeight: 40
@@ -27,7 +27,7 @@ T.AbstractButton {
             id: navIcon
             x: 10
             anchors.verticalCenter: parent.verticalCenter
-            name: root.icon
+            name: root.iconName
             size: 16
         }
         Text {

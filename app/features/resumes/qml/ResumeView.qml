@@ -1,4 +1,4 @@
-pragma ComponentBehavior: Bound
+// Not Bound: in Qt 6.4 a Loader or createObject() cannot make a bound Component of this file.
 import QtQuick
 import Velmotin.Core
 import Velmotin.Resumes
@@ -82,7 +82,7 @@ Item {
     function showEducationEditor() {
         const state = root.viewState
         root.showRepeatedEditor(ResumeItemListEditor.Education, "education", "educationList",
-                                "/resumes/editor/education", "educationSectionTitle", "school",
+                                "/resumes/editor/education", "educationSectionTitle", "book",
                                 items => state.saveEducation(items))
     }
     function showProjectEditor() {
