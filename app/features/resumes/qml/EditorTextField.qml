@@ -24,7 +24,9 @@ Column {
     // The initial text is taken once: later changes of it (the edited record) leave the box alone.
     Component.onCompleted: {
         line.text = root.initialText
+        line.cursorPosition = 0
         area.text = root.initialText
+        area.cursorPosition = 0
     }
 
     spacing: 8

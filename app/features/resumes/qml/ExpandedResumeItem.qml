@@ -18,14 +18,16 @@ Column {
     spacing: 8
 
     Item {
+        id: head
+        // Narrow: the chips go below the texts instead of beside them.
+        readonly property bool narrow: width < 480
         width: parent.width
-        height: Math.max(texts.implicitHeight, chips.visible ? chips.implicitHeight : 0)
+        height: head.narrow ? texts.implicitHeight + (chips.visible ? 6 + chips.implicitHeight : 0)
+                            : Math.max(texts.implicitHeight, chips.visible ? chips.implicitHeight : 0)
 
         Column {
             id: texts
-            anchors.left: parent.left
-            anchors.right: chips.visible ? chips.left : parent.right
-            anchors.rightMargin: chips.visible ? 12 : 0
+            width: head.narrow || !chips.visible ? parent.width : parent.width - chips.width - 12
             spacing: 4
 
             Text {
@@ -49,10 +51,10 @@ Column {
             id: chips
             objectName: "expanded-item-chips"
             visible: root.duration !== "" || root.location !== ""
-            anchors.right: parent.right
-            anchors.top: parent.top
-            width: Math.min(parent.width * 0.5, 300)
-            layoutDirection: Qt.RightToLeft
+            x: head.narrow ? 0 : parent.width - width
+            y: head.narrow ? texts.implicitHeight + 6 : 0
+            width: head.narrow ? parent.width : Math.min(parent.width * 0.5, 300)
+            layoutDirection: head.narrow ? Qt.LeftToRight : Qt.RightToLeft
             spacing: 6
 
             ResumeMetaChip {
@@ -60,12 +62,14 @@ Column {
                 visible: root.location !== ""
                 icon: "location"
                 text: root.location
+                maxWidth: Math.min(260, chips.width)
             }
             ResumeMetaChip {
                 objectName: "expanded-item-duration"
                 visible: root.duration !== ""
                 icon: "calendar"
                 text: root.duration
+                maxWidth: Math.min(260, chips.width)
             }
         }
     }

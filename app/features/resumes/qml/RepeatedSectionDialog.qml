@@ -139,15 +139,16 @@ AdaptiveAppDialog {
             }
             Item {
                 id: bar
+                // Delete alone on a first row when the three buttons do not fit side by side.
+                readonly property bool stacked: width < 92 + 16 + 92 + 8 + 116 + 40
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 64
+                height: stacked ? 112 : 64
 
                 AppButton {
                     objectName: "repeated-section-delete"
-                    anchors.left: parent.left
-                    anchors.leftMargin: 20
-                    anchors.verticalCenter: parent.verticalCenter
+                    x: 20
+                    y: bar.stacked ? 12 : (64 - height) / 2
                     width: 92
                     label: L.t("删除", "Delete")
                     variant: AppButton.Variant.Secondary
@@ -157,7 +158,8 @@ AdaptiveAppDialog {
                 Row {
                     anchors.right: parent.right
                     anchors.rightMargin: 20
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 12
                     spacing: 8
 
                     AppButton {

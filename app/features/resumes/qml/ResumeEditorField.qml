@@ -31,7 +31,9 @@ Item {
 
     Component.onCompleted: {
         line.text = root.initialText
+        line.cursorPosition = 0
         area.text = root.initialText
+        area.cursorPosition = 0
         root.ready = true
     }
 

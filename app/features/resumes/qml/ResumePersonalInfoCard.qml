@@ -67,7 +67,7 @@ ResumeTapCard {
                     }
                     Text {
                         width: parent.width - 36
-                        anchors.verticalCenter: lineCount > 1 ? undefined : parent.verticalCenter
+                        topPadding: 3
                         text: contactRow.value
                         wrapMode: Text.Wrap
                         font: AppTheme.fixedFont(14)
