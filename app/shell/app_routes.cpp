@@ -1,6 +1,7 @@
 #include "app_routes.h"
 
 #include "placeholders/placeholder_view_model.h"
+#include "resumes_qml.h"
 #include "shell_qml.h"
 
 #include "auth/auth_routes.h"
@@ -16,6 +17,8 @@
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
 #include "services/service_registry.h"
+
+#include <QJSValue>
 
 namespace vq {
 
@@ -81,6 +84,11 @@ bool isRouteExtraObject(const QVariant &extra, const char *className)
 
 bool isEditorRouteExtra(const QVariant &extra)
 {
+    // A map from QML that carries callbacks arrives as the script object itself.
+    if (extra.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue object = extra.value<QJSValue>();
+        return object.isObject() && !object.isArray() && !object.isCallable() && !object.isQObject() && !object.isVariant();
+    }
     return extra.metaType() == QMetaType::fromType<QVariantMap>() || extra.metaType() == QMetaType::fromType<QVariantHash>();
 }
 
@@ -188,10 +196,26 @@ RouteTable appRouteTable(RouteContext &context)
                           return std::nullopt;
                       },
                       placeholder(QStringLiteral("简历导入"), QStringLiteral("Resume import"))});
-    for (const char *editor : {"personal-info", "experience", "education", "project", "custom-section", "custom-section-existing"}) {
+    // The section editor pages: the opener's argument map (with its callbacks) goes to the page
+    // as it is; the page calls back and closes itself.
+    const std::pair<const char *, const char *> resumeEditors[] = {
+        {"personal-info", resumes_qml::PersonalInfoEditorScreen},
+        {"experience", resumes_qml::ExperienceEditorScreen},
+        {"education", resumes_qml::EducationEditorScreen},
+        {"project", resumes_qml::ProjectEditorScreen},
+        {"custom-section", resumes_qml::CustomSectionEditorScreen},
+        {"custom-section-existing", resumes_qml::CustomSectionEditorScreen},
+    };
+    for (const auto &[editor, screen] : resumeEditors) {
+        const QUrl component{QLatin1String(screen)};
         routes.push_back({QStringLiteral("/resumes/editor/") + QLatin1String(editor), {}, false,
                           unlessExtra(isEditorRouteExtra, QStringLiteral("/resumes")),
-                          placeholder(QStringLiteral("简历编辑"), QStringLiteral("Resume editor"))});
+                          [component](Navigator &router, const RouteState &state) {
+                              auto page = std::make_unique<RoutePage>(component, state.path());
+                              page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&router));
+                              page->setInitialProperty(QStringLiteral("routeArguments"), state.extra);
+                              return page;
+                          }});
     }
 
     table.error = [](Navigator &router, const QString &location) {

@@ -636,6 +636,19 @@ QString FakeInterviewCloud::addResume(const QString &title, const QString &id, c
     return stored.id;
 }
 
+bool FakeInterviewCloud::setResumeAvatar(const QString &id, const QString &avatar)
+{
+    for (StoredResume &stored : m_resumes) {
+        if (stored.id == id) {
+            QJsonObject info = stored.resume.value(QStringLiteral("personal_info")).toObject();
+            info.insert(QStringLiteral("avatar"), avatar);
+            stored.resume.insert(QStringLiteral("personal_info"), info);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resume(const QString &id) const
 {
     for (const StoredResume &stored : m_resumes) {

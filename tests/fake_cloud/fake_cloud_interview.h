@@ -81,6 +81,8 @@ public:
     // Newest first, as the list endpoint pages them: of every account, or of one.
     [[nodiscard]] QList<StoredResume> resumes() const;
     [[nodiscard]] QList<StoredResume> resumesOf(const QString &account) const;
+    // Sets the portrait address of the stored resume `id`; false when there is none.
+    bool setResumeAvatar(const QString &id, const QString &avatar);
     // Two whole documents (every section, custom sections): a Chinese one and an English one.
     [[nodiscard]] static QJsonObject demoResumeZh();
     [[nodiscard]] static QJsonObject demoResumeEn();

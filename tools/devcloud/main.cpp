@@ -1,12 +1,16 @@
 // The fake cloud as a server on 127.0.0.1, for trying the app by hand (see README.md).
 
 #include "fake_cloud.h"
+#include "fake_cloud_interview.h"
 #include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_user.h"
 #include "fake_cloud_scripted_interviewer.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QJsonObject>
 #include <QTextStream>
 
@@ -14,6 +18,64 @@
 #include <cstdio>
 
 using namespace vq::test;
+
+namespace {
+
+// A drawn portrait: a head and shoulders on a warm background, as a PNG.
+QByteArray demoAvatarPng()
+{
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0xF3, 0xE3, 0xD3));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x6B, 0x4F, 0x3A));
+    painter.drawEllipse(QPointF(128, 250), 96, 84);
+    painter.setBrush(QColor(0xE8, 0xB8, 0x94));
+    painter.drawEllipse(QPointF(128, 108), 52, 58);
+    painter.setBrush(QColor(0x2E, 0x24, 0x1E));
+    painter.drawChord(QRectF(74, 46, 108, 80), 0, 180 * 16);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The demo resumes' portraits: the Chinese one has a picture devcloud serves, the English one an
+// address that answers 404, so both the picture and the initial in its place can be seen by hand.
+void serveDemoAvatars(FakeCloud &cloud)
+{
+    const QString picture = QStringLiteral("/devcloud/avatars/demo.png");
+    const QString missing = QStringLiteral("/devcloud/avatars/missing.png");
+    for (const QString &path : {picture, missing}) {
+        Route route;
+        route.path = path;
+        route.auth = Auth::None;
+        route.apiHeaders = false;
+        route.anyHeaders = true;
+        const bool found = path == picture;
+        cloud.route(route, [found, png = found ? demoAvatarPng() : QByteArray()](Exchange &exchange) {
+            if (found) {
+                exchange.respond(200, png, "image/png");
+            } else {
+                exchange.respond(404, "not found", "text/plain; charset=utf-8");
+            }
+        });
+    }
+    auto &interview = cloud.area<FakeInterviewCloud>();
+    for (const auto &stored : interview.resumes()) {
+        const QString name = stored.resume.value(QStringLiteral("personal_info")).toObject().value(QStringLiteral("name")).toString();
+        if (name == QStringLiteral("演示用户")) {
+            interview.setResumeAvatar(stored.id, cloud.origin() + picture);
+        } else if (name == QStringLiteral("Alex Demo")) {
+            interview.setResumeAvatar(stored.id, cloud.origin() + missing);
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -72,6 +134,8 @@ int main(int argc, char **argv)
     // The captcha service's browser client, for a build whose captcha page loads it (README.md).
     FakeUserCloud::serveCaptchaClient(cloud);
     cloud.seedDemo();
+
+    serveDemoAvatars(cloud);
 
     auto &users = cloud.area<FakeUserCloud>();
     const qint64 demoPoints = parser.value(pointsOption).toLongLong();

@@ -18,3 +18,6 @@ vq_add_test(tst_resume_import_coordinator
 vq_add_test(tst_resume_import_api
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_import_api.cpp ${CMAKE_CURRENT_LIST_DIR}/resume_import_rig.h
   LIBS fake_cloud vq_resumes)
+# The resume view's state and merges, the section list editor, and the portrait's initial and
+# address check.
+vq_add_test(tst_resume_view_state SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_view_state.cpp LIBS vq_resumes)

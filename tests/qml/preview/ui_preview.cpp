@@ -1,6 +1,9 @@
 // Renders one location of the application into a PNG, for looking at screens without the host:
 //   vq_ui_preview --location /landing --size 1280x720 --language en --out landing.png
 #include "resumes/view_models/resume_save_gate.h"
+#include "resumes/view/resume_variant.h"
+#include "resumes/view/resume_view_state.h"
+#include "fake_cloud_interview.h"
 #include "app_router.h"
 #include "shell_qml.h"
 #include "qml_modules.h"
@@ -195,6 +198,16 @@ int main(int argc, char **argv)
                        "unavailable or history."),
         QStringLiteral("state"));
     parser.addOption(resumeAnalysisOption);
+    const QCommandLineOption resumeViewOption(QStringLiteral("resume-view"),
+        QStringLiteral("A demo resume (Chinese or English by --language) in the resume view over the location: compact, expanded, "
+                       "compact-readonly or expanded-readonly."),
+        QStringLiteral("layout"));
+    parser.addOption(resumeViewOption);
+    const QCommandLineOption resumeEditorOption(QStringLiteral("resume-editor"),
+        QStringLiteral("Signed in: a resume section editor over the demo resume: a page (personal-info, experience, project, "
+                       "custom-section) or a dialog (dialog-personal-info, dialog-experience, dialog-project-empty, dialog-custom-section)."),
+        QStringLiteral("editor"));
+    parser.addOption(resumeEditorOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -792,13 +805,85 @@ int main(int argc, char **argv)
         }
     }
 
+    // The resume view over a demo resume, or one of its editors (a page through its route, or a
+    // dialog opened by an expanded view).
+    if (parser.isSet(resumeViewOption) || parser.isSet(resumeEditorOption)) {
+        const bool english = parser.value(languageOption) == QLatin1String("en");
+        const vq::Resume demo = vq::Resume::fromJson(english ? vq::test::FakeInterviewCloud::demoResumeEn()
+                                                             : vq::test::FakeInterviewCloud::demoResumeZh());
+        const QString layout = parser.value(resumeViewOption);
+        const QString editor = parser.value(resumeEditorOption);
+        QTimer::singleShot(600, &app, [&view, &router, demo, layout, editor] {
+            const QVariantMap resume = vq::resume_variant::toVariant(demo);
+            if (editor.isEmpty() || editor.startsWith(QLatin1String("dialog-"))) {
+                QQmlComponent component(view.engine());
+                component.setData("import QtQuick\nimport Velmotin.Core\nimport Velmotin.Resumes\n"
+                                  "Rectangle { color: AppTheme.pageBackground; anchors.fill: parent\n"
+                                  "property alias resume: resumeView.resume; property alias editable: resumeView.editable\n"
+                                  "property alias layout: resumeView.layout; property alias router: resumeView.router\n"
+                                  "readonly property alias resumeView: resumeView\n"
+                                  "ResumeView { id: resumeView; anchors.fill: parent } }",
+                                  QUrl(QStringLiteral("qrc:/preview/resume_view.qml")));
+                QVariantMap initial{{QStringLiteral("resume"), resume},
+                                    {QStringLiteral("editable"), !layout.endsWith(QLatin1String("-readonly"))},
+                                    {QStringLiteral("layout"), int(layout.startsWith(QLatin1String("expanded")) || !editor.isEmpty()
+                                                                       ? vq::ResumeViewState::Layout::Expanded
+                                                                       : vq::ResumeViewState::Layout::Compact)},
+                                    {QStringLiteral("router"), QVariant::fromValue(static_cast<vq::Navigator *>(&router))}};
+                if (editor == QLatin1String("dialog-project-empty")) {
+                    initial[QStringLiteral("resume")] = [resume] {
+                        QVariantMap copy = resume;
+                        copy[QStringLiteral("projects")] = QVariant::fromValue(nullptr);
+                        return copy;
+                    }();
+                }
+                QObject *object = component.createWithInitialProperties(initial);
+                if (!object) {
+                    qCritical() << component.errors();
+                    return;
+                }
+                qobject_cast<QQuickItem *>(object)->setParentItem(view.contentItem());
+                object->setParent(view.contentItem());
+                QObject *resumeView = object->property("resumeView").value<QObject *>();
+                if (editor == QLatin1String("dialog-personal-info")) {
+                    QMetaObject::invokeMethod(resumeView, "showPersonalInfoEditor");
+                } else if (editor == QLatin1String("dialog-experience")) {
+                    QMetaObject::invokeMethod(resumeView, "showExperienceEditor");
+                } else if (editor == QLatin1String("dialog-project-empty")) {
+                    QMetaObject::invokeMethod(resumeView, "showProjectEditor");
+                } else if (editor == QLatin1String("dialog-custom-section")) {
+                    QMetaObject::invokeMethod(resumeView, "showCustomSectionEditorForExisting", Q_ARG(QVariant, 0));
+                }
+                return;
+            }
+            const QVariantMap titles = resume.value(QStringLiteral("metadata")).toMap();
+            QVariantMap extra;
+            QString route = QStringLiteral("/resumes/editor/") + editor;
+            if (editor == QLatin1String("personal-info")) {
+                extra = {{QStringLiteral("personalInfo"), resume.value(QStringLiteral("personalInfo"))},
+                         {QStringLiteral("sectionTitle"), titles.value(QStringLiteral("personalInfoSectionTitle"))}};
+            } else if (editor == QLatin1String("experience")) {
+                extra = {{QStringLiteral("experiences"), resume.value(QStringLiteral("professionalExperience"))},
+                         {QStringLiteral("sectionTitle"), titles.value(QStringLiteral("professionalExperienceSectionTitle"))}};
+            } else if (editor == QLatin1String("project")) {
+                extra = {{QStringLiteral("projects"), resume.value(QStringLiteral("projects"))},
+                         {QStringLiteral("sectionTitle"), titles.value(QStringLiteral("projectsSectionTitle"))}};
+            } else {
+                route = QStringLiteral("/resumes/editor/custom-section-existing");
+                extra = {{QStringLiteral("isNew"), false},
+                         {QStringLiteral("section"), resume.value(QStringLiteral("customSections")).toList().value(0)}};
+            }
+            router.push(route, extra);
+        });
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
     const int settle = parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
-                         || parser.isSet(resumeAnalysisOption)                                 ? 2500
+                         || parser.isSet(resumeAnalysisOption) || parser.isSet(resumeEditorOption) ? 2500
                                                                                                 : 1500;
     QTimer::singleShot(settle, &app, [&] {
         const QImage image = view.grabWindow();

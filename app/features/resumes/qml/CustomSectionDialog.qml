@@ -1,0 +1,93 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+
+// A custom section of a resume in a dialog: its title and content. It closes with a
+// CustomSectionEditResult, the object {section, deleted}: Save gives the edited section, Delete
+// (offered for an existing section) gives {section: null, deleted: true} at once, without asking;
+// Cancel, the close button and Escape close with nothing. A tap outside does not close it.
+AdaptiveAppDialog {
+    id: root
+    objectName: "custom-section-dialog"
+
+    // The section to edit; replaced by a copy on every edit.
+    property var section: ({ sectionTitle: "", sectionContent: "" })
+    property bool isNew: false
+    property bool deletable: false
+    property var result
+    // The section as it was when the dialog opened: its title is the dialog's, whatever is typed.
+    property var given: ({})
+
+    signal finished(var result)
+
+    title: root.isNew || (root.given.sectionTitle || "") === "" ? L.t("添加自定义模块", "Add custom section")
+                                                               : root.given.sectionTitle
+    icon: "article"
+    maxWidth: 700
+    maxHeight: 720
+    barrierDismissible: false
+    closePolicy: T.Popup.CloseOnEscape
+    closeToolTip: L.t("关闭", "Close")
+    onClosed: root.finished(root.result)
+    Component.onCompleted: root.given = root.section
+
+    function edit(key, text) {
+        const next = Object.assign({}, root.section)
+        next[key] = text
+        root.section = next
+    }
+
+    actions: [
+        AppButton {
+            objectName: "custom-section-dialog-delete"
+            visible: root.deletable
+            label: L.t("删除", "Delete")
+            variant: AppButton.Variant.Danger
+            compact: true
+            width: 92
+            onClicked: {
+                root.result = { section: null, deleted: true }
+                root.close()
+            }
+        },
+        AppButton {
+            objectName: "custom-section-dialog-cancel"
+            label: L.t("取消", "Cancel")
+            variant: AppButton.Variant.Secondary
+            compact: true
+            width: 92
+            onClicked: root.close()
+        },
+        AppButton {
+            objectName: "custom-section-dialog-save"
+            label: L.t("保存", "Save")
+            compact: true
+            width: 116
+            onClicked: {
+                root.result = { section: root.section, deleted: false }
+                root.close()
+            }
+        }
+    ]
+
+    Column {
+        width: parent.width
+
+        EditorTextField {
+            objectName: "editor-field-sectionTitle"
+            width: parent.width
+            label: L.t("标题", "Title")
+            initialText: root.section.sectionTitle || ""
+            onEdited: text => root.edit("sectionTitle", text)
+        }
+        EditorTextField {
+            objectName: "editor-field-sectionContent"
+            width: parent.width
+            label: L.t("内容", "Content")
+            maxLines: 8
+            initialText: root.section.sectionContent || ""
+            onEdited: text => root.edit("sectionContent", text)
+        }
+    }
+}
