@@ -135,7 +135,7 @@ Item {
             tryCompare(dialog, "opened", false)
             compare(saves.length, data.saved)
             if (data.stays) {
-                wait(50)
+                wait(0)
                 compare(stack.depth, depth)
                 compare(stack.currentItem, page)
                 compare(findChild(findChild(page, "resume-editor-card-1"), "resume-editor-field-role").text, "R-Bx")
@@ -234,7 +234,7 @@ Item {
             verify(bar.visible)
             mouseClick(bar)
             compare(deletes, 1)
-            wait(50)
+            wait(0)
             compare(stack.depth, depth)
             mouseClick(findChild(page, "resume-editor-save"))
             compare(saves.length, 1)

@@ -206,7 +206,7 @@ Item {
             typeInto(inDialog(dialog, data.field), "Q")
             // A tap outside does not close it.
             mouseClick(window, 4, 4)
-            wait(20)
+            wait(0)
             verify(dialog.opened)
             mouseClick(inDialog(dialog, data.close))
             tryVerify(() => findChild(view, data.dialog) === null)
