@@ -244,3 +244,10 @@ qt_add_executable(overlay_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/overlay_pre
 set_target_properties(overlay_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(overlay_preview PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/platform ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(overlay_preview PRIVATE vq_shell Qt6::Quick channels vq_test_support)
+
+# The mock interview: the turn reducer and question cards, and the wire protocol over the fake
+# cloud's session socket.
+vq_add_test(tst_mock_interview_turn SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_turn.cpp LIBS vq_mock_interview)
+vq_add_test(tst_mock_interview_protocol
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_protocol.cpp ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
+  LIBS vq_mock_interview fake_cloud)

@@ -94,18 +94,20 @@ QString mia_requireNonBlank(const QVariantMap &map, const QString &key)
     return text;
 }
 
-qint64 mia_requireInteger(const QVariantMap &map, const QString &key, bool positive, bool nonNegative)
+// `label` names the field in the failure text (a nested field by its path), `key` finds it.
+qint64 mia_requireInteger(const QVariantMap &map, const QString &key, bool positive, bool nonNegative, const QString &label = {})
 {
     const QVariant value = map.value(key);
+    const QString &name = label.isEmpty() ? key : label;
     if (!mia_isWholeNumber(value)) {
-        mia_breach(key, positive ? " must be a positive integer." : nonNegative ? " must be a non-negative integer." : " must be an integer.", value);
+        mia_breach(name, positive ? " must be a positive integer." : nonNegative ? " must be a non-negative integer." : " must be an integer.", value);
     }
     const qint64 number = value.toLongLong();
     if (positive && number <= 0) {
-        mia_breach(key, " must be a positive integer.", value);
+        mia_breach(name, " must be a positive integer.", value);
     }
     if (nonNegative && number < 0) {
-        mia_breach(key, " must be a non-negative integer.", value);
+        mia_breach(name, " must be a non-negative integer.", value);
     }
     return number;
 }
@@ -140,8 +142,8 @@ MockInterviewAudioFormat mia_requireFormat(const QVariantMap &reply, const QStri
         throw MockInterviewAudioProtocolException(key + QStringLiteral(".encoding must be pcmS16le."), encoding);
     }
     MockInterviewAudioFormat format;
-    format.sampleRate = mia_requireInteger(map, key + QStringLiteral(".sampleRate"), true, false);
-    format.channels = mia_requireInteger(map, key + QStringLiteral(".channels"), true, false);
+    format.sampleRate = mia_requireInteger(map, QStringLiteral("sampleRate"), true, false, key + QStringLiteral(".sampleRate"));
+    format.channels = mia_requireInteger(map, QStringLiteral("channels"), true, false, key + QStringLiteral(".channels"));
     return format;
 }
 

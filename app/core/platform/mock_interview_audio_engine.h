@@ -66,7 +66,7 @@ struct MockInterviewAudioEnqueueResult {
 class MockInterviewAudioException : public Exception
 {
 public:
-    MockInterviewAudioException(QString code, QString message, bool recoverable = false, QVariant details = {});
+    MockInterviewAudioException(QString code = {}, QString message = {}, bool recoverable = false, QVariant details = {});
     [[nodiscard]] const QString &code() const { return m_code; }
     [[nodiscard]] bool recoverable() const { return m_recoverable; }
     [[nodiscard]] const QVariant &details() const { return m_details; }
@@ -219,3 +219,4 @@ private:
 } // namespace vq
 
 Q_DECLARE_METATYPE(vq::MockInterviewAudioEvent)
+Q_DECLARE_METATYPE(vq::MockInterviewAudioException)
