@@ -251,3 +251,10 @@ vq_add_test(tst_mock_interview_turn SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_inter
 vq_add_test(tst_mock_interview_protocol
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_protocol.cpp ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
   LIBS vq_mock_interview fake_cloud)
+# The session coordinator over the fake cloud's session socket and a scripted engine behind the
+# host's own channel handler.
+vq_add_test(tst_mock_interview_session
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_session.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h
+          ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
+  LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
+target_include_directories(tst_mock_interview_session PRIVATE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
