@@ -258,3 +258,14 @@ vq_add_test(tst_mock_interview_session
           ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
   LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
 target_include_directories(tst_mock_interview_session PRIVATE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
+# The same with the host's real engine on a PulseAudio daemon of the test's own.
+if(NOT WIN32)
+  vq_add_test(tst_mock_interview_pulse
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_pulse.cpp
+            ${CMAKE_SOURCE_DIR}/tests/host/mock_audio_pulse_fixture.cpp ${CMAKE_SOURCE_DIR}/tests/host/mock_audio_pulse_fixture.h
+            ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.cpp ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.h
+            ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
+    LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
+  target_include_directories(tst_mock_interview_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+  set_tests_properties(tst_mock_interview_pulse PROPERTIES TIMEOUT 120)
+endif()
