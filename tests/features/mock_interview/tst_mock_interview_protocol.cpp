@@ -196,6 +196,40 @@ private Q_SLOTS:
         QCOMPARE(area.lastPeer()->clientCloseReason(), QStringLiteral("reconnecting"));
     }
 
+    // tools/devcloud's interviewer: ready with a deadline, then a spoken question with its caption
+    // and card; a stop is answered by "ended".
+    void theScriptedInterviewerAsksAndEndsOnStop()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.area<FakeMockSessionCloud>().setScriptedInterviewer(true);
+        IoMockInterviewSessionTransport transport(*rig.client);
+        const auto connection = completed(transport.connect(QStringLiteral("/api/mock-interview/session?session_id=3&suggested_answers=1")));
+        QList<MockInterviewServerEvent> events;
+        int binaryFrames = 0;
+        QObject::connect(connection.get(), &MockInterviewSessionConnection::transportEvent, connection.get(),
+            [&](const MockInterviewTransportEvent &event) {
+                if (const auto *text = std::get_if<MockInterviewTransportTextEvent>(&event)) {
+                    events.append(parseMockInterviewServerMessage(text->text));
+                } else if (std::holds_alternative<MockInterviewTransportBinaryEvent>(event)) {
+                    ++binaryFrames;
+                }
+            });
+        connection->startEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(events.size() >= 5, 30000);
+        const auto status = std::get<MockInterviewStatusEvent>(events[0]);
+        QCOMPARE(status.stage, QStringLiteral("ready"));
+        QCOMPARE(status.suggestedAnswers, std::optional(true));
+        QCOMPARE(*status.deadlineAtMs - *status.serverNowMs, 30 * 60 * 1000);
+        QCOMPARE(std::get<MockInterviewCaptionEvent>(events[1]).responseId, std::optional(QStringLiteral("q1")));
+        QCOMPARE(std::get<MockInterviewAudioSegmentStartEvent>(events[2]).responseId, QStringLiteral("q1"));
+        QCOMPARE(std::get<MockInterviewAudioSegmentEndEvent>(events[3]).responseId, QStringLiteral("q1"));
+        QCOMPARE(std::get<MockInterviewQuestionCardEvent>(events[4]).card.question, QStringLiteral("请简单介绍一下你自己。"));
+        QVERIFY(binaryFrames > 0);
+        connection->sendText(QStringLiteral(R"({"type":"stop"})"));
+        QTRY_VERIFY(std::holds_alternative<MockInterviewEndedEvent>(events.last()));
+    }
+
     void aRefusedUpgradeFailsTheConnect()
     {
         ApiRig rig;
