@@ -568,7 +568,8 @@ private Q_SLOTS:
         QVERIFY(peer);
         QSignalSpy changes(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed);
         peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
-        QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(2));
+        // Two frames of 100 ms and the final marker.
+        QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(3));
         rig.engine().play();
         QTRY_VERIFY(rig.coordinator->isAwaitingQuestionCard());
         QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).size(), 1);
