@@ -27,3 +27,8 @@ vq_add_test(tst_web_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_web_pages.cp
 vq_add_test(tst_desktop_audio_capture_client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform/tst_desktop_audio_capture_client.cpp ${CMAKE_CURRENT_LIST_DIR}/platform/scripted_capture_host.h
   LIBS channels)
+
+# The mock-interview audio engine client against a scripted host side.
+vq_add_test(tst_mock_interview_audio_engine
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform/tst_mock_interview_audio_engine.cpp ${CMAKE_CURRENT_LIST_DIR}/platform/channel_test_support.h
+  LIBS channels)

@@ -6,6 +6,7 @@
 #include "fake_cloud_interview.h"
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_mock_session.h"
 #include "fake_cloud_onboarding.h"
 #include "fake_cloud_orders.h"
 #include "fake_cloud_resume_import.h"
@@ -28,6 +29,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeAnalysisCloud>();
     cloud.addArea<FakeJdAnalysisCloud>();
     cloud.addArea<FakeOnboardingCloud>();
+    cloud.addArea<FakeMockSessionCloud>();
 }
 
 } // namespace vq::test

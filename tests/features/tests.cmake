@@ -254,3 +254,28 @@ vq_add_test(tst_home_relay_controller
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_relay_controller.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
   LIBS vq_test_pc_relay_doubles vq_home)
 target_include_directories(tst_home_relay_controller PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pc_relay)
+
+# The mock interview: the turn reducer and question cards, and the wire protocol over the fake
+# cloud's session socket.
+vq_add_test(tst_mock_interview_turn SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_turn.cpp LIBS vq_mock_interview)
+vq_add_test(tst_mock_interview_protocol
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_protocol.cpp ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
+  LIBS vq_mock_interview fake_cloud)
+# The session coordinator over the fake cloud's session socket and a scripted engine behind the
+# host's own channel handler.
+vq_add_test(tst_mock_interview_session
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_session.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h
+          ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
+  LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
+target_include_directories(tst_mock_interview_session PRIVATE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
+# The same with the host's real engine on a PulseAudio daemon of the test's own.
+if(NOT WIN32)
+  vq_add_test(tst_mock_interview_pulse
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_pulse.cpp
+            ${CMAKE_SOURCE_DIR}/tests/host/mock_audio_pulse_fixture.cpp ${CMAKE_SOURCE_DIR}/tests/host/mock_audio_pulse_fixture.h
+            ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.cpp ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.h
+            ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
+    LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
+  target_include_directories(tst_mock_interview_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+  set_tests_properties(tst_mock_interview_pulse PROPERTIES TIMEOUT 120)
+endif()

@@ -5,11 +5,14 @@
 // while it lives.
 
 #include "audio_capture_pulse_server.h"
+#include "synthesized_speech.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace vq::host::test {
+
+using vq::test::synthesizeSpeech;
 
 class MockAudioPulseDaemon
 {
@@ -29,9 +32,5 @@ private:
     QByteArray m_previousServer;
     bool m_hadPreviousServer = false;
 };
-
-// Speech made by espeak-ng with `voice`, as 16-bit mono samples at `rate` (resampled linearly from
-// the synthesiser's own rate). Empty when the synthesiser is missing or fails.
-std::vector<std::int16_t> synthesizeSpeech(const QString &voice, const QString &text, int rate);
 
 } // namespace vq::host::test

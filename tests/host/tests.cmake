@@ -53,7 +53,8 @@ vq_add_host_test(tst_mock_audio_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mo
 vq_add_host_test(tst_mock_audio_voice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_voice.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_fakes.h)
 vq_add_host_test(tst_mock_audio_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_pulse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.h
-  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h)
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
+  LIBS fake_cloud)
 set_tests_properties(tst_mock_audio_pulse PROPERTIES TIMEOUT 120)
 
 # Desktop audio capture: the shared signal path, the channels over a scripted audio system, and

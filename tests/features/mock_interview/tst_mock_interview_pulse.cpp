@@ -1,0 +1,124 @@
+// The session coordinator with the host's real engine on PulseAudio (a null sink of the test's own
+// daemon), over the host's channel handler and the fake cloud's session socket: played
+// milliseconds come from the render clock, and a second client cannot end the session.
+#include "mock_audio/audio_engine.h"
+#include "mock_audio/engine_streams_linux.h"
+#include "mock_audio/mock_audio_channel.h"
+#include "mock_audio_pulse_fixture.h"
+#include "shell/qt_host_timer.h"
+#include "shell/qt_task_runner.h"
+
+#include "mock_interview/data/mock_interview_session_coordinator.h"
+
+#include "api_test_rig.h"
+#include "channel_test_support.h"
+#include "fake_cloud_mock_session.h"
+
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+using Phase = MockInterviewConnectionPhase;
+
+namespace {
+
+// The daemon, the engine and its channel live as long as the process, as in the program: the app's
+// subscription to the engine's events is made once per messenger.
+struct RealHost {
+    host::test::MockAudioPulseDaemon daemon;
+    LoopMessenger loop;
+    std::unique_ptr<host::mock_interview::WindowsAudioEngine> engine;
+    std::unique_ptr<host::MockInterviewAudioChannelHandler> handler;
+    QString why;
+
+    RealHost()
+    {
+        if (!daemon.start(&why)) {
+            return;
+        }
+        host::mock_interview::AudioEngineDependencies deps;
+        deps.dispatcher = std::make_shared<host::mock_interview::TaskRunnerDispatcher>(
+            std::make_shared<host::QtTaskRunner>(), [] { return std::make_unique<host::QtHostTimer>(); });
+        deps.backend = host::mock_interview::createPulseStreamBackend();
+        deps.voiceProcessors = host::mock_interview::createVoiceProcessor;
+        deps.monitors = &host::mock_interview::createPulseSystemEventMonitor;
+        engine = std::make_unique<host::mock_interview::WindowsAudioEngine>(true, std::move(deps));
+        handler = std::make_unique<host::MockInterviewAudioChannelHandler>(loop.host(), *engine);
+    }
+};
+
+RealHost &realHost()
+{
+    static auto *instance = new RealHost();
+    return *instance;
+}
+
+qint64 playedMsOf(FakeMockSessionPeer *peer, const QString &type, const QString &responseId)
+{
+    for (const QJsonObject &receipt : peer->messagesOfType(type)) {
+        if (receipt.value(QStringLiteral("response_id")).toString() == responseId) {
+            return receipt.value(QStringLiteral("playedMs")).toInteger(-1);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestMockInterviewPulse : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playsCompletesAndIsInterruptedOnTheRealEngine()
+    {
+        RealHost &host = realHost();
+        QVERIFY2(host.engine, qPrintable(host.why));
+        ApiRig api;
+        api.signIn();
+        auto &cloud = api.cloud.area<FakeMockSessionCloud>();
+        auto audio = std::make_shared<MethodChannelMockInterviewAudioEngine>(host.loop.app());
+        MockInterviewSessionCoordinator coordinator(QStringLiteral("/api/mock-interview/session?session_id=5"), false, audio,
+            std::make_shared<IoMockInterviewSessionTransport>(*api.client), api.clock);
+        const auto started = launch(coordinator.start());
+        QTRY_VERIFY_WITH_TIMEOUT(cloud.lastPeer() && !cloud.lastPeer()->frames().isEmpty(), 10000);
+        FakeMockSessionPeer *peer = cloud.lastPeer();
+        peer->sendReady();
+        QTRY_COMPARE(coordinator.phase(), Phase::live);
+
+        // A 2 s response plays to its end while a second client comes and goes.
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(2000), 4800);
+        QTRY_VERIFY_WITH_TIMEOUT(!peer->messagesOfType(QStringLiteral("playback_started")).isEmpty(), 5000);
+        {
+            MethodChannelMockInterviewAudioEngine second(host.loop.app());
+            QVERIFY(awaitTask(second.dispose()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(playedMsOf(peer, QStringLiteral("playback_completed"), QStringLiteral("r1")) >= 0, 10000);
+        const qint64 completedMs = playedMsOf(peer, QStringLiteral("playback_completed"), QStringLiteral("r1"));
+        QVERIFY2(completedMs >= 1900 && completedMs <= 2100, qPrintable(QString::number(completedMs)));
+        QCOMPARE(coordinator.phase(), Phase::live);
+        // The microphone (the sink's monitor) went up meanwhile.
+        QVERIFY(!peer->binaryFrames().isEmpty());
+        QCOMPARE(peer->binaryFrames().first().size(), 3200);
+
+        // The candidate speaks 1 s into the next one.
+        peer->sendSegment(QStringLiteral("r2"), mockSessionTone(2000), 4800);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->messagesOfType(QStringLiteral("playback_started")).size() == 2, 5000);
+        QTest::qWait(1000);
+        peer->sendSpeechStarted(QStringLiteral("u1"));
+        QTRY_VERIFY_WITH_TIMEOUT(playedMsOf(peer, QStringLiteral("playback_interrupted"), QStringLiteral("r2")) >= 0, 5000);
+        const qint64 interruptedMs = playedMsOf(peer, QStringLiteral("playback_interrupted"), QStringLiteral("r2"));
+        QVERIFY2(interruptedMs > 0 && interruptedMs < 2000, qPrintable(QString::number(interruptedMs)));
+
+        QVERIFY(awaitTask(coordinator.stop(), 10000));
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        peer->sendEnded();
+        QTRY_COMPARE(coordinator.phase(), Phase::ended);
+        QVERIFY(started->done);
+        coordinator.dispose();
+        QTest::qWait(100);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMockInterviewPulse)
+#include "tst_mock_interview_pulse.moc"

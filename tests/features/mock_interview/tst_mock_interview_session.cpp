@@ -1,0 +1,604 @@
+// The session coordinator over the fake cloud's session socket and a scripted engine behind the
+// host's own channel handler, on the in-process messenger: the start and stop handshakes, barge-in,
+// the interviewer's audio in segmented and legacy mode, reconnection, rejections, audio restarts
+// and the diagnostics.
+// The host's headers first: they name a method "emit", which Qt's headers make a macro.
+#include "mock_audio/mock_audio_channel.h"
+#include "scripted_mock_audio_engine.h"
+
+#include "mock_interview/data/mock_interview_session_coordinator.h"
+
+#include "api_test_rig.h"
+#include "channel_test_support.h"
+#include "fake_cloud_mock_session.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+using Phase = MockInterviewConnectionPhase;
+
+namespace {
+
+// The host side lives as long as the process: the app's subscription to the engine's events is
+// made once per messenger and never cancelled.
+struct HostSide {
+    LoopMessenger loop;
+    ScriptedMockAudioEngine engine;
+    host::MockInterviewAudioChannelHandler handler { loop.host(), engine };
+};
+
+HostSide &hostSide()
+{
+    static auto *side = new HostSide();
+    return *side;
+}
+
+struct SessionRig {
+    explicit SessionRig(bool suggestedAnswers = false, const QString &path = QStringLiteral("/api/mock-interview/session?session_id=42"))
+        : cloud(api.cloud.area<FakeMockSessionCloud>())
+    {
+        api.signIn();
+        hostSide().engine.reset();
+        audio = std::make_shared<MethodChannelMockInterviewAudioEngine>(hostSide().loop.app());
+        coordinator = std::make_unique<MockInterviewSessionCoordinator>(path, suggestedAnswers, audio,
+            std::make_shared<IoMockInterviewSessionTransport>(*api.client), api.clock,
+            [this](const QString &event, const QVariantMap &properties) { diagnostics.append({ event, properties }); });
+    }
+    ~SessionRig()
+    {
+        coordinator.reset();
+        // Let the teardown reach the host before the next test starts.
+        QTest::qWait(30);
+    }
+
+    ScriptedMockAudioEngine &engine() { return hostSide().engine; }
+    Phase phase() const { return coordinator->phase(); }
+
+    // Starts and waits for the first socket.
+    FakeMockSessionPeer *start()
+    {
+        started = launch(coordinator->start());
+        if (!QTest::qWaitFor([this] { return cloud.peers().size() == 1 && !cloud.lastPeer()->frames().isEmpty(); }, 5000)) {
+            return nullptr;
+        }
+        return cloud.lastPeer();
+    }
+    FakeMockSessionPeer *startLive()
+    {
+        FakeMockSessionPeer *peer = start();
+        if (!peer) {
+            return nullptr;
+        }
+        peer->sendReady();
+        if (!QTest::qWaitFor([this] { return phase() == Phase::live; }, 5000)) {
+            return nullptr;
+        }
+        return peer;
+    }
+    // Waits for the socket number `count` (from 1).
+    FakeMockSessionPeer *waitForPeer(int count)
+    {
+        if (!QTest::qWaitFor([this, count] { return cloud.peers().size() >= count && !cloud.peers()[count - 1]->frames().isEmpty(); }, 5000)) {
+            return nullptr;
+        }
+        return cloud.peers()[count - 1];
+    }
+    [[nodiscard]] QStringList diagnosticNames() const
+    {
+        QStringList names;
+        for (const auto &[name, properties] : diagnostics) {
+            names.append(name);
+        }
+        return names;
+    }
+    [[nodiscard]] QVariantMap lastDiagnostic(const QString &name) const
+    {
+        for (auto it = diagnostics.crbegin(); it != diagnostics.crend(); ++it) {
+            if (it->first == name) {
+                return it->second;
+            }
+        }
+        return {};
+    }
+
+    ApiRig api;
+    FakeMockSessionCloud &cloud;
+    std::shared_ptr<MethodChannelMockInterviewAudioEngine> audio;
+    std::unique_ptr<MockInterviewSessionCoordinator> coordinator;
+    QList<std::pair<QString, QVariantMap>> diagnostics;
+    std::shared_ptr<Completion<bool>> started;
+};
+
+std::vector<std::string> strings(std::initializer_list<const char *> items)
+{
+    return std::vector<std::string>(items.begin(), items.end());
+}
+
+} // namespace
+
+class TestMockInterviewSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clockSyncFirstThenMicrophoneAudio()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.start();
+        QVERIFY(peer);
+        QVERIFY(rig.started->done);
+        QCOMPARE(rig.phase(), Phase::connecting);
+        const QJsonObject first = peer->textFrames().first();
+        QCOMPARE(first.value(QStringLiteral("type")).toString(), QStringLiteral("clock_sync"));
+        QVERIFY(first.contains(QStringLiteral("audio_ctx_time")));
+        QCOMPARE(peer->request().queryValue(QStringLiteral("session_id")), QStringLiteral("42"));
+        QVERIFY(!peer->request().hasQuery(QStringLiteral("suggested_answers")));
+
+        peer->sendStatus(QStringLiteral("ready"), 1767258000000 + 1800000, 1767258000000, false);
+        QTRY_COMPARE(rig.phase(), Phase::live);
+        QCOMPARE(rig.coordinator->deadline(), rig.api.clock.now().addMSecs(1800000));
+        rig.engine().emitInputFrame(7);
+        rig.engine().emitEvent("inputLevel", { { "rms", 0.25 }, { "peak", 0.5 } });
+        QTRY_COMPARE(peer->binaryFrames().size(), 1);
+        QCOMPARE(peer->binaryFrames().first(), QByteArray(3200, '\7'));
+        QTRY_COMPARE(rig.coordinator->inputLevel()->value(), 0.25);
+    }
+
+    void askingForAnswersMarksThePathAndKeepsTheSession()
+    {
+        SessionRig rig(true, QStringLiteral("/api/mock-interview/session?session_id=9&suggested_answers=0"));
+        FakeMockSessionPeer *peer = rig.start();
+        QVERIFY(peer);
+        QCOMPARE(peer->request().queryValue(QStringLiteral("session_id")), QStringLiteral("9"));
+        QCOMPARE(peer->request().queryValue(QStringLiteral("suggested_answers")), QStringLiteral("1"));
+        QVERIFY(rig.coordinator->showsSuggestedAnswers());
+        peer->sendReady(false);
+        QTRY_COMPARE(rig.phase(), Phase::live);
+        QVERIFY(!rig.coordinator->showsSuggestedAnswers());
+    }
+
+    // The candidate speaks while a response plays: the engine is interrupted, the server hears what
+    // was played, the rest of that response is dropped until the next segment.
+    void bargeInInterruptsAndDropsTheRestOfTheResponse()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(2000), 4800);
+        QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(21)); // 20 frames of 100 ms and the final marker
+        rig.engine().play(5);
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_started")).size(), 1);
+        QTRY_COMPARE(rig.coordinator->turnState().phase, MockInterviewTurnPhase::interviewerSpeaking);
+
+        peer->sendSpeechStarted(QStringLiteral("u1"));
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_interrupted")).size(), 1);
+        const QJsonObject receipt = peer->messagesOfType(QStringLiteral("playback_interrupted")).first();
+        QCOMPARE(receipt.value(QStringLiteral("response_id")).toString(), QStringLiteral("r1"));
+        QCOMPARE(receipt.value(QStringLiteral("playedMs")).toInteger(), 500);
+        QCOMPARE(rig.coordinator->turnState().phase, MockInterviewTurnPhase::candidateSpeaking);
+        QCOMPARE(rig.coordinator->turnState().interruptedTranscripts.value(QStringLiteral("r1")).status,
+            MockInterviewInterruptedTranscriptStatus::pending);
+        QVERIFY(rig.coordinator->answeringFor().has_value());
+
+        // Late audio of r1 never reaches the engine; the next segment does.
+        const std::size_t before = rig.engine().enqueues.size();
+        peer->sendPcm(mockSessionTone(300));
+        peer->sendSegment(QStringLiteral("r2"), mockSessionTone(200));
+        QTRY_COMPARE(rig.engine().enqueues.size(), before + 3);
+        QCOMPARE(rig.engine().enqueues[before].responseId, std::string("r2"));
+        QCOMPARE(rig.engine().count("interrupt"), 1);
+
+        // The line stays pending, then becomes ready; pending ones become unavailable at the end.
+        peer->sendInterruptedTranscript(QStringLiteral("r1"), QStringLiteral("ready"), QStringLiteral(" 请介绍 "));
+        QTRY_COMPARE(rig.coordinator->turnState().interruptedTranscripts.value(QStringLiteral("r1")).text, std::optional(QStringLiteral("请介绍")));
+        rig.engine().play(1);
+        peer->sendSpeechStarted();
+        QTRY_COMPARE(rig.coordinator->turnState().interruptedTranscripts.value(QStringLiteral("r2")).status,
+            MockInterviewInterruptedTranscriptStatus::pending);
+        peer->sendEnded();
+        QTRY_COMPARE(rig.phase(), Phase::ended);
+        QCOMPARE(rig.coordinator->turnState().interruptedTranscripts.value(QStringLiteral("r2")).status,
+            MockInterviewInterruptedTranscriptStatus::unavailable);
+    }
+
+    // Without segment messages each utterance of the interviewer is a response of its own; the host
+    // refuses audio under an id it closed (the session would fail at the second utterance) and
+    // drops audio under one it interrupted (silent after a barge-in).
+    void legacyAudioGivesEachUtteranceItsOwnResponse()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        auto &engine = rig.engine();
+        peer->sendPcm(mockSessionTone(300));
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(3));
+        QCOMPARE(engine.enqueues[0].responseId, std::string("legacy-1"));
+        rig.api.clock.advance(249ms);
+        QTest::qWait(20);
+        QCOMPARE(engine.enqueues.size(), std::size_t(3));
+        rig.api.clock.advance(1ms);
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(4));
+        QVERIFY(engine.enqueues[3].isFinal);
+        QCOMPARE(engine.enqueues[3].responseId, std::string("legacy-1"));
+        engine.play();
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).size(), 1);
+
+        // The next utterance after a 300 ms pause.
+        rig.api.clock.advance(50ms);
+        peer->sendPcm(mockSessionTone(200));
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(6));
+        rig.api.clock.advance(250ms);
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(7));
+        engine.play();
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).size(), 2);
+        QCOMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).last().value(QStringLiteral("response_id")).toString(),
+            QStringLiteral("legacy-1-2"));
+
+        // A barge-in in the middle of the third; audio resumes after the user's caption completes.
+        peer->sendPcm(mockSessionTone(300));
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(10));
+        engine.play(1);
+        peer->sendSpeechStarted(QStringLiteral("u1"));
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_interrupted")).size(), 1);
+        peer->sendPcm(mockSessionTone(100));
+        peer->sendCaption(QStringLiteral("u1"), QStringLiteral("user"), QStringLiteral("我来回答"), true);
+        peer->sendPcm(mockSessionTone(200));
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(12));
+        rig.api.clock.advance(250ms);
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(13));
+        engine.play();
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).size(), 3);
+        QCOMPARE(engine.acceptedIds(), strings({ "legacy-1", "legacy-1-2", "legacy-1-3", "legacy-1-4" }));
+        for (const auto &e : engine.enqueues) {
+            QVERIFY2(e.refusal.empty(), e.refusal.c_str());
+        }
+        QCOMPARE(rig.phase(), Phase::live);
+        QCOMPARE(rig.coordinator->failure(), std::nullopt);
+
+        // After a reconnect the id carries the new connection's generation.
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        rig.api.clock.advance(2000ms);
+        FakeMockSessionPeer *second = rig.waitForPeer(2);
+        QVERIFY(second);
+        second->sendReady();
+        QTRY_COMPARE(rig.phase(), Phase::live);
+        second->sendPcm(mockSessionTone(100));
+        QTRY_VERIFY(engine.acceptedIds().size() == 5);
+        const QString renewed = QString::fromStdString(engine.acceptedIds().back());
+        QVERIFY2(QRegularExpression(QStringLiteral("^legacy-[0-9]+$")).match(renewed).hasMatch(), qPrintable(renewed));
+        QVERIFY2(renewed != QLatin1String("legacy-1"), qPrintable(renewed));
+    }
+
+    void aDroppedSocketIsRetriedWithBackoff()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        const std::chrono::milliseconds waits[] = { 2000ms, 3000ms, 4000ms, 4000ms };
+        for (int i = 0; i < 4; ++i) {
+            // The reconnect is scheduled (and notified) when the client sees the socket end.
+            QSignalSpy scheduled(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed);
+            peer->drop();
+            QTRY_VERIFY(!scheduled.isEmpty());
+            QCOMPARE(rig.phase(), Phase::reconnecting);
+            rig.api.clock.advance(waits[i] - 1ms);
+            QTest::qWait(30);
+            QCOMPARE(rig.cloud.peers().size(), i + 1);
+            rig.api.clock.advance(1ms);
+            peer = rig.waitForPeer(i + 2);
+            QVERIFY(peer);
+            QCOMPARE(peer->textFrames().first().value(QStringLiteral("type")).toString(), QStringLiteral("clock_sync"));
+            if (i == 1) {
+                // Still restoring: the server is not ready yet and says so; the client keeps trying.
+                QSignalSpy rescheduled(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed);
+                peer->sendRejection(412003);
+                QTRY_VERIFY(!rescheduled.isEmpty());
+                QCOMPARE(rig.phase(), Phase::reconnecting);
+                rig.api.clock.advance(4000ms);
+                peer = rig.waitForPeer(i + 3);
+                QVERIFY2(peer, qPrintable(QStringLiteral("%1 sockets, phase %2").arg(rig.cloud.peers().size()).arg(mockInterviewConnectionPhaseName(rig.phase()))));
+                break;
+            }
+        }
+        peer->sendReady();
+        QTRY_COMPARE(rig.phase(), Phase::live);
+        // Ready again: the backoff starts over at 2 s.
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        const int count = int(rig.cloud.peers().size());
+        rig.api.clock.advance(2000ms);
+        QVERIFY(rig.waitForPeer(count + 1));
+    }
+
+    void seventyFiveSecondsWithoutReadyFailTheConnection()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        for (int i = 0; i < 40 && rig.phase() == Phase::reconnecting; ++i) {
+            rig.api.clock.advance(1000ms);
+            QTest::qWait(5);
+            if (FakeMockSessionPeer *last = rig.cloud.lastPeer(); last && last->isConnected()) {
+                last->drop();
+                QTRY_VERIFY(!last->isConnected());
+                QTest::qWait(5);
+            }
+        }
+        for (int i = 0; i < 80 && rig.phase() == Phase::reconnecting; ++i) {
+            rig.api.clock.advance(1000ms);
+            QTest::qWait(5);
+            if (FakeMockSessionPeer *last = rig.cloud.lastPeer(); last && last->isConnected()) {
+                last->drop();
+                QTRY_VERIFY(!last->isConnected());
+                QTest::qWait(5);
+            }
+        }
+        QTRY_COMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.coordinator->failure()->kind, MockInterviewFailureKind::connection);
+        QCOMPARE(rig.coordinator->failure()->title, QStringLiteral("连接遇到问题"));
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")).value(QStringLiteral("cause")).toString(),
+            QStringLiteral("reconnect_exhausted"));
+    }
+
+    void rejectionsOfTheFirstConnection_data()
+    {
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("412003 at the start") << qint64(412003) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试";
+        QTest::newRow("407002") << qint64(407002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足";
+        QTest::newRow("401006") << qint64(401006) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足";
+        QTest::newRow("500001") << qint64(500001) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试";
+    }
+    void rejectionsOfTheFirstConnection()
+    {
+        QFETCH(qint64, code);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.start();
+        QVERIFY(peer);
+        peer->sendRejection(code);
+        QTRY_COMPARE(rig.phase(), Phase::error);
+        QCOMPARE(int(rig.coordinator->failure()->kind), kind);
+        QCOMPARE(rig.coordinator->failure()->title, title);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+            (QVariantMap { { QStringLiteral("result"), mockInterviewFailureKindName(MockInterviewFailureKind(kind)) },
+                { QStringLiteral("cause"), QStringLiteral("rejected:") + QString::number(code) }, { QStringLiteral("phase"), QStringLiteral("connecting") } }));
+        QTRY_COMPARE(peer->clientCloseCode(), std::optional(4011));
+        QCOMPARE(peer->clientCloseReason(), QStringLiteral("client_error"));
+        QTRY_COMPARE(rig.engine().running, false);
+    }
+
+    void stopIsAnsweredByEnded_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("endReason");
+        QTest::newRow("no reason") << "" << "completed";
+        QTest::newRow("time up") << "timeout" << "timeout";
+    }
+    void stopIsAnsweredByEnded()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, endReason);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QVERIFY(awaitTask(rig.coordinator->stop()));
+        QCOMPARE(rig.phase(), Phase::stopping);
+        QCOMPARE(rig.engine().running, false);
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        QCOMPARE(peer->textFrames().last(), (QJsonObject { { QStringLiteral("type"), QStringLiteral("stop") } }));
+        // Microphone audio no longer goes up once a stop was asked for.
+        rig.engine().emitInputFrame();
+        // A ready status now changes nothing.
+        peer->sendReady();
+        QTest::qWait(30);
+        QCOMPARE(rig.phase(), Phase::stopping);
+        QVERIFY(peer->binaryFrames().isEmpty());
+        QVERIFY(awaitTask(rig.coordinator->stop()));
+        QCOMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        peer->sendEnded(reason);
+        QTRY_COMPARE(rig.phase(), Phase::ended);
+        QCOMPARE(rig.coordinator->endReason(), std::optional(endReason));
+        QTRY_COMPARE(peer->clientCloseCode(), std::optional(1000));
+        QCOMPARE(peer->clientCloseReason(), endReason);
+        rig.api.clock.advance(10000ms);
+        QCOMPARE(rig.phase(), Phase::ended);
+    }
+
+    void aStopWithoutEndedFailsAfterEightSeconds()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QVERIFY(awaitTask(rig.coordinator->stop()));
+        rig.api.clock.advance(7999ms);
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.api.clock.advance(1ms);
+        QCOMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.coordinator->failure()->kind, MockInterviewFailureKind::connection);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")).value(QStringLiteral("cause")).toString(),
+            QStringLiteral("stop_ack_timeout"));
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")).value(QStringLiteral("phase")).toString(), QStringLiteral("stopping"));
+    }
+
+    void aStopThatCannotBeSentGoesOnTheReconnectedSocket()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        QVERIFY(awaitTask(rig.coordinator->stop()));
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.api.clock.advance(2000ms);
+        FakeMockSessionPeer *second = rig.waitForPeer(2);
+        QVERIFY(second);
+        QTRY_COMPARE(second->textFrames().size(), 2);
+        QCOMPARE(second->textFrames()[0].value(QStringLiteral("type")).toString(), QStringLiteral("clock_sync"));
+        QCOMPARE(second->textFrames()[1].value(QStringLiteral("type")).toString(), QStringLiteral("stop"));
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.api.clock.advance(7999ms);
+        QCOMPARE(rig.phase(), Phase::stopping);
+        second->sendEnded();
+        QTRY_COMPARE(rig.phase(), Phase::ended);
+    }
+
+    void aBrokenInterviewerFrameFailsTheSession_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("suppressed");
+        QTest::newRow("1 byte") << 1 << false;
+        QTest::newRow("3 bytes") << 3 << false;
+        QTest::newRow("3 bytes while suppressed") << 3 << true;
+    }
+    void aBrokenInterviewerFrameFailsTheSession()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, suppressed);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        if (suppressed) {
+            peer->sendSpeechStarted();
+        }
+        peer->sendBinary(QByteArray(bytes, '\1'));
+        QTRY_COMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.coordinator->failure()->kind, MockInterviewFailureKind::connection);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")).value(QStringLiteral("cause")).toString(),
+            QStringLiteral("invalid_audio_frame"));
+    }
+
+    // Device changes restart the engine; the sixth within a minute gives up. The diagnostics of a
+    // session report the restarts, the failure and the glitches the engine counted meanwhile.
+    void restartsRecoverUntilTheLimit()
+    {
+        SessionRig rig;
+        auto &engine = rig.engine();
+        engine.diagnosticValues = { { "captureDiscontinuities", 2 }, { "captureLostMs", 40 }, { "renderClockStalls", 0 }, { "captureMaxPostMs", 3 } };
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        const std::int64_t firstGeneration = engine.generation();
+        for (int i = 1; i <= 5; ++i) {
+            engine.emitEvent("routeChanged", { { "reason", "default_output_device_changed" } });
+            engine.emitEvent("status", { { "state", "needsRestart" } });
+            QTRY_COMPARE(engine.generation(), firstGeneration + i);
+            QTRY_COMPARE(rig.diagnosticNames().count(QStringLiteral("mock_audio_restart")), i);
+            QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_restart")),
+                (QVariantMap { { QStringLiteral("reason"), QStringLiteral("default_output_device_changed") },
+                    { QStringLiteral("result"), QStringLiteral("recovered") }, { QStringLiteral("restart_count"), qint64(i) } }));
+            rig.api.clock.advance(10000ms);
+        }
+        // Audio still plays on the restarted engine.
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
+        QTRY_COMPARE(engine.acceptedIds(), strings({ "r1" }));
+        QCOMPARE(rig.phase(), Phase::live);
+
+        engine.diagnosticValues = { { "captureDiscontinuities", 5 }, { "captureLostMs", 40 }, { "renderClockStalls", 1 }, { "captureMaxPostMs", 9 },
+            { "captureMaxQpcGapMs", 12 } };
+        engine.emitEvent("status", { { "state", "needsRestart" } });
+        QTRY_COMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.coordinator->failure()->kind, MockInterviewFailureKind::audioDevice);
+        QCOMPARE(rig.coordinator->failure()->title, QStringLiteral("音频设备准备失败"));
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_restart")),
+            (QVariantMap { { QStringLiteral("reason"), QStringLiteral("needsRestart") }, { QStringLiteral("result"), QStringLiteral("limit") },
+                { QStringLiteral("restart_count"), qint64(5) } }));
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+            (QVariantMap { { QStringLiteral("result"), QStringLiteral("audioDevice") }, { QStringLiteral("cause"), QStringLiteral("restart_limit:needsRestart") },
+                { QStringLiteral("phase"), QStringLiteral("live") } }));
+        QTRY_COMPARE(rig.diagnosticNames().count(QStringLiteral("mock_audio_glitches")), 1);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_glitches")),
+            (QVariantMap { { QStringLiteral("capture_discontinuities"), qint64(3) }, { QStringLiteral("capture_lost_ms"), qint64(0) },
+                { QStringLiteral("capture_filled_ms"), qint64(0) }, { QStringLiteral("capture_qpc_gaps"), qint64(0) },
+                { QStringLiteral("render_clock_stalls"), qint64(1) }, { QStringLiteral("engine_max_capture_qpc_gap_ms"), qint64(12) },
+                { QStringLiteral("engine_max_render_clock_stall_ms"), qint64(0) }, { QStringLiteral("engine_max_capture_post_ms"), qint64(9) } }));
+    }
+
+    void aRestartOutsideTheMinuteIsAllowedAgain()
+    {
+        SessionRig rig;
+        auto &engine = rig.engine();
+        QVERIFY(rig.startLive());
+        for (int i = 1; i <= 5; ++i) {
+            engine.emitEvent("status", { { "state", "needsRestart" } });
+            QTRY_COMPARE(rig.diagnosticNames().count(QStringLiteral("mock_audio_restart")), i);
+        }
+        rig.api.clock.advance(60000ms);
+        engine.emitEvent("status", { { "state", "needsRestart" } });
+        QTRY_COMPARE(rig.diagnosticNames().count(QStringLiteral("mock_audio_restart")), 6);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_restart")).value(QStringLiteral("result")).toString(), QStringLiteral("recovered"));
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_restart")).value(QStringLiteral("restart_count")).toLongLong(), 1);
+        QCOMPARE(rig.phase(), Phase::live);
+    }
+
+    void theEngineFailingToStart_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("permission") << "permission_denied" << int(MockInterviewFailureKind::microphonePermission);
+        QTest::newRow("device") << "start_failed" << int(MockInterviewFailureKind::audioDevice);
+    }
+    void theEngineFailingToStart()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, kind);
+        SessionRig rig;
+        rig.engine().startError = code.toStdString();
+        QVERIFY(awaitTask(rig.coordinator->start()));
+        QCOMPARE(rig.phase(), Phase::error);
+        QCOMPARE(int(rig.coordinator->failure()->kind), kind);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")).value(QStringLiteral("cause")).toString(), QStringLiteral("audio_start:") + code);
+        QVERIFY(rig.cloud.peers().isEmpty());
+    }
+
+    // With answers shown, a response heard to its end waits up to 1 s for its card; a card of
+    // another response does not end the wait.
+    void aHeardResponseWaitsForItsCard()
+    {
+        SessionRig rig(true);
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QSignalSpy changes(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed);
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
+        // Two frames of 100 ms and the final marker.
+        QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(3));
+        rig.engine().play();
+        QTRY_VERIFY(rig.coordinator->isAwaitingQuestionCard());
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).size(), 1);
+        QCOMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).first(),
+            (QJsonObject { { QStringLiteral("type"), QStringLiteral("playback_completed") }, { QStringLiteral("response_id"), QStringLiteral("r1") },
+                { QStringLiteral("playedMs"), 200 } }));
+        peer->sendQuestionCard(QStringLiteral("r0"), QStringLiteral("别的问题"), QString());
+        QTRY_COMPARE(rig.coordinator->questionCards().size(), 1);
+        QVERIFY(rig.coordinator->isAwaitingQuestionCard());
+        changes.clear();
+        rig.api.clock.advance(1000ms);
+        QVERIFY(!rig.coordinator->isAwaitingQuestionCard());
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void disposeWhileLiveReleasesTheEngineAndClosesTheSocket()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        rig.coordinator->dispose();
+        rig.coordinator->dispose();
+        QTRY_COMPARE(peer->clientCloseCode(), std::optional(1000));
+        QCOMPARE(peer->clientCloseReason(), QStringLiteral("dispose"));
+        // The host's "dispose" stops the engine it lent (the engine lives as long as the window).
+        QTRY_COMPARE(rig.engine().running, false);
+        QTRY_COMPARE(rig.engine().count("stop"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMockInterviewSession)
+#include "tst_mock_interview_session.moc"
