@@ -124,7 +124,8 @@ Item {
                         hasUseForInterview: true
                         showDisclaimer: true
                         // Once per attempt: the route's topic belongs to its first showing.
-                        Component.onCompleted: initialTopicIndex = root.screenState.takeInitialTopicIndex(root.attempt.attemptId)
+                        initialTopicIndex: root.screenState.initialTopicIndex(root.attempt.attemptId)
+                        onInitialTopicShown: root.screenState.markInitialTopicShown(root.attempt.attemptId)
                         onUseForInterview: (attemptId, title) => root.screenState.useForInterview(root, attemptId, title)
                     }
                 }

@@ -147,9 +147,8 @@ Item {
                             hasUseForInterview: true
                             showDisclaimer: true
                             onUseForInterview: (attemptId, title) => root.screenState.useForInterview(root, attemptId, title)
-                            readonly property var shownId: root.attempt.attemptId
-                            onShownIdChanged: report.initialTopicIndex = root.screenState.takeInitialTopicIndex(report.shownId)
-                            Component.onCompleted: report.initialTopicIndex = root.screenState.takeInitialTopicIndex(report.shownId)
+                            initialTopicIndex: root.screenState.initialTopicIndex(root.attempt.attemptId)
+                            onInitialTopicShown: root.screenState.markInitialTopicShown(root.attempt.attemptId)
                         }
                     }
                 }

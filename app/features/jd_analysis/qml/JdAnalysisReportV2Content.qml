@@ -20,6 +20,8 @@ Column {
     property Flickable flickable
 
     signal useForInterview()
+    // The initial topic has been brought into view.
+    signal initialTopicShown()
 
     readonly property bool wide: root.width >= 640
     readonly property int topicCount: root.report.topics.length
@@ -66,11 +68,13 @@ Column {
                 root.hostWindow.requestUpdate()
             } else if (root.visible) {
                 root.openTopic(root.initialTopicIndex)
+                root.initialTopicShown()
             }
         }
     }
     // The window the report is shown in (a QQuickView is no QML Window, hence var).
     readonly property var hostWindow: root.Window.window
+    onInitialTopicIndexChanged: if (frames.enabled && root.hostWindow) root.hostWindow.requestUpdate()
     onHostWindowChanged: if (frames.enabled && root.hostWindow) root.hostWindow.requestUpdate()
     Component.onCompleted: if (frames.enabled && root.hostWindow) root.hostWindow.requestUpdate()
 

@@ -23,6 +23,7 @@ Column {
     property Flickable flickable
 
     signal useForInterview(int attemptId, string title)
+    signal initialTopicShown()
 
     readonly property int status: root.attempt.status
     readonly property bool inProgress: root.status === 0 || root.status === 1
@@ -76,6 +77,7 @@ Column {
                 flickable: root.flickable
                 showAction: root.showUseForInterview && root.hasUseForInterview && root.succeeded
                 onUseForInterview: root.useForInterview(root.attempt.attemptId, root.attempt.reportV2.displayTitle)
+                onInitialTopicShown: root.initialTopicShown()
             }
         }
     }

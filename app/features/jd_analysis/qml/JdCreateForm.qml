@@ -53,6 +53,19 @@ Column {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
 
+                // The templates draw no placeholder of their own.
+                Text {
+                    objectName: "jd-analysis-draft-hint"
+                    visible: draft.text === "" && draft.preeditText === ""
+                    x: draft.leftPadding
+                    y: draft.topPadding
+                    width: draftScroll.width - draft.leftPadding - draft.rightPadding
+                    text: draft.placeholderText
+                    font: draft.font
+                    color: AppTheme.mutedText
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
                 T.TextArea {
                     id: draft
                     objectName: "jd-analysis-draft"

@@ -145,10 +145,18 @@ void JdAnalysisScreenState::refreshAttempts()
     startDetached(m_viewModel->refreshAttempts(), "JD analysis list refresh");
 }
 
-QVariant JdAnalysisScreenState::takeInitialTopicIndex(qint64 attemptId)
+QVariant JdAnalysisScreenState::initialTopicIndex(qint64 attemptId)
 {
-    const auto topic = m_viewModel->takeInitialTopicIndex(attemptId);
+    if (!m_initialTopics.contains(attemptId)) {
+        m_initialTopics.insert(attemptId, m_viewModel->takeInitialTopicIndex(attemptId));
+    }
+    const std::optional<int> topic = m_initialTopics.value(attemptId);
     return topic ? QVariant(*topic) : QVariant();
+}
+
+void JdAnalysisScreenState::markInitialTopicShown(qint64 attemptId)
+{
+    m_initialTopics.insert(attemptId, std::nullopt);
 }
 
 void JdAnalysisScreenState::pickImage()

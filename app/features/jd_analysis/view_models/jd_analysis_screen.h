@@ -6,6 +6,7 @@
 
 #include "navigation/route_extras.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -111,8 +112,11 @@ public:
     // The create form's upload control; a second call while one runs does nothing.
     Q_INVOKABLE void pickImage();
     Q_INVOKABLE void refreshAttempts();
-    // The initial topic of the report of `attemptId`, once (none: an invalid value).
-    Q_INVOKABLE QVariant takeInitialTopicIndex(qint64 attemptId);
+    // The route's initial topic for the report of `attemptId` (none: an invalid value), until the
+    // report says it has been brought into view: the layout shown first may not be the one that
+    // shows it.
+    Q_INVOKABLE QVariant initialTopicIndex(qint64 attemptId);
+    Q_INVOKABLE void markInitialTopicShown(qint64 attemptId);
 
     QCoro::Task<void> pickImageFlow();
 
@@ -133,6 +137,7 @@ private:
     JdAnalysisScreenServices m_services;
     bool m_picking = false;
     std::optional<JdAnalysisAttemptDetail> m_shownAttempt;
+    QHash<qint64, std::optional<int>> m_initialTopics;
     QVariantMap m_attempt;
 };
 
