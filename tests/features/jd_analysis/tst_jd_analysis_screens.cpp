@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QJsonArray>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
@@ -653,6 +654,53 @@ private Q_SLOTS:
                 QVERIFY(!s.shown(QStringLiteral("jd-analysis-count")));
             }
         }
+    }
+
+    // The materials list pieces: a blank title, a row without a creation date, the status cues, and
+    // a section message's button only with both a label and an action.
+    void materialsPieces_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("statusLine");
+        QTest::addColumn<bool>("spinner");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("blank title, succeeded") << "   " << int(JdAnalysisAttemptStatus::succeeded) << "未命名岗位" << "分析好了" << false << false;
+        QTest::newRow("running") << " 数据工程师 " << int(JdAnalysisAttemptStatus::running) << "数据工程师" << "正在分析" << true << false;
+        QTest::newRow("queued") << "A" << int(JdAnalysisAttemptStatus::queued) << "A" << "等待分析" << true << false;
+        QTest::newRow("failed") << "A" << int(JdAnalysisAttemptStatus::failed) << "A" << "分析没成功" << false << true;
+        QTest::newRow("abandoned") << "A" << int(JdAnalysisAttemptStatus::abandoned) << "A" << "已取消" << false << false;
+    }
+    void materialsPieces()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, status);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, statusLine);
+        QFETCH(bool, spinner);
+        QFETCH(bool, warning);
+        Screen s;
+        QQmlComponent component(s.view.engine());
+        component.setData("import QtQuick\nimport Velmotin.JdAnalysis\n"
+                          "Column { width: 360; property var summary\n"
+                          "  MaterialsJdAttemptRow { width: 360; summary: parent.summary }\n"
+                          "  MaterialsSectionMessage { objectName: \"without\"; width: 360; text: \"岗位加载失败\"; actionLabel: \"重试\" }\n"
+                          "  MaterialsSectionMessage { objectName: \"with\"; width: 360; text: \"岗位加载失败\"; actionLabel: \"重试\"; hasAction: true } }",
+                          QUrl(QStringLiteral("qrc:/test/Pieces.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("summary"), QVariantMap{{"attemptId", 9}, {"status", status}, {"title", title}, {"createdAt", 0}}}}));
+        auto *pieces = qobject_cast<QQuickItem *>(object.get());
+        QVERIFY2(pieces, qPrintable(component.errorString()));
+        pieces->setParentItem(s.view.contentItem());
+        QQuickItem *row = shownUnder(pieces, QStringLiteral("materials-jd-9"));
+        QVERIFY(row);
+        QCOMPARE(shownUnder(row, QStringLiteral("materials-jd-title"))->property("text").toString(), shownTitle);
+        QCOMPARE(shownUnder(row, QStringLiteral("materials-jd-status"))->property("text").toString(), statusLine);
+        QCOMPARE(shownUnder(row, QStringLiteral("materials-jd-spinner")) != nullptr, spinner);
+        QCOMPARE(shownUnder(row, QStringLiteral("materials-jd-warning")) != nullptr, warning);
+        QVERIFY(!shownUnder(shownUnder(pieces, QStringLiteral("without")), QStringLiteral("materials-section-message-action")));
+        QVERIFY(shownUnder(shownUnder(pieces, QStringLiteral("with")), QStringLiteral("materials-section-message-action")));
     }
 
     // 699: top bar; 700: in-page titles, no top bar; 980: the expanded view, whatever the page.
