@@ -9,6 +9,7 @@
 #include "copilot/home/copilot_entry_actions.h"
 #include "home/home_routes.h"
 #include "home/view_models/home_scaffold_state.h"
+#include "jd_analysis/jd_analysis_routes.h"
 #include "knowledge_base/knowledge_base_routes.h"
 #include "landing/landing_routes.h"
 #include "pc_relay/pc_relay_routes.h"
@@ -111,7 +112,7 @@ RouteTable appRouteTable(RouteContext &context)
 
     // Each feature's routes.
     for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes, homeRoutes,
-                                                              knowledgeBaseRoutes}) {
+                                                              knowledgeBaseRoutes, jdAnalysisRoutes}) {
         for (RouteDefinition &route : featureRoutes(context)) {
             routes.push_back(std::move(route));
         }
@@ -143,7 +144,6 @@ RouteTable appRouteTable(RouteContext &context)
         routes.push_back({std::move(path), {}, true, {}, placeholder(zh, en, Transition::NoTransition)});
     };
     shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));
-    shellRoute(QStringLiteral("/jd-analysis"), QStringLiteral("岗位分析"), QStringLiteral("Job description analysis"));
     shellRoute(QStringLiteral("/mock-interview"), QStringLiteral("模拟面试"), QStringLiteral("Mock interview"));
 
     // Pages that cover the shell.
@@ -160,10 +160,6 @@ RouteTable appRouteTable(RouteContext &context)
                           return std::nullopt;
                       },
                       placeholder(QStringLiteral("模拟面试进行中"), QStringLiteral("Live mock interview"))});
-    routes.push_back({QStringLiteral("/copilot/interview/jd-picker"), {}, false,
-                      unlessExtra([](const QVariant &extra) { return extra.metaType() == QMetaType::fromType<InterviewJdPickerRouteExtra>(); },
-                                  QStringLiteral("/")),
-                      placeholder(QStringLiteral("选择岗位分析"), QStringLiteral("Choose a job description"))});
     routes.push_back({QStringLiteral("/copilot/pc-relay"), {}, false, {}, [platform, services = &context.services](Navigator &router, const RouteState &state) {
                           const auto purpose = guardedPcRelayPurposeFromRouteExtra(state.extra, pcRelayOffered(platform),
                                                                                    pcRelayWrittenTestAllowed(platform));

@@ -563,6 +563,67 @@ private Q_SLOTS:
                  location);
     }
 
+    // The page of the compact layout, from a `view` value or a map's "compactMode": exact texts
+    // only, with their aliases; anything else is the dashboard.
+    void jdAnalysisCompactModeFromObject_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("mode");
+        const int dashboard = int(JdAnalysisCompactMode::dashboard);
+        const int create = int(JdAnalysisCompactMode::create);
+        const int detail = int(JdAnalysisCompactMode::detail);
+        QTest::newRow("a mode is kept") << QVariant::fromValue(JdAnalysisCompactMode::detail) << detail;
+        QTest::newRow("create") << QVariant(QStringLiteral("create")) << create;
+        QTest::newRow("new") << QVariant(QStringLiteral("new")) << create;
+        QTest::newRow("detail") << QVariant(QStringLiteral("detail")) << detail;
+        QTest::newRow("report") << QVariant(QStringLiteral("report")) << detail;
+        QTest::newRow("Create is not create") << QVariant(QStringLiteral("Create")) << dashboard;
+        QTest::newRow("list") << QVariant(QStringLiteral("list")) << dashboard;
+        QTest::newRow("history") << QVariant(QStringLiteral("history")) << dashboard;
+        QTest::newRow("empty text") << QVariant(QString()) << dashboard;
+        QTest::newRow("a number") << QVariant(2) << dashboard;
+        QTest::newRow("absent") << QVariant() << dashboard;
+    }
+    void jdAnalysisCompactModeFromObject()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, mode);
+        QCOMPARE(int(vq::jdAnalysisCompactModeFromObject(value)), mode);
+    }
+
+    void jdAnalysisRouteExtraFromExtra_data()
+    {
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<bool>("picks");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("dashboardBack");
+        const int dashboard = int(JdAnalysisCompactMode::dashboard);
+        QTest::newRow("an extra is kept") << QVariant::fromValue(JdAnalysisRouteExtra{true, JdAnalysisCompactMode::create, true}) << true
+                                          << int(JdAnalysisCompactMode::create) << true;
+        QTest::newRow("map picking on create")
+            << QVariant(QVariantMap{{"pickForCurrentInterviewSettings", true}, {"compactMode", "new"}}) << true
+            << int(JdAnalysisCompactMode::create) << false;
+        QTest::newRow("the text true does not pick")
+            << QVariant(QVariantMap{{"pickForCurrentInterviewSettings", "true"}, {"compactMode", "report"}}) << false
+            << int(JdAnalysisCompactMode::detail) << false;
+        QTest::newRow("the number 1 does not pick") << QVariant(QVariantMap{{"pickForCurrentInterviewSettings", 1}}) << false << dashboard << false;
+        QTest::newRow("a map never keeps the dashboard's back")
+            << QVariant(QVariantMap{{"showsDashboardBack", true}, {"compactMode", "list"}}) << false << dashboard << false;
+        QTest::newRow("a text") << QVariant(QStringLiteral("create")) << false << dashboard << false;
+        QTest::newRow("absent") << QVariant() << false << dashboard << false;
+    }
+    void jdAnalysisRouteExtraFromExtra()
+    {
+        QFETCH(QVariant, extra);
+        QFETCH(bool, picks);
+        QFETCH(int, mode);
+        QFETCH(bool, dashboardBack);
+        const JdAnalysisRouteExtra read = vq::jdAnalysisRouteExtraFromExtra(extra);
+        QCOMPARE(read.pickForCurrentInterviewSettings, picks);
+        QCOMPARE(int(read.compactMode), mode);
+        QCOMPARE(read.showsDashboardBack, dashboardBack);
+    }
+
     void screenForRoute_data()
     {
         QTest::addColumn<QString>("path");

@@ -1,5 +1,7 @@
 #include "copilot/copilot_routes.h"
+#include "copilot/copilot_services.h"
 #include "copilot/home/copilot_entry_actions.h"
+#include "jd_analysis/view_models/jd_analysis_screen.h"
 
 #include "gated_home_relay.h"
 
@@ -26,9 +28,10 @@ class PushRecorder final : public Navigator
 {
 public:
     QStringList pushed;
+    QStringList wentTo;
     [[nodiscard]] QString location() const override { return QStringLiteral("/"); }
     [[nodiscard]] bool canPop() const override { return false; }
-    void go(const QString &, const QVariant &) override { }
+    void go(const QString &location, const QVariant &) override { wentTo.append(location); }
     void push(const QString &location, const QVariant &extra) override
     {
         const bool writtenTest = extra.metaType() == QMetaType::fromType<PcRelayPurpose>()
@@ -132,6 +135,19 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->transition(), RoutePage::Transition::NoTransition);
         QCOMPARE(AnalyticsContextProvider::screenForRoute(QStringLiteral("/copilot")).value_or(QString()), QStringLiteral("copilot_home"));
+    }
+
+    // The job-description screens' use for interview outside an interview's settings: the job is
+    // handed to Home and Home is shown.
+    void jdAnalysisInterviewStarter()
+    {
+        ServiceRegistry registry;
+        registerCopilotServices(registry);
+        PushRecorder navigator;
+        registry.get<JdAnalysisInterviewStarter>().startInterview(navigator, nullptr, InterviewJdAttachment{12, QStringLiteral("后端工程师")});
+        QCOMPARE(registry.get<InterviewHomeHandoff>().takePendingJdAttachment(),
+                 std::optional<InterviewJdAttachment>(InterviewJdAttachment{12, QStringLiteral("后端工程师")}));
+        QCOMPARE(navigator.wentTo, QStringList{QStringLiteral("/")});
     }
 };
 

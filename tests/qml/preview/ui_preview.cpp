@@ -47,6 +47,7 @@
 #include "fake_cloud_updates.h"
 #include "in_memory_preferences_store.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_jd_analysis.h"
 #include "knowledge_base/view_models/knowledge_base_entries.h"
 #include "knowledge_base/view_models/knowledge_base_view_model.h"
 #include "knowledge_base/view_models/knowledge_import_view_model.h"
@@ -304,6 +305,14 @@ int main(int argc, char **argv)
         return 1;
     }
     view.show();
+    // The job-description analyses: besides the demo's two reports and the running one, an older
+    // report (id 704) and a failed analysis (705).
+    if (homeCloud && parser.value(locationOption).startsWith(QLatin1String("/jd-analysis"))) {
+        auto &jd = homeCloud->cloud.area<vq::test::FakeJdAnalysisCloud>();
+        jd.addAttempt(QStringLiteral("succeeded"), vq::test::FakeJdAnalysisCloud::schema1Report(QStringLiteral("数据分析师")),
+                      QStringLiteral("数据分析师 · 旧版报告"));
+        jd.addAttempt(QStringLiteral("failed"), QJsonValue(QJsonValue::Undefined), QStringLiteral("产品经理 · 示例"));
+    }
     router.go(parser.value(locationOption));
 
     // The paywall over the page, at its plans step or (continued with the selected plan) its

@@ -10,6 +10,8 @@
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "home/home_services.h"
 #include "interview/interview_services.h"
+#include "jd_analysis/data/jd_analysis_repository.h"
+#include "jd_analysis/jd_analysis_services.h"
 #include "purchase/api/order_api.h"
 #include "purchase/data/order_repository.h"
 #include "updates/review/user_rating_repository.h"
@@ -76,6 +78,10 @@ inline void addOfflineHomeServices(ServiceRegistry &registry)
     addIfMissing.template operator()<OrderRepository>([](R &r) { return std::make_unique<OrderRepositoryImpl>(r.get<OrderApi>()); });
     if (!registry.contains<InterviewRepository>()) {
         registerInterviewServices(registry);
+    }
+    // The job-description analysis pages.
+    if (!registry.contains<JdAnalysisRepository>()) {
+        registerJdAnalysisServices(registry);
     }
     registerHomeServices(registry);
     registerCopilotServices(registry);
