@@ -513,17 +513,6 @@ private Q_SLOTS:
         QVERIFY(tags.contains(QStringLiteral("Experience")));
         QVERIFY(tags.contains(QStringLiteral("行为面")));
 
-        // The evidence opens on a tap; the quote sent in 「」 reads once between “ and ”.
-        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-quote")));
-        QVERIFY(tab.tap(QStringLiteral("resume-analysis-v5-topic-0-evidence-toggle")));
-        QTRY_COMPARE(tab.text(QStringLiteral("resume-analysis-v5-quote")), QStringLiteral("“主导订单系统从单体拆分为微服务”"));
-        QVERIFY(tab.texts(QStringLiteral("resume-analysis-v5-topic-0-evidence-toggle")).contains(QStringLiteral("1 line from your resume")));
-
-        QCOMPARE(tab.text(QStringLiteral("resume-analysis-v5-checklist-number-0")), QStringLiteral("01"));
-        QCOMPARE(tab.text(QStringLiteral("resume-analysis-v5-checklist-number-10")), QStringLiteral("11"));
-        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-checklist-number-11")));
-        QVERIFY(tab.shown(QStringLiteral("resume-analysis-v5-disclaimer")));
-
         // Topic 3 came to the top of the report's scrolling area, once.
         QQuickItem *scroll = tab.shown(QStringLiteral("resume-analysis-report-scroll"));
         QQuickItem *topic = tab.shown(QStringLiteral("resume-analysis-v5-topic-3"));
@@ -536,6 +525,17 @@ private Q_SLOTS:
         // Motion is reduced here, so a second scroll would have jumped at once.
         QCoreApplication::processEvents();
         QCOMPARE(scroll->property("contentY").toReal(), 0.0);
+
+        // The evidence opens on a tap; the quote sent in 「」 reads once between “ and ”.
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-quote")));
+        QVERIFY(tab.tap(QStringLiteral("resume-analysis-v5-topic-0-evidence-toggle")));
+        QTRY_COMPARE(tab.text(QStringLiteral("resume-analysis-v5-quote")), QStringLiteral("“主导订单系统从单体拆分为微服务”"));
+        QVERIFY(tab.texts(QStringLiteral("resume-analysis-v5-topic-0-evidence-toggle")).contains(QStringLiteral("1 line from your resume")));
+
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-v5-checklist-number-0")), QStringLiteral("01"));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-v5-checklist-number-10")), QStringLiteral("11"));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-checklist-number-11")));
+        QVERIFY(tab.shown(QStringLiteral("resume-analysis-v5-disclaimer")));
 
         // A first question opens its topic.
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-v5-first-question-0")));
