@@ -4,7 +4,7 @@ set(VQ_QML_TEST_INCLUDES ${VQ_TEST_HELPER_DIRS})
 qt_add_executable(vq_ui_preview ${CMAKE_CURRENT_LIST_DIR}/preview/ui_preview.cpp)
 set_target_properties(vq_ui_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(vq_ui_preview PRIVATE ${VQ_QML_TEST_INCLUDES})
-target_link_libraries(vq_ui_preview PRIVATE vq_shell Qt6::Quick fake_cloud vq_test_support)
+target_link_libraries(vq_ui_preview PRIVATE vq_shell Qt6::Quick fake_cloud vq_test_support vq_test_account_doubles)
 # The copilot's dialogs and sheets over the copilot view model's fakes (--copilot NAME).
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.h)
 target_link_libraries(vq_ui_preview PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test

@@ -5,6 +5,7 @@
 // three layouts by width. Any QML warning fails the test.
 
 #include "api_test_rig.h"
+#include "counting_user_repository.h"
 #include "fake_cloud_jd_analysis.h"
 #include "recording_notifications.h"
 #include "knowledge_base_window.h"
@@ -37,22 +38,6 @@ using namespace vq::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-class BalanceUsers final : public UserRepository
-{
-public:
-    qint64 balance = 120;
-    QCoro::Task<Result<UserProfile>> getUserProfile() override
-    {
-        UserProfile profile;
-        profile.point = balance;
-        co_return Result<UserProfile>::ok(profile);
-    }
-    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
-    {
-        co_return Result<PromotionCode>::error(StateException(QStringLiteral("not used")));
-    }
-};
 
 // Hands out what the test put in `bytes` (normalised as the platform picker does), or holds the
 // pick until released; counts the picks.
@@ -237,7 +222,7 @@ struct Screen {
     FakeJdAnalysisCloud *cloud = nullptr;
     JdAnalysisApiImpl jd{*api.client};
     JdAnalysisRepositoryImpl repository{jd};
-    BalanceUsers users;
+    CountingUserRepository users{120};
     PointsChangedSignal pointsChanged;
     RecordingNotifications notifications;
     RecordingStarter starter;

@@ -2,6 +2,7 @@
 // and uploads, the checks of a creation, the 2 s poll of a created analysis, the error line.
 
 #include "api_test_rig.h"
+#include "counting_user_repository.h"
 #include "await_task.h"
 #include "fake_cloud_jd_analysis.h"
 
@@ -23,24 +24,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(24, 'p');
-
-class FakeUsers final : public UserRepository
-{
-public:
-    qint64 balance = 120;
-    int reads = 0;
-    QCoro::Task<Result<UserProfile>> getUserProfile() override
-    {
-        ++reads;
-        UserProfile profile;
-        profile.point = balance;
-        co_return Result<UserProfile>::ok(profile);
-    }
-    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
-    {
-        co_return Result<PromotionCode>::error(StateException(QStringLiteral("not used")));
-    }
-};
 
 QJsonObject tier(const QString &id, bool free)
 {
@@ -78,7 +61,7 @@ struct VmRig {
     FakeJdAnalysisCloud *cloud = nullptr;
     JdAnalysisApiImpl jd{*api.client};
     JdAnalysisRepositoryImpl repository{jd};
-    FakeUsers users;
+    CountingUserRepository users{120};
     PointsChangedSignal pointsChanged;
     std::unique_ptr<JdAnalysisViewModel> vm = std::make_unique<JdAnalysisViewModel>(repository, users, &pointsChanged, api.clock);
 };

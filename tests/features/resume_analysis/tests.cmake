@@ -5,11 +5,11 @@ vq_add_test(tst_resume_analysis_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_re
 vq_add_test(tst_resume_analysis_wire OWN_DEFINITIONS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_wire.cpp LIBS vq_resume_analysis)
 target_compile_definitions(tst_resume_analysis_wire PRIVATE VQ_RESUME_ANALYSIS_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/resume_analysis")
 foreach(suite tst_resume_analysis_api tst_resume_analysis_view_model)
-  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS fake_cloud vq_resume_analysis vq_account)
+  vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS fake_cloud vq_resume_analysis vq_account vq_test_account_doubles)
 endforeach()
 
 # The screens' text rules by tables, and the analysis tab, its history page and both report views
 # on screen over a real view model against the fake cloud and the injected clock.
 vq_add_test(tst_resume_analysis_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_texts.cpp LIBS vq_resume_analysis)
 vq_add_test(tst_resume_analysis_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_screens.cpp
-  LIBS fake_cloud vq_resume_analysis vq_account vq_shell Qt6::Quick)
+  LIBS fake_cloud vq_resume_analysis vq_account vq_shell Qt6::Quick vq_test_account_doubles)

@@ -5,6 +5,7 @@
 // unreadable report, and the history with a choice that fails to load.
 
 #include "api_test_rig.h"
+#include "counting_user_repository.h"
 #include "await_task.h"
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_interview.h"
@@ -46,24 +47,6 @@ namespace {
 
 const QString kResume = QStringLiteral("7");
 const QString kDetailPath = QStringLiteral("/api/resume-analysis/attempts/{id}");
-
-class CountingUsers final : public UserRepository
-{
-public:
-    qint64 balance = 100;
-    int reads = 0;
-    QCoro::Task<Result<UserProfile>> getUserProfile() override
-    {
-        ++reads;
-        UserProfile profile;
-        profile.point = balance;
-        co_return Result<UserProfile>::ok(profile);
-    }
-    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
-    {
-        co_return Result<PromotionCode>::error(StateException(QStringLiteral("not used")));
-    }
-};
 
 class QuietAnalytics final : public AppAnalyticsService
 {
@@ -234,7 +217,7 @@ struct Tab {
     InterviewRepositoryImpl interviewRepository{interviewApi, ApiOrigin::parse(api.cloud.origin()), api.preferences, api.clock,
                                                 std::make_shared<InterviewLanguageCatalogCacheState>()};
     std::unique_ptr<ResumeViewModel> resumes;
-    CountingUsers users;
+    CountingUserRepository users;
     QuietAnalytics analytics;
     QTemporaryDir dir;
     InMemorySecureTokenStore tokens;

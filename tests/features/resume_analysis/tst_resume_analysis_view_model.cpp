@@ -5,6 +5,7 @@
 // and the analytics events as the collector receives them.
 
 #include "api_test_rig.h"
+#include "counting_user_repository.h"
 #include "await_task.h"
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_analytics.h"
@@ -38,24 +39,6 @@ namespace {
 
 const QString kResume = QStringLiteral("7");
 const QString kDetailPath = QStringLiteral("/api/resume-analysis/attempts/{id}");
-
-class CountingUsers final : public UserRepository
-{
-public:
-    qint64 balance = 100;
-    int reads = 0;
-    QCoro::Task<Result<UserProfile>> getUserProfile() override
-    {
-        ++reads;
-        UserProfile profile;
-        profile.point = balance;
-        co_return Result<UserProfile>::ok(profile);
-    }
-    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
-    {
-        co_return Result<PromotionCode>::error(StateException(QStringLiteral("not used")));
-    }
-};
 
 Resume resumeNamed(const QString &name)
 {
@@ -132,7 +115,7 @@ struct Rig {
                                                 std::make_shared<InterviewLanguageCatalogCacheState>()};
     std::unique_ptr<ResumeViewModel> resumesOwner; // made once signed in
     ResumeViewModel &resumes() { return *resumesOwner; }
-    CountingUsers users;
+    CountingUserRepository users;
     SystemClock analyticsClock; // the collector's own time-outs run on real time
     UmamiAnalyticsConfig analyticsConfig;
     std::unique_ptr<UmamiAppAnalyticsService> analytics;

@@ -1,4 +1,5 @@
 #include "resume_analysis_fixture.h"
+#include "counting_user_repository.h"
 
 #include "fake_cloud_interview.h"
 #include "in_memory_secure_token_store.h"
@@ -45,26 +46,10 @@ private:
 
 } // namespace
 
-class ResumeAnalysisFixture::Users final : public UserRepository
-{
-public:
-    qint64 balance = 100;
-    QCoro::Task<Result<UserProfile>> getUserProfile() override
-    {
-        UserProfile profile;
-        profile.point = balance;
-        co_return Result<UserProfile>::ok(profile);
-    }
-    QCoro::Task<Result<PromotionCode>> redeemCode(QString) override
-    {
-        co_return Result<PromotionCode>::error(StateException(QStringLiteral("not used")));
-    }
-};
-
 ResumeAnalysisFixture::ResumeAnalysisFixture()
     : m_interviewRepository(m_interviewApi, ApiOrigin::parse(m_api.cloud.origin()), m_api.preferences, m_api.clock,
                             std::make_shared<InterviewLanguageCatalogCacheState>())
-    , m_users(std::make_unique<Users>())
+    , m_users(std::make_unique<CountingUserRepository>())
     , m_analytics(std::make_unique<PreviewAnalytics>())
     , m_pending(std::make_unique<PreviewPendingStore>())
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_test_rig.h"
+#include "counting_user_repository.h"
 #include "fake_cloud_analysis.h"
 
 #include "resume_analysis/api/resume_analysis_api.h"
@@ -36,7 +37,6 @@ public:
     void show(QQuickView &view, const QString &state);
 
 private:
-    class Users;
 
     ApiRig m_api;
     ResumeAnalysisApiImpl m_analysisApi{*m_api.client};
@@ -44,7 +44,7 @@ private:
     InterviewApiImpl m_interviewApi{*m_api.client};
     InterviewRepositoryImpl m_interviewRepository;
     std::unique_ptr<ResumeViewModel> m_resumes;
-    std::unique_ptr<Users> m_users;
+    std::unique_ptr<CountingUserRepository> m_users;
     std::unique_ptr<AppAnalyticsService> m_analytics;
     std::unique_ptr<ResumeAnalysisPendingCreateStore> m_pending;
     std::unique_ptr<ResumeAnalysisViewModel> m_viewModel;
