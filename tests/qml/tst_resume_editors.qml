@@ -72,7 +72,7 @@ Item {
             tryCompare(stack, "busy", false)
             const page = stack.currentItem
             compare(page.objectName, pageName)
-            waitForRendering(page)
+            waitForItemPolished(page)
             return page
         }
         function project(name) {

@@ -32,8 +32,8 @@ public:
     };
 
     explicit ScriptedMockAudioHost(ch::BinaryMessenger &host)
-        : m_methods(host, MethodChannelMockInterviewAudioEngine::methodChannelName)
-        , m_events(host, MethodChannelMockInterviewAudioEngine::eventChannelName)
+        : m_methods(host, "com.tesvard.vasterquill/mock_interview_audio")
+        , m_events(host, "com.tesvard.vasterquill/mock_interview_audio_events")
     {
         m_methods.setMethodCallHandler([this](const ch::MethodCall &call, ch::MethodResult result) {
             calls.push_back({ call.method, call.arguments });
@@ -405,9 +405,10 @@ private Q_SLOTS:
         MethodChannelMockInterviewAudioEngine engine(shared().loop.app());
         QSignalSpy events(&engine, &MockInterviewAudioEngine::audioEvent);
         QSignalSpy errors(&engine, &MockInterviewAudioEngine::audioEventError);
+        // No session yet: the event is dropped (events arrive in order, so the two counted below
+        // show this one was not passed on).
         QTRY_VERIFY(host.send(hostEvent("inputLevel", 7, { { "rms", 0.1 }, { "peak", 0.2 } })));
-        QTest::qWait(20);
-        QCOMPARE(events.size(), 0); // no session yet
+        QCOMPARE(events.size(), 0);
 
         (void)completed(engine.start());
         host.send(hostEvent("inputLevel", 6, { { "rms", 0.1 }, { "peak", 0.2 } })); // an older run

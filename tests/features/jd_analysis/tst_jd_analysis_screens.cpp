@@ -367,9 +367,8 @@ private Q_SLOTS:
         for (int polls = 0; polls < 5 && !s.shown(QStringLiteral("jd-analysis-v2-summary")); ++polls) {
             QTRY_VERIFY(s.api.clock.activeTimerCount() == 1 || s.shown(QStringLiteral("jd-analysis-v2-summary")));
             note();
+            // The poll's answer is in once the next poll is scheduled (checked at the loop's top).
             s.pass(2000ms);
-            QTest::qWait(50);
-            note();
         }
         QCOMPARE(badges, (QStringList{"排队中", "分析中"}));
         QCOMPARE(messages, (QStringList{"任务已提交，正在等待处理。", "正在识别岗位信息并生成报告，完成后会自动显示。"}));
@@ -437,8 +436,9 @@ private Q_SLOTS:
         QCOMPARE(button->property("label").toString(), QStringLiteral("正在创建"));
         QVERIFY(!button->isEnabled());
         tapItem(s.view, button);
-        QTest::qWait(50);
-        QCOMPARE(s.api.cloud.requestsTo("POST", QStringLiteral("/api/jd-analysis/analyze")).size(), 1);
+        // The tap on the busy button starts nothing: the creation that runs is the only one.
+        QVERIFY(state->viewModel()->isCreating());
+        QTRY_COMPARE(s.api.cloud.requestsTo("POST", QStringLiteral("/api/jd-analysis/analyze")).size(), 1);
     }
 
     // A WebP becomes a ".png" chip; unreadable bytes give the snack bar; a second tap while picking
@@ -463,7 +463,7 @@ private Q_SLOTS:
         s.tap(QStringLiteral("jd-analysis-upload-image"));
         QTRY_COMPARE(picker.picks, 1);
         s.tap(QStringLiteral("jd-analysis-upload-image"));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(picker.picks, 1);
         picker.release();
         QTRY_COMPARE(own->viewModel()->images().size(), 1);
@@ -504,7 +504,8 @@ private Q_SLOTS:
         QVERIFY2(qAbs(atTop.y()) < 1.5, qPrintable(QString::number(atTop.y())));
         // Once: a later poll or redraw does not scroll back.
         scroll->setProperty("contentY", 0.0);
-        QTest::qWait(50);
+        s.pass(2000ms);
+        QCoreApplication::processEvents();
         QCOMPARE(scroll->property("contentY").toReal(), 0.0);
 
         // A first question taps through to its topic.

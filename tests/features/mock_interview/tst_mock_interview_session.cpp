@@ -352,16 +352,18 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("code");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("title");
-        QTest::newRow("412003 at the start") << qint64(412003) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试";
-        QTest::newRow("407002") << qint64(407002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足";
-        QTest::newRow("401006") << qint64(401006) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足";
-        QTest::newRow("500001") << qint64(500001) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试";
+        QTest::addColumn<QString>("result");
+        QTest::newRow("412003 at the start") << qint64(412003) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
+        QTest::newRow("407002") << qint64(407002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("401006") << qint64(401006) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("500001") << qint64(500001) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
     }
     void rejectionsOfTheFirstConnection()
     {
         QFETCH(qint64, code);
         QFETCH(int, kind);
         QFETCH(QString, title);
+        QFETCH(QString, result);
         SessionRig rig;
         FakeMockSessionPeer *peer = rig.start();
         QVERIFY(peer);
@@ -370,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(int(rig.coordinator->failure()->kind), kind);
         QCOMPARE(rig.coordinator->failure()->title, title);
         QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
-            (QVariantMap { { QStringLiteral("result"), mockInterviewFailureKindName(MockInterviewFailureKind(kind)) },
+            (QVariantMap { { QStringLiteral("result"), result },
                 { QStringLiteral("cause"), QStringLiteral("rejected:") + QString::number(code) }, { QStringLiteral("phase"), QStringLiteral("connecting") } }));
         QTRY_COMPARE(peer->clientCloseCode(), std::optional(4011));
         QCOMPARE(peer->clientCloseReason(), QStringLiteral("client_error"));
