@@ -118,9 +118,9 @@ RouteTable appRouteTable(RouteContext &context)
         }
     }
 
-    // The knowledge base's pages cover the tabs, with the sidebar beside them in a wide window.
+    // Pages that cover the tabs with the sidebar beside them in a wide window.
     for (RouteDefinition &route : routes) {
-        if (route.path == QLatin1String("/knowledge-base") || route.path == QLatin1String("/knowledge-base/purchase")) {
+        if (route.sidebarFramed) {
             route.build = [services = &context.services, build = std::move(route.build)](Navigator &navigator, const RouteState &state) {
                 std::unique_ptr<RoutePage> page = build(navigator, state);
                 page->frameIn(QUrl(QLatin1String(shell_qml::SidebarFramedPage)));

@@ -208,6 +208,23 @@ namespace {
 // The interviewer of tools/devcloud: three questions spoken at 24 kHz, each as an audio segment with
 // its caption and question card; the next question follows a few seconds after the previous one
 // was heard to its end; a stop is answered by "ended".
+// The interviewer's questions as 24 kHz speech, synthesised once for the process: every socket asks
+// the same three, and espeak-ng blocks the fake server while it runs.
+QByteArray spokenQuestion(int index, const char *spoken)
+{
+    static QHash<int, QByteArray> synthesised;
+    if (const auto found = synthesised.constFind(index); found != synthesised.constEnd()) {
+        return *found;
+    }
+    const std::vector<std::int16_t> speech = synthesizeSpeech(QStringLiteral("en-us"), QString::fromUtf8(spoken), 24000);
+    QByteArray pcm(reinterpret_cast<const char *>(speech.data()), qsizetype(speech.size() * 2));
+    if (pcm.isEmpty()) {
+        pcm = mockSessionTone(1500);
+    }
+    synthesised.insert(index, pcm);
+    return pcm;
+}
+
 class ScriptedMockInterviewer : public QObject
 {
 public:
@@ -267,11 +284,7 @@ private:
         const Question &question = questions()[m_asked];
         ++m_asked;
         const QString id = currentId();
-        const std::vector<std::int16_t> speech = synthesizeSpeech(QStringLiteral("en-us"), QString::fromUtf8(question.spoken), 24000);
-        QByteArray pcm(reinterpret_cast<const char *>(speech.data()), qsizetype(speech.size() * 2));
-        if (pcm.isEmpty()) {
-            pcm = mockSessionTone(1500);
-        }
+        QByteArray pcm = spokenQuestion(m_asked - 1, question.spoken);
         m_peer->sendCaption(QStringLiteral("ai-") + id, QStringLiteral("ai"), QString::fromUtf8(question.text), true, id);
         m_peer->sendSegment(id, pcm);
         m_peer->sendQuestionCard(id, QString::fromUtf8(question.text), QString::fromUtf8(question.answer));
@@ -288,7 +301,6 @@ FakeMockSessionCloud::~FakeMockSessionCloud() = default;
 
 void FakeMockSessionCloud::install(FakeCloud &cloud)
 {
-    m_cloud = &cloud;
     Route route;
     route.path = QString::fromLatin1(sessionPath);
     route.webSocket = true;
@@ -310,11 +322,6 @@ void FakeMockSessionCloud::install(FakeCloud &cloud)
         if (m_refuse > 0) {
             --m_refuse;
             exchange.refuseWebSocket(m_refuseStatus);
-            return;
-        }
-        if (m_hang > 0) {
-            --m_hang;
-            m_hung.append(&exchange);
             return;
         }
         const RecordedRequest request = exchange.request();
@@ -350,17 +357,6 @@ FakeMockSessionPeer *FakeMockSessionCloud::lastPeer() const
 {
     const QList<FakeMockSessionPeer *> all = peers();
     return all.isEmpty() ? nullptr : all.last();
-}
-
-QList<Exchange *> FakeMockSessionCloud::hungUpgrades() const
-{
-    QList<Exchange *> out;
-    for (const auto &exchange : m_hung) {
-        if (exchange) {
-            out.append(exchange);
-        }
-    }
-    return out;
 }
 
 } // namespace vq::test

@@ -104,24 +104,18 @@ public:
     [[nodiscard]] FakeMockSessionPeer *lastPeer() const;
     // Called for each new peer, before any frame of the client is read.
     void setOnOpen(std::function<void(FakeMockSessionPeer &)> onOpen) { m_onOpen = std::move(onOpen); }
-    // The next upgrades are not answered (the client's connect times out), or refused with HTTP.
-    void hangNextUpgrades(int count) { m_hang = count; }
+    // The next upgrades are refused with HTTP.
     void refuseNextUpgrades(int count, int status = 503)
     {
         m_refuse = count;
         m_refuseStatus = status;
     }
-    // Upgrades left unanswered by hangNextUpgrades.
-    [[nodiscard]] QList<Exchange *> hungUpgrades() const;
     // Answers every socket with the scripted interviewer (three spoken questions).
     void setScriptedInterviewer(bool on) { m_scripted = on; }
 
 private:
-    FakeCloud *m_cloud = nullptr;
     std::vector<std::unique_ptr<FakeMockSessionPeer>> m_peers;
-    QList<QPointer<Exchange>> m_hung;
     std::function<void(FakeMockSessionPeer &)> m_onOpen;
-    int m_hang = 0;
     int m_refuse = 0;
     int m_refuseStatus = 503;
     bool m_scripted = false;

@@ -29,6 +29,9 @@ struct RouteDefinition {
     std::function<std::optional<QString>(const RouteState &)> redirect;
     // Builds the page; runs only after the redirects kept the location.
     std::function<std::unique_ptr<RoutePage>(Navigator &, const RouteState &)> build;
+    // Covers the tabs (not `inShell`) but keeps the shell's sidebar beside the page while the layout
+    // is not compact; the shell frames such pages.
+    bool sidebarFramed = false;
 };
 
 using RouteDefinitions = std::vector<RouteDefinition>;

@@ -75,6 +75,9 @@ RouteDefinitions knowledgeBaseRoutes(RouteContext &context)
                           page->setInitialProperty(QStringLiteral("purchase"), purchase);
                           return page;
                       }});
+    for (RouteDefinition &route : routes) {
+        route.sidebarFramed = true;
+    }
     return routes;
 }
 

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Home
 import Velmotin.PcRelay
@@ -101,7 +100,7 @@ Item {
                     color: "#46403A"
                 }
             }
-            InlineLink {
+            TextLink {
                 objectName: "home-relay-network-retry"
                 Layout.alignment: Qt.AlignTop
                 visible: !(root.vm.networkCheckRunning && root.vm.selectedIndex < 0) && root.vm.networkErrorText !== ""
@@ -109,7 +108,7 @@ Item {
                 active: !root.linksInert
                 onClicked: root.vm.refreshNetwork()
             }
-            InlineLink {
+            TextLink {
                 id: chooser
                 objectName: "home-relay-choose-network"
                 Layout.alignment: Qt.AlignTop
@@ -304,24 +303,6 @@ Item {
         }
     }
 
-    component InlineLink: T.AbstractButton {
-        id: link
-        property bool active: true
-        enabled: link.active
-        implicitWidth: linkText.implicitWidth + 8
-        implicitHeight: linkText.implicitHeight + 4
-        Accessible.name: link.text
-        background: Rectangle { radius: 4; color: link.visualFocus ? "#FAEFEB" : "transparent" }
-        contentItem: Text {
-            id: linkText
-            text: link.text
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: link.active ? AppTheme.accent : "#8A8178"
-            horizontalAlignment: Text.AlignHCenter
-        }
-    }
-
     component InlineError: Row {
         id: inlineError
         property string text
@@ -356,7 +337,7 @@ Item {
                 elide: Text.ElideNone
                 color: "#17120E"
             }
-            InlineLink {
+            TextLink {
                 id: copyLink
                 objectName: "home-relay-copy"
                 anchors.bottom: parent.bottom

@@ -241,16 +241,6 @@ QVariantMap jdAttemptDetailToVariant(const JdAnalysisAttemptDetail &detail)
     return map;
 }
 
-QString JdAnalysisFormat::costLineText(qint64 points, const QVariant &balance)
-{
-    return jdCostLine(points, balance.isValid() ? std::optional<qint64>(balance.toLongLong()) : std::nullopt).text;
-}
-
-bool JdAnalysisFormat::costLineShort(qint64 points, const QVariant &balance)
-{
-    return jdCostLine(points, balance.isValid() ? std::optional<qint64>(balance.toLongLong()) : std::nullopt).isShort;
-}
-
 QString JdAnalysisFormat::attemptSubtitle(qint64 createdAtMs, int status)
 {
     return materialsJdAttemptSubtitle(createdAtMs, static_cast<JdAnalysisAttemptStatus>(status), QDateTime::currentDateTime());

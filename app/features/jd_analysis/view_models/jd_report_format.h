@@ -81,8 +81,6 @@ class JdAnalysisFormat : public QObject
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE static QString costLineText(qint64 points, const QVariant &balance);
-    Q_INVOKABLE static bool costLineShort(qint64 points, const QVariant &balance);
     Q_INVOKABLE static QString evidenceLabel(int count, bool chinese) { return jdEvidenceLabel(count, chinese); }
     Q_INVOKABLE static QString firstQuestionsTitle(int count, bool chinese) { return jdFirstQuestionsTitle(count, chinese); }
     Q_INVOKABLE static QString attemptSubtitle(qint64 createdAtMs, int status);
