@@ -513,6 +513,74 @@ private Q_SLOTS:
         QTRY_COMPARE(qRound(s.shown(QStringLiteral("jd-analysis-v2-topic-1"))->mapToItem(scroll, QPointF(0, 0)).y()), 0);
     }
 
+    // The report laid out in parts, as onboarding hosts it: each part under the owner's key, large
+    // topics without a heading, the quotes listed openly, no job description and no disclaimer; a
+    // first question's link goes to the owner instead of scrolling.
+    void partLayoutWithHostHooks()
+    {
+        Screen s(QSize(1280, 720));
+        QJsonArray topics;
+        for (int i = 0; i < 3; ++i) {
+            topics.append(topicJson(QStringLiteral("主题 %1").arg(i + 1), {QStringLiteral("问题 %1").arg(i + 1)}, {QStringLiteral("「负责推荐系统」")}));
+        }
+        const qint64 id = s.cloud->addAttempt(QStringLiteral("succeeded"), reportWithTopics(topics), QStringLiteral("推荐算法"));
+        JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis?view=detail&attempt_id=%1").arg(id));
+        QVERIFY(loaded(state->viewModel()));
+        QTRY_VERIFY(state->attempt().value(QStringLiteral("hasReportV2")).toBool());
+        const QVariantMap attempt = state->attempt();
+        s.navigator.clear();
+
+        QQmlComponent component(s.view.engine());
+        component.setData("import QtQuick\nimport Velmotin.JdAnalysis\n"
+                          "Flickable { id: page; property var attempt; property var opened: []; contentHeight: view.implicitHeight\n"
+                          "  JdAnalysisReportView { id: view; objectName: 'hosted-report'; width: page.width; attempt: page.attempt\n"
+                          "    showUseForInterview: false; showDisclaimer: false; hasTopicCallback: true\n"
+                          "    partKeys: ({ 'ReportPart(ReportPartKind.summary, 0)': 'part-summary', 'ReportPart(ReportPartKind.topic, 0)': 'part-topic-0',\n"
+                          "                 'ReportPart(ReportPartKind.topic, 1)': 'part-topic-1', 'ReportPart(ReportPartKind.topic, 2)': 'part-topic-2',\n"
+                          "                 'ReportPart(ReportPartKind.checklist, 0)': 'part-checklist', 'ReportPart(ReportPartKind.askEmployer, 0)': 'part-ask' })\n"
+                          "    onTopicRequested: index => page.opened = page.opened.concat([index]) } }",
+                          QUrl(QStringLiteral("qrc:/test/Hosted.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("attempt"), attempt}}, s.view.rootContext()));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        QVERIFY(page);
+        page->setParentItem(s.view.contentItem());
+        page->setSize(QSizeF(s.view.size()));
+        QQuickItem *hosted = shownUnder(page, QStringLiteral("hosted-report"));
+        QVERIFY(hosted);
+        QVERIFY(shownUnder(shownUnder(hosted, QStringLiteral("part-summary")), QStringLiteral("jd-analysis-v2-summary")));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(shownUnder(shownUnder(hosted, QStringLiteral("part-topic-%1").arg(i)), QStringLiteral("jd-analysis-v2-topic-%1").arg(i)));
+        }
+        QVERIFY(shownUnder(shownUnder(hosted, QStringLiteral("part-checklist")), QStringLiteral("jd-analysis-v2-checklist")));
+        QVERIFY(shownUnder(shownUnder(hosted, QStringLiteral("part-ask")), QStringLiteral("jd-analysis-v2-ask-employer")));
+        // Each topic 56 below the one before it, once laid out.
+        QQuickItem *topic0 = shownUnder(hosted, QStringLiteral("part-topic-0"));
+        QQuickItem *topic1 = shownUnder(hosted, QStringLiteral("part-topic-1"));
+        QTRY_VERIFY(topic0->height() > 0 && topic1->y() > 0);
+        QCOMPARE(topic1->y() - (topic0->y() + topic0->height()), 56.0);
+        QVERIFY(!shownUnder(hosted, QStringLiteral("jd-analysis-v2-original-jd")));
+        QVERIFY(!shownUnder(hosted, QStringLiteral("jd-analysis-v2-disclaimer")));
+        QVERIFY(!shownUnder(hosted, QStringLiteral("jd-analysis-v2-use-for-interview")));
+        QVERIFY(!shownUnder(hosted, QStringLiteral("jd-analysis-v2-topic-0-evidence")));
+        QCOMPARE(shownUnder(hosted, QStringLiteral("jd-analysis-v2-evidence-quote"))->property("text").toString(), QStringLiteral("“负责推荐系统”"));
+        std::function<bool(QQuickItem *)> hasText = [&](QQuickItem *item) {
+            if (item->isVisible() && item->property("text").toString() == QStringLiteral("面试重点")) {
+                return true;
+            }
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), [&](QQuickItem *child) { return child->isVisible() && hasText(child); });
+        };
+        QVERIFY(!hasText(hosted));
+
+        QQuickItem *first = shownUnder(hosted, QStringLiteral("jd-analysis-v2-first-question-1"));
+        QVERIFY(first);
+        tapItem(s.view, first);
+        QTRY_COMPARE(page->property("opened").toList().size(), 1);
+        QCOMPARE(page->property("opened").toList().first().toInt(), 1);
+        QCOMPARE(page->property("contentY").toReal(), 0.0);
+    }
+
     // The compact detail page's use-for-interview: schema 1 in the top bar only, schema 2 in the
     // report only; no attempt: a spinner, then "报告暂不可用".
     void compactDetail()

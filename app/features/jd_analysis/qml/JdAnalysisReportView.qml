@@ -21,8 +21,13 @@ Column {
     property var initialTopicIndex
     // The scrolling area around the report, which a topic is scrolled into view in.
     property Flickable flickable
+    // Passed to the schema-2 report (a schema-1 report ignores them): the part layout's keys, and
+    // whether following a link to a topic goes to topicRequested() instead of scrolling.
+    property var partKeys: null
+    property bool hasTopicCallback: false
 
     signal useForInterview(int attemptId, string title)
+    signal topicRequested(int index)
     signal initialTopicShown()
 
     readonly property int status: root.attempt.status
@@ -75,6 +80,9 @@ Column {
                 showDisclaimer: root.showDisclaimer
                 initialTopicIndex: root.initialTopicIndex
                 flickable: root.flickable
+                partKeys: root.partKeys
+                hasTopicCallback: root.hasTopicCallback
+                onTopicRequested: index => root.topicRequested(index)
                 showAction: root.showUseForInterview && root.hasUseForInterview && root.succeeded
                 onUseForInterview: root.useForInterview(root.attempt.attemptId, root.attempt.reportV2.displayTitle)
                 onInitialTopicShown: root.initialTopicShown()

@@ -9,6 +9,8 @@ Column {
 
     property string title
     property string subtitle
+    // The bigger heading of a report laid out in parts.
+    property bool large: false
 
     spacing: 4
     bottomPadding: 14
@@ -16,7 +18,7 @@ Column {
     Text {
         width: root.width
         text: root.title
-        font: AppTheme.fixedFont(20, 700, true)
+        font: AppTheme.fixedFont(root.large ? 26 : 20, 700, true)
         color: AppTheme.ink
         wrapMode: Text.Wrap
         Accessible.role: Accessible.Heading

@@ -5,21 +5,25 @@ import Velmotin.JdAnalysis
 
 // One interview topic of a schema-2 report in a white card: its number and title, why it matters,
 // "how they will ask" beside (wide) or above "prepare beforehand", and the quotes from the job
-// description behind a disclosure.
+// description behind a disclosure. In the large style (a report laid out in parts) the topic stands
+// without a card, bigger, and lists its quotes openly.
 AppCard {
     id: root
 
     required property int index
     required property var topic
     property bool wide: false
-    readonly property real indent: root.wide ? 32 : 0
+    property bool large: false
+    readonly property real indent: root.wide && !root.large ? 32 : 0
     readonly property real inner: root.width - 2 * root.padding
     readonly property bool hasQuestions: root.topic.questions.length > 0
     readonly property bool hasPoints: root.topic.preparePoints.length > 0
     property bool evidenceOpen: false
 
     objectName: "jd-analysis-v2-topic-" + root.index
-    padding: 20
+    padding: root.large ? 0 : 20
+    color: root.large ? "transparent" : AppTheme.white
+    border.width: root.large ? 0 : 1
 
     Column {
         width: root.inner
@@ -31,14 +35,14 @@ AppCard {
             Text {
                 id: number
                 text: String(root.index + 1)
-                font: AppTheme.fixedFont(22, 600, true)
+                font: AppTheme.fixedFont(root.large ? 30 : 22, root.large ? 700 : 600, true)
                 color: AppTheme.accent
             }
             Text {
                 anchors.baseline: number.baseline
                 width: parent.width - number.width - 12
                 text: root.topic.title
-                font: AppTheme.fixedFont(17, 700)
+                font: AppTheme.fixedFont(root.large ? 21 : 17, 700)
                 color: AppTheme.ink
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
@@ -146,8 +150,17 @@ AppCard {
             x: root.indent
             width: parent.width - root.indent
             spacing: 10
+            // The large style's list: a divider, the label, every quote.
+            Rectangle { visible: root.large; width: parent.width; height: 1; color: AppTheme.border }
+            Text {
+                visible: root.large
+                text: JdAnalysisFormat.evidenceLabel(root.topic.evidence.length, L.zh)
+                font: AppTheme.fixedFont(12, 600)
+                color: AppTheme.mutedText
+            }
             JdDisclosureToggle {
                 objectName: "jd-analysis-v2-topic-" + root.index + "-evidence"
+                visible: !root.large
                 width: parent.width
                 open: root.evidenceOpen
                 label: JdAnalysisFormat.evidenceLabel(root.topic.evidence.length, L.zh)
@@ -157,10 +170,10 @@ AppCard {
                 id: quotesArea
                 width: parent.width
                 clip: true
-                height: root.evidenceOpen ? quotes.implicitHeight : 0
+                height: root.evidenceOpen || root.large ? quotes.implicitHeight : 0
                 visible: height > 0
                 Behavior on height {
-                    enabled: !AppTheme.reducedMotion
+                    enabled: !AppTheme.reducedMotion && !root.large
                     NumberAnimation { duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1, 0.36, 1, 1, 1] }
                 }
                 Column {
