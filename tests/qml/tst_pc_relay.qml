@@ -267,11 +267,26 @@ Item {
             fixture.advance(200)
             verify(!meter.sampleSignal(23))
             compare(meter.barRect(23).height, 6)
-            // The rest of the card follows the view model alone: levels do not notify it.
+            // The rest of the card follows the view model alone: levels do not notify it, and a
+            // hundred of them, ten a second, change nothing on screen but the two meters.
             const spy = createTemporaryObject(spyComponent, window, { target: fixture.viewModel })
             fixture.emitLevel(1, 0.3, 0.5)
             fixture.advance(100)
             compare(spy.count, 0)
+            const systemMeter = findChild(view, "home-relay-level-system-meter")
+            // Both sources heard first: that each row turns "heard" once is a change of its own.
+            fixture.emitLevel(2, 0.3, 0.5)
+            fixture.advance(100)
+            tryCompare(findChild(view, "home-relay-level-system"), "heard", true)
+            const watcher = createTemporaryObject(watcherComponent, window)
+            watcher.watch(view, [meter, systemMeter])
+            const meterPaints = meter.paintCount()
+            for (let i = 0; i < 100; ++i) {
+                fixture.emitLevel(1 + i % 2, 0.3, 0.5)
+                fixture.advance(100)
+            }
+            tryVerify(() => meter.paintCount() > meterPaints)
+            compare(watcher.changes, [])
         }
 
         function test_cardCopyStaysCopiedTwoSecondsAfterTheLastCopy() {
@@ -331,4 +346,5 @@ Item {
     }
 
     Component { id: spyComponent; SignalSpy { signalName: "changed" } }
+    Component { id: watcherComponent; ItemChangeWatcher {} }
 }

@@ -66,4 +66,49 @@ void DisplayControl::apply(const QString &languageCode, double fontScale)
     applyDisplaySettings(*qmlEngine(this), languageCode, fontScale);
 }
 
+void ItemChangeWatcher::watch(QQuickItem *root, const QList<QQuickItem *> &excluded)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections)) {
+        QObject::disconnect(connection);
+    }
+    m_connections.clear();
+    m_names.clear();
+    m_changes.clear();
+    if (root) {
+        connectTree(root, excluded);
+    }
+}
+
+void ItemChangeWatcher::connectTree(QQuickItem *item, const QList<QQuickItem *> &excluded)
+{
+    if (excluded.contains(item)) {
+        return;
+    }
+    const QMetaObject *meta = item->metaObject();
+    const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot("record()"));
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.hasNotifySignal()) {
+            continue;
+        }
+        const QString name = (item->objectName().isEmpty() ? QString::fromLatin1(meta->className()) : item->objectName())
+            + QLatin1Char('.') + QString::fromLatin1(property.name());
+        m_names.insert({item, property.notifySignalIndex()}, name);
+        m_connections.append(QObject::connect(item, property.notifySignal(), this, slot));
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        connectTree(child, excluded);
+    }
+}
+
+void ItemChangeWatcher::record()
+{
+    // One notify signal may serve several properties: the first name stands for all of them.
+    const QString name = m_names.value({sender(), senderSignalIndex()}, QStringLiteral("?"));
+    if (!m_changes.contains(name)) {
+        m_changes.append(name);
+    }
+}
+
 } // namespace vq::test

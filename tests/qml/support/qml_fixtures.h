@@ -9,7 +9,9 @@
 #include "route_screens.h"
 #include "qml/web/web_pages.h"
 
+#include <QHash>
 #include <QObject>
+#include <QQuickItem>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -40,6 +42,32 @@ private:
     LandingViewModel *m_viewModel;
     int m_loginOpens = 0;
     QStringList m_pages;
+};
+
+// Records every property change notified by the items under a root, except under the items it is
+// told to leave out: what changes is what the scene graph has to draw again.
+class ItemChangeWatcher : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList changes READ changes)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] QStringList changes() const { return m_changes; }
+    // Starts over: watches `root` and its descendants but the subtrees of `excluded`.
+    Q_INVOKABLE void watch(QQuickItem *root, const QList<QQuickItem *> &excluded);
+
+private Q_SLOTS:
+    void record();
+
+private:
+    void connectTree(QQuickItem *item, const QList<QQuickItem *> &excluded);
+
+    QList<QMetaObject::Connection> m_connections;
+    QHash<QPair<const QObject *, int>, QString> m_names;
+    QStringList m_changes;
 };
 
 // A notification manager on a clock the test advances.
