@@ -278,7 +278,7 @@ Item {
         function test_avatarFallback(data) {
             const avatar = createTemporaryObject(avatarComponent, window, { avatar: "http://127.0.0.1:9/none.png", name: data.name })
             const image = findChild(avatar, "resume-avatar-image")
-            tryVerify(() => image.status === Image.Error, 5000)
+            tryVerify(() => image.status === ResumePortraitItem.Error, 5000)
             verify(findChild(avatar, "resume-avatar-fallback").visible)
             compare(findChild(avatar, "resume-avatar-initial").text, data.initial)
         }
@@ -295,7 +295,7 @@ Item {
             const avatar = createTemporaryObject(avatarComponent, window, { avatar: data.avatar, name: "bo" })
             const image = findChild(avatar, "resume-avatar-image")
             compare(String(image.source), "")
-            compare(image.status, Image.Null)
+            compare(image.status, ResumePortraitItem.Null)
             verify(findChild(avatar, "resume-avatar-fallback").visible)
             compare(findChild(avatar, "resume-avatar-initial").text, "B")
         }

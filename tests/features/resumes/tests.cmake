@@ -20,4 +20,4 @@ vq_add_test(tst_resume_import_api
   LIBS fake_cloud vq_resumes)
 # The resume view's state and merges, the section list editor, and the portrait's initial and
 # address check.
-vq_add_test(tst_resume_view_state SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_view_state.cpp LIBS vq_resumes)
+vq_add_test(tst_resume_view_state SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_view_state.cpp LIBS vq_resumes fake_cloud)

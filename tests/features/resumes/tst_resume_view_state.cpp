@@ -1,15 +1,27 @@
 // The resume view's state (working copy, merges of the editors' results), the list editor behind
-// the list pages and the list-and-detail dialog, and the portrait's initial and address check.
+// the list pages and the list-and-detail dialog, and the portrait: its initial, its address check
+// and its picture fetched from a loopback server.
+
+#include "fake_cloud.h"
 
 #include "resumes/view/resume_avatar.h"
+#include "resumes/view/resume_portrait_item.h"
 #include "resumes/view/resume_item_list_editor.h"
 #include "resumes/view/resume_variant.h"
 #include "resumes/view/resume_view_state.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace vq;
+using namespace vq::test;
 
 namespace {
 
@@ -29,6 +41,35 @@ Resume sampleResume()
 QVariantMap customSection(const QString &title, const QString &content)
 {
     return {{QStringLiteral("sectionTitle"), title}, {QStringLiteral("sectionContent"), content}};
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A portrait item as QML makes it: in the engine's context, then completed.
+std::unique_ptr<ResumePortraitItem> portraitIn(QQmlEngine &engine, const QUrl &source)
+{
+    auto item = std::make_unique<ResumePortraitItem>();
+    QQmlEngine::setContextForObject(item.get(), engine.rootContext());
+    item->setSize(QSizeF(40, 40));
+    item->setSource(source);
+    static_cast<QQmlParserStatus *>(item.get())->componentComplete();
+    return item;
+}
+
+QImage paintedPortrait(ResumePortraitItem &item)
+{
+    QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    item.paint(&painter);
+    return canvas;
 }
 
 } // namespace
@@ -306,7 +347,50 @@ private Q_SLOTS:
         QFETCH(bool, loads);
         QCOMPARE(!resumeAvatarSource(avatar).isEmpty(), loads);
     }
+
+    // A wide picture is cut to its middle square and drawn in a circle; a missing one ends in
+    // Error without a word on the console (the initial shows instead); no address, no request.
+    void portraitFromTheServer()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        FakeCloud cloud;
+        QImage wide(100, 60, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QPainter(&wide).fillRect(0, 0, 20, 60, Qt::green);
+        Route picture;
+        picture.path = QStringLiteral("/avatars/{name}");
+        picture.auth = Auth::None;
+        picture.apiHeaders = false;
+        picture.anyHeaders = true;
+        cloud.route(picture, [&wide](Exchange &exchange) {
+            if (exchange.request().path.endsWith(QStringLiteral("/a.png"))) {
+                reply::status(200, pngOf(wide), "image/png")(exchange);
+            } else {
+                reply::status(404, "missing", "text/plain")(exchange);
+            }
+        });
+        QQmlEngine engine;
+
+        std::unique_ptr<ResumePortraitItem> shown = portraitIn(engine, QUrl(cloud.url(QStringLiteral("/avatars/a.png"))));
+        QCOMPARE(shown->status(), ResumePortraitItem::Status::Loading);
+        QTRY_COMPARE(shown->status(), ResumePortraitItem::Status::Ready);
+        const QImage drawn = paintedPortrait(*shown);
+        QCOMPARE(QColor(drawn.pixel(20, 20)), QColor(Qt::red));
+        // The green strip on the left lies outside the middle square.
+        QCOMPARE(QColor(drawn.pixel(3, 20)).green(), 0);
+        QCOMPARE(qAlpha(drawn.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(drawn.pixel(39, 39)), 0);
+
+        std::unique_ptr<ResumePortraitItem> missing = portraitIn(engine, QUrl(cloud.url(QStringLiteral("/avatars/none.png"))));
+        QTRY_COMPARE(missing->status(), ResumePortraitItem::Status::Error);
+        QCOMPARE(qAlpha(paintedPortrait(*missing).pixel(20, 20)), 0);
+
+        const qsizetype requests = cloud.requests().size();
+        std::unique_ptr<ResumePortraitItem> none = portraitIn(engine, QUrl());
+        QCOMPARE(none->status(), ResumePortraitItem::Status::Null);
+        QCOMPARE(cloud.requests().size(), requests);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestResumeViewState)
+QTEST_MAIN(TestResumeViewState)
 #include "tst_resume_view_state.moc"

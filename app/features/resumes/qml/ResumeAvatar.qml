@@ -15,7 +15,7 @@ Item {
     property real size: 80
 
     readonly property url source: ResumeAvatarSupport.sourceOf(root.avatar)
-    readonly property bool showsImage: image.status === Image.Ready
+    readonly property bool showsImage: image.status === ResumePortraitItem.Ready
 
     implicitWidth: size
     implicitHeight: size
@@ -38,38 +38,11 @@ Item {
         }
     }
 
-    // Loads the picture; the canvas draws it cut to a circle.
-    Image {
+    ResumePortraitItem {
         id: image
         objectName: "resume-avatar-image"
-        visible: false
-        source: root.source
-        sourceSize: Qt.size(Math.ceil(root.size * 2), Math.ceil(root.size * 2))
-        asynchronous: true
-        cache: true
-        onStatusChanged: portrait.requestPaint()
-    }
-    Canvas {
-        id: portrait
         anchors.fill: parent
         visible: root.showsImage
-        onWidthChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            if (!root.showsImage || image.implicitWidth <= 0 || image.implicitHeight <= 0)
-                return
-            // The middle square of the picture, like a crop.
-            const side = Math.min(image.implicitWidth, image.implicitHeight)
-            const sx = (image.implicitWidth - side) / 2
-            const sy = (image.implicitHeight - side) / 2
-            ctx.save()
-            ctx.beginPath()
-            ctx.arc(width / 2, height / 2, Math.min(width, height) / 2, 0, 2 * Math.PI)
-            ctx.closePath()
-            ctx.clip()
-            ctx.drawImage(image, sx, sy, side, side, 0, 0, width, height)
-            ctx.restore()
-        }
+        source: root.source
     }
 }
