@@ -250,6 +250,21 @@ private Q_SLOTS:
         QVERIFY(!t.review.saving());
     }
 
+    // A review that outlived its import (the page went away under it) cannot save: it says so and
+    // does not stay busy.
+    void saveWithoutItsImport()
+    {
+        KnowledgeBaseRig rig;
+        auto imports = std::make_unique<KnowledgeImportViewModel>(rig.interview, rig.purchase.api.preferences, rig.clock());
+        KnowledgeImportReview review(*imports, batchOf(2), 5, {}, {&rig.notifications, [] { return true; }});
+        imports.reset();
+        review.save();
+        QVERIFY(!review.saving());
+        QVERIFY(review.canSave());
+        QCOMPARE(rig.notifications.errorToasts, QStringList{"候选知识保存失败，请重试"});
+        QCOMPARE(rig.requestsTo("POST", QStringLiteral("/api/interview/qa_pairs/import_save_attempts")), 0);
+    }
+
     // "取消" without changes leaves at once; after unticking one it asks, "取消" keeps the review and
     // "不保存" leaves it without a result.
     void leaving()

@@ -297,13 +297,15 @@ void KnowledgeImportReview::save()
 
 QCoro::Task<void> KnowledgeImportReview::saveFlow(QList<KnowledgeImportCandidate> candidates)
 {
-    m_saving = true;
-    Q_EMIT changed();
     QPointer<KnowledgeImportReview> self(this);
     QPointer<KnowledgeImportViewModel> importViewModel = m_importViewModel;
     if (!importViewModel) {
+        // Nothing left to save through: say so rather than stay "saving" for good.
+        toast(true, "候选知识保存失败，请重试", "Failed to save knowledge candidates. Try again.");
         co_return;
     }
+    m_saving = true;
+    Q_EMIT changed();
     const Result<qint64> result = co_await importViewModel->saveCandidates(std::move(candidates),
                                                                           QStringLiteral("batch:") + QString::number(m_batch.id));
     if (!self || m_closed) {
