@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QTest>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -30,6 +31,7 @@ FakeMockSessionPeer::FakeMockSessionPeer(QWebSocket *socket, RecordedRequest req
         m_frames.append(Frame { true, {}, bytes });
         Q_EMIT frameReceived();
     });
+    connect(socket, &QWebSocket::pong, this, [this] { ++m_pongs; });
     connect(socket, &QWebSocket::disconnected, this, [this] {
         if (m_socket && m_socket->closeCode() != QWebSocketProtocol::CloseCodeAbnormalDisconnection) {
             m_clientCloseCode = int(m_socket->closeCode());
@@ -189,6 +191,16 @@ void FakeMockSessionPeer::drop()
     if (m_socket) {
         m_socket->abort();
     }
+}
+
+bool FakeMockSessionPeer::roundTrip()
+{
+    if (!m_socket) {
+        return false;
+    }
+    const int answered = m_pongs;
+    m_socket->ping();
+    return QTest::qWaitFor([this, answered] { return m_pongs > answered; }, 5000);
 }
 
 QByteArray mockSessionTone(int ms, int hz)

@@ -71,6 +71,10 @@ public:
     // Closes normally, or drops the connection without a close frame.
     void close();
     void drop();
+    // Pings the client and waits for its pong. The client answers a ping only once it has read every
+    // frame sent before it, so afterwards those frames have reached the client's handlers: a test
+    // can then check that they changed nothing. False when no pong came within five seconds.
+    [[nodiscard]] bool roundTrip();
 
 Q_SIGNALS:
     void frameReceived();
@@ -81,6 +85,7 @@ private:
     QList<Frame> m_frames;
     std::optional<int> m_clientCloseCode;
     QString m_clientCloseReason;
+    int m_pongs = 0;
 };
 
 // Silence-free test tone: `ms` milliseconds of 24 kHz mono s16le.

@@ -157,7 +157,8 @@ private Q_SLOTS:
         FakeMockSessionPeer *peer = area.lastPeer();
         QCOMPARE(peer->request().header("authorization"), QByteArray("Bearer tok-7"));
         QCOMPARE(peer->request().queryValue(QStringLiteral("suggested_answers")), QStringLiteral("1"));
-        QTest::qWait(50);
+        // The client has read both frames once it answers a ping sent after them.
+        QVERIFY(peer->roundTrip());
         QVERIFY2(events.isEmpty(), "frames before startEvents must wait");
         connection->startEvents();
         QTRY_COMPARE(events.size(), 2);

@@ -78,8 +78,9 @@ private Q_SLOTS:
         api.signIn();
         auto &cloud = api.cloud.area<FakeMockSessionCloud>();
         auto audio = std::make_shared<MethodChannelMockInterviewAudioEngine>(host.loop.app());
-        MockInterviewSessionCoordinator coordinator(QStringLiteral("/api/mock-interview/session?session_id=5"), false, audio,
-            std::make_shared<IoMockInterviewSessionTransport>(*api.client), api.clock);
+        auto owned = std::make_unique<MockInterviewSessionCoordinator>(QStringLiteral("/api/mock-interview/session?session_id=5"), false,
+            audio, std::make_shared<IoMockInterviewSessionTransport>(*api.client), api.clock);
+        MockInterviewSessionCoordinator &coordinator = *owned;
         const auto started = launch(coordinator.start());
         QTRY_VERIFY_WITH_TIMEOUT(cloud.lastPeer() && !cloud.lastPeer()->frames().isEmpty(), 10000);
         FakeMockSessionPeer *peer = cloud.lastPeer();
@@ -104,7 +105,9 @@ private Q_SLOTS:
         // The candidate speaks 1 s into the next one.
         peer->sendSegment(QStringLiteral("r2"), mockSessionTone(2000), 4800);
         QTRY_VERIFY_WITH_TIMEOUT(peer->messagesOfType(QStringLiteral("playback_started")).size() == 2, 5000);
-        QTest::qWait(1000);
+        // A second of the device's own time: ten more 100 ms microphone frames (the sink's monitor).
+        const qsizetype heardBefore = peer->binaryFrames().size();
+        QTRY_VERIFY_WITH_TIMEOUT(peer->binaryFrames().size() >= heardBefore + 10, 5000);
         peer->sendSpeechStarted(QStringLiteral("u1"));
         QTRY_VERIFY_WITH_TIMEOUT(playedMsOf(peer, QStringLiteral("playback_interrupted"), QStringLiteral("r2")) >= 0, 5000);
         const qint64 interruptedMs = playedMsOf(peer, QStringLiteral("playback_interrupted"), QStringLiteral("r2"));
@@ -115,8 +118,11 @@ private Q_SLOTS:
         peer->sendEnded();
         QTRY_COMPARE(coordinator.phase(), Phase::ended);
         QVERIFY(started->done);
-        coordinator.dispose();
-        QTest::qWait(100);
+        // The engine client outlives the dispose until the host has answered it.
+        const std::weak_ptr<MethodChannelMockInterviewAudioEngine> client = audio;
+        audio.reset();
+        owned.reset();
+        QTRY_VERIFY(client.expired());
     }
 };
 

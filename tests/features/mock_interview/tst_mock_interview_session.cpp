@@ -37,22 +37,46 @@ HostSide &hostSide()
     return *side;
 }
 
+// The API client's sockets, counted as the coordinator asks for them (a reconnect asks at once, when
+// its timer fires).
+class CountingTransport final : public MockInterviewSessionTransport
+{
+public:
+    explicit CountingTransport(std::shared_ptr<MockInterviewSessionTransport> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+    QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> connect(QString url) override
+    {
+        ++connects;
+        return m_inner->connect(std::move(url));
+    }
+
+    int connects = 0;
+
+private:
+    std::shared_ptr<MockInterviewSessionTransport> m_inner;
+};
+
 struct SessionRig {
     explicit SessionRig(bool suggestedAnswers = false, const QString &path = QStringLiteral("/api/mock-interview/session?session_id=42"))
         : cloud(api.cloud.area<FakeMockSessionCloud>())
+        , transport(std::make_shared<CountingTransport>(std::make_shared<IoMockInterviewSessionTransport>(*api.client)))
     {
         api.signIn();
         hostSide().engine.reset();
         audio = std::make_shared<MethodChannelMockInterviewAudioEngine>(hostSide().loop.app());
-        coordinator = std::make_unique<MockInterviewSessionCoordinator>(path, suggestedAnswers, audio,
-            std::make_shared<IoMockInterviewSessionTransport>(*api.client), api.clock,
+        coordinator = std::make_unique<MockInterviewSessionCoordinator>(path, suggestedAnswers, audio, transport, api.clock,
             [this](const QString &event, const QVariantMap &properties) { diagnostics.append({ event, properties }); });
     }
     ~SessionRig()
     {
+        // The teardown closes the socket, then releases the engine client, which lives until the
+        // host has answered: the next test starts on a quiet host.
+        const std::weak_ptr<MethodChannelMockInterviewAudioEngine> client = audio;
+        audio.reset();
         coordinator.reset();
-        // Let the teardown reach the host before the next test starts.
-        QTest::qWait(30);
+        QVERIFY2(QTest::qWaitFor([&client] { return client.expired(); }, 5000), "the session's teardown did not reach the host");
     }
 
     ScriptedMockAudioEngine &engine() { return hostSide().engine; }
@@ -105,8 +129,23 @@ struct SessionRig {
         return {};
     }
 
+    // Answers once every call sent to the host before it has been carried out there: the calls a
+    // timer made are in the engine's record afterwards, or were never made.
+    [[nodiscard]] bool hostCaughtUp()
+    {
+        // Two calls: one resumes whatever waited on an earlier answer, the next comes after what
+        // that sent.
+        for (int i = 0; i < 2; ++i) {
+            if (!awaitTask(audio->diagnostics())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     ApiRig api;
     FakeMockSessionCloud &cloud;
+    std::shared_ptr<CountingTransport> transport;
     std::shared_ptr<MethodChannelMockInterviewAudioEngine> audio;
     std::unique_ptr<MockInterviewSessionCoordinator> coordinator;
     QList<std::pair<QString, QVariantMap>> diagnostics;
@@ -218,7 +257,7 @@ private Q_SLOTS:
         QTRY_COMPARE(engine.enqueues.size(), std::size_t(3));
         QCOMPARE(engine.enqueues[0].responseId, std::string("legacy-1"));
         rig.api.clock.advance(249ms);
-        QTest::qWait(20);
+        QVERIFY(rig.hostCaughtUp());
         QCOMPARE(engine.enqueues.size(), std::size_t(3));
         rig.api.clock.advance(1ms);
         QTRY_COMPARE(engine.enqueues.size(), std::size_t(4));
@@ -287,9 +326,9 @@ private Q_SLOTS:
             QTRY_VERIFY(!scheduled.isEmpty());
             QCOMPARE(rig.phase(), Phase::reconnecting);
             rig.api.clock.advance(waits[i] - 1ms);
-            QTest::qWait(30);
-            QCOMPARE(rig.cloud.peers().size(), i + 1);
+            QCOMPARE(rig.transport->connects, i + 1);
             rig.api.clock.advance(1ms);
+            QCOMPARE(rig.transport->connects, i + 2);
             peer = rig.waitForPeer(i + 2);
             QVERIFY(peer);
             QCOMPARE(peer->textFrames().first().value(QStringLiteral("type")).toString(), QStringLiteral("clock_sync"));
@@ -322,23 +361,18 @@ private Q_SLOTS:
         QVERIFY(peer);
         peer->drop();
         QTRY_COMPARE(rig.phase(), Phase::reconnecting);
-        for (int i = 0; i < 40 && rig.phase() == Phase::reconnecting; ++i) {
+        // Every socket opens and drops again before the server says ready.
+        for (int i = 0; i < 120 && rig.phase() == Phase::reconnecting; ++i) {
+            const int asked = rig.transport->connects;
             rig.api.clock.advance(1000ms);
-            QTest::qWait(5);
-            if (FakeMockSessionPeer *last = rig.cloud.lastPeer(); last && last->isConnected()) {
-                last->drop();
-                QTRY_VERIFY(!last->isConnected());
-                QTest::qWait(5);
+            if (rig.transport->connects == asked) {
+                continue;
             }
-        }
-        for (int i = 0; i < 80 && rig.phase() == Phase::reconnecting; ++i) {
-            rig.api.clock.advance(1000ms);
-            QTest::qWait(5);
-            if (FakeMockSessionPeer *last = rig.cloud.lastPeer(); last && last->isConnected()) {
-                last->drop();
-                QTRY_VERIFY(!last->isConnected());
-                QTest::qWait(5);
-            }
+            FakeMockSessionPeer *next = rig.waitForPeer(rig.transport->connects);
+            QVERIFY(next);
+            QSignalSpy seen(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed);
+            next->drop();
+            QTRY_VERIFY(!seen.isEmpty());
         }
         QTRY_COMPARE(rig.phase(), Phase::error);
         QCOMPARE(rig.coordinator->failure()->kind, MockInterviewFailureKind::connection);
@@ -402,8 +436,10 @@ private Q_SLOTS:
         rig.engine().emitInputFrame();
         // A ready status now changes nothing.
         peer->sendReady();
-        QTest::qWait(30);
+        QVERIFY(peer->roundTrip());
         QCOMPARE(rig.phase(), Phase::stopping);
+        QVERIFY(rig.hostCaughtUp());
+        QVERIFY(peer->roundTrip());
         QVERIFY(peer->binaryFrames().isEmpty());
         QVERIFY(awaitTask(rig.coordinator->stop()));
         QCOMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
