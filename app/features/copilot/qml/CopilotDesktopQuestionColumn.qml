@@ -121,6 +121,7 @@ Item {
                     y: 10
                     width: parent.width - 50 - (badge.visible ? badge.width + 6 : 0)
                     text: rowButton.trimmedText.length > 0 ? rowButton.trimmedText : L.t("等待问题内容", "Waiting for the question")
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
