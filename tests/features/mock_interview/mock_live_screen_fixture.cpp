@@ -67,7 +67,11 @@ void MockLiveScreenFixture::sendCaption(const QString &key, const QString &speak
     peer()->sendCaption(key, speaker, text, completed, responseId);
 }
 
-void MockLiveScreenFixture::sendSegment(const QString &responseId, int ms) { peer()->sendSegment(responseId, mockSessionTone(ms)); }
+bool MockLiveScreenFixture::sendSegment(const QString &responseId, int ms)
+{
+    peer()->sendSegment(responseId, mockSessionTone(ms));
+    return m_rig->waitForQueuedResponse(responseId);
+}
 
 void MockLiveScreenFixture::playQueuedAudio(int count) { m_rig->playQueuedAudio(count); }
 
@@ -89,7 +93,12 @@ void MockLiveScreenFixture::sendQuestionCard(const QString &responseId, const QS
 
 void MockLiveScreenFixture::sendEnded() { peer()->sendEnded(); }
 void MockLiveScreenFixture::sendError() { peer()->sendError(); }
-void MockLiveScreenFixture::dropSocket() { peer()->drop(); }
+void MockLiveScreenFixture::dropSocket()
+{
+    if (FakeMockSessionPeer *last = peer(); last && last->isConnected()) {
+        last->drop();
+    }
+}
 
 int MockLiveScreenFixture::messagesOfType(const QString &type) const
 {

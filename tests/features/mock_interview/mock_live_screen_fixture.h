@@ -39,8 +39,9 @@ public:
     Q_INVOKABLE bool waitForPeer(int count = 1);
     Q_INVOKABLE void sendReady(const QVariant &suggestedAnswers = {}, qint64 minutesLeft = 0);
     Q_INVOKABLE void sendCaption(const QString &key, const QString &speaker, const QString &text, bool completed, const QString &responseId = {});
-    // The interviewer's response: its audio (`ms` long) queued in the engine.
-    Q_INVOKABLE void sendSegment(const QString &responseId, int ms = 300);
+    // The interviewer's response: its audio (`ms` long) sent; true once the engine has queued all
+    // of it.
+    Q_INVOKABLE bool sendSegment(const QString &responseId, int ms = 300);
     Q_INVOKABLE void playQueuedAudio(int count = -1);
     // Interviewer audio of an odd number of bytes (not whole 16-bit samples).
     Q_INVOKABLE void sendOddAudioFrame();

@@ -17,6 +17,8 @@
 #include <channels/standard_codec.h>
 
 #include <QPointer>
+
+#include <algorithm>
 #include <QTest>
 
 namespace vq::test {
@@ -39,7 +41,7 @@ public:
     {
         if (channel == audioChannel) {
             try {
-                const channels::MethodCall call = channels::decodeMethodCall(message);
+                const channels::MethodCall call = channels::standard_method_codec::decodeMethodCall(message);
                 QString entry = QString::fromStdString(call.method);
                 if (const auto *map = call.arguments.getIf<channels::EncodableMap>()) {
                     const auto it = map->find("clientLeaseId");
@@ -223,6 +225,15 @@ void MockLiveScreenRig::setPermission(const QString &status) { hostSide().engine
 
 void MockLiveScreenRig::emitInputLevel(double rms) { hostSide().engine.emitEvent("inputLevel", { { "rms", rms }, { "peak", rms } }); }
 
+bool MockLiveScreenRig::waitForQueuedResponse(const QString &responseId)
+{
+    const std::string id = responseId.toStdString();
+    return QTest::qWaitFor([&id] {
+        const auto &enqueues = hostSide().engine.enqueues;
+        return std::any_of(enqueues.begin(), enqueues.end(), [&id](const auto &e) { return e.responseId == id && e.isFinal; });
+    }, 5000);
+}
+
 void MockLiveScreenRig::playQueuedAudio(int count)
 {
     hostSide().engine.play(count < 0 ? std::nullopt : std::optional(count));
@@ -242,7 +253,7 @@ std::optional<bool> MockLiveScreenRig::windowRequest(const QString &method) cons
         const bool *value = success ? success->value.getIf<bool>() : nullptr;
         *answer = value ? *value : false;
     });
-    QTest::qWaitFor([answer] { return answer->has_value(); }, 5000);
+    (void)QTest::qWaitFor([answer] { return answer->has_value(); }, 5000);
     return *answer;
 }
 

@@ -52,6 +52,8 @@ public:
     void setPermission(const QString &status);
     // One microphone level event of the engine's current run.
     void emitInputLevel(double rms);
+    // Waits until the engine has all audio of `responseId`, its final marker included.
+    bool waitForQueuedResponse(const QString &responseId);
     // Plays the next `count` chunks of queued interviewer audio (all when negative).
     void playQueuedAudio(int count = -1);
     // The screen went away (the route was popped): the state is disposed and destroyed.

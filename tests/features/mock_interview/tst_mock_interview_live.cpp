@@ -341,11 +341,13 @@ private Q_SLOTS:
         QVERIFY(peer);
         peer->sendReady();
         QTRY_COMPARE(phaseOf(rig), Phase::live);
+        // Offline: the stop waits for a connection that does not come back in time.
+        peer->drop();
+        QTRY_COMPARE(phaseOf(rig), Phase::reconnecting);
         QCOMPARE(rig.windowRequest(QStringLiteral("quitRequested")), std::optional(true));
         QTRY_VERIFY(rig.state()->endDialogOpen());
         rig.state()->answerEndDialog(true);
-        QTRY_VERIFY(!peer->messagesOfType(QStringLiteral("stop")).isEmpty());
-        // The server never answers: after 10 s the quit goes through anyway.
+        QTRY_COMPARE(phaseOf(rig), Phase::stopping);
         rig.clock().advance(9999ms);
         QTest::qWait(50);
         QVERIFY(!rig.windowCalls().contains(QStringLiteral("quit")));

@@ -177,7 +177,7 @@ Item {
             tryCompare(findChild(card, "copilot-question-tag-label"), "text", "上一题")
             verify(card.waiting)
             // The next response plays to its end; its card may take up to a second.
-            s.fixture.sendSegment("r2", 300)
+            verify(s.fixture.sendSegment("r2", 300))
             s.fixture.playQueuedAudio()
             tryVerify(() => s.fixture.messagesOfType("playback_completed") === 1)
             s.fixture.advance(999)
@@ -211,9 +211,7 @@ Item {
             s.fixture.sendReady()
             tryCompare(s.fixture, "phase", "live")
             s.fixture.sendCaption("a1", "ai", "请介绍一下你最近的项目", false, "r1")
-            s.fixture.sendSegment("r1", 2000)
-            tryVerify(() => s.fixture.messagesOfType("clock_sync") >= 1)
-            wait(50)
+            verify(s.fixture.sendSegment("r1", 2000))
             s.fixture.playQueuedAudio(3)
             tryVerify(() => s.fixture.messagesOfType("playback_started") === 1)
             s.fixture.sendSpeechStarted("u1")
@@ -249,9 +247,11 @@ Item {
             s.fixture.dropSocket()
             const bar = find(s.screen, "mock-phone-turn-bar")
             tryCompare(findChild(bar, "mock-turn-text"), "text", "网络中断，正在重新连接")
+            // Every attempt in the grace window fails to get ready.
             for (let i = 0; i < 90 && s.fixture.phase === "reconnecting"; ++i) {
                 s.fixture.advance(1000)
                 wait(5)
+                s.fixture.dropSocket()
             }
             tryVerify(() => findChild(s.screen, "mock-session-failure-panel") !== null, 5000)
             const panel = find(s.screen, "mock-session-failure-panel")
