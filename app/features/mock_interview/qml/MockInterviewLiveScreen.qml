@@ -1,4 +1,4 @@
-pragma ComponentBehavior: Bound
+// Not bound: its components are created by Loaders.
 import QtQuick
 import Velmotin.Core
 import Velmotin.Copilot
