@@ -55,6 +55,8 @@ void MockLiveScreenFixture::sendReady(const QVariant &suggestedAnswers, qint64 m
         answers = suggestedAnswers.toBool();
     }
     if (minutesLeft > 0) {
+        // The top bars count the time left on the wall clock: the session's clock starts there.
+        m_rig->clock().setNow(QDateTime::currentDateTimeUtc());
         const qint64 now = m_rig->clock().nowMs();
         peer()->sendStatus(QStringLiteral("ready"), now + minutesLeft * 60000, now, answers);
     } else {
