@@ -132,6 +132,8 @@ Item {
         }
         Row {
             id: extraRow
+            // Without extra actions it takes no room (and no spacing) in the bar.
+            visible: extraRow.children.length > 0
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
         }
