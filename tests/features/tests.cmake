@@ -279,3 +279,32 @@ if(NOT WIN32)
   target_include_directories(tst_mock_interview_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
   set_tests_properties(tst_mock_interview_pulse PROPERTIES TIMEOUT 120)
 endif()
+
+# What the live mock-interview screen shows of a session: rows, turns, tags and level bars.
+vq_add_test(tst_mock_session_presenter SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_session_presenter.cpp LIBS vq_mock_interview)
+# The live mock-interview screen's state over the real coordinator, the fake cloud's session
+# socket, the scripted engine and the host's window channel on the in-process messenger.
+vq_add_test(tst_mock_interview_live
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_live.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h
+  LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
+target_include_directories(tst_mock_interview_live PRIVATE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
+# The live mock-interview screen and its four layouts as Qt Quick tests over the same rig (a test
+# module Velmotin.MockTest holds its fixture).
+qt_add_executable(tst_mock_interview_live_qml
+  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_live_qml.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_fixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.h
+  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h)
+set_target_properties(tst_mock_interview_live_qml PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_include_directories(tst_mock_interview_live_qml PRIVATE ${VQ_TEST_HELPER_DIRS} ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
+target_link_libraries(tst_mock_interview_live_qml PRIVATE Qt6::QuickTest Qt6::Quick Qt6::Test vq_test_support vq_shell vq_mock_interview
+  fake_cloud velmotin_host)
+qt_add_qml_module(tst_mock_interview_live_qml
+  URI Velmotin.MockTest
+  VERSION 1.0
+  RESOURCE_PREFIX /
+  OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/qml_module/Velmotin/MockTest")
+add_test(NAME tst_mock_interview_live_qml COMMAND tst_mock_interview_live_qml -input ${CMAKE_CURRENT_LIST_DIR}/mock_interview/qml)
+set_tests_properties(tst_mock_interview_live_qml PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

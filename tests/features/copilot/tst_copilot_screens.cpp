@@ -231,6 +231,42 @@ private Q_SLOTS:
         QCOMPARE(numbered, 2);
     }
 
+    // An answer comes from the server: its inline HTML shows as text, its images as their
+    // alternative text, and laying it out never loads a resource (no address is ever fetched).
+    void answerMarkdownWithoutHtmlOrImages()
+    {
+        struct RecordingDocument : QTextDocument {
+            QList<QUrl> loads;
+            QVariant loadResource(int type, const QUrl &name) override
+            {
+                loads.append(name);
+                return QTextDocument::loadResource(type, name);
+            }
+        };
+        RecordingDocument document;
+        document.setPlainText(QStringLiteral("上一题的答案"));
+        AnswerDocumentStyle::fill(document, QStringLiteral("**重点**：<b>List<String></b> 擦除\n\n"
+                                                           "<img src=\"http://127.0.0.1:9/a.png\">\n\n"
+                                                           "见 ![示意图](http://127.0.0.1:9/b.png \"标题\") 和 ![](http://127.0.0.1:9/c.png)"));
+        document.setTextWidth(400);
+        QVERIFY(document.size().height() > 0);
+        QVERIFY(document.loads.isEmpty());
+        const QString text = document.toPlainText();
+        QVERIFY2(text.startsWith(QStringLiteral("重点：<b>List<String></b> 擦除")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<img src=\"http://127.0.0.1:9/a.png\">")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("见 示意图 和 ")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("上一题")), qPrintable(text));
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QVERIFY2(!it.fragment().charFormat().isImageFormat(), qPrintable(it.fragment().text()));
+            }
+        }
+        QVERIFY(document.begin().begin().fragment().charFormat().fontWeight() >= QFont::DemiBold);
+
+        AnswerDocumentStyle::fill(document, QString());
+        QVERIFY(document.isEmpty());
+    }
+
     // ---- The screen ----
 
     void phoneNewQuestionCardNamesItsNumber()

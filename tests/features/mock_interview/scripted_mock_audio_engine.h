@@ -42,12 +42,26 @@ public:
         diagnosticValues.clear();
         m_chunks.clear();
         m_position = 0;
+        supported = true;
+        voiceProcessingAvailable = true;
+        platform = "windows";
+        permission = "granted";
+        permissionAfterRequest.reset();
     }
 
     void setEventSink(EventCallback sink) override { m_sink = std::move(sink); }
-    EncodableMap checkSupport() override { return { { "supported", true }, { "platform", "windows" }, { "voiceProcessingAvailable", true } }; }
-    EncodableMap checkPermission() override { return { { "status", "granted" } }; }
-    void requestPermission(PermissionCallback callback) override { callback(checkPermission()); }
+    EncodableMap checkSupport() override
+    {
+        return { { "supported", supported }, { "platform", platform }, { "voiceProcessingAvailable", voiceProcessingAvailable } };
+    }
+    EncodableMap checkPermission() override { return { { "status", permission } }; }
+    void requestPermission(PermissionCallback callback) override
+    {
+        if (permissionAfterRequest) {
+            permission = *permissionAfterRequest;
+        }
+        callback(checkPermission());
+    }
 
     bool start(EncodableMap &reply, host::mock_interview::EngineError &error) override
     {
@@ -186,6 +200,13 @@ public:
     int queueFullLeft = 0;
     std::map<std::string, std::int64_t> diagnosticValues;
     bool running = false;
+    // What the checks answer: support, platform and the microphone permission ("granted",
+    // "denied", "undetermined"), and the permission a request leaves (none: unchanged).
+    bool supported = true;
+    bool voiceProcessingAvailable = true;
+    std::string platform = "windows";
+    std::string permission = "granted";
+    std::optional<std::string> permissionAfterRequest;
 
 private:
     struct Chunk {

@@ -26,7 +26,9 @@ Item {
         visible: root.status === 1
 
         // A read-only text view rather than a Text: its document can be styled after each change
-        // (the numbers of numbered lists in the accent colour, the answer's line height).
+        // (the numbers of numbered lists in the accent colour, the answer's line height). Its
+        // content is the answer read by AnswerDocumentStyle, never the view's own Markdown: that
+        // one obeys inline HTML and fetches the images an answer names.
         TextEdit {
             id: view
             objectName: "copilot-answer-view"
@@ -35,8 +37,7 @@ Item {
             selectByMouse: false
             activeFocusOnPress: false
             activeFocusOnTab: false
-            text: markdown.text
-            textFormat: TextEdit.MarkdownText
+            textFormat: TextEdit.PlainText
             // List items are laid out a little past the text width; the padding keeps them inside.
             rightPadding: 20
             wrapMode: TextEdit.Wrap
@@ -47,7 +48,9 @@ Item {
             Accessible.name: markdown.text
         }
         AnswerDocumentStyle {
+            objectName: "copilot-answer-document"
             document: view.textDocument
+            markdown: markdown.text
             numberColor: AppTheme.accent
             lineHeight: 1.6
         }

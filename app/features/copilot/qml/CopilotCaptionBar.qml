@@ -52,6 +52,7 @@ Rectangle {
                 width: area.width
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                textFormat: Text.PlainText
                 text: root.statusText.length > 0 ? root.statusText
                       : root.latestLine.length > 0 ? root.latestLine : L.t("还没有听到对话", "Nothing heard yet")
                 color: root.statusText.length > 0 ? (root.statusGood ? "#1F8A4C" : "#B7791F")

@@ -14,7 +14,13 @@ Rectangle {
     // The answer's scroll view is rebuilt only when this changes, not when the answer grows.
     readonly property string questionKey: root.question ? root.question.id : ""
     property string emptyText
+    // Dims the question and its answer (200 ms).
     property bool waiting: false
+    property string tag
+    property string tagIcon
+    property bool tagAccent: false
+    // Drawn across the top of the card when given.
+    property Component headerStrip: null
     property bool showInputBar: false
     property var submit: function (text) { return false }
 
@@ -27,9 +33,25 @@ Rectangle {
     border.width: 1
     border.color: AppTheme.border
 
+    Loader {
+        id: strip
+        objectName: "desktop-answer-strip"
+        width: parent.width
+        active: root.headerStrip !== null
+        sourceComponent: root.headerStrip
+    }
+    Rectangle {
+        visible: strip.active
+        anchors.top: strip.bottom
+        width: parent.width
+        height: 1
+        color: AppTheme.border
+    }
+
     Item {
         id: body
         anchors.fill: parent
+        anchors.topMargin: strip.active ? strip.height + 1 : 0
         anchors.bottomMargin: inputBar.visible ? inputBar.height + 1 : 0
 
         // No question: the empty text.
@@ -71,12 +93,16 @@ Rectangle {
                 spacing: 8
                 CopilotQuestionLabelRow {
                     question: root.question
+                    tag: root.tag
+                    tagIcon: root.tagIcon
+                    tagAccent: root.tagAccent
                 }
                 Text {
                     objectName: "desktop-answer-question"
                     width: parent.width
                     readonly property string trimmed: root.question ? root.question.question.trim() : ""
                     text: trimmed.length > 0 ? trimmed : L.t("等待问题内容", "Waiting for the question")
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: AppTheme.titleLarge.family
                     font.pixelSize: AppTheme.titleLarge.pixelSize
@@ -87,6 +113,7 @@ Rectangle {
                     width: parent.width
                     visible: text.length > 0
                     text: root.question ? root.question.secondaryText : ""
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: AppTheme.bodyMedium
                     color: AppTheme.secondaryText

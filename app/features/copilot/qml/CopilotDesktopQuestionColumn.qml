@@ -72,7 +72,7 @@ Item {
         objectName: "desktop-question-list"
         anchors.top: header.bottom
         anchors.topMargin: 12
-        anchors.bottom: parent.bottom
+        anchors.bottom: askingRow.top
         width: root.width
         visible: root.rowCount > 0
         clip: true
@@ -80,8 +80,6 @@ Item {
         bottomMargin: follow.pending ? 52 : 0
         boundsBehavior: Flickable.StopAtBounds
         model: root.questions
-        // The interviewer's question being asked comes after the questions, as a footer.
-        footer: root.askingText.length > 0 ? root.askingRow : null
         delegate: T.AbstractButton {
             id: rowButton
             required property int index
@@ -121,6 +119,7 @@ Item {
                     y: 10
                     width: parent.width - 50 - (badge.visible ? badge.width + 6 : 0)
                     text: rowButton.trimmedText.length > 0 ? rowButton.trimmedText : L.t("等待问题内容", "Waiting for the question")
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 3
                     elide: Text.ElideRight
@@ -152,45 +151,47 @@ Item {
         }
     }
 
-    // The asking row: the number after the last question, a speaker mark and the text, not tappable.
-    property Component askingRow: Component {
-        Item {
-            objectName: "desktop-question-asking"
-            width: list.width
-            height: 48
-            Rectangle {
-                y: 4
-                width: parent.width
-                height: 44
-                radius: 10
-                color: "transparent"
-                border.width: 1
-                border.color: AppTheme.border
-                Text {
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 26
-                    text: String(root.questionCount + 1).padStart(2, "0")
-                    font: AppTheme.labelLarge
-                    color: AppTheme.accent
-                }
-                AppIcon {
-                    id: askingIcon
-                    x: 40
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "volume"
-                    size: 16
-                    color: AppTheme.accent
-                }
-                Text {
-                    x: askingIcon.x + askingIcon.width + 6
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - x - 10
-                    text: root.askingText
-                    elide: Text.ElideRight
-                    font: AppTheme.bodyMedium
-                    color: AppTheme.accent
-                }
+    // The asking row: the number after the last question, a speaker mark and the text, not
+    // tappable; under the list, so it stays in view while the interviewer asks.
+    Item {
+        id: askingRow
+        objectName: "desktop-question-asking"
+        visible: root.askingText.length > 0
+        anchors.bottom: parent.bottom
+        width: root.width
+        height: visible ? 48 : 0
+        Rectangle {
+            y: 4
+            width: parent.width
+            height: 44
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: AppTheme.border
+            Text {
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: 26
+                text: String(root.questionCount + 1).padStart(2, "0")
+                font: AppTheme.labelLarge
+                color: AppTheme.accent
+            }
+            AppIcon {
+                id: askingIcon
+                x: 40
+                anchors.verticalCenter: parent.verticalCenter
+                name: "volume_up"
+                size: 16
+                color: AppTheme.accent
+            }
+            Text {
+                x: askingIcon.x + askingIcon.width + 6
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - x - 10
+                text: root.askingText
+                elide: Text.ElideRight
+                font: AppTheme.bodyMedium
+                color: AppTheme.accent
             }
         }
     }

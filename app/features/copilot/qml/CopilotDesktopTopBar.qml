@@ -13,11 +13,15 @@ Item {
     property string title
     property bool live: false
     property date startTime
+    // When given, the pill shows the time left until it.
+    property date endTime
     property bool starting: false
     property bool ending: false
     property string pointsText
     property bool hasSettings: true
     property bool hasStart: true
+    // Buttons placed after settings, in their order.
+    property alias extraActions: extraRow.data
 
     signal backRequested()
     signal settingsRequested()
@@ -79,6 +83,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, titleRow.width - pill.width - 12)
             text: root.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: AppTheme.titleMedium.family
@@ -91,6 +96,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             live: root.live
             startTime: root.startTime
+            endTime: root.endTime
             showLabel: true
         }
     }
@@ -123,6 +129,13 @@ Item {
             iconName: "settings"
             tip: L.t("设置", "Settings")
             onClicked: root.settingsRequested()
+        }
+        Row {
+            id: extraRow
+            // Without extra actions it takes no room (and no spacing) in the bar.
+            visible: extraRow.children.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
         }
         T.AbstractButton {
             id: sessionButton

@@ -18,6 +18,10 @@ Item {
     property string problemText
     property bool transcribing: false
     property string emptyText
+    // Offers the close button ("收起对话记录"), which emits closeRequested.
+    property bool closable: false
+
+    signal closeRequested()
 
     property string lastSignature
 
@@ -57,9 +61,21 @@ Item {
             font.weight: Font.DemiBold
             color: AppTheme.ink
         }
+        AppIconButton {
+            id: closeButton
+            objectName: "desktop-transcript-close"
+            visible: root.closable
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "close"
+            iconColor: AppTheme.ink
+            toolTip: L.t("收起对话记录", "Hide transcript")
+            onClicked: root.closeRequested()
+        }
         Row {
             objectName: "desktop-transcribing"
-            anchors.right: parent.right
+            anchors.right: root.closable ? closeButton.left : parent.right
+            anchors.rightMargin: root.closable ? 8 : 0
             anchors.verticalCenter: parent.verticalCenter
             visible: root.transcribing
             spacing: 6
@@ -147,6 +163,7 @@ Item {
             Text {
                 width: parent.width
                 text: line.lineText
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: AppTheme.bodyMedium
                 color: AppTheme.ink
@@ -155,6 +172,7 @@ Item {
                 width: parent.width
                 visible: text.length > 0
                 text: line.secondaryText
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: AppTheme.bodySmall
                 color: AppTheme.secondaryText

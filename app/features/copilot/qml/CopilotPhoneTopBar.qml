@@ -12,6 +12,8 @@ Rectangle {
 
     property bool live: false
     property date startTime
+    // When given, the pill shows the time left until it.
+    property date endTime
     property int current: 0
     property int total: 0
     property bool hasQuestionList: true
@@ -53,6 +55,7 @@ Rectangle {
             width: Math.min(implicitWidth, parent.width)
             live: root.live
             startTime: root.startTime
+            endTime: root.endTime
             showLabel: root.width >= 370
         }
     }

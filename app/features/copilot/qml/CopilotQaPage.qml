@@ -10,6 +10,9 @@ Flickable {
 
     required property var question
     property real padding: 20
+    property string tag
+    property string tagIcon
+    property bool tagAccent: false
 
     clip: true
     contentWidth: width
@@ -24,11 +27,17 @@ Flickable {
         y: root.padding
         width: root.width - root.padding * 2
         spacing: 10
-        CopilotQuestionLabelRow { question: root.question }
+        CopilotQuestionLabelRow {
+            question: root.question
+            tag: root.tag
+            tagIcon: root.tagIcon
+            tagAccent: root.tagAccent
+        }
         Text {
             objectName: "phone-question-text"
             width: parent.width
             text: root.question.question.length > 0 ? root.question.question : L.t("等待问题内容", "Waiting for the question")
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: AppTheme.titleLarge.family
             font.pixelSize: AppTheme.titleLarge.pixelSize
@@ -39,6 +48,7 @@ Flickable {
             width: parent.width
             visible: text.length > 0
             text: root.question.secondaryText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: AppTheme.bodyMedium
             color: AppTheme.secondaryText

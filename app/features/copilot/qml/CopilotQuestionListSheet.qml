@@ -94,6 +94,7 @@ CopilotPhoneSheet {
                         id: questionText
                         width: parent.width
                         text: row.questionText.length > 0 ? row.questionText : L.t("等待问题内容", "Waiting for the question")
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
                         elide: Text.ElideRight

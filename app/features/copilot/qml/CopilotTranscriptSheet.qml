@@ -107,11 +107,12 @@ CopilotPhoneSheet {
                         font: AppTheme.labelSmall
                         color: row.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
                     }
-                    Text { width: parent.width; text: row.lineText; wrapMode: Text.Wrap; font.pixelSize: 16; color: AppTheme.ink }
+                    Text { width: parent.width; text: row.lineText; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 16; color: AppTheme.ink }
                     Text {
                         width: parent.width
                         visible: text.length > 0
                         text: row.secondaryText
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 14
                         color: AppTheme.secondaryText

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
 
 namespace vq {
@@ -25,7 +26,70 @@ void AnswerDocumentStyle::setDocument(QQuickTextDocument *document)
         m_contentsConnection = connect(text, &QTextDocument::contentsChanged, this, &AnswerDocumentStyle::restyle, Qt::QueuedConnection);
     }
     Q_EMIT documentChanged();
+    render();
     restyle();
+}
+
+void AnswerDocumentStyle::setMarkdown(const QString &markdown)
+{
+    if (m_markdown != markdown) {
+        m_markdown = markdown;
+        Q_EMIT markdownChanged();
+        render();
+    }
+}
+
+void AnswerDocumentStyle::render()
+{
+    if (QTextDocument *text = m_document ? m_document->textDocument() : nullptr) {
+        fill(*text, m_markdown);
+    }
+}
+
+void AnswerDocumentStyle::fill(QTextDocument &document, const QString &markdown)
+{
+    // Read into a document of its own first: the view's document loads the image of any image
+    // format it lays out, and none must ever reach it.
+    QTextDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    scratch.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    struct Image {
+        int position;
+        int length;
+        QString alt;
+        QTextCharFormat format;
+    };
+    QList<Image> images;
+    for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) {
+                continue;
+            }
+            QTextCharFormat plain = fragment.charFormat();
+            plain.setObjectType(QTextFormat::NoObject);
+            plain.clearProperty(QTextFormat::ImageName);
+            plain.clearProperty(QTextFormat::ImageAltText);
+            plain.clearProperty(QTextFormat::ImageTitle);
+            plain.clearProperty(QTextFormat::ImageWidth);
+            plain.clearProperty(QTextFormat::ImageHeight);
+            images.append({ fragment.position(), fragment.length(), fragment.charFormat().stringProperty(QTextFormat::ImageAltText), plain });
+        }
+    }
+    QTextCursor edit(&scratch);
+    for (auto it = images.crbegin(); it != images.crend(); ++it) {
+        edit.setPosition(it->position);
+        edit.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        edit.insertText(it->alt, it->format);
+    }
+    QTextCursor target(&document);
+    target.beginEditBlock();
+    target.select(QTextCursor::Document);
+    target.removeSelectedText();
+    if (!scratch.isEmpty()) {
+        target.insertFragment(QTextDocumentFragment(&scratch));
+    }
+    target.endEditBlock();
 }
 
 void AnswerDocumentStyle::setNumberColor(const QColor &color)

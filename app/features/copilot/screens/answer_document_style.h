@@ -10,10 +10,11 @@ class QTextDocument;
 
 namespace vq {
 
-// Styles the document of an answer's read-only text view after every change of its content: each
-// paragraph at `lineHeight` times the font's height, and the number of every numbered-list item
-// (not the item's text) in `numberColor`, semibold. The text view's own Markdown renderer draws the
-// rest.
+// Fills the document of an answer's read-only text view with `markdown` and styles it after every
+// change of its content: each paragraph at `lineHeight` times the font's height, and the number of
+// every numbered-list item (not the item's text) in `numberColor`, semibold. The answer comes from
+// the server, so its Markdown is read without inline HTML (a tag shows as the text it is) and its
+// images become their alternative text: the view never fetches an address an answer names.
 class AnswerDocumentStyle : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ class AnswerDocumentStyle : public QObject
     Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(QColor numberColor READ numberColor WRITE setNumberColor NOTIFY numberColorChanged)
     Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
+    Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY markdownChanged)
 
 public:
     using QObject::QObject;
@@ -31,22 +33,29 @@ public:
     void setNumberColor(const QColor &color);
     [[nodiscard]] double lineHeight() const { return m_lineHeight; }
     void setLineHeight(double factor);
+    [[nodiscard]] const QString &markdown() const { return m_markdown; }
+    void setMarkdown(const QString &markdown);
 
     // Applies the styles to `document` (what the view does after each change).
     static void apply(QTextDocument &document, const QColor &numberColor, double lineHeight);
+    // Replaces the content of `document` with `markdown` read as above.
+    static void fill(QTextDocument &document, const QString &markdown);
 
 Q_SIGNALS:
     void documentChanged();
     void numberColorChanged();
     void lineHeightChanged();
+    void markdownChanged();
 
 private:
     void restyle();
+    void render();
 
     QPointer<QQuickTextDocument> m_document;
     QMetaObject::Connection m_contentsConnection;
     QColor m_numberColor;
     double m_lineHeight = 1;
+    QString m_markdown;
     bool m_applying = false;
 };
 

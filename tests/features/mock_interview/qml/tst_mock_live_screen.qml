@@ -1,0 +1,412 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import QtTest
+import Velmotin.Core
+import Velmotin.MockInterview
+import Velmotin.MockTest
+
+// The live mock-interview screen over the real coordinator on the fake cloud's session socket and
+// the scripted engine: the preflight, the choice, the turns, the four layouts, the panels, leaving
+// and the window's close.
+Item {
+    id: window
+    width: 1280
+    height: 844
+
+    Component {
+        id: fixtureComponent
+        MockLiveScreenFixture { }
+    }
+    Component {
+        id: screenComponent
+        MockInterviewLiveScreen { }
+    }
+    readonly property Item overlay: T.Overlay.overlay
+
+    TestCase {
+        id: testCase
+
+        name: "MockLiveScreen"
+        when: windowShown
+
+        // Destroyed in cleanup(), before its fixture, so that it never outlives the screen state.
+        property var screen: null
+
+        function open(w: int, h: int, setup: var): var {
+            const fixture = createTemporaryObject(fixtureComponent, window)
+            const s = setup || {}
+            fixture.setUp(s.permission || "granted", s.voiceProcessing === undefined ? true : s.voiceProcessing, !!s.trial,
+                          s.stored === undefined ? null : s.stored, s.title || "")
+            testCase.screen = screenComponent.createObject(window, { screenState: fixture.screenState, width: w, height: h })
+            verify(testCase.screen)
+            fixture.screenState.open()
+            return { fixture: fixture, screen: testCase.screen, state: fixture.screenState }
+        }
+
+        function cleanup(): void {
+            if (testCase.screen) {
+                testCase.screen.destroy()
+                testCase.screen = null
+                wait(0)
+            }
+        }
+
+        function find(item: var, name: string): var {
+            const found = findChild(item, name)
+            verify(found, name)
+            return found
+        }
+        // A visible text `text` anywhere under `item`.
+        function visibleText(item: var, text: string): var {
+            if (!item || !item.visible) {
+                return null
+            }
+            if (item.text === text) {
+                return item
+            }
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = visibleText(item.children[i], text)
+                if (found) {
+                    return found
+                }
+            }
+            return null
+        }
+        function waitForText(item: var, text: string): void {
+            tryVerify(() => visibleText(item, text) !== null, 5000, "no visible text " + text)
+        }
+        function press(control: var): void {
+            verify(control.visible && control.enabled, control.objectName)
+            mouseClick(control)
+        }
+        // Ready, in a session (answers shown when `answers`), on the session socket's first frame.
+        function startSession(w: int, h: int, answers: bool, setup: var): var {
+            const s = open(w, h, setup)
+            tryCompare(s.state, "preflight", MockInterviewLiveScreenState.Ready)
+            if (answers) {
+                press(find(s.screen, "mock-interview-answers-on"))
+            }
+            press(find(s.screen, "mock-interview-preflight-primary"))
+            verify(s.fixture.waitForPeer(1))
+            return s
+        }
+
+        function test_preflightStates_data() {
+            return [
+                { tag: "granted", permission: "granted", voiceProcessing: true, status: "已授权", primary: "开始模拟面试", failure: "" },
+                { tag: "denied", permission: "denied", voiceProcessing: true, status: "需要在系统设置里开启", primary: "去设置开启麦克风", failure: "需要麦克风权限" },
+                { tag: "undetermined", permission: "undetermined", voiceProcessing: true, status: "需要授权", primary: "允许麦克风", failure: "" },
+                { tag: "no voice processing", permission: "granted", voiceProcessing: false, status: "等待切换音频设备", primary: "重新检查", failure: "音频设备准备失败" },
+            ]
+        }
+        function test_preflightStates(data) {
+            const s = open(1280, 720, { permission: data.permission, voiceProcessing: data.voiceProcessing })
+            const microphone = find(s.screen, "mock-interview-preflight-microphone")
+            tryCompare(microphone, "status", data.status)
+            const primary = find(s.screen, "mock-interview-preflight-primary")
+            compare(primary.label, data.primary)
+            compare(primary.Accessible.name, data.primary)
+            compare(find(s.screen, "mock-interview-preflight-failure").visible, data.failure.length > 0)
+            if (data.failure.length > 0) {
+                compare(find(s.screen, "mock-interview-preflight-failure-title").text, data.failure)
+            }
+            compare(find(s.screen, "mock-interview-live-back").Accessible.name, "返回面试计划")
+            compare(find(s.screen, "mock-interview-answers-on").Accessible.name, "显示，每道题配参考答案，可以照着说")
+        }
+
+        function test_grantedStartsTheInterview() {
+            const s = startSession(1280, 720, false)
+            tryVerify(() => findChild(s.screen, "mock-stage-desktop-view") !== null)
+            compare(findChild(s.screen, "mock-interview-live-top-bar").visible, false)
+        }
+
+        function test_deniedIsGrantedInTheSettingsAndSeenOnReturn() {
+            const s = open(1280, 720, { permission: "denied" })
+            const microphone = find(s.screen, "mock-interview-preflight-microphone")
+            tryCompare(microphone, "status", "需要在系统设置里开启")
+            s.fixture.setPermission("granted")
+            s.state.applicationResumed()
+            tryCompare(microphone, "status", "已授权")
+            compare(find(s.screen, "mock-interview-preflight-primary").label, "开始模拟面试")
+            compare(find(s.screen, "mock-interview-preflight-failure").visible, false)
+        }
+
+        function test_backInThePreflightClosesTheScreen() {
+            const s = open(1280, 720)
+            tryCompare(s.state, "preflight", MockInterviewLiveScreenState.Ready)
+            press(find(s.screen, "mock-interview-live-back"))
+            compare(s.fixture.closeRequests, 1)
+        }
+
+        function test_storedChoicePreselectsShow() {
+            const s = open(390, 844, { stored: true })
+            const on = find(s.screen, "mock-interview-answers-on")
+            tryCompare(on, "checked", true)
+            compare(find(s.screen, "mock-interview-answers-off").checked, false)
+            press(find(s.screen, "mock-interview-answers-off"))
+            compare(s.state.showsAnswers, false)
+            compare(on.checked, false)
+        }
+
+        function test_theTrialShowsNoChoice() {
+            const s = open(1280, 720, { trial: true, permission: "denied" })
+            tryCompare(s.state, "preflight", MockInterviewLiveScreenState.PermissionBlocked)
+            compare(find(s.screen, "mock-interview-answer-choice").visible, false)
+        }
+
+        function test_serverTurnsAnswersOffForTheStage() {
+            const s = startSession(1280, 720, true)
+            tryVerify(() => findChild(s.screen, "mock-session-desktop-view") !== null)
+            s.fixture.sendReady(false)
+            tryVerify(() => findChild(s.screen, "mock-stage-desktop-view") !== null)
+            verify(findChild(s.screen, "mock-session-desktop-view") === null)
+        }
+
+        function test_turnsAndTags() {
+            const s = startSession(1280, 720, true)
+            s.fixture.sendReady(true)
+            tryCompare(s.fixture, "phase", "live")
+            const strip = find(s.screen, "mock-desktop-turn-strip")
+            const turnText = findChild(strip, "mock-turn-text")
+            tryCompare(turnText, "text", "面试官正在提问")
+            s.fixture.sendCaption("a1", "ai", "请介绍一下你自己", true, "r1")
+            s.fixture.sendQuestionCard("r1", "请介绍一下你自己", "我是……", "done")
+            tryCompare(turnText, "text", "面试官正在追问")
+            const card = find(s.screen, "mock-session-answer-card")
+            tryCompare(findChild(card, "copilot-question-tag-label"), "text", "上一题")
+            verify(card.waiting)
+            // The next response plays to its end; its card may take up to a second.
+            verify(s.fixture.sendSegment("r2", 300))
+            s.fixture.playQueuedAudio()
+            tryVerify(() => s.fixture.messagesOfType("playback_completed") === 1)
+            s.fixture.advance(999)
+            wait(20)
+            verify(turnText.text !== "轮到你回答", turnText.text)
+            s.fixture.advance(1)
+            tryCompare(turnText, "text", "轮到你回答")
+            tryCompare(findChild(card, "copilot-question-tag-label"), "text", "实时辅助")
+            verify(!card.waiting)
+        }
+
+        function test_stageAnsweringTime() {
+            const s = startSession(1280, 720, false)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            s.fixture.sendSpeechStarted("u1")
+            const title = find(s.screen, "mock-turn-stage-title")
+            tryCompare(title, "text", "正在聆听你的回答")
+            const answered = find(s.screen, "mock-turn-stage-answered")
+            s.fixture.advance(49000)
+            tryCompare(answered, "text", "已答 0:49")
+            compare(title.text, "正在聆听你的回答")
+            s.fixture.advance(1000)
+            tryCompare(title, "text", "请准备收尾")
+            compare(answered.text, "已答 0:50")
+            compare(Qt.colorEqual(title.color, "#B7791F"), true)
+        }
+
+        function test_interruptedLineAndFailedAnswer() {
+            const s = startSession(1280, 720, true)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            s.fixture.sendCaption("a1", "ai", "请介绍一下你最近的项目", false, "r1")
+            verify(s.fixture.sendSegment("r1", 2000))
+            s.fixture.playQueuedAudio(3)
+            tryVerify(() => s.fixture.messagesOfType("playback_started") === 1)
+            s.fixture.sendSpeechStarted("u1")
+            const transcript = find(s.screen, "desktop-transcript-column")
+            waitForText(transcript, "正在确认打断前听到的内容…")
+            s.fixture.sendInterruptedTranscript("r1", "failed")
+            waitForText(transcript, "（发言被打断）")
+            s.fixture.sendQuestionCard("r1", "请介绍一下你最近的项目", "", "done")
+            waitForText(find(s.screen, "mock-session-answer-card"), "参考答案生成失败，请用自己的话回答")
+        }
+
+        function test_serverTextsArePlain() {
+            const s = startSession(1280, 720, true, { title: "Java <b>后端</b>" })
+            s.fixture.sendReady()
+            s.fixture.sendCaption("a1", "ai", "说说 List<String> 吧", true, "r1")
+            s.fixture.sendQuestionCard("r1", "说说 List<String> 吧", "答：<img src=\"http://127.0.0.1:9/x.png\"> 见 ![图](http://127.0.0.1:9/y.png) **重点**", "done")
+            const card = find(s.screen, "mock-session-answer-card")
+            waitForText(card, "说说 List<String> 吧")
+            const view = find(card, "copilot-answer-view")
+            tryVerify(() => view.text.indexOf("重点") >= 0)
+            verify(view.text.indexOf("<img") >= 0, view.text)
+            verify(view.text.indexOf("图") >= 0, view.text)
+            verify(view.text.indexOf("**") < 0, view.text)
+            s.fixture.sendCaption("u1", "user", "我觉得 <i>List<String></i> 会擦除", true)
+            waitForText(find(s.screen, "desktop-transcript-column"), "我觉得 <i>List<String></i> 会擦除")
+            compare(find(s.screen, "desktop-title").text, "Java <b>后端</b>")
+            compare(find(s.screen, "desktop-title").textFormat, Text.PlainText)
+        }
+
+        function test_dropAndFailurePanel() {
+            const s = startSession(390, 844, true)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            s.fixture.dropSocket()
+            const bar = find(s.screen, "mock-phone-turn-bar")
+            tryCompare(findChild(bar, "mock-turn-text"), "text", "网络中断，正在重新连接")
+            // Every attempt in the grace window fails to get ready.
+            for (let i = 0; i < 90 && s.fixture.phase === "reconnecting"; ++i) {
+                s.fixture.advance(1000)
+                wait(5)
+                s.fixture.dropSocket()
+            }
+            tryVerify(() => findChild(s.screen, "mock-session-failure-panel") !== null, 5000)
+            const panel = find(s.screen, "mock-session-failure-panel")
+            compare(find(panel, "mock-session-panel-title").text, "连接遇到问题")
+            compare(find(panel, "mock-session-failure-done").label, "返回面试计划")
+            press(find(panel, "mock-session-failure-done"))
+            compare(s.fixture.closeRequests, 1)
+        }
+
+        function test_anOddFrameFails() {
+            const s = startSession(1280, 720, false)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            s.fixture.sendOddAudioFrame()
+            tryVerify(() => findChild(s.screen, "mock-session-failure-panel") !== null, 5000)
+            compare(find(s.screen, "mock-session-panel-title").text, "连接遇到问题")
+        }
+
+        function test_leavingAsksToEnd() {
+            const s = startSession(390, 844, false)
+            compare(s.fixture.phase, "connecting")
+            press(find(s.screen, "phone-back"))
+            const dialog = find(s.screen, "mock-interview-end-dialog")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "结束面试？")
+            press(find(dialog.contentItem, "confirm-no"))
+            tryCompare(dialog, "visible", false)
+            compare(s.fixture.phase, "connecting")
+            press(find(s.screen, "phone-back"))
+            tryCompare(dialog, "opened", true)
+            press(find(dialog.contentItem, "confirm-yes"))
+            tryCompare(s.fixture, "phase", "stopping")
+            tryVerify(() => s.fixture.messagesOfType("stop") === 1)
+            s.fixture.sendEnded()
+            tryVerify(() => findChild(s.screen, "mock-session-ended-panel") !== null)
+            waitForText(s.screen, "本场面试已结束")
+            compare(s.fixture.endReasons, ["completed"])
+            press(find(s.screen, "mock-interview-ended-done"))
+            compare(s.fixture.closeRequests, 1)
+        }
+
+        function test_aFailureRemovesTheOpenDialog() {
+            const s = startSession(1280, 720, false)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            verify(s.fixture.windowRequest("closeRequested"))
+            const dialog = find(s.screen, "mock-interview-end-dialog")
+            tryCompare(dialog, "opened", true)
+            s.fixture.sendError()
+            tryCompare(dialog, "visible", false)
+            tryVerify(() => findChild(s.screen, "mock-session-failure-panel") !== null)
+        }
+
+        function test_windowCloseEndsTheSessionAndStays() {
+            const s = startSession(1280, 720, false)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            verify(s.fixture.windowRequest("closeRequested"))
+            const dialog = find(s.screen, "mock-interview-end-dialog")
+            tryCompare(dialog, "opened", true)
+            press(find(dialog.contentItem, "confirm-yes"))
+            tryVerify(() => s.fixture.messagesOfType("stop") === 1)
+            s.fixture.sendEnded()
+            tryVerify(() => findChild(s.screen, "mock-session-ended-panel") !== null)
+            compare(s.fixture.closeRequests, 0)
+            verify(s.fixture.windowCalls().indexOf("hideWindow") < 0)
+            tryVerify(() => s.fixture.windowCalls().length === 2)
+            compare(s.fixture.windowCalls(), ["setCloseGuard true", "setCloseGuard false"])
+        }
+
+        function test_resizeSwitchesLayoutsOnTheNewestQuestion() {
+            const s = startSession(1280, 720, true)
+            s.fixture.sendReady()
+            s.fixture.sendQuestionCard("r1", "问题一", "答一", "done")
+            s.fixture.sendQuestionCard("r2", "问题二", "答二", "done")
+            const column = find(s.screen, "mock-session-desktop-view")
+            tryCompare(column, "selected", 1)
+            column.selected = 0
+            s.fixture.sendQuestionCard("r3", "问题三", "答三", "done")
+            tryCompare(column, "selected", 2)
+            s.screen.width = 390
+            const phone = find(s.screen, "mock-session-phone-view")
+            compare(phone.page, 2)
+            compare(find(phone, "phone-question-counter-text").text, "3 / 3")
+            s.fixture.sendQuestionCard("r4", "问题四", "答四", "done")
+            tryCompare(phone, "page", 3)
+            const pager = find(phone, "mock-session-pager")
+            tryCompare(pager, "contentX", 3 * pager.width)
+            s.screen.width = 1000
+            tryCompare(find(s.screen, "mock-session-desktop-view"), "selected", 3)
+        }
+
+        // A hundred level events move the level bar and nothing else.
+        function test_levelsRepaintTheBarsAlone() {
+            const s = startSession(1280, 720, true)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            s.fixture.sendSpeechStarted("u1")
+            const fill = find(s.screen, "mock-level-fill")
+            tryVerify(() => find(s.screen, "mock-level-bar").visible)
+            const builds = s.fixture.presenterBuilds
+            const view = find(s.screen, "mock-session-desktop-view")
+            for (let i = 0; i < 100; ++i) {
+                s.fixture.emitInputLevel((i % 10) / 40)
+            }
+            tryVerify(() => fill.width > 0)
+            compare(s.fixture.presenterBuilds, builds)
+            compare(find(s.screen, "mock-session-desktop-view"), view)
+        }
+
+        function test_screenshots() {
+            const dir = createTemporaryObject(fixtureComponent, window).screenshotDir()
+            if (dir.length === 0) {
+                skip("VQ_MOCK_SCREENSHOTS is not set")
+            }
+            const sizes = [[1280, 720], [390, 844]]
+            for (const size of sizes) {
+                const tag = size[0] + "x" + size[1]
+                const shots = [
+                    ["preflight-ready", { }, null],
+                    ["preflight-denied", { permission: "denied" }, null],
+                    ["preflight-unsupported", { voiceProcessing: false }, null],
+                ]
+                for (const shot of shots) {
+                    const s = open(size[0], size[1], shot[1])
+                    wait(300)
+                    grabImage(s.screen).save(dir + "/mock-" + shot[0] + "-" + tag + ".png")
+                    cleanup()
+                }
+                for (const answers of [true, false]) {
+                    const s = startSession(size[0], size[1], answers)
+                    s.fixture.sendReady(true, 30)
+                    tryCompare(s.fixture, "phase", "live")
+                    s.fixture.scriptMidInterview()
+                    wait(400)
+                    grabImage(s.screen).save(dir + "/mock-" + (answers ? "answers" : "stage") + "-" + tag + ".png")
+                    s.fixture.sendSpeechStarted("u9")
+                    s.fixture.advance(51000)
+                    wait(400)
+                    grabImage(s.screen).save(dir + "/mock-" + (answers ? "answers" : "stage") + "-listening-" + tag + ".png")
+                    if (answers) {
+                        s.fixture.sendError()
+                        tryVerify(() => findChild(s.screen, "mock-session-failure-panel") !== null)
+                        wait(200)
+                        grabImage(s.screen).save(dir + "/mock-failure-" + tag + ".png")
+                    } else {
+                        s.fixture.sendEnded()
+                        tryVerify(() => findChild(s.screen, "mock-session-ended-panel") !== null)
+                        wait(200)
+                        grabImage(s.screen).save(dir + "/mock-ended-" + tag + ".png")
+                    }
+                    cleanup()
+                }
+            }
+        }
+    }
+}
