@@ -55,30 +55,36 @@ QString newRequestId()
 QList<MockInterviewPlanSummary> mergeMockInterviewPlans(const QList<std::pair<int, QList<MockInterviewPlanSummary>>> &pages,
                                                         std::optional<qint64> pinnedPlanId)
 {
+    // Merged and sorted as pointers into the pages; the summaries are copied once, in order.
     QHash<qint64, qsizetype> indexById;
-    QList<MockInterviewPlanSummary> merged;
+    QList<const MockInterviewPlanSummary *> order;
     for (const auto &page : pages) {
         for (const MockInterviewPlanSummary &plan : page.second) {
             const auto found = indexById.constFind(plan.attemptId);
             if (found != indexById.constEnd()) {
-                merged[*found] = plan;
+                order[*found] = &plan;
             } else {
-                indexById.insert(plan.attemptId, merged.size());
-                merged.append(plan);
+                indexById.insert(plan.attemptId, order.size());
+                order.append(&plan);
             }
         }
     }
-    std::sort(merged.begin(), merged.end(), [pinnedPlanId](const MockInterviewPlanSummary &a, const MockInterviewPlanSummary &b) {
-        const bool aPinned = pinnedPlanId && a.attemptId == *pinnedPlanId;
-        const bool bPinned = pinnedPlanId && b.attemptId == *pinnedPlanId;
+    std::sort(order.begin(), order.end(), [pinnedPlanId](const MockInterviewPlanSummary *a, const MockInterviewPlanSummary *b) {
+        const bool aPinned = pinnedPlanId && a->attemptId == *pinnedPlanId;
+        const bool bPinned = pinnedPlanId && b->attemptId == *pinnedPlanId;
         if (aPinned != bPinned) {
             return aPinned;
         }
-        if (a.ctime != b.ctime) {
-            return a.ctime > b.ctime;
+        if (a->ctime != b->ctime) {
+            return a->ctime > b->ctime;
         }
-        return a.attemptId > b.attemptId;
+        return a->attemptId > b->attemptId;
     });
+    QList<MockInterviewPlanSummary> merged;
+    merged.reserve(order.size());
+    for (const MockInterviewPlanSummary *plan : std::as_const(order)) {
+        merged.append(*plan);
+    }
     return merged;
 }
 
