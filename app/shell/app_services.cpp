@@ -8,6 +8,7 @@
 #include "interview/interview_services.h"
 #include "jd_analysis/jd_analysis_services.h"
 #include "knowledge_base/knowledge_base_services.h"
+#include "mock_interview/mock_interview_services.h"
 #include "onboarding/onboarding_services.h"
 #include "pc_relay/pc_relay_services.h"
 #include "purchase/purchase_services.h"
@@ -35,6 +36,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerInterviewServices(registry);
     registerJdAnalysisServices(registry);
     registerResumeAnalysisServices(registry);
+    registerMockInterviewServices(registry);
     registerSettingsServices(registry);
     registerHomeServices(registry);
     registerCopilotServices(registry);

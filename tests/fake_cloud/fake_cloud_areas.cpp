@@ -6,6 +6,7 @@
 #include "fake_cloud_interview.h"
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_mock_prep.h"
 #include "fake_cloud_mock_session.h"
 #include "fake_cloud_onboarding.h"
 #include "fake_cloud_orders.h"
@@ -30,6 +31,7 @@ void installFakeCloudAreas(FakeCloud &cloud)
     cloud.addArea<FakeJdAnalysisCloud>();
     cloud.addArea<FakeOnboardingCloud>();
     cloud.addArea<FakeMockSessionCloud>();
+    cloud.addArea<FakeMockPrepCloud>();
 }
 
 } // namespace vq::test

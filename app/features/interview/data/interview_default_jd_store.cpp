@@ -24,9 +24,7 @@ std::optional<QString> SharedPreferencesInterviewDefaultJdStore::accountKeyForSc
     if (scope.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    QString key = QString::fromLatin1(scope.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
-    key.remove(QLatin1Char('='));
-    return key;
+    return vq::accountKeyForScope(scope);
 }
 
 QString SharedPreferencesInterviewDefaultJdStore::encode(const InterviewJdAttachment &attachment)

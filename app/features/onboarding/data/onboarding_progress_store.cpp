@@ -1,6 +1,7 @@
 #include "onboarding_progress_store.h"
 
 #include "interview/api/interview_json.h"
+#include "interview/data/resume_import_account_scope_provider.h"
 #include "storage/shared_preferences_service.h"
 #include "utils/exceptions.h"
 
@@ -40,9 +41,7 @@ SharedPreferencesOnboardingProgressStore::SharedPreferencesOnboardingProgressSto
 
 QString SharedPreferencesOnboardingProgressStore::accountKey(const QString &accountScope)
 {
-    QString key = QString::fromLatin1(accountScope.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
-    key.remove(QLatin1Char('='));
-    return key;
+    return accountKeyForScope(accountScope);
 }
 
 QCoro::Task<Result<std::optional<OnboardingProgress>>> SharedPreferencesOnboardingProgressStore::read(QString accountScope)

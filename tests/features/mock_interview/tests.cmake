@@ -1,0 +1,10 @@
+# Mock-interview plans: the reply readers, the API against the fake cloud, the pending record's
+# store, and the workbench view model with its plan creation on the injected clock.
+vq_add_test(tst_mock_interview_plan_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_plan_records.cpp LIBS vq_mock_interview)
+vq_add_test(tst_mock_interview_api
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_api.cpp ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
+  LIBS vq_mock_interview fake_cloud)
+vq_add_test(tst_mock_interview_prep_pending SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_prep_pending.cpp LIBS vq_mock_interview)
+vq_add_test(tst_mock_interview_workbench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_workbench.cpp ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
+  LIBS vq_mock_interview fake_cloud)
