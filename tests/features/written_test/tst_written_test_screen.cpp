@@ -8,6 +8,7 @@
 
 #include "accessibility.h"
 #include "knowledge_base_window.h"
+#include "quick_items.h"
 #include "recording_notifications.h"
 
 #include "written_test/screens/written_test_screen_state.h"
@@ -35,7 +36,12 @@ struct ScreenWindow {
         view.resize(size);
         view.show();
     }
-    ~ScreenWindow() { navigator.clear(); }
+    ~ScreenWindow()
+    {
+        navigator.clear();
+        // The page's state goes now, while what it calls back into is alive.
+        delete state.data();
+    }
 
     WrittenTestScreenState &open(WrittenTestCopilotViewModel &vm)
     {
@@ -53,6 +59,8 @@ struct ScreenWindow {
             page.get());
         page->setInitialProperty(QStringLiteral("screenState"), QVariant::fromValue(state.data()));
         navigator.pushPage(std::move(page), false);
+        // The window's root item is not sized by a source here: the page takes the window's size.
+        navigator.top()->setSize(view.size());
         return *state;
     }
     [[nodiscard]] QQuickItem *shown(const QString &name) const { return shownUnder(view.contentItem(), name); }
@@ -71,7 +79,7 @@ struct ScreenWindow {
     {
         const QString dir = qEnvironmentVariable("VQ_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
-            QTest::qWaitForWindowExposed(&view);
+            (void)QTest::qWaitForWindowExposed(&view);
             view.grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
         }
     }
@@ -163,6 +171,14 @@ private Q_SLOTS:
         QVERIFY(w.shown(QStringLiteral("written-test-question-image")));
         QVERIFY(!w.shown(QStringLiteral("written-test-answer-card")));
         QCOMPARE(w.shown(QStringLiteral("written-test-question-number"))->property("label").toString(), QStringLiteral("#1"));
+        // The image reaches its upload target, which holds it until now.
+        const auto uploaded = [&w] {
+            const QList<RecordedRequest> sent = w.rig.api.cloud.requests();
+            return std::any_of(sent.begin(), sent.end(),
+                               [](const RecordedRequest &r) { return r.path.startsWith(QLatin1String("/upload-targets/written/")); });
+        };
+        QTRY_VERIFY(uploaded());
+        QVERIFY(w.shown(QStringLiteral("written-test-generating")));
         w.rig.answers().answerHeldUploads();
         QTRY_VERIFY(w.shown(QStringLiteral("written-test-answer-card")));
         QVERIFY(!w.shown(QStringLiteral("written-test-generating")));
@@ -436,6 +452,8 @@ private Q_SLOTS:
                             .arg(images.url(QStringLiteral("/control.png")))
                             .toUtf8(),
                         QUrl());
+        // The control's picture is not there: its view says so.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("control\\.png")));
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(control.create()));
         QVERIFY(item);
         item->setParentItem(w.view.contentItem());
@@ -481,9 +499,9 @@ private Q_SLOTS:
         const QString tag = QStringLiteral("%1x%2-%3").arg(size.width()).arg(size.height()).arg(language);
         w.save(QStringLiteral("written-test-questions-") + tag);
         w.tap(QStringLiteral("written-test-settings"));
-        QTRY_VERIFY(w.shown(QStringLiteral("written-test-settings-confirm")));
+        QTRY_VERIFY(findOpenPopup(w.navigator.top(), QStringLiteral("written-test-settings-sheet")));
         w.save(QStringLiteral("written-test-settings-") + tag);
-        w.tap(QStringLiteral("written-test-instructions-view"));
+        QVERIFY(QMetaObject::invokeMethod(w.shown(QStringLiteral("written-test-instructions-view")), "clicked"));
         QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-row-0")));
         w.save(QStringLiteral("written-test-instructions-") + tag);
     }

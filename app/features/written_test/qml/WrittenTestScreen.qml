@@ -53,10 +53,12 @@ Rectangle {
 
         // The status pill: connection dot, mode, then the connection or the page position.
         Rectangle {
+            id: statusPill
             objectName: "written-test-status"
             readonly property color modeColor: root.vm.mode === 1 ? AppTheme.accent : "#15803D"
+            readonly property real maxWidth: Math.max(0, appBar.width - 2 * 104)
             anchors.centerIn: parent
-            width: Math.min(statusRow.implicitWidth + 24, parent.width - 2 * 104)
+            width: Math.min(statusRow.implicitWidth + 24, maxWidth)
             height: 32
             radius: 16
             color: AppTheme.white
@@ -67,7 +69,6 @@ Rectangle {
             Row {
                 id: statusRow
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 24)
                 spacing: 8
                 Rectangle {
                     objectName: "written-test-status-dot"
@@ -80,7 +81,7 @@ Rectangle {
                 Text {
                     id: statusText
                     objectName: "written-test-status-text"
-                    width: Math.min(implicitWidth, statusRow.parent.width - 24 - 18)
+                    width: Math.max(0, Math.min(implicitWidth, statusPill.maxWidth - 24 - 18))
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.screenState.statusText
                     font: AppTheme.fixedFont(14, 600)

@@ -34,7 +34,6 @@ WrittenTestScreenState::~WrittenTestScreenState()
         m_services.keepAwake(false);
     }
     m_balanceTimer.reset();
-    disconnect(&m_services.viewModel, nullptr, this, nullptr);
 }
 
 void WrittenTestScreenState::setZh(bool zh)
@@ -127,6 +126,7 @@ QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
 {
     const QPointer<WrittenTestScreenState> self(this);
     WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    const QPointer<WrittenTestCopilotViewModel> model(&vm);
     std::optional<QString> image = screenshot;
     std::exception_ptr failure;
     try {
@@ -144,7 +144,7 @@ QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
                 cropFailed = true;
                 cropError = exceptionText(std::current_exception());
             }
-            if (!self) {
+            if (!self || !model) {
                 co_return;
             }
             if (cropFailed) {
@@ -214,6 +214,7 @@ QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
 {
     const QPointer<WrittenTestScreenState> self(this);
     WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    const QPointer<WrittenTestCopilotViewModel> model(&vm);
     std::optional<Result<void>> result;
     const bool connecting = !vm.isConnected();
     if (connecting) {
@@ -221,7 +222,7 @@ QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
     } else {
         result.emplace(co_await vm.disconnectFromPc());
     }
-    if (!self || result->isOk()) {
+    if (!self || !model || result->isOk()) {
         co_return;
     }
     // A failed connection is told by its code, never by the pairing address, which holds the
