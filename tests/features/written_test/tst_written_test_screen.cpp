@@ -15,6 +15,7 @@
 #include "written_test_qml.h"
 
 #include <QNetworkProxy>
+#include <QPainter>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -484,6 +485,16 @@ private Q_SLOTS:
         completed(vm.addSimpleWrittenTestQuestionInstruction({QStringLiteral("简洁作答"), QStringLiteral("只给出最终答案和关键步骤")}));
         QImage question(1920, 1080, QImage::Format_RGB32);
         question.fill(qRgb(245, 247, 250));
+        {
+            QPainter painter(&question);
+            painter.setPen(qRgb(30, 30, 30));
+            QFont font = painter.font();
+            font.setPixelSize(56);
+            painter.setFont(font);
+            painter.drawText(QRect(120, 120, 1680, 840), Qt::AlignLeft | Qt::TextWordWrap,
+                             QStringLiteral("1. Two Sum\n\nGiven an array of integers nums and an integer target, return the indices of the "
+                                            "two numbers that add up to target."));
+        }
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

@@ -28,9 +28,10 @@ Flickable {
 
     Column {
         id: column
-        x: 16
+        // A readable column on a wide window.
+        width: Math.min(root.width - 32, 760)
+        x: (root.width - width) / 2
         y: 16
-        width: root.width - 32
         spacing: 16
 
         // The question.
@@ -135,7 +136,13 @@ Flickable {
                         color: AppTheme.ink
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    AiGeneratedNotice { anchors.verticalCenter: parent.verticalCenter }
+                    // The small mark of generated content.
+                    AppBadge {
+                        objectName: "written-test-ai-tag"
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: L.t("AI 生成", "AI")
+                        icon: "auto_awesome"
+                    }
                 }
                 Row {
                     anchors.right: parent.right
