@@ -191,7 +191,7 @@ QString withoutRemoteResources(const QString &text)
 {
     static const QRegularExpression inlineImage(QStringLiteral(R"(!\[([^\]]*)\]\((?:[^()\n]|\([^()\n]*\))*\))"));
     static const QRegularExpression referenceImage(QStringLiteral(R"(!\[([^\]]*)\]\[[^\]]*\])"));
-    static const QRegularExpression autolink(QStringLiteral(R"(^<(?:[A-Za-z][A-Za-z0-9+.\-]*:[^\s<>]*|[^\s<>@]+@[^\s<>@]+)>)"));
+    static const QRegularExpression autolink(QStringLiteral(R"(<(?:[A-Za-z][A-Za-z0-9+.\-]*:[^\s<>]*|[^\s<>@]+@[^\s<>@]+)>)"));
     QString out = text;
     out.replace(inlineImage, QStringLiteral("\\1"));
     out.replace(referenceImage, QStringLiteral("\\1"));
