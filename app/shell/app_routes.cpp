@@ -14,6 +14,7 @@
 #include "landing/landing_routes.h"
 #include "pc_relay/pc_relay_routes.h"
 #include "settings/settings_routes.h"
+#include "written_test/written_test_routes.h"
 
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
@@ -176,12 +177,14 @@ RouteTable appRouteTable(RouteContext &context)
     routes.push_back({QStringLiteral("/copilot/written-test/scanner"), {}, false, {}, copilotUnavailablePage});
     routes.push_back({QStringLiteral("/copilot/written-test/session"), {}, false,
                       unlessExtra(objectOf("vq::WrittenTestCopilotViewModel"), QStringLiteral("/copilot/written-test/settings")),
-                      [platform](Navigator &router, const RouteState &state) {
+                      [platform, services = &context.services](Navigator &router, const RouteState &state) {
                           if (!isPhonePlatform(platform)) {
                               return copilotUnavailablePage(router, state);
                           }
-                          return placeholderPage(router, state, QStringLiteral("笔试助手"), QStringLiteral("Written test"),
-                                                 Transition::Standard);
+                          if (auto page = writtenTestSessionPage(*services, router, state)) {
+                              return page;
+                          }
+                          return copilotUnavailablePage(router, state);
                       }});
     routes.push_back({QStringLiteral("/copilot/written-test/unavailable"), {}, false, {}, copilotUnavailablePage});
     routes.push_back({QStringLiteral("/resumes/upload"), {}, false,

@@ -200,6 +200,14 @@ private Q_SLOTS:
         QTest::newRow("display") << "公式：$$E=mc^2$$" << "公式：\n```\nE=mc^2\n```\n";
         QTest::newRow("bracket") << "\\(a+b\\) 与 \\[x^2\\]" << "`a+b` 与 \n```\nx^2\n```\n";
         QTest::newRow("prices stay") << "花了 $ 5 和 $ 6" << "花了 $ 5 和 $ 6";
+        // Nothing in an answer makes the view fetch: images keep their description, HTML shows as written.
+        QTest::newRow("image") << "见 ![示意图](http://127.0.0.1:9/a.png) 后" << "见 示意图 后";
+        QTest::newRow("image by reference") << "![图][1]\n\n[1]: http://127.0.0.1:9/a.png" << "图\n\n[1]: http://127.0.0.1:9/a.png";
+        QTest::newRow("linked image") << "[![图](http://a/b.png)](https://c.d)" << "[图](https://c.d)";
+        QTest::newRow("html") << "<img src=\"http://a/b.png\"> <table background=\"http://a\">"
+                              << "\\<img src=\"http://a/b.png\"> \\<table background=\"http://a\">";
+        QTest::newRow("code untouched") << "`![a](http://b)` 与\n```\n<img src=x>\n```\n" << "`![a](http://b)` 与\n```\n<img src=x>\n```\n";
+        QTest::newRow("autolink stays") << "见 <https://example.com/a> 与 a < b" << "见 <https://example.com/a> 与 a < b";
     }
     void formulasShownAsCode()
     {

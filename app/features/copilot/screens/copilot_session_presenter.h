@@ -88,6 +88,8 @@ QString formatTimeLeft(std::chrono::milliseconds left, const AppLocalizations &l
 QString formatClockTime(const QDateTime &time);
 // The answer's Markdown with its formulas as code, which the Markdown renderer shows verbatim:
 // display formulas ($$…$$, \[…\]) as code blocks, inline ones ($…$, \(…\)) as inline code.
+// Outside code, images become their description and HTML tags plain text, so showing an answer
+// never fetches anything.
 QString answerMarkdownForDisplay(const QString &answer);
 
 // The session clocks for QML.

@@ -30,6 +30,38 @@ QString textOf(const std::optional<QString> &value)
     return value.value_or(QStringLiteral("null"));
 }
 
+QString listText(const QStringList &items)
+{
+    return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString mapText(const QMap<QString, QString> &map)
+{
+    QStringList items;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        items.append(it.key() + QStringLiteral(": ") + it.value());
+    }
+    return QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+template<typename T> QString recordsText(const QList<T> &records)
+{
+    QStringList items;
+    for (const T &record : records) {
+        items.append(record.toString());
+    }
+    return listText(items);
+}
+
+template<typename T> QByteArray recordsJson(const QList<T> &records)
+{
+    QList<QByteArray> encoded;
+    for (const T &record : records) {
+        encoded.append(record.toJson().toJson());
+    }
+    return encodeRawJsonArray(encoded);
+}
+
 } // namespace
 
 WrittenTestRequestApiModel WrittenTestRequestApiModel::fromDomain(const WrittenTestRequest &request)
@@ -66,6 +98,20 @@ OrderedJsonObject WrittenTestRequestApiModel::toJson() const
     return json;
 }
 
+QString WrittenTestRequestApiModel::toString() const
+{
+    return QStringLiteral("WrittenTestRequestApiModel(questionType: ") + questionType + QStringLiteral(", text: ") + text
+        + QStringLiteral(", imageRefs: ") + listText(imageRefs) + QStringLiteral(", language: ") + language
+        + QStringLiteral(", simpleQuestionInstruction: ") + simpleQuestionInstruction + QStringLiteral(", algoProgrammingLang: ")
+        + algoProgrammingLang + QStringLiteral(", requestId: ") + requestId + QLatin1Char(')');
+}
+
+size_t qHash(const WrittenTestRequestApiModel &model, size_t seed) noexcept
+{
+    return qHashMulti(seed, model.questionType, model.text, model.imageRefs, model.language, model.simpleQuestionInstruction,
+                      model.algoProgrammingLang, model.requestId);
+}
+
 WrittenQuestionV3ImageUploadInput WrittenQuestionV3ImageUploadInput::fromImage(const WrittenTestQuestionImage &image)
 {
     switch (image.format) {
@@ -88,15 +134,37 @@ OrderedJsonObject WrittenQuestionV3ImageUploadFileApiModel::toJson() const
     return json;
 }
 
+QString WrittenQuestionV3ImageUploadFileApiModel::toString() const
+{
+    return QStringLiteral("WrittenQuestionV3ImageUploadFileApiModel(name: ") + name + QStringLiteral(", contentType: ")
+        + contentType + QStringLiteral(", size: ") + QString::number(size) + QLatin1Char(')');
+}
+
+size_t qHash(const WrittenQuestionV3ImageUploadFileApiModel &model, size_t seed) noexcept
+{
+    return qHashMulti(seed, model.name, model.contentType, model.size);
+}
+
 OrderedJsonObject WrittenQuestionV3ImageUploadInitRequestApiModel::toJson() const
 {
-    QList<QByteArray> encoded;
-    for (const auto &file : files) {
-        encoded.append(file.toJson().toJson());
-    }
     OrderedJsonObject json;
-    json.add(QStringLiteral("request_id"), requestId).addRaw(QStringLiteral("files"), encodeRawJsonArray(encoded));
+    json.add(QStringLiteral("request_id"), requestId).addRaw(QStringLiteral("files"), recordsJson(files));
     return json;
+}
+
+QString WrittenQuestionV3ImageUploadInitRequestApiModel::toString() const
+{
+    return QStringLiteral("WrittenQuestionV3ImageUploadInitRequestApiModel(requestId: ") + requestId + QStringLiteral(", files: ")
+        + recordsText(files) + QLatin1Char(')');
+}
+
+size_t qHash(const WrittenQuestionV3ImageUploadInitRequestApiModel &model, size_t seed) noexcept
+{
+    seed = qHash(model.requestId, seed);
+    for (const auto &file : model.files) {
+        seed = qHash(file, seed);
+    }
+    return seed;
 }
 
 WrittenQuestionV3ImageUploadItemApiModel WrittenQuestionV3ImageUploadItemApiModel::fromJson(const QJsonValue &json)
@@ -122,6 +190,62 @@ WrittenQuestionV3ImageUploadItemApiModel WrittenQuestionV3ImageUploadItemApiMode
     }
     out.maxBytes = ij::requireTruncatedNumber(object, QStringLiteral("max_bytes"), record);
     return out;
+}
+
+OrderedJsonObject WrittenQuestionV3ImageUploadItemApiModel::toJson() const
+{
+    QJsonObject headerObject;
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        headerObject.insert(it.key(), it.value());
+    }
+    OrderedJsonObject json;
+    json.add(QStringLiteral("image_ref"), imageRef)
+        .add(QStringLiteral("upload_url"), uploadUrl)
+        .add(QStringLiteral("method"), method)
+        .add(QStringLiteral("headers"), headerObject)
+        .add(QStringLiteral("max_bytes"), maxBytes);
+    return json;
+}
+
+QString WrittenQuestionV3ImageUploadItemApiModel::toString() const
+{
+    return QStringLiteral("WrittenQuestionV3ImageUploadItemApiModel(imageRef: ") + imageRef + QStringLiteral(", uploadUrl: ")
+        + uploadUrl + QStringLiteral(", method: ") + method + QStringLiteral(", headers: ") + mapText(headers)
+        + QStringLiteral(", maxBytes: ") + QString::number(maxBytes) + QLatin1Char(')');
+}
+
+size_t qHash(const WrittenQuestionV3ImageUploadItemApiModel &model, size_t seed) noexcept
+{
+    seed = qHashMulti(seed, model.imageRef, model.uploadUrl, model.method, model.maxBytes);
+    for (auto it = model.headers.begin(); it != model.headers.end(); ++it) {
+        seed = qHashMulti(seed, it.key(), it.value());
+    }
+    return seed;
+}
+
+OrderedJsonObject WrittenQuestionV3ImageUploadInitResponseApiModel::toJson() const
+{
+    OrderedJsonObject json;
+    json.add(QStringLiteral("expires_at"), expiresAt)
+        .add(QStringLiteral("image_ref_expires_at"), imageRefExpiresAt)
+        .addRaw(QStringLiteral("uploads"), recordsJson(uploads));
+    return json;
+}
+
+QString WrittenQuestionV3ImageUploadInitResponseApiModel::toString() const
+{
+    return QStringLiteral("WrittenQuestionV3ImageUploadInitResponseApiModel(expiresAt: ") + QString::number(expiresAt)
+        + QStringLiteral(", imageRefExpiresAt: ") + QString::number(imageRefExpiresAt) + QStringLiteral(", uploads: ")
+        + recordsText(uploads) + QLatin1Char(')');
+}
+
+size_t qHash(const WrittenQuestionV3ImageUploadInitResponseApiModel &model, size_t seed) noexcept
+{
+    seed = qHashMulti(seed, model.expiresAt, model.imageRefExpiresAt);
+    for (const auto &upload : model.uploads) {
+        seed = qHash(upload, seed);
+    }
+    return seed;
 }
 
 WrittenQuestionV3ImageUploadInitResponseApiModel WrittenQuestionV3ImageUploadInitResponseApiModel::fromData(const QJsonValue &data)

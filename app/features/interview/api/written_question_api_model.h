@@ -31,8 +31,12 @@ struct WrittenTestRequestApiModel {
     // Keys question_type, text, image_refs, language, simple_question_instruction,
     // algo_programming_lang, request_id, in that order on the wire.
     [[nodiscard]] OrderedJsonObject toJson() const;
+    // "WrittenTestRequestApiModel(questionType: …, text: …, imageRefs: [a, b], …, requestId: …)".
+    [[nodiscard]] QString toString() const;
     friend bool operator==(const WrittenTestRequestApiModel &, const WrittenTestRequestApiModel &) = default;
 };
+
+size_t qHash(const WrittenTestRequestApiModel &model, size_t seed = 0) noexcept;
 
 // The image of a question as it is announced and uploaded.
 struct WrittenQuestionV3ImageUploadInput {
@@ -51,7 +55,12 @@ struct WrittenQuestionV3ImageUploadFileApiModel {
     qint64 size = 0;
 
     [[nodiscard]] OrderedJsonObject toJson() const;
+    // "WrittenQuestionV3ImageUploadFileApiModel(name: question.png, contentType: image/png, size: 512)".
+    [[nodiscard]] QString toString() const;
+    friend bool operator==(const WrittenQuestionV3ImageUploadFileApiModel &, const WrittenQuestionV3ImageUploadFileApiModel &) = default;
 };
+
+size_t qHash(const WrittenQuestionV3ImageUploadFileApiModel &model, size_t seed = 0) noexcept;
 
 // {request_id, files: [{name, content_type, size}]}.
 struct WrittenQuestionV3ImageUploadInitRequestApiModel {
@@ -59,7 +68,12 @@ struct WrittenQuestionV3ImageUploadInitRequestApiModel {
     QList<WrittenQuestionV3ImageUploadFileApiModel> files;
 
     [[nodiscard]] OrderedJsonObject toJson() const;
+    [[nodiscard]] QString toString() const;
+    friend bool operator==(const WrittenQuestionV3ImageUploadInitRequestApiModel &,
+                           const WrittenQuestionV3ImageUploadInitRequestApiModel &) = default;
 };
+
+size_t qHash(const WrittenQuestionV3ImageUploadInitRequestApiModel &model, size_t seed = 0) noexcept;
 
 // One upload target, read strictly.
 struct WrittenQuestionV3ImageUploadItemApiModel {
@@ -71,7 +85,14 @@ struct WrittenQuestionV3ImageUploadItemApiModel {
     qint64 maxBytes = 0;
 
     [[nodiscard]] static WrittenQuestionV3ImageUploadItemApiModel fromJson(const QJsonValue &json);
+    // Keys image_ref, upload_url, method, headers (an object, {} when none), max_bytes.
+    [[nodiscard]] OrderedJsonObject toJson() const;
+    [[nodiscard]] QString toString() const;
+    friend bool operator==(const WrittenQuestionV3ImageUploadItemApiModel &,
+                           const WrittenQuestionV3ImageUploadItemApiModel &) = default;
 };
+
+size_t qHash(const WrittenQuestionV3ImageUploadItemApiModel &model, size_t seed = 0) noexcept;
 
 // The upload-target reply, read strictly (TypeError for a missing or mistyped required value).
 struct WrittenQuestionV3ImageUploadInitResponseApiModel {
@@ -80,7 +101,14 @@ struct WrittenQuestionV3ImageUploadInitResponseApiModel {
     QList<WrittenQuestionV3ImageUploadItemApiModel> uploads;
 
     [[nodiscard]] static WrittenQuestionV3ImageUploadInitResponseApiModel fromData(const QJsonValue &data);
+    // Keys expires_at, image_ref_expires_at, uploads; the expiry times as they were read.
+    [[nodiscard]] OrderedJsonObject toJson() const;
+    [[nodiscard]] QString toString() const;
+    friend bool operator==(const WrittenQuestionV3ImageUploadInitResponseApiModel &,
+                           const WrittenQuestionV3ImageUploadInitResponseApiModel &) = default;
 };
+
+size_t qHash(const WrittenQuestionV3ImageUploadInitResponseApiModel &model, size_t seed = 0) noexcept;
 
 // One item of the answer stream as the server sends it; every field optional, and a present
 // value of another JSON type makes the item unreadable (TypeError). `code` is truncated.

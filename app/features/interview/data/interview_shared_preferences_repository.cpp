@@ -330,6 +330,49 @@ QCoro::Task<Result<void>> InterviewSharedPreferencesRepository::saveInterviewAns
     });
 }
 
+QCoro::Task<Result<QList<SimpleWrittenTestQuestionInstruction>>>
+InterviewSharedPreferencesRepository::getSimpleWrittenTestQuestionInstructions()
+{
+    co_return guarded<QList<SimpleWrittenTestQuestionInstruction>>("get", "simple written test question instructions", [this] {
+        QList<SimpleWrittenTestQuestionInstruction> instructions;
+        const auto entries = m_store.getStringList(simpleWrittenTestInstructionsKey);
+        if (!entries) {
+            return instructions;
+        }
+        for (int i = 0; i < entries->size(); ++i) {
+            const QJsonDocument doc = QJsonDocument::fromJson(entries->at(i).toUtf8());
+            const QJsonObject json = doc.object();
+            const QJsonValue name = json.value(QStringLiteral("name"));
+            const QJsonValue description = json.value(QStringLiteral("description"));
+            if (!doc.isObject() || !name.isString() || !description.isString()) {
+                qCWarning(lcInterviewSharedPreferencesRepository)
+                    << "Skipped unreadable simple written test question instruction at position" << i;
+                continue;
+            }
+            instructions.append({name.toString(), description.toString()});
+        }
+        return instructions;
+    });
+}
+
+QCoro::Task<Result<std::optional<WrittenTestAlgoProgrammingLang>>> InterviewSharedPreferencesRepository::getAlgoProgrammingLang()
+{
+    co_return guarded<std::optional<WrittenTestAlgoProgrammingLang>>(
+        "get", "algo programming language", [this]() -> std::optional<WrittenTestAlgoProgrammingLang> {
+            const auto stored = m_store.getString(algoProgrammingLangKey);
+            if (!stored) {
+                return std::nullopt;
+            }
+            for (auto lang : {WrittenTestAlgoProgrammingLang::python, WrittenTestAlgoProgrammingLang::java, WrittenTestAlgoProgrammingLang::cpp,
+                              WrittenTestAlgoProgrammingLang::javascript, WrittenTestAlgoProgrammingLang::golang}) {
+                if (*stored == toText(lang)) {
+                    return lang;
+                }
+            }
+            return std::nullopt;
+        });
+}
+
 QCoro::Task<Result<void>> InterviewSharedPreferencesRepository::saveSimpleWrittenTestQuestionInstructions(
     QList<SimpleWrittenTestQuestionInstruction> instructions)
 {

@@ -64,8 +64,13 @@ public:
     // read is skipped (and logged); the others are kept.
     QCoro::Task<Result<QList<InterviewAnswerInstruction>>> getInterviewAnswerInstructions();
     QCoro::Task<Result<void>> saveInterviewAnswerInstructions(QList<InterviewAnswerInstruction> instructions);
+    // The saved written-test instructions in their order; empty when none are stored. An entry that
+    // cannot be read is skipped (and logged); the others are kept.
+    QCoro::Task<Result<QList<SimpleWrittenTestQuestionInstruction>>> getSimpleWrittenTestQuestionInstructions();
     QCoro::Task<Result<void>> saveSimpleWrittenTestQuestionInstructions(
         QList<SimpleWrittenTestQuestionInstruction> instructions);
+    // The saved language; none when nothing (or an unknown value) is stored.
+    QCoro::Task<Result<std::optional<WrittenTestAlgoProgrammingLang>>> getAlgoProgrammingLang();
     QCoro::Task<Result<void>> saveAlgoProgrammingLang(WrittenTestAlgoProgrammingLang lang);
 
     // The code of an older enum name ("cnCantonese" -> "zh-HK"), none for an unknown name.

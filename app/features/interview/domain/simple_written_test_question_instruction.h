@@ -16,6 +16,11 @@ struct SimpleWrittenTestQuestionInstruction {
         return QStringLiteral("SimpleWrittenTestQuestionInstruction(name: ") + name + QStringLiteral(", description: ")
             + description + QLatin1Char(')');
     }
+    // As it is stored: {"name", "description"}.
+    [[nodiscard]] QJsonObject toJson() const
+    {
+        return { { QStringLiteral("name"), name }, { QStringLiteral("description"), description } };
+    }
     friend bool operator==(const SimpleWrittenTestQuestionInstruction &,
                            const SimpleWrittenTestQuestionInstruction &) = default;
 };

@@ -1,5 +1,7 @@
 #include "written_test.h"
 
+#include "utils/type_error.h"
+
 #include <QJsonValue>
 
 namespace vq {
@@ -17,6 +19,53 @@ QString nullableText(const std::optional<QString> &value)
 }
 
 } // namespace
+
+QString toText(WrittenTestQuestionImageFormat format)
+{
+    switch (format) {
+    case WrittenTestQuestionImageFormat::png:
+        return QStringLiteral("WrittenTestQuestionImageFormat.png");
+    case WrittenTestQuestionImageFormat::jpeg:
+        return QStringLiteral("WrittenTestQuestionImageFormat.jpeg");
+    case WrittenTestQuestionImageFormat::webp:
+        return QStringLiteral("WrittenTestQuestionImageFormat.webp");
+    case WrittenTestQuestionImageFormat::gif:
+        return QStringLiteral("WrittenTestQuestionImageFormat.gif");
+    }
+    return {};
+}
+
+QString toText(WrittenTestRequestQuestionType type)
+{
+    return type == WrittenTestRequestQuestionType::algorithm ? QStringLiteral("WrittenTestRequestQuestionType.algorithm")
+                                                             : QStringLiteral("WrittenTestRequestQuestionType.simple");
+}
+
+QString WrittenQuestionAnswer::toString() const
+{
+    return QStringLiteral("WrittenQuestionAnswer(questionImg: ") + questionImg + QStringLiteral(", answer: ") + answer
+        + QLatin1Char(')');
+}
+
+QJsonObject WrittenQuestionAnswer::toJson() const
+{
+    return { { QStringLiteral("question_img"), questionImg }, { QStringLiteral("answer"), answer } };
+}
+
+WrittenQuestionAnswer WrittenQuestionAnswer::fromJson(const QJsonObject &json)
+{
+    const QJsonValue image = json.value(QStringLiteral("question_img"));
+    const QJsonValue answer = json.value(QStringLiteral("answer"));
+    if (!image.isString() || !answer.isString()) {
+        throw TypeError(QStringLiteral("WrittenQuestionAnswer: \"question_img\" and \"answer\" must be texts"));
+    }
+    return { image.toString(), answer.toString() };
+}
+
+size_t qHash(const WrittenQuestionAnswer &answer, size_t seed) noexcept
+{
+    return qHashMulti(seed, answer.questionImg, answer.answer);
+}
 
 QJsonObject StreamMessage::toJson() const
 {

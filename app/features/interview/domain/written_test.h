@@ -13,6 +13,8 @@
 namespace vq {
 
 enum class WrittenTestQuestionImageFormat { png, jpeg, webp, gif };
+// "WrittenTestQuestionImageFormat.png" …
+QString toText(WrittenTestQuestionImageFormat format);
 
 // The captured question.
 struct WrittenTestQuestionImage {
@@ -23,6 +25,27 @@ struct WrittenTestQuestionImage {
 };
 
 enum class WrittenTestRequestQuestionType { simple, algorithm };
+// "WrittenTestRequestQuestionType.simple" …
+QString toText(WrittenTestRequestQuestionType type);
+
+// One captured question and its answer so far. A changed answer is a new value that replaces the
+// old one.
+struct WrittenQuestionAnswer {
+    // The image exactly as it was received: a data URL or bare Base64 text.
+    QString questionImg;
+    // Markdown, possibly empty.
+    QString answer;
+
+    // "WrittenQuestionAnswer(questionImg: …, answer: …)".
+    [[nodiscard]] QString toString() const;
+    // {"question_img", "answer"}.
+    [[nodiscard]] QJsonObject toJson() const;
+    // Both keys required as texts (TypeError otherwise).
+    [[nodiscard]] static WrittenQuestionAnswer fromJson(const QJsonObject &json);
+    friend bool operator==(const WrittenQuestionAnswer &, const WrittenQuestionAnswer &) = default;
+};
+
+size_t qHash(const WrittenQuestionAnswer &answer, size_t seed = 0) noexcept;
 
 // One written-test question to answer.
 struct WrittenTestRequest {

@@ -1,5 +1,6 @@
 #include "overlay_content_view_model.h"
 
+#include "copilot/screens/copilot_session_presenter.h"
 #include "platform/platform_exception.h"
 #include "utils/detached_task.h"
 
@@ -163,6 +164,11 @@ void OverlayContentViewModel::applyContent(std::optional<OverlayContent> content
     if (indexChanged) {
         Q_EMIT scrollToTopRequested();
     }
+}
+
+QString OverlayContentViewModel::answerMarkdown() const
+{
+    return answerMarkdownForDisplay(answer());
 }
 
 } // namespace vq

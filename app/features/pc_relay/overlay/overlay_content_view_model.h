@@ -34,6 +34,8 @@ class OverlayContentViewModel : public QObject
     Q_PROPERTY(QString positionText READ positionText NOTIFY contentChanged)
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
     Q_PROPERTY(QString answer READ answer NOTIFY contentChanged)
+    // The answer as the card renders it (formulas as code, nothing that would be fetched).
+    Q_PROPERTY(QString answerMarkdown READ answerMarkdown NOTIFY contentChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY contentChanged)
 
 public:
@@ -54,6 +56,7 @@ public:
     [[nodiscard]] QString positionText() const;
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString answer() const { return m_content ? m_content->answer : QString(); }
+    [[nodiscard]] QString answerMarkdown() const;
     [[nodiscard]] bool isLive() const { return m_content && m_content->isLive; }
 
     // The native side drags the overlay window.

@@ -119,7 +119,7 @@ Rectangle {
             id: answerText
             objectName: "overlay-card-answer"
             width: answerArea.width - 8
-            text: root.viewModel.answer
+            text: root.viewModel.answerMarkdown
             textFormat: Text.MarkdownText
             wrapMode: Text.Wrap
             color: "white"

@@ -1,0 +1,381 @@
+#include "written_test_screen_state.h"
+
+#include "written_test/view_models/written_test_messages.h"
+#include "written_test/written_test_logging.h"
+
+#include "navigation/navigator.h"
+#include "qml/web/image_cropper.h"
+#include "utils/clock.h"
+#include "utils/detached_task.h"
+
+#include <QPointer>
+
+namespace vq {
+
+WrittenTestScreenState::WrittenTestScreenState(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    m_balanceTimer = m_services.clock.createTimer();
+    connect(m_balanceTimer.get(), &AppTimer::timeout, this, &WrittenTestScreenState::onBalanceTick);
+    m_balanceTimer->start(balanceCheckInterval);
+    connect(&vm, &WrittenTestCopilotViewModel::changed, this, &WrittenTestScreenState::handleViewModelChanges);
+    connect(&vm, &WrittenTestCopilotViewModel::changed, this, &WrittenTestScreenState::statusChanged);
+    connect(&vm, &WrittenTestCopilotViewModel::currentQuestionIndexChanged, this, &WrittenTestScreenState::statusChanged);
+    if (m_services.keepAwake) {
+        m_services.keepAwake(true);
+    }
+}
+
+WrittenTestScreenState::~WrittenTestScreenState()
+{
+    if (m_services.keepAwake) {
+        m_services.keepAwake(false);
+    }
+    m_balanceTimer.reset();
+}
+
+void WrittenTestScreenState::setZh(bool zh)
+{
+    if (zh == m_l10n.isZh()) {
+        return;
+    }
+    m_l10n = AppLocalizations::load(zh ? QStringLiteral("zh") : QStringLiteral("en"));
+    Q_EMIT zhChanged();
+    Q_EMIT statusChanged();
+}
+
+QString WrittenTestScreenState::statusText() const
+{
+    const WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    const QString mode = vm.mode() == WrittenTestRequestQuestionType::algorithm ? pick(QStringLiteral("算法模式"), QStringLiteral("Algorithm"))
+                                                                                  : pick(QStringLiteral("通用模式"), QStringLiteral("General"));
+    QString state;
+    if (vm.answerCount() == 0) {
+        state = vm.isConnected() ? pick(QStringLiteral("已连接"), QStringLiteral("Connected"))
+                                 : pick(QStringLiteral("未连接"), QStringLiteral("Not Connected"));
+    } else {
+        state = QString::number(vm.currentQuestionIndex() + 1) + QLatin1Char('/') + QString::number(vm.answerCount());
+    }
+    return mode + QStringLiteral(" · ") + state;
+}
+
+// ---- Balance ------------------------------------------------------------------------------------
+
+void WrittenTestScreenState::onBalanceTick()
+{
+    if (m_balanceChecking) {
+        return;
+    }
+    startDetached(checkBalance(), "written-test balance check");
+}
+
+QCoro::Task<void> WrittenTestScreenState::checkBalance()
+{
+    m_balanceChecking = true;
+    const QPointer<WrittenTestScreenState> self(this);
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    const QPointer<WrittenTestCopilotViewModel> model(&vm);
+    co_await vm.getUserBalance().execute();
+    if (!self || !model) {
+        co_return;
+    }
+    m_balanceChecking = false;
+    // Only a balance that loaded counts: a failed load says nothing about the points.
+    if (vm.hasBalance() && vm.balance() <= lowBalanceLimit && !m_lowBalanceWarned) {
+        m_lowBalanceWarned = true;
+        showCard(NotificationTone::warning, pick(QStringLiteral("余额不足"), QStringLiteral("Balance low")),
+                 pick(QStringLiteral("您有 %1 砺点，请及时充值以确保正常使用"), QStringLiteral("You have %1 points left")).arg(vm.balance()),
+                 QStringLiteral("wallet"));
+        Q_EMIT stateChanged();
+    }
+}
+
+void WrittenTestScreenState::showCard(NotificationTone tone, const QString &title, const QString &message, const QString &icon)
+{
+    TopNotification::Options options;
+    options.tone = tone;
+    options.icon = icon;
+    m_services.notifications.showTopSnackBar(cardSeconds, message, title, std::move(options));
+}
+
+// ---- View model changes -------------------------------------------------------------------------
+
+void WrittenTestScreenState::handleViewModelChanges()
+{
+    checkForNewScreenshot();
+    checkForNewErrors();
+}
+
+void WrittenTestScreenState::checkForNewScreenshot()
+{
+    if (m_processingScreenshot) {
+        return;
+    }
+    const std::optional<QString> screenshot = m_services.viewModel.getLatestScreenshotData();
+    if (!screenshot) {
+        return;
+    }
+    m_processingScreenshot = true;
+    Q_EMIT stateChanged();
+    startDetached(processScreenshot(*screenshot), "written-test screenshot");
+}
+
+QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
+{
+    const QPointer<WrittenTestScreenState> self(this);
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    const QPointer<WrittenTestCopilotViewModel> model(&vm);
+    std::optional<QString> image = screenshot;
+    std::exception_ptr failure;
+    try {
+        if (vm.enableImageCropping()) {
+            std::optional<QString> cropped;
+            bool cropFailed = false;
+            QString cropError;
+            try {
+                if (!m_services.cropper) {
+                    throw Exception(QStringLiteral("Failed to crop image: no image cropper on this device"));
+                }
+                ImageCropper &cropper = *m_services.cropper;
+                cropped = co_await cropper.cropB64(screenshot);
+            } catch (...) {
+                cropFailed = true;
+                cropError = exceptionText(std::current_exception());
+            }
+            if (!self || !model) {
+                co_return;
+            }
+            if (cropFailed) {
+                // The cropper's own text already starts with "Failed to crop image: ".
+                m_services.notifications.showErrorToast(cropError.startsWith(QLatin1String("Failed to crop image: "))
+                                                            ? cropError
+                                                            : QStringLiteral("Failed to crop image: ") + cropError);
+            } else {
+                image = cropped;
+            }
+        }
+        if (image) {
+            vm.processImage(*image);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    m_processingScreenshot = false;
+    Q_EMIT stateChanged();
+    checkForNewScreenshot();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void WrittenTestScreenState::checkForNewErrors()
+{
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    if (!vm.errorCode()) {
+        return;
+    }
+    const int code = *vm.errorCode();
+    const QString networkTitle = pick(QStringLiteral("网络错误"), QStringLiteral("Network Error"));
+    if (code == 407002) {
+        // The balance when one has loaded; the service's own words otherwise (never a made-up 0).
+        const QString message = vm.hasBalance()
+            ? pick(QStringLiteral("您有 %1 砺点，请及时充值以确保正常使用"), QStringLiteral("You have %1 points left")).arg(vm.balance())
+            : vm.errorMessage().value_or(QStringLiteral("Unknown error"));
+        showCard(NotificationTone::warning, pick(QStringLiteral("余额不足"), QStringLiteral("Balance low")), message);
+    } else if (code == WrittenTestCopilotViewModel::lostConnectionCode) {
+        showCard(NotificationTone::error, networkTitle,
+                 pick(QStringLiteral("与电脑的连接已中断，请重新连接后重试。"),
+                      QStringLiteral("The connection to the computer was interrupted. Reconnect and try again.")));
+    } else if (code == WrittenTestCopilotViewModel::relayErrorCode) {
+        showCard(NotificationTone::error, networkTitle, writtenTestRelayErrorMessage(m_l10n, vm.errorDetail()));
+    } else {
+        showCard(NotificationTone::error, pick(QStringLiteral("出错了，请稍后再试。"), QStringLiteral("An error occurred, please try again later.")),
+                 vm.errorMessage().value_or(QStringLiteral("Unknown error")));
+    }
+    vm.consumeError();
+}
+
+// ---- Actions ------------------------------------------------------------------------------------
+
+void WrittenTestScreenState::toggleConnection()
+{
+    if (m_services.viewModel.isConnecting()) {
+        return;
+    }
+    startDetached(connectOrDisconnect(), "written-test connect button");
+}
+
+QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
+{
+    const QPointer<WrittenTestScreenState> self(this);
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    const QPointer<WrittenTestCopilotViewModel> model(&vm);
+    std::optional<Result<void>> result;
+    const bool connecting = !vm.isConnected();
+    if (connecting) {
+        result.emplace(co_await vm.connectToPc());
+    } else {
+        result.emplace(co_await vm.disconnectFromPc());
+    }
+    if (!self || !model || result->isOk()) {
+        co_return;
+    }
+    // A failed connection is told by its code, never by the pairing address, which holds the
+    // token; a failure before any attempt (no pairing) by its own text.
+    if (connecting && vm.pairingErrorCode()) {
+        m_services.notifications.showErrorToast(writtenTestRelayErrorMessage(m_l10n, vm.pairingErrorCode()));
+    } else {
+        m_services.notifications.showErrorToast(result->toString());
+    }
+}
+
+void WrittenTestScreenState::requestScreenshot()
+{
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    if (!vm.isConnected() || vm.isScreenshotPending() || m_processingScreenshot) {
+        return;
+    }
+    startDetached(askScreenshot(), "written-test screenshot button");
+}
+
+QCoro::Task<void> WrittenTestScreenState::askScreenshot()
+{
+    const QPointer<WrittenTestScreenState> self(this);
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    const QPointer<WrittenTestCopilotViewModel> model(&vm);
+    co_await vm.requestScreenshot().execute();
+    if (!self || !model || !vm.requestScreenshot().error()) {
+        co_return;
+    }
+    showCard(NotificationTone::error, pick(QStringLiteral("出错了，请稍后再试。"), QStringLiteral("An error occurred, please try again later.")),
+             writtenTestScreenshotErrorMessage(vm.requestScreenshot().result()->error(), m_l10n));
+}
+
+void WrittenTestScreenState::requestExit()
+{
+    if (m_exitDialogOpen) {
+        return;
+    }
+    if (m_services.viewModel.isConnected()) {
+        m_exitDialogOpen = true;
+        Q_EMIT stateChanged();
+        Q_EMIT exitConfirmationRequested();
+        return;
+    }
+    m_services.navigator.pop();
+}
+
+void WrittenTestScreenState::answerExit(bool confirmed)
+{
+    if (!m_exitDialogOpen) {
+        return;
+    }
+    m_exitDialogOpen = false;
+    Q_EMIT stateChanged();
+    if (confirmed) {
+        startDetached(leaveAfterDisconnect(), "written-test exit");
+    }
+}
+
+QCoro::Task<void> WrittenTestScreenState::leaveAfterDisconnect()
+{
+    const QPointer<WrittenTestScreenState> self(this);
+    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    co_await vm.disconnectFromPc();
+    if (self) {
+        m_services.navigator.pop();
+    }
+}
+
+void WrittenTestScreenState::copy(const QString &text)
+{
+    if (m_services.copyText) {
+        m_services.copyText(text);
+    }
+    m_services.notifications.showInfoToast(pick(QStringLiteral("复制成功"), QStringLiteral("Copied to clipboard")));
+}
+
+// ---- Settings -----------------------------------------------------------------------------------
+
+void WrittenTestScreenState::chooseMode(int mode)
+{
+    const auto chosen = mode == 1 ? WrittenTestRequestQuestionType::algorithm : WrittenTestRequestQuestionType::simple;
+    if (chosen != m_services.viewModel.mode()) {
+        m_services.viewModel.setMode(chosen);
+    }
+}
+
+void WrittenTestScreenState::chooseLanguage(int language)
+{
+    if (language < int(WrittenTestAlgoProgrammingLang::python) || language > int(WrittenTestAlgoProgrammingLang::golang)) {
+        return;
+    }
+    const auto chosen = WrittenTestAlgoProgrammingLang(language);
+    if (chosen != m_services.viewModel.algoProgrammingLang()) {
+        m_services.viewModel.setAlgoProgrammingLang(chosen);
+    }
+}
+
+void WrittenTestScreenState::toggleCropping()
+{
+    m_services.viewModel.setEnableImageCropping(!m_services.viewModel.enableImageCropping());
+}
+
+void WrittenTestScreenState::chooseInstruction(int index)
+{
+    const auto &list = m_services.viewModel.simpleWrittenTestQuestionInstructions();
+    if (index >= 0 && index < list.size()) {
+        m_services.viewModel.setCurrentSimpleWrittenQuestionInstruction(list.at(index));
+    }
+}
+
+void WrittenTestScreenState::addInstruction(const QString &name, const QString &description)
+{
+    startDetached(saveInstruction(m_services.viewModel.addSimpleWrittenTestQuestionInstruction({name, description})),
+                  "written-test instruction add");
+}
+
+void WrittenTestScreenState::updateInstruction(int index, const QString &name, const QString &description)
+{
+    const auto &list = m_services.viewModel.simpleWrittenTestQuestionInstructions();
+    if (index < 0 || index >= list.size()) {
+        return;
+    }
+    startDetached(saveInstruction(m_services.viewModel.updateSimpleWrittenTestQuestionInstruction(list.at(index), {name, description})),
+                  "written-test instruction edit");
+}
+
+void WrittenTestScreenState::removeInstruction(int index)
+{
+    const auto &list = m_services.viewModel.simpleWrittenTestQuestionInstructions();
+    if (index < 0 || index >= list.size()) {
+        return;
+    }
+    startDetached(saveInstruction(m_services.viewModel.removeSimpleWrittenTestQuestionInstruction(list.at(index))),
+                  "written-test instruction removal");
+}
+
+QCoro::Task<void> WrittenTestScreenState::saveInstruction(QCoro::Task<Result<bool>> change)
+{
+    const QPointer<WrittenTestScreenState> self(this);
+    const Result<bool> saved = co_await std::move(change);
+    if (!self) {
+        co_return;
+    }
+    if (saved.isError()) {
+        m_services.notifications.showErrorToast(pick(QStringLiteral("指令保存失败，请重试"), QStringLiteral("Failed to save the instruction. Try again.")));
+    }
+    Q_EMIT instructionSaved();
+}
+
+double WrittenTestScreenState::dialogListHeight(double screenHeight, double maxHeight, double reserved)
+{
+    return std::clamp(screenHeight - reserved, 220.0, std::max(220.0, maxHeight));
+}
+
+} // namespace vq
