@@ -14,3 +14,6 @@ vq_add_test(tst_resume_analysis_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resu
 vq_add_test(tst_resume_analysis_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_screens.cpp
   LIBS fake_cloud vq_resume_analysis vq_account vq_shell Qt6::Quick vq_test_account_doubles)
 
+# The list's analysis badge on screen, alone and over the summary coordinator against the fake cloud.
+vq_add_test(tst_resume_analysis_badge SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_badge.cpp
+  LIBS fake_cloud vq_resume_analysis vq_shell Qt6::Quick)
