@@ -520,7 +520,8 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("color")).value<QColor>(), QColor(QStringLiteral("#B91C1C")));
     }
 
-    // The application going to the background pauses the analysis poll; coming back resumes it.
+    // The application going to the background pauses the analysis poll; coming back resumes it;
+    // hidden (between the two) changes nothing.
     void lifecyclePausesPolling()
     {
         Rig rig(QSize(390, 844));
@@ -531,6 +532,8 @@ private Q_SLOTS:
         detail.setApplicationState(Qt::ApplicationInactive);
         QVERIFY(detail.analysis()->isPollingPaused());
         detail.setApplicationState(Qt::ApplicationActive);
+        QVERIFY(!detail.analysis()->isPollingPaused());
+        detail.setApplicationState(Qt::ApplicationHidden);
         QVERIFY(!detail.analysis()->isPollingPaused());
         detail.setApplicationState(Qt::ApplicationSuspended);
         QVERIFY(detail.analysis()->isPollingPaused());

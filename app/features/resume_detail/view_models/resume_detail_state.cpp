@@ -101,8 +101,10 @@ void ResumeDetailState::setApplicationState(Qt::ApplicationState state)
         break;
     case Qt::ApplicationInactive:
     case Qt::ApplicationSuspended:
-    case Qt::ApplicationHidden:
         m_analysis->pausePolling();
+        break;
+    case Qt::ApplicationHidden:
+        // On its way between inactive and suspended: the neighbours decide.
         break;
     }
 }

@@ -85,8 +85,8 @@ public:
                       ResumeWorkspaceTab initialTab, std::optional<int> topicIndex, QObject *parent = nullptr);
     ~ResumeDetailState() override;
 
-    // Starts the analysis load and follows the application's lifecycle (resumed: polling resumes;
-    // inactive, suspended or hidden: it pauses). Once.
+    // Starts the analysis load and follows the application's lifecycle (active: polling resumes;
+    // inactive or suspended: it pauses; hidden changes nothing). Once.
     void start();
     // The application's state as QGuiApplication reports it.
     void setApplicationState(Qt::ApplicationState state);
