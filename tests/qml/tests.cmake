@@ -66,6 +66,9 @@ target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/permission_guid
 # The preview tool's resume analysis tab and history page over their own fake cloud.
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/resume_analysis_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/resume_analysis_fixture.h)
+# The preview tool's resume detail (page, dialog, menus) and the list's analysis badges.
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/resume_detail_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/resume_detail_fixture.h)
 # The relay page and Home's relay card over a relay view model on loopback with scripted networks.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h
   ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay/raw_relay_phone.h)

@@ -19,6 +19,7 @@
 #include "interview/data/interview_repository.h"
 #include "knowledge_base/view_models/write_my_answer.h"
 #include "purchase/view_models/paywall_presenter.h"
+#include "resume_detail/resume_detail.h"
 #include "updates/data/app_update_repository.h"
 #include "updates/prompts/app_update_prompter.h"
 #include "updates/review/user_rating_repository.h"
@@ -55,6 +56,17 @@ std::function<bool()> chineseShown(ServiceRegistry &registry)
     return [settings = registry.find<AppSettingsProvider>()] {
         return !settings || settings->languageCode() != QLatin1String("en");
     };
+}
+
+// Home's way into a resume's analysis; nothing once the navigator has gone.
+QCoro::Task<void> openResumeAnalysisFrom(ServiceRegistry &registry, QPointer<Navigator> navigator, QString id, std::optional<int> topic,
+                                         bool expanded)
+{
+    if (!navigator) {
+        co_return;
+    }
+    const AppLayoutData layout{expanded ? AppLayoutSize::expanded : AppLayoutSize::compact, 0};
+    co_await openResumeAnalysis(registry, *navigator, layout, std::move(id), topic);
 }
 
 } // namespace
@@ -106,6 +118,13 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                   }
                                   co_return co_await writer->showWriteMyAnswer(*nav, std::move(question), std::move(index),
                                                                                std::move(topic), expanded);
+                              });
+                          }
+                          if (registry->contains<InterviewRepository>() && registry->contains<ResumeAnalysisRepository>()) {
+                              QPointer<Navigator> nav(&navigator);
+                              screenState->setResumeAnalysisOpener([registry, nav](QString id, std::optional<int> topic,
+                                                                                   bool expanded) -> QCoro::Task<void> {
+                                  return openResumeAnalysisFrom(*registry, nav, std::move(id), topic, expanded);
                               });
                           }
                           if (registry->contains<UserRatingRepository>()) {

@@ -56,6 +56,7 @@
 #include "interview/data/interview_repository.h"
 #include "account/data/user_repository.h"
 #include "resume_analysis_fixture.h"
+#include "resume_detail_fixture.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -199,6 +200,11 @@ int main(int argc, char **argv)
                        "unavailable or history."),
         QStringLiteral("state"));
     parser.addOption(resumeAnalysisOption);
+    const QCommandLineOption resumeDetailOption(QStringLiteral("resume-detail"),
+        QStringLiteral("A resume's detail over the fake cloud: page, page-analysis, dialog, dialog-analysis, dialog-history, "
+                       "dialog-switcher, or the list's analysis badges (badges)."),
+        QStringLiteral("state"));
+    parser.addOption(resumeDetailOption);
     const QCommandLineOption resumeViewOption(QStringLiteral("resume-view"),
         QStringLiteral("A demo resume (Chinese or English by --language) in the resume view over the location: compact, expanded, "
                        "compact-readonly or expanded-readonly."),
@@ -743,6 +749,13 @@ int main(int argc, char **argv)
         QTimer::singleShot(300, &app, [&view, &resumeAnalysis, state = parser.value(resumeAnalysisOption)] { resumeAnalysis->show(view, state); });
     }
 
+    // A resume's detail (or the list's analysis badges) over its own fake cloud, above the location.
+    std::unique_ptr<vq::test::ResumeDetailFixture> resumeDetail;
+    if (parser.isSet(resumeDetailOption)) {
+        resumeDetail = std::make_unique<vq::test::ResumeDetailFixture>();
+        QTimer::singleShot(300, &app, [&view, &resumeDetail, state = parser.value(resumeDetailOption)] { resumeDetail->show(view, state); });
+    }
+
     // The relay page or Home's relay card over a relay view model on loopback (its clock advanced
     // with real time, the capture's levels scripted).
     // Owned by the application, so it outlives the view that shows it.
@@ -890,7 +903,9 @@ int main(int argc, char **argv)
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
-    const int settle = parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
+    // The resume detail reads its resume and analyses first, then opens a menu.
+    const int settle = parser.isSet(resumeDetailOption)                                          ? 4500
+                     : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
                          || parser.isSet(resumeAnalysisOption) || parser.isSet(resumeEditorOption) ? 2500
                                                                                                 : 1500;

@@ -141,7 +141,7 @@ Rectangle {
                     savedAnswers: root.screenState.savedAnswers
                     onImportResume: root.screenState.importResume()
                     onCreateJob: root.screenState.createJob()
-                    onAnalyzeResume: root.screenState.pickerRequested("resumeAnalysis")
+                    onAnalyzeResume: root.screenState.openResumeAnalysis(root.expanded)
                     onOpenFullAnalysis: root.screenState.openFullAnalysis(root.expanded)
                     onOpenQuestion: question => root.screenState.openQuestion(question, root.expanded)
                     onWriteAnswer: question => root.screenState.writeMyAnswer(question, root.expanded)

@@ -684,8 +684,9 @@ void HomeScreenState::openQuestion(const QVariantMap &question, bool expanded)
                         {{QStringLiteral("source"), fromJob ? QStringLiteral("job") : QStringLiteral("resume")}});
     if (fromJob) {
         openJobAnalysis(expanded, question.value(QStringLiteral("topicIndex")).toInt());
+    } else {
+        openResumeAnalysis(expanded, question.value(QStringLiteral("topicIndex")));
     }
-    // A resume's analysis opens in the resume's own screens, which this build does not have yet.
 }
 
 void HomeScreenState::openFullAnalysis(bool expanded)
@@ -695,7 +696,28 @@ void HomeScreenState::openFullAnalysis(bool expanded)
                             && m_questions->source() == LikelyQuestionsSource::resume;
     if (!fromResume) {
         openJobAnalysis(expanded);
+    } else {
+        openResumeAnalysis(expanded);
     }
+}
+
+void HomeScreenState::openResumeAnalysis(bool expanded, const QVariant &topicIndex)
+{
+    const auto &resume = m_controller->copilot().interviewSettings().resume;
+    if (!resume || !m_openResumeAnalysis) {
+        return;
+    }
+    const std::optional<int> topic = topicIndex.isValid() && !topicIndex.isNull() ? std::optional<int>(topicIndex.toInt()) : std::nullopt;
+    startDetached(
+        [](HomeScreenState *self, std::weak_ptr<bool> life, QString id, std::optional<int> topic, bool expanded) -> QCoro::Task<void> {
+            QCoro::Task<void> opening = self->m_openResumeAnalysis(id, topic, expanded);
+            co_await std::move(opening);
+            if (life.expired() || !self->m_questions) {
+                co_return;
+            }
+            self->m_questions->reload(false);
+        }(this, m_life, resume->id, topic, expanded),
+        "home resume analysis");
 }
 
 void HomeScreenState::openJobAnalysis(bool expanded, std::optional<int> topicIndex)

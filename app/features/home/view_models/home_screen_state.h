@@ -186,6 +186,13 @@ public:
     // answer was stored.
     using WriteMyAnswerOpener = std::function<QCoro::Task<bool>(QString, QPointer<KnowledgeBaseQuestionIndex>, QString, bool)>;
     void setWriteMyAnswer(WriteMyAnswerOpener opener) { m_writeMyAnswer = std::move(opener); }
+    // Opens the detail of resume (id) on its analysis tab, at the topic when given, as a dialog when
+    // `expanded`; completes when it has closed.
+    using ResumeAnalysisOpener = std::function<QCoro::Task<void>(QString, std::optional<int>, bool)>;
+    void setResumeAnalysisOpener(ResumeAnalysisOpener opener) { m_openResumeAnalysis = std::move(opener); }
+    // The panel's "分析简历" and "重新分析": the selected resume's analysis tab; afterwards the likely
+    // questions are read again (without the loading state). Nothing without a selected resume.
+    Q_INVOKABLE void openResumeAnalysis(bool expanded, const QVariant &topicIndex = QVariant());
     // The microphone dialog's "设置": the system's microphone permission settings.
     Q_INVOKABLE void openMicrophoneSettings();
 
@@ -247,6 +254,7 @@ private:
     std::function<QCoro::Task<bool>()> m_shouldOpenOnboarding;
     bool m_firstFrameShown = false;
     WriteMyAnswerOpener m_writeMyAnswer;
+    ResumeAnalysisOpener m_openResumeAnalysis;
 };
 
 } // namespace vq

@@ -1,4 +1,5 @@
 #include "resume_analysis_workspace.h"
+#include "resume_analysis_status.h"
 
 #include "resume_analysis_texts.h"
 
@@ -800,6 +801,50 @@ QString ResumeAnalysisText::firstQuestionsHeading(bool zh, qint64 count)
 QString ResumeAnalysisText::evidenceCountLine(bool zh, qint64 count)
 {
     return vq::evidenceCountLine(AppLocalizations::resolve(zh ? QStringLiteral("zh") : QStringLiteral("en")), count);
+}
+
+namespace {
+
+ResumeAnalysisResumeStatus resumeStatusNamed(const QString &name)
+{
+    for (ResumeAnalysisResumeStatus status : allResumeStatuses()) {
+        if (nameOf(status) == name) {
+            return status;
+        }
+    }
+    return ResumeAnalysisResumeStatus::unavailable;
+}
+
+AppLocalizations localizationFor(bool zh)
+{
+    return AppLocalizations::resolve(zh ? QStringLiteral("zh") : QStringLiteral("en"));
+}
+
+} // namespace
+
+QString ResumeAnalysisText::statusLabel(bool zh, const QString &status)
+{
+    return resumeAnalysisStatusLabel(localizationFor(zh), resumeStatusNamed(status));
+}
+
+QString ResumeAnalysisText::actionLabel(bool zh, const QString &status)
+{
+    return resumeAnalysisActionLabel(localizationFor(zh), resumeStatusNamed(status));
+}
+
+QColor ResumeAnalysisText::statusTone(const QString &status)
+{
+    return toneColor(resumeAnalysisStatusVisual(resumeStatusNamed(status)));
+}
+
+QString ResumeAnalysisText::preparingLabel(bool zh)
+{
+    return resumeAnalysisPreparingLabel(localizationFor(zh));
+}
+
+QString ResumeAnalysisText::openLabel(bool zh)
+{
+    return resumeAnalysisOpenLabel(localizationFor(zh));
 }
 
 } // namespace vq

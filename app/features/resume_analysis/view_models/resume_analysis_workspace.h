@@ -4,6 +4,8 @@
 
 #include "l10n/app_localizations.h"
 
+#include <QColor>
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -164,6 +166,13 @@ public:
     Q_INVOKABLE static QString twoDigits(qint64 number);
     Q_INVOKABLE static QString firstQuestionsHeading(bool zh, qint64 count);
     Q_INVOKABLE static QString evidenceCountLine(bool zh, qint64 count);
+    // The status badge's texts and tone by the status's name ("ready" …); an unknown name reads as
+    // "unavailable".
+    Q_INVOKABLE static QString statusLabel(bool zh, const QString &status);
+    Q_INVOKABLE static QString actionLabel(bool zh, const QString &status);
+    Q_INVOKABLE static QColor statusTone(const QString &status);
+    Q_INVOKABLE static QString preparingLabel(bool zh);
+    Q_INVOKABLE static QString openLabel(bool zh);
 };
 
 } // namespace vq

@@ -1,0 +1,147 @@
+#include "resume_detail.h"
+
+#include "resume_detail_qml.h"
+
+#include "account/data/user_repository.h"
+#include "copilot/home/copilot_entry_actions.h"
+#include "copilot/home/home_interview_controller.h"
+#include "interview/data/interview_repository.h"
+#include "purchase/view_models/paywall_presenter.h"
+#include "resume_analysis/data/resume_analysis_pending_create_store.h"
+#include "resume_analysis/data/resume_analysis_repository.h"
+#include "resume_analysis/view_models/resume_analysis_view_model.h"
+#include "resumes/view_models/resume_view_model.h"
+
+#include "analytics/app_analytics_service.h"
+#include "navigation/navigator.h"
+#include "navigation/route_page.h"
+#include "qml/notifications/notification_manager.h"
+#include "services/service_registry.h"
+#include "storage/app_settings_provider.h"
+#include "utils/clock.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace vq {
+
+namespace {
+
+// Closes `page` when it is still on its stack, after the current frame (so its pop guard has
+// been rebuilt by then).
+std::function<void()> popLater(Navigator &navigator, RoutePage *page)
+{
+    QPointer<Navigator> nav(&navigator);
+    QPointer<RoutePage> guard(page);
+    return [nav, guard] {
+        if (!guard) {
+            return;
+        }
+        QTimer::singleShot(0, guard.data(), [nav, guard] {
+            if (nav && guard && !guard->isFinished()) {
+                nav->pop();
+            }
+        });
+    };
+}
+
+} // namespace
+
+ResumeDetailServices resumeDetailServices(ServiceRegistry &registry, Navigator &navigator)
+{
+    ResumeDetailServices services{navigator};
+    services.notifications = registry.find<NotificationManager>();
+    services.paywall = registry.find<PaywallPresenter>();
+    QPointer<Navigator> nav(&navigator);
+    InterviewHomeHandoff *handoff = registry.find<InterviewHomeHandoff>();
+    services.startInterview = [nav, handoff](QQuickItem *context, QString resumeId) {
+        if (!nav) {
+            return;
+        }
+        CopilotEntryActions actions({*nav, handoff, nullptr, nullptr});
+        actions.startInterview(context, std::nullopt, std::move(resumeId));
+    };
+    services.chinese = [settings = registry.find<AppSettingsProvider>()] {
+        return !settings || settings->languageCode() != QLatin1String("en");
+    };
+    return services;
+}
+
+ResumeAnalysisViewModelFactory resumeAnalysisViewModelFactory(ServiceRegistry &registry, ResumeViewModel &resumes)
+{
+    QPointer<ResumeViewModel> owner(&resumes);
+    return [&registry, owner](const Thread &thread) {
+        return std::make_unique<ResumeAnalysisViewModel>(registry.get<AppAnalyticsService>(), registry.get<ResumeAnalysisPendingCreateStore>(),
+                                                         registry.get<ResumeAnalysisRepository>(), *owner, thread.id,
+                                                         registry.get<UserRepository>(), registry.get<Clock>());
+    };
+}
+
+QCoro::Task<void> presentResumeDetail(ResumeDetailServices services, AppLayoutData layout, ResumeAnalysisViewModelFactory factory,
+                                      QList<Thread> resumes, Thread thread, ResumeViewModel &resumeViewModel, ResumeWorkspaceTab initialTab,
+                                      std::optional<int> initialTopicIndex)
+{
+    Navigator &navigator = services.navigator;
+    std::unique_ptr<ResumeAnalysisViewModel> analysis = factory(thread);
+    const std::function<QCoro::Task<std::optional<bool>>()> compact = [&]() -> QCoro::Task<std::optional<bool>> {
+        auto *state = new ResumeDetailState(services, thread, resumeViewModel, std::move(analysis), initialTab, initialTopicIndex);
+        auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(resume_detail_qml::ResumeDisplayScreen)), QStringLiteral("resume_detail"));
+        page->setInitialProperty(QStringLiteral("detail"), state);
+        state->setLeaveAction(popLater(navigator, page.get()));
+        state->start();
+        QCoro::Task<QVariant> shown = navigator.pushTrackedScreen(std::move(page), QStringLiteral("resume_detail"));
+        co_await std::move(shown);
+        co_return true;
+    };
+    const std::function<QCoro::Task<std::optional<bool>>()> expanded = [&]() -> QCoro::Task<std::optional<bool>> {
+        QPointer<ResumeViewModel> owner(&resumeViewModel);
+        ExpandedResumeDetailHost::PanelFactory panels = [services, factory, owner](const Thread &shown, ResumeWorkspaceTab tab,
+                                                                                  std::optional<int> topic) {
+            auto panel = std::make_unique<ResumeDetailState>(services, shown, *owner, factory(shown), tab, topic);
+            panel->setPagesOverWindow(true);
+            return panel;
+        };
+        auto first = std::make_unique<ResumeDetailState>(services, thread, resumeViewModel, std::move(analysis), initialTab, initialTopicIndex);
+        first->setPagesOverWindow(true);
+        auto *host = new ExpandedResumeDetailHost(std::move(first), resumes, panels, services.notifications, services.chinese);
+        auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(resume_detail_qml::ExpandedResumeDetailDialog)),
+                                                QStringLiteral("resume_detail_expanded"));
+        page->setTransition(RoutePage::Transition::NoTransition);
+        page->setInitialProperty(QStringLiteral("host"), host);
+        host->setCloseAction(popLater(navigator, page.get()));
+        host->panel()->start();
+        QCoro::Task<QVariant> shown = RoutePage::resultOf(navigator.pushPage(std::move(page), true));
+        co_await std::move(shown);
+        co_return true;
+    };
+    QCoro::Task<std::optional<bool>> presenting = presentAdaptive<bool>(layout, compact, expanded);
+    co_await std::move(presenting);
+}
+
+QCoro::Task<void> openResumeAnalysis(ServiceRegistry &registry, Navigator &navigator, AppLayoutData layout, QString resumeId,
+                                     std::optional<int> initialTopicIndex)
+{
+    QPointer<Navigator> nav(&navigator);
+    ResumeDetailServices services = resumeDetailServices(registry, navigator);
+    // Kept until the detail closes: its save queue holds the edits made there.
+    auto resumes = std::make_unique<ResumeViewModel>(registry.get<InterviewRepository>());
+    QCoro::Task<void> reading = resumes->getResume().execute(resumeId);
+    co_await std::move(reading);
+    if (!nav) {
+        co_return;
+    }
+    const std::optional<Result<Thread>> &result = resumes->getResume().result();
+    if (!result || result->isError() || !result->value().resume) {
+        if (services.notifications) {
+            const bool zh = !services.chinese || services.chinese();
+            services.notifications->showErrorToast(zh ? QStringLiteral("出错了，请稍后再试。") : QStringLiteral("An error occurred, please try again later."));
+        }
+        co_return;
+    }
+    const Thread thread = result->value();
+    QCoro::Task<void> presenting = presentResumeDetail(services, layout, resumeAnalysisViewModelFactory(registry, *resumes), resumes->threads(),
+                                                       thread, *resumes, ResumeWorkspaceTab::analysis, initialTopicIndex);
+    co_await std::move(presenting);
+}
+
+} // namespace vq

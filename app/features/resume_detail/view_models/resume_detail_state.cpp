@@ -1,0 +1,438 @@
+#include "resume_detail_state.h"
+
+#include "resume_analysis/view_models/resume_analysis_status.h"
+#include "resume_analysis/view_models/resume_analysis_view_model.h"
+#include "resume_analysis_qml.h"
+#include "resumes/view/resume_variant.h"
+#include "resumes/view_models/resume_view_model.h"
+
+#include "navigation/navigator.h"
+#include "navigation/route_page.h"
+#include "purchase/view_models/paywall_presenter.h"
+#include "qml/notifications/notification_manager.h"
+#include "utils/detached_task.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace vq {
+
+namespace {
+
+AppLocalizations localization(const std::function<bool()> &chinese)
+{
+    return AppLocalizations::resolve(!chinese || chinese() ? QStringLiteral("zh") : QStringLiteral("en"));
+}
+
+// Objects handed to QML stay owned by C++.
+template<typename T>
+T *keptByCpp(T *object)
+{
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    return object;
+}
+
+// The analysis tab's "buy points": the paywall, from the resume analysis.
+QCoro::Task<void> showResumeAnalysisPaywall(QPointer<Navigator> navigator, PaywallPresenter *paywall)
+{
+    if (!paywall || !navigator) {
+        co_return;
+    }
+    QCoro::Task<bool> showing = paywall->showPaywall(*navigator, QStringLiteral("resume_analysis"));
+    co_await std::move(showing);
+}
+
+} // namespace
+
+ResumeDetailState::ResumeDetailState(ResumeDetailServices services, Thread thread, ResumeViewModel &resumes,
+                                     std::unique_ptr<ResumeAnalysisViewModel> analysis, ResumeWorkspaceTab initialTab,
+                                     std::optional<int> topicIndex, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_thread(std::move(thread))
+    , m_resumes(&resumes)
+    , m_analysis(std::move(analysis))
+    , m_workspace(keptByCpp(new ResumeAnalysisWorkspace(this)))
+    , m_saveGate(keptByCpp(new ResumeSaveGate(this)))
+    , m_selectedTab(initialTab)
+    , m_topicIndex(topicIndex)
+{
+    keptByCpp(m_analysis.get());
+    m_workspace->setZh(l10n().isZh());
+    m_workspace->setViewModel(m_analysis.get());
+    QPointer<Navigator> navigator(&m_services.navigator);
+    PaywallPresenter *paywall = m_services.paywall;
+    m_workspace->setTopUpAction([navigator, paywall] { return showResumeAnalysisPaywall(navigator, paywall); });
+    connect(m_workspace, &ResumeAnalysisWorkspace::startInterviewRequested, this, [this] {
+        startDetached(startInterviewFlow(QPointer<QQuickItem>()), "resume detail start interview");
+    });
+    connect(m_analysis.get(), &ResumeAnalysisViewModel::changed, this, &ResumeDetailState::analysisChanged);
+}
+
+ResumeDetailState::~ResumeDetailState()
+{
+    disconnect(m_lifecycle);
+    m_workspace->setViewModel(nullptr);
+    if (m_analysis) {
+        m_analysis->dispose();
+    }
+}
+
+void ResumeDetailState::start()
+{
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_lifecycle = connect(app, &QGuiApplication::applicationStateChanged, this, &ResumeDetailState::setApplicationState);
+    }
+    startDetached(m_analysis->load(), "resume detail analysis load");
+}
+
+void ResumeDetailState::setApplicationState(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        m_analysis->resumePolling();
+        break;
+    case Qt::ApplicationInactive:
+    case Qt::ApplicationSuspended:
+        m_analysis->pausePolling();
+        break;
+    case Qt::ApplicationHidden:
+        // On its way between inactive and suspended: the neighbours decide.
+        break;
+    }
+}
+
+AppLocalizations ResumeDetailState::l10n() const
+{
+    return localization(m_services.chinese);
+}
+
+QString ResumeDetailState::updatedText() const
+{
+    return l10n().pick(QStringLiteral("更新于"), QStringLiteral("Updated at")) + QLatin1Char(' ')
+           + m_thread.updatedAt.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QVariant ResumeDetailState::resumeValue() const
+{
+    return m_thread.resume ? QVariant(resume_variant::toVariant(*m_thread.resume)) : QVariant();
+}
+
+Navigator *ResumeDetailState::router() const
+{
+    return &m_services.navigator;
+}
+
+std::optional<QString> ResumeDetailState::analysisStatusText() const
+{
+    if (!m_analysis->hasLoadedAttempts()) {
+        return std::nullopt;
+    }
+    return resumeAnalysisStatusLabel(l10n(), summarizeResumeAnalysis(m_analysis->attempts()).status);
+}
+
+QString ResumeDetailState::analysisTabText() const
+{
+    const QString tab = l10n().pick(QStringLiteral("面试官视角"), QStringLiteral("Interviewer view"));
+    const std::optional<QString> status = analysisStatusText();
+    return status && !status->isEmpty() ? tab + QStringLiteral(" · ") + *status : tab;
+}
+
+QVariantList ResumeDetailState::attemptRows() const
+{
+    const AppLocalizations text = l10n();
+    const std::optional<qint64> selected = m_analysis->selectedAttemptId();
+    QVariantList rows;
+    // A resume that cannot be shown offers no attempts to choose.
+    if (!hasResume()) {
+        return rows;
+    }
+    for (const ResumeAnalysisAttemptSummary &attempt : m_analysis->attempts()) {
+        const QString title = attempt.title.trimmed().isEmpty() ? text.pick(QStringLiteral("面试官视角"), QStringLiteral("Interviewer view"))
+                                                                : attempt.title;
+        const QString time = QDateTime::fromMSecsSinceEpoch(attempt.createdAt).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        rows.append(QVariantMap{
+            {QStringLiteral("attemptId"), attempt.attemptId},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("statusText"), attemptStatusLabel(text, attempt.status) + QStringLiteral(" · ") + time},
+            {QStringLiteral("color"), statusColor(attempt.status)},
+            {QStringLiteral("icon"), statusIcon(attempt.status)},
+            {QStringLiteral("selected"), selected == attempt.attemptId},
+        });
+    }
+    return rows;
+}
+
+int ResumeDetailState::attemptCount() const
+{
+    return hasResume() ? int(m_analysis->attempts().size()) : 0;
+}
+
+QString ResumeDetailState::historyAccessibleName() const
+{
+    return l10n().pick(QStringLiteral("分析历史"), QStringLiteral("Analysis history")) + QStringLiteral(" (") + QString::number(attemptCount())
+           + QLatin1Char(')');
+}
+
+void ResumeDetailState::selectTab(int tab)
+{
+    const auto chosen = tab == int(ResumeWorkspaceTab::analysis) ? ResumeWorkspaceTab::analysis : ResumeWorkspaceTab::content;
+    if (chosen != m_selectedTab) {
+        m_selectedTab = chosen;
+        Q_EMIT selectedTabChanged();
+    }
+}
+
+void ResumeDetailState::resumeEdited(const QVariant &resume)
+{
+    if (!m_resumes) {
+        return;
+    }
+    startDetached(m_resumes->updateResume().execute(m_thread.id, resume_variant::resumeFrom(resume)), "resume detail save");
+}
+
+QCoro::Task<bool> ResumeDetailState::passSaveGate(QPointer<ResumeDetailState> self)
+{
+    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_thread.id, m_resumes, *m_saveGate);
+    const bool passed = co_await std::move(gate);
+    co_return passed && self;
+}
+
+void ResumeDetailState::startInterview(QQuickItem *context)
+{
+    startDetached(startInterviewFlow(QPointer<QQuickItem>(context)), "resume detail start interview");
+}
+
+QCoro::Task<void> ResumeDetailState::startInterviewFlow(QPointer<QQuickItem> context)
+{
+    if (m_starting) {
+        co_return;
+    }
+    QPointer<ResumeDetailState> self(this);
+    m_starting = true;
+    Q_EMIT busyChanged();
+    try {
+        QCoro::Task<bool> gate = passSaveGate(self);
+        const bool passed = co_await std::move(gate);
+        if (!self) {
+            co_return;
+        }
+        if (passed) {
+            m_analysis->trackStartInterview(m_analysis->selectedAttemptId());
+            if (m_services.startInterview) {
+                m_services.startInterview(context.data(), m_thread.id);
+            }
+        }
+    } catch (...) {
+        if (self) {
+            m_starting = false;
+            Q_EMIT busyChanged();
+        }
+        throw;
+    }
+    if (self) {
+        m_starting = false;
+        Q_EMIT busyChanged();
+    }
+}
+
+void ResumeDetailState::openHistory()
+{
+    startDetached(historyFlow(), "resume detail history");
+}
+
+QCoro::Task<void> ResumeDetailState::historyFlow()
+{
+    QPointer<ResumeDetailState> self(this);
+    m_analysis->trackHistoryOpened();
+    auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(resume_analysis_qml::ResumeAnalysisHistoryScreen)),
+                                            QStringLiteral("resume_analysis_history"));
+    auto *history = new ResumeAnalysisHistory;
+    history->setZh(l10n().isZh());
+    history->setViewModel(m_analysis.get());
+    page->setInitialProperty(QStringLiteral("history"), history);
+    page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&m_services.navigator));
+    RoutePage *pushed = m_services.navigator.pushPage(std::move(page), m_pagesOverWindow);
+    co_await RoutePage::resultOf(pushed);
+    if (self) {
+        selectTab(int(ResumeWorkspaceTab::analysis));
+    }
+}
+
+void ResumeDetailState::historyMenuOpened()
+{
+    m_analysis->trackHistoryOpened();
+}
+
+void ResumeDetailState::chooseAttempt(qint64 attemptId)
+{
+    if (!hasResume()) {
+        return;
+    }
+    selectTab(int(ResumeWorkspaceTab::analysis));
+    m_analysis->select(attemptId);
+}
+
+void ResumeDetailState::leave()
+{
+    startDetached(leaveFlow(), "resume detail leave");
+}
+
+QCoro::Task<void> ResumeDetailState::leaveFlow()
+{
+    if (m_leaving) {
+        co_return;
+    }
+    QPointer<ResumeDetailState> self(this);
+    m_leaving = true;
+    Q_EMIT busyChanged();
+    QCoro::Task<bool> gate = passSaveGate(self);
+    const bool passed = co_await std::move(gate);
+    if (!self) {
+        co_return;
+    }
+    if (!passed) {
+        m_leaving = false;
+        Q_EMIT busyChanged();
+        co_return;
+    }
+    if (m_leaveAction) {
+        m_leaveAction();
+    }
+}
+
+// --- ExpandedResumeDetailHost ----------------------------------------------------------------------
+
+ExpandedResumeDetailHost::ExpandedResumeDetailHost(std::unique_ptr<ResumeDetailState> first, QList<Thread> resumes, PanelFactory factory,
+                                                   NotificationManager *notifications, std::function<bool()> chinese, QObject *parent)
+    : QObject(parent)
+    , m_panel(std::move(first))
+    , m_resumes(std::move(resumes))
+    , m_factory(std::move(factory))
+    , m_notifications(notifications)
+    , m_chinese(std::move(chinese))
+    , m_saveGate(keptByCpp(new ResumeSaveGate(this)))
+{
+    keptByCpp(m_panel.get());
+}
+
+ExpandedResumeDetailHost::~ExpandedResumeDetailHost() = default;
+
+QVariantList ExpandedResumeDetailHost::resumeRows() const
+{
+    QVariantList rows;
+    for (const Thread &thread : m_resumes) {
+        rows.append(QVariantMap{{QStringLiteral("id"), thread.id},
+                                {QStringLiteral("title"), thread.title},
+                                {QStringLiteral("current"), m_panel && thread.id == m_panel->resumeId()}});
+    }
+    return rows;
+}
+
+void ExpandedResumeDetailHost::switchResume(const QString &id)
+{
+    for (const Thread &thread : m_resumes) {
+        if (thread.id == id) {
+            startDetached(switchFlow(thread, m_panel ? m_panel->selectedTab() : ResumeWorkspaceTab::content), "resume detail switch");
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWorkspaceTab tab)
+{
+    if (m_switching || m_closing || !m_panel || thread.id == m_panel->resumeId()) {
+        co_return;
+    }
+    QPointer<ExpandedResumeDetailHost> self(this);
+    m_switching = true;
+    Q_EMIT busyChanged();
+    QPointer<ResumeViewModel> resumes(m_panel->resumes());
+    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
+    const bool passed = co_await std::move(gate);
+    if (!self) {
+        co_return;
+    }
+    std::optional<Thread> loaded;
+    if (passed && resumes) {
+        QCoro::Task<void> reading = resumes->getResume().execute(thread.id);
+        co_await std::move(reading);
+        if (!self) {
+            co_return;
+        }
+        std::optional<Result<Thread>> result;
+        if (resumes) {
+            result = resumes->getResume().result();
+        }
+        if (result && result->isOk() && result->value().id == thread.id && result->value().resume) {
+            loaded = result->value();
+        } else if (m_notifications) {
+            TopNotification::Options options;
+            options.tone = NotificationTone::error;
+            m_notifications->showTopSnackBar(4, localization(m_chinese).pick(QStringLiteral("出错了，请稍后再试。"),
+                                                                              QStringLiteral("An error occurred, please try again later.")),
+                                             QString(), options);
+        }
+    }
+    if (loaded) {
+        std::unique_ptr<ResumeDetailState> next = m_factory(*loaded, tab, std::nullopt);
+        keptByCpp(next.get());
+        // The old panel's items go with the next frame; its state (and analysis) goes after them.
+        std::unique_ptr<ResumeDetailState> previous = std::exchange(m_panel, std::move(next));
+        m_panel->start();
+        m_switching = false;
+        Q_EMIT panelChanged();
+        Q_EMIT busyChanged();
+        previous.release()->deleteLater();
+        co_return;
+    }
+    m_switching = false;
+    Q_EMIT busyChanged();
+}
+
+void ExpandedResumeDetailHost::close()
+{
+    startDetached(closeFlow(), "resume detail close");
+}
+
+QCoro::Task<void> ExpandedResumeDetailHost::closeFlow()
+{
+    if (m_closing || m_switching || !m_panel) {
+        co_return;
+    }
+    QPointer<ExpandedResumeDetailHost> self(this);
+    m_closing = true;
+    Q_EMIT busyChanged();
+    QPointer<ResumeViewModel> resumes(m_panel->resumes());
+    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
+    const bool passed = co_await std::move(gate);
+    if (!self) {
+        co_return;
+    }
+    if (!passed) {
+        m_closing = false;
+        Q_EMIT busyChanged();
+        co_return;
+    }
+    Q_EMIT closeApproved();
+}
+
+void ExpandedResumeDetailHost::finishClose()
+{
+    if (!m_closing || m_closed) {
+        return;
+    }
+    m_closed = true;
+    if (m_closeAction) {
+        m_closeAction();
+    }
+}
+
+} // namespace vq

@@ -1,0 +1,604 @@
+// A resume's detail on screen over real view models against the fake cloud: the analysis tab's
+// status, tabs that keep the resume view's edits and scroll position, Escape that closes the dialog
+// only after the latest edit was saved (and asks when it could not be), the resume switcher and a
+// failed switch, one hand-off for two taps on "带这份简历去面试", the history's way back to the
+// analysis tab, the history menu without attempts, and the presenter's choice of page or dialog
+// with Home's way in.
+
+#include "api_test_rig.h"
+#include "counting_user_repository.h"
+#include "await_task.h"
+#include "fake_cloud_analysis.h"
+#include "fake_cloud_interview.h"
+#include "recording_notifications.h"
+
+#include "resume_detail/resume_detail.h"
+#include "resume_detail/view_models/resume_detail_state.h"
+#include "resume_detail_qml.h"
+#include "resume_analysis_qml.h"
+
+#include "account/data/user_repository.h"
+#include "interview/api/interview_api_impl.h"
+#include "interview/data/interview_repository_impl.h"
+#include "resume_analysis/api/resume_analysis_api.h"
+#include "resume_analysis/data/resume_analysis_pending_create_store.h"
+#include "resume_analysis/data/resume_analysis_repository.h"
+#include "resume_analysis/view_models/resume_analysis_view_model.h"
+#include "resumes/view/resume_view_state.h"
+#include "resumes/view_models/resume_view_model.h"
+
+#include "analytics/app_analytics_service.h"
+#include "navigation/navigator.h"
+#include "navigation/route_page.h"
+#include "qml/display_settings.h"
+#include "qml/theme/app_theme.h"
+#include "qml_modules.h"
+#include "services/service_registry.h"
+#include "storage/json_file_preferences_store.h"
+#include "storage/shared_preferences_service.h"
+#include "in_memory_secure_token_store.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kFirst = QStringLiteral("11");
+const QString kSecond = QStringLiteral("12");
+
+class QuietAnalytics final : public AppAnalyticsService
+{
+public:
+    QStringList actions;
+    QCoro::Task<bool> track(QString, AnalyticsProperties properties) override
+    {
+        for (const auto &[key, value] : properties) {
+            if (key == QLatin1String("action")) {
+                actions.append(value.toString());
+            }
+        }
+        co_return true;
+    }
+};
+
+// Keeps the pages pushed on it; pop() closes the top one.
+class RecordingNavigator final : public Navigator
+{
+public:
+    QList<QPointer<RoutePage>> pages;
+    QList<bool> overWindow;
+    QStringList screens;
+    QStringList wentTo;
+
+    [[nodiscard]] QString location() const override { return QStringLiteral("/resumes"); }
+    [[nodiscard]] bool canPop() const override { return !pages.isEmpty(); }
+    void go(const QString &location, const QVariant &) override { wentTo.append(location); }
+    void push(const QString &, const QVariant &) override { }
+    void replace(const QString &, const QVariant &) override { }
+    void pop(const QVariant &result) override
+    {
+        if (pages.isEmpty()) {
+            return;
+        }
+        QPointer<RoutePage> top = pages.takeLast();
+        if (top) {
+            top->finish(result);
+        }
+    }
+    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
+    RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator) override
+    {
+        RoutePage *raw = page.release();
+        raw->setParent(this);
+        pages.append(raw);
+        overWindow.append(rootNavigator);
+        return raw;
+    }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage> page, QString screen, bool, bool rootNavigator) override
+    {
+        screens.append(screen);
+        RoutePage *raw = pushPage(std::move(page), rootNavigator);
+        co_return co_await RoutePage::resultOf(raw);
+    }
+    [[nodiscard]] RoutePage *top() const { return pages.isEmpty() ? nullptr : pages.last().data(); }
+};
+
+QJsonObject longResume()
+{
+    QJsonArray experience;
+    for (int i = 0; i < 8; ++i) {
+        experience.append(QJsonObject{{QStringLiteral("company"), QStringLiteral("公司 %1").arg(i)},
+                                      {QStringLiteral("position"), QStringLiteral("后端工程师")},
+                                      {QStringLiteral("duration"), QStringLiteral("2019 - 2021")},
+                                      {QStringLiteral("location"), QStringLiteral("上海")},
+                                      {QStringLiteral("description"), QStringLiteral("负责订单系统的设计与实现，\n带领三人小组完成重构。")}});
+    }
+    return QJsonObject{{QStringLiteral("personal_info"), QJsonObject{{QStringLiteral("name"), QStringLiteral("王小明")}}},
+                       {QStringLiteral("professional_experience"), experience}};
+}
+
+// One application window over a fresh fake cloud: two resumes (ids 11 and 12), the resume view
+// model, the analysis services and the detail's services around a recording navigator.
+struct Rig {
+    explicit Rig(QSize size = QSize(1280, 720), const QString &language = QStringLiteral("zh"))
+        : notifications(api.clock)
+    {
+        api.signIn();
+        interview = &api.cloud.area<FakeInterviewCloud>();
+        interview->addResume(QStringLiteral("后端简历"), kFirst, longResume());
+        interview->addResume(QStringLiteral("产品简历"), kSecond, FakeInterviewCloud::demoResumeEn());
+        analyses = &api.cloud.area<FakeAnalysisCloud>();
+        analyses->setClock([this] { return api.clock.nowMs(); });
+        preferences = std::make_unique<JsonFilePreferencesStore>(dir.filePath(QStringLiteral("prefs.json")));
+        preferencesService = std::make_unique<SharedPreferencesService>(*preferences, tokens);
+        pendingStore = std::make_unique<SharedPreferencesResumeAnalysisPendingCreateStore>(*preferencesService);
+        resumes = std::make_unique<ResumeViewModel>(interviewRepository);
+        zh = language == QLatin1String("zh");
+        addAppQmlImportPath(*view.engine());
+        applyDisplaySettings(*view.engine(), language, 1.0);
+        AppTheme::of(*view.engine())->setReducedMotion(true);
+        view.resize(size);
+        view.show();
+    }
+    ~Rig()
+    {
+        delete shownItem;
+        host.reset();
+        state.reset();
+    }
+
+    ResumeDetailServices services()
+    {
+        ResumeDetailServices out{navigator};
+        out.notifications = &notifications;
+        out.startInterview = [this](QQuickItem *, QString id) { handedOff.append(id); };
+        out.chinese = [this] { return zh; };
+        return out;
+    }
+    std::unique_ptr<ResumeAnalysisViewModel> analysisFor(const Thread &thread)
+    {
+        return std::make_unique<ResumeAnalysisViewModel>(analytics, *pendingStore, repository, *resumes, thread.id, users, api.clock,
+                                                         [this] { return QStringLiteral("req-%1").arg(++requestCount); });
+    }
+    Thread thread(const QString &id)
+    {
+        awaitTask(resumes->getResume().execute(id));
+        return resumes->getResume().result()->value();
+    }
+    QList<Thread> bothResumes()
+    {
+        if (!QTest::qWaitFor([this] { return resumes->firstPageSettled(); }, 5000)) {
+            qWarning() << "the first page of resumes did not load";
+        }
+        return resumes->threads();
+    }
+
+    // The page of one resume, shown.
+    ResumeDetailState &showPage(ResumeWorkspaceTab tab = ResumeWorkspaceTab::content, const QString &id = kFirst)
+    {
+        const Thread shown = thread(id);
+        state = std::make_unique<ResumeDetailState>(services(), shown, *resumes, analysisFor(shown), tab, std::nullopt);
+        state->setLeaveAction([this] { ++leaves; });
+        state->start();
+        show(resume_detail_qml::ResumeDisplayScreen, {{QStringLiteral("detail"), QVariant::fromValue<QObject *>(state.get())}});
+        return *state;
+    }
+    // The expanded dialog over `resumes`, shown.
+    ExpandedResumeDetailHost &showDialog(QList<Thread> offered, ResumeWorkspaceTab tab = ResumeWorkspaceTab::content,
+                                         std::optional<int> topic = std::nullopt, const QString &id = kFirst)
+    {
+        const Thread shown = thread(id);
+        auto first = std::make_unique<ResumeDetailState>(services(), shown, *resumes, analysisFor(shown), tab, topic);
+        host = std::make_unique<ExpandedResumeDetailHost>(
+            std::move(first), offered,
+            [this](const Thread &t, ResumeWorkspaceTab chosen, std::optional<int> topicIndex) {
+                return std::make_unique<ResumeDetailState>(services(), t, *resumes, analysisFor(t), chosen, topicIndex);
+            },
+            &notifications, [this] { return zh; });
+        host->setCloseAction([this] { ++closes; });
+        host->panel()->start();
+        show(resume_detail_qml::ExpandedResumeDetailDialog, {{QStringLiteral("host"), QVariant::fromValue<QObject *>(host.get())}});
+        return *host;
+    }
+    void show(const char *url, const QVariantMap &properties)
+    {
+        QQmlComponent component(view.engine(), QUrl(QLatin1String(url)));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QObject *object = component.createWithInitialProperties(properties, view.rootContext());
+        shownItem = qobject_cast<QQuickItem *>(object);
+        QVERIFY2(shownItem, qPrintable(component.errorString()));
+        shownItem->setParentItem(view.contentItem());
+        shownItem->setSize(view.contentItem()->size());
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+
+    [[nodiscard]] QQuickItem *find(QQuickItem *item, const QString &name) const
+    {
+        if (!item || !item->isVisible()) {
+            return nullptr;
+        }
+        if (item->objectName() == name) {
+            return item;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = find(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] QQuickItem *shown(const QString &name) const { return find(view.contentItem(), name); }
+    [[nodiscard]] QString text(const QString &name) const
+    {
+        QQuickItem *item = shown(name);
+        return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
+    }
+    bool tap(const QString &name)
+    {
+        QQuickItem *item = shown(name);
+        if (!item) {
+            qWarning() << "not shown:" << name;
+            return false;
+        }
+        QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
+    }
+    bool analysisLoaded(ResumeDetailState &detail) const
+    {
+        return QTest::qWaitFor([&detail] { return detail.analysis()->hasLoadedAttempts() && !detail.analysis()->isLoading(); }, 5000);
+    }
+    // An edit of the shown resume view: the personal information's name.
+    void editName(const QString &name)
+    {
+        QQuickItem *view = shown(QStringLiteral("resume-detail-resume-view"));
+        QVERIFY(view);
+        auto *viewState = view->property("viewState").value<ResumeViewState *>();
+        QVERIFY(viewState);
+        viewState->savePersonalInfo(QVariantMap{{QStringLiteral("name"), name}});
+    }
+
+    ApiRig api;
+    FakeInterviewCloud *interview = nullptr;
+    FakeAnalysisCloud *analyses = nullptr;
+    ResumeAnalysisApiImpl analysisApi{*api.client};
+    ResumeAnalysisRepositoryImpl repository{analysisApi};
+    InterviewApiImpl interviewApi{*api.client};
+    InterviewRepositoryImpl interviewRepository{interviewApi, ApiOrigin::parse(api.cloud.origin()), api.preferences, api.clock,
+                                                std::make_shared<InterviewLanguageCatalogCacheState>()};
+    std::unique_ptr<ResumeViewModel> resumes;
+    CountingUserRepository users;
+    QuietAnalytics analytics;
+    QTemporaryDir dir;
+    InMemorySecureTokenStore tokens;
+    std::unique_ptr<JsonFilePreferencesStore> preferences;
+    std::unique_ptr<SharedPreferencesService> preferencesService;
+    std::unique_ptr<SharedPreferencesResumeAnalysisPendingCreateStore> pendingStore;
+    RecordingNotifications notifications;
+    RecordingNavigator navigator;
+    QQuickView view;
+    QQuickItem *shownItem = nullptr;
+    std::unique_ptr<ResumeDetailState> state;
+    std::unique_ptr<ExpandedResumeDetailHost> host;
+    QStringList handedOff;
+    int leaves = 0;
+    int closes = 0;
+    int requestCount = 0;
+    bool zh = true;
+};
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return node ? node->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+class TestResumeDetail : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+
+    // The analysis tab names its status only once the attempts are loaded.
+    void analysisTabReadsItsStatus_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("attempt");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zh none") << "zh" << "" << "面试官视角 · 尚未分析";
+        QTest::newRow("zh report") << "zh" << "succeeded" << "面试官视角 · 已有报告";
+        QTest::newRow("zh running") << "zh" << "running" << "面试官视角 · 分析中";
+        QTest::newRow("en none") << "en" << "" << "Interviewer view · Not analyzed";
+    }
+    void analysisTabReadsItsStatus()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, attempt);
+        QFETCH(QString, expected);
+        Rig rig(QSize(390, 844), language);
+        if (!attempt.isEmpty()) {
+            rig.analyses->addResumeAttempt(kFirst.toLongLong(), attempt);
+        }
+        ResumeDetailState &detail = rig.showPage();
+        // Shown before the attempts have come.
+        QVERIFY(!detail.analysis()->hasLoadedAttempts());
+        QCOMPARE(rig.text(QStringLiteral("resume-workspace-analysis-tab")), language == "zh" ? QStringLiteral("面试官视角") : QStringLiteral("Interviewer view"));
+        QCOMPARE(rig.text(QStringLiteral("resume-workspace-content-tab")), language == "zh" ? QStringLiteral("简历内容") : QStringLiteral("Resume"));
+        QTRY_COMPARE(rig.text(QStringLiteral("resume-workspace-analysis-tab")), expected);
+    }
+
+    // Switching to the analysis tab and back keeps the unsaved edit and the resume's scroll position.
+    void tabsKeepEditsAndScroll()
+    {
+        Rig rig(QSize(390, 844));
+        rig.interview->setHoldResumeUpdates(true);
+        ResumeDetailState &detail = rig.showPage();
+        QVERIFY(rig.analysisLoaded(detail));
+        QQuickItem *resumeView = rig.shown(QStringLiteral("resume-detail-resume-view"));
+        rig.editName(QStringLiteral("李雷"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        QQuickItem *scroller = nullptr;
+        for (QQuickItem *item : resumeView->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickFlickable") && item->isVisible() && item->property("contentHeight").toReal() > item->height()) {
+                scroller = item;
+                break;
+            }
+        }
+        QVERIFY(scroller);
+        scroller->setProperty("contentY", 300);
+
+        QVERIFY(rig.tap(QStringLiteral("resume-workspace-analysis-tab")));
+        QCOMPARE(detail.selectedTab(), ResumeWorkspaceTab::analysis);
+        QVERIFY(!resumeView->isVisible());
+        QVERIFY(rig.shown(QStringLiteral("resume-analysis-workspace")));
+        QVERIFY(rig.tap(QStringLiteral("resume-workspace-content-tab")));
+        QCOMPARE(rig.shown(QStringLiteral("resume-detail-resume-view")), resumeView);
+        QCOMPARE(scroller->property("contentY").toReal(), 300.0);
+        auto *viewState = resumeView->property("viewState").value<ResumeViewState *>();
+        QCOMPARE(viewState->workingCopy().personalInfo.name, QStringLiteral("李雷"));
+        QVERIFY(rig.interview->releaseResumeUpdate());
+        QTRY_COMPARE(rig.interview->storedDocuments().size(), 1);
+        QCOMPARE(rig.interview->storedDocuments().at(0).first, kFirst);
+    }
+
+    // Escape with an unsaved edit sends the save and closes once it has gone out.
+    void escapeSavesThenCloses()
+    {
+        Rig rig;
+        rig.interview->setHoldResumeUpdates(true);
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QVERIFY(host.closing());
+        QVERIFY(rig.shown(QStringLiteral("expanded-resume-detail-veil")));
+        QCOMPARE(rig.closes, 0);
+        QVERIFY(rig.interview->releaseResumeUpdate());
+        QTRY_COMPARE(rig.closes, 1);
+        QCOMPARE(rig.interview->storedDocuments().size(), 1);
+    }
+
+    // A save that failed asks before closing; "取消" keeps the sheet open.
+    void failedSaveAsksAndCancelKeepsOpen()
+    {
+        Rig rig;
+        rig.interview->setHoldResumeUpdates(true);
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        QVERIFY(rig.tap(QStringLiteral("resume-detail-close")));
+        QVERIFY(rig.interview->failResumeUpdate(500));
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-cancel")));
+        QVERIFY(host.saveGate()->asking());
+        QVERIFY(rig.tap(QStringLiteral("resume-save-gate-cancel")));
+        QTRY_VERIFY(!host.closing());
+        QCOMPARE(rig.closes, 0);
+        QVERIFY(rig.shown(QStringLiteral("resume-detail-modal-expanded")));
+        QVERIFY(!rig.shown(QStringLiteral("expanded-resume-detail-veil")));
+    }
+
+    // One resume: the title is plain; two: it switches.
+    void switcherOnlyWithTwoResumes()
+    {
+        Rig rig;
+        const QList<Thread> both = rig.bothResumes();
+        rig.showDialog({both.first()});
+        QVERIFY(!rig.shown(QStringLiteral("resume-switcher")));
+        QCOMPARE(rig.text(QStringLiteral("resume-panel-title")), QStringLiteral("后端简历"));
+        delete rig.shownItem;
+        rig.shownItem = nullptr;
+        rig.showDialog(both);
+        QQuickItem *switcher = rig.shown(QStringLiteral("resume-switcher"));
+        QVERIFY(switcher);
+        QCOMPARE(accessibleName(switcher), QStringLiteral("后端简历, 切换简历"));
+    }
+
+    // A switch keeps the tab and drops the first topic; the same resume switches to nothing.
+    void switchKeepsTabAndDropsTopic()
+    {
+        Rig rig;
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes(), ResumeWorkspaceTab::analysis, 2);
+        QPointer<ResumeDetailState> first = host.panel();
+        QCOMPARE(first->topicIndexValue(), 2);
+        const int reads = int(rig.api.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size());
+        host.switchResume(kFirst);
+        QVERIFY(!host.switching());
+        QCOMPARE(int(rig.api.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size()), reads);
+
+        QVERIFY(rig.tap(QStringLiteral("resume-switcher")));
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-switcher-entry-") + kSecond));
+        QVERIFY(rig.tap(QStringLiteral("resume-switcher-entry-") + kSecond));
+        QTRY_COMPARE(host.panel()->resumeId(), kSecond);
+        QCOMPARE(host.panel()->selectedTab(), ResumeWorkspaceTab::analysis);
+        QCOMPARE(host.panel()->topicIndexValue(), -1);
+        QVERIFY(!host.switching());
+        QTRY_VERIFY(!first);
+        QTRY_COMPARE(rig.text(QStringLiteral("resume-panel-title")), QStringLiteral("产品简历"));
+    }
+
+    // A failed read keeps the resume shown and says so.
+    void failedSwitchKeepsResume()
+    {
+        Rig rig;
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        rig.api.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), reply::status(500));
+        host.switchResume(kSecond);
+        QTRY_VERIFY(!host.switching());
+        QCOMPARE(host.panel()->resumeId(), kFirst);
+        QCOMPARE(rig.notifications.cards.size(), 1);
+        QCOMPARE(rig.notifications.cards.at(0)->message(), QStringLiteral("出错了，请稍后再试。"));
+    }
+
+    // Two quick taps start one hand-off, after the queued save went out; the button is busy meanwhile.
+    void startInterviewTwiceHandsOffOnce()
+    {
+        Rig rig;
+        rig.analyses->addResumeAttempt(kFirst.toLongLong(), QStringLiteral("succeeded"));
+        rig.interview->setHoldResumeUpdates(true);
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        QVERIFY(rig.analysisLoaded(*host.panel()));
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        QVERIFY(rig.tap(QStringLiteral("resume-detail-start-interview")));
+        QVERIFY(host.panel()->starting());
+        QVERIFY(rig.tap(QStringLiteral("resume-detail-start-interview")));
+        host.panel()->startInterview(nullptr);
+        QVERIFY(rig.handedOff.isEmpty());
+        QVERIFY(rig.interview->releaseResumeUpdate());
+        QTRY_COMPARE(rig.handedOff, QStringList{kFirst});
+        QVERIFY(!host.panel()->starting());
+        QCOMPARE(rig.analytics.actions.count(QStringLiteral("go_interview_clicked")), 1);
+    }
+
+    // Coming back from the history page shows the analysis tab.
+    void historyReturnSelectsAnalysisTab()
+    {
+        Rig rig(QSize(390, 844));
+        ResumeDetailState &detail = rig.showPage();
+        QVERIFY(rig.tap(QStringLiteral("resume-detail-history-action")));
+        QTRY_VERIFY(rig.navigator.top());
+        QCOMPARE(rig.navigator.top()->component(), QUrl(QLatin1String(resume_analysis_qml::ResumeAnalysisHistoryScreen)));
+        QVERIFY(rig.navigator.top()->properties().contains(QStringLiteral("history")));
+        QCOMPARE(detail.selectedTab(), ResumeWorkspaceTab::content);
+        QCOMPARE(rig.analytics.actions.count(QStringLiteral("history_opened")), 1);
+        rig.navigator.pop({});
+        QTRY_COMPARE(detail.selectedTab(), ResumeWorkspaceTab::analysis);
+    }
+
+    // Without attempts the history menu is disabled and says so; with them it lists each one.
+    void historyMenu()
+    {
+        Rig rig;
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        QVERIFY(rig.analysisLoaded(*host.panel()));
+        QQuickItem *menu = rig.shown(QStringLiteral("resume-detail-history-menu"));
+        QVERIFY(menu);
+        QVERIFY(!menu->isEnabled());
+        QCOMPARE(accessibleName(menu), QStringLiteral("分析历史 (0)"));
+
+        const qint64 blank = rig.analyses->addResumeAttempt(kFirst.toLongLong(), QStringLiteral("failed"));
+        rig.analyses->attempt(blank).title = QStringLiteral("   ");
+        awaitTask(host.panel()->analysis()->refreshAttempts());
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(accessibleName(menu), QStringLiteral("分析历史 (1)"));
+        const QVariantMap row = host.panel()->attemptRows().value(0).toMap();
+        QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("面试官视角"));
+        QVERIFY(row.value(QStringLiteral("statusText")).toString().startsWith(QStringLiteral("分析未完成 · ")));
+        QCOMPARE(row.value(QStringLiteral("color")).value<QColor>(), QColor(QStringLiteral("#B91C1C")));
+    }
+
+    // The application going to the background pauses the analysis poll; coming back resumes it;
+    // hidden (between the two) changes nothing.
+    void lifecyclePausesPolling()
+    {
+        Rig rig(QSize(390, 844));
+        rig.analyses->addResumeAttempt(kFirst.toLongLong(), QStringLiteral("running"));
+        ResumeDetailState &detail = rig.showPage(ResumeWorkspaceTab::analysis);
+        QVERIFY(rig.analysisLoaded(detail));
+        QVERIFY(!detail.analysis()->isPollingPaused());
+        detail.setApplicationState(Qt::ApplicationInactive);
+        QVERIFY(detail.analysis()->isPollingPaused());
+        detail.setApplicationState(Qt::ApplicationActive);
+        QVERIFY(!detail.analysis()->isPollingPaused());
+        detail.setApplicationState(Qt::ApplicationHidden);
+        QVERIFY(!detail.analysis()->isPollingPaused());
+        detail.setApplicationState(Qt::ApplicationSuspended);
+        QVERIFY(detail.analysis()->isPollingPaused());
+    }
+
+    // The page on narrow layouts (tracked as "resume_detail"), the dialog over the window on wide ones.
+    void presenterChoosesByLayout()
+    {
+        Rig rig;
+        const Thread shown = rig.thread(kFirst);
+        auto factory = [&rig](const Thread &t) { return rig.analysisFor(t); };
+        auto compact = launch(presentResumeDetail(rig.services(), AppLayout::forWidth(390), factory, {shown}, shown, *rig.resumes));
+        QTRY_VERIFY(rig.navigator.top());
+        QCOMPARE(rig.navigator.screens, QStringList{QStringLiteral("resume_detail")});
+        QCOMPARE(rig.navigator.top()->component(), QUrl(QLatin1String(resume_detail_qml::ResumeDisplayScreen)));
+        QVERIFY(!compact->done);
+        rig.navigator.pop({});
+        QTRY_VERIFY(compact->done);
+
+        auto expanded = launch(presentResumeDetail(rig.services(), AppLayout::forWidth(1280), factory, {shown}, shown, *rig.resumes,
+                                                   ResumeWorkspaceTab::analysis, 1));
+        QTRY_VERIFY(rig.navigator.top());
+        QCOMPARE(rig.navigator.top()->component(), QUrl(QLatin1String(resume_detail_qml::ExpandedResumeDetailDialog)));
+        QCOMPARE(rig.navigator.overWindow.last(), true);
+        auto *host = rig.navigator.top()->properties().value(QStringLiteral("host")).value<ExpandedResumeDetailHost *>();
+        QVERIFY(host);
+        QCOMPARE(host->panel()->selectedTab(), ResumeWorkspaceTab::analysis);
+        QCOMPARE(host->panel()->topicIndexValue(), 1);
+        host->close();
+        QTRY_VERIFY(host->closing());
+        host->finishClose();
+        QTRY_VERIFY(expanded->done);
+    }
+
+    // Home's way in: the resume read by its own view model, then the detail on the analysis tab at
+    // the topic; a failed read only says so.
+    void openFromHome()
+    {
+        Rig rig;
+        ServiceRegistry registry;
+        registry.addBorrowed<InterviewRepository>(rig.interviewRepository);
+        registry.addBorrowed<AppAnalyticsService>(rig.analytics);
+        registry.addBorrowed<ResumeAnalysisPendingCreateStore>(*rig.pendingStore);
+        registry.addBorrowed<ResumeAnalysisRepository>(rig.repository);
+        registry.addBorrowed<UserRepository>(rig.users);
+        registry.addBorrowed<Clock>(rig.api.clock);
+        registry.addBorrowed<NotificationManager>(rig.notifications);
+
+        auto opening = launch(openResumeAnalysis(registry, rig.navigator, AppLayout::forWidth(390), kSecond, 3));
+        QTRY_VERIFY(rig.navigator.top());
+        auto *detail = rig.navigator.top()->properties().value(QStringLiteral("detail")).value<ResumeDetailState *>();
+        QVERIFY(detail);
+        QCOMPARE(detail->resumeId(), kSecond);
+        QCOMPARE(detail->selectedTab(), ResumeWorkspaceTab::analysis);
+        QCOMPARE(detail->topicIndexValue(), 3);
+        rig.navigator.pop({});
+        QTRY_VERIFY(opening->done);
+
+        rig.api.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), reply::status(500));
+        auto failing = launch(openResumeAnalysis(registry, rig.navigator, AppLayout::forWidth(390), kFirst, std::nullopt));
+        QTRY_VERIFY(failing->done);
+        QCOMPARE(rig.notifications.errorToasts, QStringList{QStringLiteral("出错了，请稍后再试。")});
+        QVERIFY(!rig.navigator.top());
+    }
+};
+
+QTEST_MAIN(TestResumeDetail)
+#include "tst_resume_detail.moc"
