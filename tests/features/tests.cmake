@@ -198,6 +198,12 @@ vq_add_test(tst_home_phone_start
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
 target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+# Home's phone paths to a PC (scan entries, connect failure, download sheet) over a scripted connect flow.
+vq_add_test(tst_home_phone_scan
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_scan.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+  LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
+target_include_directories(tst_home_phone_scan PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # Onboarding: the server's state, the progress record and the entry decision, over fakes and the
 # fake cloud.
@@ -234,6 +240,20 @@ vq_add_test(tst_interview_session_relay
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_relay.cpp
   LIBS vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay)
 vq_add_test(tst_pc_relay_client SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_client.cpp LIBS vq_interview)
+# The phone's connect sheets and QR scanner: what a scanned or typed text is, the sheets' texts, the
+# camera's lifecycle over a camera of our own fed with rendered codes, and the pages on screen.
+vq_add_test(tst_pc_connect_sheets SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_sheets.cpp LIBS vq_pc_relay)
+target_compile_definitions(tst_pc_connect_sheets PRIVATE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
+vq_add_test(tst_pc_connect_scanner SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_scanner.cpp LIBS vq_pc_relay)
+vq_add_test(tst_pc_connect_screens
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_screen_rig.h
+  LIBS vq_shell Qt6::Quick)
+# The connect pages rendered to PNGs for scripts/screenshots.
+qt_add_executable(pc_connect_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_preview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_screen_rig.h)
+set_target_properties(pc_connect_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_include_directories(pc_connect_preview PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_link_libraries(pc_connect_preview PRIVATE vq_shell Qt6::Quick vq_test_support)
 # The overlay card in a window, the test as its native side.
 vq_add_test(tst_overlay_content
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_overlay_content.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h

@@ -15,6 +15,8 @@
 #include "copilot/view_models/copilot_view_model.h"
 #include "copilot/view_models/copilot_view_model_factory.h"
 #include "interview/data/interview_default_jd_store.h"
+#include "interview/data/interview_shared_preferences_repository.h"
+#include "pc_relay/connect/pc_connect_sheets.h"
 #include "onboarding/data/onboarding_entry.h"
 #include "interview/data/interview_repository.h"
 #include "knowledge_base/view_models/write_my_answer.h"
@@ -87,6 +89,7 @@ RouteDefinitions homeRoutes(RouteContext &context)
                           deps.pointsChanged = registry->find<PointsChangedSignal>();
                           deps.prefs = registry->find<InterviewHomePrefsStore>();
                           deps.desktop = desktop;
+                          deps.preferences = registry->find<InterviewSharedPreferencesRepository>();
                           auto controller = std::make_unique<HomeInterviewController>([&factory] { return factory.create(); },
                                                                                       registry->get<AppAnalyticsService>(), deps);
                           std::unique_ptr<LikelyQuestionsViewModel> questions;
@@ -137,6 +140,10 @@ RouteDefinitions homeRoutes(RouteContext &context)
                               screenState->setVersionNotices(std::make_unique<HomeVersionNotices>(HomeVersionNotices::Services{
                                   registry->get<AppUpdateRepository>(), registry->get<WindowsAppUpdater>(),
                                   registry->get<AppUpdatePrompter>(), navigator, registry->find<UrlLauncher>()}));
+                          }
+                          if (PcConnectPlatform *pcConnect = registry->find<PcConnectPlatform>(); pcConnect && !desktop) {
+                              screenState->setPcConnect(
+                                  std::make_unique<NavigatorPcConnectPresenter>(navigator, pcConnect->services(registry->get<Clock>())));
                           }
                           if (OnboardingEntry *onboarding = registry->find<OnboardingEntry>()) {
                               screenState->setOnboardingCheck([onboarding] { return onboarding->shouldOpen(); });

@@ -1,5 +1,6 @@
 #include "pc_relay_services.h"
 
+#include "pc_relay/connect/pc_connect_sheets.h"
 #include "pc_relay/view_models/pc_relay_view_model.h"
 
 #include "services/service_registry.h"
@@ -33,6 +34,7 @@ void registerPcRelayServices(ServiceRegistry &registry)
 {
     registry.add<PcRelayViewModelFactory>(
         [](ServiceRegistry &r) { return std::make_unique<PlatformPcRelayViewModelFactory>(r.get<Clock>()); });
+    registry.add<PcConnectPlatform>([](ServiceRegistry &) { return std::make_unique<PcConnectPlatform>(); });
 }
 
 } // namespace vq

@@ -215,6 +215,8 @@ int main(int argc, char **argv)
                        "custom-section) or a dialog (dialog-personal-info, dialog-experience, dialog-project-empty, dialog-custom-section)."),
         QStringLiteral("editor"));
     parser.addOption(resumeEditorOption);
+    const QCommandLineOption phoneOption(QStringLiteral("phone"), QStringLiteral("The pages as a phone shows them (Home's phone card)."));
+    parser.addOption(phoneOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -251,7 +253,8 @@ int main(int argc, char **argv)
     SilentAnalytics analytics;
     vq::AnalyticsContextProvider analyticsContext;
     vq::DialogPaywallPresenter paywall({analytics, orders, analyticsContext, clock, notifications, launcher});
-    vq::AppRouter router(auth, screens, vq::test::testRouteTable(registry));
+    vq::AppRouter router(auth, screens,
+                         vq::test::testRouteTable(registry, parser.isSet(phoneOption) ? vq::AppPlatform::android : vq::AppPlatform::windows));
     // The settings pages read the language and font scale from the setting itself.
     auto &displaySettings = registry.get<vq::AppSettingsProvider>();
     vq::startDetached(displaySettings.setLocale({parser.value(languageOption), {}}), "preview language");
@@ -406,6 +409,16 @@ int main(int argc, char **argv)
                 }
             });
         }
+    }
+    // A phone's Home in the advanced mode: the card starts by scanning the computer's code.
+    if (parser.isSet(phoneOption)) {
+        QTimer::singleShot(600, &app, [&view] {
+            auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("home-screen"));
+            QObject *state = screen ? screen->property("screenState").value<QObject *>() : nullptr;
+            if (auto *controller = state ? state->property("controller").value<QObject *>() : nullptr) {
+                QMetaObject::invokeMethod(controller, "selectModeValue", Q_ARG(int, 0));
+            }
+        });
     }
     // Home's dialogs, once its first requests have been answered.
     if (parser.isSet(homeDialogOption)) {

@@ -5,6 +5,7 @@
 #include "account/data/points_changed_signal.h"
 #include "account/data/user_repository.h"
 #include "interview/data/interview_default_jd_store.h"
+#include "interview/data/interview_shared_preferences_repository.h"
 #include "interview/domain/interview_balance_runway.h"
 
 #include "analytics/app_analytics_service.h"
@@ -12,6 +13,7 @@
 #include "utils/signal_wait.h"
 
 #include <QCoro/QCoroSignal>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -177,6 +179,28 @@ void HomeInterviewController::useComputerAddress(const QString &host, int port)
 {
     m_copilot->setNetworkConnectionHost(host);
     m_copilot->setNetworkConnectionPort(port);
+}
+
+QCoro::Task<std::optional<QString>> HomeInterviewController::lastComputerAddress()
+{
+    const auto &host = m_copilot->networkConnectionHost();
+    const auto &port = m_copilot->networkConnectionPort();
+    if (host && port) {
+        co_return *host + QLatin1Char(':') + QString::number(*port);
+    }
+    if (!m_deps.preferences) {
+        co_return std::nullopt;
+    }
+    const QPointer<HomeInterviewController> self(this);
+    const Result<std::optional<QUrl>> saved = co_await m_deps.preferences->getLocalNetworkConnectionUrl();
+    if (!self || saved.isError() || !saved.value()) {
+        co_return std::nullopt;
+    }
+    const QUrl &url = *saved.value();
+    if (url.host().isEmpty() || url.port() < 0) {
+        co_return std::nullopt;
+    }
+    co_return url.host() + QLatin1Char(':') + QString::number(url.port());
 }
 
 QCoro::Task<bool> HomeInterviewController::needsSoundCheck()

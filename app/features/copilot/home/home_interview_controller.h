@@ -24,6 +24,7 @@ class AppAnalyticsService;
 class CopilotViewModel;
 class InterviewDefaultJdStore;
 class InterviewHomeHandoff;
+class InterviewSharedPreferencesRepository;
 class PointsChangedSignal;
 class UserRepository;
 
@@ -36,6 +37,8 @@ struct HomeInterviewControllerDependencies {
     PointsChangedSignal *pointsChanged = nullptr;
     InterviewHomePrefsStore *prefs = nullptr;
     bool desktop = true;
+    // Where the PC address last used is saved (none: only the copilot's current one is known).
+    InterviewSharedPreferencesRepository *preferences = nullptr;
 };
 
 // Home's hold on the next interview: the one copilot view model of its screen (created with the
@@ -98,6 +101,9 @@ public:
     [[nodiscard]] bool hasEnoughPoints() const;
 
     void useComputerAddress(const QString &host, int port);
+    // The PC address last used, "host:port": the copilot's when it holds one, else the saved
+    // local-network address when it names a host and a port; none otherwise.
+    QCoro::Task<std::optional<QString>> lastComputerAddress();
     QCoro::Task<bool> needsSoundCheck();
     QCoro::Task<void> markSoundChecked();
 

@@ -201,6 +201,9 @@ public:
     [[nodiscard]] std::optional<QDateTime> sessionStartedAt() const { return m_sessionStartedAt; }
     // Phone relay (meaningful only without desktop capture).
     void setNetworkConnectionHost(const QString &host);
+    // The PC relay a phone session takes its audio from (none until one was chosen).
+    [[nodiscard]] const std::optional<QString> &networkConnectionHost() const { return m_networkConnectionHost; }
+    [[nodiscard]] const std::optional<int> &networkConnectionPort() const { return m_networkConnectionPort; }
     void setNetworkConnectionPort(int port);
     QCoro::Task<Result<void>> saveNetworkConnectionUrl();
     void setMicrophonePermissionGranted(bool granted);

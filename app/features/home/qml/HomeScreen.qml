@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Copilot
@@ -73,6 +74,26 @@ Rectangle {
                         color: "#17120E"
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
+                    }
+                }
+                // On phones: scan the computer's code (either kind).
+                T.Button {
+                    id: headerScan
+                    objectName: "home-header-scan"
+                    visible: !root.sidebar && !root.controller.desktop
+                    anchors.right: pointsPill.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 42
+                    height: 42
+                    Accessible.name: "扫一扫"
+                    ToolTip.visible: headerScan.hovered || headerScan.visualFocus
+                    ToolTip.delay: 500
+                    ToolTip.text: "扫一扫"
+                    onClicked: root.screenState.scanFromHeader()
+                    background: Rectangle { radius: 21; color: headerScan.down ? "#F3EFEA" : "white"; border.color: "#ECE7E1" }
+                    contentItem: Item {
+                        AppIcon { anchors.centerIn: parent; name: "qr_scanner"; size: 20; color: "#17120E" }
                     }
                 }
                 T.Button {

@@ -74,6 +74,35 @@ Rectangle {
             color: "#46403A"
             wrapMode: Text.Wrap
         }
+        // A phone in advanced mode takes its audio from the computer: where to get the desktop app.
+        Item { width: 1; height: phoneDownload.visible ? 4 : 0 }
+        T.AbstractButton {
+            id: phoneDownload
+            objectName: "desktop-app-not-installed-link"
+            visible: !root.controller.desktop && root.controller.mode === 0
+            height: visible ? 28 : 0
+            width: downloadRow.implicitWidth
+            Accessible.role: Accessible.Link
+            Accessible.name: "电脑上还没装砺言？"
+            onClicked: root.screenState.desktopAppNotInstalled()
+            contentItem: Row {
+                id: downloadRow
+                spacing: 6
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "download"
+                    size: 16
+                    color: "#B0512E"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "电脑上还没装砺言？"
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: "#B0512E"
+                }
+            }
+        }
         Item { width: 1; height: 12 }
         Rectangle { width: parent.width; height: 1; color: "#ECE7E1" }
 
@@ -181,8 +210,34 @@ Rectangle {
             visible: root.controller.hasEnoughPoints
             width: parent.width
             Item { width: 1; height: 8 }
+            // A phone in advanced mode starts by scanning the computer's relay code.
+            AppButton {
+                objectName: "scan-computer"
+                visible: !root.controller.desktop && root.controller.mode === 0
+                width: parent.width
+                fullWidth: true
+                label: "扫码连接电脑"
+                icon.name: "qr_scanner"
+                hasAction: root.screenState.canStart
+                loading: root.screenState.starting
+                onClicked: root.screenState.scanComputer()
+            }
+            Item { width: 1; height: scanHint.visible ? 8 : 0 }
+            Text {
+                id: scanHint
+                objectName: "scan-computer-hint"
+                visible: !root.controller.desktop && root.controller.mode === 0
+                width: parent.width
+                text: "电脑上：首页选「手机上看（转发）」，点「开始转发」，屏幕上会出现二维码"
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 13
+                lineHeight: 1.5
+                color: "#46403A"
+                wrapMode: Text.Wrap
+            }
             AppButton {
                 objectName: "start-interview"
+                visible: root.controller.desktop || root.controller.mode !== 0
                 width: parent.width
                 height: 52
                 fullWidth: true

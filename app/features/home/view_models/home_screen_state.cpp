@@ -65,7 +65,8 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
 void HomeScreenState::handleCopilotError()
 {
     CopilotViewModel &copilot = m_controller->copilot();
-    if (m_disposed || !copilot.errorMessage() || !m_services.notifications) {
+    // During a start with a PC's address the start flow answers failures itself.
+    if (m_disposed || !copilot.errorMessage() || !m_services.notifications || m_scanStart) {
         return;
     }
     const bool zh = !m_services.chinese || m_services.chinese();
@@ -436,7 +437,10 @@ QCoro::Task<HomeScreenState::SessionStart> HomeScreenState::startAndOpenSession(
         }
     }
     if (!result || result->isError()) {
-        m_startError = QStringLiteral("没能开始面试，请检查网络后再试");
+        // A failed start with a PC's address is answered with the connect-failure sheet instead.
+        if (!m_scanStart) {
+            m_startError = QStringLiteral("没能开始面试，请检查网络后再试");
+        }
         m_controller->track(QStringLiteral("start_failed"), {{QStringLiteral("reason"), QStringLiteral("command")}});
         co_return SessionStart::failed;
     }
@@ -449,6 +453,7 @@ QCoro::Task<HomeScreenState::SessionStart> HomeScreenState::startAndOpenSession(
         co_return SessionStart::blocked;
     }
     m_controller->track(QStringLiteral("session_opened"));
+    m_scanStart = false;
     setStarting(false);
     co_await m_services.navigator.pushFor(sessionRoute, QVariant::fromValue<QObject *>(&copilot));
     if (life.expired()) {
@@ -482,6 +487,142 @@ QCoro::Task<void> HomeScreenState::afterSession()
         co_return;
     }
     co_await copilot.reloadInterviewLanguages();
+}
+
+// ---- Starting with a PC's address (phones) ----
+
+QCoro::Task<ComputerStartResult> HomeScreenState::startWithComputer(QString host, int port)
+{
+    if (m_starting || m_disposed) {
+        co_return ComputerStartResult::blocked;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    setStarting(true);
+    m_controller->track(QStringLiteral("start_clicked"), {{QStringLiteral("via"), QStringLiteral("scan")}});
+    m_scanStart = true;
+    // Every way out: no scan start, no error left for a later toast, the busy state ended.
+    auto finish = [this, life] {
+        if (life.expired()) {
+            return;
+        }
+        m_scanStart = false;
+        m_controller->copilot().clearErrorMessage();
+        if (m_starting) {
+            setStarting(false, m_startError);
+        } else {
+            Q_EMIT startingChanged();
+        }
+    };
+    ComputerStartResult outcome = ComputerStartResult::blocked;
+    try {
+        m_controller->useComputerAddress(host, port);
+        if (!co_await checkPointsAndSettings() || life.expired()) {
+            finish();
+            co_return ComputerStartResult::blocked;
+        }
+        const Result<void> saved = co_await m_controller->copilot().saveNetworkConnectionUrl();
+        if (life.expired()) {
+            co_return ComputerStartResult::blocked;
+        }
+        if (saved.isError()) {
+            finish();
+            co_return ComputerStartResult::connectFailed;
+        }
+        const SessionStart started = co_await startAndOpenSession();
+        if (life.expired()) {
+            co_return started == SessionStart::opened ? ComputerStartResult::opened : ComputerStartResult::blocked;
+        }
+        switch (started) {
+        case SessionStart::failed:
+            outcome = ComputerStartResult::connectFailed;
+            break;
+        case SessionStart::blocked:
+            outcome = ComputerStartResult::blocked;
+            break;
+        case SessionStart::opened:
+            outcome = ComputerStartResult::opened;
+            break;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    co_return outcome;
+}
+
+void HomeScreenState::scanComputer()
+{
+    m_controller->track(QStringLiteral("scan_computer_clicked"));
+    startDetached(scanFlow(PcScanAccept::interviewOnly), "home scan computer");
+}
+
+void HomeScreenState::scanFromHeader()
+{
+    m_controller->track(QStringLiteral("header_scan_clicked"));
+    startDetached(scanFlow(PcScanAccept::interviewAndWrittenTest), "home header scan");
+}
+
+QCoro::Task<void> HomeScreenState::scanFlow(PcScanAccept accept)
+{
+    if (!m_pcConnect) {
+        co_return;
+    }
+    const std::weak_ptr<bool> life = m_life;
+    const std::optional<QString> last = co_await m_controller->lastComputerAddress();
+    if (life.expired()) {
+        co_return;
+    }
+    std::optional<PcScanResult> result = co_await m_pcConnect->showPcConnectScanner(accept, last);
+    if (life.expired()) {
+        co_return;
+    }
+    co_await handleScan(std::move(result), accept);
+}
+
+QCoro::Task<void> HomeScreenState::handleScan(std::optional<PcScanResult> result, PcScanAccept accept)
+{
+    const std::weak_ptr<bool> life = m_life;
+    // The failure sheet leads back here with a new scan or a typed address, as often as the user likes.
+    while (result && !life.expired()) {
+        if (const WrittenTestPairingScanResult *writtenTest = result->writtenTest()) {
+            m_controller->track(QStringLiteral("scan_result"), {{QStringLiteral("kind"), QStringLiteral("written_test")}});
+            m_services.navigator.push(QStringLiteral("/copilot/written-test/settings"),
+                                      QVariantMap{{QStringLiteral("pairing_address"), writtenTest->pairingAddress}});
+            co_return;
+        }
+        const InterviewRelayScanResult interview = *result->interview();
+        m_controller->track(QStringLiteral("scan_result"), {{QStringLiteral("kind"), QStringLiteral("interview")}});
+        if (m_controller->mode() != HomeInterviewMode::advanced) {
+            m_controller->selectMode(HomeInterviewMode::advanced);
+        }
+        const ComputerStartResult started = co_await startWithComputer(interview.host, interview.port);
+        if (life.expired() || started != ComputerStartResult::connectFailed || !m_pcConnect) {
+            co_return;
+        }
+        m_controller->track(QStringLiteral("computer_connect_failed"));
+        const QString address = interview.host + QLatin1Char(':') + QString::number(interview.port);
+        const std::optional<PcConnectFailureAction> action = co_await m_pcConnect->showPcConnectFailureSheet(address);
+        if (life.expired() || !action) {
+            co_return;
+        }
+        if (*action == PcConnectFailureAction::manualEntry) {
+            result = co_await m_pcConnect->showPcAddressEntry(accept, address);
+        } else {
+            result = co_await m_pcConnect->showPcConnectScanner(accept, address);
+        }
+    }
+}
+
+void HomeScreenState::desktopAppNotInstalled()
+{
+    m_controller->track(QStringLiteral("desktop_app_not_installed_clicked"));
+    if (!m_pcConnect) {
+        return;
+    }
+    const QString masked = maskedPhone();
+    startDetached(m_pcConnect->showDesktopAppNotInstalledSheet(masked.isEmpty() ? std::nullopt : std::optional<QString>(masked)),
+                  "home desktop app not installed");
 }
 
 // ---- Start checks ----

@@ -14,6 +14,8 @@
 #include "home/data/microphone_permission.h"
 #include "interview/audio/microphone_audio_recorder.h"
 #include "interview/knowledge_base/knowledge_base_question_index.h"
+#include "pc_relay/connect/pc_connect_sheets.h"
+#include "pc_relay/connect/pc_scan.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -37,6 +39,11 @@ class VersionRepository;
 
 // How a sound check ended.
 enum class SoundCheckOutcome { start, skipped, dismissed };
+
+// How a start with a PC's address ended: the session screen was opened (and has been left again),
+// a check stopped it (or nothing happened), or the PC could not be reached (its address not saved,
+// or the session failed to start).
+enum class ComputerStartResult { opened, blocked, connectFailed };
 
 // The home screen's state: the next interview's controller (and through it the copilot view model
 // the live interview screen borrows), the start flow with its checks, and the screen's requests.
@@ -77,6 +84,7 @@ class HomeScreenState : public QObject
     Q_PROPERTY(QString maskedPhone READ maskedPhone NOTIFY copilotChanged)
     Q_PROPERTY(QString bannerZh READ bannerZh NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerEn READ bannerEn NOTIFY bannerChanged)
+    Q_PROPERTY(bool scanStart READ scanStart NOTIFY startingChanged)
 
 public:
     struct Services {
@@ -196,6 +204,21 @@ public:
     // The microphone dialog's "设置": the system's microphone permission settings.
     Q_INVOKABLE void openMicrophoneSettings();
 
+    // On a phone: the connect flow's sheets and scanner (without them the scan entries do nothing).
+    void setPcConnect(std::unique_ptr<PcConnectPresenter> presenter) { m_pcConnect = std::move(presenter); }
+    // A start with a PC's address is under way.
+    [[nodiscard]] bool scanStart() const { return m_scanStart; }
+    // The card's "扫码连接电脑": the scanner for interview relay codes.
+    Q_INVOKABLE void scanComputer();
+    // The header's scan button: the scanner for both kinds of PC code.
+    Q_INVOKABLE void scanFromHeader();
+    // The card's "电脑上还没装砺言？".
+    Q_INVOKABLE void desktopAppNotInstalled();
+    // Starts the phone's session on the audio of the PC relay at host:port.
+    QCoro::Task<ComputerStartResult> startWithComputer(QString host, int port);
+    // What happens with a scanned or typed PC code (none: nothing).
+    QCoro::Task<void> handleScan(std::optional<PcScanResult> result, PcScanAccept accept);
+
     // The screen's answers to the dialogs the start flow asked for.
     Q_INVOKABLE void answerSoundCheck(int outcome);
 
@@ -233,6 +256,7 @@ private:
     QCoro::Task<void> openPurchaseFlow(QString source);
     [[nodiscard]] bool alive() const { return !m_disposed; }
     QCoro::Task<void> maybeOpenOnboarding();
+    QCoro::Task<void> scanFlow(PcScanAccept accept);
 
     Services m_services;
     std::unique_ptr<HomeInterviewController> m_controller;
@@ -255,6 +279,8 @@ private:
     bool m_firstFrameShown = false;
     WriteMyAnswerOpener m_writeMyAnswer;
     ResumeAnalysisOpener m_openResumeAnalysis;
+    std::unique_ptr<PcConnectPresenter> m_pcConnect;
+    bool m_scanStart = false;
 };
 
 } // namespace vq

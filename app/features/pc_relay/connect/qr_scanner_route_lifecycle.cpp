@@ -1,0 +1,607 @@
+#include "qr_scanner_route_lifecycle.h"
+
+#include "qml/permissions.h"
+#include "utils/detached_task.h"
+#include "utils/signal_wait.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vq {
+
+QRectF pcScannerWindowFor(QSizeF page, qreal topInset)
+{
+    const qreal side = std::clamp<qreal>(std::min<qreal>(page.width() - 136, 280), 200, 280);
+    const qreal left = (page.width() - side) / 2;
+    const qreal top = topInset + 56 + std::min<qreal>(0.08 * page.height(), 64);
+    return {left, top, side, side};
+}
+
+namespace {
+
+// Waits until `completion` settled (at once when it already has); its failure is ignored.
+QCoro::Task<void> awaitIgnoringFailure(std::shared_ptr<OneShotCompletion> completion)
+{
+    if (completion && !completion->isDone()) {
+        co_await waitForSignalOrDestroyed(completion.get(), &OneShotCompletion::finished);
+    }
+}
+
+QCoro::Task<void> stopIgnoringErrors(WrittenTestQrScannerController *controller)
+{
+    if (!controller) {
+        co_return;
+    }
+    try {
+        co_await controller->stop();
+    } catch (...) {
+        // A camera that cannot stop is no reason to keep the page.
+    }
+}
+
+} // namespace
+
+QrScannerRouteLifecycle::QrScannerRouteLifecycle(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+    if (!m_deps.afterFrame) {
+        m_deps.afterFrame = [](QObject *context, std::function<void()> callback) {
+            QTimer::singleShot(0, context, std::move(callback));
+        };
+    }
+}
+
+QrScannerRouteLifecycle::~QrScannerRouteLifecycle()
+{
+    dispose();
+}
+
+void QrScannerRouteLifecycle::initState()
+{
+    m_controller = createScannerController();
+    m_appResumed = m_deps.appResumed.value_or(true);
+    if (m_controller) {
+        const QPointer<QrScannerRouteLifecycle> self(this);
+        m_controller->buildPreview(
+            [self](const QString &text) {
+                // Detections count only while scanning, and not while the page is leaving or covered.
+                if (self && self->shown() && self->m_phase == Phase::active && !self->m_completing && !self->m_cancelling
+                    && !self->m_cameraPausedForAction) {
+                    self->handleDetected(text);
+                }
+            },
+            [self](WrittenTestScannerFailure failure) {
+                if (self) {
+                    self->handleScannerFailure(failure);
+                }
+            });
+    }
+    startDetached(checkPermission(true), "scanner permission check");
+}
+
+void QrScannerRouteLifecycle::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    m_life.reset();
+    ++m_permissionOperation;
+    ++m_cameraOperation;
+    // The controller goes with this task, which outlives the page.
+    startDetached(
+        [](std::unique_ptr<WrittenTestQrScannerController> controller, std::shared_ptr<OneShotCompletion> pending) -> QCoro::Task<void> {
+            co_await stopIgnoringErrors(controller.get());
+            if (pending) {
+                co_await awaitIgnoringFailure(pending);
+                co_await stopIgnoringErrors(controller.get());
+            }
+            if (controller) {
+                try {
+                    co_await controller->dispose();
+                } catch (...) {
+                    // Nothing left to do about it.
+                }
+            }
+        }(std::move(m_controller), m_pendingCameraStart),
+        "scanner disposal");
+}
+
+QString QrScannerRouteLifecycle::phaseName() const
+{
+    switch (m_phase) {
+    case Phase::checkingPermission:
+        return QStringLiteral("checkingPermission");
+    case Phase::requestingPermission:
+        return QStringLiteral("requestingPermission");
+    case Phase::starting:
+        return QStringLiteral("starting");
+    case Phase::active:
+        return QStringLiteral("active");
+    case Phase::completing:
+        return QStringLiteral("completing");
+    case Phase::denied:
+        return QStringLiteral("denied");
+    case Phase::blocked:
+        return QStringLiteral("blocked");
+    case Phase::unavailable:
+        break;
+    }
+    return QStringLiteral("unavailable");
+}
+
+void QrScannerRouteLifecycle::setPhase(Phase phase)
+{
+    m_phase = phase;
+    Q_EMIT changed();
+}
+
+bool QrScannerRouteLifecycle::isCurrentPermissionOperation(int op) const
+{
+    return shown() && op == m_permissionOperation && !m_completing && !m_cancelling;
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::checkPermission(bool ask)
+{
+    const int op = ++m_permissionOperation;
+    const std::weak_ptr<bool> life = m_life;
+    if (shown() && ask) {
+        setPhase(Phase::checkingPermission);
+    }
+    try {
+        WrittenTestCameraPermission status = co_await m_deps.gateway.status();
+        if (life.expired() || !isCurrentPermissionOperation(op)) {
+            co_return;
+        }
+        if (status == WrittenTestCameraPermission::denied && ask) {
+            setPhase(Phase::requestingPermission);
+            WrittenTestCameraPermissionGateway *gateway = &m_deps.gateway;
+            const std::function<QCoro::Task<WrittenTestCameraPermission>()> request = [gateway] { return gateway->request(); };
+            const std::function<bool(const WrittenTestCameraPermission &)> isGranted = [](const WrittenTestCameraPermission &p) {
+                return p == WrittenTestCameraPermission::granted;
+            };
+            status = co_await requestPermissionWithRationale<WrittenTestCameraPermission>(
+                WrittenTestCameraPermission::permanentlyDenied, isGranted, PermissionPurpose::camera, request);
+            if (life.expired() || !isCurrentPermissionOperation(op)) {
+                co_return;
+            }
+        }
+        applyPermission(status);
+    } catch (...) {
+        if (!life.expired() && isCurrentPermissionOperation(op)) {
+            m_permission.reset();
+            setPhase(Phase::unavailable);
+        }
+    }
+}
+
+void QrScannerRouteLifecycle::applyPermission(WrittenTestCameraPermission permission)
+{
+    m_permission = permission;
+    switch (permission) {
+    case WrittenTestCameraPermission::permanentlyDenied:
+    case WrittenTestCameraPermission::restricted:
+        setPhase(Phase::blocked);
+        return;
+    case WrittenTestCameraPermission::denied:
+        setPhase(Phase::denied);
+        return;
+    case WrittenTestCameraPermission::granted:
+        m_phase = Phase::starting;
+        onCameraPermissionGranted();
+        Q_EMIT changed();
+        scheduleCameraStart();
+        return;
+    }
+}
+
+bool QrScannerRouteLifecycle::mayScheduleStart() const
+{
+    return m_appResumed && !m_cameraPausedForAction && !m_completing && !m_cancelling && !m_cameraStartScheduled && !m_cameraStarting
+        && !m_cameraRunning && !m_pendingCameraStart;
+}
+
+void QrScannerRouteLifecycle::scheduleCameraStart()
+{
+    if (!mayScheduleStart()) {
+        return;
+    }
+    m_cameraStartScheduled = true;
+    const QPointer<QrScannerRouteLifecycle> self(this);
+    m_deps.afterFrame(this, [self] {
+        if (!self) {
+            return;
+        }
+        self->m_cameraStartScheduled = false;
+        if (!self->shown() || !self->mayScheduleStart()) {
+            return;
+        }
+        auto pending = std::make_shared<OneShotCompletion>();
+        self->m_pendingCameraStart = pending;
+        startDetached(
+            [](QPointer<QrScannerRouteLifecycle> self, std::shared_ptr<OneShotCompletion> pending) -> QCoro::Task<void> {
+                try {
+                    co_await self->startCamera();
+                } catch (...) {
+                    pending->settle(std::current_exception());
+                }
+                pending->settle();
+                if (!self) {
+                    co_return;
+                }
+                if (self->m_pendingCameraStart == pending) {
+                    self->m_pendingCameraStart.reset();
+                }
+                // A start that was abandoned is tried again while the page still waits for the camera.
+                if (self->shown() && self->m_appResumed && self->m_phase == Phase::starting && !self->m_cancelling) {
+                    self->scheduleCameraStart();
+                }
+            }(self, pending),
+            "scanner camera start");
+    });
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::startCamera()
+{
+    if (!shown() || !m_appResumed || m_cameraPausedForAction || m_completing || m_cancelling
+        || m_permission != WrittenTestCameraPermission::granted || m_cameraStarting || m_cameraRunning || !m_controller) {
+        co_return;
+    }
+    const int op = ++m_cameraOperation;
+    m_cameraStarting = true;
+    const std::weak_ptr<bool> life = m_life;
+    WrittenTestQrScannerController *controller = m_controller.get();
+    std::optional<WrittenTestScannerFailure> failure;
+    try {
+        co_await controller->start();
+    } catch (const CameraScannerException &error) {
+        failure = error.permissionDenied() ? WrittenTestScannerFailure::permissionDenied : WrittenTestScannerFailure::unavailable;
+    } catch (...) {
+        failure = WrittenTestScannerFailure::unavailable;
+    }
+    if (life.expired()) {
+        // The page went while the camera started: the disposal stops it after this start.
+        co_return;
+    }
+    if (failure) {
+        m_cameraStarting = false;
+        handleScannerFailure(*failure);
+        co_return;
+    }
+    if (op != m_cameraOperation || !m_appResumed || m_cameraPausedForAction || m_completing || m_cancelling) {
+        co_await stopIgnoringErrors(controller);
+        if (!life.expired()) {
+            m_cameraStarting = false;
+        }
+        co_return;
+    }
+    m_cameraRunning = true;
+    m_cameraStarting = false;
+    m_phase = Phase::active;
+    m_privacyShield = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::safeStopCameraController()
+{
+    co_await stopIgnoringErrors(m_controller.get());
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::stopCamera()
+{
+    ++m_cameraOperation;
+    m_cameraRunning = false;
+    const std::weak_ptr<bool> life = m_life;
+    WrittenTestQrScannerController *controller = m_controller.get();
+    co_await stopIgnoringErrors(controller);
+    if (life.expired()) {
+        co_return;
+    }
+    if (const std::shared_ptr<OneShotCompletion> pending = m_pendingCameraStart) {
+        co_await awaitIgnoringFailure(pending);
+        if (life.expired()) {
+            co_return;
+        }
+        // A start that finished late cannot leave the camera on.
+        co_await stopIgnoringErrors(controller);
+    }
+    if (!life.expired()) {
+        Q_EMIT changed();
+    }
+}
+
+void QrScannerRouteLifecycle::handleScannerFailure(WrittenTestScannerFailure failure)
+{
+    if (!shown() || m_completing || m_cancelling) {
+        return;
+    }
+    m_cameraRunning = false;
+    if (failure == WrittenTestScannerFailure::permissionDenied) {
+        startDetached(checkPermission(false), "scanner permission re-check");
+    } else {
+        setPhase(Phase::unavailable);
+    }
+}
+
+void QrScannerRouteLifecycle::appLifecycleChanged(bool resumed)
+{
+    if (!shown()) {
+        return;
+    }
+    m_appResumed = resumed;
+    if (!resumed) {
+        m_privacyShield = true;
+    }
+    Q_EMIT changed();
+    if (resumed) {
+        startDetached(checkPermission(false), "scanner permission on resume");
+    } else {
+        startDetached(stopCamera(), "scanner camera stop in background");
+    }
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::runWithCameraPaused(std::function<QCoro::Task<std::optional<PcScanResult>>()> action)
+{
+    if (m_cameraPausedForAction || m_completing || m_cancelling) {
+        co_return;
+    }
+    m_cameraPausedForAction = true;
+    const bool wasLive = m_phase == Phase::active || m_phase == Phase::starting;
+    const std::weak_ptr<bool> life = m_life;
+    co_await stopCamera();
+    if (life.expired()) {
+        co_return;
+    }
+    std::optional<PcScanResult> result;
+    try {
+        result = co_await action();
+    } catch (...) {
+        if (!life.expired()) {
+            m_cameraPausedForAction = false;
+        }
+        throw;
+    }
+    if (life.expired()) {
+        co_return;
+    }
+    m_cameraPausedForAction = false;
+    if (result) {
+        co_await completeScan(*result);
+        co_return;
+    }
+    if (wasLive && m_permission == WrittenTestCameraPermission::granted && m_appResumed) {
+        setPhase(Phase::starting);
+        scheduleCameraStart();
+    }
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::completeScan(PcScanResult result)
+{
+    if (m_completing || m_cancelling) {
+        co_return;
+    }
+    m_completing = true;
+    if (shown()) {
+        setPhase(Phase::completing);
+    }
+    const std::weak_ptr<bool> life = m_life;
+    co_await stopCamera();
+    if (life.expired()) {
+        co_return;
+    }
+    co_await popAfterCameraStops(QVariant::fromValue(result));
+}
+
+void QrScannerRouteLifecycle::cancelScan()
+{
+    startDetached(cancelFlow(), "scanner cancel");
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::cancelFlow()
+{
+    if (m_completing || m_cancelling) {
+        co_return;
+    }
+    m_cancelling = true;
+    m_privacyShield = true;
+    Q_EMIT changed();
+    const std::weak_ptr<bool> life = m_life;
+    co_await stopCamera();
+    if (life.expired()) {
+        co_return;
+    }
+    co_await popAfterCameraStops(QVariant());
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::popAfterCameraStops(QVariant result)
+{
+    if (!shown()) {
+        co_return;
+    }
+    m_allowPop = true;
+    Q_EMIT changed();
+    // The page is rebuilt as poppable before it is popped.
+    const QPointer<QrScannerRouteLifecycle> self(this);
+    auto frame = std::make_shared<OneShotCompletion>();
+    m_deps.afterFrame(frame.get(), [frame] { frame->settle(); });
+    co_await awaitIgnoringFailure(frame);
+    if (self && self->shown()) {
+        Q_EMIT self->popRequested(result);
+    }
+}
+
+void QrScannerRouteLifecycle::retryCameraPermission()
+{
+    startDetached(checkPermission(true), "scanner permission retry");
+}
+
+void QrScannerRouteLifecycle::openCameraSettings()
+{
+    startDetached(openCameraSettingsFlow(), "scanner camera settings");
+}
+
+QCoro::Task<void> QrScannerRouteLifecycle::openCameraSettingsFlow()
+{
+    const std::weak_ptr<bool> life = m_life;
+    bool failed = false;
+    try {
+        co_await m_deps.gateway.openSettings();
+    } catch (...) {
+        failed = true;
+    }
+    if (life.expired()) {
+        co_return;
+    }
+    if (failed) {
+        if (!m_completing && !m_cancelling) {
+            m_permission.reset();
+            setPhase(Phase::unavailable);
+        }
+        co_return;
+    }
+    // Coming back from the settings later is seen by the lifecycle callback.
+    if (m_appResumed) {
+        co_await checkPermission(false);
+    }
+}
+
+// ---- The page ----
+
+PcConnectScannerState::PcConnectScannerState(Dependencies dependencies, PcScanAccept accept, std::optional<QString> lastAddress,
+                                             ControllerFactory controllers, ManualEntry manualEntry, QObject *parent)
+    : QrScannerRouteLifecycle(std::move(dependencies), parent)
+    , m_accept(accept)
+    , m_lastAddress(std::move(lastAddress))
+    , m_controllers(std::move(controllers))
+    , m_manualEntry(std::move(manualEntry))
+{
+    connect(this, &QrScannerRouteLifecycle::changed, this, [this] { ++m_rebuilds; });
+}
+
+std::unique_ptr<WrittenTestQrScannerController> PcConnectScannerState::createScannerController()
+{
+    return m_controllers ? m_controllers() : nullptr;
+}
+
+void PcConnectScannerState::onCameraPermissionGranted()
+{
+    m_rejection.reset();
+}
+
+void PcConnectScannerState::handleDetected(const QString &text)
+{
+    const PcScanClassification classification = classifyPcScan(text, m_accept);
+    if (classification.result) {
+        startDetached(completeScan(*classification.result), "scanner complete");
+        return;
+    }
+    if (classification.rejection != m_rejection) {
+        m_rejection = classification.rejection;
+        Q_EMIT changed();
+    }
+}
+
+QString PcConnectScannerState::title() const
+{
+    return interviewOnly() ? QStringLiteral("扫码连接电脑") : QStringLiteral("扫一扫");
+}
+
+QString PcConnectScannerState::manualEntryLabel() const
+{
+    return interviewOnly() ? QStringLiteral("手动输入地址") : QStringLiteral("输入或粘贴地址");
+}
+
+QString PcConnectScannerState::noticeText() const
+{
+    if (phase() == Phase::completing) {
+        return QStringLiteral("已识别，正在返回…");
+    }
+    if (!m_rejection) {
+        return {};
+    }
+    return *m_rejection == PcScanRejection::notDesktopCode ? QStringLiteral("这不是电脑上砺言的二维码")
+                                                           : QStringLiteral("这是笔试配对码，\n请在电脑首页开始转发后扫转发码");
+}
+
+QString PcConnectScannerState::permissionTitle() const
+{
+    switch (phase()) {
+    case Phase::checkingPermission:
+    case Phase::requestingPermission:
+        return QStringLiteral("正在打开相机…");
+    case Phase::denied:
+    case Phase::blocked:
+        return QStringLiteral("允许使用相机");
+    case Phase::unavailable:
+        return QStringLiteral("无法使用相机");
+    default:
+        return {};
+    }
+}
+
+QString PcConnectScannerState::permissionBody() const
+{
+    const QString label = manualEntryLabel();
+    switch (phase()) {
+    case Phase::checkingPermission:
+    case Phase::requestingPermission:
+        return QStringLiteral("砺言只用相机识别电脑上的二维码。");
+    case Phase::denied:
+        return QStringLiteral("没有相机权限，无法扫码。可以重新授权，或") + label + QStringLiteral("。");
+    case Phase::blocked:
+        return QStringLiteral("相机权限已关闭。请到系统设置里允许砺言使用相机，或") + label + QStringLiteral("。");
+    case Phase::unavailable:
+        return QStringLiteral("没有检测到可用的相机，或相机暂时无法启动。可以") + label + QStringLiteral("。");
+    default:
+        return {};
+    }
+}
+
+QString PcConnectScannerState::permissionAction() const
+{
+    switch (phase()) {
+    case Phase::denied:
+        return QStringLiteral("重新授权");
+    case Phase::blocked:
+        return QStringLiteral("去系统设置");
+    case Phase::unavailable:
+        return QStringLiteral("重试");
+    default:
+        return {};
+    }
+}
+
+bool PcConnectScannerState::showsCamera() const
+{
+    return phase() == Phase::starting || phase() == Phase::active || phase() == Phase::completing;
+}
+
+QRectF PcConnectScannerState::scanWindow(qreal width, qreal height, qreal topInset) const
+{
+    return pcScannerWindowFor(QSizeF(width, height), topInset);
+}
+
+void PcConnectScannerState::primaryAction()
+{
+    if (phase() == Phase::blocked) {
+        openCameraSettings();
+    } else if (phase() == Phase::denied || phase() == Phase::unavailable) {
+        retryCameraPermission();
+    }
+}
+
+void PcConnectScannerState::openManualEntry()
+{
+    if (!m_manualEntry || phase() == Phase::completing) {
+        return;
+    }
+    ManualEntry entry = m_manualEntry;
+    const PcScanAccept accept = m_accept;
+    const std::optional<QString> last = m_lastAddress;
+    startDetached(runWithCameraPaused([entry, accept, last] { return entry(accept, last); }), "scanner manual entry");
+}
+
+} // namespace vq
