@@ -6,6 +6,7 @@
 
 #include "analytics/app_analytics_service.h"
 #include "api_test_rig.h"
+#include "await_task.h"
 #include "channel_test_support.h"
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_mock_session.h"
@@ -126,6 +127,8 @@ public:
             co_await waitForSignalOrDestroyed(this, &HeldChoiceStore::released);
         }
         auto value = co_await m_inner.readShowsAnswers();
+        // The reader resumes as this returns: once delivered, the screen has the value.
+        m_delivered = true;
         co_return value;
     }
     QCoro::Task<void> writeShowsAnswers(bool value) override { co_await m_inner.writeShowsAnswers(value); }
@@ -134,6 +137,7 @@ public:
         m_held = false;
         Q_EMIT released();
     }
+    [[nodiscard]] bool delivered() const { return m_delivered; }
 
 Q_SIGNALS:
     void released();
@@ -141,6 +145,7 @@ Q_SIGNALS:
 private:
     MockInterviewAnswerChoiceStore &m_inner;
     bool m_held;
+    bool m_delivered = false;
 };
 
 } // namespace
@@ -204,9 +209,24 @@ MockLiveScreenRig::MockLiveScreenRig(Options options)
 
 MockLiveScreenRig::~MockLiveScreenRig()
 {
+    // The session's teardown releases the engine client only once the host has answered it: the
+    // next test starts on a quiet host.
+    const std::weak_ptr<MethodChannelMockInterviewAudioEngine> client = d->engine;
+    d->engine.reset();
     d->state.reset();
-    // Let the teardown reach the host before the next test starts.
-    QTest::qWait(30);
+    QVERIFY2(QTest::qWaitFor([&client] { return client.expired(); }, 5000), "the screen's teardown did not reach the host");
+}
+
+bool MockLiveScreenRig::hostCaughtUp() const
+{
+    // Two calls: one resumes whatever waited on an earlier answer, the next comes after what that
+    // sent.
+    for (int i = 0; i < 2; ++i) {
+        if (!awaitTask(d->engine->diagnostics())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 MockInterviewLiveScreenState *MockLiveScreenRig::state() const { return d->state.get(); }
@@ -264,7 +284,11 @@ std::optional<bool> MockLiveScreenRig::storedChoice() const
     return d->api.preferences.getBool(QString::fromLatin1(SharedPreferencesMockInterviewAnswerChoiceStore::key));
 }
 
-void MockLiveScreenRig::releaseStoredChoice() { d->choices->release(); }
+void MockLiveScreenRig::releaseStoredChoice()
+{
+    d->choices->release();
+    QVERIFY2(QTest::qWaitFor([this] { return d->choices->delivered(); }, 5000), "the stored choice was not read");
+}
 int MockLiveScreenRig::closeRequests() const { return d->closes; }
 QStringList MockLiveScreenRig::endReasons() const { return d->endReasons; }
 int MockLiveScreenRig::openedSettings() const { return d->settings; }

@@ -56,6 +56,9 @@ public:
     bool waitForQueuedResponse(const QString &responseId);
     // Plays the next `count` chunks of queued interviewer audio (all when negative).
     void playQueuedAudio(int count = -1);
+    // Every call the app sent to the host before this one has been answered, and what the answers
+    // resumed has run (false when the engine client refuses the call).
+    [[nodiscard]] bool hostCaughtUp() const;
     // The screen went away (the route was popped): the state is disposed and destroyed.
     void closeScreen();
 
@@ -69,6 +72,7 @@ public:
     [[nodiscard]] std::optional<bool> windowRequest(const QString &method) const;
     [[nodiscard]] QList<QJsonObject> analyticsEvents() const;
     [[nodiscard]] std::optional<bool> storedChoice() const;
+    // Lets the held read of the stored choice complete and waits until the screen has it.
     void releaseStoredChoice();
     [[nodiscard]] int closeRequests() const;
     [[nodiscard]] QStringList endReasons() const;

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(rig.openedSettings(), 1);
         // Still denied on return: nothing changes.
         rig.state()->applicationResumed();
-        QTest::qWait(50);
+        QVERIFY(rig.hostCaughtUp());
         QCOMPARE(rig.state()->preflight(), State::Preflight::PermissionBlocked);
         rig.setPermission(QStringLiteral("granted"));
         rig.state()->applicationResumed();
@@ -182,7 +182,6 @@ private Q_SLOTS:
         }
         QSignalSpy changed(rig.state(), &State::choiceChanged);
         rig.releaseStoredChoice();
-        QTest::qWait(30);
         QCOMPARE(rig.state()->showsAnswers(), shown);
         // Starting stores the choice in force.
         rig.state()->startInterview();
@@ -247,7 +246,9 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.state()->endDialogOpen());
         rig.state()->answerEndDialog(false);
         QVERIFY(!rig.state()->endDialogOpen());
-        QTest::qWait(30);
+        // No stop went out: the client answers a ping after anything it sent.
+        QVERIFY(peer->roundTrip());
+        QVERIFY(peer->messagesOfType(QStringLiteral("stop")).isEmpty());
         QCOMPARE(phaseOf(rig), Phase::connecting);
         QCOMPARE(rig.closeRequests(), 0);
 
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QTRY_COMPARE(phaseOf(rig), Phase::stopping);
         // Back while stopping does nothing.
         rig.state()->handleLeave();
-        QTest::qWait(30);
+        QVERIFY(rig.hostCaughtUp());
         QVERIFY(!rig.state()->endDialogOpen());
         QCOMPARE(rig.closeRequests(), 0);
 
@@ -314,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(rig.windowRequest(QStringLiteral("closeRequested")), std::optional(true));
         QTRY_VERIFY(rig.state()->endDialogOpen());
         rig.state()->answerEndDialog(false);
-        QTest::qWait(30);
+        QVERIFY(peer->roundTrip());
+        QVERIFY(peer->messagesOfType(QStringLiteral("stop")).isEmpty());
         QCOMPARE(phaseOf(rig), Phase::live);
 
         QCOMPARE(rig.windowRequest(QStringLiteral("closeRequested")), std::optional(true));
@@ -349,7 +351,7 @@ private Q_SLOTS:
         rig.state()->answerEndDialog(true);
         QTRY_COMPARE(phaseOf(rig), Phase::stopping);
         rig.clock().advance(9999ms);
-        QTest::qWait(50);
+        QVERIFY(rig.hostCaughtUp());
         QVERIFY(!rig.windowCalls().contains(QStringLiteral("quit")));
         rig.clock().advance(1ms);
         QTRY_VERIFY(rig.windowCalls().contains(QStringLiteral("quit")));
