@@ -4,8 +4,21 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vq {
+
+std::optional<qint64> jsonWholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 9.0e15) {
+        return std::nullopt;
+    }
+    return value.toInteger(qint64(number));
+}
 
 QByteArray encodeJsonValue(const QJsonValue &value)
 {

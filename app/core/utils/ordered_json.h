@@ -5,11 +5,16 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // JSON text whose object keys keep a chosen order. QJsonObject sorts its keys; wire bodies and
 // stored records here have a fixed key order, so they are written with these instead.
 namespace vq {
+
+// A JSON number without a fractional part, within the doubles' exact integers (±9e15); none for
+// anything else (strings, null, fractions, larger magnitudes).
+std::optional<qint64> jsonWholeNumber(const QJsonValue &value);
 
 // Compact JSON of one value (a scalar too).
 QByteArray encodeJsonValue(const QJsonValue &value);

@@ -180,7 +180,7 @@ MockLiveScreenRig::MockLiveScreenRig(Options options)
     host.window.calls.clear();
     d->api.signIn();
     if (options.storedChoice) {
-        d->api.preferences.setBool(QString::fromLatin1(SharedPreferencesMockInterviewAnswerChoiceStore::key), *options.storedChoice);
+        d->api.preferences.setBool(QStringLiteral("MOCK_INTERVIEW_SHOWS_ANSWERS_V1"), *options.storedChoice);
     }
     UmamiAnalyticsConfig config;
     config.endpoint = QUrl(d->api.cloud.origin() + QStringLiteral("/api/share"));
@@ -281,7 +281,7 @@ QList<QJsonObject> MockLiveScreenRig::analyticsEvents() const { return d->collec
 
 std::optional<bool> MockLiveScreenRig::storedChoice() const
 {
-    return d->api.preferences.getBool(QString::fromLatin1(SharedPreferencesMockInterviewAnswerChoiceStore::key));
+    return d->api.preferences.getBool(QStringLiteral("MOCK_INTERVIEW_SHOWS_ANSWERS_V1"));
 }
 
 void MockLiveScreenRig::releaseStoredChoice()

@@ -180,7 +180,6 @@ private Q_SLOTS:
         if (userChoice >= 0) {
             rig.state()->chooseAnswers(userChoice == 1);
         }
-        QSignalSpy changed(rig.state(), &State::choiceChanged);
         rig.releaseStoredChoice();
         QCOMPARE(rig.state()->showsAnswers(), shown);
         // Starting stores the choice in force.

@@ -10,6 +10,7 @@
 #include "await_task.h"
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_interview.h"
+#include "quick_items.h"
 #include "recording_notifications.h"
 
 #include "resume_detail/resume_detail.h"
@@ -222,22 +223,7 @@ struct Rig {
         QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
 
-    [[nodiscard]] QQuickItem *find(QQuickItem *item, const QString &name) const
-    {
-        if (!item || !item->isVisible()) {
-            return nullptr;
-        }
-        if (item->objectName() == name) {
-            return item;
-        }
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-    [[nodiscard]] QQuickItem *shown(const QString &name) const { return find(view.contentItem(), name); }
+    [[nodiscard]] QQuickItem *shown(const QString &name) const { return findShownItem(view.contentItem(), name); }
     [[nodiscard]] QString text(const QString &name) const
     {
         QQuickItem *item = shown(name);

@@ -4,6 +4,7 @@
 #include "fake_cloud_interview.h"
 #include "idle_navigator.h"
 #include "in_memory_secure_token_store.h"
+#include "quick_items.h"
 
 #include "resume_analysis/view_models/resume_analysis_view_model.h"
 #include "resume_detail_qml.h"
@@ -48,22 +49,6 @@ private:
     SharedPreferencesResumeAnalysisPendingCreateStore m_inner;
 };
 
-QQuickItem *findShown(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible()) {
-        return nullptr;
-    }
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findShown(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // Presses the button `name` once it is shown and enabled (the history menu waits for the attempts).
 void openWhenReady(QPointer<QQuickItem> root, QString name, int triesLeft)
 {
@@ -71,7 +56,7 @@ void openWhenReady(QPointer<QQuickItem> root, QString name, int triesLeft)
         return;
     }
     QTimer::singleShot(200, root, [root, name, triesLeft] {
-        QQuickItem *found = findShown(root, name);
+        QQuickItem *found = findShownItem(root, name);
         if (found && found->isEnabled()) {
             QMetaObject::invokeMethod(found, "clicked");
             return;

@@ -1,12 +1,11 @@
 #include "mock_interview_api_models.h"
 
 #include "utils/exceptions.h"
+#include "utils/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
-
-#include <cmath>
 
 namespace vq::mock_interview_wire {
 
@@ -33,22 +32,10 @@ QJsonArray list(const QJsonValue &value, const QString &label)
     return value.toArray();
 }
 
-// A JSON integer (a number without a fractional part; strings and null are no integers).
-std::optional<qint64> integer(const QJsonValue &value)
-{
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number) {
-        return std::nullopt;
-    }
-    return value.toInteger(qint64(number));
-}
 
 qint64 positive(const QJsonObject &json, const QString &key, const QString &label)
 {
-    const std::optional<qint64> number = integer(json.value(key));
+    const std::optional<qint64> number = jsonWholeNumber(json.value(key));
     if (!number || *number <= 0) {
         refuse(label, " must be a positive integer.");
     }
@@ -62,7 +49,7 @@ qint64 positive(const QJsonObject &json, const QString &key)
 
 qint64 nonNegative(const QJsonObject &json, const QString &key, const QString &label)
 {
-    const std::optional<qint64> number = integer(json.value(key));
+    const std::optional<qint64> number = jsonWholeNumber(json.value(key));
     if (!number || *number < 0) {
         refuse(label, " must be a non-negative integer.");
     }
@@ -133,20 +120,9 @@ MockInterviewPrepStatus prepStatus(const QJsonObject &json)
     throw FormatException(QStringLiteral("unknown prep status: ") + word + QLatin1Char('.'));
 }
 
-QString lenientText(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().trimmed() : QString();
-}
-
-std::optional<QString> lenientOptionalText(const QJsonValue &value)
-{
-    const QString text = lenientText(value);
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 std::optional<qint64> lenientOptionalPositive(const QJsonValue &value)
 {
-    const std::optional<qint64> number = integer(value);
+    const std::optional<qint64> number = jsonWholeNumber(value);
     return number && *number > 0 ? number : std::nullopt;
 }
 
@@ -367,7 +343,6 @@ MockInterviewSessionDetail readSessionDetail(const QJsonValue &data)
                 continue;
             }
             (void)requiredText(it.value().toObject(), QStringLiteral("status"), QStringLiteral("artifact.status"));
-            (void)lenientOptionalText(it.value().toObject().value(QStringLiteral("download_url")));
         }
     }
     return detail;

@@ -1,6 +1,7 @@
 #include "mock_interview_prep_pending_store.h"
 
 #include "interview/data/resume_import_account_scope_provider.h"
+#include "mock_interview/domain/mock_interview_plan_records.h"
 #include "storage/shared_preferences_service.h"
 #include "utils/exceptions.h"
 #include "utils/ordered_json.h"
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
 
 namespace vq {
 
@@ -16,22 +16,9 @@ namespace {
 
 const QString kInvalid = QStringLiteral("invalid pending mock interview prep");
 
-std::optional<qint64> storedInteger(const QJsonValue &value)
-{
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number) {
-        return std::nullopt;
-    }
-    return value.toInteger(qint64(number));
-}
-
 bool isKnownTier(const QJsonValue &value)
 {
-    static const QStringList tiers{QStringLiteral("free"), QStringLiteral("general"), QStringLiteral("good"), QStringLiteral("best")};
-    return value.isString() && tiers.contains(value.toString());
+    return value.isString() && mockInterviewKnownTiers().contains(value.toString());
 }
 
 bool isNonBlankText(const QJsonValue &value)
@@ -85,17 +72,17 @@ MockInterviewPrepPendingRecord MockInterviewPrepPendingRecord::fromJson(const QJ
     }
     // A parsed JSON object's keys are always text: the "keys must be strings" rule cannot fail here.
     const QJsonObject json = value.toObject();
-    if (storedInteger(json.value(QStringLiteral("version"))) != std::optional<qint64>(1)) {
+    if (jsonWholeNumber(json.value(QStringLiteral("version"))) != std::optional<qint64>(1)) {
         throw FormatException(QStringLiteral("unsupported pending mock interview prep version"));
     }
     const QJsonValue scope = json.value(QStringLiteral("account_scope"));
-    const std::optional<qint64> resumeAttempt = storedInteger(json.value(QStringLiteral("resume_analysis_attempt_id")));
-    const std::optional<qint64> jdAttempt = storedInteger(json.value(QStringLiteral("jd_attempt_id")));
+    const std::optional<qint64> resumeAttempt = jsonWholeNumber(json.value(QStringLiteral("resume_analysis_attempt_id")));
+    const std::optional<qint64> jdAttempt = jsonWholeNumber(json.value(QStringLiteral("jd_attempt_id")));
     const QJsonValue tier = json.value(QStringLiteral("tier"));
     const QJsonValue requestId = json.value(QStringLiteral("request_id"));
     const QJsonValue fit = json.value(QStringLiteral("fit_attempt_id"));
     const bool fitGiven = !fit.isUndefined() && !fit.isNull();
-    const std::optional<qint64> fitAttempt = storedInteger(fit);
+    const std::optional<qint64> fitAttempt = jsonWholeNumber(fit);
     if (!isNonBlankText(scope) || !resumeAttempt || *resumeAttempt <= 0 || !jdAttempt || *jdAttempt <= 0 || !isKnownTier(tier)
         || !isNonBlankText(requestId) || requestId.toString().contains(QLatin1Char('/')) || (fitGiven && (!fitAttempt || *fitAttempt <= 0))) {
         throw FormatException(kInvalid);

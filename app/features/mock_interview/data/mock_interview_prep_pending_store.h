@@ -17,7 +17,7 @@ class SharedPreferencesService;
 // The one plan creation of an account that has started and not reached its end: written before the
 // first ensure request, rewritten once the server names the fit attempt, removed at the end. With
 // it the workbench finishes a creation after a restart or a lost answer without paying twice.
-// Immutable; compared field by field by its users.
+// Immutable.
 struct MockInterviewPrepPendingRecord {
     QString accountScope;
     qint64 resumeAnalysisAttemptId = 0;
@@ -27,6 +27,7 @@ struct MockInterviewPrepPendingRecord {
     std::optional<qint64> fitAttemptId; // none until the server named it
 
     [[nodiscard]] MockInterviewPrepPendingRecord withFitAttemptId(qint64 id) const;
+    friend bool operator==(const MockInterviewPrepPendingRecord &, const MockInterviewPrepPendingRecord &) = default;
 
     // Format version 1, members in their stored order; fit_attempt_id only when known.
     [[nodiscard]] QByteArray toJson() const;

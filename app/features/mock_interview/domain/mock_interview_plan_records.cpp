@@ -11,6 +11,12 @@ bool isActiveSessionStatus(const QString &status)
 
 } // namespace
 
+const QStringList &mockInterviewKnownTiers()
+{
+    static const QStringList tiers{QStringLiteral("free"), QStringLiteral("general"), QStringLiteral("good"), QStringLiteral("best")};
+    return tiers;
+}
+
 QString mockInterviewPrepStatusWire(MockInterviewPrepStatus status)
 {
     switch (status) {

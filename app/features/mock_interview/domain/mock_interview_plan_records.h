@@ -26,7 +26,10 @@ enum class MockInterviewPrepStatus {
 // True for every status except queued and running.
 [[nodiscard]] bool isTerminal(MockInterviewPrepStatus status);
 
-// One plan tier on offer; the app knows "free", "general", "good" and "best".
+// The tiers the app knows, in the order it offers them: "free", "general", "good", "best".
+[[nodiscard]] const QStringList &mockInterviewKnownTiers();
+
+// One plan tier on offer; the app knows the tiers above.
 struct MockInterviewPrepTier {
     QString id;
     QString label;

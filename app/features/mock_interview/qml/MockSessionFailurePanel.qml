@@ -17,7 +17,7 @@ MockSessionPanel {
     objectName: "mock-session-failure-panel"
     iconName: "error"
     iconColor: AppTheme.error
-    title: root.failureTitle.length > 0 ? root.failureTitle : "暂时无法继续模拟面试"
+    title: root.failureTitle
     message: root.failureMessage
 
     AppButton {

@@ -726,7 +726,7 @@ bool MockInterviewLiveScreenState::primaryFilled() const
 QString MockInterviewLiveScreenState::failureTitle() const
 {
     const auto failure = m_coordinator ? m_coordinator->failure() : std::nullopt;
-    return failure ? failure->title : QStringLiteral("暂时无法继续模拟面试");
+    return failure && !failure->title.isEmpty() ? failure->title : QStringLiteral("暂时无法继续模拟面试");
 }
 
 QString MockInterviewLiveScreenState::failureMessage() const

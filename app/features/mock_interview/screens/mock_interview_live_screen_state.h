@@ -145,7 +145,6 @@ public:
     [[nodiscard]] bool backClosesScreen() const { return layout() != Layout::Session; }
     [[nodiscard]] bool endDialogOpen() const { return m_endDialog != nullptr; }
     [[nodiscard]] MockInterviewSessionCoordinator *coordinator() const { return m_coordinator.get(); }
-    [[nodiscard]] bool isClosed() const { return m_closed; }
 
     // The window client's handler while a session exists.
     void handleWindowRequest(DesktopWindowRequest request);

@@ -1,11 +1,9 @@
 #include "mock_session_view.h"
 
 #include "utils/clock.h"
-
+#include "utils/detached_task.h"
 
 #include <QCoro/QCoroTask>
-
-#include "utils/detached_task.h"
 
 using namespace std::chrono_literals;
 
@@ -14,7 +12,6 @@ namespace vq {
 MockSessionView::MockSessionView(MockInterviewSessionCoordinator &coordinator, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_coordinator(&coordinator)
-    , m_clock(clock)
     , m_questionRows(new CopilotQuestionRowModel(this))
     , m_transcriptRows(new CopilotTranscriptRowModel(this))
     , m_stageTimer(clock.createTimer())
@@ -38,6 +35,15 @@ void MockSessionView::rebuild()
     }
     ++m_rebuilds;
     m_presenter = MockSessionPresenter::of(*m_coordinator);
+    m_questions.clear();
+    m_questionTags.clear();
+    for (const CopilotQuestionView &question : m_presenter.questions) {
+        m_questions.append(question.toVariant());
+        if (const auto tag = mockQuestionTag(m_presenter, question)) {
+            m_questionTags.insert(question.id, QVariantMap { { QStringLiteral("label"), mockQuestionTagLabel(*tag) },
+                                                   { QStringLiteral("accent"), *tag == MockQuestionTag::liveAssist } });
+        }
+    }
     m_questionRows->setRows(m_presenter.questions);
     m_transcriptRows->setRows(m_presenter.transcript);
     if (m_presenter.turn == MockTurn::listening) {
@@ -49,28 +55,6 @@ void MockSessionView::rebuild()
     }
     Q_EMIT presenterChanged();
     Q_EMIT answeringChanged();
-}
-
-QVariantList MockSessionView::questions() const
-{
-    QVariantList list;
-    list.reserve(m_presenter.questions.size());
-    for (const CopilotQuestionView &question : m_presenter.questions) {
-        list.append(question.toVariant());
-    }
-    return list;
-}
-
-QVariantMap MockSessionView::questionTags() const
-{
-    QVariantMap tags;
-    for (const CopilotQuestionView &question : m_presenter.questions) {
-        if (const auto tag = mockQuestionTag(m_presenter, question)) {
-            tags.insert(question.id, QVariantMap { { QStringLiteral("label"), mockQuestionTagLabel(*tag) },
-                                         { QStringLiteral("accent"), *tag == MockQuestionTag::liveAssist } });
-        }
-    }
-    return tags;
 }
 
 QString MockSessionView::transcriptSignature() const

@@ -64,8 +64,8 @@ public:
     [[nodiscard]] CopilotTranscriptRowModel *transcriptRows() const { return m_transcriptRows; }
     [[nodiscard]] QObject *inputLevel() const;
     [[nodiscard]] int questionCount() const { return int(m_presenter.questions.size()); }
-    [[nodiscard]] QVariantList questions() const;
-    [[nodiscard]] QVariantMap questionTags() const;
+    [[nodiscard]] QVariantList questions() const { return m_questions; }
+    [[nodiscard]] QVariantMap questionTags() const { return m_questionTags; }
     [[nodiscard]] QString transcriptSignature() const;
     [[nodiscard]] Turn turn() const { return Turn(int(m_presenter.turn)); }
     [[nodiscard]] QString turnText() const { return mockTurnText(m_presenter.turn); }
@@ -91,8 +91,10 @@ private:
     [[nodiscard]] std::optional<std::chrono::milliseconds> answeringFor() const;
 
     QPointer<MockInterviewSessionCoordinator> m_coordinator;
-    Clock &m_clock;
     MockSessionPresenter m_presenter;
+    // What QML reads of the presenter, converted once per rebuild rather than at every read.
+    QVariantList m_questions;
+    QVariantMap m_questionTags;
     CopilotQuestionRowModel *m_questionRows;
     CopilotTranscriptRowModel *m_transcriptRows;
     // Ticks once a second while the candidate answers, so that the stage's time advances.

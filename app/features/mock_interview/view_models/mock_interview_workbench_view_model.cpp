@@ -28,21 +28,12 @@ const QString kPlanNotReady = QStringLiteral("面试计划尚未生成完成。"
 const QString kSessionUnavailable = QStringLiteral("暂时无法开始模拟面试，请稍后重试。");
 const QString kGeneralTier = QStringLiteral("general");
 
-const QStringList kKnownTiers{QStringLiteral("free"), kGeneralTier, QStringLiteral("good"), QStringLiteral("best")};
-
 // Every workbench of the process chains one account's pending-store work here: scope → the
 // completion of the last queued turn.
 QHash<QString, std::shared_ptr<OneShotCompletion>> &pendingStoreTails()
 {
     static QHash<QString, std::shared_ptr<OneShotCompletion>> tails;
     return tails;
-}
-
-bool samePendingRecord(const std::optional<MockInterviewPrepPendingRecord> &followed, const MockInterviewPrepPendingRecord &other)
-{
-    return followed && followed->accountScope == other.accountScope && followed->resumeAnalysisAttemptId == other.resumeAnalysisAttemptId
-        && followed->jdAttemptId == other.jdAttemptId && followed->tier == other.tier && followed->requestId == other.requestId
-        && followed->fitAttemptId == other.fitAttemptId;
 }
 
 QString newRequestId()
@@ -157,13 +148,13 @@ bool MockInterviewWorkbenchViewModel::canContinuePolling(qint64 accountGeneratio
 bool MockInterviewWorkbenchViewModel::isPendingObservationCurrent(const MockInterviewPrepPendingRecord &record, qint64 accountGeneration,
                                                                   std::optional<qint64> observationGeneration) const
 {
-    return m_scopeResolved && isCurrent(accountGeneration, record.accountScope) && samePendingRecord(m_pendingRecord, record)
+    return m_scopeResolved && isCurrent(accountGeneration, record.accountScope) && m_pendingRecord == record
         && (!observationGeneration || (!m_pollingPaused && *observationGeneration == m_pollGeneration));
 }
 
 bool MockInterviewWorkbenchViewModel::isTerminalReconciliationCurrent(const MockInterviewPrepPendingRecord &record, qint64 accountGeneration) const
 {
-    return isCurrent(accountGeneration, record.accountScope) && samePendingRecord(m_pendingRecord, record);
+    return isCurrent(accountGeneration, record.accountScope) && m_pendingRecord == record;
 }
 
 bool MockInterviewWorkbenchViewModel::isDeferredReadyRefreshCurrent(qint64 accountGeneration, const std::optional<QString> &scope,
@@ -466,12 +457,12 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::loadPrepConfig(qint64 account
     // Known tiers only, in their fixed order; of a tier given twice the last one counts.
     QHash<QString, MockInterviewPrepTier> byId;
     for (const MockInterviewPrepTier &tier : answer.value().tiers) {
-        if (kKnownTiers.contains(tier.id)) {
+        if (mockInterviewKnownTiers().contains(tier.id)) {
             byId.insert(tier.id, tier);
         }
     }
     m_tiers.clear();
-    for (const QString &id : kKnownTiers) {
+    for (const QString &id : mockInterviewKnownTiers()) {
         if (byId.contains(id)) {
             m_tiers.append(byId.value(id));
         }
@@ -1034,11 +1025,6 @@ void MockInterviewWorkbenchViewModel::setStatusRefreshFailed(bool failed)
     }
 }
 
-bool MockInterviewWorkbenchViewModel::isFollowing(const MockInterviewPrepPendingRecord &record) const
-{
-    return samePendingRecord(m_pendingRecord, record);
-}
-
 void MockInterviewWorkbenchViewModel::followRecord(const MockInterviewPrepPendingRecord &record)
 {
     m_pendingRecord = record;
@@ -1367,7 +1353,7 @@ MockInterviewWorkbenchViewModel::clearPendingIfExact(MockInterviewPrepPendingSto
     if (!stored.value()) {
         co_return CleanupOutcome{CleanupDisposition::completed, std::nullopt};
     }
-    if (!samePendingRecord(stored.value(), record)) {
+    if (stored.value() != record) {
         co_return CleanupOutcome{CleanupDisposition::superseded, stored.value()};
     }
     const Result<void> cleared = co_await store.clear(record.accountScope);

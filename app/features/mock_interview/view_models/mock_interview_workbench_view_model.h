@@ -185,7 +185,6 @@ private:
     [[nodiscard]] bool isTerminalReconciliationCurrent(const MockInterviewPrepPendingRecord &record, qint64 accountGeneration) const;
     [[nodiscard]] bool isDeferredReadyRefreshCurrent(qint64 accountGeneration, const std::optional<QString> &scope, qint64 obligationToken,
                                                      std::optional<qint64> observationGeneration) const;
-    [[nodiscard]] bool isFollowing(const MockInterviewPrepPendingRecord &record) const;
     [[nodiscard]] RecoveryContext takeRecoveryContext() const;
 
     // Loading ownership.

@@ -26,7 +26,6 @@ std::optional<qint64> positiveId(const QString &text)
 ResumeAnalysisSummaryCoordinator::ResumeAnalysisSummaryCoordinator(ResumeAnalysisRepository &repository, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_repository(repository)
-    , m_clock(clock)
     , m_pollTimer(clock.createTimer())
 {
     m_pollTimer->setSingleShot(true);
@@ -36,10 +35,7 @@ ResumeAnalysisSummaryCoordinator::ResumeAnalysisSummaryCoordinator(ResumeAnalysi
     });
 }
 
-ResumeAnalysisSummaryCoordinator::~ResumeAnalysisSummaryCoordinator()
-{
-    m_disposed = true;
-}
+ResumeAnalysisSummaryCoordinator::~ResumeAnalysisSummaryCoordinator() = default;
 
 void ResumeAnalysisSummaryCoordinator::setResumeIds(const QSet<QString> &ids)
 {
@@ -136,6 +132,10 @@ void ResumeAnalysisSummaryCoordinator::schedulePolling()
 
 void ResumeAnalysisSummaryCoordinator::notify()
 {
+    // A disposed coordinator is silent.
+    if (m_disposed) {
+        return;
+    }
     ++m_revision;
     Q_EMIT changed();
 }
@@ -190,7 +190,6 @@ void ResumeAnalysisSummaryCoordinator::dispose()
 {
     m_disposed = true;
     m_pollTimer->stop();
-    disconnect(this, &ResumeAnalysisSummaryCoordinator::changed, nullptr, nullptr);
 }
 
 } // namespace vq

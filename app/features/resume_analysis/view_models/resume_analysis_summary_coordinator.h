@@ -86,7 +86,6 @@ private:
     void notify();
 
     ResumeAnalysisRepository &m_repository;
-    Clock &m_clock;
     std::unique_ptr<AppTimer> m_pollTimer;
     QSet<qint64> m_resumeIds;
     QHash<qint64, QList<ResumeAnalysisAttemptSummary>> m_attemptsByResumeId;

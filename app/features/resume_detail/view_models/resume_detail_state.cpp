@@ -135,7 +135,7 @@ std::optional<QString> ResumeDetailState::analysisStatusText() const
     if (!m_analysis->hasLoadedAttempts()) {
         return std::nullopt;
     }
-    return resumeAnalysisStatusLabel(l10n(), summarizeResumeAnalysis(m_analysis->attempts()).status);
+    return resumeAnalysisStatusLabel(l10n(), m_analysis->summary().status);
 }
 
 QString ResumeDetailState::analysisTabText() const

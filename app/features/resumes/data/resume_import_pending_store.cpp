@@ -9,24 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
 
 namespace vq {
 
 namespace {
 
-// A JSON number without a fractional part (the reader keeps 12.0 as 12 anyway).
-std::optional<qint64> pendingInteger(const QJsonValue &value)
-{
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 9.0e15) {
-        return std::nullopt;
-    }
-    return value.toInteger(qint64(number));
-}
 
 [[noreturn]] void pendingFormatError(const QString &text)
 {
@@ -66,7 +53,7 @@ ResumeImportPendingRecord ResumeImportPendingRecord::fromJson(const QJsonValue &
     }
     // Keys of a parsed JSON object are always text: the "keys must be strings" rule cannot fail here.
     const QJsonObject json = value.toObject();
-    const std::optional<qint64> version = pendingInteger(json.value(QStringLiteral("version")));
+    const std::optional<qint64> version = jsonWholeNumber(json.value(QStringLiteral("version")));
     if (!version || (*version != 1 && *version != 2)) {
         pendingFormatError(QStringLiteral("unsupported pending resume import version"));
     }
@@ -86,7 +73,7 @@ ResumeImportPendingRecord ResumeImportPendingRecord::fromJson(const QJsonValue &
     }
     const QJsonValue price = json.value(QStringLiteral("expected_point_price"));
     if (record.paymentPolicy == ResumeImportPaymentPolicy::quotaThenPoints) {
-        const auto amount = pendingInteger(price);
+        const auto amount = jsonWholeNumber(price);
         if (!amount || *amount <= 0) {
             pendingFormatError(QStringLiteral("invalid resume import expected price"));
         }
@@ -98,11 +85,11 @@ ResumeImportPendingRecord ResumeImportPendingRecord::fromJson(const QJsonValue &
     const QJsonValue scope = json.value(QStringLiteral("account_scope"));
     const QJsonValue requestId = json.value(QStringLiteral("request_id"));
     const QJsonValue uploadRef = json.value(QStringLiteral("upload_ref"));
-    const auto createdAt = pendingInteger(json.value(QStringLiteral("created_at")));
-    const auto expiresAt = pendingInteger(json.value(QStringLiteral("expires_at")));
+    const auto createdAt = jsonWholeNumber(json.value(QStringLiteral("created_at")));
+    const auto expiresAt = jsonWholeNumber(json.value(QStringLiteral("expires_at")));
     const QJsonValue jobIdValue = json.value(QStringLiteral("job_id"));
     const bool jobIdGiven = !jobIdValue.isUndefined() && !jobIdValue.isNull();
-    const auto jobId = pendingInteger(jobIdValue);
+    const auto jobId = jsonWholeNumber(jobIdValue);
     if (!scope.isString() || scope.toString().isEmpty() || !requestId.isString() || requestId.toString().isEmpty()
         || requestId.toString().contains(QLatin1Char('/')) || !uploadRef.isString() || uploadRef.toString().isEmpty() || !createdAt
         || *createdAt <= 0 || !expiresAt || *expiresAt <= *createdAt || (jobIdGiven && (!jobId || *jobId <= 0))) {

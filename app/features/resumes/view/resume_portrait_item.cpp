@@ -100,12 +100,9 @@ void ResumePortraitItem::load()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = network->get(request);
     m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (received > kPortraitMaxBytes || total > kPortraitMaxBytes) {
-            m_reply.clear();
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
+            abortReply();
             setStatus(Status::Error);
         }
     });

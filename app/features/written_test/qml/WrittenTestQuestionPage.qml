@@ -113,6 +113,17 @@ Flickable {
             border.color: AppTheme.border
             Accessible.role: Accessible.Pane
             Accessible.name: L.t("答案", "Answer")
+            Accessible.description: L.t("长按复制或选择文字", "Long-press to copy or select text")
+            // Screen readers, voice control and the keyboard's menu key open the same menu as a
+            // long press, at the card's middle.
+            Accessible.onPressAction: answerCard.openMenu()
+            activeFocusOnTab: true
+            Keys.onMenuPressed: answerCard.openMenu()
+
+            function openMenu() {
+                root.longPressed(root.answer, answerCard.x + answerCard.width / 2 + column.x,
+                                 answerCard.y + answerCard.height / 2 + column.y - root.contentY)
+            }
 
             TapHandler {
                 objectName: "written-test-answer-press"

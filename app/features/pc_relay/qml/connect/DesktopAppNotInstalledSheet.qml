@@ -72,7 +72,7 @@ Item {
                 fullWidth: true
                 variant: AppButton.Variant.Secondary
                 label: root.body.copied ? "已复制" : "复制链接"
-                icon.name: root.body.copied ? "check" : "copy"
+                icon.name: root.body.copied ? "check" : "content_copy"
                 onClicked: root.body.copy()
             }
             Rectangle {

@@ -25,6 +25,11 @@ Item {
         objectName: "pc-connect-sheet-barrier"
         anchors.fill: parent
         color: Qt.rgba(AppTheme.ink.r, AppTheme.ink.g, AppTheme.ink.b, 0.4)
+        // Tapping beside the sheet closes it; screen readers reach the same through the barrier's
+        // press action.
+        Accessible.role: Accessible.Button
+        Accessible.name: "关闭"
+        Accessible.onPressAction: root.dismissed()
         MouseArea {
             anchors.fill: parent
             onClicked: root.dismissed()

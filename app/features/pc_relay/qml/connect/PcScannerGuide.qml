@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Velmotin.Core
 
@@ -22,10 +24,11 @@ Column {
                ? ["电脑上：首页选「手机上看（转发）」，\n点「开始转发」，屏幕上会出现二维码", "手机和电脑要连同一个 Wi-Fi"]
                : ["面试转发码：电脑首页选「手机上看（转发）」\n→「开始转发」", "笔试配对码：电脑上点「笔试辅助」", "手机和电脑要连同一个 Wi-Fi"]
         Text {
+            id: line
             required property string modelData
             width: root.width
             horizontalAlignment: Text.AlignHCenter
-            text: modelData
+            text: line.modelData
             font: AppTheme.fixedFont(14)
             lineHeight: 1.4
             color: Qt.rgba(1, 1, 1, 0.72)
