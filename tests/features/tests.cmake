@@ -201,9 +201,16 @@ target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/test
 # Home's phone paths to a PC (scan entries, connect failure, download sheet) over a scripted connect flow.
 vq_add_test(tst_home_phone_scan
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_scan.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
-          ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/home/scripted_pc_connect.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
 target_include_directories(tst_home_phone_scan PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+# The same paths against a real PC relay on a network of the suite's own (unshare, a veth pair).
+vq_add_test(tst_home_phone_relay
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_relay.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/home/scripted_pc_connect.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_network.h ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_pc.h
+  LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home vq_pc_relay fake_cloud vq_fake_latency_probe)
+target_include_directories(tst_home_phone_relay PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # Onboarding: the server's state, the progress record and the entry decision, over fakes and the
 # fake cloud.
@@ -262,6 +269,7 @@ target_include_directories(tst_overlay_content PRIVATE ${CMAKE_SOURCE_DIR}/tests
 # The relay end to end in a network namespace the suite makes for itself (unshare, a veth pair).
 vq_add_test(tst_pc_relay_end_to_end
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_end_to_end.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+          ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_network.h ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_pc.h
   LIBS vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay Qt6::Gui)
 # The overlay card rendered to PNGs for scripts/screenshots.
 qt_add_executable(overlay_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/overlay_preview.cpp)

@@ -78,7 +78,8 @@ RouteDefinitions homeRoutes(RouteContext &context)
     ServiceRegistry *registry = &context.services;
     const bool desktop = !isPhonePlatform(context.platform);
     RouteDefinitions routes;
-    routes.push_back({QStringLiteral("/"), {}, true, {}, [registry, desktop](Navigator &navigator, const RouteState &state) {
+    const AppPlatform platform = context.platform;
+    routes.push_back({QStringLiteral("/"), {}, true, {}, [registry, desktop, platform](Navigator &navigator, const RouteState &state) {
                           auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(home_qml::HomeScreen)), state.path());
                           page->setTransition(RoutePage::Transition::NoTransition);
                           CopilotViewModelFactory &factory = registry->get<CopilotViewModelFactory>();
@@ -90,7 +91,7 @@ RouteDefinitions homeRoutes(RouteContext &context)
                           deps.prefs = registry->find<InterviewHomePrefsStore>();
                           deps.desktop = desktop;
                           deps.preferences = registry->find<InterviewSharedPreferencesRepository>();
-                          auto controller = std::make_unique<HomeInterviewController>([&factory] { return factory.create(); },
+                          auto controller = std::make_unique<HomeInterviewController>([&factory, platform] { return factory.create(platform); },
                                                                                       registry->get<AppAnalyticsService>(), deps);
                           std::unique_ptr<LikelyQuestionsViewModel> questions;
                           if (registry->contains<JdAnalysisRepository>() && registry->contains<ResumeAnalysisRepository>()) {

@@ -303,9 +303,13 @@ struct CopilotRig {
     RecordingCopilotAnalytics analytics;
     std::shared_ptr<FakeCaptureClient> capture = std::make_shared<FakeCaptureClient>();
     bool withCaptureClient = true;
+    // The phone variant: a session's sound comes from a PC relay.
+    bool phone = false;
     std::shared_ptr<FakeSessionCoordinator> coordinator;
     std::shared_ptr<FakeLatencyProbeControl> probe = std::make_shared<FakeLatencyProbeControl>();
     std::optional<InterviewSessionCoordinatorWiring> wiring;
+    // Set: the view model gets this coordinator instead of the scripted one (`coordinator` stays null).
+    std::function<std::shared_ptr<InterviewSessionCoordinator>(InterviewSessionCoordinatorWiring)> makeCoordinator;
     std::unique_ptr<CopilotViewModel> vm;
 
     CopilotViewModel &create()
@@ -322,11 +326,15 @@ struct CopilotRig {
             },
             .createCoordinator = [this](InterviewSessionCoordinatorWiring w) -> std::shared_ptr<InterviewSessionCoordinator> {
                 wiring = w;
+                if (makeCoordinator) {
+                    return makeCoordinator(std::move(w));
+                }
                 coordinator = std::make_shared<FakeSessionCoordinator>();
                 return coordinator;
             },
             .createLatencyProbe = [this] { return makeFakeLatencyProbe(probe); },
             .mainNodePingUrl = QUrl(QStringLiteral("https://main.example:443/ping")),
+            .usesNativeAudioCapture = !phone,
         };
         vm = std::make_unique<CopilotViewModel>(std::move(dependencies));
         return *vm;

@@ -4,6 +4,7 @@
 // used, the download sheet, and no toast for an error raised during such a start.
 #include "home_test_rig.h"
 #include "recording_notifications.h"
+#include "scripted_pc_connect.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,54 +13,6 @@ using namespace vq;
 using namespace vq::test;
 
 namespace {
-
-// The connect flow's sheets and scanner as the test answers them; every call is recorded.
-class ScriptedPcConnect final : public PcConnectPresenter
-{
-public:
-    struct Call {
-        QString what;
-        PcScanAccept accept = PcScanAccept::interviewOnly;
-        std::optional<QString> last;
-    };
-    QList<Call> calls;
-    QList<std::optional<PcScanResult>> scans;
-    QList<std::optional<PcScanResult>> entries;
-    QList<std::optional<PcConnectFailureAction>> failureAnswers;
-    QStringList failureAddresses;
-    QList<std::optional<QString>> accounts;
-
-    QCoro::Task<std::optional<PcScanResult>> showPcConnectScanner(PcScanAccept accept, std::optional<QString> last) override
-    {
-        calls.append({QStringLiteral("scanner"), accept, last});
-        co_return scans.isEmpty() ? std::nullopt : scans.takeFirst();
-    }
-    QCoro::Task<std::optional<PcScanResult>> showPcAddressEntry(PcScanAccept accept, std::optional<QString> last) override
-    {
-        calls.append({QStringLiteral("entry"), accept, last});
-        co_return entries.isEmpty() ? std::nullopt : entries.takeFirst();
-    }
-    QCoro::Task<std::optional<PcConnectFailureAction>> showPcConnectFailureSheet(QString address) override
-    {
-        calls.append({QStringLiteral("failure"), PcScanAccept::interviewOnly, address});
-        failureAddresses.append(address);
-        co_return failureAnswers.isEmpty() ? std::nullopt : failureAnswers.takeFirst();
-    }
-    QCoro::Task<void> showDesktopAppNotInstalledSheet(std::optional<QString> account) override
-    {
-        calls.append({QStringLiteral("download")});
-        accounts.append(account);
-        co_return;
-    }
-    [[nodiscard]] QStringList names() const
-    {
-        QStringList out;
-        for (const Call &call : calls) {
-            out.append(call.what);
-        }
-        return out;
-    }
-};
 
 const QString kToken = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde");
 const QString kPairing = QStringLiteral("ws://10.200.0.1:1212/?v=2&purpose=written_test&token=") + kToken;
@@ -82,6 +35,7 @@ struct PhoneScanHome {
 
     HomeScreenState &ready(HomeInterviewMode mode = HomeInterviewMode::automatic)
     {
+        home.copilot.phone = true;
         HomeInterviewControllerDependencies deps;
         deps.users = &home.users;
         deps.handoff = &home.handoff;

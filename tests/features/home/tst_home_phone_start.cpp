@@ -102,6 +102,7 @@ struct PhoneHome {
 
     HomeScreenState &ready(HomeInterviewMode mode = HomeInterviewMode::automatic)
     {
+        home.copilot.phone = true;
         HomeInterviewControllerDependencies deps;
         deps.users = &home.users;
         deps.handoff = &home.handoff;

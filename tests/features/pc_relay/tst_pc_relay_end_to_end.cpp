@@ -4,18 +4,15 @@
 // cloud stays on the namespace's loopback.
 #include "interview_session_rig.h"
 #include "raw_relay_phone.h"
+#include "relay_test_network.h"
+#include "relay_test_pc.h"
 
 #include "interview/audio/interview_audio_frame_codec.h"
 #include "interview/relay/pc_relay_client.h"
 #include "interview/relay/pc_relay_connect.h"
-#include "pc_relay/service/desktop_pc_relay_service.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
-
-#include <cstdlib>
-#include <unistd.h>
 
 using namespace vq;
 using namespace vq::test;
@@ -23,53 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char *const kInsideVariable = "VQ_RELAY_TEST_NETNS";
-const QHostAddress kPcAddress(QStringLiteral("10.200.0.1"));
-const QHostAddress kOtherPhoneAddress(QStringLiteral("10.200.0.2"));
-
-// Screenshots answered at once with `answer`, or never when `hang`.
-class PcScreen final : public DesktopScreenshotClient
-{
-public:
-    QString answer;
-    bool hang = false;
-    std::unique_ptr<detail::SignalRace> never = std::make_unique<detail::SignalRace>();
-
-    QCoro::Task<std::optional<QString>> capturePrimaryDisplay() override
-    {
-        if (hang) {
-            co_await waitForSignalOrDestroyed(never.get(), &detail::SignalRace::finished);
-        }
-        co_return std::optional<QString>(answer);
-    }
-    QCoro::Task<DesktopScreenshotPermissionStatus> checkPermissions() override { co_return DesktopScreenshotPermissionStatus{true}; }
-    QCoro::Task<DesktopScreenshotPermissionStatus> requestPermissions() override { co_return DesktopScreenshotPermissionStatus{true}; }
-};
-
-struct Pc {
-    FakeClock clock;
-    PcRelayServer server{PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()}};
-    ScriptedAudioSource capture;
-    PcScreen screen;
-    DesktopPcRelayService service{server, capture, screen, clock};
-
-    ~Pc() { (void)complete(awaiting::asBool(service.dispose())); }
-
-    // The candidate the PC would offer for 10.200.0.1, found by real enumeration.
-    std::optional<PcRelayBindCandidate> candidate()
-    {
-        auto listed = complete(service.listBindCandidates());
-        if (!listed.value) {
-            return std::nullopt;
-        }
-        for (const PcRelayBindCandidate &c : *listed.value) {
-            if (c.address == kPcAddress) {
-                return c;
-            }
-        }
-        return std::nullopt;
-    }
-};
+const QHostAddress kOtherPhoneAddress = kRelayOtherDeviceAddress;
 
 QByteArray pngOfTwoPixels()
 {
@@ -96,7 +47,7 @@ private Q_SLOTS:
 
 void TestPcRelayEndToEnd::phoneSessionCarriesThePcsSound()
 {
-    Pc pc;
+    RelayTestPc pc;
     const std::optional<PcRelayBindCandidate> candidate = pc.candidate();
     QVERIFY2(candidate, "10.200.0.1 was not among the enumerated candidates");
     const PcRelayServerEndpoint endpoint = *complete(pc.service.start(candidate->address, true)).value;
@@ -113,11 +64,11 @@ void TestPcRelayEndToEnd::phoneSessionCarriesThePcsSound()
     request->pcRelayPort = pairing.port;
     const InterviewSessionStartOperationResult result = *awaitTask(coordinator.startSessionOperation(request));
     QVERIFY2(result.result.isOk(), qPrintable(result.result.errorText()));
-    QTRY_COMPARE(pc.server.clientAddress(), kPcAddress);
+    QTRY_COMPARE(pc.server.clientAddress(), kRelayPcAddress);
 
     // Another device on the network is refused while the phone listens.
     RawRelayPhone other;
-    QVERIFY(other.open(kPcAddress, 1212, kOtherPhoneAddress));
+    QVERIFY(other.open(kRelayPcAddress, 1212, kOtherPhoneAddress));
     QCOMPARE(other.waitForStatus(), 101);
     QVERIFY(other.waitForTexts(1));
     QVERIFY(other.texts().at(0).contains("client_already_connected"));
@@ -145,7 +96,7 @@ void TestPcRelayEndToEnd::phoneSessionCarriesThePcsSound()
 
 void TestPcRelayEndToEnd::writtenTestPhoneGetsTheScreen()
 {
-    Pc pc;
+    RelayTestPc pc;
     const QByteArray png = pngOfTwoPixels();
     pc.screen.answer = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
     const std::optional<PcRelayBindCandidate> candidate = pc.candidate();
@@ -184,61 +135,6 @@ void TestPcRelayEndToEnd::writtenTestPhoneGetsTheScreen()
     QCOMPARE(error.requestId, std::optional<QString>(QStringLiteral("q2")));
 }
 
-namespace {
-
-// Runs `command`; the reason it failed, or empty.
-QString runIp(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("ip"), arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return QStringLiteral("ip ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(" failed: ")
-            + QString::fromLocal8Bit(process.readAllStandardError()).trimmed() + process.errorString();
-    }
-    return {};
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty(kInsideVariable)) {
-        // Start again inside a network namespace of its own (root, or an unprivileged user
-        // namespace mapped to root).
-        ::setenv(kInsideVariable, "1", 1);
-        std::vector<char *> arguments{const_cast<char *>("unshare"), const_cast<char *>("--net")};
-        if (::geteuid() != 0) {
-            arguments.push_back(const_cast<char *>("--map-root-user"));
-        }
-        arguments.push_back(const_cast<char *>("--"));
-        for (int i = 0; i < argc; ++i) {
-            arguments.push_back(argv[i]);
-        }
-        arguments.push_back(nullptr);
-        ::execvp("unshare", arguments.data());
-        std::fprintf(stderr, "FAIL: the end-to-end relay test needs a network namespace of its own, and 'unshare "
-                             "--net' could not be started (util-linux missing?)\n");
-        return 1;
-    }
-    QCoreApplication application(argc, argv);
-    for (const QStringList &step :
-         {QStringList{QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")},
-          QStringList{QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("vq-relay0"), QStringLiteral("type"),
-                      QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), QStringLiteral("vq-relay1")},
-          QStringList{QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.200.0.1/24"), QStringLiteral("dev"), QStringLiteral("vq-relay0")},
-          QStringList{QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.200.0.2/24"), QStringLiteral("dev"), QStringLiteral("vq-relay1")},
-          QStringList{QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("vq-relay0"), QStringLiteral("up")},
-          QStringList{QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("vq-relay1"), QStringLiteral("up")}}) {
-        const QString failure = runIp(step);
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "FAIL: the end-to-end relay test could not build its network (iproute2 and veth "
-                                 "links are needed): %s\n",
-                         qPrintable(failure));
-            return 1;
-        }
-    }
-    TestPcRelayEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+VQ_RELAY_NETWORK_TEST_MAIN(TestPcRelayEndToEnd, QCoreApplication)
 
 #include "tst_pc_relay_end_to_end.moc"

@@ -56,9 +56,8 @@ CopilotViewModel::CopilotViewModel(CopilotViewModelDependencies dependencies, QO
           },
           this))
 {
-    // Windows (and every desktop build) takes the session's audio from the host's capture.
-    m_usesNativeAudioCapture = true;
-    if (dependencies.createCaptureClient) {
+    m_usesNativeAudioCapture = dependencies.usesNativeAudioCapture;
+    if (m_usesNativeAudioCapture && dependencies.createCaptureClient) {
         m_captureClient = dependencies.createCaptureClient();
     }
     m_captureMode = InterviewCaptureMode::advanced;

@@ -83,6 +83,9 @@ struct CopilotViewModelDependencies {
     std::function<std::shared_ptr<InterviewEdgeLatencyProbe>()> createLatencyProbe;
     // The main node's latency target: https, the product's web host, "/ping".
     QUrl mainNodePingUrl;
+    // A computer takes a session's sound from the host's capture; a phone (false) from a PC relay
+    // and its own microphone.
+    bool usesNativeAudioCapture = true;
 };
 
 // The live interview's single view model: settings of the next session, the running session and

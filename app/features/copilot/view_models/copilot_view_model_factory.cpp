@@ -37,7 +37,7 @@ CopilotViewModelFactory::CopilotViewModelFactory(ServiceRegistry &registry)
 {
 }
 
-std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create()
+std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create(AppPlatform platform)
 {
     ServiceRegistry &r = m_registry;
     auto &clock = r.get<Clock>();
@@ -76,6 +76,7 @@ std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create()
         },
         .createLatencyProbe = [&clock] { return createHttpInterviewEdgeLatencyProbe(clock); },
         .mainNodePingUrl = mainNodePingUrl(),
+        .usesNativeAudioCapture = !isPhonePlatform(platform),
     };
     return std::make_unique<CopilotViewModel>(std::move(dependencies));
 }

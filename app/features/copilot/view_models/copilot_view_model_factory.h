@@ -2,6 +2,8 @@
 
 #include "copilot_view_model.h"
 
+#include "platform/app_platform.h"
+
 #include <memory>
 
 namespace vq {
@@ -17,7 +19,8 @@ public:
     explicit CopilotViewModelFactory(ServiceRegistry &registry);
     virtual ~CopilotViewModelFactory() = default;
 
-    [[nodiscard]] virtual std::unique_ptr<CopilotViewModel> create();
+    // A view model for `platform`'s variant: a phone's sessions take their sound from a PC relay.
+    [[nodiscard]] virtual std::unique_ptr<CopilotViewModel> create(AppPlatform platform);
 
 private:
     ServiceRegistry &m_registry;
