@@ -217,6 +217,9 @@ target_include_directories(tst_home_phone_relay PRIVATE ${CMAKE_SOURCE_DIR}/test
 vq_add_test(tst_onboarding_entry
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_entry.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
   LIBS vq_test_interview_doubles vq_onboarding fake_cloud)
+# The onboarding pages' visual kit: the marker's layout and bands, the layout rule, the button,
+# the free line and the title, in a window.
+vq_add_test(tst_onboarding_kit SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_kit.cpp LIBS vq_shell Qt6::Quick)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding
