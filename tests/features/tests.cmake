@@ -220,6 +220,8 @@ vq_add_test(tst_onboarding_entry
 # The onboarding pages' visual kit: the marker's layout and bands, the layout rule, the button,
 # the free line and the title, in a window.
 vq_add_test(tst_onboarding_kit SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_kit.cpp LIBS vq_shell Qt6::Quick)
+# Files dropped on the onboarding pages: resumes and job-description screenshots, over temporary files.
+vq_add_test(tst_onboarding_drops SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_drops.cpp LIBS vq_onboarding)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding
