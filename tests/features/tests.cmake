@@ -210,6 +210,12 @@ target_include_directories(tst_home_phone_scan PRIVATE ${CMAKE_SOURCE_DIR}/tests
 vq_add_test(tst_onboarding_entry
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_entry.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
   LIBS vq_test_interview_doubles vq_onboarding fake_cloud)
+# The first-run flow's view model with its background tasks and trial, and the job-description
+# presets, over the fake cloud and the fake clock.
+vq_add_test(tst_onboarding_flow
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_flow.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+  LIBS vq_onboarding fake_cloud)
+target_include_directories(tst_onboarding_flow PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding

@@ -446,7 +446,8 @@ void OnboardingFlowViewModel::onImportChanged()
 QCoro::Task<void> OnboardingFlowViewModel::loadResumeSummary(qint64 resumeId)
 {
     const auto alive = m_alive;
-    const Result<Thread> thread = co_await m_deps.interview.getResume(QString::number(resumeId));
+    const QString id = QString::number(resumeId);
+    const Result<Thread> thread = co_await m_deps.interview.getResume(id);
     if (!*alive || !m_progress || m_progress->resumeId != resumeId || thread.isError() || !thread.value().resume) {
         co_return;
     }
@@ -513,7 +514,8 @@ QCoro::Task<void> OnboardingFlowViewModel::attachJdImage(QByteArray bytes, QStri
 QCoro::Task<void> OnboardingFlowViewModel::uploadJdImage(QString localId, QByteArray bytes, QString contentType)
 {
     const auto alive = m_alive;
-    const Result<QString> key = co_await m_deps.jdAnalysis.uploadImage(JdAnalysisImageUploadInput{std::move(bytes), std::move(contentType)});
+    JdAnalysisImageUploadInput input{std::move(bytes), std::move(contentType)};
+    const Result<QString> key = co_await m_deps.jdAnalysis.uploadImage(std::move(input));
     if (!*alive) {
         co_return;
     }
@@ -570,7 +572,12 @@ QCoro::Task<void> OnboardingFlowViewModel::submitJd()
     } else if (text.isEmpty()) {
         source = OnboardingJdSource::screenshot;
     }
-    (void)co_await createJdAnalysis(keys, preset ? std::optional(preset->title) : std::nullopt, source, text);
+    std::optional<QString> presetLabel;
+    if (preset) {
+        presetLabel = preset->title;
+    }
+    const bool created = co_await createJdAnalysis(keys, presetLabel, source, text);
+    Q_UNUSED(created);
 }
 
 QCoro::Task<bool> OnboardingFlowViewModel::createJdAnalysis(QStringList keys, std::optional<QString> presetLabel, OnboardingJdSource source,
@@ -599,7 +606,8 @@ QCoro::Task<bool> OnboardingFlowViewModel::createJdAnalysis(QStringList keys, st
     if (!*alive) {
         co_return false;
     }
-    const auto tier = tierOf(co_await m_deps.jdAnalysis.getConfig());
+    const Result<JdAnalysisConfig> config = co_await m_deps.jdAnalysis.getConfig();
+    const auto tier = tierOf(config);
     if (!*alive) {
         co_return false;
     }
@@ -776,7 +784,8 @@ QCoro::Task<void> OnboardingFlowViewModel::createResumeAnalysis()
             co_return;
         }
     }
-    const auto tier = tierOf(co_await m_deps.resumeAnalysis.getConfig());
+    const Result<ResumeAnalysisConfig> config = co_await m_deps.resumeAnalysis.getConfig();
+    const auto tier = tierOf(config);
     if (!*alive) {
         co_return;
     }
@@ -907,7 +916,8 @@ QCoro::Task<void> OnboardingFlowViewModel::requestPlanIfDue()
             co_return;
         }
     }
-    const auto tier = tierOf(co_await m_deps.mockInterview.getPrepConfig());
+    const Result<MockInterviewPrepConfig> config = co_await m_deps.mockInterview.getPrepConfig();
+    const auto tier = tierOf(config);
     if (!*alive) {
         co_return;
     }
@@ -997,8 +1007,11 @@ QCoro::Task<void> OnboardingFlowViewModel::retryJdAnalysis()
     const auto alive = m_alive;
     m_jdAnalysisStatus = OnboardingTaskStatus::running;
     notify();
-    const bool created = co_await createJdAnalysis(m_progress->jdImageKeys, m_progress->jdPresetLabel,
-                                                   m_progress->jdSource.value_or(OnboardingJdSource::text), m_progress->jdText.value_or(QString()));
+    const QStringList keys = m_progress->jdImageKeys;
+    const std::optional<QString> presetLabel = m_progress->jdPresetLabel;
+    const OnboardingJdSource source = m_progress->jdSource.value_or(OnboardingJdSource::text);
+    const QString text = m_progress->jdText.value_or(QString());
+    const bool created = co_await createJdAnalysis(keys, presetLabel, source, text);
     if (!created && *alive) {
         m_jdAnalysisStatus = OnboardingTaskStatus::failed;
         notify();
@@ -1082,8 +1095,9 @@ QCoro::Task<std::optional<OnboardingMockLaunch>> OnboardingFlowViewModel::prepar
             co_return std::nullopt;
         }
         if (m_mockSession && !m_mockSession->isActive()) {
-            const MockInterviewSessionDetail detail = *m_mockSession;
-            co_await settleInGuard(detail.endReason, detail);
+            const std::optional<MockInterviewSessionDetail> detail = m_mockSession;
+            const std::optional<QString> endReason = m_mockSession->endReason;
+            co_await settleInGuard(endReason, detail);
             co_return std::nullopt;
         }
     }
@@ -1110,7 +1124,8 @@ QCoro::Task<void> OnboardingFlowViewModel::onMockClosed(std::optional<QString> e
 {
     const auto alive = m_alive;
     if (endReason) {
-        co_await settleInGuard(endReason, std::nullopt);
+        const std::optional<MockInterviewSessionDetail> noDetail;
+        co_await settleInGuard(endReason, noDetail);
         co_return;
     }
     m_closingMock = true;
@@ -1118,8 +1133,9 @@ QCoro::Task<void> OnboardingFlowViewModel::onMockClosed(std::optional<QString> e
     try {
         co_await loadSessionDetail();
         if (*alive && m_mockSession && !m_mockSession->isActive()) {
-            const MockInterviewSessionDetail detail = *m_mockSession;
-            co_await settleEndedTrial(detail.endReason, detail);
+            const std::optional<MockInterviewSessionDetail> detail = m_mockSession;
+            const std::optional<QString> endReason = m_mockSession->endReason;
+            co_await settleEndedTrial(endReason, detail);
         }
     } catch (...) {
         if (*alive) {

@@ -130,6 +130,10 @@ public:
     [[nodiscard]] const std::optional<OnboardingResumeSummary> &resumeSummary() const { return m_resumeSummary; }
     [[nodiscard]] OnboardingTaskStatus resumeAnalysisStatus() const { return m_resumeAnalysisStatus; }
     [[nodiscard]] const std::optional<ResumeAnalysisAttemptDetail> &resumeAnalysis() const { return m_resumeAnalysis; }
+    // Monotonic clock times (Clock::elapsedMs) of the tasks started in this run.
+    [[nodiscard]] const std::optional<qint64> &resumeAnalysisStartedAt() const { return m_resumeAnalysisStartedAt; }
+    [[nodiscard]] const std::optional<qint64> &jdAnalysisStartedAt() const { return m_jdAnalysisStartedAt; }
+    [[nodiscard]] const std::optional<qint64> &prepStartedAt() const { return m_prepStartedAt; }
     [[nodiscard]] const QString &jdDraft() const { return m_jdDraft; }
     [[nodiscard]] const std::optional<QString> &selectedPresetId() const { return m_selectedPresetId; }
     [[nodiscard]] const QList<OnboardingJdImage> &jdImages() const { return m_jdImages; }
