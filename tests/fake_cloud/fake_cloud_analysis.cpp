@@ -325,6 +325,7 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
         return problems;
     };
     cloud.route(analyze, [this](Exchange &exchange) {
+        ++m_creationRequests[exchange.request().json().toObject().value(QStringLiteral("request_id")).toString()];
         if (!m_refusals.isEmpty()) {
             exchange.respondBusinessError(m_refusals.takeFirst(), QStringLiteral("分析请求被拒绝"));
             return;

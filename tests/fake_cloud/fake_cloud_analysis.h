@@ -91,6 +91,8 @@ public:
     void refuseNextAnalyze(qint64 businessCode) { m_refusals.append(businessCode); }
     // The next analysis request creates its attempt, then the connection is closed unanswered.
     void dropNextAnalyzeAfterCreating() { ++m_dropsAfterCreating; }
+    // How many analysis requests arrived with this request id (refused ones too).
+    [[nodiscard]] int creationRequests(const QString &requestId) const { return m_creationRequests.value(requestId); }
 
 private:
     [[nodiscard]] qint64 now() const;
@@ -106,6 +108,7 @@ private:
     QList<Step> m_createdCourse{{5000, QStringLiteral("running")}, {40000, QStringLiteral("succeeded")}};
     QJsonValue m_createdReport;
     QHash<QString, qint64> m_attemptByRequest;
+    QHash<QString, int> m_creationRequests;
     QList<qint64> m_refusals;
     int m_dropsAfterCreating = 0;
     std::function<qint64()> m_nowMs;

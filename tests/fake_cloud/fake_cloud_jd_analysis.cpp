@@ -295,6 +295,7 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
     cloud.route(analyze, [this](Exchange &exchange) {
         const QJsonObject body = exchange.request().json().toObject();
         const QString requestId = body.value(QStringLiteral("request_id")).toString();
+        ++m_creationRequests[requestId];
         qint64 id = m_attemptByRequest.value(requestId, 0);
         if (id == 0) {
             id = addAttempt(m_createdStatus, m_createdReport.isUndefined() || m_createdReport.isNull()

@@ -90,6 +90,8 @@ public:
     [[nodiscard]] const QList<QPointer<Exchange>> &heldUploads() const { return m_heldUploads; }
     void answerHeldUploads();
     [[nodiscard]] const QHash<QString, Upload> &uploads() const { return m_uploads; }
+    // How many analysis requests arrived with this request id.
+    [[nodiscard]] int creationRequests(const QString &requestId) const { return m_creationRequests.value(requestId); }
 
 private:
     QJsonObject detailJson(const Attempt &attempt) const;
@@ -103,6 +105,7 @@ private:
     QStringList m_createdReads{QStringLiteral("running"), QStringLiteral("succeeded")};
     QJsonValue m_createdReport;
     QHash<QString, qint64> m_attemptByRequest;
+    QHash<QString, int> m_creationRequests;
     std::optional<QString> m_uploadMethod = QStringLiteral("PUT");
     QStringList m_uploadMethods;
     bool m_targetNamesContentType = false;

@@ -1,5 +1,7 @@
 #include "fake_cloud_mock_prep.h"
 
+#include "fake_cloud_user.h"
+
 #include <algorithm>
 
 namespace vq::test {
@@ -138,8 +140,31 @@ QJsonObject FakeMockPrepCloud::prepareJson(const Session &session, bool reused, 
     return json;
 }
 
+namespace {
+
+QString trialTokenOf(const RecordedRequest &request)
+{
+    const QByteArray header = request.header("authorization");
+    return header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7)) : QString();
+}
+
+} // namespace
+
+bool FakeMockPrepCloud::hasEndedTrial(const QString &account) const
+{
+    for (auto it = m_trialSessions.constBegin(); it != m_trialSessions.constEnd(); ++it) {
+        const auto session = m_sessions.constFind(it.key());
+        if (it.value() == account && session != m_sessions.constEnd() && session->status != QLatin1String("created")
+            && session->status != QLatin1String("running")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void FakeMockPrepCloud::install(FakeCloud &cloud)
 {
+    m_cloud = &cloud;
     cloud.route(Route::bearer("GET", QString::fromLatin1(configPath)), [this](Exchange &exchange) {
         exchange.respondOk(QJsonObject{{QStringLiteral("tiers"), m_tiers}, {QStringLiteral("free_quota_used"), m_freeQuotaUsed}});
     });
@@ -165,6 +190,7 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
     cloud.route(ensure, [this](Exchange &exchange) {
         const QJsonObject body = exchange.request().json().toObject();
         const QString requestId = body.value(QStringLiteral("request_id")).toString();
+        ++m_creationRequests[requestId];
         bool cacheHit = true;
         qint64 id = m_fitByRequest.value(requestId);
         if (id == 0) {
@@ -265,6 +291,9 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
     };
     cloud.route(prepare, [this](Exchange &exchange) {
         const QJsonObject body = exchange.request().json().toObject();
+        if (body.value(QStringLiteral("request_id")).isString()) {
+            ++m_creationRequests[body.value(QStringLiteral("request_id")).toString()];
+        }
         const auto it = m_plans.find(body.value(QStringLiteral("protocol_attempt_id")).toInteger());
         if (it == m_plans.end()) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("plan not found"));
@@ -281,6 +310,10 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
             return;
         }
         const qint64 id = addSession(it->id, QStringLiteral("created"), 0, it->topics.size(), false);
+        if (trial) {
+            const auto account = m_cloud->area<FakeUserCloud>().accountOfToken(trialTokenOf(exchange.request()));
+            m_trialSessions.insert(id, account ? account->userId : QString());
+        }
         exchange.respondOk(prepareJson(m_sessions[id], false, trial));
     });
 

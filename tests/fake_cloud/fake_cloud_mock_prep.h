@@ -100,6 +100,12 @@ public:
 
     [[nodiscard]] QJsonObject planJson(const Plan &plan) const;
 
+    // How many ensure or prepare requests arrived with this request id.
+    [[nodiscard]] int creationRequests(const QString &requestId) const { return m_creationRequests.value(requestId); }
+    // Whether the account (its user id) has a session prepared as the onboarding trial that has
+    // ended: the server then counts the trial and ends the first-run flow.
+    [[nodiscard]] bool hasEndedTrial(const QString &account) const;
+
 private:
     Plan &makeProtocol(Fit &fit);
     [[nodiscard]] QJsonObject protocolJson(const Plan &plan) const;
@@ -111,6 +117,10 @@ private:
     QMap<qint64, Plan> m_plans;
     QMap<qint64, Session> m_sessions;
     QMap<QString, qint64> m_fitByRequest;
+    QHash<QString, int> m_creationRequests;
+    // Session id → the account it was prepared for as the onboarding trial.
+    QMap<qint64, QString> m_trialSessions;
+    FakeCloud *m_cloud = nullptr;
     QString m_fitEnsureStatus = QStringLiteral("queued");
     QStringList m_fitReads{QStringLiteral("running"), QStringLiteral("succeeded")};
     QStringList m_protocolReads{QStringLiteral("running"), QStringLiteral("succeeded")};

@@ -1,5 +1,6 @@
 #include "fake_cloud_mock_session.h"
 
+#include "fake_cloud_mock_prep.h"
 #include "synthesized_speech.h"
 
 #include <QDateTime>
@@ -330,18 +331,32 @@ void FakeMockSessionCloud::install(FakeCloud &cloud)
         }
         return problems;
     };
-    cloud.route(route, [this](Exchange &exchange) {
+    cloud.route(route, [this, &cloud](Exchange &exchange) {
         if (m_refuse > 0) {
             --m_refuse;
             exchange.refuseWebSocket(m_refuseStatus);
             return;
         }
         const RecordedRequest request = exchange.request();
-        exchange.acceptWebSocket([this, request](QWebSocket *socket) {
+        exchange.acceptWebSocket([this, request, &cloud](QWebSocket *socket) {
             m_peers.push_back(std::make_unique<FakeMockSessionPeer>(socket, request));
             FakeMockSessionPeer *peer = m_peers.back().get();
             if (m_scripted) {
                 new ScriptedMockInterviewer(*peer, request.queryValue(QStringLiteral("suggested_answers")) == QLatin1String("1"));
+                // By hand (tools/devcloud) the session's record ends with its socket, so a trial
+                // interview of the first-run flow counts once it is over.
+                const qint64 sessionId = request.queryValue(QStringLiteral("session_id")).toLongLong();
+                QObject::connect(socket, &QWebSocket::disconnected, &cloud, [&cloud, sessionId] {
+                    FakeMockPrepCloud &plans = cloud.area<FakeMockPrepCloud>();
+                    for (const FakeMockPrepCloud::Plan &plan : plans.plans()) {
+                        if (plan.sessionId == sessionId) {
+                            QString &status = plans.session(sessionId).status;
+                            if (status == QLatin1String("created") || status == QLatin1String("running")) {
+                                status = QStringLiteral("ended");
+                            }
+                        }
+                    }
+                });
             }
             if (m_onOpen) {
                 m_onOpen(*peer);

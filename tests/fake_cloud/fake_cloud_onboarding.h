@@ -2,6 +2,7 @@
 
 #include "fake_cloud.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -9,12 +10,14 @@
 
 namespace vq::test {
 
-// The first-run flow's state (/api/onboarding/state, dismiss, value-seen).
+// The first-run flow's state (/api/onboarding/state, dismiss, value-seen), kept per account.
 //
 // Its rules: a new account gets the flow "resume_first_v1" (eligible, shown); a dismissal stamps
-// dismissed_at and hides it; value-seen stamps value_seen_at. The demo account is an established
-// one: it is not shown the flow. A test scripts other answers through the setters or
-// FakeCloud::script.
+// dismissed_at and hides it; value-seen stamps value_seen_at; once a session prepared as the
+// onboarding trial has ended (the mock-interview area keeps the sessions), the trial counts: the
+// state stamps mock_started_at and hides the flow. The demo account is an established one: it is
+// not shown the flow, while an account signed up later is. A test scripts other answers through
+// the setters, failNextStateReads or FakeCloud::script.
 class FakeOnboardingCloud : public FakeCloudArea
 {
 public:
@@ -25,21 +28,40 @@ public:
     void install(FakeCloud &cloud) override;
     void seedDemo(FakeCloud &cloud) override;
 
+    // For every account, the ones already known included.
     void setFlowVersion(const QString &version) { m_flowVersion = version; }
-    void setEligible(bool eligible) { m_eligible = eligible; }
-    void setShowOnboarding(bool show) { m_showOnboarding = show; }
+    void setEligible(bool eligible);
+    void setShowOnboarding(bool show);
+    // For one account (its user id).
+    void setShowOnboarding(const QString &account, bool show);
+    // The next `count` state reads fail with HTTP 503.
+    void failNextStateReads(int count) { m_failingStateReads += count; }
 
-    // The `data` of the state answers as the fake keeps it.
-    [[nodiscard]] QJsonObject state() const;
-    [[nodiscard]] std::optional<qint64> dismissedAt() const { return m_dismissedAt; }
-    [[nodiscard]] std::optional<qint64> valueSeenAt() const { return m_valueSeenAt; }
+    // The `data` of the state answers of an account (its user id; empty for a token of no account).
+    [[nodiscard]] QJsonObject state(const QString &account = {}) const;
+    [[nodiscard]] std::optional<qint64> dismissedAt(const QString &account = {}) const { return stateOf(account).dismissedAt; }
+    [[nodiscard]] std::optional<qint64> valueSeenAt(const QString &account = {}) const { return stateOf(account).valueSeenAt; }
 
 private:
+    struct AccountState {
+        bool eligible = true;
+        bool showOnboarding = true;
+        std::optional<qint64> dismissedAt;
+        std::optional<qint64> valueSeenAt;
+        std::optional<qint64> mockStartedAt;
+    };
+
+    [[nodiscard]] QString accountOf(const RecordedRequest &request) const;
+    [[nodiscard]] AccountState stateOf(const QString &account) const { return m_accounts.value(account, m_defaults); }
+    AccountState &touch(const QString &account);
+    // Counts an ended trial of the account, once.
+    void settleTrial(const QString &account);
+
+    FakeCloud *m_cloud = nullptr;
     QString m_flowVersion = QStringLiteral("resume_first_v1");
-    bool m_eligible = true;
-    bool m_showOnboarding = true;
-    std::optional<qint64> m_dismissedAt;
-    std::optional<qint64> m_valueSeenAt;
+    AccountState m_defaults;
+    QHash<QString, AccountState> m_accounts;
+    int m_failingStateReads = 0;
     qint64 m_clockMs = 1700000000000;
 };
 

@@ -222,6 +222,12 @@ vq_add_test(tst_onboarding_entry
 vq_add_test(tst_onboarding_kit SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_kit.cpp LIBS vq_shell Qt6::Quick)
 # Files dropped on the onboarding pages: resumes and job-description screenshots, over temporary files.
 vq_add_test(tst_onboarding_drops SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_drops.cpp LIBS vq_onboarding)
+# The first-run flow's view model with its background tasks and trial, and the job-description
+# presets, over the fake cloud and the fake clock.
+vq_add_test(tst_onboarding_flow
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_flow.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+  LIBS vq_onboarding fake_cloud)
+target_include_directories(tst_onboarding_flow PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding

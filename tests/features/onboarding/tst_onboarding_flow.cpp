@@ -1,0 +1,714 @@
+// The first-run flow's view model over the fake cloud: starting and resuming, the resume import,
+// the job-description draft with presets and screenshots, the background analyses and interview
+// plan on the injected clock, the trial interview and its settlement, and leaving the flow.
+#include "onboarding_flow_rig.h"
+
+#include "onboarding/domain/onboarding_jd_presets.h"
+
+#include <QRegularExpression>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString analyzeJd = QStringLiteral("/api/jd-analysis/analyze");
+const QString analyzeResume = QStringLiteral("/api/resume-analysis/analyze");
+const QString ensurePlan = QString::fromLatin1(FakeMockPrepCloud::ensurePath);
+const QString prepareTrial = QString::fromLatin1(FakeMockPrepCloud::preparePath);
+const QString fitRead = QString::fromLatin1(FakeMockPrepCloud::fitPath);
+const QString stateRead = QString::fromLatin1(FakeOnboardingCloud::statePath);
+
+QByteArray pngBytes(qsizetype size)
+{
+    QByteArray bytes(size, 'p');
+    return bytes;
+}
+
+QJsonArray tiersNamed(const QStringList &ids)
+{
+    QJsonArray tiers;
+    for (const QString &id : ids) {
+        tiers.append(QJsonObject{{QStringLiteral("id"), id},
+                                 {QStringLiteral("label"), id},
+                                 {QStringLiteral("points"), 10},
+                                 {QStringLiteral("free_quota"), id == QLatin1String("free")}});
+    }
+    return tiers;
+}
+
+} // namespace
+
+class TestOnboardingFlow : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Both analyses succeed on their first read and the plan on its second fit read, unless a test
+    // says otherwise.
+    static void quickCourses(OnboardingFlowRig &rig)
+    {
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
+                                   FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
+    }
+
+    // From a fresh start through the import and a typed job description to both analyses created.
+    static void toAnalysis(OnboardingFlowRig &rig, OnboardingFlowViewModel &flow)
+    {
+        completed(flow.importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
+        QVERIFY(rig.finishImport(flow));
+        QTRY_VERIFY(flow.progress()->resumeAnalysisAttemptId.has_value());
+        flow.updateJdDraft(QStringLiteral("  负责支付系统的后端开发  "));
+        completed(flow.submitJd());
+        QVERIFY(flow.progress()->jdAttemptId.has_value());
+    }
+
+    // Further on: polls until the interview plan is ready.
+    static void toPlan(OnboardingFlowRig &rig, OnboardingFlowViewModel &flow)
+    {
+        toAnalysis(rig, flow);
+        QVERIFY(QTest::qWaitFor([&] {
+            if (!flow.isPollScheduled()) {
+                return flow.prepStatus() != OnboardingTaskStatus::running && flow.prepStatus() != OnboardingTaskStatus::idle;
+            }
+            rig.clock().advance(3000ms);
+            return flow.prepStatus() == OnboardingTaskStatus::succeeded;
+        }, 10000));
+    }
+
+private Q_SLOTS:
+    // ---- Presets ----
+
+    void presetsInTheirOrderAndLayout()
+    {
+        const QList<OnboardingJdPreset> &presets = onboardingJdPresets();
+        QStringList ids;
+        for (const OnboardingJdPreset &preset : presets) {
+            ids.append(preset.id);
+        }
+        QCOMPARE(ids, (QStringList{"backend-engineer", "frontend-engineer", "product-manager", "growth-operations",
+                                   "autonomous-driving-algorithm-engineer", "ai-application-engineer"}));
+        QCOMPARE(presets.at(0).label, QStringLiteral("后端开发"));
+        QCOMPARE(presets.at(0).title, QStringLiteral("后端开发工程师"));
+        QCOMPARE(presets.at(5).label, QStringLiteral("AI 应用开发"));
+        QCOMPARE(presets.at(5).title, QStringLiteral("AI 应用开发工程师"));
+        const QRegularExpression layout(QStringLiteral("^岗位名称：[^\\n]+\\n\\n岗位职责：\\n1\\. .+\\n2\\. .+\\n3\\. .+\\n4\\. .+\\n5\\. .+\\n\\n"
+                                                       "任职要求：\\n1\\. .+\\n2\\. .+\\n3\\. .+\\n4\\. .+\\n5\\. .+\\n\\n"
+                                                       "加分项：\\n1\\. .+\\n2\\. .+\\n3\\. [^\\n]+$"));
+        for (const OnboardingJdPreset &preset : presets) {
+            QVERIFY2(preset.jdText.startsWith(QStringLiteral("岗位名称：") + preset.title + u'\n'), qPrintable(preset.id));
+            QVERIFY2(layout.match(preset.jdText).hasMatch(), qPrintable(preset.id));
+            QVERIFY2(preset.jdText.size() >= 520 && preset.jdText.size() <= 680, qPrintable(preset.id));
+        }
+    }
+
+    void presetById()
+    {
+        QCOMPARE(onboardingJdPresetById(QStringLiteral("product-manager"))->title, QStringLiteral("产品经理"));
+        QVERIFY(!onboardingJdPresetById(std::nullopt));
+        QVERIFY(!onboardingJdPresetById(QStringLiteral("Backend-Engineer")));
+        QVERIFY(!onboardingJdPresetById(QStringLiteral("designer")));
+    }
+
+    // ---- Start ----
+
+    void aFreshAccountStartsAtTheImport()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        QVERIFY(!flow->loading());
+        const auto stored = rig.stored();
+        QVERIFY(stored);
+        QCOMPARE(stored->step, OnboardingStep::importResume);
+        QCOMPARE(stored->accountScope, rig.scope());
+        QCOMPARE(stored->startedAtMs, 1767258000000);
+        QCOMPARE(rig.analytics.actions(), (QStringList{"onboarding_import_resume/flow_started", "onboarding_import_resume/page_viewed"}));
+        QCOMPARE(rig.analytics.events.first().name, QStringLiteral("onboarding_action"));
+
+        // The same account again: resumed, at the same page.
+        auto again = rig.startedFlow();
+        QCOMPARE(rig.analytics.actions().mid(2), (QStringList{"onboarding_import_resume/flow_resumed", "onboarding_import_resume/page_viewed"}));
+        QCOMPARE(again->progress(), stored);
+    }
+
+    void withoutAnAccountTheStartFails()
+    {
+        OnboardingFlowRig rig;
+        rig.scopes.scope.reset();
+        auto flow = rig.startedFlow();
+        QCOMPARE(flow->loadError(), QStringLiteral("暂时无法读取账号信息，请稍后重试"));
+        QVERIFY(!flow->progress());
+        QVERIFY(rig.analytics.events.isEmpty());
+    }
+
+    // ---- The resume import ----
+
+    void theImportRunsInTheBackgroundAndStartsTheResumeAnalysis()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        completed(flow->importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
+        QCOMPARE(flow->step(), OnboardingStep::targetJob);
+        QCOMPARE(flow->resumeFileName(), QStringLiteral("简历.pdf"));
+        QVERIFY(rig.analytics.actions().contains(QStringLiteral("onboarding_import_resume/resume_import_started")));
+
+        // Importing again while the flow's own import runs moves on without a second one.
+        completed(flow->importResume(rig.file(QStringLiteral("other.pdf")), QStringLiteral("other.pdf")));
+        QTRY_COMPARE(rig.creates(), 1);
+        QVERIFY(!flow->importError());
+
+        QVERIFY(rig.finishImport(*flow));
+        QTRY_VERIFY(flow->resumeSummary().has_value());
+        QCOMPARE(flow->resumeSummary()->name, QStringLiteral("李明"));
+        QCOMPARE(flow->resumeSummary()->experienceCount, 2);
+        QCOMPARE(flow->resumeSummary()->projectCount, 1);
+        QCOMPARE(flow->resumeSummary()->educationCount, 0);
+        QCOMPARE(flow->resumeSummary()->firstExperience->company, QStringLiteral("示例科技"));
+        QTRY_VERIFY(flow->progress()->resumeAnalysisAttemptId.has_value());
+        QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::running);
+        QCOMPARE(rig.stored()->resumeAnalysisAttemptId, flow->progress()->resumeAnalysisAttemptId);
+        QTRY_VERIFY(rig.importer->sessionForRequest(*flow->progress()->resumeImportRequestId)->acknowledged);
+        const auto results = rig.analytics.named(QStringLiteral("resume_import_result"));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.first().value(QStringLiteral("result")).toString(), QStringLiteral("succeeded"));
+        // The free tier on a fresh account, once.
+        const auto sent = rig.cloud().requestsTo("POST", analyzeResume);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().toObject().value(QStringLiteral("tier")).toString(), QStringLiteral("free"));
+        QVERIFY2(rig.cloud().violations().isEmpty(), qPrintable(rig.cloud().violations().join(u'\n')));
+    }
+
+    void anotherImportBlocksTheFlowsImport()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        rig.importer->beginImport(rig.file(QStringLiteral("elsewhere.pdf")));
+        completed(flow->importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("cv.pdf")));
+        QCOMPARE(flow->importError(), QStringLiteral("已有一份简历正在导入，请稍候再试"));
+        QCOMPARE(flow->step(), OnboardingStep::importResume);
+        QTRY_COMPARE(rig.creates(), 1);
+    }
+
+    void anImportLostAcrossARestartAsksForANewOne()
+    {
+        OnboardingFlowRig rig;
+        rig.cloud().script("POST", QString::fromLatin1(FakeResumeImportCloud::jobsPath), reply::hang());
+        {
+            auto flow = rig.startedFlow();
+            completed(flow->importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("cv.pdf")));
+            QTRY_COMPARE(rig.creates(), 1);
+        }
+        // A new run whose coordinator has never heard of that import: the job was never made and
+        // the device kept no record of it.
+        rig.importer = rig.coordinator();
+        QVERIFY(completed(rig.pendingStore.clear(rig.scope())).isOk());
+        auto flow = rig.makeFlow();
+        completed(flow->start());
+        QTRY_COMPARE(flow->importError(), QStringLiteral("简历导入中断了，请重新导入"));
+        QCOMPARE(flow->step(), OnboardingStep::targetJob);
+        completed(flow->restartImport());
+        QCOMPARE(flow->step(), OnboardingStep::importResume);
+    }
+
+    void reimportingAfterAnAnalysedJdKeepsTheJd()
+    {
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        auto flow = rig.startedFlow();
+        toPlan(rig, *flow);
+        const OnboardingProgress before = *flow->progress();
+        QVERIFY(before.fitAttemptId);
+
+        completed(flow->importResume(rig.file(QStringLiteral("cv2.pdf")), QStringLiteral("新简历.pdf")));
+        const OnboardingProgress after = *flow->progress();
+        QCOMPARE(after.step, OnboardingStep::analysis);
+        QCOMPARE(after.jdAttemptId, before.jdAttemptId);
+        QCOMPARE(after.jdText, QStringLiteral("负责支付系统的后端开发"));
+        QCOMPARE(after.jdSource, OnboardingJdSource::text);
+        QVERIFY(!after.resumeId);
+        QVERIFY(!after.resumeAnalysisAttemptId);
+        QVERIFY(!after.resumeAnalysisRequestId);
+        QVERIFY(!after.fitAttemptId);
+        QVERIFY(!after.prepRequestId);
+        QCOMPARE(after.resumeFileName, QStringLiteral("新简历.pdf"));
+        QVERIFY(!flow->resumeAnalysis());
+        QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::idle);
+        QCOMPARE(flow->prepStatus(), OnboardingTaskStatus::idle);
+        QVERIFY(!flow->interviewPlan());
+        QCOMPARE(flow->jdAnalysisStatus(), OnboardingTaskStatus::succeeded);
+    }
+
+    // ---- Screenshots ----
+
+    void screenshotsAreCheckedAndUploaded()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        rig.jds().setHoldUploads(true);
+
+        completed(flow->attachJdImage(pngBytes(10), QStringLiteral("image/gif")));
+        QCOMPARE(flow->jdError(), QStringLiteral("只支持 PNG、JPG 格式的截图"));
+        completed(flow->attachJdImage(pngBytes(10 * 1024 * 1024 + 1), QStringLiteral("image/png")));
+        QCOMPARE(flow->jdError(), QStringLiteral("截图太大了，每张不能超过 10MB"));
+        QVERIFY(flow->jdImages().isEmpty());
+
+        auto first = launch(flow->attachJdImage(pngBytes(10 * 1024 * 1024), QStringLiteral("image/png")));
+        QVERIFY(!flow->jdError());
+        auto second = launch(flow->attachJdImage(pngBytes(200), QStringLiteral("image/jpeg")));
+        auto third = launch(flow->attachJdImage(pngBytes(300), QStringLiteral("image/png")));
+        QCOMPARE(flow->jdImages().size(), 3);
+        QVERIFY(flow->jdImages().at(0).uploading);
+        QVERIFY(!flow->canSubmitJd());
+        completed(flow->attachJdImage(pngBytes(10), QStringLiteral("image/png")));
+        QCOMPARE(flow->jdError(), QStringLiteral("最多上传 3 张截图"));
+        QCOMPARE(flow->jdImages().size(), 3);
+
+        // One removed during its upload stays removed.
+        const QString removed = flow->jdImages().at(1).localId;
+        flow->removeJdImage(removed);
+        QVERIFY(!flow->jdError());
+        QTRY_COMPARE(rig.jds().heldUploads().size(), 3);
+        rig.jds().answerHeldUploads();
+        QTRY_VERIFY(first->done && second->done && third->done);
+        QCOMPARE(flow->jdImages().size(), 2);
+        for (const OnboardingJdImage &image : flow->jdImages()) {
+            QVERIFY(image.localId != removed);
+            QVERIFY(image.imageKey.has_value());
+            QVERIFY(!image.uploading);
+        }
+        QVERIFY(flow->canSubmitJd());
+    }
+
+    void aFailedUploadAsksForRemoval()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        rig.jds().setUploadStatus(500);
+        completed(flow->attachJdImage(pngBytes(100), QStringLiteral("image/png")));
+        QCOMPARE(flow->jdError(), QStringLiteral("截图上传失败，请删掉后重新添加"));
+        QVERIFY(flow->jdImages().first().failed);
+        QVERIFY(!flow->canSubmitJd());
+        flow->removeJdImage(flow->jdImages().first().localId);
+        QVERIFY(!flow->jdError());
+    }
+
+    // ---- Submitting the job description ----
+
+    void sourceOfTheJd_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<int>("images");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("label");
+
+        QTest::newRow("preset") << "frontend-engineer" << QString() << 0 << "preset" << "前端开发工程师";
+        QTest::newRow("preset with a screenshot") << "frontend-engineer" << QString() << 1 << "preset" << "前端开发工程师";
+        QTest::newRow("preset edited away") << "frontend-engineer" << "只要会写页面" << 0 << "text" << QString();
+        QTest::newRow("screenshot only") << QString() << QString() << 1 << "screenshot" << QString();
+        QTest::newRow("text and screenshots") << QString() << "负责前端" << 2 << "mixed" << QString();
+    }
+    void sourceOfTheJd()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QString, draft);
+        QFETCH(int, images);
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        if (!preset.isEmpty()) {
+            flow->selectPresetById(preset);
+            QCOMPARE(flow->selectedPresetId(), preset);
+            QCOMPARE(flow->jdDraft(), onboardingJdPresetById(preset)->jdText);
+        }
+        if (!draft.isEmpty()) {
+            flow->updateJdDraft(draft);
+        }
+        for (int i = 0; i < images; ++i) {
+            completed(flow->attachJdImage(pngBytes(100 + i), QStringLiteral("image/png")));
+        }
+        completed(flow->submitJd());
+        QCOMPARE(flow->step(), OnboardingStep::analysis);
+        QTEST(onboardingJdSourceName(*flow->progress()->jdSource), "source");
+        QFETCH(QString, label);
+        QCOMPARE(flow->progress()->jdPresetLabel, label.isEmpty() ? std::nullopt : std::optional(label));
+        QCOMPARE(flow->progress()->jdImageKeys.size(), images);
+        const auto submitted = rig.analytics.named(QStringLiteral("jd_submitted"));
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.first().value(QStringLiteral("screen")).toString(), QStringLiteral("onboarding_target_job"));
+        QTEST(submitted.first().value(QStringLiteral("jd_source")).toString(), "source");
+        QCOMPARE(submitted.first().value(QStringLiteral("image_count")).toInt(), images);
+        QVERIFY2(rig.cloud().violations().isEmpty(), qPrintable(rig.cloud().violations().join(u'\n')));
+    }
+
+    void theSameJdAgainCreatesNothing()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        flow->selectPresetById(QStringLiteral("backend-engineer"));
+        completed(flow->attachJdImage(pngBytes(100), QStringLiteral("image/png")));
+        completed(flow->submitJd());
+        QCOMPARE(rig.cloud().requestsTo("POST", analyzeJd).size(), 1);
+        completed(flow->submitJd());
+        QCOMPARE(flow->step(), OnboardingStep::analysis);
+        QCOMPARE(rig.cloud().requestsTo("POST", analyzeJd).size(), 1);
+
+        // After a restart the same text is a new analysis under a new request id.
+        auto again = rig.startedFlow();
+        again->selectPresetById(QStringLiteral("backend-engineer"));
+        completed(again->submitJd());
+        const auto ids = rig.requestIdsSentTo(analyzeJd);
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(ids.values(), (QList<int>{1, 1}));
+    }
+
+    void aRefusedOrLostCreation()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        flow->updateJdDraft(QStringLiteral("负责支付系统"));
+        rig.cloud().script("POST", analyzeJd, reply::businessError(400123, QStringLiteral("JD 太短")));
+        completed(flow->submitJd());
+        QCOMPARE(flow->jdError(), QStringLiteral("岗位分析没能开始，请检查 JD 后重试"));
+        QCOMPARE(flow->step(), OnboardingStep::importResume);
+        QVERIFY(!flow->submittingJd());
+
+        rig.cloud().script("POST", analyzeJd, reply::drop());
+        completed(flow->submitJd());
+        QCOMPARE(flow->jdError(), QStringLiteral("网络不太稳定，请稍后重试"));
+
+        // The retry of the same input reuses the pending request id and is answered.
+        completed(flow->submitJd());
+        QVERIFY(!flow->jdError());
+        QCOMPARE(flow->step(), OnboardingStep::analysis);
+        const auto ids = rig.requestIdsSentTo(analyzeJd);
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(ids.first(), 3);
+        QCOMPARE(flow->progress()->jdRequestId, ids.firstKey());
+        QVERIFY(!flow->progress()->jdPendingRequestId);
+    }
+
+    // ---- Background tasks ----
+
+    void tiers_data()
+    {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<bool>("freeUsed");
+        QTest::addColumn<QString>("tier");
+
+        QTest::newRow("free unused") << QStringList{"free", "general", "good"} << false << "free";
+        QTest::newRow("free used") << QStringList{"free", "general", "good"} << true << "general";
+        QTest::newRow("neither offered") << QStringList{"good", "best"} << false << "good";
+        QTest::newRow("none offered") << QStringList{} << false << QString();
+    }
+    void tiers()
+    {
+        QFETCH(QStringList, offered);
+        QFETCH(bool, freeUsed);
+        QFETCH(QString, tier);
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        rig.plans().setTiers(tiersNamed(offered));
+        rig.plans().setFreeQuotaUsed(freeUsed);
+        auto flow = rig.startedFlow();
+        toPlan(rig, *flow);
+        QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::succeeded);
+        QCOMPARE(flow->jdAnalysisStatus(), OnboardingTaskStatus::succeeded);
+        const auto ensures = rig.cloud().requestsTo("POST", ensurePlan);
+        if (tier.isEmpty()) {
+            QCOMPARE(flow->prepStatus(), OnboardingTaskStatus::failed);
+            QCOMPARE(ensures.size(), 0);
+        } else {
+            QCOMPARE(flow->prepStatus(), OnboardingTaskStatus::succeeded);
+            QCOMPARE(ensures.size(), 1);
+            QCOMPARE(ensures.first().json().toObject().value(QStringLiteral("tier")).toString(), tier);
+        }
+    }
+
+    void bothAnalysesInOneCycleThenThePlan()
+    {
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")});
+        rig.plans().setProtocolCourse({QStringLiteral("running"), QStringLiteral("succeeded")});
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::running);
+        QCOMPARE(flow->jdAnalysisStatus(), OnboardingTaskStatus::running);
+
+        // One immediate cycle reads both attempts and requests the plan at its end.
+        rig.clock().advance(0ms);
+        QTRY_VERIFY(flow->progress()->fitAttemptId.has_value());
+        QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::succeeded);
+        QCOMPARE(flow->jdAnalysisStatus(), OnboardingTaskStatus::succeeded);
+        QCOMPARE(flow->prepStatus(), OnboardingTaskStatus::running);
+        QCOMPARE(rig.cloud().requestsTo("POST", ensurePlan).size(), 1);
+        QTRY_VERIFY(flow->isPollScheduled());
+        QCOMPARE(flow->jobTitle(), QStringLiteral("支付后端工程师"));
+
+        // The plan's first poll comes 3 s later.
+        rig.clock().advance(2999ms);
+        QVERIFY(flow->isPollScheduled());
+        QCOMPARE(rig.cloud().requestsTo("GET", fitRead).size(), 0);
+        rig.clock().advance(1ms);
+        QTRY_COMPARE(rig.cloud().requestsTo("GET", fitRead).size(), 1);
+        // The fit succeeded while its protocol runs: the plan keeps running.
+        QTRY_VERIFY(flow->isPollScheduled());
+        QCOMPARE(flow->prepStatus(), OnboardingTaskStatus::running);
+        QVERIFY(!flow->interviewPlan());
+        rig.clock().advance(3000ms);
+        QTRY_COMPARE(flow->prepStatus(), OnboardingTaskStatus::succeeded);
+        QVERIFY(flow->interviewPlan().has_value());
+        QVERIFY(!flow->isPollScheduled());
+
+        QStringList outcomes;
+        for (const QString &key : flow->progress()->reportedEvents) {
+            outcomes.append(key.section(u':', 0, 0));
+        }
+        QCOMPARE(outcomes, (QStringList{"resume_analysis_ready", "jd_analysis_ready", "interviewer_ready"}));
+        const auto ready = rig.analytics.named(QStringLiteral("interviewer_ready"));
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().value(QStringLiteral("screen")).toString(), QStringLiteral("onboarding_analysis"));
+        QCOMPARE(ready.first().value(QStringLiteral("elapsed_seconds")).toLongLong(), 6);
+        QCOMPARE(rig.analytics.named(QStringLiteral("prep_started")).size(), 1);
+
+        completed(flow->openInterviewer());
+        QCOMPARE(flow->step(), OnboardingStep::ready);
+        completed(flow->goBack());
+        QCOMPARE(flow->step(), OnboardingStep::analysis);
+    }
+
+    void aRestartMidAnalysisCreatesNothingTwice()
+    {
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running")}, QJsonValue(QJsonValue::Undefined));
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        rig.clock().advance(0ms);
+        QTRY_COMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::succeeded);
+        QTRY_VERIFY(flow->isPollScheduled());
+        const OnboardingProgress before = *flow->progress();
+        QCOMPARE(rig.analytics.named(QStringLiteral("resume_analysis_ready")).size(), 1);
+        flow.reset();
+
+        auto again = rig.startedFlow();
+        QCOMPARE(again->step(), OnboardingStep::analysis);
+        QCOMPARE(again->progress()->resumeAnalysisAttemptId, before.resumeAnalysisAttemptId);
+        QCOMPARE(again->progress()->jdAttemptId, before.jdAttemptId);
+        QCOMPARE(again->resumeAnalysisStatus(), OnboardingTaskStatus::running);
+        QCOMPARE(again->jdAnalysisStatus(), OnboardingTaskStatus::running);
+        rig.clock().advance(0ms);
+        QTRY_COMPARE(again->resumeAnalysisStatus(), OnboardingTaskStatus::succeeded);
+        QTRY_VERIFY(again->isPollScheduled());
+        // Reported in the first run: not again.
+        QCOMPARE(rig.analytics.named(QStringLiteral("resume_analysis_ready")).size(), 1);
+        QCOMPARE(rig.requestIdsSentTo(analyzeResume).values(), (QList<int>{1}));
+        QCOMPARE(rig.requestIdsSentTo(analyzeJd).values(), (QList<int>{1}));
+        QVERIFY(!again->resumeAnalysisStartedAt());
+    }
+
+    void aRestartWhileTheResumeAnalysisIsCreatedReusesItsRequestId()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        rig.cloud().script("POST", analyzeResume, reply::hang());
+        completed(flow->importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("cv.pdf")));
+        QVERIFY(rig.finishImport(*flow));
+        QTRY_COMPARE(rig.cloud().requestsTo("POST", analyzeResume).size(), 1);
+        const QString requestId = *rig.stored()->resumeAnalysisRequestId;
+        flow.reset();
+
+        auto again = rig.startedFlow();
+        QTRY_VERIFY(again->progress()->resumeAnalysisAttemptId.has_value());
+        QCOMPARE(rig.requestIdsSentTo(analyzeResume), (QMap<QString, int>{{requestId, 2}}));
+    }
+
+    // ---- The trial ----
+
+    void aCountedTrialFinishesTheFlow()
+    {
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        auto flow = rig.startedFlow();
+        toPlan(rig, *flow);
+        completed(flow->openInterviewer());
+        const auto launched = completed(flow->prepareMock());
+        QVERIFY(launched.has_value());
+        const OnboardingMockLaunch launch = *launched;
+        QVERIFY(launch.onboardingTrial);
+        QCOMPARE(flow->progress()->mockSessionId, launch.sessionId);
+        QCOMPARE(rig.stored()->mockSessionId, launch.sessionId);
+        const auto started = rig.analytics.named(QStringLiteral("mock_started"));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().value(QStringLiteral("onboarding_trial")).toBool(), true);
+        QCOMPARE(rig.cloud().requestsTo("POST", prepareTrial).first().json().toObject().value(QStringLiteral("onboarding_trial")), QJsonValue(true));
+
+        // The live screen ends the session; the server counts the trial.
+        rig.plans().session(launch.sessionId).status = QStringLiteral("ended");
+        completed(flow->onMockClosed(QStringLiteral("completed")));
+        QCOMPARE(flow->step(), OnboardingStep::finished);
+        QVERIFY(!flow->closingMock());
+        const auto finished = rig.analytics.named(QStringLiteral("mock_finished"));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().value(QStringLiteral("screen")).toString(), QStringLiteral("onboarding_mock"));
+        QCOMPARE(finished.first().value(QStringLiteral("end_reason")).toString(), QStringLiteral("completed"));
+        QVERIFY(!finished.first().has(QStringLiteral("duration_seconds")));
+        QVERIFY(!finished.first().has(QStringLiteral("charged_points")));
+
+        // Completing hands Home the analysed job and the resume, and forgets the flow.
+        completed(flow->complete());
+        const auto defaultJd = completed(rig.defaultJd.read());
+        QVERIFY(defaultJd.has_value());
+        QCOMPARE(defaultJd->attemptId, *flow->progress()->jdAttemptId);
+        QCOMPARE(defaultJd->title, QStringLiteral("支付后端工程师"));
+        QCOMPARE(rig.handoff.takePendingResumeId(), QString::number(*flow->progress()->resumeId));
+        QCOMPARE(rig.handoff.takePendingJdAttachment()->title, QStringLiteral("支付后端工程师"));
+        QVERIFY(!rig.stored());
+        QCOMPARE(rig.analytics.named(QStringLiteral("completed")).first().value(QStringLiteral("screen")).toString(),
+                 QStringLiteral("onboarding_finished"));
+
+        // Every creation reached the cloud once per request id.
+        for (const QString &path : {analyzeResume, analyzeJd, ensurePlan, prepareTrial}) {
+            const auto ids = rig.requestIdsSentTo(path);
+            QCOMPARE(ids.size(), 1);
+            QCOMPARE(ids.first(), 1);
+        }
+        QCOMPARE(rig.analyses().creationRequests(*flow->progress()->resumeAnalysisRequestId), 1);
+        QCOMPARE(rig.jds().creationRequests(*flow->progress()->jdRequestId), 1);
+        QCOMPARE(rig.plans().creationRequests(*flow->progress()->prepRequestId), 1);
+        QCOMPARE(rig.plans().creationRequests(*flow->progress()->mockRequestId), 1);
+        QVERIFY2(rig.cloud().violations().isEmpty(), qPrintable(rig.cloud().violations().join(u'\n')));
+    }
+
+    void aReusedSessionThatEndedOnlySettles()
+    {
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        auto flow = rig.startedFlow();
+        toPlan(rig, *flow);
+        completed(flow->openInterviewer());
+        const qint64 ended = rig.plans().addSession(flow->interviewPlan()->attemptId, QStringLiteral("ended"), 2, 3, false);
+        rig.plans().session(ended).chargedPoints = 0;
+        rig.cloud().script("POST", prepareTrial,
+                           reply::ok(QJsonObject{{QStringLiteral("ws_url"), QStringLiteral("/api/mock-interview/session?session_id=1")},
+                                                 {QStringLiteral("session_id"), ended},
+                                                 {QStringLiteral("reused"), true},
+                                                 {QStringLiteral("onboarding_trial"), true}}));
+        rig.onboarding().setShowOnboarding(false);
+        const auto launched = completed(flow->prepareMock());
+        QVERIFY(!launched.has_value());
+        QCOMPARE(flow->step(), OnboardingStep::finished);
+        QVERIFY(rig.analytics.named(QStringLiteral("mock_started")).isEmpty());
+        const auto finished = rig.analytics.named(QStringLiteral("mock_finished"));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().value(QStringLiteral("end_reason")).toString(), QStringLiteral("user_stopped"));
+        QCOMPARE(finished.first().value(QStringLiteral("duration_seconds")).toLongLong(), 600);
+        QCOMPARE(finished.first().value(QStringLiteral("charged_points")).toLongLong(), 0);
+    }
+
+    void aTrialThatDidNotCount()
+    {
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        auto flow = rig.startedFlow();
+        toPlan(rig, *flow);
+        completed(flow->openInterviewer());
+        const auto launched = completed(flow->prepareMock());
+        QVERIFY(launched.has_value());
+        // Closed while the session still ran, then the session was given up without counting.
+        completed(flow->onMockClosed(std::nullopt));
+        QCOMPARE(flow->step(), OnboardingStep::ready);
+        QVERIFY(flow->mockSession()->isActive());
+        QVERIFY(!flow->mockError());
+
+        completed(flow->onMockClosed(QStringLiteral("network_error")));
+        QCOMPARE(flow->mockError(), QStringLiteral("面试官没能接通，请再点一次开始"));
+        QVERIFY(!flow->progress()->mockSessionId);
+        QVERIFY(!flow->progress()->mockRequestId);
+        QVERIFY(!rig.stored()->mockSessionId);
+        QCOMPARE(rig.analytics.named(QStringLiteral("mock_not_started")).size(), 1);
+        QCOMPARE(flow->step(), OnboardingStep::ready);
+    }
+
+    void threeFailedStateReadsLeaveASettlementPending()
+    {
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        auto flow = rig.startedFlow();
+        toPlan(rig, *flow);
+        completed(flow->openInterviewer());
+        const auto launched = completed(flow->prepareMock());
+        QVERIFY(launched.has_value());
+        rig.plans().session(launched->sessionId).status = QStringLiteral("ended");
+
+        const int timersBefore = rig.clock().activeTimerCount();
+        rig.onboarding().failNextStateReads(3);
+        auto closing = launch(flow->onMockClosed(QStringLiteral("completed")));
+        QVERIFY(flow->closingMock());
+        for (int read = 1; read <= 2; ++read) {
+            QTRY_COMPARE(rig.cloud().requestsTo("GET", stateRead).size(), read);
+            // Waiting 3 s before the next read.
+            QTRY_COMPARE(rig.clock().activeTimerCount(), timersBefore + 1);
+            rig.clock().advance(2999ms);
+            QCOMPARE(rig.cloud().requestsTo("GET", stateRead).size(), read);
+            rig.clock().advance(1ms);
+        }
+        QTRY_VERIFY(closing->done);
+        QCOMPARE(rig.cloud().requestsTo("GET", stateRead).size(), 3);
+        QCOMPARE(flow->mockError(), QStringLiteral("网络不太稳定，请再点一次开始"));
+        QVERIFY(flow->pendingMockEndReason().has_value());
+        QCOMPARE(*flow->pendingMockEndReason(), QStringLiteral("completed"));
+        QVERIFY(!flow->closingMock());
+        QCOMPARE(flow->step(), OnboardingStep::ready);
+
+        // The next start press only settles: no second preparation.
+        const auto again = completed(flow->prepareMock());
+        QVERIFY(!again.has_value());
+        QCOMPARE(rig.cloud().requestsTo("POST", prepareTrial).size(), 1);
+        QCOMPARE(flow->step(), OnboardingStep::finished);
+        QVERIFY(!flow->pendingMockEndReason());
+        QCOMPARE(rig.analytics.named(QStringLiteral("mock_finished")).first().value(QStringLiteral("end_reason")).toString(),
+                 QStringLiteral("completed"));
+    }
+
+    // ---- Leaving ----
+
+    void skipWhileADismissalRuns()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        rig.cloud().script("POST", QString::fromLatin1(FakeOnboardingCloud::dismissPath), reply::drop());
+        auto first = launch(flow->skip(QStringLiteral("user")));
+        QVERIFY(flow->skipping());
+        QCOMPARE(completed(flow->skip(QStringLiteral("user"))), false);
+        QTRY_VERIFY(first->done);
+        QCOMPARE(first->value, std::optional(false));
+        QVERIFY(rig.stored());
+
+        QCOMPARE(completed(flow->skip(QStringLiteral("audio_unsupported"))), true);
+        QVERIFY(!rig.stored());
+        const auto events = rig.analytics.named(QStringLiteral("skipped"));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().value(QStringLiteral("reason")).toString(), QStringLiteral("audio_unsupported"));
+        QCOMPARE(events.first().value(QStringLiteral("screen")).toString(), QStringLiteral("onboarding_import_resume"));
+        QVERIFY(rig.onboarding().dismissedAt(rig.userId).has_value());
+    }
+
+    void completingWithoutAnAnalysedJdHandsOnlyTheResume()
+    {
+        OnboardingFlowRig rig;
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue(QJsonValue::Undefined));
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        completed(flow->complete());
+        QVERIFY(!completed(rig.defaultJd.read()).has_value());
+        QVERIFY(!rig.handoff.takePendingJdAttachment());
+        QCOMPARE(rig.handoff.takePendingResumeId(), QString::number(*flow->progress()->resumeId));
+        QVERIFY(!rig.stored());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOnboardingFlow)
+#include "tst_onboarding_flow.moc"
