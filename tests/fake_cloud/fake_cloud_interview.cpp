@@ -480,8 +480,6 @@ void FakeInterviewCloud::seedDemo(FakeCloud &cloud)
     const QString account = demo ? demo->userId : QString();
     addResume(QStringLiteral("后端工程师简历"), {}, demoResumeZh(), account);
     addResume(QStringLiteral("Product manager resume"), {}, demoResumeEn(), account);
-    addResume(QStringLiteral("数据分析师简历"), {}, demoResumeZh(), account);
-    addResume(QStringLiteral("校招通用简历"), {}, demoResumeZh(), account);
     m_hotwords = { QStringLiteral("Kubernetes"), QStringLiteral("gRPC") };
 }
 

@@ -940,7 +940,7 @@ int main(int argc, char **argv)
             } else if (materialsView == QLatin1String("payment")) {
                 vq::startDetached(vq::showResumeImportPaymentDialog(router, 29, 30), "preview payment dialog");
             } else if (materialsView == QLatin1String("import")) {
-                const QString path = materialsFiles.filePath(QStringLiteral("简历.pdf"));
+                const QString path = materialsFiles.filePath(QStringLiteral("resume.pdf"));
                 QFile file(path);
                 if (file.open(QIODevice::WriteOnly)) {
                     file.write("%PDF-1.4\n% preview\n");

@@ -31,9 +31,6 @@ Item {
         showBottomDivider: true
         AppButton {
             objectName: "resume-list-all-add"
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
             label: L.t("添加简历", "Add resume")
             variant: AppButton.Variant.Text
             compact: true

@@ -77,7 +77,7 @@ public:
     ~ResumeImportScreenState() override;
 
     // The screen is built: listen to the coordinator, activate it, and look once after the frame.
-    void start();
+    Q_INVOKABLE void start();
     // The screen has gone: no timer, no listener, nothing after.
     Q_INVOKABLE void dispose();
     // The back control: leaves without a result.
