@@ -12,6 +12,7 @@
 #include "jd_analysis/jd_analysis_routes.h"
 #include "knowledge_base/knowledge_base_routes.h"
 #include "landing/landing_routes.h"
+#include "materials/materials_routes.h"
 #include "pc_relay/pc_relay_routes.h"
 #include "settings/settings_routes.h"
 #include "written_test/written_test_routes.h"
@@ -118,6 +119,17 @@ RouteTable appRouteTable(RouteContext &context)
             routes.push_back(std::move(route));
         }
     }
+    // The materials pages, or their placeholders where the registry lacks what they are built from.
+    for (RouteDefinition &route : materialsRoutes(context)) {
+        route.build = [services = &context.services, build = std::move(route.build)](Navigator &navigator, const RouteState &state) {
+            if (materialsServicesDeclared(*services)) {
+                return build(navigator, state);
+            }
+            return placeholderPage(navigator, state, QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"),
+                                   RoutePage::Transition::NoTransition);
+        };
+        routes.push_back(std::move(route));
+    }
 
     // Pages that cover the tabs with the sidebar beside them in a wide window.
     for (RouteDefinition &route : routes) {
@@ -144,7 +156,6 @@ RouteTable appRouteTable(RouteContext &context)
     auto shellRoute = [&routes](QString path, const QString &zh, const QString &en) {
         routes.push_back({std::move(path), {}, true, {}, placeholder(zh, en, Transition::NoTransition)});
     };
-    shellRoute(QStringLiteral("/resumes"), QStringLiteral("简历与资料"), QStringLiteral("Resumes and materials"));
     shellRoute(QStringLiteral("/mock-interview"), QStringLiteral("模拟面试"), QStringLiteral("Mock interview"));
 
     // Pages that cover the shell.
@@ -187,14 +198,6 @@ RouteTable appRouteTable(RouteContext &context)
                           return copilotUnavailablePage(router, state);
                       }});
     routes.push_back({QStringLiteral("/copilot/written-test/unavailable"), {}, false, {}, copilotUnavailablePage});
-    routes.push_back({QStringLiteral("/resumes/upload"), {}, false,
-                      [](const RouteState &state) -> std::optional<QString> {
-                          if (state.location.queryValue(QStringLiteral("request_id")).value_or(QString()).isEmpty()) {
-                              return QStringLiteral("/resumes");
-                          }
-                          return std::nullopt;
-                      },
-                      placeholder(QStringLiteral("简历导入"), QStringLiteral("Resume import"))});
     // The section editor pages: the opener's argument map (with its callbacks) goes to the page
     // as it is; the page calls back and closes itself.
     const std::pair<const char *, const char *> resumeEditors[] = {

@@ -180,7 +180,9 @@ void FakeResumeImportCloud::succeed(qint64 id, const QJsonObject &resume)
     const QString resumeId = m_cloud->area<FakeInterviewCloud>().addResume(QStringLiteral("导入的简历"), {}, document, found->account);
     found->status = QStringLiteral("succeeded");
     found->resumeId = resumeId.toLongLong();
-    found->billingMethod = QStringLiteral("quota");
+    if (!found->billingMethod) {
+        found->billingMethod = QStringLiteral("quota");
+    }
     bump(*found);
     sendJobEvent(id);
 }
@@ -325,9 +327,38 @@ void FakeResumeImportCloud::install(FakeCloud &cloud)
                 exchange.respondBusinessError(kNotUploadedCode, QStringLiteral("上传文件不存在"));
                 return;
             }
+            // A free import while the account has some left; otherwise only a paid one at the
+            // account's present price and with the points for it.
+            auto &users = m_cloud->area<FakeUserCloud>();
+            const std::optional<FakeUserCloud::Account> owner = users.account(account);
+            const QJsonObject body = exchange.request().json().toObject();
+            QString billing = QStringLiteral("quota");
+            std::optional<qint64> billed;
+            if (owner && owner->numImportCv && *owner->numImportCv < 1) {
+                if (body.value(QStringLiteral("payment_policy")).toString() != QLatin1String("quota_then_points")) {
+                    exchange.respondBusinessError(413003, QStringLiteral("导入次数已用完"));
+                    return;
+                }
+                const std::optional<qint64> price = owner->resumeImportPointPrice;
+                if (!price || body.value(QStringLiteral("expected_point_price")).toInteger() != *price) {
+                    exchange.respondBusinessError(413005, QStringLiteral("导入价格已更新，请重新确认"));
+                    return;
+                }
+                if (owner->point < *price) {
+                    exchange.respondBusinessError(413004, QStringLiteral("砺点不足，请充值后重试"));
+                    return;
+                }
+                users.addPoints(account, -*price);
+                billing = QStringLiteral("points");
+                billed = *price;
+            } else if (owner && owner->numImportCv) {
+                users.setResumeImportTerms(account, *owner->numImportCv - 1, owner->resumeImportPointPrice);
+            }
             const qint64 id = addJob(requestId, account);
             existing = job(id);
             existing->uploadRef = ref;
+            existing->billingMethod = billing;
+            existing->billedPoints = billed;
             if (m_autoAdvance) {
                 startDemo(id);
             }

@@ -289,6 +289,9 @@ void FakeUserCloud::seedDemo(FakeCloud &cloud)
     const QString userId
         = addAccount(QLatin1String(demoPhone), QStringLiteral("demo-password"), QStringLiteral("demo@example.com"));
     m_accounts[userId].point = 1200;
+    // One free resume import left, then paid ones at 30 points.
+    m_accounts[userId].numImportCv = 1;
+    m_accounts[userId].resumeImportPointPrice = 30;
     addPromotionCode(QStringLiteral("DEMO500"), QStringLiteral("five_hundred_points"));
 }
 
@@ -362,7 +365,7 @@ QJsonObject FakeUserCloud::loginAnswer(const QString &userId)
 
 QJsonObject FakeUserCloud::profileOf(const Account &account) const
 {
-    return QJsonObject {
+    QJsonObject profile {
         { QStringLiteral("user_id"), account.userId },
         { QStringLiteral("phone"), account.phone },
         { QStringLiteral("email"), account.email },
@@ -371,11 +374,16 @@ QJsonObject FakeUserCloud::profileOf(const Account &account) const
         { QStringLiteral("has_successful_payment"), false },
         { QStringLiteral("extra_num_qa_pair_limit"), 0 },
         { QStringLiteral("point"), account.point },
-        { QStringLiteral("num_import_cv"), 3 },
-        { QStringLiteral("resume_import_point_price"), 100 },
         { QStringLiteral("analytics_distinct_id"), account.analyticsDistinctId },
         { QStringLiteral("has_password"), !account.password.isEmpty() },
     };
+    if (account.numImportCv) {
+        profile.insert(QStringLiteral("num_import_cv"), *account.numImportCv);
+    }
+    if (account.resumeImportPointPrice) {
+        profile.insert(QStringLiteral("resume_import_point_price"), *account.resumeImportPointPrice);
+    }
+    return profile;
 }
 
 bool FakeUserCloud::takeCode(const QString &identifier, const QString &code)

@@ -45,6 +45,10 @@ public:
         QString type = QStringLiteral("free");
         qint64 point = 0;
         QString analyticsDistinctId;
+        // Free resume imports left and the points price of a paid one (none: the profile leaves
+        // the key out).
+        std::optional<qint64> numImportCv = 3;
+        std::optional<qint64> resumeImportPointPrice = 100;
     };
 
     // GET captchaClientPath: a stand-in for the captcha service's browser client (the page's
@@ -54,7 +58,8 @@ public:
     static void serveCaptchaClient(FakeCloud &cloud);
 
     void install(FakeCloud &cloud) override;
-    // The demo account (demoPhone, password "demo-password", 1200 points) and a promotion code.
+    // The demo account (demoPhone, password "demo-password", 1200 points, one free resume import
+    // left, then 30 points an import) and a promotion code.
     void seedDemo(FakeCloud &cloud) override;
     static constexpr auto demoPhone = "+8613800138000";
 
@@ -71,6 +76,15 @@ public:
     {
         if (auto it = m_accounts.find(userId); it != m_accounts.end()) {
             it->point += delta;
+        }
+    }
+
+    // The free resume imports left and the price of a paid one of `userId`.
+    void setResumeImportTerms(const QString &userId, std::optional<qint64> freeImports, std::optional<qint64> pointPrice)
+    {
+        if (auto it = m_accounts.find(userId); it != m_accounts.end()) {
+            it->numImportCv = freeImports;
+            it->resumeImportPointPrice = pointPrice;
         }
     }
 

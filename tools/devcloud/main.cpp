@@ -138,6 +138,12 @@ int main(int argc, char **argv)
     serveDemoAvatars(cloud);
 
     auto &users = cloud.area<FakeUserCloud>();
+    // Four resumes on the demo account, so that the materials page links to all of them.
+    if (const auto demo = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))) {
+        auto &interview = cloud.area<FakeInterviewCloud>();
+        interview.addResume(QStringLiteral("数据分析师简历"), {}, FakeInterviewCloud::demoResumeZh(), demo->userId);
+        interview.addResume(QStringLiteral("校招通用简历"), {}, FakeInterviewCloud::demoResumeZh(), demo->userId);
+    }
     const qint64 demoPoints = parser.value(pointsOption).toLongLong();
     const int pointsPerMinute = std::max(0, parser.value(rateOption).toInt());
     if (const auto demo = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))) {

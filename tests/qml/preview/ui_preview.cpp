@@ -57,6 +57,11 @@
 #include "account/data/user_repository.h"
 #include "resume_analysis_fixture.h"
 #include "resume_detail_fixture.h"
+#include "fake_cloud_resume_import.h"
+#include "materials/materials_routes.h"
+#include "materials/view_models/resume_import_entry.h"
+#include "resumes/import/resume_import_coordinator.h"
+#include "resumes/resumes_services.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -215,6 +220,11 @@ int main(int argc, char **argv)
                        "custom-section) or a dialog (dialog-personal-info, dialog-experience, dialog-project-empty, dialog-custom-section)."),
         QStringLiteral("editor"));
     parser.addOption(resumeEditorOption);
+    const QCommandLineOption materialsOption(QStringLiteral("materials"),
+        QStringLiteral("Signed in, over /resumes: the materials page (page), the all-resumes page (all), the paid-import question "
+                       "(payment) or an import running with its live preview (import)."),
+        QStringLiteral("view"));
+    parser.addOption(materialsOption);
     const QCommandLineOption phoneOption(QStringLiteral("phone"), QStringLiteral("The pages as a phone shows them (Home's phone card)."));
     parser.addOption(phoneOption);
     parser.process(app);
@@ -240,6 +250,9 @@ int main(int argc, char **argv)
     if (parser.isSet(signedInOption)) {
         homeCloud = std::make_unique<vq::test::HomeCloud>();
         vq::test::addHomeRouteServices(registry, *homeCloud);
+        if (parser.isSet(materialsOption)) {
+            vq::registerResumesServices(registry);
+        }
     }
     vq::test::addRouteServices(registry, auth, webPages);
     registry.addBorrowed<vq::NotificationManager>(notifications);
@@ -912,12 +925,42 @@ int main(int argc, char **argv)
         });
     }
 
+    // The materials pages over the demo account: the page itself, or what it opens.
+    QTemporaryDir materialsFiles;
+    if (parser.isSet(materialsOption) && homeCloud) {
+        const QString materialsView = parser.value(materialsOption);
+        if (materialsView == QLatin1String("import")) {
+            homeCloud->cloud.area<vq::test::FakeResumeImportCloud>().setAutoAdvance(true);
+        }
+        QTimer::singleShot(1200, &app, [&view, &router, &registry, &materialsFiles, materialsView] {
+            if (materialsView == QLatin1String("all")) {
+                if (QObject *page = view.rootObject() ? view.rootObject()->findChild<QObject *>(QStringLiteral("materials-screen")) : nullptr) {
+                    QMetaObject::invokeMethod(page->property("screenState").value<QObject *>(), "openAllResumes");
+                }
+            } else if (materialsView == QLatin1String("payment")) {
+                vq::startDetached(vq::showResumeImportPaymentDialog(router, 29, 30), "preview payment dialog");
+            } else if (materialsView == QLatin1String("import")) {
+                const QString path = materialsFiles.filePath(QStringLiteral("resume.pdf"));
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write("%PDF-1.4\n% preview\n");
+                }
+                file.close();
+                auto &imports = registry.get<vq::ResumeImportCoordinator>();
+                const QString requestId = imports.beginImport(path);
+                router.push(QStringLiteral("/resumes/upload?request_id=") + requestId);
+            }
+        });
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
     // The resume detail reads its resume and analyses first, then opens a menu.
-    const int settle = parser.isSet(resumeDetailOption)                                          ? 4500
+    const int settle = parser.value(materialsOption) == QLatin1String("import")                  ? 6500
+                     : parser.isSet(materialsOption)                                            ? 3500
+                     : parser.isSet(resumeDetailOption)                                          ? 4500
                      : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
                          || parser.isSet(resumeAnalysisOption) || parser.isSet(resumeEditorOption) ? 2500

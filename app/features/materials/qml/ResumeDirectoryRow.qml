@@ -1,0 +1,173 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Velmotin.Core
+import Velmotin.ResumeAnalysis
+
+// One resume in the materials list: the document tile, the title, "<date>更新", the analysis badge
+// and the "重命名" / "删除" menu. From 520 wide the badge stands before the menu on the one line;
+// narrower, it takes a second line, never starting left of the text column. Tapping the row opens
+// the resume, tapping the badge its analysis.
+Item {
+    id: root
+
+    // {id, title, subtitle}.
+    required property var row
+    property string status: "none"
+    property bool isPreparing: false
+    property bool divider: false
+
+    signal opened(bool analysisTab)
+    signal renameRequested()
+    signal deleteRequested()
+
+    readonly property bool wide: root.width >= 520
+
+    objectName: "materials-resume-" + root.row.id
+    implicitHeight: (root.wide ? Math.max(64, texts.implicitHeight + 20) : 64 + badgeLine.height + 8) + (root.divider ? 1 : 0)
+
+    T.ItemDelegate {
+        id: main
+        objectName: "materials-resume-open-" + root.row.id
+        anchors.left: parent.left
+        anchors.right: root.wide ? badge.left : menuButton.left
+        anchors.top: parent.top
+        height: root.wide ? parent.height - (root.divider ? 1 : 0) : 64
+        text: root.row.title
+        Accessible.name: root.row.title
+        Accessible.description: root.row.subtitle
+        focusPolicy: Qt.TabFocus
+        hoverEnabled: true
+        padding: 0
+        onClicked: root.opened(false)
+        Keys.onReturnPressed: root.opened(false)
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            color: main.down ? AppTheme.pageBackground : "transparent"
+            FocusRing { control: main; controlRadius: 0; shown: main.visualFocus }
+        }
+        contentItem: Item {}
+
+        Rectangle {
+            id: tile
+            width: 40
+            height: 40
+            radius: 10
+            color: AppTheme.pageBackground
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            AppIcon { anchors.centerIn: parent; name: "document"; size: 22; color: AppTheme.accent }
+        }
+        Column {
+            id: texts
+            anchors.left: tile.right
+            anchors.leftMargin: 12
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                width: parent.width
+                text: root.row.title
+                font: AppTheme.fixedFont(15, 600)
+                color: AppTheme.ink
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "materials-resume-subtitle"
+                width: parent.width
+                text: root.row.subtitle
+                font: AppTheme.fixedFont(12, 400)
+                color: AppTheme.secondaryText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+
+    Item {
+        id: badgeLine
+        visible: !root.wide
+        anchors.top: main.bottom
+        anchors.left: parent.left
+        anchors.leftMargin: 56
+        anchors.right: parent.right
+        height: root.wide ? 0 : 40
+    }
+    ResumeAnalysisStatusAction {
+        id: badge
+        objectName: "materials-resume-badge-" + root.row.id
+        status: root.status
+        isPreparing: root.isPreparing
+        width: Math.min(180, root.wide ? 170 : badgeLine.width)
+        anchors.right: root.wide ? menuButton.left : badgeLine.right
+        anchors.rightMargin: root.wide ? 4 : 0
+        anchors.verticalCenter: root.wide ? main.verticalCenter : badgeLine.verticalCenter
+        onClicked: root.opened(true)
+    }
+
+    AppIconButton {
+        id: menuButton
+        objectName: "materials-resume-menu-" + root.row.id
+        anchors.right: parent.right
+        anchors.verticalCenter: main.verticalCenter
+        iconName: "more_vert"
+        toolTip: L.t("更多", "More")
+        Accessible.name: L.t("更多", "More") + " " + root.row.title
+        onClicked: menu.open()
+
+        Menu {
+            id: menu
+            objectName: "materials-resume-menu-popup"
+            y: menuButton.height
+            x: menuButton.width - width
+            width: 160
+            MenuItem {
+                id: renameItem
+                objectName: "materials-resume-rename"
+                implicitHeight: 48
+                text: L.t("重命名", "Rename")
+                Accessible.name: L.t("重命名", "Rename")
+                onTriggered: root.renameRequested()
+                contentItem: Row {
+                    spacing: 10
+                    AppIcon { name: "edit"; size: 18; color: AppTheme.ink; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: renameItem.text
+                        font: AppTheme.fixedFont(14, 400)
+                        color: AppTheme.ink
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            MenuItem {
+                id: deleteItem
+                objectName: "materials-resume-delete"
+                implicitHeight: 48
+                text: L.t("删除", "Delete")
+                Accessible.name: L.t("删除", "Delete")
+                onTriggered: root.deleteRequested()
+                contentItem: Row {
+                    spacing: 10
+                    AppIcon { name: "delete"; size: 18; color: AppTheme.error; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: deleteItem.text
+                        font: AppTheme.fixedFont(14, 400)
+                        color: AppTheme.error
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+    }
+
+    AppListDivider {
+        visible: root.divider
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+}
