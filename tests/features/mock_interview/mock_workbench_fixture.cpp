@@ -66,6 +66,11 @@ void MockWorkbenchFixture::failTiers()
     m_rig->api.cloud.script("GET", QString::fromLatin1(FakeMockPrepCloud::configPath), reply::status(500, R"({"msg":"down"})"));
 }
 
+void MockWorkbenchFixture::createPlan()
+{
+    startDetached(m_rig->vm().createPlan(), "create a plan from the test");
+}
+
 void MockWorkbenchFixture::failScope(bool fail)
 {
     m_rig->scopes.fail = fail;
@@ -74,6 +79,11 @@ void MockWorkbenchFixture::failScope(bool fail)
 void MockWorkbenchFixture::hangPrepare()
 {
     m_rig->api.cloud.script("POST", QString::fromLatin1(FakeMockPrepCloud::preparePath), reply::hang());
+}
+
+void MockWorkbenchFixture::failEnsure(qint64 businessCode)
+{
+    m_rig->api.cloud.script("POST", QString::fromLatin1(FakeMockPrepCloud::ensurePath), reply::businessError(businessCode));
 }
 
 void MockWorkbenchFixture::failPrepare(qint64 businessCode)

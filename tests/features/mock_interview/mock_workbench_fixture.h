@@ -40,8 +40,12 @@ public:
     Q_INVOKABLE qint64 addSession(qint64 planId, const QString &status, qint64 done, qint64 total, bool continuable);
     Q_INVOKABLE void setSessionStatus(qint64 sessionId, const QString &status);
     Q_INVOKABLE void failTiers();
+    // The view model's creation, whatever the form allows.
+    Q_INVOKABLE void createPlan();
     Q_INVOKABLE void failScope(bool fail);
     Q_INVOKABLE void hangPrepare();
+    // The next creation is refused with `businessCode`.
+    Q_INVOKABLE void failEnsure(qint64 businessCode);
     Q_INVOKABLE void failPrepare(qint64 businessCode);
     Q_INVOKABLE void failNextFitReads(int count);
     // Opens the workbench (the route owner loads); true once loaded.

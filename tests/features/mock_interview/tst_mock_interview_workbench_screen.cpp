@@ -328,21 +328,24 @@ private Q_SLOTS:
     }
 
     // Without the pending record the button is enabled whatever is chosen, and retries.
+    // Without the pending record the button retries, even with nothing to choose.
     void pendingStateUnavailableEnablesRetry()
     {
         WorkbenchRig rig;
-        rig.addMaterials();
         rig.scopes.fail = true;
         rig.open();
         completed(rig.vm().createPlan());
         QCOMPARE(rig.vm().creationFailure(), std::optional(MockInterviewPlanCreationFailure::pendingStateUnavailable));
         MockInterviewCreateFormState &form = *rig.screen().railForm();
+        QVERIFY(form.resumeTitles().isEmpty());
+        QVERIFY(!rig.vm().selectedResumeAttemptId());
         QVERIFY(form.submitEnabled());
         QCOMPARE(form.submitLabel(), QStringLiteral("重新生成面试计划"));
         rig.scopes.fail = false;
+        const qsizetype configReads = rig.sent("GET", FakeMockPrepCloud::configPath).size();
         form.submit();
-        // A retry: the account is resolved again, then the creation is sent.
-        QVERIFY(QTest::qWaitFor([&] { return rig.sent("POST", FakeMockPrepCloud::ensurePath).size() == 1; }, 5000));
+        // A retry recovers the account (a creation would have failed again at once).
+        QVERIFY(QTest::qWaitFor([&] { return rig.sent("GET", FakeMockPrepCloud::configPath).size() > configReads; }, 5000));
     }
 
     // --- Ready ---

@@ -100,6 +100,8 @@ Item {
                 found = findChild(list, "mock-plan-row-" + id)
                 return found !== null
             }, 5000, "no row " + id)
+            // Rows are placed once per frame: place them now, where a click finds them.
+            list.forceLayout()
             return found
         }
         function press(control: var): void {
@@ -147,7 +149,7 @@ Item {
             const start = find(r, "mock-plan-start")
             compare(start.label, "返回面试")
             compare(start.Accessible.name, "返回面试")
-            activate(start)
+            press(start)
             tryCompare(testCase.fixture, "pushes", ["/mock-interview/live?session_id=" + session])
             compare(testCase.fixture.requests("POST", "/api/mock-interview/prepare"), 0)
             compare(testCase.fixture.requests("POST", "/api/mock-interview/continue"), 0)
@@ -174,7 +176,7 @@ Item {
             const s = open(1280, 720)
             verify(!find(s, "mock-workbench-message").visible)
             testCase.fixture.failPrepare(412002)
-            activate(find(row(id), "mock-plan-start"))
+            press(find(row(id), "mock-plan-start"))
             tryVerify(() => find(s, "mock-workbench-message").visible)
             compare(find(s, "mock-workbench-message-text").text, "砺点不足，请充值后再开始模拟面试。")
             compare(testCase.fixture.pushes.length, 0)
@@ -317,18 +319,23 @@ Item {
             verify(visibleText(rail, "状态刷新失败，正在重试"))
         }
 
+        // Nothing to choose, and still the button retries the creation.
         function test_pendingStateUnavailableRetries() {
-            setUp(true)
+            setUp(false)
             testCase.fixture.failScope(true)
             const s = open(1280, 720)
             const rail = find(s, "mock-create-rail")
             const submit = find(rail, "mock-create-submit")
-            testCase.fixture.routeOwner.screenState.railForm.submit()
+            verify(!submit.enabled)
+            // A creation without the account's pending record fails at once.
+            testCase.fixture.createPlan()
             tryCompare(submit, "label", "重新生成面试计划")
             verify(submit.enabled)
+            verify(visibleText(rail, "还没有可用的简历分析"))
             testCase.fixture.failScope(false)
+            const reads = testCase.fixture.requests("GET", "/api/prep/config")
             press(submit)
-            tryVerify(() => testCase.fixture.requests("POST", "/api/prep/ensure") === 1)
+            tryVerify(() => testCase.fixture.requests("GET", "/api/prep/config") > reads)
         }
 
         // --- Ready ---
@@ -392,7 +399,7 @@ Item {
             const id = testCase.fixture.addPlan("succeeded", 30)
             const session = testCase.fixture.addSession(id, "running", 1, 4, true)
             open(1280, 720)
-            activate(find(row(id), "mock-plan-start"))
+            press(find(row(id), "mock-plan-start"))
             tryCompare(testCase.fixture, "pushes", ["/mock-interview/live?session_id=" + session])
             testCase.fixture.closePage(true)
             // Read again at once, then polled while the session is being saved.
@@ -409,7 +416,7 @@ Item {
             const id = testCase.fixture.addPlan("succeeded", 30)
             testCase.fixture.addSession(id, "running", 1, 4, true)
             open(1280, 720)
-            activate(find(row(id), "mock-plan-start"))
+            press(find(row(id), "mock-plan-start"))
             tryVerify(() => testCase.fixture.pushes.length === 1)
             const reads = testCase.fixture.planReads()
             testCase.fixture.closePage(false)
@@ -421,7 +428,7 @@ Item {
         // --- Screenshots ---
 
         function test_screenshots() {
-            const dir = fixtureComponent.createObject(window).screenshotDir()
+            const dir = createTemporaryObject(fixtureComponent, window).screenshotDir()
             if (dir.length === 0) {
                 skip("VQ_MOCK_SCREENSHOTS is not set")
             }
@@ -447,13 +454,14 @@ Item {
                         setUp(shot !== "missing")
                         const s = open(880, 720, 1280)
                         if (shot === "failed") {
-                            testCase.fixture.failScope(true)
+                            testCase.fixture.failEnsure(411004)
                         }
                         press(find(s, "mock-create-open"))
                         tryVerify(() => dialog().opened)
                         if (shot !== "missing") {
                             press(find(dialog().contentItem, "mock-create-submit"))
-                            tryVerify(() => find(dialog().contentItem, "mock-create-status").visible)
+                            tryVerify(() => find(dialog().contentItem, "mock-create-status").visible
+                                      && (shot !== "failed" || find(dialog().contentItem, "mock-create-submit").label === "重新生成面试计划"))
                         }
                         wait(400)
                         grabImage(window).save(dir + "/mock-create-dialog-" + shot + ".png")
@@ -465,13 +473,14 @@ Item {
                     setUp(shot !== "missing")
                     open(size[0], size[1])
                     if (shot === "failed") {
-                        testCase.fixture.failScope(true)
+                        testCase.fixture.failEnsure(411004)
                     }
                     testCase.fixture.openCreatePage()
                     testCase.page = pageComponent.createObject(window, { formState: testCase.fixture.pageForm, width: size[0], height: size[1] })
                     if (shot !== "missing") {
                         press(find(testCase.page, "mock-create-submit"))
-                        tryVerify(() => find(testCase.page, "mock-create-status").visible)
+                        tryVerify(() => find(testCase.page, "mock-create-status").visible
+                                  && (shot !== "failed" || find(testCase.page, "mock-create-submit").label === "重新生成面试计划"))
                     }
                     wait(300)
                     grabImage(testCase.page).save(dir + "/mock-create-page-" + shot + "-" + tag + ".png")
