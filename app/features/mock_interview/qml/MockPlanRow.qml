@@ -101,10 +101,13 @@ Rectangle {
         }
     }
 
-    AppListDivider {
+    // A thin line to the next plan, under the whole row's content.
+    Rectangle {
         visible: !root.lastRow
         anchors.bottom: parent.bottom
         x: root.sideMargin
         width: root.width - 2 * root.sideMargin
+        height: 1
+        color: AppTheme.border
     }
 }
