@@ -13,6 +13,7 @@
 #include "knowledge_base/knowledge_base_routes.h"
 #include "landing/landing_routes.h"
 #include "materials/materials_routes.h"
+#include "mock_interview/mock_interview_routes.h"
 #include "pc_relay/pc_relay_routes.h"
 #include "settings/settings_routes.h"
 #include "written_test/written_test_routes.h"
@@ -114,7 +115,7 @@ RouteTable appRouteTable(RouteContext &context)
 
     // Each feature's routes.
     for (RouteDefinitions (*featureRoutes)(RouteContext &) : {landingRoutes, authRoutes, settingsRoutes, copilotRoutes, homeRoutes,
-                                                              knowledgeBaseRoutes, jdAnalysisRoutes}) {
+                                                              knowledgeBaseRoutes, jdAnalysisRoutes, mockInterviewRoutes}) {
         for (RouteDefinition &route : featureRoutes(context)) {
             routes.push_back(std::move(route));
         }
@@ -129,6 +130,19 @@ RouteTable appRouteTable(RouteContext &context)
                                    RoutePage::Transition::NoTransition);
         };
         routes.push_back(std::move(route));
+    }
+
+    // Without the host's engine the live session cannot run: the placeholder says so.
+    for (RouteDefinition &route : routes) {
+        if (route.path == QLatin1String("/mock-interview/live")) {
+            route.build = [build = std::move(route.build)](Navigator &navigator, const RouteState &state) {
+                if (std::unique_ptr<RoutePage> page = build(navigator, state)) {
+                    return page;
+                }
+                return placeholderPage(navigator, state, QStringLiteral("模拟面试进行中"), QStringLiteral("Live mock interview"),
+                                       RoutePage::Transition::Standard);
+            };
+        }
     }
 
     // Pages that cover the tabs with the sidebar beside them in a wide window.
@@ -153,25 +167,8 @@ RouteTable appRouteTable(RouteContext &context)
         page->setInitialProperty(QStringLiteral("entryActions"), makeCopilotEntryActions(*services, navigator));
         return page;
     };
-    auto shellRoute = [&routes](QString path, const QString &zh, const QString &en) {
-        routes.push_back({std::move(path), {}, true, {}, placeholder(zh, en, Transition::NoTransition)});
-    };
-    shellRoute(QStringLiteral("/mock-interview"), QStringLiteral("模拟面试"), QStringLiteral("Mock interview"));
-
     // Pages that cover the shell.
     routes.push_back({QStringLiteral("/onboarding"), {}, false, {}, placeholder(QStringLiteral("新手引导"), QStringLiteral("Getting started"))});
-    routes.push_back({QStringLiteral("/mock-interview/create"), {}, false,
-                      unlessExtra(objectOf("vq::MockInterviewCreateRouteExtra"), QStringLiteral("/mock-interview")),
-                      placeholder(QStringLiteral("创建模拟面试"), QStringLiteral("New mock interview"))});
-    routes.push_back({QStringLiteral("/mock-interview/live"), {}, false,
-                      [](const RouteState &state) -> std::optional<QString> {
-                          const auto sessionId = state.location.queryInt(QStringLiteral("session_id"));
-                          if (!sessionId || *sessionId < 1) {
-                              return QStringLiteral("/mock-interview");
-                          }
-                          return std::nullopt;
-                      },
-                      placeholder(QStringLiteral("模拟面试进行中"), QStringLiteral("Live mock interview"))});
     routes.push_back({QStringLiteral("/copilot/pc-relay"), {}, false, {}, [platform, services = &context.services](Navigator &router, const RouteState &state) {
                           const auto purpose = guardedPcRelayPurposeFromRouteExtra(state.extra, pcRelayOffered(platform),
                                                                                    pcRelayWrittenTestAllowed(platform));

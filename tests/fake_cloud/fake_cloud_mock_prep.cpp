@@ -257,6 +257,9 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
         for (Plan &plan : m_plans) {
             step(plan.status, plan.listCourse);
         }
+        for (Session &session : m_sessions) {
+            step(session.status, session.listCourse);
+        }
         QList<const Plan *> ordered;
         for (const Plan &plan : m_plans) {
             ordered.append(&plan);

@@ -69,6 +69,7 @@ public:
         qint64 objectivesTotal = 0;
         bool continuable = false;
         qint64 chargedPoints = 0;
+        QStringList listCourse; // statuses of the next plan-list reads
     };
 
     void install(FakeCloud &cloud) override;
@@ -95,6 +96,7 @@ public:
     qint64 addSession(qint64 planId, const QString &status, qint64 done, qint64 total, bool continuable);
     [[nodiscard]] Plan &plan(qint64 id) { return m_plans[id]; }
     [[nodiscard]] Session &session(qint64 id) { return m_sessions[id]; }
+    [[nodiscard]] bool hasSession(qint64 id) const { return m_sessions.contains(id); }
     [[nodiscard]] const QMap<qint64, Fit> &fits() const { return m_fits; }
     [[nodiscard]] const QMap<qint64, Plan> &plans() const { return m_plans; }
 

@@ -38,6 +38,7 @@ FakeMockSessionPeer::FakeMockSessionPeer(QWebSocket *socket, RecordedRequest req
             m_clientCloseCode = int(m_socket->closeCode());
             m_clientCloseReason = m_socket->closeReason();
         }
+        Q_EMIT disconnected();
     });
 }
 

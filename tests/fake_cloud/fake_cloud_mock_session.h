@@ -78,6 +78,8 @@ public:
 
 Q_SIGNALS:
     void frameReceived();
+    // The connection has ended, whoever ended it.
+    void disconnected();
 
 private:
     QPointer<QWebSocket> m_socket;

@@ -329,13 +329,16 @@ vq_add_test(tst_mock_interview_live
           ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h
   LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
 target_include_directories(tst_mock_interview_live PRIVATE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
-# The live mock-interview screen and its four layouts as Qt Quick tests over the same rig (a test
-# module Velmotin.MockTest holds its fixture).
+# The live mock-interview screen and its four layouts as Qt Quick tests over the same rig, and the
+# workbench with its create form, dialog and page over the fake cloud (a test module
+# Velmotin.MockTest holds their fixtures).
 qt_add_executable(tst_mock_interview_live_qml
   ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_live_qml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_fixture.h
   ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.h
-  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h)
+  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h
+  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_workbench_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_workbench_fixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_workbench_rig.h ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h)
 set_target_properties(tst_mock_interview_live_qml PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(tst_mock_interview_live_qml PRIVATE ${VQ_TEST_HELPER_DIRS} ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
 target_link_libraries(tst_mock_interview_live_qml PRIVATE Qt6::QuickTest Qt6::Quick Qt6::Test vq_test_support vq_shell vq_mock_interview

@@ -3,6 +3,8 @@
 #include "fake_cloud.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_mock_prep.h"
+#include "fake_cloud_mock_session.h"
 #include "fake_cloud_user.h"
 #include "fake_cloud_scripted_interviewer.h"
 
@@ -156,6 +158,19 @@ int main(int argc, char **argv)
     // Every live-interview socket gets a scripted interviewer that charges the account it belongs
     // to (for an unknown token, the account signed in last).
     playInterviewsScripted(cloud, pointsPerMinute);
+    // A mock-interview session runs while its socket is open; once the socket ended, the plan list
+    // reports it running for two more reads (the server still saving it), then completed.
+    auto &prep = cloud.area<FakeMockPrepCloud>();
+    cloud.area<FakeMockSessionCloud>().setOnOpen([&prep](FakeMockSessionPeer &peer) {
+        const qint64 id = peer.request().queryValue(QStringLiteral("session_id")).toLongLong();
+        if (!prep.hasSession(id)) {
+            return;
+        }
+        prep.session(id).status = QStringLiteral("running");
+        QObject::connect(&peer, &FakeMockSessionPeer::disconnected, &peer, [&prep, id] {
+            prep.session(id).listCourse = {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("completed")};
+        });
+    });
 
     // The first line names the origin; scripts read it to find the port.
     out << "devcloud listening on " << cloud.origin() << Qt::endl;

@@ -1,5 +1,6 @@
 # Mock-interview plans: the reply readers, the API against the fake cloud, the pending record's
-# store, and the workbench view model with its plan creation on the injected clock.
+# store, the workbench view model with its plan creation on the injected clock, and the
+# workbench's screen states and route owner.
 vq_add_test(tst_mock_interview_plan_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_plan_records.cpp LIBS vq_mock_interview)
 vq_add_test(tst_mock_interview_api
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_api.cpp ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
@@ -7,4 +8,8 @@ vq_add_test(tst_mock_interview_api
 vq_add_test(tst_mock_interview_prep_pending SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_prep_pending.cpp LIBS vq_mock_interview)
 vq_add_test(tst_mock_interview_workbench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_workbench.cpp ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
+  LIBS vq_mock_interview fake_cloud)
+vq_add_test(tst_mock_interview_workbench_screen
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_workbench_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_workbench_rig.h
+          ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
   LIBS vq_mock_interview fake_cloud)

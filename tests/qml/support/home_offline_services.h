@@ -12,8 +12,12 @@
 #include "interview/interview_services.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
 #include "jd_analysis/jd_analysis_services.h"
+#include "mock_interview/data/mock_interview_repository.h"
+#include "mock_interview/mock_interview_services.h"
 #include "purchase/api/order_api.h"
 #include "purchase/data/order_repository.h"
+#include "resume_analysis/data/resume_analysis_repository.h"
+#include "resume_analysis/resume_analysis_services.h"
 #include "updates/review/user_rating_repository.h"
 
 #include "analytics/analytics_context_provider.h"
@@ -82,6 +86,13 @@ inline void addOfflineHomeServices(ServiceRegistry &registry)
     // The job-description analysis pages.
     if (!registry.contains<JdAnalysisRepository>()) {
         registerJdAnalysisServices(registry);
+    }
+    // The mock-interview workbench.
+    if (!registry.contains<ResumeAnalysisRepository>()) {
+        registerResumeAnalysisServices(registry);
+    }
+    if (!registry.contains<MockInterviewRepository>()) {
+        registerMockInterviewServices(registry);
     }
     registerHomeServices(registry);
     registerCopilotServices(registry);

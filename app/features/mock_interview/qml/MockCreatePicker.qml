@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Velmotin.Core
+
+// One of the create form's drop-downs: an outlined white field with its label above the value;
+// choosing an item reports its index.
+T.ComboBox {
+    id: root
+
+    required property string label
+    required property var labels
+    required property int selectedIndex
+
+    signal chosen(int index)
+
+    model: root.labels
+    currentIndex: root.selectedIndex
+    implicitWidth: 280
+    implicitHeight: 56
+    Accessible.name: root.label
+    onActivated: index => root.chosen(index)
+
+    background: Rectangle {
+        radius: 10
+        color: AppTheme.white
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? AppTheme.accent : AppTheme.border
+        opacity: root.enabled ? 1 : 0.45
+    }
+    contentItem: Column {
+        leftPadding: 14
+        rightPadding: 40
+        topPadding: 8
+        spacing: 2
+        opacity: root.enabled ? 1 : 0.45
+        Text {
+            width: root.width - 54
+            text: root.label
+            color: AppTheme.secondaryText
+            font: AppTheme.fixedFont(12)
+            elide: Text.ElideRight
+        }
+        Text {
+            width: root.width - 54
+            text: root.selectedIndex >= 0 ? root.displayText : "请选择"
+            color: root.selectedIndex >= 0 ? AppTheme.ink : AppTheme.mutedText
+            font: AppTheme.fixedFont(14)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+    indicator: AppIcon {
+        x: root.width - width - 12
+        y: (root.height - height) / 2
+        name: "expand_more"
+        size: 20
+        color: AppTheme.secondaryText
+        opacity: root.enabled ? 1 : 0.45
+    }
+    delegate: T.ItemDelegate {
+        id: option
+        required property int index
+        required property string modelData
+        width: ListView.view ? ListView.view.width : implicitWidth
+        implicitHeight: 40
+        highlighted: root.highlightedIndex === option.index
+        Accessible.name: option.modelData
+        contentItem: Text {
+            leftPadding: 12
+            rightPadding: 12
+            verticalAlignment: Text.AlignVCenter
+            text: option.modelData
+            color: AppTheme.ink
+            font: AppTheme.fixedFont(14, option.index === root.selectedIndex ? 600 : 400)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        background: Rectangle { color: option.highlighted || option.hovered ? "#FBF9F6" : AppTheme.white }
+    }
+    popup: T.Popup {
+        y: root.height + 4
+        width: root.width
+        implicitHeight: Math.min(list.contentHeight + 8, 320)
+        padding: 4
+        focus: true
+        contentItem: ListView {
+            id: list
+            clip: true
+            implicitHeight: contentHeight
+            model: root.delegateModel
+            currentIndex: root.highlightedIndex
+        }
+        background: Rectangle {
+            radius: 8
+            color: AppTheme.white
+            border.width: 1
+            border.color: AppTheme.border
+        }
+    }
+}

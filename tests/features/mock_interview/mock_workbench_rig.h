@@ -1,0 +1,195 @@
+#pragma once
+
+// The mock-interview workbench's route owner over the real view model on the fake cloud and the
+// injected clock, with a navigator that records where the workbench goes (a pushed page stays
+// open until the test closes it).
+
+#include "api_test_rig.h"
+#include "fake_cloud_analysis.h"
+#include "fake_cloud_jd_analysis.h"
+#include "fake_cloud_mock_prep.h"
+#include "in_memory_secure_token_store.h"
+
+#include "mock_interview/api/mock_interview_api.h"
+#include "mock_interview/data/mock_interview_prep_pending_store.h"
+#include "mock_interview/data/mock_interview_repository.h"
+#include "mock_interview/screens/mock_interview_workbench_route_owner.h"
+#include "mock_interview/screens/mock_interview_workbench_screen_state.h"
+#include "mock_interview/view_models/mock_interview_workbench_view_model.h"
+
+#include "interview/data/resume_import_account_scope_provider.h"
+#include "jd_analysis/api/jd_analysis_api.h"
+#include "jd_analysis/data/jd_analysis_repository.h"
+#include "navigation/navigator.h"
+#include "resume_analysis/api/resume_analysis_api.h"
+#include "resume_analysis/data/resume_analysis_repository.h"
+#include "storage/shared_preferences_service.h"
+#include "utils/detached_task.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+#include <QCoro/QCoroSignal>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace vq::test {
+
+class SettableScopeProvider final : public ResumeImportAccountScopeProvider
+{
+public:
+    QCoro::Task<Result<std::optional<QString>>> currentAccountScope() override
+    {
+        if (fail) {
+            co_return Result<std::optional<QString>>::error(FormatException(QStringLiteral("signed-in account identity is missing")));
+        }
+        co_return Result<std::optional<QString>>::ok(std::optional<QString>(QStringLiteral("account:u-42")));
+    }
+    bool fail = false;
+};
+
+// Records where the workbench goes; a pushed page stays open until the test closes it.
+class WorkbenchNavigator final : public Navigator
+{
+    Q_OBJECT
+
+public:
+    struct Push {
+        QString location;
+        QVariant extra;
+    };
+    QList<Push> pushes;
+    QString current = QStringLiteral("/mock-interview");
+    int pops = 0;
+
+    [[nodiscard]] QString location() const override { return current; }
+    [[nodiscard]] bool canPop() const override { return true; }
+    void go(const QString &location, const QVariant &) override { setCurrent(location); }
+    void push(const QString &location, const QVariant &extra) override
+    {
+        pushes.append({location, extra});
+        setCurrent(location);
+    }
+    void replace(const QString &location, const QVariant &) override { setCurrent(location); }
+    void pop(const QVariant &) override
+    {
+        ++pops;
+        closePage();
+    }
+    QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override
+    {
+        push(location, extra);
+        co_await qCoro(this, &WorkbenchNavigator::pageClosed);
+        co_return QVariant();
+    }
+    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+
+    void closePage()
+    {
+        setCurrent(QStringLiteral("/mock-interview"));
+        Q_EMIT pageClosed();
+    }
+    void setCurrent(const QString &location)
+    {
+        current = location;
+        Q_EMIT locationChanged();
+    }
+
+Q_SIGNALS:
+    void pageClosed();
+};
+
+struct WorkbenchRig {
+    WorkbenchRig()
+    {
+        api.signIn();
+        prep = &api.cloud.area<FakeMockPrepCloud>();
+        analysis = &api.cloud.area<FakeAnalysisCloud>();
+        jd = &api.cloud.area<FakeJdAnalysisCloud>();
+        analysis->setClock([this] { return api.clock.nowMs(); });
+    }
+    void addMaterials()
+    {
+        resumeAttempt = analysis->addAttempt(101, QStringLiteral("succeeded"), QJsonValue(QJsonValue::Undefined), 1767225600000);
+        jdAttempt = jd->addAttempt(QStringLiteral("succeeded"), QJsonValue(QJsonValue::Undefined), QStringLiteral("后端工程师"));
+    }
+
+    std::unique_ptr<MockInterviewWorkbenchViewModel> makeViewModel()
+    {
+        return std::make_unique<MockInterviewWorkbenchViewModel>(repository, resumeRepository, jdRepository, store, scopes, api.clock,
+                                                                 [] { return QStringLiteral("0b7c6f5e-1d2a-4c3b-9e8f-7a6b5c4d3e2f"); });
+    }
+    // The route owner of the workbench, as the route makes it, with its view model loaded.
+    MockInterviewWorkbenchRouteOwner &open(std::optional<qint64> preselected = std::nullopt)
+    {
+        owner = std::make_unique<MockInterviewWorkbenchRouteOwner>([this] { return makeViewModel(); }, preselected, navigator, api.clock);
+        owner->open();
+        [[maybe_unused]] const bool loaded = QTest::qWaitFor([this] { return !owner->viewModel()->isLoading(); }, 5000);
+        return *owner;
+    }
+    MockInterviewWorkbenchViewModel &vm() { return *owner->viewModel(); }
+    MockInterviewWorkbenchScreenState &screen() { return *owner->screenState(); }
+    [[nodiscard]] const QList<MockInterviewPlanRow> &rows() const { return owner->screenState()->plans()->rows(); }
+
+    QList<RecordedRequest> sent(const QByteArray &method, const char *path) const { return api.cloud.requestsTo(method, QString::fromLatin1(path)); }
+    QList<RecordedRequest> planReads() const { return sent("GET", FakeMockPrepCloud::plansPath); }
+
+    // Waits for the next poll to be scheduled, moves the clock by one interval, waits for `done`.
+    template<typename F>
+    bool tickUntil(F done)
+    {
+        using namespace std::chrono_literals;
+        if (!QTest::qWaitFor([this] { return api.clock.activeTimerCount() > 0; }, 5000)) {
+            return false;
+        }
+        api.clock.advance(std::chrono::seconds(2));
+        return QTest::qWaitFor(done, 5000);
+    }
+    // Creates a plan from the first choices and polls until it is ready.
+    bool createUntilReady()
+    {
+        startDetached(vm().createPlan(), "test create");
+        return pollUntilReady();
+    }
+    // Moves the clock poll by poll until the creation under way is ready (never past it).
+    bool pollUntilReady()
+    {
+        auto ready = [this] { return vm().generationStage() == MockInterviewPlanGenerationStage::ready; };
+        for (int i = 0; i < 10; ++i) {
+            // The next poll is scheduled once the previous one has ended.
+            if (!QTest::qWaitFor([this, &ready] { return ready() || api.clock.activeTimerCount() > 0; }, 5000)) {
+                return false;
+            }
+            if (ready()) {
+                return true;
+            }
+            api.clock.advance(std::chrono::seconds(2));
+        }
+        return QTest::qWaitFor(ready, 5000);
+    }
+
+    ApiRig api;
+    FakeMockPrepCloud *prep = nullptr;
+    FakeAnalysisCloud *analysis = nullptr;
+    FakeJdAnalysisCloud *jd = nullptr;
+    qint64 resumeAttempt = 0;
+    qint64 jdAttempt = 0;
+    MockInterviewApiImpl mockApi{*api.client};
+    MockInterviewRepositoryImpl repository{mockApi};
+    ResumeAnalysisApiImpl resumeApi{*api.client};
+    ResumeAnalysisRepositoryImpl resumeRepository{resumeApi};
+    JdAnalysisApiImpl jdApi{*api.client};
+    JdAnalysisRepositoryImpl jdRepository{jdApi};
+    InMemoryPreferencesStore preferences;
+    InMemorySecureTokenStore tokens;
+    SharedPreferencesService preferenceService{preferences, tokens};
+    SharedPreferencesMockInterviewPrepPendingStore store{preferenceService};
+    SettableScopeProvider scopes;
+    WorkbenchNavigator navigator;
+    std::unique_ptr<MockInterviewWorkbenchRouteOwner> owner;
+};
+
+} // namespace vq::test
