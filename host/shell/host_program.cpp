@@ -3,8 +3,8 @@
 #include "audio_capture/audio_capture_controller.h"
 #include "console/console.h"
 #include "mock_audio/mock_audio_channel.h"
-#include "mock_audio/mock_audio_platform.h"
 #include "screenshot/screenshot_channel.h"
+#include "service/service_loader.h"
 #include "shell/host_logging.h"
 #include "shell/host_window.h"
 #include "shell/qt_host_timer.h"
@@ -25,11 +25,6 @@
 #include "screenshot/screen_capture_win.h"
 #else
 #include "screenshot/screen_capture_linux.h"
-#endif
-#ifdef Q_OS_WIN
-#include "audio_capture/capture_backend_win.h"
-#else
-#include "audio_capture/capture_backend_linux.h"
 #endif
 
 namespace vq::host {
@@ -97,19 +92,22 @@ int runHostProgram(int argc, char **argv)
     QtScreenCapture screenCapture;
     QtRegionOverlayFactory overlays;
 #endif
+    // The audio services are libraries of their own, loaded when their channels are first called.
+    // A failed load answers with the error each service gives when its device cannot start.
+    const ServiceModuleContext serviceContext {
+        &messenger.hostSide(), runner, [](const std::string &line) { qCWarning(lcHost).noquote() << QString::fromStdString(line); }
+    };
     // Desktop audio capture lives until the process ends, like its channels.
-    const CaptureLog captureLog = [](const std::string &line) { qCWarning(lcHost).noquote() << QString::fromStdString(line); };
-#ifdef Q_OS_WIN
-    static WasapiCaptureBackend captureBackend(captureLog);
-#else
-    static PulseCaptureBackend captureBackend({}, captureLog);
-#endif
-    static std::unique_ptr<AudioCaptureController> audioCapture;
+    static LazyService audioCapture({ QStringLiteral("velmotin_desktop_audio_capture"),
+        { desktopAudioCaptureChannelName, desktopAudioCaptureEventsChannelName }, "desktop_audio_start_failed",
+        "声音采集启动失败：音频组件无法加载。" });
     std::unique_ptr<ScreenshotChannelHandler> screenshots;
     std::unique_ptr<InstallerLauncher> launcher;
     std::unique_ptr<UpdateInstallerChannelHandler> installer;
     // The mock-interview audio engine and its channel end with the main window.
-    MockInterviewAudioService mockInterviewAudio([] { return mock_interview::createPlatformAudioEngine(runner); });
+    LazyService mockInterviewAudio({ QStringLiteral("velmotin_mock_interview_audio"),
+        { mockInterviewAudioChannelName, mockInterviewAudioEventsChannelName }, "audio_engine_unavailable",
+        "音频设备准备失败：音频组件无法加载。" });
 
     HostWindow::Options options;
     options.hostMessenger = &messenger.hostSide();
@@ -122,20 +120,12 @@ int runHostProgram(int argc, char **argv)
         return attach && attach(view, appMessenger);
     };
     options.createNativeServices = [&](HostWindow &window) {
-        {
-            auto emitter = std::make_shared<DesktopAudioEmitter>(captureLog);
-#ifdef Q_OS_WIN
-            static Win32EmitterWindow emitterWindow(emitter);
-#else
-            emitter->setWakeup(taskRunnerEmitterWakeup(runner, emitter));
-#endif
-            audioCapture = std::make_unique<AudioCaptureController>(messenger.hostSide(), captureBackend, emitter);
-        }
+        audioCapture.install(serviceContext);
         screenshots = std::make_unique<ScreenshotChannelHandler>(messenger.hostSide(), screenCapture, overlays);
         launcher = createInstallerLauncher(window.nativeHandle());
         installer
             = std::make_unique<UpdateInstallerChannelHandler>(messenger.hostSide(), *launcher, [&window] { window.postDestroyWindow(); });
-        mockInterviewAudio.create(messenger.hostSide());
+        mockInterviewAudio.install(serviceContext);
     };
     HostWindow window(options);
     QObject::connect(&window, &HostWindow::windowDestroyed, &application, [&mockInterviewAudio] {

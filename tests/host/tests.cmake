@@ -35,11 +35,14 @@ target_link_libraries(velmotin_stub_app PRIVATE Qt6::Quick channels)
 add_custom_command(OUTPUT "${VQ_STUBBED_HOST_DIR}/velmotin"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${VQ_STUBBED_HOST_DIR}"
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:velmotin> "${VQ_STUBBED_HOST_DIR}/velmotin"
-  DEPENDS velmotin
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:velmotin_desktop_audio_capture> $<TARGET_FILE:velmotin_mock_interview_audio>
+    "${VQ_STUBBED_HOST_DIR}/data"
+  DEPENDS velmotin velmotin_desktop_audio_capture velmotin_mock_interview_audio
   COMMENT "Copying velmotin beside the stub app")
 add_custom_target(velmotin_stubbed DEPENDS "${VQ_STUBBED_HOST_DIR}/velmotin" velmotin_stub_app)
 
-vq_add_host_test(tst_host_program XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_host_program.cpp)
+vq_add_host_test(tst_host_program XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_host_program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h)
 add_dependencies(tst_host_program velmotin_stubbed)
 target_compile_definitions(tst_host_program PRIVATE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
 

@@ -1,7 +1,10 @@
 // The program `velmotin` as a user runs it, on an X display of its own, with a stub app beside it:
 // its window, the second start, the app's quit and installer hand-off, and a start that fails.
+#include "audio_capture_pulse_server.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,13 +19,17 @@ const QString hostProgram = QStringLiteral(VQ_STUBBED_HOST);
 class Run
 {
 public:
-    Run(const QString &runtimeFolder, const QByteArray &stubMode = {})
+    Run(const QString &runtimeFolder, const QByteArray &stubMode = {}, const QString &pulseServer = {},
+        const QString &program = hostProgram)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!pulseServer.isEmpty()) {
+            environment.insert(QStringLiteral("PULSE_SERVER"), pulseServer);
+        }
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
         environment.insert(QStringLiteral("VELMOTIN_STUB_APP"), QString::fromUtf8(stubMode));
         process.setProcessEnvironment(environment);
-        process.setProgram(hostProgram);
+        process.setProgram(program);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start();
     }
@@ -141,6 +148,52 @@ private Q_SLOTS:
         QTemporaryDir runtime;
         Run run(runtime.path(), "install:relative/setup.exe");
         QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: install refused windows_update_invalid_path"), 30000);
+        QCOMPARE(run.process.state(), QProcess::Running);
+    }
+
+    // The audio services cost nothing until they are used: the window comes up without the audio
+    // system's client, its codecs and the echo canceller; the first call of each audio channel
+    // brings its libraries, and the call works.
+    void audioLibrariesLoadOnTheirFirstCall()
+    {
+        vq::host::test::CapturePulseServer pulse;
+        if (!pulse.start()) {
+            QSKIP(qPrintable(QStringLiteral("no PulseAudio daemon: ") + pulse.error()));
+        }
+        QTemporaryDir runtime;
+        Run run(runtime.path(), "audio", pulse.server());
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: mapped after mock audio:"), 30000);
+        const QByteArray log = run.log();
+        QVERIFY2(log.contains("stub-app: mapped before audio: none\n"), log.constData());
+        QVERIFY2(log.contains("stub-app: capture permissions microphone_granted=true\n"), log.constData());
+        QVERIFY2(log.contains("stub-app: mapped after capture: libpulse libsndfile\n"), log.constData());
+        QVERIFY2(log.contains("stub-app: mock audio support voiceProcessingAvailable=true\n"), log.constData());
+        QVERIFY2(log.contains("stub-app: mapped after mock audio: libpulse libwebrtc_audio_processing libsndfile\n"), log.constData());
+        QVERIFY(log.contains("vq.Host: Service loaded: velmotin_desktop_audio_capture"));
+        QVERIFY(log.contains("vq.Host: Service loaded: velmotin_mock_interview_audio"));
+        QCOMPARE(run.process.state(), QProcess::Running);
+    }
+
+    // A service library that cannot be loaded answers its calls with the service's start error;
+    // the program keeps running.
+    void missingServiceLibraryAnswersWithAnError()
+    {
+        QTemporaryDir copy;
+        QVERIFY(QDir().mkpath(copy.filePath(QStringLiteral("data"))));
+        const QString program = copy.filePath(QStringLiteral("velmotin"));
+        QVERIFY(QFile::copy(hostProgram, program));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::copy(QFileInfo(hostProgram).dir().filePath(QStringLiteral("data/libapp.so")),
+            copy.filePath(QStringLiteral("data/libapp.so"))));
+
+        QTemporaryDir runtime;
+        Run run(runtime.path(), "audio", {}, program);
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: mapped after mock audio:"), 30000);
+        const QByteArray log = run.log();
+        QVERIFY2(log.contains("stub-app: capture permissions error desktop_audio_start_failed\n"), log.constData());
+        QVERIFY2(log.contains("stub-app: mock audio support error audio_engine_unavailable\n"), log.constData());
+        QVERIFY2(log.contains("stub-app: mapped after mock audio: none\n"), log.constData());
+        QVERIFY(log.contains("Cannot load the service velmotin_desktop_audio_capture"));
         QCOMPARE(run.process.state(), QProcess::Running);
     }
 

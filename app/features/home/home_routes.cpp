@@ -91,6 +91,8 @@ RouteDefinitions homeRoutes(RouteContext &context)
                           deps.prefs = registry->find<InterviewHomePrefsStore>();
                           deps.desktop = desktop;
                           deps.preferences = registry->find<InterviewSharedPreferencesRepository>();
+                          // Home draws its first frame before it asks for what fills it.
+                          deps.startLater = true;
                           auto controller = std::make_unique<HomeInterviewController>([&factory, platform] { return factory.create(platform); },
                                                                                       registry->get<AppAnalyticsService>(), deps);
                           std::unique_ptr<LikelyQuestionsViewModel> questions;
@@ -103,6 +105,7 @@ RouteDefinitions homeRoutes(RouteContext &context)
                                                                    registry->find<PaywallPresenter>(), registry->find<HomeRelayController>(),
                                                                    registry->find<VersionRepository>(), registry->find<NotificationManager>(),
                                                                    chineseShown(*registry), jdSelectorSource(*registry)};
+                          screenServices.requestsAfterFirstFrame = true;
                           // The relay card's view model is made with Home's first build and kept by the controller.
                           if (auto *relay = dynamic_cast<HomeRelayControllerImpl *>(screenServices.relay); relay && desktop) {
                               screenServices.relayViewModel = relay->viewModel();

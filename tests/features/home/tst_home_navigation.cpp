@@ -114,6 +114,14 @@ private Q_SLOTS:
         std::unique_ptr<RoutePage> page = routes.front().build(navigator, RouteState{});
         auto *state = qobject_cast<HomeScreenState *>(page->properties().value(QStringLiteral("screenState")).value<QObject *>());
         QVERIFY(state);
+        // Nothing is asked for before the screen's first frame: what the requests fill shows its
+        // loading state (the saved answers' reload has not begun).
+        QVERIFY(state->savedAnswers());
+        QVERIFY(!state->savedAnswers()->reloading());
+        QVERIFY(!state->controller().balanceKnown());
+        QVERIFY(!state->controller().restored());
+        state->firstFrameShown();
+        QVERIFY(state->savedAnswers()->reloading());
         QTRY_VERIFY(state->controller().balanceKnown());
         QTRY_VERIFY(state->likelyQuestions()->state() == LikelyQuestionsViewModel::State::ready);
         QCOMPARE(state->controller().balanceValue(), qint64(1200));

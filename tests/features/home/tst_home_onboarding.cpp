@@ -147,12 +147,13 @@ private Q_SLOTS:
         std::unique_ptr<RoutePage> page = routes.front().build(navigator, RouteState{});
         auto *state = qobject_cast<HomeScreenState *>(page->properties().value(QStringLiteral("screenState")).value<QObject *>());
         QVERIFY(state);
-        QTRY_VERIFY(state->controller().balanceKnown());
-        QTRY_VERIFY(state->controller().copilot().resumesLoaded());
-        // Nothing about onboarding before the first frame.
+        // Nothing about onboarding, and none of Home's own requests, before the first frame.
         QCOMPARE(home.cloud.requestsTo("GET", QString::fromLatin1(FakeOnboardingCloud::statePath)).size(), 0);
+        QVERIFY(!state->controller().balanceKnown());
 
         state->firstFrameShown();
+        QTRY_VERIFY(state->controller().balanceKnown());
+        QTRY_VERIFY(state->controller().copilot().resumesLoaded());
         QTRY_COMPARE(home.cloud.requestsTo("GET", QString::fromLatin1(FakeOnboardingCloud::statePath)).size(), 1);
         QTRY_COMPARE(int(home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size()), resumeRequests);
         if (opens) {

@@ -4,10 +4,14 @@
 //   "fail"          the app cannot start;
 //   "quit"          after the screenshot, call "quit" on the window channel;
 //   "install:PATH"  after the screenshot, hand PATH to the update installer;
+//   "audio"         after the screenshot, say which audio and widget libraries are mapped, call
+//                   the desktop capture's "checkPermissions" and the mock-interview engine's
+//                   "checkSupport", and say again after each.
 #include <channels/app_entry.h>
 #include <channels/method_channel.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -42,6 +46,51 @@ QByteArray describeScreenshot(const MethodReply &reply)
     return "screenshot " + QByteArray::number(image.width()) + "x" + QByteArray::number(image.height());
 }
 
+// Which of the audio libraries the program must not load before their first use are in this process now,
+// from its own memory map: their names, or "none".
+QByteArray mappedLibraries()
+{
+    static const QList<QByteArray> watched { "libpulse.so", "libwebrtc_audio_processing", "libsndfile.so" };
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return "unreadable";
+    }
+    const QByteArray all = maps.readAll();
+    QList<QByteArray> found;
+    for (const QByteArray &name : watched) {
+        if (all.contains("/" + name)) {
+            found.append(name.left(name.indexOf(".so") < 0 ? name.size() : name.indexOf(".so")));
+        }
+    }
+    return found.isEmpty() ? QByteArray("none") : found.join(' ');
+}
+
+QByteArray describeMapValue(const MethodReply &reply, const std::string &key)
+{
+    if (const auto *error = std::get_if<MethodError>(&reply)) {
+        return "error " + QByteArray::fromStdString(error->code);
+    }
+    const auto *success = std::get_if<MethodSuccess>(&reply);
+    const EncodableValue *value = success ? success->value.find(key) : nullptr;
+    const bool *flag = value ? value->getIf<bool>() : nullptr;
+    return flag ? QByteArray(key.c_str()) + "=" + (*flag ? "true" : "false") : "no " + QByteArray(key.c_str());
+}
+
+void checkAudio(BinaryMessenger *messenger)
+{
+    say("mapped before audio: " + mappedLibraries());
+    MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_audio_capture")
+        .invokeMethod("checkPermissions", {}, [messenger](const MethodReply &reply) {
+            say("capture permissions " + describeMapValue(reply, "microphone_granted"));
+            say("mapped after capture: " + mappedLibraries());
+            MethodChannel(*messenger, "com.tesvard.vasterquill/mock_interview_audio")
+                .invokeMethod("checkSupport", {}, [](const MethodReply &support) {
+                    say("mock audio support " + describeMapValue(support, "voiceProcessingAvailable"));
+                    say("mapped after mock audio: " + mappedLibraries());
+                });
+        });
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessenger *messenger)
@@ -60,6 +109,8 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessen
                 MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_window").invokeMethod("quit", {}, [](const MethodReply &r) {
                     say(std::holds_alternative<MethodSuccess>(r) ? "quit answered" : "quit failed");
                 });
+            } else if (mode == "audio") {
+                checkAudio(messenger);
             } else if (mode.startsWith("install:")) {
                 MethodChannel(*messenger, "com.tesvard.vasterquill/windows_update_installer")
                     .invokeMethod("installAndExit", EncodableMap { { "path", mode.mid(8).toStdString() } }, [](const MethodReply &r) {

@@ -40,6 +40,17 @@ HomeInterviewController::HomeInterviewController(CopilotFactory createCopilot, A
     if (m_deps.handoff) {
         connect(m_deps.handoff, &InterviewHomeHandoff::changed, this, &HomeInterviewController::applyHandoff);
     }
+    if (!m_deps.startLater) {
+        start();
+    }
+}
+
+void HomeInterviewController::start()
+{
+    if (m_started || m_disposed) {
+        return;
+    }
+    m_started = true;
     startDetached(restore(), "home restore");
     if (m_deps.users) {
         startDetached(refreshPoints(false), "home points");

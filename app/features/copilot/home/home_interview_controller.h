@@ -39,6 +39,9 @@ struct HomeInterviewControllerDependencies {
     bool desktop = true;
     // Where the PC address last used is saved (none: only the copilot's current one is known).
     InterviewSharedPreferencesRepository *preferences = nullptr;
+    // The first requests (restore, balance) wait for `start()` instead of the constructor, so that
+    // a screen can draw its first frame before them.
+    bool startLater = false;
 };
 
 // Home's hold on the next interview: the one copilot view model of its screen (created with the
@@ -66,6 +69,9 @@ public:
     HomeInterviewController(CopilotFactory createCopilot, AppAnalyticsService &analytics,
                             HomeInterviewControllerDependencies dependencies, QObject *parent = nullptr);
     ~HomeInterviewController() override;
+
+    // Starts the first requests when the dependencies asked to start later; does nothing else.
+    void start();
 
     [[nodiscard]] CopilotViewModel &copilot() { return *m_copilot; }
     [[nodiscard]] bool desktop() const { return m_deps.desktop; }
@@ -135,6 +141,7 @@ private:
     std::optional<UserProfile> m_profile;
     bool m_resumeChosenByUser = false;
     bool m_disposed = false;
+    bool m_started = false;
     bool m_announcing = false;
     bool m_restored = false;
     std::optional<QString> m_rememberedResumeId;

@@ -1,4 +1,4 @@
-// The home screen's hand-over to the first-run flow, after its first frame.
+// The home screen's first requests and its hand-over to the first-run flow, after its first frame.
 
 #include "home_screen_state.h"
 
@@ -18,6 +18,7 @@ void HomeScreenState::firstFrameShown()
         return;
     }
     m_firstFrameShown = true;
+    startRequests();
     startDetached(maybeOpenOnboarding(), "home onboarding");
 }
 

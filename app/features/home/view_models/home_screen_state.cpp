@@ -59,7 +59,25 @@ HomeScreenState::HomeScreenState(Services services, std::unique_ptr<HomeIntervie
         connect(&m_controller->copilot(), &CopilotViewModel::changed, this, updateQuestions);
     }
     connect(&m_controller->copilot(), &CopilotViewModel::errorMessageChanged, this, &HomeScreenState::handleCopilotError);
+    if (!services.requestsAfterFirstFrame) {
+        startRequests();
+    }
+}
+
+void HomeScreenState::startRequests()
+{
+    if (m_requestsStarted || m_disposed) {
+        return;
+    }
+    m_requestsStarted = true;
+    m_controller->start();
     startDetached(loadBanner(), "home banner");
+    if (m_savedAnswers) {
+        startDetached(m_savedAnswers->refresh(), "home saved answers");
+    }
+    if (m_versionNotices) {
+        m_versionNotices->start();
+    }
 }
 
 void HomeScreenState::handleCopilotError()
@@ -109,7 +127,7 @@ void HomeScreenState::setRatingPrompt(std::unique_ptr<RatingPrompt> prompt)
 void HomeScreenState::setSavedAnswers(std::unique_ptr<KnowledgeBaseQuestionIndex> index)
 {
     m_savedAnswers = std::move(index);
-    if (m_savedAnswers) {
+    if (m_savedAnswers && m_requestsStarted) {
         startDetached(m_savedAnswers->refresh(), "home saved answers");
     }
 }
@@ -117,7 +135,7 @@ void HomeScreenState::setSavedAnswers(std::unique_ptr<KnowledgeBaseQuestionIndex
 void HomeScreenState::setVersionNotices(std::unique_ptr<HomeVersionNotices> notices)
 {
     m_versionNotices = std::move(notices);
-    if (m_versionNotices) {
+    if (m_versionNotices && m_requestsStarted) {
         m_versionNotices->start();
     }
 }

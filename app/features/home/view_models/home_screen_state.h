@@ -105,6 +105,9 @@ public:
         MicrophoneAudioRecorderFactory microphoneRecorders;
         // The relay controller's view model, when the platform relays (Home's relay card shows it).
         PcRelayViewModel *relayViewModel = nullptr;
+        // The first requests (the controller's, the banner, saved answers, version notices) start
+        // after the screen's first frame instead of at once.
+        bool requestsAfterFirstFrame = false;
     };
     // `controller` is owned from here on; `likelyQuestions` too (it may be null).
     HomeScreenState(Services services, std::unique_ptr<HomeInterviewController> controller,
@@ -160,6 +163,8 @@ public:
     [[nodiscard]] QString bannerZh() const { return m_bannerZh; }
     [[nodiscard]] QString bannerEn() const { return m_bannerEn; }
     QCoro::Task<void> loadBanner();
+    // The banner, saved answers and version notices asked for, once.
+    void startRequests();
 
     // The card's start button: while a phone relay runs, asks to stop it first (no: nothing
     // starts), then runs the start flow.
@@ -277,6 +282,7 @@ private:
     std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
     std::function<QCoro::Task<bool>()> m_shouldOpenOnboarding;
     bool m_firstFrameShown = false;
+    bool m_requestsStarted = false;
     WriteMyAnswerOpener m_writeMyAnswer;
     ResumeAnalysisOpener m_openResumeAnalysis;
     std::unique_ptr<PcConnectPresenter> m_pcConnect;
