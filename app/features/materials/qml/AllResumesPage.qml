@@ -76,7 +76,7 @@ Item {
             objectName: "resume-list-all"
             visible: root.screenState.resumeState === "rows"
             anchors.top: parent.top
-            anchors.bottom: parent.bottom
+            anchors.bottom: moreRow.top
             width: Math.min(parent.width - 32, 760)
             anchors.horizontalCenter: parent.horizontalCenter
             clip: true
@@ -93,15 +93,17 @@ Item {
                 onRenameRequested: dialogs.rename(modelData)
                 onDeleteRequested: dialogs.remove(modelData)
             }
-            footer: moreRow
         }
-        Component {
+        // Under the list rather than its footer: a footer made while the page is pushed is asked
+        // for before its component is ready, and never shows.
+        MoreResumesRow {
             id: moreRow
-            MoreResumesRow {
-                width: list.width
-                screenState: root.screenState
-                inView: list.atYEnd || list.contentHeight <= list.height
-            }
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: list.width
+            screenState: root.screenState
+            visible: list.visible && root.screenState.hasMoreResumes
+            inView: list.atYEnd || list.contentHeight <= list.height
         }
     }
 }
