@@ -1,6 +1,9 @@
 #pragma once
 
-// The phone's connect sheets and scanner answered by a test script.
+// The phone's connect sheets and scanner answered by a test script, and Home on a phone over them.
+
+#include "home_test_rig.h"
+#include "recording_notifications.h"
 
 #include "pc_relay/connect/pc_connect_sheets.h"
 
@@ -60,5 +63,52 @@ public:
         return out;
     }
 };
+
+// Home on a phone with the scripted connect flow (and the scripted session coordinator unless the
+// test sets `home.copilot.makeCoordinator` before `ready`).
+struct PhoneScanHome {
+    HomeRig home;
+    ScriptedPcConnect *pcConnect = nullptr;
+    RecordingNotifications notifications;
+
+    HomeScreenState &ready(HomeInterviewMode mode = HomeInterviewMode::automatic)
+    {
+        home.copilot.phone = true;
+        HomeInterviewControllerDependencies deps;
+        deps.users = &home.users;
+        deps.handoff = &home.handoff;
+        deps.pointsChanged = &home.pointsChanged;
+        deps.prefs = &home.prefs;
+        deps.desktop = false;
+        deps.preferences = &home.copilot.preferences;
+        auto controller = std::make_unique<HomeInterviewController>(
+            [this] {
+                home.copilot.create();
+                return std::move(home.copilot.vm);
+            },
+            home.copilot.analytics, deps);
+        HomeScreenState::Services services{home.navigator, home.copilot.analytics, &home.paywall};
+        services.chinese = [] { return true; };
+        services.notifications = &notifications;
+        home.state = std::make_unique<HomeScreenState>(services, std::move(controller), nullptr);
+        auto presenter = std::make_unique<ScriptedPcConnect>();
+        pcConnect = presenter.get();
+        home.state->setPcConnect(std::move(presenter));
+        HomeScreenState &s = *home.state;
+        const bool settled = QTest::qWaitFor([&s, this] {
+            HomeInterviewController &c = s.controller();
+            // A coordinator the test gives the copilot is there from the start; the scripted one
+            // only once the copilot made it.
+            return c.restored() && !c.copilot().load().running() && c.copilot().resumesLoaded() && c.balanceKnown()
+                   && (home.copilot.makeCoordinator || home.copilot.coordinator != nullptr);
+        });
+        if (!settled) {
+            qWarning("PhoneScanHome: Home did not settle; the test's checks will say what is missing");
+        }
+        s.controller().selectMode(mode);
+        return s;
+    }
+};
+
 
 } // namespace vq::test

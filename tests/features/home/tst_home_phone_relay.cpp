@@ -2,8 +2,6 @@
 // 10.200.0.1), Home's copilot has the real session coordinator over the fake cloud, and only the
 // scanner's answers are scripted. A scanned address opens the session on the PC's sound; with
 // nothing listening there, the connect-failure sheet comes once the 20 s budget is spent.
-#include "home_test_rig.h"
-#include "recording_notifications.h"
 #include "scripted_pc_connect.h"
 
 #include "../pc_relay/relay_test_network.h"
@@ -71,46 +69,17 @@ struct PhoneCloud {
 // Home on a phone whose copilot reaches the cloud and the PC for real.
 struct RelayPhoneHome {
     PhoneCloud cloud;
-    HomeRig home;
-    ScriptedPcConnect *pcConnect = nullptr;
-    RecordingNotifications notifications;
+    PhoneScanHome phone;
+    HomeRig &home = phone.home;
+    ScriptedPcConnect *&pcConnect = phone.pcConnect;
+    RecordingNotifications &notifications = phone.notifications;
 
     HomeScreenState &ready()
     {
-        home.copilot.phone = true;
         home.copilot.makeCoordinator = [this](InterviewSessionCoordinatorWiring wiring) {
             return cloud.coordinator(home.copilot.clock, std::move(wiring));
         };
-        HomeInterviewControllerDependencies deps;
-        deps.users = &home.users;
-        deps.handoff = &home.handoff;
-        deps.pointsChanged = &home.pointsChanged;
-        deps.prefs = &home.prefs;
-        deps.desktop = false;
-        deps.preferences = &home.copilot.preferences;
-        auto controller = std::make_unique<HomeInterviewController>(
-            [this] {
-                home.copilot.create();
-                return std::move(home.copilot.vm);
-            },
-            home.copilot.analytics, deps);
-        HomeScreenState::Services services{home.navigator, home.copilot.analytics, &home.paywall};
-        services.chinese = [] { return true; };
-        services.notifications = &notifications;
-        home.state = std::make_unique<HomeScreenState>(services, std::move(controller), nullptr);
-        auto presenter = std::make_unique<ScriptedPcConnect>();
-        pcConnect = presenter.get();
-        home.state->setPcConnect(std::move(presenter));
-        HomeScreenState &s = *home.state;
-        const bool settled = QTest::qWaitFor([&s] {
-            HomeInterviewController &c = s.controller();
-            return c.restored() && !c.copilot().load().running() && c.copilot().resumesLoaded() && c.balanceKnown();
-        });
-        if (!settled) {
-            qWarning("RelayPhoneHome: Home did not settle; the test's checks will say what is missing");
-        }
-        s.controller().selectMode(HomeInterviewMode::automatic);
-        return s;
+        return phone.ready();
     }
 };
 

@@ -3,7 +3,6 @@
 // connect-failure sheet and its way back to the scanner or the address sheet, the address last
 // used, the download sheet, and no toast for an error raised during such a start.
 #include "home_test_rig.h"
-#include "recording_notifications.h"
 #include "scripted_pc_connect.h"
 
 #include <QSignalSpy>
@@ -26,49 +25,6 @@ InterviewSessionStartOperationResult failedStart()
 {
     return {InterviewSessionStartOutcome::failed, Result<void>::error(StateException(QStringLiteral("PC relay connection timed out")))};
 }
-
-// Home on a phone with the scripted connect flow.
-struct PhoneScanHome {
-    HomeRig home;
-    ScriptedPcConnect *pcConnect = nullptr;
-    RecordingNotifications notifications;
-
-    HomeScreenState &ready(HomeInterviewMode mode = HomeInterviewMode::automatic)
-    {
-        home.copilot.phone = true;
-        HomeInterviewControllerDependencies deps;
-        deps.users = &home.users;
-        deps.handoff = &home.handoff;
-        deps.pointsChanged = &home.pointsChanged;
-        deps.prefs = &home.prefs;
-        deps.desktop = false;
-        deps.preferences = &home.copilot.preferences;
-        auto controller = std::make_unique<HomeInterviewController>(
-            [this] {
-                home.copilot.create();
-                return std::move(home.copilot.vm);
-            },
-            home.copilot.analytics, deps);
-        HomeScreenState::Services services{home.navigator, home.copilot.analytics, &home.paywall};
-        services.chinese = [] { return true; };
-        services.notifications = &notifications;
-        home.state = std::make_unique<HomeScreenState>(services, std::move(controller), nullptr);
-        auto presenter = std::make_unique<ScriptedPcConnect>();
-        pcConnect = presenter.get();
-        home.state->setPcConnect(std::move(presenter));
-        HomeScreenState &s = *home.state;
-        const bool settled = QTest::qWaitFor([&s, this] {
-            HomeInterviewController &c = s.controller();
-            return c.restored() && !c.copilot().load().running() && c.copilot().resumesLoaded() && c.balanceKnown()
-                   && home.copilot.coordinator != nullptr;
-        });
-        if (!settled) {
-            qWarning("PhoneScanHome: Home did not settle; the test's checks will say what is missing");
-        }
-        s.controller().selectMode(mode);
-        return s;
-    }
-};
 
 } // namespace
 

@@ -276,11 +276,6 @@ int OnboardingMarkedText::bandCount() const
     return m_layout ? int(m_layout->bands().size()) : 0;
 }
 
-qreal OnboardingMarkedText::naturalWidth() const
-{
-    return implicitWidth();
-}
-
 QList<QPolygonF> OnboardingMarkedText::bands() const
 {
     return m_layout ? m_layout->bands() : QList<QPolygonF>();

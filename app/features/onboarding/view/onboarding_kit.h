@@ -165,7 +165,6 @@ class OnboardingMarkedText : public QQuickPaintedItem
     Q_PROPERTY(QString plainText READ plainText NOTIFY partsChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
     Q_PROPERTY(int bandCount READ bandCount NOTIFY laidOut)
-    Q_PROPERTY(qreal naturalWidth READ naturalWidth NOTIFY laidOut)
 
 public:
     explicit OnboardingMarkedText(QQuickItem *parent = nullptr);
@@ -186,7 +185,6 @@ public:
     [[nodiscard]] QString plainText() const;
     [[nodiscard]] int lineCount() const;
     [[nodiscard]] int bandCount() const;
-    [[nodiscard]] qreal naturalWidth() const;
 
     // The bands of the current layout, for tests.
     [[nodiscard]] QList<QPolygonF> bands() const;
