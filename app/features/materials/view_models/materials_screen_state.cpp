@@ -615,61 +615,51 @@ QCoro::Task<void> MaterialsScreenState::refreshKnowledgeBase()
 
 void MaterialsScreenState::openKnowledgeBase()
 {
-    auto run = [](QPointer<MaterialsScreenState> self) -> QCoro::Task<void> {
-        QCoro::Task<void> showing = self->covered(self->m_services.openKnowledgeBase());
-        co_await std::move(showing);
-        if (self && self->mounted()) {
-            QCoro::Task<void> refreshing = self->refreshKnowledgeBase();
-            co_await std::move(refreshing);
-        }
-    };
     if (m_services.openKnowledgeBase) {
-        startDetached(run(this), "open the knowledge base");
+        refreshKnowledgeBaseAfter(m_services.openKnowledgeBase, "open the knowledge base");
     }
 }
 
 void MaterialsScreenState::expandKnowledgeCapacity()
 {
-    auto run = [](QPointer<MaterialsScreenState> self) -> QCoro::Task<void> {
-        QCoro::Task<void> showing = self->covered(self->m_services.openKnowledgePurchase());
+    if (m_services.openKnowledgePurchase) {
+        refreshKnowledgeBaseAfter(m_services.openKnowledgePurchase, "expand the knowledge base");
+    }
+}
+
+void MaterialsScreenState::refreshKnowledgeBaseAfter(const std::function<QCoro::Task<void>()> &open, const char *what)
+{
+    auto run = [](QPointer<MaterialsScreenState> self, std::function<QCoro::Task<void>()> page) -> QCoro::Task<void> {
+        QCoro::Task<void> showing = self->covered(page());
         co_await std::move(showing);
         if (self && self->mounted()) {
             QCoro::Task<void> refreshing = self->refreshKnowledgeBase();
             co_await std::move(refreshing);
         }
     };
-    if (m_services.openKnowledgePurchase) {
-        startDetached(run(this), "expand the knowledge base");
-    }
+    startDetached(run(this, open), what);
 }
 
 void MaterialsScreenState::openKnowledgeItem(int row)
 {
-    const bool expanded = m_layout.usesExpandedContent();
-    auto run = [](QPointer<MaterialsScreenState> self, int index, bool wide) -> QCoro::Task<void> {
-        ++self->m_covers;
-        QCoro::Task<std::optional<bool>> showing = self->m_services.openKnowledgeItem(index, QString(), wide);
-        const std::optional<bool> saved = co_await std::move(showing);
-        if (!self) {
-            co_return;
-        }
-        self->uncover();
-        if (self->mounted() && saved != false) {
-            QCoro::Task<void> refreshing = self->refreshKnowledgeBase();
-            co_await std::move(refreshing);
-        }
-    };
     if (m_services.openKnowledgeItem) {
-        startDetached(run(this, row, expanded), "open a knowledge-base entry");
+        editKnowledgeItem(row, QString(), "open a knowledge-base entry");
     }
 }
 
 void MaterialsScreenState::addKnowledgeItem(const QString &starterQuestion)
 {
+    if (m_services.openKnowledgeItem) {
+        editKnowledgeItem(-1, starterQuestion, "add a knowledge-base entry");
+    }
+}
+
+void MaterialsScreenState::editKnowledgeItem(int row, const QString &starterQuestion, const char *what)
+{
     const bool expanded = m_layout.usesExpandedContent();
-    auto run = [](QPointer<MaterialsScreenState> self, QString question, bool wide) -> QCoro::Task<void> {
+    auto run = [](QPointer<MaterialsScreenState> self, int index, QString question, bool wide) -> QCoro::Task<void> {
         ++self->m_covers;
-        QCoro::Task<std::optional<bool>> showing = self->m_services.openKnowledgeItem(-1, question, wide);
+        QCoro::Task<std::optional<bool>> showing = self->m_services.openKnowledgeItem(index, question, wide);
         const std::optional<bool> saved = co_await std::move(showing);
         if (!self) {
             co_return;
@@ -680,9 +670,7 @@ void MaterialsScreenState::addKnowledgeItem(const QString &starterQuestion)
             co_await std::move(refreshing);
         }
     };
-    if (m_services.openKnowledgeItem) {
-        startDetached(run(this, starterQuestion, expanded), "add a knowledge-base entry");
-    }
+    startDetached(run(this, row, starterQuestion, expanded), what);
 }
 
 void MaterialsScreenState::importKnowledgeFiles()

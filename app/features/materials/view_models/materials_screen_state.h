@@ -171,6 +171,10 @@ Q_SIGNALS:
 private:
     // Runs `task` while the page is covered by what it opens.
     QCoro::Task<void> covered(QCoro::Task<void> task);
+    // Shows a knowledge-base page over this one, then reads the knowledge base again.
+    void refreshKnowledgeBaseAfter(const std::function<QCoro::Task<void>()> &open, const char *what);
+    // An entry's page (`row`, or a new entry from `starterQuestion` when -1); a save refreshes.
+    void editKnowledgeItem(int row, const QString &starterQuestion, const char *what);
     void syncAnalysisResumeIds();
     void resolveResumeTotal();
     QCoro::Task<void> refreshKnowledgeBase();
