@@ -75,7 +75,7 @@ QJsonObject FakeResumeImportCloud::uploadTargetJson(const Upload &upload) const
         {QStringLiteral("upload_ref"), upload.ref},
         {QStringLiteral("upload_url"), m_uploadUrlOverride.value_or(m_cloud->url(path))},
         {QStringLiteral("headers"), QJsonObject{{QString::fromLatin1(signatureHeader), upload.signature}}},
-        {QStringLiteral("expires_at"), m_expiresAt.value_or(m_clockMs / 1000 + 900)},
+        {QStringLiteral("expires_at"), m_expiresAt.value_or((m_nowMs ? m_nowMs() : m_clockMs) / 1000 + 900)},
         {QStringLiteral("max_bytes"), m_maxBytes},
     };
     if (m_uploadMethod) {
@@ -493,6 +493,9 @@ void FakeResumeImportCloud::seedDemo(FakeCloud &cloud)
 {
     Q_UNUSED(cloud);
     setAutoAdvance(true);
+    // The demo's app runs on the wall clock: a target that expired in the fixed test time would
+    // fail every upload.
+    setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
 }
 
 } // namespace vq::test

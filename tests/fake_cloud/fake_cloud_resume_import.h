@@ -3,6 +3,7 @@
 #include "fake_cloud.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -82,6 +84,8 @@ public:
     void answerHeldUploads();
     // expires_at as sent (seconds or milliseconds), and max_bytes.
     void setTargetExpiresAt(qint64 value) { m_expiresAt = value; }
+    // The time a target's expiry counts from; the fixed test start (2026-01-01 09:00 UTC) unless set.
+    void setClock(std::function<qint64()> nowMs) { m_nowMs = std::move(nowMs); }
     void setMaxBytes(qint64 maxBytes) { m_maxBytes = maxBytes; }
     [[nodiscard]] const QHash<QString, Upload> &uploads() const { return m_uploads; }
 
@@ -136,6 +140,7 @@ private:
     bool m_holdUploads = false;
     QList<QPointer<Exchange>> m_heldUploads;
     std::optional<qint64> m_expiresAt;
+    std::function<qint64()> m_nowMs;
     qint64 m_maxBytes = 8 * 1024 * 1024;
     QMap<qint64, Job> m_jobs;
     qint64 m_nextJob = 3001;

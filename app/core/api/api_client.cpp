@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -19,7 +20,14 @@ namespace {
 struct DeleteLater {
     void operator()(QObject *object) const
     {
-        if (object) {
+        if (!object) {
+            return;
+        }
+        // While the application is being destroyed its posted events are dropped under a lock
+        // that deleteLater() would take again: a stream released by such an event deletes at once.
+        if (QCoreApplication::closingDown()) {
+            delete object;
+        } else {
             object->deleteLater();
         }
     }

@@ -11,6 +11,8 @@
 #include "resume_import_rig.h"
 
 #include "materials/view_models/materials_screen_state.h"
+#include "materials/view_models/resume_import_screen_state.h"
+#include "fake_cloud_resume_import.h"
 #include "materials_qml.h"
 
 #include "resume_analysis/api/resume_analysis_api.h"
@@ -25,6 +27,7 @@
 
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vq;
@@ -94,6 +97,14 @@ struct MaterialsWindow {
             co_return;
         };
         services.openWebPage = [this](QUrl url) { webPages.append(url); };
+        services.openAllResumes = [this]() -> QCoro::Task<void> {
+            auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(materials_qml::AllResumesPage)), QStringLiteral("resume_list_all"));
+            page->setInitialProperty(QStringLiteral("screenState"), QVariant::fromValue<QObject *>(state));
+            page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue<QObject *>(&navigator));
+            navigator.pushPage(std::move(page), false);
+            navigator.top()->setSize(QSizeF(view.size()));
+            co_return;
+        };
         auto resumes = std::make_unique<ResumeViewModel>(rig.interview);
         auto knowledge = rig.viewModel();
         auto knowledgeImports = std::make_unique<KnowledgeImportViewModel>(rig.interview, rig.purchase.api.preferences, rig.clock());
@@ -273,6 +284,62 @@ private Q_SLOTS:
         QCOMPARE(w.details.first().title, QStringLiteral("未命名简历"));
         QCOMPARE(w.details.first().tab, ResumeWorkspaceTab::content);
         QVERIFY(w.details.first().hasResume);
+    }
+
+    // Seven resumes three to a page: the all-resumes page asks for each next page as its last row
+    // shows, until every resume is a row, and logs no QML warning on the way.
+    void allResumesPagesThroughEveryResume()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QQmlComponent")));
+        MaterialsWindow w(0);
+        w.interviewCloud().setPageSize(3);
+        for (int i = 1; i <= 7; ++i) {
+            w.interviewCloud().addResume(QStringLiteral("简历 %1").arg(i), {}, FakeInterviewCloud::demoResumeZh(), w.rig.purchase.userId);
+        }
+        w.open();
+        QVERIFY(w.settled());
+        QVERIFY(w.state->hasMoreResumes());
+        w.state->openAllResumes();
+        QTRY_VERIFY(w.shown(QStringLiteral("resume-list-all-page")));
+        auto *list = qobject_cast<QQuickItem *>(w.shown(QStringLiteral("resume-list-all")));
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 7);
+        QTRY_VERIFY(!w.state->hasMoreResumes());
+        QVERIFY(!w.shown(QStringLiteral("resume-list-all-more")));
+    }
+
+    // The import screen on screen: the growing resume replaces the placeholder in place, created
+    // by its loader without a QML warning.
+    void theImportScreenShowsTheLivePreview()
+    {
+        MaterialsWindow w(1);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("cv.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        file.close();
+        auto &cloud = w.rig.cloud().area<FakeResumeImportCloud>();
+        const QString requestId = w.imports->beginImport(file.fileName());
+        QTRY_VERIFY(w.imports->sessionForRequest(requestId) && w.imports->sessionForRequest(requestId)->job);
+        const qint64 jobId = w.imports->sessionForRequest(requestId)->job->jobId;
+        QTRY_VERIFY(!cloud.openStreams(jobId).isEmpty());
+
+        auto *screen = new ResumeImportScreenState({*w.imports, w.rig.clock(), [] { return true; }, [](QVariant) {}}, requestId);
+        auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(materials_qml::AsyncResumeImportScreen)), QStringLiteral("/resumes/upload"));
+        page->setInitialProperty(QStringLiteral("screenState"), QVariant::fromValue<QObject *>(screen));
+        w.navigator.pushPage(std::move(page), false);
+        w.navigator.top()->setSize(QSizeF(w.view.size()));
+        QTRY_VERIFY(w.shown(QStringLiteral("resume-import-skeleton-area")));
+
+        cloud.setRunning(jobId);
+        cloud.sendPreviewReset(jobId, 1);
+        cloud.sendPreviewDelta(jobId, 1, 1, QStringLiteral("{\"personal_info\": {\"name\": \"张伟\""));
+        QTRY_VERIFY(w.imports->sessionForRequest(requestId)->preview.text.contains(QStringLiteral("张伟")));
+        w.rig.clock().advance(200ms);
+        QTRY_VERIFY(w.shown(QStringLiteral("resume-import-live-preview")));
+        QVERIFY(!w.shown(QStringLiteral("resume-import-skeleton-area")));
+        w.navigator.clear();
+        delete screen;
     }
 
     void refreshAllReloadsAndEnds()

@@ -932,7 +932,10 @@ int main(int argc, char **argv)
         if (materialsView == QLatin1String("import")) {
             homeCloud->cloud.area<vq::test::FakeResumeImportCloud>().setAutoAdvance(true);
         }
-        QTimer::singleShot(1200, &app, [&view, &router, &registry, &materialsFiles, materialsView] {
+        // An import waits for the page's own reading of the account's imports, which would drop
+        // one begun while it runs.
+        const int materialsDelay = materialsView == QLatin1String("import") ? 2500 : 1200;
+        QTimer::singleShot(materialsDelay, &app, [&view, &router, &registry, &materialsFiles, materialsView] {
             if (materialsView == QLatin1String("all")) {
                 if (QObject *page = view.rootObject() ? view.rootObject()->findChild<QObject *>(QStringLiteral("materials-screen")) : nullptr) {
                     QMetaObject::invokeMethod(page->property("screenState").value<QObject *>(), "openAllResumes");
@@ -946,9 +949,14 @@ int main(int argc, char **argv)
                     file.write("%PDF-1.4\n% preview\n");
                 }
                 file.close();
-                auto &imports = registry.get<vq::ResumeImportCoordinator>();
-                const QString requestId = imports.beginImport(path);
-                router.push(QStringLiteral("/resumes/upload?request_id=") + requestId);
+                // The account's imports are read first, as at sign-in: an import begun before
+                // that would be dropped when they are.
+                auto importing = [](vq::ResumeImportCoordinator &imports, vq::Navigator &nav, QString file) -> QCoro::Task<void> {
+                    co_await imports.activate();
+                    const QString requestId = imports.beginImport(file);
+                    nav.push(QStringLiteral("/resumes/upload?request_id=") + requestId);
+                };
+                vq::startDetached(importing(registry.get<vq::ResumeImportCoordinator>(), router, path), "preview import");
             }
         });
     }
@@ -958,7 +966,7 @@ int main(int argc, char **argv)
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
     // The resume detail reads its resume and analyses first, then opens a menu.
-    const int settle = parser.value(materialsOption) == QLatin1String("import")                  ? 6500
+    const int settle = parser.value(materialsOption) == QLatin1String("import")                  ? 7800
                      : parser.isSet(materialsOption)                                            ? 3500
                      : parser.isSet(resumeDetailOption)                                          ? 4500
                      : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800

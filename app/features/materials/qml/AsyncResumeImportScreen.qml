@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// Not ComponentBehavior: Bound: Qt 6.4 refuses to create a bound Component through a Loader
+// ("outside its creation context"), and the live preview is created only once there is one.
 import QtQuick
 import Velmotin.Core
 import Velmotin.Resumes
@@ -54,6 +55,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40
                 height: 40
+                // The icon keeps its 20 in the middle of the square.
+                padding: 10
                 iconName: "arrow_back"
                 iconColor: AppTheme.ink
                 toolTip: L.t("返回", "Back")
