@@ -53,10 +53,10 @@ Item {
                 objectName: "resume-import-back"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                width: 40
-                height: 40
+                width: 44
+                height: 44
                 // The icon keeps its 20 in the middle of the square.
-                padding: 10
+                padding: 12
                 iconName: "arrow_back"
                 iconColor: AppTheme.ink
                 toolTip: L.t("返回", "Back")
