@@ -22,12 +22,15 @@
 #include "qml/notifications/notification_manager.h"
 
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace vq;
 using namespace vq::test;
@@ -100,11 +103,15 @@ public:
     QList<QUrl> answer;
     QList<FileOpenRequest> requests;
     Gate held;
+    bool fails = false;
 
     QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
     {
         requests.append(request);
         co_await held.pass();
+        if (fails) {
+            throw std::runtime_error("the file system went away");
+        }
         co_return answer;
     }
 };
@@ -287,10 +294,13 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.paywall.sources, QStringList{QStringLiteral("onboarding_finished")});
         QVERIFY(!rig.item(QStringLiteral("onboarding-skip")));
         QCOMPARE(rig.flowRig.analytics.named(QStringLiteral("completed")).size(), 1);
+        // Neither a skip (not even its dismissal) nor another change of the flow leaves again.
         rig.state->endWithSkip(QStringLiteral("trial_unavailable"));
+        QVERIFY(!rig.state->flow()->skipping());
         Q_EMIT rig.state->flow()->changed();
         QCoreApplication::processEvents();
         QCOMPARE(rig.paywall.sources.size(), 1);
+        QCOMPARE(rig.dismissals(), 0);
         QCOMPARE(rig.flowRig.analytics.named(QStringLiteral("completed")).size(), 1);
         rig.paywall.open.open();
         QTRY_COMPARE(rig.navigator.pops, 1);
@@ -336,7 +346,36 @@ private Q_SLOTS:
         QVERIFY(!rig.item(QStringLiteral("onboarding-load-error")));
     }
 
+    // On the ready step the back key goes back to the analysis, without asking.
+    void backKeyOnReadyGoesBack()
+    {
+        ScreenRig rig{OnboardingStep::ready};
+        QVERIFY(rig.show());
+        QTRY_VERIFY(!rig.state->busy());
+        QCOMPARE(rig.state->filledSegments(), 3);
+        QVERIFY(rig.item(QStringLiteral("onboarding-back")));
+        QTest::keyClick(rig.view.get(), Qt::Key_Back);
+        QTRY_COMPARE(rig.state->step(), OnboardingStep::analysis);
+        QVERIFY(!rig.openDialog());
+        QVERIFY(!rig.item(QStringLiteral("onboarding-back")));
+        QCOMPARE(rig.state->filledSegments(), 2);
+    }
+
     // ---- The import page ----
+
+    // A pick that fails underneath: a line in the debug log and the fixed text.
+    void pickFailureIsLogged()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.files.fails = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Onboarding resume picker failed: .*the file system went away")));
+        rig.click(QStringLiteral("onboarding-import-button"));
+        QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("读取文件失败，请换一份简历重试")});
+        QTRY_VERIFY(!rig.state->importPage()->busy());
+        QCOMPARE(rig.state->step(), OnboardingStep::importResume);
+    }
 
     // Dropped files: only the first counts; PDF or Word of 1 byte to 8 MiB starts the import (the
     // flow moves to the target job), anything else shows its text.

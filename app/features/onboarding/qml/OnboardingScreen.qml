@@ -169,16 +169,23 @@ Rectangle {
                 }
             }
 
-            Loader {
-                id: stepLoader
+            // The page of the step; a change of step cross-fades the two pages over 200 ms.
+            Item {
+                id: stepHost
                 objectName: "onboarding-step"
                 anchors.fill: parent
-                readonly property bool shown: !root.screenState.busy && root.flow.loadError.length === 0
-                // The step the page was made for; the page fades in when it changes.
-                property int loadedStep: -1
-                active: shown && root.screenState.step !== root.stepFinished
-                sourceComponent: {
-                    switch (root.screenState.step) {
+
+                property Item current: null
+                property int currentStep: -1
+                // The step whose page shows; -1 while busy, after a start failure and once finished.
+                readonly property int wantedStep: !root.screenState.busy && root.flow.loadError.length === 0
+                                                  && root.screenState.step !== root.stepFinished ? root.screenState.step : -1
+
+                onWantedStepChanged: stepHost.swap()
+                Component.onCompleted: stepHost.swap()
+
+                function componentFor(step: int): Component {
+                    switch (step) {
                     case root.stepImport: return importPage
                     case root.stepTargetJob: return targetJobPage
                     case root.stepAnalysis: return analysisPage
@@ -186,19 +193,48 @@ Rectangle {
                     }
                     return null
                 }
-                onLoaded: {
-                    if (stepLoader.loadedStep !== -1 && stepLoader.loadedStep !== root.screenState.step)
-                        fadeIn.restart()
-                    stepLoader.loadedStep = root.screenState.step
+
+                function swap() {
+                    if (stepHost.wantedStep === stepHost.currentStep)
+                        return
+                    if (fadeOut.running)
+                        fadeOut.complete()
+                    const old = stepHost.current
+                    const component = stepHost.componentFor(stepHost.wantedStep)
+                    stepHost.current = component ? component.createObject(stepHost, {width: stepHost.width, height: stepHost.height,
+                                                                                   opacity: old ? 0 : 1}) : null
+                    if (stepHost.current) {
+                        stepHost.current.width = Qt.binding(() => stepHost.width)
+                        stepHost.current.height = Qt.binding(() => stepHost.height)
+                    }
+                    stepHost.currentStep = stepHost.wantedStep
+                    if (old) {
+                        old.enabled = false
+                        fadeOut.target = old
+                        fadeOut.start()
+                        if (stepHost.current) {
+                            fadeIn.target = stepHost.current
+                            fadeIn.restart()
+                        }
+                    }
                 }
 
                 NumberAnimation {
                     id: fadeIn
-                    target: stepLoader.item
                     property: "opacity"
-                    from: 0
                     to: 1
                     duration: 200
+                }
+                NumberAnimation {
+                    id: fadeOut
+                    property: "opacity"
+                    to: 0
+                    duration: 200
+                    onFinished: {
+                        if (fadeOut.target)
+                            fadeOut.target.destroy()
+                        fadeOut.target = null
+                    }
                 }
             }
         }
