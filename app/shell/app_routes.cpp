@@ -14,6 +14,7 @@
 #include "landing/landing_routes.h"
 #include "materials/materials_routes.h"
 #include "mock_interview/mock_interview_routes.h"
+#include "onboarding/onboarding_routes.h"
 #include "pc_relay/pc_relay_routes.h"
 #include "settings/settings_routes.h"
 #include "written_test/written_test_routes.h"
@@ -32,8 +33,6 @@ namespace {
 const QUrl placeholderScreen { QLatin1String(shell_qml::PlaceholderScreen) };
 const QUrl copilotUnavailableScreen { QLatin1String(shell_qml::CopilotUnavailableScreen) };
 
-using Builder = std::function<std::unique_ptr<RoutePage>(Navigator &, const RouteState &)>;
-
 std::unique_ptr<RoutePage> placeholderPage(Navigator &router, const RouteState &state, const QString &featureZh,
                                            const QString &featureEn, RoutePage::Transition transition)
 {
@@ -42,13 +41,6 @@ std::unique_ptr<RoutePage> placeholderPage(Navigator &router, const RouteState &
     page->setInitialProperty(QStringLiteral("viewModel"),
                              new PlaceholderViewModel(router, featureZh, featureEn, state.location.toString()));
     return page;
-}
-
-Builder placeholder(const QString &featureZh, const QString &featureEn, RoutePage::Transition transition = RoutePage::Transition::Standard)
-{
-    return [featureZh, featureEn, transition](Navigator &router, const RouteState &state) {
-        return placeholderPage(router, state, featureZh, featureEn, transition);
-    };
 }
 
 std::unique_ptr<RoutePage> copilotUnavailablePage(Navigator &router, const RouteState &state)
@@ -168,7 +160,16 @@ RouteTable appRouteTable(RouteContext &context)
         return page;
     };
     // Pages that cover the shell.
-    routes.push_back({QStringLiteral("/onboarding"), {}, false, {}, placeholder(QStringLiteral("新手引导"), QStringLiteral("Getting started"))});
+    // The first-run flow, or its placeholder where the registry lacks what it is built from.
+    for (RouteDefinition &route : onboardingRoutes(context)) {
+        route.build = [services = &context.services, build = std::move(route.build)](Navigator &navigator, const RouteState &state) {
+            if (onboardingServicesDeclared(*services)) {
+                return build(navigator, state);
+            }
+            return placeholderPage(navigator, state, QStringLiteral("新手引导"), QStringLiteral("Getting started"), Transition::Standard);
+        };
+        routes.push_back(std::move(route));
+    }
     routes.push_back({QStringLiteral("/copilot/pc-relay"), {}, false, {}, [platform, services = &context.services](Navigator &router, const RouteState &state) {
                           const auto purpose = guardedPcRelayPurposeFromRouteExtra(state.extra, pcRelayOffered(platform),
                                                                                    pcRelayWrittenTestAllowed(platform));

@@ -350,3 +350,9 @@ qt_add_qml_module(tst_mock_interview_live_qml
   OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/qml_module/Velmotin/MockTest")
 add_test(NAME tst_mock_interview_live_qml COMMAND tst_mock_interview_live_qml -input ${CMAKE_CURRENT_LIST_DIR}/mock_interview/qml)
 set_tests_properties(tst_mock_interview_live_qml PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# The first-run flow's screen and its import page in a window over the fake cloud: the top bar,
+# skipping and leaving through the paywall, the back key, picks and drops.
+vq_add_test(tst_onboarding_screen
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+  LIBS vq_shell vq_onboarding fake_cloud Qt6::Quick)
+target_include_directories(tst_onboarding_screen PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)

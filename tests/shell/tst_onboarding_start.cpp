@@ -4,10 +4,13 @@
 #include "app_router.h"
 #include "app_start.h"
 #include "qml_modules.h"
+#include "quick_items.h"
 
 #include "fake_cloud_onboarding.h"
 #include "fake_cloud_user.h"
 
+#include <QColor>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +56,18 @@ private Q_SLOTS:
         QTRY_COMPARE(root->router()->location(), QStringLiteral("/"));
         QTRY_COMPARE(cloud.requestsTo("GET", QString::fromLatin1(test::FakeOnboardingCloud::statePath)).size(), 1);
         QTRY_COMPARE(root->router()->location(), location);
+        if (shown) {
+            // The flow's own screen: the first of three progress segments filled, and "跳过".
+            QTRY_VERIFY(test::findShownItem(view.contentItem(), QStringLiteral("onboarding-import-page")));
+            for (int i = 0; i < 3; ++i) {
+                QQuickItem *segment = test::findShownItem(view.contentItem(), QStringLiteral("onboarding-progress-segment-%1").arg(i));
+                QVERIFY(segment);
+                QCOMPARE(segment->property("color").value<QColor>(), i == 0 ? QColor(0x17, 0x12, 0x0E) : QColor(0xE0, 0xD9, 0xD1));
+            }
+            QQuickItem *skip = test::findShownItem(view.contentItem(), QStringLiteral("onboarding-skip"));
+            QVERIFY(skip);
+            QCOMPARE(skip->property("text").toString(), QStringLiteral("跳过"));
+        }
         if (!shown) {
             // The cloud's "no" ends the decision: the resumes are not asked for it.
             QTRY_COMPARE(cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size(), 1);

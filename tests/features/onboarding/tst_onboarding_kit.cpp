@@ -153,6 +153,17 @@ private Q_SLOTS:
         QVERIFY(plain.bands().isEmpty());
     }
 
+    // A line break in an unmarked part ends the line there, whatever the width; it reads as written.
+    void lineBreakInPlainText()
+    {
+        const OnboardingMarkedLayout layout({{QStringLiteral("我负责"), false}, {QStringLiteral("重构"), true},
+                                             {QStringLiteral("，\n大促"), false}},
+                                            styleOf(20), 0);
+        QCOMPARE(layout.lineCount(), 2);
+        QCOMPARE(layout.bands().size(), 1);
+        QCOMPARE(layout.plainText(), QStringLiteral("我负责重构，\n大促"));
+    }
+
     // A marked part whose words fall on two lines: two bands, each on its own line's baseline,
     // 3 px beyond the words, leaning 0.12 F right at the top, 0.4 F high, falling 1 px.
     void bandsFollowTheirLines()

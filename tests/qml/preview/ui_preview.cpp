@@ -62,6 +62,9 @@
 #include "materials/view_models/resume_import_entry.h"
 #include "resumes/import/resume_import_coordinator.h"
 #include "resumes/resumes_services.h"
+#include "mock_interview/data/mock_interview_repository.h"
+#include "mock_interview/mock_interview_services.h"
+#include "onboarding/onboarding_services.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -225,6 +228,10 @@ int main(int argc, char **argv)
                        "(payment) or an import running with its live preview (import)."),
         QStringLiteral("view"));
     parser.addOption(materialsOption);
+    const QCommandLineOption onboardingOption(QStringLiteral("onboarding"),
+        QStringLiteral("Signed in: the first-run flow \"/onboarding\" at its import page (import) or with its skip confirmation open (skip)."),
+        QStringLiteral("view"));
+    parser.addOption(onboardingOption);
     const QCommandLineOption phoneOption(QStringLiteral("phone"), QStringLiteral("The pages as a phone shows them (Home's phone card)."));
     parser.addOption(phoneOption);
     parser.process(app);
@@ -252,6 +259,15 @@ int main(int argc, char **argv)
         vq::test::addHomeRouteServices(registry, *homeCloud);
         if (parser.isSet(materialsOption)) {
             vq::registerResumesServices(registry);
+        }
+        if (parser.isSet(onboardingOption)) {
+            if (!registry.contains<vq::ResumeImportCoordinator>()) {
+                vq::registerResumesServices(registry);
+            }
+            if (!registry.contains<vq::MockInterviewRepository>()) {
+                vq::registerMockInterviewServices(registry);
+            }
+            vq::registerOnboardingServices(registry);
         }
     }
     vq::test::addRouteServices(registry, auth, webPages);
@@ -961,13 +977,26 @@ int main(int argc, char **argv)
         });
     }
 
+    // The first-run flow over the demo account (its progress is new: the import page).
+    if (parser.isSet(onboardingOption) && homeCloud) {
+        QTimer::singleShot(1200, &app, [&router] { router.push(QStringLiteral("/onboarding")); });
+        if (parser.value(onboardingOption) == QLatin1String("skip")) {
+            QTimer::singleShot(2400, &app, [&view] {
+                QObject *screen = view.rootObject() ? view.rootObject()->findChild<QObject *>(QStringLiteral("onboarding-screen")) : nullptr;
+                if (screen) {
+                    QMetaObject::invokeMethod(screen->property("screenState").value<QObject *>(), "requestSkip");
+                }
+            });
+        }
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
     // The resume detail reads its resume and analyses first, then opens a menu.
     const int settle = parser.value(materialsOption) == QLatin1String("import")                  ? 7800
-                     : parser.isSet(materialsOption)                                            ? 3500
+                     : parser.isSet(materialsOption) || parser.isSet(onboardingOption)           ? 3500
                      : parser.isSet(resumeDetailOption)                                          ? 4500
                      : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)

@@ -93,7 +93,8 @@ OnboardingMarkedLayout::OnboardingMarkedLayout(const QList<OnboardingMarkedPart>
     QList<QTextLayout::FormatRange> formats;
     for (const OnboardingMarkedPart &part : parts) {
         if (!part.marked) {
-            m_text += part.text;
+            // A text layout ends a line only at a line separator; a "\n" would be drawn as a space.
+            m_text += QString(part.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
             m_plainText += part.text;
             continue;
         }

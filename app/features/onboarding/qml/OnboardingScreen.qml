@@ -1,0 +1,314 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Velmotin.Core
+import Velmotin.Onboarding
+
+// The page of "/onboarding": the top bar (three progress segments, back on the ready step, "跳过"),
+// under it the current step's page, cross-faded when the step changes. The back key never pops it:
+// it asks to skip, or goes back from the ready step. Chinese whatever the language setting.
+Rectangle {
+    id: root
+    objectName: "onboarding-screen"
+
+    required property OnboardingScreenState screenState
+    readonly property OnboardingFlowViewModel flow: root.screenState.flow
+    // The route is the one on top (a pushed page or the paywall's dialog page covers it otherwise).
+    readonly property bool routeCurrent: root.StackView.view === null || root.StackView.status === StackView.Active
+    readonly property real windowWidth: root.Window.width > 0 ? root.Window.width : root.width
+    readonly property real windowHeight: root.Window.height > 0 ? root.Window.height : root.height
+    readonly property bool twoColumns: OnboardingKit.twoColumns(root.windowWidth, root.windowHeight)
+    // Steps, as the flow numbers them.
+    readonly property int stepImport: 0
+    readonly property int stepTargetJob: 1
+    readonly property int stepAnalysis: 2
+    readonly property int stepReady: 3
+    readonly property int stepFinished: 4
+
+    color: OnboardingKit.paper
+    focus: true
+    Keys.onBackPressed: event => {
+        event.accepted = true
+        root.screenState.systemBack()
+    }
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        root.screenState.systemBack()
+    }
+
+    Connections {
+        target: root.screenState
+        function onSkipConfirmationRequested() { skipDialog.open() }
+    }
+
+    // ---- Top bar ----
+    Item {
+        id: topBar
+        objectName: "onboarding-top-bar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 0
+        width: content.width
+        height: 56
+
+        AppIconButton {
+            objectName: "onboarding-back"
+            visible: root.screenState.backShown
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "arrow_back"
+            iconColor: OnboardingKit.ink
+            toolTip: "上一步"
+            onClicked: root.screenState.goBack()
+        }
+
+        Row {
+            objectName: "onboarding-progress"
+            anchors.centerIn: parent
+            spacing: 6
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: "第 " + root.screenState.filledSegments + " 步，共 3 步"
+
+            Repeater {
+                model: 3
+                Rectangle {
+                    required property int index
+                    readonly property bool filled: index < root.screenState.filledSegments
+                    objectName: "onboarding-progress-segment-" + index
+                    width: 28
+                    height: 4
+                    radius: 2
+                    color: filled ? OnboardingKit.ink : OnboardingKit.border
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                }
+            }
+        }
+
+        T.AbstractButton {
+            id: skipButton
+            objectName: "onboarding-skip"
+            visible: root.screenState.skipShown
+            enabled: root.screenState.skipEnabled
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: skipLabel.implicitWidth + 24
+            implicitHeight: 36
+            focusPolicy: Qt.TabFocus
+            text: "跳过"
+            Accessible.name: "跳过"
+            opacity: enabled ? 1 : 0.45
+            Keys.onReturnPressed: skipButton.clicked()
+            Keys.onEnterPressed: skipButton.clicked()
+            onClicked: root.screenState.requestSkip()
+
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                radius: 8
+                color: skipButton.down ? OnboardingKit.hairline : "transparent"
+                FocusRing { control: skipButton; shown: skipButton.visualFocus }
+            }
+            contentItem: Text {
+                id: skipLabel
+                text: "跳过"
+                color: OnboardingKit.muted
+                font.family: AppTheme.sansFamily
+                font.pixelSize: 15 * AppTheme.fontScale
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    // ---- Body ----
+    Item {
+        id: content
+        objectName: "onboarding-content"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: root.twoColumns ? Math.min(1040, root.width - 160)
+                               : Math.min(root.screenState.step === root.stepAnalysis ? 760 : 560, root.width)
+
+        Item {
+            id: body
+            anchors.fill: parent
+            anchors.topMargin: topBar.height
+
+            Spinner {
+                objectName: "onboarding-busy"
+                anchors.centerIn: parent
+                visible: root.screenState.busy
+                color: OnboardingKit.markerAccent
+                size: 28
+            }
+
+            Column {
+                objectName: "onboarding-load-error"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 360)
+                spacing: 16
+                visible: !root.screenState.busy && root.flow.loadError.length > 0
+
+                Text {
+                    width: parent.width
+                    text: root.flow.loadError
+                    color: OnboardingKit.body
+                    font.family: AppTheme.sansFamily
+                    font.pixelSize: 15 * AppTheme.fontScale
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                AppButton {
+                    objectName: "onboarding-retry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    label: "重试"
+                    variant: AppButton.Variant.Secondary
+                    onClicked: root.screenState.retry()
+                }
+            }
+
+            // The page of the step; a change of step cross-fades the two pages over 200 ms.
+            Item {
+                id: stepHost
+                objectName: "onboarding-step"
+                anchors.fill: parent
+
+                property Item current: null
+                property int currentStep: -1
+                // The step whose page shows; -1 while busy, after a start failure and once finished.
+                readonly property int wantedStep: !root.screenState.busy && root.flow.loadError.length === 0
+                                                  && root.screenState.step !== root.stepFinished ? root.screenState.step : -1
+
+                onWantedStepChanged: stepHost.swap()
+                Component.onCompleted: stepHost.swap()
+
+                function componentFor(step: int): Component {
+                    switch (step) {
+                    case root.stepImport: return importPage
+                    case root.stepTargetJob: return targetJobPage
+                    case root.stepAnalysis: return analysisPage
+                    case root.stepReady: return readyPage
+                    }
+                    return null
+                }
+
+                function swap() {
+                    if (stepHost.wantedStep === stepHost.currentStep)
+                        return
+                    if (fadeOut.running)
+                        fadeOut.complete()
+                    const old = stepHost.current
+                    const component = stepHost.componentFor(stepHost.wantedStep)
+                    stepHost.current = component ? component.createObject(stepHost, {width: stepHost.width, height: stepHost.height,
+                                                                                   opacity: old ? 0 : 1}) : null
+                    if (stepHost.current) {
+                        stepHost.current.width = Qt.binding(() => stepHost.width)
+                        stepHost.current.height = Qt.binding(() => stepHost.height)
+                    }
+                    stepHost.currentStep = stepHost.wantedStep
+                    if (old) {
+                        old.enabled = false
+                        fadeOut.target = old
+                        fadeOut.start()
+                        if (stepHost.current) {
+                            fadeIn.target = stepHost.current
+                            fadeIn.restart()
+                        }
+                    }
+                }
+
+                NumberAnimation {
+                    id: fadeIn
+                    property: "opacity"
+                    to: 1
+                    duration: 200
+                }
+                NumberAnimation {
+                    id: fadeOut
+                    property: "opacity"
+                    to: 0
+                    duration: 200
+                    onFinished: {
+                        if (fadeOut.target)
+                            fadeOut.target.destroy()
+                        fadeOut.target = null
+                    }
+                }
+            }
+        }
+    }
+
+    // The body of a step whose page is not drawn here: its name, centred.
+    component StepPlaceholder: Item {
+        property string name
+        Text {
+            anchors.centerIn: parent
+            text: parent.name
+            color: OnboardingKit.muted
+            font.family: AppTheme.sansFamily
+            font.pixelSize: 15 * AppTheme.fontScale
+        }
+    }
+
+    Component {
+        id: importPage
+        OnboardingImportPage {
+            flow: root.flow
+            pageState: root.screenState.importPage
+            routeCurrent: root.routeCurrent
+        }
+    }
+    Component {
+        id: targetJobPage
+        StepPlaceholder { name: "目标岗位" }
+    }
+    Component {
+        id: analysisPage
+        StepPlaceholder { name: "分析" }
+    }
+    Component {
+        id: readyPage
+        StepPlaceholder { name: "准备就绪" }
+    }
+
+    // ---- Skip confirmation ----
+    AdaptiveAppDialog {
+        id: skipDialog
+        objectName: "onboarding-skip-dialog"
+        title: "跳过新手引导？"
+        maxWidth: OnboardingKit.dialogMaxWidth
+        scrollable: false
+        showCloseButton: false
+        actions: [
+            AppButton {
+                objectName: "onboarding-skip-continue"
+                label: "继续引导"
+                variant: AppButton.Variant.Secondary
+                compact: true
+                onClicked: skipDialog.close()
+            },
+            AppButton {
+                objectName: "onboarding-skip-confirm"
+                label: "跳过"
+                variant: AppButton.Variant.Primary
+                compact: true
+                onClicked: {
+                    skipDialog.close()
+                    root.screenState.endWithSkip("user")
+                }
+            }
+        ]
+
+        Text {
+            width: parent ? parent.width : 0
+            text: "跳过后不会再显示这个引导。之后随时可以在首页导入简历、开始面试。"
+            color: OnboardingKit.body
+            font.family: AppTheme.sansFamily
+            font.pixelSize: 14 * AppTheme.fontScale
+            lineHeight: 1.4
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,177 @@
+#include "onboarding_screen_state.h"
+
+#include "onboarding/view/onboarding_import_page_state.h"
+
+#include "purchase/view_models/paywall_presenter.h"
+
+#include "navigation/navigator.h"
+#include "qml/notifications/notification_manager.h"
+#include "utils/detached_task.h"
+
+namespace vq {
+
+namespace {
+
+const QString kDismissFailedText = QStringLiteral("网络不太稳定，请稍后再试");
+constexpr int kDismissFailedSeconds = 4;
+
+} // namespace
+
+OnboardingScreenState::OnboardingScreenState(std::unique_ptr<OnboardingFlowViewModel> flow, OnboardingScreenServices services,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_flow(std::move(flow))
+    , m_services(services)
+    , m_navigator(&services.navigator)
+{
+    m_importPage = new OnboardingImportPageState(*m_flow, {m_services.notifications, m_services.fileDialog}, this);
+    connect(m_flow.get(), &OnboardingFlowViewModel::changed, this, &OnboardingScreenState::onFlowChanged);
+    startDetached(m_flow->start(), "onboarding start");
+}
+
+OnboardingScreenState::~OnboardingScreenState()
+{
+    *m_alive = false;
+    disconnect(m_flow.get(), nullptr, this, nullptr);
+    m_flow->dispose();
+}
+
+bool OnboardingScreenState::busy() const
+{
+    return m_flow->loading() || m_flow->closingMock();
+}
+
+int OnboardingScreenState::filledSegments() const
+{
+    switch (step()) {
+    case OnboardingStep::importResume:
+        return 1;
+    case OnboardingStep::targetJob:
+    case OnboardingStep::analysis:
+        return 2;
+    case OnboardingStep::ready:
+    case OnboardingStep::finished:
+        return 3;
+    }
+    return 1;
+}
+
+bool OnboardingScreenState::backShown() const
+{
+    return step() == OnboardingStep::ready && !busy();
+}
+
+bool OnboardingScreenState::skipShown() const
+{
+    return !busy() && step() != OnboardingStep::finished;
+}
+
+bool OnboardingScreenState::skipEnabled() const
+{
+    return !m_flow->skipping();
+}
+
+void OnboardingScreenState::retry()
+{
+    if (!m_flow->loading()) {
+        startDetached(m_flow->start(), "onboarding restart");
+    }
+}
+
+void OnboardingScreenState::goBack()
+{
+    if (backShown()) {
+        startDetached(m_flow->goBack(), "onboarding back");
+    }
+}
+
+void OnboardingScreenState::requestSkip()
+{
+    if (skipShown() && skipEnabled() && !m_leaving) {
+        Q_EMIT skipConfirmationRequested();
+    }
+}
+
+void OnboardingScreenState::systemBack()
+{
+    if (busy()) {
+        return;
+    }
+    if (step() == OnboardingStep::ready) {
+        goBack();
+    } else if (step() != OnboardingStep::finished) {
+        requestSkip();
+    }
+}
+
+void OnboardingScreenState::endWithSkip(const QString &reason)
+{
+    startDetached(skipAndLeave(reason), "onboarding skip");
+}
+
+QCoro::Task<void> OnboardingScreenState::skipAndLeave(QString reason)
+{
+    // A dismissal already on its way, or the screen already leaving: the flow's own answer to a
+    // second skip would read as a failure and show the network message.
+    if (m_flow->skipping() || m_leaving) {
+        co_return;
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<bool> skipping = m_flow->skip(std::move(reason));
+    const bool left = co_await std::move(skipping);
+    if (!*alive) {
+        co_return;
+    }
+    if (left) {
+        QCoro::Task<void> leaving = leave(QStringLiteral("onboarding_skipped"));
+        co_await std::move(leaving);
+    } else if (m_services.notifications) {
+        m_services.notifications->showTopSnackBar(kDismissFailedSeconds, kDismissFailedText, QString());
+    }
+}
+
+void OnboardingScreenState::onFlowChanged()
+{
+    if (!m_completed && !m_flow->loading() && step() == OnboardingStep::finished) {
+        m_completed = true;
+        startDetached(completeAndLeave(), "onboarding completion");
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> OnboardingScreenState::completeAndLeave()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<void> completing = m_flow->complete();
+    co_await std::move(completing);
+    if (!*alive) {
+        co_return;
+    }
+    QCoro::Task<void> leaving = leave(QStringLiteral("onboarding_finished"));
+    co_await std::move(leaving);
+}
+
+QCoro::Task<void> OnboardingScreenState::leave(QString source)
+{
+    if (m_leaving) {
+        co_return;
+    }
+    m_leaving = true;
+    Q_EMIT changed();
+    const std::shared_ptr<bool> alive = m_alive;
+    QPointer<Navigator> navigator = m_navigator;
+    if (m_services.paywall && navigator) {
+        QCoro::Task<bool> paying = m_services.paywall->showPaywall(*navigator, std::move(source));
+        (void)co_await std::move(paying);
+    }
+    if (!*alive || !navigator) {
+        co_return;
+    }
+    if (navigator->canPop()) {
+        navigator->pop();
+    } else {
+        navigator->go(QStringLiteral("/"));
+    }
+}
+
+} // namespace vq

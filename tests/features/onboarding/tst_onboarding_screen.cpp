@@ -1,0 +1,500 @@
+// The first-run flow's screen and its import page, in a window over the flow's view model on the
+// fake cloud: the top bar's progress and skip control, the skip confirmation, leaving through the
+// paywall once (then back to where Home was, or to "/"), a failed dismissal, the back key, a start
+// failure and its retry; the import page's picks and drops with their checks, and one at a time.
+#include "onboarding_flow_rig.h"
+
+#include "onboarding/view/onboarding_import_page_state.h"
+#include "onboarding/view/onboarding_screen_state.h"
+#include "onboarding_qml.h"
+
+#include "purchase/view_models/paywall_presenter.h"
+
+#include "accessibility.h"
+#include "copilot_gate.h"
+#include "quick_items.h"
+#include "qml_modules.h"
+
+#include "navigation/navigator.h"
+#include "navigation/route_page.h"
+#include "qml/dialogs/file_open_dialog.h"
+#include "qml/display_settings.h"
+#include "qml/notifications/notification_manager.h"
+
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+class ScreenNavigator final : public Navigator
+{
+public:
+    bool poppable = false;
+    int pops = 0;
+    QStringList wentTo;
+
+    [[nodiscard]] QString location() const override { return QStringLiteral("/onboarding"); }
+    [[nodiscard]] bool canPop() const override { return poppable; }
+    void go(const QString &location, const QVariant &) override { wentTo.append(location); }
+    void push(const QString &, const QVariant &) override {}
+    void replace(const QString &, const QVariant &) override {}
+    void pop(const QVariant &) override { ++pops; }
+    QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
+    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
+    QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
+};
+
+// Records each opening; stays open while `open` is closed.
+class HeldPaywall final : public PaywallPresenter
+{
+public:
+    QStringList sources;
+    Gate open;
+
+    QCoro::Task<bool> showPaywall(Navigator &, QString source) override
+    {
+        sources.append(source);
+        co_await open.pass();
+        co_return false;
+    }
+};
+
+class RecordingNotifications final : public NotificationManager
+{
+public:
+    struct Card {
+        int seconds;
+        QString message;
+    };
+    QList<Card> cards;
+
+    void showErrorToast(const QString &) override {}
+    void showInfoToast(const QString &) override {}
+    TopNotification *showTopSnackBar(int seconds, const QString &message, const QString &, TopNotification::Options) override
+    {
+        cards.append({seconds, message});
+        return nullptr;
+    }
+    [[nodiscard]] QStringList messages() const
+    {
+        QStringList list;
+        for (const Card &card : cards) {
+            list.append(card.message);
+        }
+        return list;
+    }
+};
+
+// Answers with `answer`; held while `held` is closed.
+class ScriptedFileDialog final : public FileOpenDialog
+{
+public:
+    QList<QUrl> answer;
+    QList<FileOpenRequest> requests;
+    Gate held;
+    bool fails = false;
+
+    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    {
+        requests.append(request);
+        co_await held.pass();
+        if (fails) {
+            throw std::runtime_error("the file system went away");
+        }
+        co_return answer;
+    }
+};
+
+struct ScreenRig {
+    explicit ScreenRig(std::optional<OnboardingStep> storedStep = std::nullopt)
+    {
+        if (storedStep) {
+            OnboardingProgress progress;
+            progress.accountScope = flowRig.scope();
+            progress.step = *storedStep;
+            progress.startedAtMs = 1;
+            (void)completed(flowRig.progressStore.write(progress));
+        }
+    }
+    ~ScreenRig()
+    {
+        paywall.open.release();
+        files.held.release();
+        view.reset();
+        state.reset();
+    }
+
+    void create() { state = std::make_unique<OnboardingScreenState>(flowRig.makeFlow(), OnboardingScreenServices{navigator, &paywall, &notifications, &files}); }
+
+    // The screen in a window of `size`, started.
+    bool show(QSize size = QSize(1280, 720))
+    {
+        if (!state) {
+            create();
+        }
+        view = std::make_unique<QQuickView>();
+        addAppQmlImportPath(*view->engine());
+        applyDisplaySettings(*view->engine(), QStringLiteral("zh"), 1.0);
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(size);
+        view->setInitialProperties({{QStringLiteral("screenState"), QVariant::fromValue<QObject *>(state.get())}});
+        view->setSource(QUrl(QLatin1String(onboarding_qml::OnboardingScreen)));
+        if (view->status() != QQuickView::Ready) {
+            qWarning() << view->errors();
+            return false;
+        }
+        view->show();
+        view->requestActivate();
+        return QTest::qWaitForWindowExposed(view.get());
+    }
+
+    [[nodiscard]] QQuickItem *item(const QString &name) const { return findShownItem(view->contentItem(), name); }
+    [[nodiscard]] QObject *openDialog() const { return findOpenPopup(view->rootObject(), QStringLiteral("onboarding-skip-dialog")); }
+    [[nodiscard]] bool importPageShown() const { return item(QStringLiteral("onboarding-import-page")) != nullptr; }
+    int dismissals() { return flowRig.count("POST", QString::fromLatin1(FakeOnboardingCloud::dismissPath)); }
+
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+
+    // A drag of `urls` entering the page and dropped on it.
+    void dropOnPage(const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &drop);
+    }
+
+    OnboardingFlowRig flowRig;
+    ScreenNavigator navigator;
+    HeldPaywall paywall;
+    RecordingNotifications notifications;
+    ScriptedFileDialog files;
+    std::unique_ptr<OnboardingScreenState> state;
+    std::unique_ptr<QQuickView> view;
+};
+
+QString segmentColor(const ScreenRig &rig, int index)
+{
+    QQuickItem *segment = rig.item(QStringLiteral("onboarding-progress-segment-%1").arg(index));
+    return segment ? segment->property("color").value<QColor>().name().toUpper() : QString();
+}
+
+// A file of `size` bytes named `name` in `dir`.
+QUrl fileOf(const QTemporaryDir &dir, const QString &name, qint64 size)
+{
+    QFile file(dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.resize(size);
+        if (size > 0) {
+            file.seek(0);
+            file.write("%PDF");
+        }
+    }
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+} // namespace
+
+class TestOnboardingScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+
+    // A new account: one segment of three filled, "跳过" → the confirmation → "跳过" dismisses on the
+    // server, opens the paywall "onboarding_skipped" once, and goes to "/" (nothing to pop back to).
+    void skipLeavesThroughThePaywall()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        QCOMPARE(segmentColor(rig, 0), QStringLiteral("#17120E"));
+        QCOMPARE(segmentColor(rig, 1), QStringLiteral("#E0D9D1"));
+        QCOMPARE(segmentColor(rig, 2), QStringLiteral("#E0D9D1"));
+        QVERIFY(!rig.item(QStringLiteral("onboarding-back")));
+        QQuickItem *skip = rig.item(QStringLiteral("onboarding-skip"));
+        QVERIFY(skip);
+        QCOMPARE(skip->property("text").toString(), QStringLiteral("跳过"));
+
+        rig.click(QStringLiteral("onboarding-skip"));
+        QTRY_VERIFY(rig.openDialog());
+        QCOMPARE(rig.openDialog()->property("title").toString(), QStringLiteral("跳过新手引导？"));
+        QVERIFY(rig.view->rootObject()->findChild<QObject *>(QStringLiteral("onboarding-skip-continue")));
+        rig.paywall.open.close();
+        rig.click(QStringLiteral("onboarding-skip-confirm"));
+        QTRY_COMPARE(rig.paywall.sources, QStringList{QStringLiteral("onboarding_skipped")});
+        QCOMPARE(rig.dismissals(), 1);
+        QVERIFY(rig.navigator.wentTo.isEmpty());
+        rig.paywall.open.open();
+        QTRY_COMPARE(rig.navigator.wentTo, QStringList{QStringLiteral("/")});
+        QCOMPARE(rig.navigator.pops, 0);
+    }
+
+    // "继续引导" only closes the confirmation.
+    void continueKeepsTheFlow()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.show(QSize(390, 844)));
+        QTRY_VERIFY(rig.importPageShown());
+        rig.click(QStringLiteral("onboarding-skip"));
+        QTRY_VERIFY(rig.openDialog());
+        rig.click(QStringLiteral("onboarding-skip-continue"));
+        QTRY_VERIFY(!rig.openDialog());
+        QCOMPARE(rig.dismissals(), 0);
+        QVERIFY(rig.paywall.sources.isEmpty());
+        QVERIFY(rig.importPageShown());
+    }
+
+    // A failed dismissal: the snack bar "网络不太稳定，请稍后再试" for 4 seconds, no paywall, the flow stays.
+    void failedDismissalStays()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.flowRig.cloud().script("POST", QString::fromLatin1(FakeOnboardingCloud::dismissPath), reply::drop());
+        rig.state->endWithSkip(QStringLiteral("user"));
+        QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("网络不太稳定，请稍后再试")});
+        QCOMPARE(rig.notifications.cards.constFirst().seconds, 4);
+        QVERIFY(rig.paywall.sources.isEmpty());
+        QVERIFY(rig.navigator.wentTo.isEmpty());
+        QVERIFY(rig.importPageShown());
+        QVERIFY(rig.item(QStringLiteral("onboarding-skip"))->isEnabled());
+    }
+
+    // A finished flow completes once and leaves with "onboarding_finished", popping back to Home;
+    // a skip asked while that paywall is open opens nothing more. No skip control on `finished`.
+    void completionLeavesOnce()
+    {
+        ScreenRig rig(OnboardingStep::finished);
+        rig.navigator.poppable = true;
+        rig.paywall.open.close();
+        QVERIFY(rig.show());
+        QTRY_COMPARE(rig.paywall.sources, QStringList{QStringLiteral("onboarding_finished")});
+        QVERIFY(!rig.item(QStringLiteral("onboarding-skip")));
+        QCOMPARE(rig.flowRig.analytics.named(QStringLiteral("completed")).size(), 1);
+        // Neither a skip (not even its dismissal) nor another change of the flow leaves again.
+        rig.state->endWithSkip(QStringLiteral("trial_unavailable"));
+        QVERIFY(!rig.state->flow()->skipping());
+        Q_EMIT rig.state->flow()->changed();
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.paywall.sources.size(), 1);
+        QCOMPARE(rig.dismissals(), 0);
+        QCOMPARE(rig.flowRig.analytics.named(QStringLiteral("completed")).size(), 1);
+        rig.paywall.open.open();
+        QTRY_COMPARE(rig.navigator.pops, 1);
+        QVERIFY(rig.navigator.wentTo.isEmpty());
+    }
+
+    // The back key on the first two steps asks for the confirmation; it never pops the page.
+    void backKeyAsksToSkip_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("import, back") << int(OnboardingStep::importResume) << QStringLiteral("back");
+        QTest::newRow("target job, back") << int(OnboardingStep::targetJob) << QStringLiteral("back");
+        QTest::newRow("import, escape") << int(OnboardingStep::importResume) << QStringLiteral("escape");
+    }
+    void backKeyAsksToSkip()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, key);
+        ScreenRig rig{OnboardingStep(step)};
+        QVERIFY(rig.show());
+        QTRY_VERIFY(!rig.state->busy());
+        QTRY_COMPARE(rig.state->filledSegments(), step == 0 ? 1 : 2);
+        QTest::keyClick(rig.view.get(), key == QLatin1String("back") ? Qt::Key_Back : Qt::Key_Escape);
+        QTRY_VERIFY(rig.openDialog());
+        QCOMPARE(rig.navigator.pops, 0);
+        QCOMPARE(rig.dismissals(), 0);
+    }
+
+    // No account scope: the start fails with its text and "重试", which starts again.
+    void startFailureRetries()
+    {
+        ScreenRig rig;
+        const std::optional<QString> scope = rig.flowRig.scopes.scope;
+        rig.flowRig.scopes.scope = std::nullopt;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.item(QStringLiteral("onboarding-load-error")));
+        QVERIFY(!rig.importPageShown());
+        QVERIFY(rig.item(QStringLiteral("onboarding-retry")));
+        rig.flowRig.scopes.scope = scope;
+        rig.click(QStringLiteral("onboarding-retry"));
+        QTRY_VERIFY(rig.importPageShown());
+        QVERIFY(!rig.item(QStringLiteral("onboarding-load-error")));
+    }
+
+    // On the ready step the back key goes back to the analysis, without asking.
+    void backKeyOnReadyGoesBack()
+    {
+        ScreenRig rig{OnboardingStep::ready};
+        QVERIFY(rig.show());
+        QTRY_VERIFY(!rig.state->busy());
+        QCOMPARE(rig.state->filledSegments(), 3);
+        QVERIFY(rig.item(QStringLiteral("onboarding-back")));
+        QTest::keyClick(rig.view.get(), Qt::Key_Back);
+        QTRY_COMPARE(rig.state->step(), OnboardingStep::analysis);
+        QVERIFY(!rig.openDialog());
+        QVERIFY(!rig.item(QStringLiteral("onboarding-back")));
+        QCOMPARE(rig.state->filledSegments(), 2);
+    }
+
+    // ---- The import page ----
+
+    // A pick that fails underneath: a line in the debug log and the fixed text.
+    void pickFailureIsLogged()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.files.fails = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Onboarding resume picker failed: .*the file system went away")));
+        rig.click(QStringLiteral("onboarding-import-button"));
+        QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("读取文件失败，请换一份简历重试")});
+        QTRY_VERIFY(!rig.state->importPage()->busy());
+        QCOMPARE(rig.state->step(), OnboardingStep::importResume);
+    }
+
+    // Dropped files: only the first counts; PDF or Word of 1 byte to 8 MiB starts the import (the
+    // flow moves to the target job), anything else shows its text.
+    void drops_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        const QString type = QStringLiteral("只支持 PDF、Word 格式的简历");
+        const QString large = QStringLiteral("简历文件不能超过 8MB，请压缩后重试");
+        const QString unreadable = QStringLiteral("读取文件失败，请换一份简历重试");
+        QTest::newRow("pdf in capitals") << QStringList{QStringLiteral("CV.PDF")} << qint64(2048) << QString();
+        QTest::newRow("docx of exactly 8 MiB") << QStringList{QStringLiteral("cv.docx")} << qint64(8388608) << QString();
+        QTest::newRow("one byte over 8 MiB") << QStringList{QStringLiteral("cv.pdf")} << qint64(8388609) << large;
+        QTest::newRow("doc") << QStringList{QStringLiteral("cv.doc")} << qint64(2048) << type;
+        QTest::newRow("no extension") << QStringList{QStringLiteral("resume")} << qint64(2048) << type;
+        QTest::newRow("folder") << QStringList{QStringLiteral("folder.pdf/")} << qint64(0) << type;
+        QTest::newRow("empty") << QStringList{QStringLiteral("cv.pdf")} << qint64(0) << unreadable;
+        QTest::newRow("first of two") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("cv.pdf")} << qint64(2048) << type;
+    }
+    void drops()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QList<QUrl> urls;
+        for (const QString &name : names) {
+            if (name.endsWith(QLatin1Char('/'))) {
+                QDir(dir.path()).mkpath(name);
+                urls.append(QUrl::fromLocalFile(dir.filePath(name.chopped(1))));
+            } else {
+                urls.append(fileOf(dir, name, size));
+            }
+        }
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.dropOnPage(urls);
+        if (message.isEmpty()) {
+            QTRY_COMPARE(rig.state->step(), OnboardingStep::targetJob);
+            QCOMPARE(rig.state->filledSegments(), 2);
+            QCOMPARE(rig.state->flow()->resumeFileName(), std::optional<QString>(names.constFirst()));
+            QVERIFY(rig.notifications.cards.isEmpty());
+        } else {
+            QTRY_COMPARE(rig.notifications.messages(), QStringList{message});
+            QCOMPARE(rig.state->step(), OnboardingStep::importResume);
+            QVERIFY(!rig.state->importPage()->busy());
+        }
+    }
+
+    // "导入简历": the dialog offers PDF and Word; one byte over 8 MiB is refused, a cancel does
+    // nothing, a PDF of 8 MiB starts the import.
+    void picks()
+    {
+        QTemporaryDir dir;
+        ScreenRig rig;
+        QVERIFY(rig.show(QSize(390, 844)));
+        QTRY_VERIFY(rig.importPageShown());
+        QQuickItem *button = rig.item(QStringLiteral("onboarding-import-button"));
+        QVERIFY(button);
+
+        rig.files.answer = {fileOf(dir, QStringLiteral("big.pdf"), 8388609)};
+        QVERIFY(actOn(button, kPress));
+        QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("简历文件不能超过 8MB，请压缩后重试")});
+        QCOMPARE(rig.files.requests.size(), 1);
+        QCOMPARE(rig.files.requests.constFirst().extensions, (QStringList{QStringLiteral("pdf"), QStringLiteral("docx")}));
+        QTRY_VERIFY(!rig.state->importPage()->busy());
+
+        rig.files.answer = {};
+        rig.click(QStringLiteral("onboarding-import-button"));
+        QTRY_COMPARE(rig.files.requests.size(), 2);
+        QTRY_VERIFY(!rig.state->importPage()->busy());
+        QCOMPARE(rig.notifications.cards.size(), 1);
+        QCOMPARE(rig.state->step(), OnboardingStep::importResume);
+
+        rig.files.answer = {fileOf(dir, QStringLiteral("简历.pdf"), 8388608)};
+        rig.click(QStringLiteral("onboarding-import-button"));
+        QTRY_COMPARE(rig.state->step(), OnboardingStep::targetJob);
+        QCOMPARE(rig.state->flow()->resumeFileName(), std::optional<QString>(QStringLiteral("简历.pdf")));
+    }
+
+    // While a pick is open the button is busy: a second press and a drop are ignored.
+    void oneAtATime()
+    {
+        QTemporaryDir dir;
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.files.held.close();
+        rig.click(QStringLiteral("onboarding-import-button"));
+        QTRY_VERIFY(rig.state->importPage()->busy());
+        QQuickItem *button = rig.item(QStringLiteral("onboarding-import-button"));
+        QCOMPARE(button->property("busy").toBool(), true);
+        QCOMPARE(button->opacity(), 0.45);
+        QVERIFY(rig.item(QStringLiteral("onboarding-primary-spinner")));
+        rig.state->importPage()->pick();
+        rig.dropOnPage({fileOf(dir, QStringLiteral("cv.doc"), 10)});
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.files.requests.size(), 1);
+        QVERIFY(rig.notifications.cards.isEmpty());
+        rig.files.held.open();
+        QTRY_VERIFY(!rig.state->importPage()->busy());
+        QCOMPARE(rig.state->step(), OnboardingStep::importResume);
+    }
+
+    // A page over the flow (its route not current): drops do nothing.
+    void dropsOnlyWhileCurrent()
+    {
+        QTemporaryDir dir;
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.item(QStringLiteral("onboarding-import-page"))->setProperty("routeCurrent", false);
+        rig.dropOnPage({fileOf(dir, QStringLiteral("cv.doc"), 10)});
+        QCoreApplication::processEvents();
+        QVERIFY(rig.notifications.cards.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOnboardingScreen)
+#include "tst_onboarding_screen.moc"
