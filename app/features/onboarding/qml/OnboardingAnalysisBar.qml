@@ -21,9 +21,14 @@ Item {
     objectName: "onboarding-analysis-bar-area"
     implicitHeight: root.barHeight + (root.withInsets ? 16 + root.bottomInset + 12 : 0)
 
-    // The bar that shows, and the one fading out.
-    property string shownKey: root.bar.key
-    onShownKeyChanged: fade.restart()
+    // A change of bar (not the first one shown) fades the new one in.
+    readonly property string shownKey: root.bar.key ?? ""
+    property string lastKey
+    onShownKeyChanged: {
+        if (root.lastKey !== "" && root.shownKey !== root.lastKey)
+            fade.restart()
+        root.lastKey = root.shownKey
+    }
 
     Item {
         id: box
