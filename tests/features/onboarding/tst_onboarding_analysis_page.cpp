@@ -22,6 +22,7 @@ using S = OnboardingTaskStatus;
 const QString analyzeJd = QStringLiteral("/api/jd-analysis/analyze");
 const QString analyzeResume = QStringLiteral("/api/resume-analysis/analyze");
 const QString valueSeen = QString::fromLatin1(FakeOnboardingCloud::valueSeenPath);
+const QString ensurePlan = QString::fromLatin1(FakeMockPrepCloud::ensurePath);
 
 OnboardingBarInputs inputs(S resume, S jd, S resumeTask, S prep, bool plan = false, std::optional<qint64> resumeAt = 0,
                            std::optional<qint64> prepAt = std::nullopt, qint64 now = 0)
@@ -348,24 +349,33 @@ private Q_SLOTS:
     void aDoubleTapRetriesOnce()
     {
         OnboardingFlowRig rig;
-        rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
-        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue());
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
+                                   FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
+        rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("failed")});
         auto flow = rig.startedFlow();
         toAnalysis(rig, *flow);
         OnboardingAnalysisPageState page;
         page.setFlow(flow.get());
-        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::failed; }));
-        QCOMPARE(page.bar().key, QStringLiteral("jd-failed"));
-        QCOMPARE(page.bar().headline, QStringLiteral("岗位分析没成功"));
+        QVERIFY(pollUntil(rig, [&] { return flow->prepStatus() == S::failed; }));
+        QCOMPARE(page.bar().key, QStringLiteral("prep-failed"));
+        QCOMPARE(page.bar().headline, QStringLiteral("面试官出题失败"));
         QCOMPARE(page.bar().actionLabel, QStringLiteral("重试"));
-        QCOMPARE(rig.cloud().requestsTo("POST", analyzeJd).size(), 1);
+        QCOMPARE(rig.cloud().requestsTo("POST", ensurePlan).size(), 1);
 
-        rig.cloud().script("POST", analyzeJd, reply::hang());
+        // The retry's plan request hangs; a second tap meanwhile starts nothing.
+        rig.cloud().script("POST", ensurePlan, reply::hang());
         page.act();
         QVERIFY(page.acting());
+        QTRY_COMPARE(rig.cloud().requestsTo("POST", ensurePlan).size(), 2);
+        const std::optional<QString> requestId = flow->progress()->prepRequestId;
+        QVERIFY(requestId.has_value());
+        // A retry would forget the plan's request and reset the task at once.
         page.act();
-        QTRY_COMPARE(rig.cloud().requestsTo("POST", analyzeJd).size(), 2);
-        QCOMPARE(flow->jdAnalysisStatus(), S::running);
+        page.act();
+        QCOMPARE(flow->progress()->prepRequestId, requestId);
+        QCOMPARE(flow->prepStatus(), S::running);
+        QCOMPARE(page.bar().key, QStringLiteral("preparing"));
         flow->dispose();
     }
 
