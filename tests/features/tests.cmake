@@ -228,6 +228,16 @@ vq_add_test(tst_onboarding_flow
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_flow.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_onboarding fake_cloud)
 target_include_directories(tst_onboarding_flow PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+# The onboarding analysis step's state (bar, tabs, contents, reading) over the flow on the fake
+# cloud, and its page on screen in both layouts.
+vq_add_test(tst_onboarding_analysis_page
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_analysis_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+  LIBS vq_onboarding fake_cloud)
+target_include_directories(tst_onboarding_analysis_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+vq_add_test(tst_onboarding_analysis_screen
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_analysis_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+  LIBS vq_shell vq_onboarding fake_cloud Qt6::Quick)
+target_include_directories(tst_onboarding_analysis_screen PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding

@@ -66,6 +66,11 @@ target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/permission_guid
 # The preview tool's resume analysis tab and history page over their own fake cloud.
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/resume_analysis_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/resume_analysis_fixture.h)
+# The preview tool's onboarding analysis step over a flow on its own fake cloud.
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/onboarding_analysis_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/onboarding_analysis_fixture.h)
+target_include_directories(vq_ui_preview PRIVATE ${CMAKE_SOURCE_DIR}/tests/features/onboarding ${CMAKE_SOURCE_DIR}/tests/core/api)
+target_link_libraries(vq_ui_preview PRIVATE vq_onboarding)
 # The preview tool's resume detail (page, dialog, menus) and the list's analysis badges.
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/resume_detail_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/resume_detail_fixture.h)

@@ -56,6 +56,7 @@
 #include "interview/data/interview_repository.h"
 #include "account/data/user_repository.h"
 #include "resume_analysis_fixture.h"
+#include "onboarding_analysis_fixture.h"
 #include "resume_detail_fixture.h"
 #include "fake_cloud_resume_import.h"
 #include "materials/materials_routes.h"
@@ -208,6 +209,11 @@ int main(int argc, char **argv)
                        "unavailable or history."),
         QStringLiteral("state"));
     parser.addOption(resumeAnalysisOption);
+    const QCommandLineOption onboardingAnalysisOption(QStringLiteral("onboarding-analysis"),
+        QStringLiteral("The onboarding analysis step over a flow on its own fake cloud: waiting, jd-first, failed, import-failed, ready "
+                       "(job tab) or resume (resume tab)."),
+        QStringLiteral("state"));
+    parser.addOption(onboardingAnalysisOption);
     const QCommandLineOption resumeDetailOption(QStringLiteral("resume-detail"),
         QStringLiteral("A resume's detail over the fake cloud: page, page-analysis, dialog, dialog-analysis, dialog-history, "
                        "dialog-switcher, or the list's analysis badges (badges)."),
@@ -791,6 +797,15 @@ int main(int argc, char **argv)
         QTimer::singleShot(300, &app, [&view, &resumeAnalysis, state = parser.value(resumeAnalysisOption)] { resumeAnalysis->show(view, state); });
     }
 
+    // The onboarding analysis step over a flow on its own fake cloud, above the location.
+    std::unique_ptr<vq::test::OnboardingAnalysisFixture> onboardingAnalysis;
+    if (parser.isSet(onboardingAnalysisOption)) {
+        onboardingAnalysis = std::make_unique<vq::test::OnboardingAnalysisFixture>();
+        QTimer::singleShot(300, &app, [&view, &onboardingAnalysis, state = parser.value(onboardingAnalysisOption)] {
+            onboardingAnalysis->show(view, state);
+        });
+    }
+
     // A resume's detail (or the list's analysis badges) over its own fake cloud, above the location.
     std::unique_ptr<vq::test::ResumeDetailFixture> resumeDetail;
     if (parser.isSet(resumeDetailOption)) {
@@ -1000,7 +1015,8 @@ int main(int argc, char **argv)
                      : parser.isSet(resumeDetailOption)                                          ? 4500
                      : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
-                         || parser.isSet(resumeAnalysisOption) || parser.isSet(resumeEditorOption) ? 2500
+                         || parser.isSet(resumeAnalysisOption) || parser.isSet(resumeEditorOption)
+                         || parser.isSet(onboardingAnalysisOption)                              ? 2500
                                                                                                 : 1500;
     QTimer::singleShot(settle, &app, [&] {
         const QImage image = view.grabWindow();

@@ -152,6 +152,8 @@ public:
     [[nodiscard]] bool skipping() const { return m_skipping; }
     [[nodiscard]] bool valueSeenMarked() const { return m_valueSeenMarked; }
     [[nodiscard]] bool isPollScheduled() const;
+    // The clock the flow measures its tasks on (the pages' time-based values use it too).
+    [[nodiscard]] Clock &clock() const { return m_deps.clock; }
 
     [[nodiscard]] bool canSubmitJd() const;
     // The analysed job title, else the chosen preset's title, else none.

@@ -1,0 +1,216 @@
+// The onboarding analysis page on screen over the flow on the fake cloud: one column with the tabs
+// stacked under the switcher and the bar below, two columns with the contents beside the report
+// panel (following the reading to the very end, holding a jump's highlight while it scrolls), the
+// tabs' and the ready bar's accessible names, waiting and failure cards, value-seen after a frame,
+// and the bar's height at a larger text scale. Any QML warning fails the test.
+#include "onboarding_flow_rig.h"
+
+#include "accessibility.h"
+#include "quick_items.h"
+
+#include "onboarding/view/onboarding_analysis_page_state.h"
+#include "qml/display_settings.h"
+#include "qml/theme/app_theme.h"
+#include "qml_modules.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegularExpression>
+
+using namespace vq;
+using namespace vq::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using S = OnboardingTaskStatus;
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// The page alone in a window of `size`, over `flow`.
+struct PageWindow {
+    PageWindow(OnboardingFlowViewModel &flow, QSize size, double textScale = 1.0)
+    {
+        addAppQmlImportPath(*view.engine());
+        applyDisplaySettings(*view.engine(), QStringLiteral("zh"), textScale);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(size);
+        auto *component = new QQmlComponent(view.engine(), &view);
+        component->setData("import QtQuick\nimport Velmotin.Onboarding\nOnboardingAnalysisPage {}\n",
+                           QUrl(QStringLiteral("qrc:/tests/OnboardingAnalysisHost.qml")));
+        QObject *root = component->createWithInitialProperties({{QStringLiteral("flow"), QVariant::fromValue(&flow)}});
+        if (!root) {
+            qWarning("%s", qPrintable(component->errorString()));
+            return;
+        }
+        view.setContent(component->url(), component, root);
+        view.show();
+    }
+    ~PageWindow() { view.setSource({}); }
+
+    [[nodiscard]] QQuickItem *item(const QString &name) const { return findShownItem(view.contentItem(), name); }
+    [[nodiscard]] OnboardingAnalysisPageState *state() const
+    {
+        return qobject_cast<OnboardingAnalysisPageState *>(view.rootObject()->property("pageState").value<QObject *>());
+    }
+    [[nodiscard]] QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+
+    QQuickView view;
+};
+
+} // namespace
+
+class TestOnboardingAnalysisScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void toAnalysis(OnboardingFlowRig &rig, OnboardingFlowViewModel &flow)
+    {
+        completed(flow.importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
+        QVERIFY(rig.finishImport(flow));
+        QTRY_VERIFY(flow.progress()->resumeAnalysisAttemptId.has_value());
+        flow.updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
+        completed(flow.submitJd());
+        QCOMPARE(flow.step(), OnboardingStep::analysis);
+    }
+
+    template<typename Done>
+    static bool pollUntil(OnboardingFlowRig &rig, Done done)
+    {
+        return QTest::qWaitFor([&] {
+            if (done()) {
+                return true;
+            }
+            rig.clock().advance(1000ms);
+            return done();
+        }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML|qrc:"))); }
+
+    void oneColumnWhileWaitingThenFailed()
+    {
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue());
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        PageWindow window(*flow, QSize(390, 844));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        QVERIFY(window.item(QStringLiteral("onboarding-analysis-one-column")));
+        QVERIFY(!window.item(QStringLiteral("onboarding-analysis-contents")));
+        QTRY_VERIFY(window.item(QStringLiteral("onboarding-resume-summary")));
+        QCOMPARE(window.text(QStringLiteral("onboarding-bar-headline")), QStringLiteral("正在分析简历和岗位"));
+        QCOMPARE(window.text(QStringLiteral("onboarding-bar-line")), QStringLiteral("之后 AI 面试官出题 · 共约 4 分钟"));
+        QCOMPARE(window.text(QStringLiteral("onboarding-analysis-waiting")),
+                 QStringLiteral("正在找面试官最可能追问你的经历，大约还要 2 分钟"));
+        QQuickItem *resumeTab = window.item(QStringLiteral("onboarding-analysis-tab-resume"));
+        QVERIFY(resumeTab);
+        QCOMPARE(accessibleName(resumeTab), QStringLiteral("简历分析，分析中"));
+
+        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::failed; }));
+        QTRY_COMPARE(accessibleName(window.item(QStringLiteral("onboarding-analysis-tab-jd"))), QStringLiteral("岗位分析，失败"));
+        QTRY_COMPARE(window.text(QStringLiteral("onboarding-bar-headline")), QStringLiteral("岗位分析没成功"));
+        QCOMPARE(window.item(QStringLiteral("onboarding-bar-action"))->property("text").toString(), QStringLiteral("重试"));
+        // The user looks at the job tab: its failure card.
+        QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
+        QTRY_COMPARE(window.text(QStringLiteral("onboarding-analysis-failed-title")), QStringLiteral("岗位分析没成功"));
+        flow->dispose();
+    }
+
+    void twoColumnsFollowTheReading()
+    {
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
+                                   FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"),
+                                                                      FakeJdAnalysisCloud::topicsWithCounts({0, 2, 1, 3})));
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        PageWindow window(*flow, QSize(1280, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        QVERIFY(window.item(QStringLiteral("onboarding-analysis-two-columns")));
+        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::succeeded; }));
+        // The job report came first: its tab shows, with its contents.
+        QTRY_VERIFY(window.item(QStringLiteral("onboarding-analysis-panel-jd")));
+        QTRY_VERIFY(window.item(QStringLiteral("onboarding-contents-summary-0")));
+        QCOMPARE(window.item(QStringLiteral("onboarding-contents-summary-0"))->property("text").toString(),
+                 QStringLiteral("岗位情报和先问的 2 题"));
+        OnboardingAnalysisPageState *state = window.state();
+        QVERIFY(state);
+        const QString summary = QStringLiteral("ReportPart(ReportPartKind.summary, 0)");
+        QCOMPARE(state->jdReading(), summary);
+        const QVariantMap lastEntry = state->jdContents().last().toMap();
+        const QString last = lastEntry.value(QStringLiteral("part")).toString();
+
+        // Scrolling the panel to its very end highlights the last entry.
+        auto *panel = window.item(QStringLiteral("onboarding-analysis-panel-jd"));
+        QTRY_VERIFY(panel->property("contentHeight").toDouble() > panel->height());
+        const double end = panel->property("contentHeight").toDouble() - panel->height();
+        panel->setProperty("contentY", end);
+        QTRY_COMPARE(state->jdReading(), last);
+        QVERIFY(window.item(lastEntry.value(QStringLiteral("key")).toString())->property("highlighted").toBool());
+
+        // A tap on the summary's entry highlights it at once and keeps it through the animated jump.
+        QVERIFY(actOn(window.item(QStringLiteral("onboarding-contents-summary-0")), kPress));
+        QCOMPARE(state->jdReading(), summary);
+        QCOMPARE(state->scrollsRunning(), 1);
+        QTRY_COMPARE(state->scrollsRunning(), 0);
+        QCOMPARE(state->jdReading(), summary);
+        // The summary's top (32 down a tall panel) less 6.
+        QCOMPARE(panel->property("contentY").toDouble(), 26.0);
+        flow->dispose();
+    }
+
+    void theReadyBarIsAButton()
+    {
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
+                                   FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
+        rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")});
+        rig.plans().setProtocolCourse({QStringLiteral("succeeded")});
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        PageWindow window(*flow, QSize(1280, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        QVERIFY(pollUntil(rig, [&] { return flow->interviewPlan().has_value(); }));
+        // The resume tab with its finished report: value-seen after a frame.
+        QTRY_COMPARE(rig.cloud().requestsTo("POST", QString::fromLatin1(FakeOnboardingCloud::valueSeenPath)).size(), 1);
+        QTRY_VERIFY(window.item(QStringLiteral("onboarding-bar-ready")));
+        QQuickItem *ready = window.item(QStringLiteral("onboarding-bar-ready"));
+        QCOMPARE(accessibleName(ready), QStringLiteral("可以开始模拟面试了"));
+        QVERIFY(actOn(ready, kPress));
+        QTRY_COMPARE(flow->step(), OnboardingStep::ready);
+    }
+
+    void theBarGrowsWithTheText()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        PageWindow window(*flow, QSize(390, 844), 1.5);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        QQuickItem *bar = window.item(QStringLiteral("onboarding-bar-preparing"));
+        QTRY_VERIFY(bar);
+        QVERIFY(qAbs(bar->height() - 78.7) < 0.01);
+        flow->dispose();
+    }
+};
+
+QTEST_MAIN(TestOnboardingAnalysisScreen)
+#include "tst_onboarding_analysis_screen.moc"
