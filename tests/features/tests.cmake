@@ -228,6 +228,12 @@ vq_add_test(tst_onboarding_flow
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_flow.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_onboarding fake_cloud)
 target_include_directories(tst_onboarding_flow PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+# The onboarding ready page in a window over a flow on the fake cloud: the topics card, the
+# microphone check on a scripted engine client, the trial through the live route, the end dialogs.
+vq_add_test(tst_onboarding_ready_page
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_ready_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+  LIBS vq_onboarding vq_shell fake_cloud Qt6::Quick)
+target_include_directories(tst_onboarding_ready_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding

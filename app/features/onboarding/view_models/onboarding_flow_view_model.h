@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -92,6 +93,8 @@ struct OnboardingFlowDependencies {
 class OnboardingFlowViewModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the onboarding screen")
     Q_PROPERTY(int step READ stepValue NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString loadError READ loadErrorText NOTIFY changed)
