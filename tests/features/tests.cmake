@@ -232,6 +232,7 @@ target_include_directories(tst_onboarding_flow PRIVATE ${CMAKE_SOURCE_DIR}/tests
 # microphone check on a scripted engine client, the trial through the live route, the end dialogs.
 vq_add_test(tst_onboarding_ready_page
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_ready_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_ready_rig.h
   LIBS vq_onboarding vq_shell fake_cloud Qt6::Quick)
 target_include_directories(tst_onboarding_ready_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
