@@ -7,7 +7,10 @@
 namespace vq::test {
 
 OnboardingReadyFixture::OnboardingReadyFixture() = default;
-OnboardingReadyFixture::~OnboardingReadyFixture() = default;
+OnboardingReadyFixture::~OnboardingReadyFixture()
+{
+    delete m_paper.data();
+}
 
 void OnboardingReadyFixture::show(QQuickView &view, const QString &state)
 {
@@ -31,14 +34,17 @@ void OnboardingReadyFixture::show(QQuickView &view, const QString &state)
     }
     // On the onboarding paper, above whatever the location shows.
     auto *paper = new QQuickItem(view.contentItem());
+    m_paper = paper;
     paper->setSize(view.contentItem()->size());
     paper->setZ(100);
     QQmlComponent background(view.engine());
     background.setData("import QtQuick\nimport Velmotin.Onboarding\nRectangle { color: OnboardingKit.paper }", QUrl());
     if (auto *fill = qobject_cast<QQuickItem *>(background.create(view.rootContext()))) {
+        fill->setParent(paper);
         fill->setParentItem(paper);
         fill->setSize(paper->size());
     }
+    page->setParent(paper);
     page->setParentItem(paper);
     page->setSize(paper->size());
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QString>
 
@@ -22,6 +24,8 @@ public:
 
 private:
     std::unique_ptr<ReadyRig> m_rig;
+    // The page and its paper; gone before the flow they show.
+    QPointer<QQuickItem> m_paper;
 };
 
 } // namespace vq::test

@@ -23,7 +23,10 @@ Item {
 
     objectName: "onboarding-ready-page"
 
-    Component.onDestruction: root.pageState.shown = false
+    Component.onDestruction: {
+        if (root.pageState)
+            root.pageState.shown = false
+    }
 
     Connections {
         target: root.pageState
