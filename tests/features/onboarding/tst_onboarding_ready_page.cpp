@@ -231,6 +231,26 @@ private Q_SLOTS:
         QCOMPARE(rig.micResults().first().value(QStringLiteral("result")).toString(), QStringLiteral("error"));
         QTRY_COMPARE(rig.engineCalls, (QStringList{"checkSupport", "checkPermission", "dispose"}));
         QVERIFY(rig.cloud().requestsTo("POST", prepareTrial).isEmpty());
+        // A page shown again starts afresh.
+        QTRY_VERIFY(!rig.state->starting());
+        QVERIFY(rig.show(QSize(1280, 720)));
+        QVERIFY(rig.state->shown());
+        QVERIFY(rig.item(QStringLiteral("onboarding-ready-start"))->isEnabled());
+    }
+
+    void aPageLeftWithItsDialogOpenDoesNotEndTheFlow()
+    {
+        ReadyRig rig;
+        QVERIFY(rig.state);
+        rig.script.voiceProcessing = false;
+        QVERIFY(rig.show(QSize(390, 844)));
+        QSignalSpy skips(rig.state.get(), &OnboardingReadyPageState::skipRequested);
+        rig.state->start();
+        QTRY_VERIFY(rig.state->endDialogOpen());
+        rig.view.reset();
+        QVERIFY(!rig.state->endDialogOpen());
+        QTRY_VERIFY(!rig.state->starting());
+        QVERIFY(skips.isEmpty());
     }
 
     // ---- The trial ----

@@ -23,6 +23,7 @@ Item {
 
     objectName: "onboarding-ready-page"
 
+    Component.onCompleted: root.pageState.shown = true
     Component.onDestruction: {
         if (root.pageState)
             root.pageState.shown = false

@@ -99,6 +99,13 @@ void OnboardingReadyPageState::setShown(bool shown)
     }
     m_shown = shown;
     Q_EMIT changed();
+    if (!shown && m_endDialog) {
+        // The dialog went with its page: its press ends without leaving the flow.
+        m_endDialog.reset();
+        m_endDialogAbandoned = true;
+        Q_EMIT changed();
+        Q_EMIT endDialogClosed();
+    }
 }
 
 void OnboardingReadyPageState::start()
@@ -127,7 +134,13 @@ QCoro::Task<void> OnboardingReadyPageState::runStart()
                                                                                  {QStringLiteral("result"), micResultName(result)}}),
                           "onboarding analytics");
         }
-        if (!self || !m_shown) {
+        if (!self) {
+            co_return;
+        }
+        if (!m_shown) {
+            // The page went during the check; a page shown again later starts afresh.
+            m_starting = false;
+            Q_EMIT changed();
             co_return;
         }
         switch (result) {
@@ -167,7 +180,7 @@ QCoro::Task<void> OnboardingReadyPageState::runStart()
         }
         throw;
     }
-    if (self && m_shown) {
+    if (self) {
         m_starting = false;
         Q_EMIT changed();
     }
@@ -216,9 +229,10 @@ QCoro::Task<void> OnboardingReadyPageState::showEndDialog(QString title, QString
 {
     QPointer<OnboardingReadyPageState> self(this);
     m_endDialog = EndDialog{std::move(title), std::move(text)};
+    m_endDialogAbandoned = false;
     Q_EMIT changed();
     const bool closed = co_await waitForSignalOrDestroyed(this, &OnboardingReadyPageState::endDialogClosed);
-    if (!closed || !self) {
+    if (!closed || !self || m_endDialogAbandoned) {
         co_return;
     }
     Q_EMIT skipRequested(reason);

@@ -112,6 +112,7 @@ private:
     bool m_shown = true;
     std::optional<MicResult> m_micResult;
     std::optional<EndDialog> m_endDialog;
+    bool m_endDialogAbandoned = false;
 };
 
 // The ready page's state over the application's services: the host's mock-interview audio engine,
