@@ -238,6 +238,13 @@ vq_add_test(tst_onboarding_analysis_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_analysis_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_shell vq_onboarding fake_cloud Qt6::Quick)
 target_include_directories(tst_onboarding_analysis_screen PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+# The onboarding ready page in a window over a flow on the fake cloud: the topics card, the
+# microphone check on a scripted engine client, the trial through the live route, the end dialogs.
+vq_add_test(tst_onboarding_ready_page
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_ready_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+          ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_ready_rig.h
+  LIBS vq_onboarding vq_shell fake_cloud Qt6::Quick)
+target_include_directories(tst_onboarding_ready_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding

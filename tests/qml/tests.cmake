@@ -83,3 +83,8 @@ target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_
   ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay/raw_relay_phone.h)
 target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay)
 target_link_libraries(vq_ui_preview PRIVATE vq_test_pc_relay_doubles)
+# The preview tool's onboarding ready page over a flow on its own fake cloud.
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/onboarding_ready_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/onboarding_ready_fixture.h ${CMAKE_CURRENT_LIST_DIR}/../features/onboarding/onboarding_ready_rig.h)
+target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/onboarding ${CMAKE_CURRENT_LIST_DIR}/../features/resumes)
+target_link_libraries(vq_ui_preview PRIVATE vq_onboarding)

@@ -58,6 +58,7 @@
 #include "resume_analysis_fixture.h"
 #include "onboarding_analysis_fixture.h"
 #include "resume_detail_fixture.h"
+#include "onboarding_ready_fixture.h"
 #include "fake_cloud_resume_import.h"
 #include "materials/materials_routes.h"
 #include "materials/view_models/resume_import_entry.h"
@@ -219,6 +220,11 @@ int main(int argc, char **argv)
                        "dialog-switcher, or the list's analysis badges (badges)."),
         QStringLiteral("state"));
     parser.addOption(resumeDetailOption);
+    const QCommandLineOption onboardingReadyOption(QStringLiteral("onboarding-ready"),
+        QStringLiteral("The onboarding ready page over the fake cloud: ready, no-topics, running, denied, error, mock-error, "
+                       "unsupported or trial-unavailable."),
+        QStringLiteral("state"));
+    parser.addOption(onboardingReadyOption);
     const QCommandLineOption resumeViewOption(QStringLiteral("resume-view"),
         QStringLiteral("A demo resume (Chinese or English by --language) in the resume view over the location: compact, expanded, "
                        "compact-readonly or expanded-readonly."),
@@ -812,6 +818,11 @@ int main(int argc, char **argv)
         resumeDetail = std::make_unique<vq::test::ResumeDetailFixture>();
         QTimer::singleShot(300, &app, [&view, &resumeDetail, state = parser.value(resumeDetailOption)] { resumeDetail->show(view, state); });
     }
+    std::unique_ptr<vq::test::OnboardingReadyFixture> onboardingReady;
+    if (parser.isSet(onboardingReadyOption)) {
+        onboardingReady = std::make_unique<vq::test::OnboardingReadyFixture>();
+        QTimer::singleShot(300, &app, [&view, &onboardingReady, state = parser.value(onboardingReadyOption)] { onboardingReady->show(view, state); });
+    }
 
     // The relay page or Home's relay card over a relay view model on loopback (its clock advanced
     // with real time, the capture's levels scripted).
@@ -1012,7 +1023,7 @@ int main(int argc, char **argv)
     // The resume detail reads its resume and analyses first, then opens a menu.
     const int settle = parser.value(materialsOption) == QLatin1String("import")                  ? 7800
                      : parser.isSet(materialsOption) || parser.isSet(onboardingOption)           ? 3500
-                     : parser.isSet(resumeDetailOption)                                          ? 4500
+                     : parser.isSet(resumeDetailOption) || parser.isSet(onboardingReadyOption)   ? 4500
                      : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
                          || parser.isSet(resumeAnalysisOption) || parser.isSet(resumeEditorOption)
