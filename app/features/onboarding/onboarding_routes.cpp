@@ -41,6 +41,7 @@ RouteDefinitions onboardingRoutes(RouteContext &context)
                           auto *screen = new OnboardingScreenState(makeOnboardingFlowViewModel(*registry),
                                                                    {navigator, registry->find<PaywallPresenter>(),
                                                                     registry->find<NotificationManager>(), registry->find<FileOpenDialog>()});
+                          screen->setReadyPage(makeOnboardingReadyPageState(*registry, navigator, *screen->flow()));
                           page->setInitialProperty(QStringLiteral("screenState"), screen);
                           return page;
                       }});

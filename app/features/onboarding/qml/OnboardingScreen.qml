@@ -266,11 +266,19 @@ Rectangle {
     }
     Component {
         id: analysisPage
-        StepPlaceholder { name: "分析" }
+        OnboardingAnalysisPage {
+            flow: root.flow
+            routeCurrent: root.routeCurrent
+        }
     }
     Component {
         id: readyPage
-        StepPlaceholder { name: "准备就绪" }
+        OnboardingReadyPage {
+            flow: root.flow
+            pageState: root.screenState.readyPage
+            routeCurrent: root.routeCurrent
+            onSkipRequested: reason => root.screenState.endWithSkip(reason)
+        }
     }
 
     // ---- Skip confirmation ----

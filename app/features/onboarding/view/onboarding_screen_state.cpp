@@ -36,6 +36,12 @@ OnboardingScreenState::~OnboardingScreenState()
     m_flow->dispose();
 }
 
+void OnboardingScreenState::setReadyPage(std::unique_ptr<OnboardingReadyPageState> page)
+{
+    m_readyPage = std::move(page);
+    Q_EMIT readyPageChanged();
+}
+
 bool OnboardingScreenState::busy() const
 {
     return m_flow->loading() || m_flow->closingMock();

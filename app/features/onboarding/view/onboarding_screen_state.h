@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onboarding/view/onboarding_import_page_state.h"
+#include "onboarding/view/onboarding_ready_page_state.h"
 #include "onboarding/view_models/onboarding_flow_view_model.h"
 
 #include <QObject>
@@ -46,6 +47,7 @@ class OnboardingScreenState : public QObject
     QML_UNCREATABLE("Made by the /onboarding route")
     Q_PROPERTY(vq::OnboardingFlowViewModel *flow READ flow CONSTANT)
     Q_PROPERTY(vq::OnboardingImportPageState *importPage READ importPage CONSTANT)
+    Q_PROPERTY(vq::OnboardingReadyPageState *readyPage READ readyPage NOTIFY readyPageChanged)
     Q_PROPERTY(int step READ stepValue NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(int filledSegments READ filledSegments NOTIFY changed)
@@ -60,6 +62,9 @@ public:
 
     [[nodiscard]] OnboardingFlowViewModel *flow() const { return m_flow.get(); }
     [[nodiscard]] OnboardingImportPageState *importPage() const { return m_importPage; }
+    // The ready step's microphone check and trial; given by the route, which knows the host's engine.
+    [[nodiscard]] OnboardingReadyPageState *readyPage() const { return m_readyPage.get(); }
+    void setReadyPage(std::unique_ptr<OnboardingReadyPageState> page);
     [[nodiscard]] OnboardingStep step() const { return m_flow->step(); }
     // Starting, or settling a trial interview: the body shows only a progress indicator.
     [[nodiscard]] bool busy() const;
@@ -87,6 +92,7 @@ Q_SIGNALS:
     void changed();
     // The skip confirmation is to open.
     void skipConfirmationRequested();
+    void readyPageChanged();
 
 private:
     [[nodiscard]] int stepValue() const { return int(step()); }
@@ -98,6 +104,7 @@ private:
     OnboardingScreenServices m_services;
     QPointer<Navigator> m_navigator;
     OnboardingImportPageState *m_importPage = nullptr;
+    std::unique_ptr<OnboardingReadyPageState> m_readyPage;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_completed = false;
     bool m_leaving = false;
