@@ -274,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(page.flow->selectedPresetId(), std::optional<QString>(QStringLiteral("product-manager")));
         QVERIFY(!tile->property("selected").toBool());
 
-        page.click(box);
+        page.click(page.item(QStringLiteral("onboarding-jd-box")));
         QTRY_VERIFY(box->hasActiveFocus());
         page.type(QStringLiteral("x"));
         QCOMPARE(page.flow->selectedPresetId(), std::nullopt);

@@ -239,7 +239,7 @@ FocusScope {
                     width: parent.width - 32
                     height: parent.height - 28 - (thumbs.visible ? thumbs.height + 12 : 0)
                     contentWidth: width
-                    contentHeight: jdText.implicitHeight
+                    contentHeight: jdText.height
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
 
@@ -259,6 +259,9 @@ FocusScope {
                         id: jdText
                         objectName: "onboarding-jd-text"
                         width: jdScroll.width
+                        // The whole text, and at least the visible area, so a tap anywhere in it
+                        // places the caret.
+                        height: Math.max(contentHeight + topPadding + bottomPadding, jdScroll.height)
                         padding: 0
                         wrapMode: TextEdit.Wrap
                         color: OnboardingKit.body
@@ -499,7 +502,8 @@ FocusScope {
             return ""
         }
         width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
-        implicitWidth: pillRow.implicitWidth + 28
+        // Icon, name and status at their natural widths; the name gives way when the column is narrower.
+        implicitWidth: 28 + 22 + fileName.implicitWidth + (statusRow.visible ? 6 + statusRow.implicitWidth : 0)
         implicitHeight: 36
         enabled: failed
         focusPolicy: failed ? Qt.TabFocus : Qt.NoFocus
