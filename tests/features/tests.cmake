@@ -245,6 +245,11 @@ vq_add_test(tst_onboarding_ready_page
           ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_ready_rig.h
   LIBS vq_onboarding vq_shell fake_cloud Qt6::Quick)
 target_include_directories(tst_onboarding_ready_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+# The target-job page on its own over a flow on the fake cloud, with scripted screenshot sources.
+vq_add_test(tst_onboarding_target_job_page
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_target_job_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
+  LIBS vq_shell vq_onboarding fake_cloud Qt6::Quick)
+target_include_directories(tst_onboarding_target_job_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding

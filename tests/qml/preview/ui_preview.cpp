@@ -67,9 +67,12 @@
 #include "mock_interview/data/mock_interview_repository.h"
 #include "mock_interview/mock_interview_services.h"
 #include "onboarding/onboarding_services.h"
+#include "onboarding/view_models/onboarding_flow_view_model.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <QCommandLineParser>
@@ -244,6 +247,12 @@ int main(int argc, char **argv)
         QStringLiteral("Signed in: the first-run flow \"/onboarding\" at its import page (import) or with its skip confirmation open (skip)."),
         QStringLiteral("view"));
     parser.addOption(onboardingOption);
+    const QCommandLineOption onboardingTargetJobOption(
+        QStringLiteral("onboarding-target-job"),
+        QStringLiteral("With --signed-in: the onboarding target-job page on its own over a new flow: empty, or filled (a resume "
+                       "importing, a preset chosen, screenshots attached, one refused)."),
+        QStringLiteral("view"));
+    parser.addOption(onboardingTargetJobOption);
     const QCommandLineOption phoneOption(QStringLiteral("phone"), QStringLiteral("The pages as a phone shows them (Home's phone card)."));
     parser.addOption(phoneOption);
     parser.process(app);
@@ -269,10 +278,10 @@ int main(int argc, char **argv)
     if (parser.isSet(signedInOption)) {
         homeCloud = std::make_unique<vq::test::HomeCloud>();
         vq::test::addHomeRouteServices(registry, *homeCloud);
-        if (parser.isSet(materialsOption)) {
+        if (parser.isSet(materialsOption) || parser.isSet(onboardingTargetJobOption)) {
             vq::registerResumesServices(registry);
         }
-        if (parser.isSet(onboardingOption)) {
+        if (parser.isSet(onboardingOption) || parser.isSet(onboardingTargetJobOption)) {
             if (!registry.contains<vq::ResumeImportCoordinator>()) {
                 vq::registerResumesServices(registry);
             }
@@ -1016,13 +1025,58 @@ int main(int argc, char **argv)
         }
     }
 
+    // The onboarding target-job page on its own, over a new flow of the demo account.
+    QTemporaryDir onboardingFiles;
+    std::unique_ptr<vq::OnboardingFlowViewModel> onboardingFlow;
+    if (parser.isSet(onboardingTargetJobOption) && homeCloud) {
+        const bool filled = parser.value(onboardingTargetJobOption) == QLatin1String("filled");
+        onboardingFlow = vq::makeOnboardingFlowViewModel(registry);
+        vq::OnboardingFlowViewModel *flow = onboardingFlow.get();
+        vq::startDetached(flow->start(), "preview onboarding start");
+        QTimer::singleShot(300, &app, [&view, &onboardingFiles, &onboardingFlow, flow, filled] {
+            if (filled) {
+                const QString path = onboardingFiles.filePath(QStringLiteral("resume.pdf"));
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write("%PDF-1.4\n% preview\n");
+                }
+                file.close();
+                vq::startDetached(flow->importResume(path, QStringLiteral("李明-后端开发-5年.pdf")), "preview onboarding import");
+                flow->selectPresetById(QStringLiteral("backend-engineer"));
+                for (const QColor &colour : {QColor(0x3B, 0x82, 0xF6), QColor(0xD9, 0x77, 0x57), QColor(0x16, 0xA3, 0x4A), QColor(Qt::gray)}) {
+                    QImage picture(360, 640, QImage::Format_RGB32);
+                    picture.fill(colour);
+                    QByteArray bytes;
+                    QBuffer buffer(&bytes);
+                    buffer.open(QIODevice::WriteOnly);
+                    picture.save(&buffer, "PNG");
+                    vq::startDetached(flow->attachJdImage(bytes, QStringLiteral("image/png")), "preview onboarding screenshot");
+                }
+            }
+            QQmlComponent component(view.engine());
+            component.setData("import QtQuick\nimport Velmotin.Onboarding\nOnboardingTargetJobPage { anchors.fill: parent }\n",
+                              QUrl(QStringLiteral("qrc:/preview/OnboardingTargetJob.qml")));
+            QObject *object = component.createWithInitialProperties({{QStringLiteral("flow"), QVariant::fromValue<QObject *>(flow)}},
+                                                                    view.rootContext());
+            if (!object) {
+                qCritical() << component.errors();
+                return;
+            }
+            qobject_cast<QQuickItem *>(object)->setParentItem(view.contentItem());
+            object->setParent(view.contentItem());
+            // Gone with the page, after the items bound to it.
+            onboardingFlow.release()->setParent(object);
+        });
+    }
+
     int result = 1;
     // Give the page time to load its images and settle its first layout (the phone sound check's
     // meter time to fill).
     // The gate's dialog opens after Home's first frame, then animates in.
     // The resume detail reads its resume and analyses first, then opens a menu.
     const int settle = parser.value(materialsOption) == QLatin1String("import")                  ? 7800
-                     : parser.isSet(materialsOption) || parser.isSet(onboardingOption)           ? 3500
+                     : parser.isSet(materialsOption) || parser.isSet(onboardingOption)
+                         || parser.isSet(onboardingTargetJobOption)                             ? 3500
                      : parser.isSet(resumeDetailOption) || parser.isSet(onboardingReadyOption)   ? 4500
                      : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)

@@ -240,18 +240,6 @@ Rectangle {
         }
     }
 
-    // The body of a step whose page is not drawn here: its name, centred.
-    component StepPlaceholder: Item {
-        property string name
-        Text {
-            anchors.centerIn: parent
-            text: parent.name
-            color: OnboardingKit.muted
-            font.family: AppTheme.sansFamily
-            font.pixelSize: 15 * AppTheme.fontScale
-        }
-    }
-
     Component {
         id: importPage
         OnboardingImportPage {
@@ -262,7 +250,10 @@ Rectangle {
     }
     Component {
         id: targetJobPage
-        StepPlaceholder { name: "目标岗位" }
+        OnboardingTargetJobPage {
+            flow: root.flow
+            routeCurrent: root.routeCurrent
+        }
     }
     Component {
         id: analysisPage
