@@ -153,7 +153,7 @@ private Q_SLOTS:
 
     // The audio services cost nothing until they are used: the window comes up without the audio
     // system's client, its codecs and the echo canceller; the first call of each audio channel
-    // brings its libraries, and the call works.
+    // brings its libraries, and the call works. Qt Widgets is never loaded, not even by the tray.
     void audioLibrariesLoadOnTheirFirstCall()
     {
         vq::host::test::CapturePulseServer pulse;
