@@ -15,16 +15,18 @@
 #include <channels/app_entry.h>
 #include <channels/in_process_messenger.h>
 
-#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLibrary>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_WIN
 #include "screenshot/screen_capture_win.h"
+#include "tray/notify_icon_tray_win.h"
 #else
 #include "screenshot/screen_capture_linux.h"
+#include "tray/status_notifier_tray_linux.h"
 #endif
 
 namespace vq::host {
@@ -74,8 +76,8 @@ int runHostProgram(int argc, char **argv)
 
     attachConsole();
     // No web engine here: the captcha, the app's one web page, runs in a program of its own.
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // The messenger outlives everything of the app, whose objects may keep their channels until the
     // process ends: it is made before the app is loaded, so it is destroyed after the app's statics.
@@ -84,11 +86,12 @@ int runHostProgram(int argc, char **argv)
 
     QtHostTimer guardTimer;
     const QIcon icon = programIcon();
-    SystemTrayIcon tray(icon);
 #ifdef Q_OS_WIN
+    NotifyIconTray tray(icon);
     GdiScreenCapture screenCapture;
     Win32RegionOverlayFactory overlays;
 #else
+    StatusNotifierTrayIcon tray(icon);
     QtScreenCapture screenCapture;
     QtRegionOverlayFactory overlays;
 #endif
@@ -153,7 +156,7 @@ int runHostProgram(int argc, char **argv)
         });
     }
 
-    const int code = QApplication::exec();
+    const int code = QGuiApplication::exec();
     // Nothing more crosses the channels: the app gets no shutdown notice.
     messenger.shutdown();
     return code;

@@ -1,13 +1,7 @@
 #pragma once
 
-#include <QIcon>
 #include <QObject>
 #include <QString>
-
-#include <memory>
-
-class QMenu;
-class QSystemTrayIcon;
 
 namespace vq::host {
 
@@ -29,25 +23,6 @@ Q_SIGNALS:
     void showRequested();
     // The menu's "退出砺言".
     void exitRequested();
-};
-
-// The tray icon of the desktop, through QSystemTrayIcon.
-class SystemTrayIcon final : public TrayIcon
-{
-    Q_OBJECT
-
-public:
-    explicit SystemTrayIcon(QIcon icon, QObject *parent = nullptr);
-    ~SystemTrayIcon() override;
-
-    bool add() override;
-    void remove() override;
-    void showBalloon(const QString &title, const QString &text) override;
-
-private:
-    QIcon m_icon;
-    std::unique_ptr<QMenu> m_menu;
-    std::unique_ptr<QSystemTrayIcon> m_tray;
 };
 
 } // namespace vq::host

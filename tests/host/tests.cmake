@@ -42,7 +42,8 @@ add_custom_command(OUTPUT "${VQ_STUBBED_HOST_DIR}/velmotin"
 add_custom_target(velmotin_stubbed DEPENDS "${VQ_STUBBED_HOST_DIR}/velmotin" velmotin_stub_app)
 
 vq_add_host_test(tst_host_program XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_host_program.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h)
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
+  ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h)
 add_dependencies(tst_host_program velmotin_stubbed)
 target_compile_definitions(tst_host_program PRIVATE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
 
@@ -68,3 +69,9 @@ vq_add_host_test(tst_audio_capture_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst
 vq_add_host_test(tst_audio_capture_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_pulse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_signal_check.h)
+
+# The tray on Linux desktops, over a session bus of the test's own.
+if(NOT WIN32)
+  vq_add_host_test(tst_status_notifier_tray SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_status_notifier_tray.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h)
+endif()

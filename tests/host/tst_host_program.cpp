@@ -1,6 +1,7 @@
 // The program `velmotin` as a user runs it, on an X display of its own, with a stub app beside it:
 // its window, the second start, the app's quit and installer hand-off, and a start that fails.
 #include "audio_capture_pulse_server.h"
+#include "status_notifier_fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +21,12 @@ class Run
 {
 public:
     Run(const QString &runtimeFolder, const QByteArray &stubMode = {}, const QString &pulseServer = {},
-        const QString &program = hostProgram)
+        const QString &program = hostProgram, const QString &sessionBus = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!sessionBus.isEmpty()) {
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
+        }
         if (!pulseServer.isEmpty()) {
             environment.insert(QStringLiteral("PULSE_SERVER"), pulseServer);
         }
@@ -153,7 +157,7 @@ private Q_SLOTS:
 
     // The audio services cost nothing until they are used: the window comes up without the audio
     // system's client, its codecs and the echo canceller; the first call of each audio channel
-    // brings its libraries, and the call works.
+    // brings its libraries, and the call works. Qt Widgets is never loaded, not even by the tray.
     void audioLibrariesLoadOnTheirFirstCall()
     {
         vq::host::test::CapturePulseServer pulse;
@@ -195,6 +199,37 @@ private Q_SLOTS:
         QVERIFY2(log.contains("stub-app: mapped after mock audio: none\n"), log.constData());
         QVERIFY(log.contains("Cannot load the service velmotin_desktop_audio_capture"));
         QCOMPARE(run.process.state(), QProcess::Running);
+    }
+
+    // On a desktop with a notification area the program puts its icon there, with no widgets:
+    // the area's watcher learns of it, reads it, and the menu's "退出砺言" ends the program.
+    void trayIconOnADesktopWithANotificationArea()
+    {
+        using namespace vq::host::test;
+        PrivateBus bus;
+        if (!bus.start()) {
+            QSKIP(qPrintable(bus.error()));
+        }
+        Desktop desktop(bus.connect(QStringLiteral("desktop")), true);
+        QTemporaryDir runtime;
+        Run run(runtime.path(), "audio", {}, hostProgram, bus.address());
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: mapped before audio:"), 30000);
+        QVERIFY2(run.log().contains("stub-app: mapped before audio: none\n"), run.log().constData());
+        QVERIFY(!run.log().contains("No tray icon"));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.watcher->registrations().size(), 1, 10000);
+        const QString item = desktop.watcher->registrations().constFirst();
+        QCOMPARE(item, QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(run.process.processId()));
+        QCOMPARE(busProperty(desktop.bus, item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
+                     QStringLiteral("Title"))
+                     .toString(),
+            QStringLiteral("砺言"));
+
+        const QDBusMessage clicked = call(desktop.bus, item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+            QStringLiteral("Event"), { 3, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u });
+        QCOMPARE(clicked.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(run.process.waitForFinished(30000));
+        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(run.log().contains("vq.Host: Main window destroyed"));
     }
 
     void appThatCannotStartEndsWithOne()

@@ -46,11 +46,11 @@ QByteArray describeScreenshot(const MethodReply &reply)
     return "screenshot " + QByteArray::number(image.width()) + "x" + QByteArray::number(image.height());
 }
 
-// Which of the audio libraries the program must not load before their first use are in this process now,
-// from its own memory map: their names, or "none".
+// Which of the libraries the program must not load before their first use (the audio libraries)
+// or at all (Qt Widgets) are in this process now, from its own memory map: their names, or "none".
 QByteArray mappedLibraries()
 {
-    static const QList<QByteArray> watched { "libpulse.so", "libwebrtc_audio_processing", "libsndfile.so" };
+    static const QList<QByteArray> watched { "libpulse.so", "libwebrtc_audio_processing", "libsndfile.so", "libQt6Widgets.so" };
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly)) {
         return "unreadable";
