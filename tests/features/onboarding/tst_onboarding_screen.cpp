@@ -135,7 +135,13 @@ struct ScreenRig {
         state.reset();
     }
 
-    void create() { state = std::make_unique<OnboardingScreenState>(flowRig.makeFlow(), OnboardingScreenServices{navigator, &paywall, &notifications, &files}); }
+    void create()
+    {
+        state = std::make_unique<OnboardingScreenState>(flowRig.makeFlow(), OnboardingScreenServices{navigator, &paywall, &notifications, &files});
+        OnboardingReadyPageState::Services ready;
+        ready.navigator = &navigator;
+        state->setReadyPage(std::make_unique<OnboardingReadyPageState>(*state->flow(), std::move(ready)));
+    }
 
     // The screen in a window of `size`, started.
     bool show(QSize size = QSize(1280, 720))
@@ -222,6 +228,7 @@ class TestOnboardingScreen : public QObject
 
 private Q_SLOTS:
     void initTestCase() { registerQmlModules(); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
 
     // A new account: one segment of three filled, "跳过" → the confirmation → "跳过" dismisses on the
     // server, opens the paywall "onboarding_skipped" once, and goes to "/" (nothing to pop back to).
