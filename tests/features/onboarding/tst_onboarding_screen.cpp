@@ -368,6 +368,27 @@ private Q_SLOTS:
         QCOMPARE(rig.state->filledSegments(), 2);
     }
 
+    // The ready page's own way out: on a computer without the interview's audio engine its end
+    // dialog's "知道了" ends the flow through the screen, the paywall "onboarding_skipped" once.
+    void readyWithoutAudioLeavesThroughThePaywall()
+    {
+        ScreenRig rig{OnboardingStep::ready};
+        QVERIFY(rig.show());
+        QTRY_VERIFY(!rig.state->busy());
+        QTRY_VERIFY(rig.item(QStringLiteral("onboarding-ready-start")));
+        rig.paywall.open.close();
+        rig.click(QStringLiteral("onboarding-ready-start"));
+        QTRY_VERIFY(rig.state->readyPage()->endDialogOpen());
+        QCOMPARE(rig.state->readyPage()->endDialogTitle(), QStringLiteral("这台电脑暂时不能模拟面试"));
+        QVERIFY(rig.paywall.sources.isEmpty());
+        QTRY_VERIFY(rig.item(QStringLiteral("onboarding-ready-end-dialog-ok")));
+        rig.click(QStringLiteral("onboarding-ready-end-dialog-ok"));
+        QTRY_COMPARE(rig.paywall.sources, QStringList{QStringLiteral("onboarding_skipped")});
+        QCOMPARE(rig.dismissals(), 1);
+        rig.paywall.open.open();
+        QTRY_COMPARE(rig.navigator.wentTo, QStringList{QStringLiteral("/")});
+    }
+
     // ---- The import page ----
 
     // A pick that fails underneath: a line in the debug log and the fixed text.
