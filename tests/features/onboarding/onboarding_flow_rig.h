@@ -146,6 +146,31 @@ struct OnboardingFlowRig : ResumeImportRig {
         return QTest::qWaitFor([&] { return flow.progress()->resumeId.has_value(); });
     }
 
+    // The import finished and a typed job description created its analysis: both analyses run.
+    bool reachAnalysis(OnboardingFlowViewModel &flow)
+    {
+        completed(flow.importResume(file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
+        if (!finishImport(flow) || !QTest::qWaitFor([&] { return flow.progress()->resumeAnalysisAttemptId.has_value(); })) {
+            return false;
+        }
+        flow.updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
+        completed(flow.submitJd());
+        return flow.progress()->jdAttemptId.has_value() && flow.step() == OnboardingStep::analysis;
+    }
+
+    // Advances the clock a second at a time until `done`.
+    template<typename Done>
+    bool pollUntil(Done done)
+    {
+        return QTest::qWaitFor([&] {
+            if (done()) {
+                return true;
+            }
+            clock().advance(std::chrono::milliseconds(1000));
+            return done();
+        }, 10000);
+    }
+
     static QJsonObject resumeJson()
     {
         return {{QStringLiteral("personal_info"), QJsonObject{{QStringLiteral("name"), QStringLiteral(" 李明 ")}}},

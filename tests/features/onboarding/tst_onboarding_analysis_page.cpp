@@ -67,32 +67,6 @@ class TestOnboardingAnalysisPage : public QObject
 {
     Q_OBJECT
 
-private:
-    // The import finished and a typed job description created its analysis; both analyses run.
-    static void toAnalysis(OnboardingFlowRig &rig, OnboardingFlowViewModel &flow)
-    {
-        completed(flow.importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
-        QVERIFY(rig.finishImport(flow));
-        QTRY_VERIFY(flow.progress()->resumeAnalysisAttemptId.has_value());
-        flow.updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
-        completed(flow.submitJd());
-        QVERIFY(flow.progress()->jdAttemptId.has_value());
-        QCOMPARE(flow.step(), OnboardingStep::analysis);
-    }
-
-    // Advances the clock in poll steps until `done`.
-    template<typename Done>
-    static bool pollUntil(OnboardingFlowRig &rig, Done done)
-    {
-        return QTest::qWaitFor([&] {
-            if (done()) {
-                return true;
-            }
-            rig.clock().advance(1000ms);
-            return done();
-        }, 10000);
-    }
-
 private Q_SLOTS:
     // ---- The bar as a rule ----
 
@@ -292,7 +266,7 @@ private Q_SLOTS:
                                    FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
         rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("running")});
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
 
         OnboardingAnalysisPageState page;
         page.setFlow(flow.get());
@@ -303,7 +277,7 @@ private Q_SLOTS:
 
         // The ticker refreshes the page every 10 s while the resume analysis runs.
         QSignalSpy changed(&page, &OnboardingAnalysisPageState::changed);
-        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::succeeded; }));
+        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::succeeded; }));
         const qint64 resumeStart = *flow->resumeAnalysisStartedAt();
         QVERIFY(rig.clock().elapsedMs() < resumeStart + 30'000);
         rig.clock().advance(std::chrono::milliseconds(resumeStart + 30'000 - rig.clock().elapsedMs()));
@@ -317,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(page.bar().progress, 0.35);
 
         // Both done: the plan runs; 60 s into it the ring stands at 75 %.
-        QVERIFY(pollUntil(rig, [&] { return flow->prepStatus() == S::running; }));
+        QVERIFY(rig.pollUntil([&] { return flow->prepStatus() == S::running; }));
         const qint64 prepStart = *flow->prepStartedAt();
         rig.clock().advance(std::chrono::milliseconds(prepStart + 60'000 - rig.clock().elapsedMs()));
         QCOMPARE(page.bar().line, QStringLiteral("约 1 分钟 · 好了会在这里叫你"));
@@ -335,10 +309,10 @@ private Q_SLOTS:
         rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")});
         rig.plans().setProtocolCourse({QStringLiteral("succeeded")});
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         OnboardingAnalysisPageState page;
         page.setFlow(flow.get());
-        QVERIFY(pollUntil(rig, [&] { return flow->interviewPlan().has_value(); }));
+        QVERIFY(rig.pollUntil([&] { return flow->interviewPlan().has_value(); }));
         QCOMPARE(page.bar().key, QStringLiteral("ready"));
         QCOMPARE(page.bar().headline, QStringLiteral("可以开始模拟面试了"));
         page.act();
@@ -354,10 +328,10 @@ private Q_SLOTS:
                                    FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
         rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("failed")});
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         OnboardingAnalysisPageState page;
         page.setFlow(flow.get());
-        QVERIFY(pollUntil(rig, [&] { return flow->prepStatus() == S::failed; }));
+        QVERIFY(rig.pollUntil([&] { return flow->prepStatus() == S::failed; }));
         QCOMPARE(page.bar().key, QStringLiteral("prep-failed"));
         QCOMPARE(page.bar().headline, QStringLiteral("面试官出题失败"));
         QCOMPARE(page.bar().actionLabel, QStringLiteral("重试"));
@@ -414,20 +388,20 @@ private Q_SLOTS:
                                    FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({0, 2})));
         rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("running")});
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         OnboardingAnalysisPageState page;
         page.setFlow(flow.get());
         QCOMPARE(page.currentTab(), 0);
 
         // The JD finishes first: the page moves to its tab once.
-        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::succeeded; }));
+        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::succeeded; }));
         QCOMPARE(page.currentTab(), 1);
         QCOMPARE(page.jdContents().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("岗位情报和先问的 1 题"));
         QCOMPARE(page.jdContents().at(2).toMap().value(QStringLiteral("detail")).toString(), QString());
         QCOMPARE(page.jdReading(), QStringLiteral("ReportPart(ReportPartKind.summary, 0)"));
 
         // The resume finishes later: the page stays, and value-seen waits for the resume tab.
-        QVERIFY(pollUntil(rig, [&] { return flow->resumeAnalysisStatus() == S::succeeded; }));
+        QVERIFY(rig.pollUntil([&] { return flow->resumeAnalysisStatus() == S::succeeded; }));
         QCOMPARE(page.currentTab(), 1);
         page.markInsightSeenIfDue();
         QVERIFY(!page.insightSeenRequested());
@@ -447,11 +421,11 @@ private Q_SLOTS:
         rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running"), QStringLiteral("succeeded")},
                                    FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         OnboardingAnalysisPageState page;
         page.setFlow(flow.get());
         page.chooseTab(0);
-        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::succeeded; }));
+        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::succeeded; }));
         QCOMPARE(page.currentTab(), 0);
         flow->dispose();
     }
@@ -463,10 +437,10 @@ private Q_SLOTS:
         rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
                                    FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1, 1})));
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         OnboardingAnalysisPageState page;
         page.setFlow(flow.get());
-        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::succeeded; }));
+        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::succeeded; }));
         const QString summary = QStringLiteral("ReportPart(ReportPartKind.summary, 0)");
         const QString topic0 = QStringLiteral("ReportPart(ReportPartKind.topic, 0)");
         const QString topic1 = QStringLiteral("ReportPart(ReportPartKind.topic, 1)");

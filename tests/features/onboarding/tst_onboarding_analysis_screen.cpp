@@ -75,29 +75,6 @@ class TestOnboardingAnalysisScreen : public QObject
 {
     Q_OBJECT
 
-private:
-    static void toAnalysis(OnboardingFlowRig &rig, OnboardingFlowViewModel &flow)
-    {
-        completed(flow.importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
-        QVERIFY(rig.finishImport(flow));
-        QTRY_VERIFY(flow.progress()->resumeAnalysisAttemptId.has_value());
-        flow.updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
-        completed(flow.submitJd());
-        QCOMPARE(flow.step(), OnboardingStep::analysis);
-    }
-
-    template<typename Done>
-    static bool pollUntil(OnboardingFlowRig &rig, Done done)
-    {
-        return QTest::qWaitFor([&] {
-            if (done()) {
-                return true;
-            }
-            rig.clock().advance(1000ms);
-            return done();
-        }, 10000);
-    }
-
 private Q_SLOTS:
     void initTestCase() { registerQmlModules(); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML|qrc:"))); }
@@ -108,7 +85,7 @@ private Q_SLOTS:
         rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
         rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue());
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         PageWindow window(*flow, QSize(390, 844));
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         QVERIFY(window.item(QStringLiteral("onboarding-analysis-one-column")));
@@ -122,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(resumeTab);
         QCOMPARE(accessibleName(resumeTab), QStringLiteral("简历分析，分析中"));
 
-        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::failed; }));
+        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::failed; }));
         QTRY_COMPARE(accessibleName(window.item(QStringLiteral("onboarding-analysis-tab-jd"))), QStringLiteral("岗位分析，失败"));
         QTRY_COMPARE(window.text(QStringLiteral("onboarding-bar-headline")), QStringLiteral("岗位分析没成功"));
         QCOMPARE(window.item(QStringLiteral("onboarding-bar-action"))->property("text").toString(), QStringLiteral("重试"));
@@ -140,11 +117,11 @@ private Q_SLOTS:
                                    FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"),
                                                                       FakeJdAnalysisCloud::topicsWithCounts({0, 2, 1, 3})));
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         PageWindow window(*flow, QSize(1280, 720));
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         QVERIFY(window.item(QStringLiteral("onboarding-analysis-two-columns")));
-        QVERIFY(pollUntil(rig, [&] { return flow->jdAnalysisStatus() == S::succeeded; }));
+        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::succeeded; }));
         // The job report came first: its tab shows, with its contents.
         QTRY_VERIFY(window.item(QStringLiteral("onboarding-analysis-panel-jd")));
         QTRY_VERIFY(window.item(QStringLiteral("onboarding-contents-summary-0")));
@@ -185,10 +162,10 @@ private Q_SLOTS:
         rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")});
         rig.plans().setProtocolCourse({QStringLiteral("succeeded")});
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         PageWindow window(*flow, QSize(1280, 720));
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QVERIFY(pollUntil(rig, [&] { return flow->interviewPlan().has_value(); }));
+        QVERIFY(rig.pollUntil([&] { return flow->interviewPlan().has_value(); }));
         // The resume tab with its finished report: value-seen after a frame.
         QTRY_COMPARE(rig.cloud().requestsTo("POST", QString::fromLatin1(FakeOnboardingCloud::valueSeenPath)).size(), 1);
         QTRY_VERIFY(window.item(QStringLiteral("onboarding-bar-ready")));
@@ -202,7 +179,7 @@ private Q_SLOTS:
     {
         OnboardingFlowRig rig;
         auto flow = rig.startedFlow();
-        toAnalysis(rig, *flow);
+        QVERIFY(rig.reachAnalysis(*flow));
         PageWindow window(*flow, QSize(390, 844), 1.5);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         QQuickItem *bar = window.item(QStringLiteral("onboarding-bar-preparing"));
