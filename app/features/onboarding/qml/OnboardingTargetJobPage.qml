@@ -450,11 +450,11 @@ FocusScope {
         }
     }
 
-    // Takes the keyboard focus from whichever control has it; the page keeps it for its paste key.
+    // Takes the keyboard focus from the box (ending its input method's composition); the page keeps
+    // it for its paste key. The box by name: Qt 6.4's ahead-of-time compiler crashes on a property
+    // write through the window's active focus item.
     function clearFocus() {
-        const focused = root.Window.activeFocusItem
-        if (focused)
-            focused.focus = false
+        jdText.focus = false
         root.forceActiveFocus()
     }
 
