@@ -146,6 +146,17 @@ struct OnboardingFlowRig : ResumeImportRig {
         return QTest::qWaitFor([&] { return flow.progress()->resumeId.has_value(); });
     }
 
+    // Both analyses, the fit and the interview plan succeed on their first polls; the job report
+    // has one topic with one question.
+    void scriptPreparationSucceeds()
+    {
+        analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
+                               FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
+        plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")});
+        plans().setProtocolCourse({QStringLiteral("succeeded")});
+    }
+
     // The import finished and a typed job description created its analysis: both analyses run.
     bool reachAnalysis(OnboardingFlowViewModel &flow)
     {

@@ -303,11 +303,7 @@ private Q_SLOTS:
     void theReadyBarOpensTheReadyStep()
     {
         OnboardingFlowRig rig;
-        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
-        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
-                                   FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
-        rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")});
-        rig.plans().setProtocolCourse({QStringLiteral("succeeded")});
+        rig.scriptPreparationSucceeds();
         auto flow = rig.startedFlow();
         QVERIFY(rig.reachAnalysis(*flow));
         OnboardingAnalysisPageState page;
