@@ -85,7 +85,7 @@ FocusScope {
             readonly property real column: root.twoColumns ? (area - gap) / 2 : area
             readonly property real rightX: root.twoColumns ? startX + column + gap : startX
 
-            // A tap outside the box takes the keyboard focus away from whichever control has it.
+            // A tap outside the box takes the keyboard focus away from the box.
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.clearFocus()
