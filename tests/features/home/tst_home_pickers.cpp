@@ -4,6 +4,8 @@
 #include "home_route_services.h"
 #include "home_test_rig.h"
 
+#include "../pc_relay/relay_rig.h"
+
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_knowledge_base.h"
@@ -13,16 +15,19 @@
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/home_routes.h"
+#include "home/view_models/home_relay_controller.h"
 #include "home/view_models/home_screen_state.h"
 
 #include "navigation/route_extras.h"
 #include "navigation/route_page.h"
+#include "pc_relay/pc_relay_services.h"
 #include "qml/display_settings.h"
 #include "qml_modules.h"
 #include "utils/clock.h"
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,10 +54,34 @@ public:
     QStringList actions;
 };
 
-// Home in a window over the fake cloud, settled (tiers and resumes loaded).
-struct HomeWindow {
-    explicit HomeWindow(QSize size)
+// Relay view models over the relay rig (scripted networks and capture, the relay server on
+// loopback); the rig outlives the view model it made.
+class RigRelayFactory final : public PcRelayViewModelFactory
+{
+public:
+    explicit RigRelayFactory(std::unique_ptr<RelayViewModelRig> &rig)
+        : m_rig(rig)
     {
+    }
+    std::unique_ptr<PcRelayViewModel> create(PcRelayPurpose purpose, bool preselectPreferredNetwork) override
+    {
+        m_rig = std::make_unique<RelayViewModelRig>(purpose, preselectPreferredNetwork);
+        return m_rig->takeViewModel();
+    }
+
+private:
+    std::unique_ptr<RelayViewModelRig> &m_rig;
+};
+
+// Home in a window over the fake cloud, settled (tiers and resumes loaded). `withRelay`: the
+// desktop's relay to the phone is there, as in the app.
+struct HomeWindow {
+    explicit HomeWindow(QSize size, bool withRelay = false)
+    {
+        if (withRelay) {
+            registry.add<PcRelayViewModelFactory>([this](ServiceRegistry &) { return std::make_unique<RigRelayFactory>(relayRig); });
+            registerHomeRelayController(registry);
+        }
         registry.add<Clock>([](ServiceRegistry &) { return std::make_unique<SystemClock>(); });
         registry.add<AppAnalyticsService>([this](ServiceRegistry &) {
             auto made = std::make_unique<RecordingHomeAnalytics>();
@@ -117,6 +146,7 @@ struct HomeWindow {
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    std::unique_ptr<RelayViewModelRig> relayRig;
     HomeCloud home;
     // The older of the two analyses: the picker's second row.
     qint64 pickedJob = 0;
@@ -391,6 +421,28 @@ private Q_SLOTS:
             QVERIFY(side->y() >= card->height() + 32);
             QCOMPARE(side->x(), 0.0);
         }
+    }
+
+    // Advanced mode on a desktop with the answers read on the phone: the card shows the relay card
+    // in place of the materials and the start area, drawn without a QML warning.
+    void answersOnThePhoneShowTheRelayCard()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml|QML|QQmlComponent")));
+        HomeWindow w(QSize(1280, 720), true);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        HomeInterviewController &controller = w.state->controller();
+        QVERIFY(controller.desktop());
+        QVERIFY(w.shown(QStringLiteral("start-interview")));
+        controller.selectMode(HomeInterviewMode::advanced);
+        controller.selectAnswerSurface(DesktopAnswerSurface::phone);
+        QQuickItem *relay = nullptr;
+        QTRY_VERIFY((relay = w.shown(QStringLiteral("home-relay-card"))));
+        QVERIFY(relay->height() > 0);
+        QVERIFY(!w.shown(QStringLiteral("start-interview")));
+        controller.selectAnswerSurface(DesktopAnswerSurface::thisComputer);
+        QTRY_VERIFY(!w.shown(QStringLiteral("home-relay-card")));
+        QVERIFY(w.shown(QStringLiteral("start-interview")));
     }
 
     // The title "下一场面试": the serif family at weight 400 and line height 1.25, 30 large (two

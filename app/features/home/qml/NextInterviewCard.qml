@@ -1,4 +1,6 @@
-pragma ComponentBehavior: Bound
+// Not ComponentBehavior: Bound: Qt 6.4 refuses to create a bound Component through a Loader
+// ("outside its creation context"), and the relay card is created only while the answers go to the
+// phone.
 import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
