@@ -5,6 +5,7 @@
 // three layouts by width. Any QML warning fails the test.
 
 #include "api_test_rig.h"
+#include "copilot_gate.h"
 #include "counting_user_repository.h"
 #include "fake_cloud_jd_analysis.h"
 #include "recording_notifications.h"
@@ -48,7 +49,8 @@ public:
     {
         ++picks;
         if (hold) {
-            co_await qCoro(&gate, &QObject::objectNameChanged);
+            gate.close();
+            co_await gate.pass();
         }
         if (bytes.isEmpty()) {
             co_return std::nullopt;
@@ -56,13 +58,13 @@ public:
         co_return co_await normalizeJdImage(bytes, name);
     }
     QCoro::Task<std::optional<JdPickedImage>> pickFromGallery() override { co_return co_await pickFromFiles(); }
-    void release() { gate.setObjectName(gate.objectName() + QLatin1Char('x')); }
+    void release() { gate.open(); }
 
     int picks = 0;
     bool hold = false;
     QByteArray bytes;
     QString name;
-    QObject gate;
+    Gate gate;
 };
 
 class RecordingStarter final : public JdAnalysisInterviewStarter

@@ -5,6 +5,7 @@
 // open until the test closes it).
 
 #include "api_test_rig.h"
+#include "copilot_gate.h"
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_mock_prep.h"
@@ -63,6 +64,8 @@ public:
     QList<Push> pushes;
     QString current = QStringLiteral("/mock-interview");
     int pops = 0;
+    // Holds pushFor until the page closes; released at the rig's end.
+    Gate pageOpen;
 
     [[nodiscard]] QString location() const override { return current; }
     [[nodiscard]] bool canPop() const override { return true; }
@@ -81,7 +84,8 @@ public:
     QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override
     {
         push(location, extra);
-        co_await qCoro(this, &WorkbenchNavigator::pageClosed);
+        pageOpen.close();
+        co_await pageOpen.pass();
         co_return QVariant();
     }
     RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
@@ -90,6 +94,7 @@ public:
     void closePage()
     {
         setCurrent(QStringLiteral("/mock-interview"));
+        pageOpen.open();
         Q_EMIT pageClosed();
     }
     void setCurrent(const QString &location)
@@ -111,6 +116,10 @@ struct WorkbenchRig {
         jd = &api.cloud.area<FakeJdAnalysisCloud>();
         analysis->setClock([this] { return api.clock.nowMs(); });
     }
+    // A page still open closes while the route owner that waits for it is alive.
+    ~WorkbenchRig() { navigator.pageOpen.release(); }
+    WorkbenchRig(const WorkbenchRig &) = delete;
+    WorkbenchRig &operator=(const WorkbenchRig &) = delete;
     void addMaterials()
     {
         resumeAttempt = analysis->addAttempt(101, QStringLiteral("succeeded"), QJsonValue(QJsonValue::Undefined), 1767225600000);

@@ -4,6 +4,7 @@
 // a scripted engine client and a navigator that keeps the live screen open until told, and the
 // page in a window of its own (tests and the preview tool).
 
+#include "copilot_gate.h"
 #include "onboarding_flow_rig.h"
 
 #include "onboarding/view/onboarding_ready_page_state.h"
@@ -104,6 +105,8 @@ public:
         QVariant extra;
     };
     QList<Push> pushes;
+    // Holds pushFor until the page closes; released at the rig's end.
+    Gate pageOpen;
 
     [[nodiscard]] QString location() const override { return QStringLiteral("/onboarding"); }
     [[nodiscard]] bool canPop() const override { return true; }
@@ -114,13 +117,18 @@ public:
     QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override
     {
         push(location, extra);
-        co_await qCoro(this, &LiveNavigator::pageClosed);
+        pageOpen.close();
+        co_await pageOpen.pass();
         co_return QVariant();
     }
     RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
     QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
 
-    void closePage() { Q_EMIT pageClosed(); }
+    void closePage()
+    {
+        pageOpen.open();
+        Q_EMIT pageClosed();
+    }
     [[nodiscard]] MockInterviewLiveRouteExtra lastExtra() const { return pushes.last().extra.value<MockInterviewLiveRouteExtra>(); }
 
 Q_SIGNALS:
@@ -183,7 +191,12 @@ struct ReadyRig : OnboardingFlowRig {
         state = std::make_unique<OnboardingReadyPageState>(*flow, std::move(services));
     }
 
-    ~ReadyRig() { view.reset(); }
+    // A page still open closes while the page state that waits for it is alive.
+    ~ReadyRig()
+    {
+        navigator.pageOpen.release();
+        view.reset();
+    }
 
     bool show(QSize size)
     {

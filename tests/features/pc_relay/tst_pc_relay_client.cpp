@@ -25,7 +25,11 @@ struct ScriptedPc {
         if (!server.listen(QHostAddress(QStringLiteral("127.0.0.70")))) {
             qFatal("no listener");
         }
-        QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] { phone = server.nextPendingConnection(); });
+        // The server hands the phone's socket over without a parent: the server keeps it from here.
+        QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
+            phone = server.nextPendingConnection();
+            phone->setParent(&server);
+        });
     }
     void send(const QByteArray &frame) const { phone->sendTextMessage(QString::fromUtf8(frame)); }
 };

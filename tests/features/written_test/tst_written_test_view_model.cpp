@@ -326,6 +326,7 @@ private Q_SLOTS:
         QVERIFY(pc.listen(loopback(57), 0));
         connect(&pc, &QWebSocketServer::newConnection, this, [&pc] {
             QWebSocket *socket = pc.nextPendingConnection();
+            socket->setParent(&pc); // handed over without a parent
             connect(socket, &QWebSocket::textMessageReceived, socket, [socket] {
                 socket->sendTextMessage(QString::fromUtf8(PcRelayCodec::encodeReady(1, PcRelayWirePurpose::interview)));
             });

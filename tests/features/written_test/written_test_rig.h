@@ -149,6 +149,8 @@ struct RawPc {
         server.listen(address, 0);
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             QWebSocket *socket = server.nextPendingConnection();
+            // The server hands the socket over without a parent: the server keeps it from here.
+            socket->setParent(&server);
             phone = socket;
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this, socket](const QString &text) {
                 received.append(text);
