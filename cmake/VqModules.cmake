@@ -121,14 +121,15 @@ function(vq_add_module name)
     list(APPEND qml_args RESOURCES ${ARG_RESOURCES})
   endif()
   string(REPLACE "." "/" uri_path "${ARG_URI}")
+  # A Debug build has no QML cache: the engine compiles each file when it first loads it, in a few
+  # milliseconds. Generating the cache and compiling its C++ took about a sixteenth of a cold build's
+  # compile time, for a start-up gain that only the optimised build is for (it keeps the cache, with
+  # the bindings and functions compiled ahead of time).
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    list(APPEND qml_args NO_CACHEGEN)
+  endif()
   qt_add_qml_module(${target} URI ${ARG_URI} VERSION 1.0 NO_PLUGIN RESOURCE_PREFIX /
     OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}" ${qml_args})
-  # A Debug build's QML cache holds byte code alone. The C++ that the cache compiler otherwise writes
-  # for each binding and function (compiled ahead of time) takes half of the cache's compile time,
-  # for a speed-up that only the optimised build is for.
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
-  endif()
   vq_group_module_sources(${target})
 
   # Where each QML file of the module lies in the resources, for the C++ that shows it.

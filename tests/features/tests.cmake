@@ -77,8 +77,8 @@ vq_add_test(tst_mac_desktop_audio_source
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mac_desktop_audio_source.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS vq_interview channels)
 vq_add_test(tst_mobile_microphone_audio_source
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mobile_microphone_audio_source.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
-  LIBS vq_interview)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mobile_microphone_audio_source.cpp
+  LIBS vq_test_interview_doubles vq_interview)
 # The desktop source against the host's real capture controller and a PulseAudio daemon of its own.
 if(NOT WIN32)
   vq_add_test(tst_desktop_audio_capture_pulse
@@ -191,11 +191,10 @@ vq_add_test(tst_home_notice_screen
 # The phone sound check: its microphone probe and level meter over scripted recorders, and Home's
 # start flow on a phone (permission, check page, outcomes).
 vq_add_test(tst_mic_level_probe
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_mic_level_probe.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
-  LIBS vq_home Qt6::Quick)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_mic_level_probe.cpp
+  LIBS vq_test_interview_doubles vq_home Qt6::Quick)
 vq_add_test(tst_home_phone_start
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_start.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
-          ${CMAKE_CURRENT_LIST_DIR}/interview/scripted_microphone_recorder.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
 target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
@@ -267,14 +266,14 @@ vq_add_test(tst_knowledge_base_question_index
 # from the socket up) and the desktop relay service.
 vq_add_test(tst_pc_relay_protocol SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_protocol.cpp LIBS vq_interview)
 vq_add_test(tst_pc_relay_server
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_server.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
-  LIBS vq_pc_relay)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_server.cpp
+  LIBS vq_test_pc_relay_doubles vq_pc_relay)
 vq_add_test(tst_desktop_pc_relay_service
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_desktop_pc_relay_service.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_desktop_pc_relay_service.cpp
   LIBS vq_test_pc_relay_doubles vq_pc_relay)
 # The relay's view model over the real server on loopback and a scripted host capture.
 vq_add_test(tst_pc_relay_view_model
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_view_model.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_view_model.cpp
   LIBS vq_test_pc_relay_doubles vq_pc_relay)
 # A phone's session on the audio of a PC relay.
 vq_add_test(tst_interview_session_relay
@@ -302,9 +301,9 @@ vq_add_test(tst_overlay_content
 target_include_directories(tst_overlay_content PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/platform)
 # The relay end to end in a network namespace the suite makes for itself (unshare, a veth pair).
 vq_add_test(tst_pc_relay_end_to_end
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_end_to_end.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_end_to_end.cpp
           ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_network.h ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_pc.h
-  LIBS vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay Qt6::Gui)
+  LIBS vq_test_pc_relay_doubles vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay Qt6::Gui)
 # The overlay card rendered to PNGs for scripts/screenshots.
 qt_add_executable(overlay_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/overlay_preview.cpp)
 set_target_properties(overlay_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
@@ -313,7 +312,7 @@ target_link_libraries(overlay_preview PRIVATE vq_shell Qt6::Quick channels vq_te
 
 # Home's relay controller (what the relay guards read, stopping during a start) over the relay's doubles.
 vq_add_test(tst_home_relay_controller
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_relay_controller.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/raw_relay_phone.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_relay_controller.cpp
   LIBS vq_test_pc_relay_doubles vq_home)
 target_include_directories(tst_home_relay_controller PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pc_relay)
 

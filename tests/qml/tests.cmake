@@ -53,9 +53,7 @@ target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_entry_f
   ${CMAKE_CURRENT_LIST_DIR}/support/copilot_entry_fixture.h)
 # The phone sound check's page over scripted microphone recorders.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.h ${CMAKE_CURRENT_LIST_DIR}/../features/interview/scripted_microphone_recorder.h)
-# The preview tool's phone sound check over a scripted microphone.
-target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/interview/scripted_microphone_recorder.h)
+  ${CMAKE_CURRENT_LIST_DIR}/support/phone_sound_check_fixture.h)
 # The desktop sound check's dialog over a copilot view model with the scripted host capture.
 target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/sound_check_fixture.h)
@@ -75,12 +73,10 @@ target_link_libraries(vq_ui_preview PRIVATE vq_onboarding)
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/resume_detail_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/resume_detail_fixture.h)
 # The relay page and Home's relay card over a relay view model on loopback with scripted networks.
-target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h
-  ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay/raw_relay_phone.h)
+target_sources(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h)
 target_include_directories(tst_qml PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay)
 target_link_libraries(tst_qml PRIVATE vq_test_pc_relay_doubles)
-target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h
-  ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay/raw_relay_phone.h)
+target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/pc_relay_fixture.h)
 target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/pc_relay)
 target_link_libraries(vq_ui_preview PRIVATE vq_test_pc_relay_doubles)
 # The preview tool's onboarding ready page over a flow on its own fake cloud.
