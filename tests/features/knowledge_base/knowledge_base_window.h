@@ -9,6 +9,7 @@
 #include "qml/display_settings.h"
 #include "qml_modules.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -29,9 +30,12 @@ public:
     }
     ~ShowingNavigator() override { clear(); }
 
-    // Closes every page and deletes its item at once (at tear-down, before what the items bind to).
+    // Closes every page and deletes it and its item at once (at tear-down, before what the items
+    // and the pages' view models use): a page goes later, after its item, and until then a request
+    // of its view model that ends could resume it over services already gone.
     void clear()
     {
+        const bool hadPages = !m_pages.empty();
         while (!m_pages.empty()) {
             RoutePage *page = m_pages.back();
             QQuickItem *item = m_items.back();
@@ -39,6 +43,9 @@ public:
             m_items.pop_back();
             page->finish(QVariant());
             delete item;
+        }
+        if (hadPages) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 
