@@ -144,7 +144,9 @@ private Q_SLOTS:
     {
         FlowRig t;
         t.pick({t.file(QStringLiteral("a.md"), 524288), t.file(QStringLiteral("b.pdf"), 8388608)});
-        QTRY_VERIFY(t.pending->done);
+        // Eight and a half MiB through the fake cloud: beyond the default 5 s on an instrumented
+        // build (it returns as soon as the uploads are done).
+        QTRY_VERIFY_WITH_TIMEOUT(t.pending->done, 30000);
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{"已开始后台提取，可以先处理其他内容"});
         QCOMPARE(t.rig.requestsTo("PUT", kUploadPut), 2);
