@@ -30,8 +30,6 @@
 #include <QJsonArray>
 #include <QTest>
 
-#include <QCoro/QCoroSignal>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -95,16 +93,12 @@ public:
     {
         setCurrent(QStringLiteral("/mock-interview"));
         pageOpen.open();
-        Q_EMIT pageClosed();
     }
     void setCurrent(const QString &location)
     {
         current = location;
         Q_EMIT locationChanged();
     }
-
-Q_SIGNALS:
-    void pageClosed();
 };
 
 struct WorkbenchRig {

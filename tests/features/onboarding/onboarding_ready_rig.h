@@ -124,15 +124,8 @@ public:
     RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
     QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override { co_return QVariant(); }
 
-    void closePage()
-    {
-        pageOpen.open();
-        Q_EMIT pageClosed();
-    }
+    void closePage() { pageOpen.open(); }
     [[nodiscard]] MockInterviewLiveRouteExtra lastExtra() const { return pushes.last().extra.value<MockInterviewLiveRouteExtra>(); }
-
-Q_SIGNALS:
-    void pageClosed();
 };
 
 // A flow brought to its ready step, its page state and the page in a window of the given size.
