@@ -2,6 +2,7 @@
 
 #include "fake_cloud.h"
 #include "fake_cloud_analytics.h"
+#include "suite_main.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -338,5 +339,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFakeCloud)
+VQ_TEST_GUILESS_MAIN(TestFakeCloud)
 #include "tst_fake_cloud.moc"

@@ -5,7 +5,7 @@ foreach(suite tst_auth_api tst_auth_repository tst_sms_login_view_model)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h LIBS vq_test_account_doubles fake_cloud vq_auth vq_account)
 endforeach()
 # The sign-in redirects run through the application's router.
-target_link_libraries(tst_auth_repository PRIVATE vq_shell)
+target_link_libraries(tst_auth_repository INTERFACE vq_shell)
 foreach(suite tst_country_code_view_model tst_captcha_view_model tst_captcha_prompt)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/${suite}.cpp LIBS vq_auth)
 endforeach()
@@ -144,7 +144,7 @@ foreach(suite tst_home_start tst_home_controller tst_home_session_settings tst_l
             ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
             ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h
     LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_test_jd_doubles vq_home fake_cloud vq_fake_latency_probe)
-  target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+  target_include_directories(${suite} INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 endforeach()
 
 # The rules of the copilot settings screens: hotword terms, region names, rates, readiness, tones.
@@ -167,14 +167,14 @@ vq_add_test(tst_home_pickers
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_test_pc_relay_doubles
        vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
-target_include_directories(tst_home_pickers PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+target_include_directories(tst_home_pickers INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # The phone-app download popover's placement and its QR codes with a logo, read back with zxing-cpp.
 if(NOT TARGET ZXing::ZXing)
   find_package(ZXing REQUIRED)
 endif()
 vq_add_test(tst_relay_app_download SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_relay_app_download.cpp LIBS vq_home ZXing::ZXing)
-target_compile_definitions(tst_relay_app_download PRIVATE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
+target_compile_definitions(tst_relay_app_download INTERFACE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
 # The copilot's entry actions: the written-test start around the home relay guard.
 vq_add_test(tst_copilot_entry_actions
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_entry_actions.cpp ${CMAKE_CURRENT_LIST_DIR}/copilot/gated_home_relay.h
@@ -197,19 +197,20 @@ vq_add_test(tst_home_phone_start
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_start.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
-target_include_directories(tst_home_phone_start PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+target_include_directories(tst_home_phone_start INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 # Home's phone paths to a PC (scan entries, connect failure, download sheet) over a scripted connect flow.
 vq_add_test(tst_home_phone_scan
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_scan.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/home/scripted_pc_connect.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
-target_include_directories(tst_home_phone_scan PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+target_include_directories(tst_home_phone_scan INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 # The same paths against a real PC relay on a network of the suite's own (unshare, a veth pair).
 vq_add_test(tst_home_phone_relay
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_phone_relay.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/home/scripted_pc_connect.h ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_network.h ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_pc.h
-  LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home vq_pc_relay fake_cloud vq_fake_latency_probe)
+  LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_interview_doubles vq_home vq_pc_relay fake_cloud vq_fake_latency_probe
+  OWN_PROGRAM)
 target_include_directories(tst_home_phone_relay PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # Onboarding: the server's state, the progress record and the entry decision, over fakes and the
@@ -227,36 +228,36 @@ vq_add_test(tst_onboarding_drops SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/ts
 vq_add_test(tst_onboarding_flow
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_flow.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_onboarding fake_cloud)
-target_include_directories(tst_onboarding_flow PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+target_include_directories(tst_onboarding_flow INTERFACE ${CMAKE_SOURCE_DIR}/tests/core/api)
 # The onboarding analysis step's state (bar, tabs, contents, reading) over the flow on the fake
 # cloud, and its page on screen in both layouts.
 vq_add_test(tst_onboarding_analysis_page
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_analysis_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_onboarding fake_cloud)
-target_include_directories(tst_onboarding_analysis_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+target_include_directories(tst_onboarding_analysis_page INTERFACE ${CMAKE_SOURCE_DIR}/tests/core/api)
 vq_add_test(tst_onboarding_analysis_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_analysis_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_shell vq_onboarding fake_cloud Qt6::Quick)
-target_include_directories(tst_onboarding_analysis_screen PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+target_include_directories(tst_onboarding_analysis_screen INTERFACE ${CMAKE_SOURCE_DIR}/tests/core/api)
 # The onboarding ready page in a window over a flow on the fake cloud: the topics card, the
 # microphone check on a scripted engine client, the trial through the live route, the end dialogs.
 vq_add_test(tst_onboarding_ready_page
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_ready_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_ready_rig.h
   LIBS vq_onboarding vq_shell fake_cloud Qt6::Quick)
-target_include_directories(tst_onboarding_ready_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+target_include_directories(tst_onboarding_ready_page INTERFACE ${CMAKE_SOURCE_DIR}/tests/core/api)
 # The target-job page on its own over a flow on the fake cloud, with scripted screenshot sources.
 vq_add_test(tst_onboarding_target_job_page
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_target_job_page.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_shell vq_onboarding fake_cloud Qt6::Quick)
-target_include_directories(tst_onboarding_target_job_page PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+target_include_directories(tst_onboarding_target_job_page INTERFACE ${CMAKE_SOURCE_DIR}/tests/core/api)
 
 # Home opening the first-run flow after its first frame, over fakes and the fake cloud.
 vq_add_test(tst_home_onboarding
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_onboarding.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_home fake_cloud vq_fake_latency_probe)
-target_include_directories(tst_home_onboarding PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support)
+target_include_directories(tst_home_onboarding INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 # The index of saved knowledge-base questions: its keys and its paged reload over a scripted repository.
 vq_add_test(tst_knowledge_base_question_index
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_knowledge_base_question_index.cpp ${CMAKE_CURRENT_LIST_DIR}/interview/unused_interview_repository.h
@@ -283,7 +284,7 @@ vq_add_test(tst_pc_relay_client SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_p
 # The phone's connect sheets and QR scanner: what a scanned or typed text is, the sheets' texts, the
 # camera's lifecycle over a camera of our own fed with rendered codes, and the pages on screen.
 vq_add_test(tst_pc_connect_sheets SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_sheets.cpp LIBS vq_pc_relay)
-target_compile_definitions(tst_pc_connect_sheets PRIVATE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
+target_compile_definitions(tst_pc_connect_sheets INTERFACE VQ_TEST_WEB_HOST="${VQ_WEB_HOST}")
 vq_add_test(tst_pc_connect_scanner SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_scanner.cpp LIBS vq_pc_relay)
 vq_add_test(tst_pc_connect_screens
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_screen_rig.h
@@ -298,12 +299,13 @@ target_link_libraries(pc_connect_preview PRIVATE vq_shell Qt6::Quick vq_test_sup
 vq_add_test(tst_overlay_content
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_overlay_content.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
   LIBS vq_shell Qt6::Quick channels)
-target_include_directories(tst_overlay_content PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/platform)
+target_include_directories(tst_overlay_content INTERFACE ${CMAKE_SOURCE_DIR}/tests/core/platform)
 # The relay end to end in a network namespace the suite makes for itself (unshare, a veth pair).
 vq_add_test(tst_pc_relay_end_to_end
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_end_to_end.cpp
           ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_network.h ${CMAKE_CURRENT_LIST_DIR}/pc_relay/relay_test_pc.h
-  LIBS vq_test_pc_relay_doubles vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay Qt6::Gui)
+  LIBS vq_test_pc_relay_doubles vq_test_interview_doubles fake_cloud vq_interview vq_pc_relay Qt6::Gui
+  OWN_PROGRAM)
 # The overlay card rendered to PNGs for scripts/screenshots.
 qt_add_executable(overlay_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/overlay_preview.cpp)
 set_target_properties(overlay_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
@@ -314,7 +316,7 @@ target_link_libraries(overlay_preview PRIVATE vq_shell Qt6::Quick channels vq_te
 vq_add_test(tst_home_relay_controller
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_relay_controller.cpp
   LIBS vq_test_pc_relay_doubles vq_home)
-target_include_directories(tst_home_relay_controller PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pc_relay)
+target_include_directories(tst_home_relay_controller INTERFACE ${CMAKE_CURRENT_LIST_DIR}/pc_relay)
 
 # The mock interview: the turn reducer and question cards, and the wire protocol over the fake
 # cloud's session socket.
@@ -377,4 +379,4 @@ set_tests_properties(tst_mock_interview_live_qml PROPERTIES ENVIRONMENT "QT_QPA_
 vq_add_test(tst_onboarding_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/onboarding/tst_onboarding_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/onboarding/onboarding_flow_rig.h
   LIBS vq_shell vq_onboarding fake_cloud Qt6::Quick)
-target_include_directories(tst_onboarding_screen PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/api)
+target_include_directories(tst_onboarding_screen INTERFACE ${CMAKE_SOURCE_DIR}/tests/core/api)

@@ -18,9 +18,9 @@ vq_add_test(tst_app_access
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # The app of this build sends its own version headers, as the app that devcloud serves does.
 foreach(suite tst_demo_walk tst_app_access)
-  target_compile_definitions(${suite} PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+  target_compile_definitions(${suite} INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 endforeach()
 
 # A signed-in start opening the first-run flow over Home.
 vq_add_test(tst_onboarding_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_onboarding_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
-target_compile_definitions(tst_onboarding_start PRIVATE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+target_compile_definitions(tst_onboarding_start INTERFACE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
+#include "suite_main.h"
 
 #include <QSignalSpy>
 
@@ -99,5 +100,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppAccess)
+VQ_TEST_MAIN(TestAppAccess)
 #include "tst_app_access.moc"

@@ -7,6 +7,7 @@
 #include "navigation/route_extras.h"
 #include "route_screens.h"
 #include "qml/web/web_pages.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "utils/type_error.h"
@@ -642,5 +643,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppRouter)
+VQ_TEST_GUILESS_MAIN(TestAppRouter)
 #include "tst_app_router.moc"

@@ -3,6 +3,7 @@
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
 #include "app_router.h"
+#include "suite_main.h"
 #include "updates/updater/desktop_auto_updater.h"
 #include "updates/updater/windows_app_updater.h"
 
@@ -106,5 +107,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppStart)
+VQ_TEST_MAIN(TestAppStart)
 #include "tst_app_start.moc"

@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
+#include "suite_main.h"
 
 #include <QSignalSpy>
 
@@ -190,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDemoWalk)
+VQ_TEST_MAIN(TestDemoWalk)
 #include "tst_demo_walk.moc"

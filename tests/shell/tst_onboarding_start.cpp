@@ -5,6 +5,7 @@
 #include "app_start.h"
 #include "qml_modules.h"
 #include "quick_items.h"
+#include "suite_main.h"
 
 #include "fake_cloud_onboarding.h"
 #include "fake_cloud_user.h"
@@ -75,5 +76,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingStart)
+VQ_TEST_MAIN(TestOnboardingStart)
 #include "tst_onboarding_start.moc"

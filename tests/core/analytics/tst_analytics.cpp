@@ -1,4 +1,5 @@
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "analytics/app_analytics_service.h"
 
@@ -427,5 +428,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAnalytics)
+VQ_TEST_GUILESS_MAIN(TestAnalytics)
 #include "tst_analytics.moc"

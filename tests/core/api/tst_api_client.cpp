@@ -1,4 +1,5 @@
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "log_capture.h"
 
@@ -541,5 +542,5 @@ private Q_SLOTS:
     void buildOriginIsValid() { QVERIFY(!ApiOrigin::fromBuildConfig().host().isEmpty()); }
 };
 
-QTEST_GUILESS_MAIN(TestApiClient)
+VQ_TEST_GUILESS_MAIN(TestApiClient)
 #include "tst_api_client.moc"

@@ -1,4 +1,5 @@
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "log_capture.h"
 
@@ -284,5 +285,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiWebSocket)
+VQ_TEST_GUILESS_MAIN(TestApiWebSocket)
 #include "tst_api_websocket.moc"

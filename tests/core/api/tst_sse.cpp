@@ -1,4 +1,5 @@
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "api/sse_client.h"
 #include "utils/type_error.h"
@@ -557,5 +558,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSse)
+VQ_TEST_GUILESS_MAIN(TestSse)
 #include "tst_sse.moc"

@@ -1,4 +1,5 @@
 #include "app_info/app_info.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "fake_clock.h"
@@ -11,7 +12,7 @@ using namespace vq;
 using namespace std::chrono_literals;
 
 namespace {
-class Gate : public QObject
+class AppInfoGate : public QObject
 {
     Q_OBJECT
 public:
@@ -63,11 +64,11 @@ private Q_SLOTS:
 
     void concurrentCallersShareOneLoad()
     {
-        Gate gate;
+        AppInfoGate gate;
         int loads = 0;
         PlatformAppDeviceInfoProvider provider([&]() -> QCoro::Task<AppDeviceInfo> {
             ++loads;
-            co_await qCoro(&gate, &Gate::opened);
+            co_await qCoro(&gate, &AppInfoGate::opened);
             co_return AppDeviceInfo{{{QStringLiteral("device_model"), QStringLiteral("X1")}}};
         });
         std::optional<AppDeviceInfo> a;
@@ -96,9 +97,9 @@ private Q_SLOTS:
     void slowLoadGivesEmptyRecordAfter500ms()
     {
         vq::test::FakeClock clock;
-        Gate gate;
+        AppInfoGate gate;
         PlatformAppDeviceInfoProvider provider([&]() -> QCoro::Task<AppDeviceInfo> {
-            co_await qCoro(&gate, &Gate::opened);
+            co_await qCoro(&gate, &AppInfoGate::opened);
             co_return AppDeviceInfo{{{QStringLiteral("os"), QStringLiteral("17")}}};
         });
         std::optional<AppDeviceInfo> quick;
@@ -120,5 +121,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppInfo)
+VQ_TEST_GUILESS_MAIN(TestAppInfo)
 #include "tst_app_info.moc"

@@ -1,5 +1,6 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization.h"
+#include "suite_main.h"
 
 #include "utils/exceptions.h"
 
@@ -67,5 +68,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppLocalizations)
+VQ_TEST_GUILESS_MAIN(TestAppLocalizations)
 #include "tst_app_localizations.moc"

@@ -1,4 +1,5 @@
 #include "platform/channel_values.h"
+#include "suite_main.h"
 #include "utils/exceptions.h"
 
 #include <channels/standard_codec.h>
@@ -119,5 +120,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChannelValues)
+VQ_TEST_GUILESS_MAIN(TestChannelValues)
 #include "tst_channel_values.moc"

@@ -1,6 +1,7 @@
 #include "channel_test_support.h"
 #include "fake_clock.h"
 #include "scripted_capture_host.h"
+#include "suite_main.h"
 
 #include "platform/channel_values.h"
 #include "platform/desktop_audio_capture_client.h"
@@ -322,5 +323,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopAudioCaptureClient)
+VQ_TEST_GUILESS_MAIN(TestDesktopAudioCaptureClient)
 #include "tst_desktop_audio_capture_client.moc"

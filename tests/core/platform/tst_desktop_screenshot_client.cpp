@@ -1,6 +1,7 @@
 #include "channel_test_support.h"
 #include "platform/platform_exception.h"
 #include "platform/desktop_screenshot_client.h"
+#include "suite_main.h"
 
 #include <channels/method_channel.h>
 
@@ -12,7 +13,7 @@ using namespace vq::channels;
 
 namespace {
 
-const std::string channelName = "com.tesvard.vasterquill/desktop_screenshot";
+const std::string screenshotChannelName = "com.tesvard.vasterquill/desktop_screenshot";
 
 struct Case {
     MethodReply reply;
@@ -30,7 +31,7 @@ private:
     // A host that answers every call with `reply` and records the methods called.
     static void serve(BinaryMessenger &host, MethodReply reply, std::vector<std::string> *methods = nullptr)
     {
-        MethodChannel(host, channelName).setMethodCallHandler([reply, methods](const MethodCall &call, MethodResult result) {
+        MethodChannel(host, screenshotChannelName).setMethodCallHandler([reply, methods](const MethodCall &call, MethodResult result) {
             if (methods) {
                 methods->push_back(call.method);
             }
@@ -133,5 +134,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopScreenshotClient)
+VQ_TEST_GUILESS_MAIN(TestDesktopScreenshotClient)
 #include "tst_desktop_screenshot_client.moc"

@@ -1,6 +1,7 @@
 #include "channel_test_support.h"
 #include "platform/platform_exception.h"
 #include "platform/desktop_window_client.h"
+#include "suite_main.h"
 
 #include <channels/method_channel.h>
 
@@ -12,12 +13,12 @@ using namespace vq::channels;
 
 namespace {
 
-const std::string channelName = "com.tesvard.vasterquill/desktop_window";
+const std::string windowChannelName = "com.tesvard.vasterquill/desktop_window";
 
 // The host's end of the window channel: records the app's calls and answers them.
 struct Host {
     explicit Host(BinaryMessenger &messenger)
-        : channel(messenger, channelName)
+        : channel(messenger, windowChannelName)
     {
         channel.setMethodCallHandler([this](const MethodCall &call, MethodResult result) {
             calls.emplace_back(call.method, call.arguments);
@@ -152,5 +153,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopWindowClient)
+VQ_TEST_GUILESS_MAIN(TestDesktopWindowClient)
 #include "tst_desktop_window_client.moc"

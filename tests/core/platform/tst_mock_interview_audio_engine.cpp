@@ -2,6 +2,7 @@
 // and events, the client lease, the single-flight start, stop and dispose, and the one shared
 // subscription to the host's events.
 #include "platform/mock_interview_audio_engine.h"
+#include "suite_main.h"
 
 #include "channel_test_support.h"
 
@@ -513,5 +514,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewAudioEngine)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewAudioEngine)
 #include "tst_mock_interview_audio_engine.moc"

@@ -1,6 +1,7 @@
 #include "channel_test_support.h"
 #include "platform/platform_channel.h"
 #include "platform/platform_exception.h"
+#include "suite_main.h"
 
 #include <channels/event_channel.h>
 #include <channels/in_process_messenger.h>
@@ -289,5 +290,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatformChannel)
+VQ_TEST_GUILESS_MAIN(TestPlatformChannel)
 #include "tst_platform_channel.moc"

@@ -1,4 +1,5 @@
 #include "platform/windows_legacy_preferences_migrator.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "log_capture.h"
@@ -212,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWindowsLegacyPreferencesMigrator)
+VQ_TEST_GUILESS_MAIN(TestWindowsLegacyPreferencesMigrator)
 #include "tst_windows_legacy_preferences_migrator.moc"

@@ -1,4 +1,5 @@
 #include "qml/layout/app_layout.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -118,5 +119,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppLayout)
+VQ_TEST_GUILESS_MAIN(TestAppLayout)
 #include "tst_app_layout.moc"

@@ -1,4 +1,5 @@
 #include "qml/theme/app_theme.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -48,5 +49,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppTheme)
+VQ_TEST_GUILESS_MAIN(TestAppTheme)
 #include "tst_app_theme.moc"

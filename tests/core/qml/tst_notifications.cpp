@@ -1,4 +1,5 @@
 #include "qml/notifications/notification_manager.h"
+#include "suite_main.h"
 
 #include "fake_clock.h"
 
@@ -152,5 +153,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotifications)
+VQ_TEST_GUILESS_MAIN(TestNotifications)
 #include "tst_notifications.moc"

@@ -6,6 +6,7 @@
 #include "auth/data/html_loader.h"
 #include "qml/web/image_cropper.h"
 #include "qml/web/web_pages.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -317,5 +318,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWebPages)
+VQ_TEST_GUILESS_MAIN(TestWebPages)
 #include "tst_web_pages.moc"

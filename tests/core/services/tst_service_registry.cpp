@@ -1,4 +1,5 @@
 #include "services/service_registry.h"
+#include "suite_main.h"
 
 #include <QStringList>
 #include <QTest>
@@ -88,5 +89,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServiceRegistry)
+VQ_TEST_GUILESS_MAIN(TestServiceRegistry)
 #include "tst_service_registry.moc"

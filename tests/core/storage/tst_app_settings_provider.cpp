@@ -1,4 +1,5 @@
 #include "storage/app_settings_provider.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "in_memory_preferences_store.h"
@@ -145,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppSettingsProvider)
+VQ_TEST_GUILESS_MAIN(TestAppSettingsProvider)
 #include "tst_app_settings_provider.moc"

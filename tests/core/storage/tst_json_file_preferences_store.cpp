@@ -1,4 +1,5 @@
 #include "storage/json_file_preferences_store.h"
+#include "suite_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,5 +222,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonFilePreferencesStore)
+VQ_TEST_GUILESS_MAIN(TestJsonFilePreferencesStore)
 #include "tst_json_file_preferences_store.moc"

@@ -1,4 +1,5 @@
 #include "storage/shared_preferences_service.h"
+#include "suite_main.h"
 
 #include "in_memory_preferences_store.h"
 #include "in_memory_secure_token_store.h"
@@ -265,5 +266,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSharedPreferencesService)
+VQ_TEST_GUILESS_MAIN(TestSharedPreferencesService)
 #include "tst_shared_preferences_service.moc"

@@ -1,3 +1,4 @@
+#include "suite_main.h"
 #include "utils/command.h"
 
 #include <QCoro/QCoroSignal>
@@ -9,7 +10,7 @@ using namespace vq;
 namespace {
 
 // An action that suspends until the test releases it.
-class Gate : public QObject
+class CommandGate : public QObject
 {
     Q_OBJECT
 public:
@@ -27,11 +28,11 @@ class TestCommand : public QObject
 private Q_SLOTS:
     void reentryIsDroppedAndNotifiesTwice()
     {
-        Gate gate;
+        CommandGate gate;
         int runs = 0;
         Command1<int, int> command([&](int argument) -> QCoro::Task<Result<int>> {
             ++runs;
-            co_await qCoro(&gate, &Gate::opened);
+            co_await qCoro(&gate, &CommandGate::opened);
             co_return Result<int>::ok(argument * 2);
         });
         QSignalSpy changed(&command, &Command::changed);
@@ -97,5 +98,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommand)
+VQ_TEST_GUILESS_MAIN(TestCommand)
 #include "tst_command.moc"

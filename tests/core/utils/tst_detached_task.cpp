@@ -1,3 +1,4 @@
+#include "suite_main.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
 #include "utils/type_error.h"
@@ -16,7 +17,7 @@ using namespace vq::test;
 namespace {
 
 // Suspends a task until the test releases it.
-class Gate : public QObject
+class DetachGate : public QObject
 {
     Q_OBJECT
 public:
@@ -44,10 +45,10 @@ void raise(Throw what)
     }
 }
 
-QCoro::Task<int> failingTask(Gate *gate, bool suspend, Throw what)
+QCoro::Task<int> failingTask(DetachGate *gate, bool suspend, Throw what)
 {
     if (suspend) {
-        co_await qCoro(gate, &Gate::opened);
+        co_await qCoro(gate, &DetachGate::opened);
     }
     raise(what);
     Q_EMIT gate->finished();
@@ -83,7 +84,7 @@ private Q_SLOTS:
         QFETCH(int, what);
         QFETCH(QString, logged);
         LogCapture logs;
-        Gate gate;
+        DetachGate gate;
         startDetached(failingTask(&gate, suspend, Throw(what)), "the test's task");
         if (suspend) {
             QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
@@ -100,8 +101,8 @@ private Q_SLOTS:
     void successRunsToItsEnd()
     {
         LogCapture logs;
-        Gate gate;
-        QSignalSpy finished(&gate, &Gate::finished);
+        DetachGate gate;
+        QSignalSpy finished(&gate, &DetachGate::finished);
         startDetached(failingTask(&gate, true, Throw::Nothing), "the test's task");
         QVERIFY(finished.isEmpty());
         gate.open();
@@ -110,5 +111,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDetachedTask)
+VQ_TEST_GUILESS_MAIN(TestDetachedTask)
 #include "tst_detached_task.moc"

@@ -1,3 +1,4 @@
+#include "suite_main.h"
 #include "utils/err.h"
 #include "utils/result.h"
 
@@ -54,5 +55,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResult)
+VQ_TEST_GUILESS_MAIN(TestResult)
 #include "tst_result.moc"

@@ -1,3 +1,4 @@
+#include "suite_main.h"
 #include "utils/signal_wait.h"
 
 #include <QTest>
@@ -55,5 +56,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignalWait)
+VQ_TEST_GUILESS_MAIN(TestSignalWait)
 #include "tst_signal_wait.moc"

@@ -1,4 +1,5 @@
 #include "account_test_rig.h"
+#include "suite_main.h"
 
 #include "account/data/points_changed_signal.h"
 
@@ -293,5 +294,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserRepository)
+VQ_TEST_GUILESS_MAIN(TestUserRepository)
 #include "tst_user_repository.moc"

@@ -1,4 +1,5 @@
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "auth/api/auth_api.h"
 #include "auth/api/auth_phone_auth_client.h"
@@ -193,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthApi)
+VQ_TEST_GUILESS_MAIN(TestAuthApi)
 #include "tst_auth_api.moc"

@@ -1,4 +1,5 @@
 #include "account_test_rig.h"
+#include "suite_main.h"
 
 #include "log_capture.h"
 
@@ -542,5 +543,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthRepository)
+VQ_TEST_GUILESS_MAIN(TestAuthRepository)
 #include "tst_auth_repository.moc"

@@ -1,6 +1,7 @@
 // How a screen's captcha prompt ends: the view's report, a second ask while one is open, and the
 // prompt going away while a screen waits on it.
 #include "auth/view_models/captcha_prompt.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -106,6 +107,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCaptchaPrompt)
+VQ_TEST_MAIN(TestCaptchaPrompt)
 
 #include "tst_captcha_prompt.moc"

@@ -1,5 +1,6 @@
 #include "auth/view_models/captcha_message.h"
 #include "auth/view_models/captcha_view_model.h"
+#include "suite_main.h"
 
 #include "auth/data/html_loader.h"
 
@@ -178,5 +179,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCaptchaViewModel)
+VQ_TEST_GUILESS_MAIN(TestCaptchaViewModel)
 #include "tst_captcha_view_model.moc"

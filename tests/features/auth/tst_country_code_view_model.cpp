@@ -1,4 +1,5 @@
 #include "auth/view_models/country_code_view_model.h"
+#include "suite_main.h"
 
 #include "auth/data/country_code_repository.h"
 
@@ -96,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCountryCodeViewModel)
+VQ_TEST_GUILESS_MAIN(TestCountryCodeViewModel)
 #include "tst_country_code_view_model.moc"

@@ -3,6 +3,7 @@
 // the resend countdowns run on the test's clock.
 #include "login_harness.h"
 #include "qml_modules.h"
+#include "suite_main.h"
 
 #include "auth/view_models/login_screen_state.h"
 #include "auth/view_models/sms_login_view_model.h"
@@ -25,7 +26,7 @@ const QString kSmsCodePath = QStringLiteral("/api/user/login_sms/request_code");
 const QString kSmsLoginPath = QStringLiteral("/api/user/login_sms");
 
 // Rows for the desktop and the phone window.
-void bothArrangements()
+void loginArrangements()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("wide") << kWideWindow;
@@ -62,7 +63,7 @@ private Q_SLOTS:
 
     // Phone and password, in both arrangements: a wrong password shows the screen's own text and
     // keeps what was typed; the right one lands on the home page.
-    void passwordLogin_data() { bothArrangements(); }
+    void passwordLogin_data() { loginArrangements(); }
     void passwordLogin()
     {
         QFETCH(QSize, size);
@@ -91,7 +92,7 @@ private Q_SLOTS:
 
     // A change of sign-in mode grows or shrinks the card below the mode tabs: the tabs (and the
     // logo above them) stay where they were, in both arrangements.
-    void modeTabsStayInPlace_data() { bothArrangements(); }
+    void modeTabsStayInPlace_data() { loginArrangements(); }
     void modeTabsStayInPlace()
     {
         QFETCH(QSize, size);
@@ -623,7 +624,7 @@ private Q_SLOTS:
 
     // "Forgot password?" switches to SMS with the phone kept and a hint; the SMS sign-in then
     // lands on the account security page (wide) or hands the flag to the code page (compact).
-    void forgotPassword_data() { bothArrangements(); }
+    void forgotPassword_data() { loginArrangements(); }
     void forgotPassword()
     {
         QFETCH(QSize, size);
@@ -731,6 +732,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLoginScreen)
+VQ_TEST_MAIN(TestLoginScreen)
 
 #include "tst_login_screen.moc"

@@ -6,6 +6,7 @@
 #include "accessibility.h"
 #include "login_harness.h"
 #include "qml_modules.h"
+#include "suite_main.h"
 
 #include <QAccessible>
 #include <QQuickWindow>
@@ -99,7 +100,7 @@ void typeKeys(QWindow &window, const QString &text)
     }
 }
 
-void bothArrangements()
+void accessArrangements()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("wide") << kWideWindow;
@@ -210,7 +211,7 @@ private Q_SLOTS:
     // The landing screen by keyboard: Tab reaches start, the box and both links in reading order;
     // Space clears the box; on the phone Start then asks in a dialog that Escape closes without
     // a change; Space ticks the box again and Enter on Start opens the sign-in screen.
-    void landingByKeyboard_data() { bothArrangements(); }
+    void landingByKeyboard_data() { accessArrangements(); }
     void landingByKeyboard()
     {
         QFETCH(QSize, size);
@@ -263,7 +264,7 @@ private Q_SLOTS:
     // A password sign-in by keyboard alone: Tab to the password tab and Space; the country picker
     // opens on Enter and closes on Escape; Tab to the phone field and type; Tab to the password and type; the eye button shows the password on Enter;
     // Tab to "Login" and Space signs in against the fake cloud.
-    void passwordLoginByKeyboard_data() { bothArrangements(); }
+    void passwordLoginByKeyboard_data() { accessArrangements(); }
     void passwordLoginByKeyboard()
     {
         QFETCH(QSize, size);
@@ -554,6 +555,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScreenAccess)
+VQ_TEST_MAIN(TestScreenAccess)
 
 #include "tst_screen_access.moc"

@@ -1,4 +1,5 @@
 #include "account_test_rig.h"
+#include "suite_main.h"
 
 #include "auth/view_models/sms_login_view_model.h"
 
@@ -12,9 +13,9 @@ using namespace vq::test;
 
 namespace {
 
-const QString kPhone = QStringLiteral("+8613800138000");
+const QString kSmsPhone = QStringLiteral("+8613800138000");
 
-QString code()
+QString smsCode()
 {
     return QString::fromLatin1(FakeUserCloud::verificationCode);
 }
@@ -38,15 +39,15 @@ private Q_SLOTS:
         QSignalSpy requestChanged(&viewModel.requestSmsVerificationCode(), &Command::changed);
 
         viewModel.executeRequestSmsVerificationCode(
-            kPhone, QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr));
+            kSmsPhone, QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr));
         QVERIFY(viewModel.requestSmsVerificationCode().running());
         QTRY_VERIFY(!viewModel.requestSmsVerificationCode().running());
         QVERIFY(viewModel.requestSmsVerificationCode().completed());
         QCOMPARE(requestChanged.count(), 2);
         QCOMPARE(notified.count(), 1);
-        QCOMPARE(rig.users().codeRecipients(), QStringList { kPhone });
+        QCOMPARE(rig.users().codeRecipients(), QStringList { kSmsPhone });
 
-        viewModel.executeSmsLogin(kPhone, code());
+        viewModel.executeSmsLogin(kSmsPhone, smsCode());
         QTRY_VERIFY(viewModel.smsLogin().completed());
         QCOMPARE(notified.count(), 2);
         QCOMPARE(signedIn.count(), 1);
@@ -62,7 +63,7 @@ private Q_SLOTS:
         viewModel.executeRequestEmailVerificationCode(QStringLiteral("ada@example.com"), QString::fromLatin1(FakeUserCloud::validTicket),
             QString::fromLatin1(FakeUserCloud::validRandstr));
         QTRY_VERIFY(viewModel.requestEmailVerificationCode().completed());
-        viewModel.executeEmailLogin(QStringLiteral("ada@example.com"), code());
+        viewModel.executeEmailLogin(QStringLiteral("ada@example.com"), smsCode());
         QTRY_VERIFY(viewModel.emailLogin().completed());
         QCOMPARE(rig.users().account(QStringLiteral("user-1"))->email, QStringLiteral("ada@example.com"));
     }
@@ -71,13 +72,13 @@ private Q_SLOTS:
     void passwordLoginDoesNotNotify()
     {
         AccountRig rig;
-        rig.users().addAccount(kPhone, QStringLiteral("pw"));
+        rig.users().addAccount(kSmsPhone, QStringLiteral("pw"));
         NoopPhoneAuthClient phoneAuth;
         SmsLoginViewModel viewModel(*rig.auth, phoneAuth);
         QSignalSpy notified(&viewModel, &SmsLoginViewModel::changed);
         QSignalSpy commandChanged(&viewModel.passwordLogin(), &Command::changed);
 
-        viewModel.executePasswordLogin(kPhone, QStringLiteral("pw"));
+        viewModel.executePasswordLogin(kSmsPhone, QStringLiteral("pw"));
         QTRY_VERIFY(viewModel.passwordLogin().completed());
         QCOMPARE(commandChanged.count(), 2);
         QCOMPARE(notified.count(), 0);
@@ -89,7 +90,7 @@ private Q_SLOTS:
         AccountRig rig;
         NoopPhoneAuthClient phoneAuth;
         SmsLoginViewModel viewModel(*rig.auth, phoneAuth);
-        viewModel.executeRequestSmsVerificationCode(kPhone, QStringLiteral("forged"), QStringLiteral("x"));
+        viewModel.executeRequestSmsVerificationCode(kSmsPhone, QStringLiteral("forged"), QStringLiteral("x"));
         QTRY_VERIFY(viewModel.requestSmsVerificationCode().error());
         const auto error = viewModel.requestSmsVerificationCode().result()->errorAs<ApiError>();
         QVERIFY(error);
@@ -100,14 +101,14 @@ private Q_SLOTS:
     void executionWhileRunningIsIgnored()
     {
         AccountRig rig;
-        rig.users().allowCode(kPhone);
+        rig.users().allowCode(kSmsPhone);
         rig.cloud().script("POST", QStringLiteral("/api/user/login_sms"), reply::hang());
         NoopPhoneAuthClient phoneAuth;
         SmsLoginViewModel viewModel(*rig.auth, phoneAuth);
 
-        viewModel.executeSmsLogin(kPhone, code());
+        viewModel.executeSmsLogin(kSmsPhone, smsCode());
         QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
-        viewModel.executeSmsLogin(kPhone, QStringLiteral("000000"));
+        viewModel.executeSmsLogin(kSmsPhone, QStringLiteral("000000"));
         QVERIFY(viewModel.smsLogin().running());
 
         rig.cloud().unanswered().constFirst()->respondOk(QJsonObject { { QStringLiteral("token"), QStringLiteral("tok-first") } });
@@ -135,11 +136,11 @@ private Q_SLOTS:
     void viewModelGoneDuringLogin()
     {
         AccountRig rig;
-        rig.users().allowCode(kPhone);
+        rig.users().allowCode(kSmsPhone);
         rig.cloud().script("POST", QStringLiteral("/api/user/login_sms"), reply::hang());
         NoopPhoneAuthClient phoneAuth;
         auto viewModel = std::make_unique<SmsLoginViewModel>(*rig.auth, phoneAuth);
-        viewModel->executeSmsLogin(kPhone, code());
+        viewModel->executeSmsLogin(kSmsPhone, smsCode());
         QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
         viewModel.reset();
 
@@ -161,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmsLoginViewModel)
+VQ_TEST_GUILESS_MAIN(TestSmsLoginViewModel)
 #include "tst_sms_login_view_model.moc"

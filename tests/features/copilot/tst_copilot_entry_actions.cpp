@@ -2,6 +2,7 @@
 #include "copilot/copilot_services.h"
 #include "copilot/home/copilot_entry_actions.h"
 #include "jd_analysis/view_models/jd_analysis_screen.h"
+#include "suite_main.h"
 
 #include "gated_home_relay.h"
 
@@ -151,6 +152,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCopilotEntryActions)
+VQ_TEST_MAIN(TestCopilotEntryActions)
 
 #include "tst_copilot_entry_actions.moc"

@@ -1,6 +1,7 @@
 // The copilot's pure rules and its question and transcript lists on their own.
 #include "copilot/domain/copilot_rules.h"
 #include "copilot/view_models/copilot_session_messages.h"
+#include "suite_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
@@ -186,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCopilotRules)
+VQ_TEST_GUILESS_MAIN(TestCopilotRules)
 #include "tst_copilot_rules.moc"

@@ -1,4 +1,5 @@
 #include "interview_screen_rig.h"
+#include "suite_main.h"
 
 #include "copilot/screens/answer_document_style.h"
 #include "copilot/screens/copilot_session_presenter.h"
@@ -907,5 +908,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCopilotScreens)
+VQ_TEST_MAIN(TestCopilotScreens)
 #include "tst_copilot_screens.moc"

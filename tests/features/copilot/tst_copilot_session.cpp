@@ -1,6 +1,7 @@
 // The copilot view model over fakes: its load, a session's commands and news, the points
 // monitor and the question selection.
 #include "copilot_test_rig.h"
+#include "suite_main.h"
 
 #include "copilot/home/home_interview_controller.h"
 
@@ -811,5 +812,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCopilotSession)
+VQ_TEST_GUILESS_MAIN(TestCopilotSession)
 #include "tst_copilot_session.moc"

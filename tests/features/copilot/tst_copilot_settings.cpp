@@ -1,6 +1,7 @@
 // The copilot view model's settings, hotwords, answer prompts, sound check and edge nodes, over
 // fakes.
 #include "copilot_test_rig.h"
+#include "suite_main.h"
 
 #include "utils/type_error.h"
 
@@ -801,5 +802,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCopilotSettings)
+VQ_TEST_GUILESS_MAIN(TestCopilotSettings)
 #include "tst_copilot_settings.moc"

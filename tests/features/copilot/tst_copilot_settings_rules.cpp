@@ -1,5 +1,6 @@
 #include "copilot/settings/copilot_settings_bridge.h"
 #include "copilot/settings/copilot_settings_rules.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -172,5 +173,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCopilotSettingsRules)
+VQ_TEST_GUILESS_MAIN(TestCopilotSettingsRules)
 #include "tst_copilot_settings_rules.moc"

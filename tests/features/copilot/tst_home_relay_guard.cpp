@@ -1,4 +1,5 @@
 #include "copilot/home/home_relay_guard.h"
+#include "suite_main.h"
 
 #include "gated_home_relay.h"
 
@@ -88,5 +89,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeRelayGuard)
+VQ_TEST_GUILESS_MAIN(TestHomeRelayGuard)
 #include "tst_home_relay_guard.moc"

@@ -1,4 +1,5 @@
 #include "copilot/jd/interview_jd_selector.h"
+#include "suite_main.h"
 
 #include "copilot_gate.h"
 #include "jd_analysis_repository_stub.h"
@@ -176,5 +177,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewJdSelector)
+VQ_TEST_GUILESS_MAIN(TestInterviewJdSelector)
 #include "tst_interview_jd_selector.moc"

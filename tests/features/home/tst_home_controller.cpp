@@ -2,6 +2,7 @@
 // points signal), what it remembers between runs (mode, resume, job) and what it sends as Home's
 // analytics events.
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "home/view_models/interview_home_view_model.h"
 
@@ -386,5 +387,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeController)
+VQ_TEST_GUILESS_MAIN(TestHomeController)
 #include "tst_home_controller.moc"

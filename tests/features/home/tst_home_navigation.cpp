@@ -1,6 +1,7 @@
 // The tab shell's navigation (which entry a path selects, the footer's phone and its refreshes)
 // and Home's first requests over the fake cloud with a signed-in account.
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "home/home_routes.h"
 #include "home/view_models/home_navigation.h"
@@ -138,5 +139,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomeNavigation)
+VQ_TEST_MAIN(TestHomeNavigation)
 #include "tst_home_navigation.moc"

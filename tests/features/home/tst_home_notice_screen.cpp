@@ -5,6 +5,7 @@
 #include "home_notices_rig.h"
 #include "home_route_services.h"
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "home/home_routes.h"
 #include "home/view_models/home_screen_state.h"
@@ -258,5 +259,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomeNoticeScreen)
+VQ_TEST_MAIN(TestHomeNoticeScreen)
 #include "tst_home_notice_screen.moc"

@@ -3,6 +3,7 @@
 // when the answer is no or the screen is gone by then. Over the fake cloud: a signed-in account
 // without resumes is taken into the flow, the demo account is not.
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "home/home_routes.h"
 #include "onboarding/data/onboarding_entry.h"
@@ -172,5 +173,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomeOnboarding)
+VQ_TEST_MAIN(TestHomeOnboarding)
 #include "tst_home_onboarding.moc"

@@ -4,6 +4,7 @@
 // used, the download sheet, and no toast for an error raised during such a start.
 #include "home_test_rig.h"
 #include "scripted_pc_connect.h"
+#include "suite_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -148,5 +149,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomePhoneScan)
+VQ_TEST_MAIN(TestHomePhoneScan)
 #include "tst_home_phone_scan.moc"

@@ -3,6 +3,7 @@
 // and the check opened from the session settings.
 #include "../interview/scripted_microphone_recorder.h"
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "home/view_models/phone_sound_check.h"
 
@@ -351,6 +352,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomePhoneStart)
+VQ_TEST_MAIN(TestHomePhoneStart)
 
 #include "tst_home_phone_start.moc"

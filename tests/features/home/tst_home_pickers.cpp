@@ -3,6 +3,7 @@
 
 #include "home_route_services.h"
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "../pc_relay/relay_rig.h"
 
@@ -599,5 +600,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHomePickers)
+VQ_TEST_MAIN(TestHomePickers)
 #include "tst_home_pickers.moc"

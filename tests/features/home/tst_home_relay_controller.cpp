@@ -1,6 +1,7 @@
 // Home's relay controller over a relay view model on loopback with a scripted network: what the
 // copilot's relay guards read and how stopRelay waits for a start or stop to settle.
 #include "relay_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -154,5 +155,5 @@ void TestHomeRelayController::guardsAskThenStopARunningRelay()
     }
 }
 
-QTEST_GUILESS_MAIN(TestHomeRelayController)
+VQ_TEST_GUILESS_MAIN(TestHomeRelayController)
 #include "tst_home_relay_controller.moc"

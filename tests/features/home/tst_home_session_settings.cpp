@@ -2,6 +2,7 @@
 // (the event it sends, the picker or dialog it asks for, what it changes), and when the sound-check
 // row is offered.
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "home/view_models/session_settings.h"
 
@@ -299,5 +300,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeSessionSettings)
+VQ_TEST_GUILESS_MAIN(TestHomeSessionSettings)
 #include "tst_home_session_settings.moc"

@@ -2,6 +2,7 @@
 // first sound check per mode, the session route and the return from it, and what is remembered.
 #include "../copilot/gated_home_relay.h"
 #include "home_test_rig.h"
+#include "suite_main.h"
 
 #include "home/view_models/permission_guide.h"
 
@@ -732,5 +733,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeStart)
+VQ_TEST_GUILESS_MAIN(TestHomeStart)
 #include "tst_home_start.moc"

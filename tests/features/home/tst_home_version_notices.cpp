@@ -2,6 +2,7 @@
 // installer host: which notice shows for which decision, the background download of an optional
 // update, the one forced-update dialog, and the version line.
 #include "home_notices_rig.h"
+#include "suite_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -161,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeVersionNotices)
+VQ_TEST_GUILESS_MAIN(TestHomeVersionNotices)
 #include "tst_home_version_notices.moc"

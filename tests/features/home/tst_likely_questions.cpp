@@ -2,6 +2,7 @@
 // three, the poll every 3 s while an analysis runs (on the injected clock), and dropped stale loads;
 // then the same over the fake cloud's analysis endpoints.
 #include "copilot_gate.h"
+#include "suite_main.h"
 
 #include "jd_analysis/data/jd_analysis_repository.h"
 #include "home/view_models/likely_questions_view_model.h"
@@ -298,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLikelyQuestions)
+VQ_TEST_MAIN(TestLikelyQuestions)
 #include "tst_likely_questions.moc"

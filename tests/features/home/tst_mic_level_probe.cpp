@@ -2,6 +2,7 @@
 // (double starts, failures on open and on start, a stop or dispose while the recorder is still
 // opening), the level of a chunk and the heard rule; and the scrolling level meter it feeds.
 #include "../interview/scripted_microphone_recorder.h"
+#include "suite_main.h"
 
 #include "home/view_models/mic_level_probe.h"
 #include "home/view_models/scrolling_level_meter.h"
@@ -354,6 +355,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMicLevelProbe)
+VQ_TEST_MAIN(TestMicLevelProbe)
 
 #include "tst_mic_level_probe.moc"

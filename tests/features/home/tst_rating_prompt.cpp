@@ -1,6 +1,7 @@
 // The rating prompt: who is asked, once per run after one second on the injected clock, and what
 // each answer sends.
 #include "home/view_models/rating_prompt.h"
+#include "suite_main.h"
 
 #include "account/api/user_api.h"
 #include "updates/review/user_rating_repository.h"
@@ -162,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRatingPrompt)
+VQ_TEST_GUILESS_MAIN(TestRatingPrompt)
 #include "tst_rating_prompt.moc"

@@ -3,6 +3,7 @@
 
 #include "qml/qr/logo_qr_item.h"
 #include "home/view_models/relay_app_download.h"
+#include "suite_main.h"
 
 #include <QPainter>
 #include <QTest>
@@ -217,5 +218,5 @@ void TestRelayAppDownload::qrItemEncodesOncePerText()
     QVERIFY(item.image(116).isNull());
 }
 
-QTEST_GUILESS_MAIN(TestRelayAppDownload)
+VQ_TEST_GUILESS_MAIN(TestRelayAppDownload)
 #include "tst_relay_app_download.moc"

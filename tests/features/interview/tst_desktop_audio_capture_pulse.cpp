@@ -6,6 +6,7 @@
 #include "audio_capture_pulse_server.h"
 #include "audio_capture_signal_check.h"
 #include "channel_test_support.h"
+#include "suite_main.h"
 
 #include "interview/audio/mac_desktop_audio_source.h"
 
@@ -132,5 +133,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopAudioCapturePulse)
+VQ_TEST_GUILESS_MAIN(TestDesktopAudioCapturePulse)
 #include "tst_desktop_audio_capture_pulse.moc"

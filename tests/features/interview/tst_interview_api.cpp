@@ -1,4 +1,5 @@
 #include "interview_call.h"
+#include "suite_main.h"
 
 #include "interview/api/interview_api_impl.h"
 
@@ -485,5 +486,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewApi)
+VQ_TEST_GUILESS_MAIN(TestInterviewApi)
 #include "tst_interview_api.moc"

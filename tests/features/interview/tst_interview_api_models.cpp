@@ -4,6 +4,7 @@
 #include "interview/api/interview_languages_api_model.h"
 #include "interview/api/interview_model_tiers_api_model.h"
 #include "interview/api/interview_thread_api_model.h"
+#include "suite_main.h"
 #include "utils/exceptions.h"
 #include "utils/type_error.h"
 
@@ -299,5 +300,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewApiModels)
+VQ_TEST_GUILESS_MAIN(TestInterviewApiModels)
 #include "tst_interview_api_models.moc"

@@ -1,6 +1,7 @@
 #include "interview/audio/interview_audio_frame_codec.h"
 #include "interview/audio/interview_audio_source.h"
 #include "interview/audio/wav_pcm16_encoder.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -182,5 +183,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewAudio)
+VQ_TEST_GUILESS_MAIN(TestInterviewAudio)
 #include "tst_interview_audio.moc"

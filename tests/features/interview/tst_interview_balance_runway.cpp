@@ -1,4 +1,5 @@
 #include "interview/domain/interview_balance_runway.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -177,5 +178,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInterviewBalanceRunway)
+VQ_TEST_GUILESS_MAIN(TstInterviewBalanceRunway)
 #include "tst_interview_balance_runway.moc"

@@ -1,6 +1,7 @@
 #include "interview/data/resume_import_account_scope_provider.h"
 #include "interview/data/interview_default_jd_store.h"
 #include "storage/shared_preferences_service.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "in_memory_preferences_store.h"
@@ -182,5 +183,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewDefaultJdStore)
+VQ_TEST_GUILESS_MAIN(TestInterviewDefaultJdStore)
 #include "tst_interview_default_jd_store.moc"

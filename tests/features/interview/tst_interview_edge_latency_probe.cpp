@@ -1,4 +1,5 @@
 #include "interview/data/interview_edge_latency_probe.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "fake_clock.h"
@@ -304,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInterviewEdgeLatencyProbe)
+VQ_TEST_GUILESS_MAIN(TstInterviewEdgeLatencyProbe)
 #include "tst_interview_edge_latency_probe.moc"

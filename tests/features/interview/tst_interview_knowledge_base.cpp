@@ -1,4 +1,5 @@
 #include "interview_call.h"
+#include "suite_main.h"
 
 #include "interview/api/interview_api_impl.h"
 #include "interview/api/interview_upload.h"
@@ -565,5 +566,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInterviewKnowledgeBase)
+VQ_TEST_GUILESS_MAIN(TstInterviewKnowledgeBase)
 #include "tst_interview_knowledge_base.moc"

@@ -1,5 +1,6 @@
 #include "interview/data/interview_language_catalog_repository.h"
 #include "api/api_errors.h"
+#include "suite_main.h"
 #include "utils/timeout_exception.h"
 
 #include "await_task.h"
@@ -356,5 +357,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewLanguageCatalogRepository)
+VQ_TEST_GUILESS_MAIN(TestInterviewLanguageCatalogRepository)
 #include "tst_interview_language_catalog_repository.moc"

@@ -1,4 +1,5 @@
 #include "interview/data/interview_mappers.h"
+#include "suite_main.h"
 #include "utils/exceptions.h"
 
 #include <QJsonDocument>
@@ -245,5 +246,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewMappers)
+VQ_TEST_GUILESS_MAIN(TestInterviewMappers)
 #include "tst_interview_mappers.moc"

@@ -1,4 +1,5 @@
 #include "interview/domain/interview_message_reducer.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -157,5 +158,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewMessageReducer)
+VQ_TEST_GUILESS_MAIN(TestInterviewMessageReducer)
 #include "tst_interview_message_reducer.moc"

@@ -5,6 +5,7 @@
 #include "interview/domain/interview_jd_attachment.h"
 #include "interview/domain/interview_language_catalog.h"
 #include "interview/domain/interview_model_tier.h"
+#include "suite_main.h"
 #include "utils/type_error.h"
 
 #include <QJsonDocument>
@@ -15,7 +16,7 @@ using namespace vq;
 
 namespace {
 
-InterviewModelTierRef tier(const QString &id, qint64 order = 0, bool isDefault = false)
+InterviewModelTierRef modelTier(const QString &id, qint64 order = 0, bool isDefault = false)
 {
     return std::make_shared<const InterviewModelTier>(InterviewModelTier{id, id, id, QString(), order, isDefault});
 }
@@ -60,7 +61,7 @@ private Q_SLOTS:
 
     void copyWithKeepsSetsAndClears()
     {
-        const InterviewModelTierRef quality = tier(QStringLiteral("quality"));
+        const InterviewModelTierRef quality = modelTier(QStringLiteral("quality"));
         const auto settings = InterviewCopilotSessionSettings().copyWith({
             .jdAttachment = InterviewJdAttachment{5, QStringLiteral("Backend")},
             .mode = InterviewCopilotSessionMode::doubleStream,
@@ -86,8 +87,8 @@ private Q_SLOTS:
 
     void settingsCompareTiersByIdentity()
     {
-        const InterviewModelTierRef a = tier(QStringLiteral("speed"));
-        const InterviewModelTierRef b = tier(QStringLiteral("speed"));
+        const InterviewModelTierRef a = modelTier(QStringLiteral("speed"));
+        const InterviewModelTierRef b = modelTier(QStringLiteral("speed"));
         const auto withA = InterviewCopilotSessionSettings().copyWith({.modelTier = a});
         QVERIFY(withA != InterviewCopilotSessionSettings().copyWith({.modelTier = b}));
         QVERIFY(withA == InterviewCopilotSessionSettings().copyWith({.modelTier = a}));
@@ -231,7 +232,7 @@ private Q_SLOTS:
         catalog.defaultTierId = defaultId;
         const QStringList ids{QStringLiteral("fast"), QStringLiteral("speed"), QStringLiteral("deep")};
         for (int i = 0; i < ids.size(); ++i) {
-            catalog.tiers.append(tier(ids[i], i, marked[i]));
+            catalog.tiers.append(modelTier(ids[i], i, marked[i]));
         }
         QCOMPARE(catalog.defaultTier()->id, expected);
         QCOMPARE(catalog.tierForId(std::nullopt)->id, expected);
@@ -257,5 +258,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewModels)
+VQ_TEST_GUILESS_MAIN(TestInterviewModels)
 #include "tst_interview_models.moc"

@@ -1,4 +1,5 @@
 #include "interview_call.h"
+#include "suite_main.h"
 
 #include "interview/data/interview_repository_impl.h"
 #include "interview/api/interview_api_impl.h"
@@ -698,5 +699,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewRepository)
+VQ_TEST_GUILESS_MAIN(TestInterviewRepository)
 #include "tst_interview_repository.moc"

@@ -1,4 +1,5 @@
 #include "interview/session/interview_server_frame_parser.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -231,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewServerFrameParser)
+VQ_TEST_GUILESS_MAIN(TestInterviewServerFrameParser)
 #include "tst_interview_server_frame_parser.moc"

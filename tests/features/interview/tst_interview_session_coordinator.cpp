@@ -1,4 +1,5 @@
 #include "interview_session_rig.h"
+#include "suite_main.h"
 
 #include "log_capture.h"
 
@@ -1060,5 +1061,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewSessionCoordinator)
+VQ_TEST_GUILESS_MAIN(TestInterviewSessionCoordinator)
 #include "tst_interview_session_coordinator.moc"

@@ -2,6 +2,7 @@
 // relay server on its own 127.0.0.N), frames the relayed packets into the cloud session, and ends
 // when the relay goes; the single connection try on its own.
 #include "interview_session_rig.h"
+#include "suite_main.h"
 
 #include "interview/audio/interview_audio_frame_codec.h"
 #include "interview/relay/pc_relay_client.h"
@@ -270,5 +271,5 @@ void TestInterviewSessionRelay::closingReleasesTheRelay()
     QVERIFY(!pc.server.sendSystemAudio(pcm('\x03')));
 }
 
-QTEST_GUILESS_MAIN(TestInterviewSessionRelay)
+VQ_TEST_GUILESS_MAIN(TestInterviewSessionRelay)
 #include "tst_interview_session_relay.moc"

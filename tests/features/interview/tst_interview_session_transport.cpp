@@ -1,5 +1,6 @@
 #include "interview/data/interview_mappers.h"
 #include "interview/session/interview_session_transport.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "fake_clock.h"
@@ -346,5 +347,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewSessionTransport)
+VQ_TEST_GUILESS_MAIN(TestInterviewSessionTransport)
 #include "tst_interview_session_transport.moc"

@@ -1,4 +1,5 @@
 #include "interview/data/interview_shared_preferences_repository.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "in_memory_preferences_store.h"
@@ -269,5 +270,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterviewSharedPreferencesRepository)
+VQ_TEST_GUILESS_MAIN(TestInterviewSharedPreferencesRepository)
 #include "tst_interview_shared_preferences_repository.moc"

@@ -1,4 +1,5 @@
 #include "interview_call.h"
+#include "suite_main.h"
 
 #include "interview/api/interview_api_impl.h"
 #include "interview/data/interview_repository_impl.h"
@@ -300,5 +301,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInterviewWrittenTest)
+VQ_TEST_GUILESS_MAIN(TstInterviewWrittenTest)
 #include "tst_interview_written_test.moc"

@@ -1,6 +1,7 @@
 // The index of saved knowledge-base questions: how questions are cut and keyed, and how a reload
 // reads the pages over a scripted repository (order, batches, failures, overlap with marks).
 
+#include "suite_main.h"
 #include "unused_interview_repository.h"
 
 #include "interview/knowledge_base/knowledge_base_question_index.h"
@@ -375,5 +376,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestKnowledgeBaseQuestionIndex)
+VQ_TEST_MAIN(TestKnowledgeBaseQuestionIndex)
 #include "tst_knowledge_base_question_index.moc"

@@ -2,6 +2,7 @@
 #include "channel_test_support.h"
 #include "fake_clock.h"
 #include "scripted_capture_host.h"
+#include "suite_main.h"
 
 #include "interview/audio/interview_audio_frame_codec.h"
 #include "interview/audio/mac_desktop_audio_source.h"
@@ -358,5 +359,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMacDesktopAudioSource)
+VQ_TEST_GUILESS_MAIN(TestMacDesktopAudioSource)
 #include "tst_mac_desktop_audio_source.moc"

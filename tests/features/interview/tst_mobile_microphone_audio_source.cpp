@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "fake_clock.h"
 #include "scripted_microphone_recorder.h"
+#include "suite_main.h"
 
 #include "interview/audio/mobile_microphone_audio_source.h"
 #include "interview/audio/wav_pcm16_encoder.h"
@@ -711,5 +712,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMobileMicrophoneAudioSource)
+VQ_TEST_GUILESS_MAIN(TestMobileMicrophoneAudioSource)
 #include "tst_mobile_microphone_audio_source.moc"

@@ -2,6 +2,7 @@
 // the app by hand sees must be what the app understands.
 
 #include "interview_session_rig.h"
+#include "suite_main.h"
 
 #include "fake_cloud_scripted_interviewer.h"
 
@@ -136,5 +137,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScriptedInterviewer)
+VQ_TEST_GUILESS_MAIN(TestScriptedInterviewer)
 #include "tst_scripted_interviewer.moc"

@@ -11,4 +11,4 @@ vq_add_test(tst_jd_report_format SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_jd_report
 vq_add_test(tst_jd_analysis_screens
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_jd_analysis_screens.cpp
   LIBS vq_shell fake_cloud vq_jd_analysis Qt6::Quick vq_test_account_doubles)
-target_include_directories(tst_jd_analysis_screens PRIVATE ${CMAKE_SOURCE_DIR}/tests/features/knowledge_base ${CMAKE_SOURCE_DIR}/tests/support)
+target_include_directories(tst_jd_analysis_screens INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/knowledge_base ${CMAKE_SOURCE_DIR}/tests/support)

@@ -4,6 +4,7 @@
 #include "api_test_rig.h"
 #include "await_task.h"
 #include "fake_cloud_jd_analysis.h"
+#include "suite_main.h"
 
 #include "jd_analysis/api/jd_analysis_api.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
@@ -292,5 +293,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJdAnalysisApi)
+VQ_TEST_GUILESS_MAIN(TestJdAnalysisApi)
 #include "tst_jd_analysis_api.moc"

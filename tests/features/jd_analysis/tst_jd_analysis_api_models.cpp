@@ -4,6 +4,7 @@
 
 #include "jd_analysis/api/jd_analysis_api_models.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
+#include "suite_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -237,5 +238,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJdAnalysisApiModels)
+VQ_TEST_GUILESS_MAIN(TestJdAnalysisApiModels)
 #include "tst_jd_analysis_api_models.moc"

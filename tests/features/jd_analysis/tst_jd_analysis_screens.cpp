@@ -10,6 +10,7 @@
 #include "fake_cloud_jd_analysis.h"
 #include "recording_notifications.h"
 #include "knowledge_base_window.h"
+#include "suite_main.h"
 
 #include "jd_analysis/api/jd_analysis_api.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
@@ -788,5 +789,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestJdAnalysisScreens)
+VQ_TEST_MAIN(TestJdAnalysisScreens)
 #include "tst_jd_analysis_screens.moc"

@@ -5,6 +5,7 @@
 #include "counting_user_repository.h"
 #include "await_task.h"
 #include "fake_cloud_jd_analysis.h"
+#include "suite_main.h"
 
 #include "jd_analysis/api/jd_analysis_api.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(24, 'p');
+const QByteArray kViewModelPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(24, 'p');
 
 QJsonObject tier(const QString &id, bool free)
 {
@@ -105,7 +106,7 @@ private Q_SLOTS:
     {
         VmRig rig(config(false, 3, 1000));
         QVERIFY(awaitTask(rig.vm->load()));
-        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/gif"), QStringLiteral("a.gif"))));
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/gif"), QStringLiteral("a.gif"))));
         QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Only PNG and JPEG images are supported.")));
         QVERIFY(awaitTask(rig.vm->attachImage(QByteArray(1001, 'x'), QStringLiteral("image/png"), QStringLiteral("big.png"))));
         QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Screenshot file is too large.")));
@@ -113,22 +114,22 @@ private Q_SLOTS:
 
         // One failed upload still takes its slot.
         rig.cloud->setUploadStatus(300);
-        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("1.png"))));
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("1.png"))));
         QCOMPARE(rig.vm->images().first().error, std::optional<QString>(QStringLiteral("JD image upload failed: 300")));
         QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("JD image upload failed: 300")));
         rig.cloud->setUploadStatus(204);
         QVERIFY(awaitTask(rig.vm->attachImage(QByteArray(1000, 'x'), QStringLiteral("image/jpeg"), QStringLiteral("2.jpg"))));
-        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("3.png"))));
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("3.png"))));
         QCOMPARE(rig.vm->images().size(), 3);
         QVERIFY(rig.vm->images().at(1).isReady());
         QVERIFY(rig.vm->images().at(0).localId != rig.vm->images().at(1).localId);
-        QVERIFY(awaitTask(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("4.png"))));
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("4.png"))));
         QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Screenshot limit reached.")));
         QCOMPARE(rig.vm->images().size(), 3);
 
         VmRig none(config(false, 0, 1000));
         QVERIFY(awaitTask(none.vm->load()));
-        QVERIFY(awaitTask(none.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("1.png"))));
+        QVERIFY(awaitTask(none.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("1.png"))));
         QCOMPARE(none.vm->errorMessage(), std::optional<QString>(QStringLiteral("Screenshot limit reached.")));
     }
 
@@ -143,7 +144,7 @@ private Q_SLOTS:
 
         rig.cloud->setHoldUploads(true);
         rig.vm->setDraftText(QStringLiteral("后端开发"));
-        auto upload = launch(rig.vm->attachImage(kPng, QStringLiteral("image/png"), QStringLiteral("1.png")));
+        auto upload = launch(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("1.png")));
         QTRY_COMPARE(rig.cloud->heldUploads().size(), 1);
         QVERIFY(rig.vm->hasUploadingImages());
         QVERIFY(awaitTask(rig.vm->createAnalysis()));
@@ -287,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJdAnalysisViewModel)
+VQ_TEST_GUILESS_MAIN(TestJdAnalysisViewModel)
 #include "tst_jd_analysis_view_model.moc"

@@ -3,6 +3,7 @@
 // the clipboard reader over injected clipboard contents. Images are written with QImageWriter.
 
 #include "await_task.h"
+#include "suite_main.h"
 
 #include "jd_analysis/services/jd_image_intake.h"
 
@@ -223,5 +224,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestJdImageIntake)
+VQ_TEST_MAIN(TestJdImageIntake)
 #include "tst_jd_image_intake.moc"

@@ -3,6 +3,7 @@
 // materials date and attempt line, and a report's shape as the views receive it.
 
 #include "jd_analysis/view_models/jd_report_format.h"
+#include "suite_main.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -249,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJdReportFormat)
+VQ_TEST_GUILESS_MAIN(TestJdReportFormat)
 #include "tst_jd_report_format.moc"

@@ -6,7 +6,7 @@ foreach(suite tst_knowledge_base_view_model tst_knowledge_base_entries tst_knowl
   vq_add_test(${suite}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/knowledge_base_rig.h
     LIBS vq_test_account_doubles fake_cloud vq_knowledge_base vq_auth)
-  target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/features/purchase)
+  target_include_directories(${suite} INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/purchase)
 endforeach()
 
 # Write my answer, the entry views and the knowledge-base pages (main screen, capacity purchase,
@@ -17,5 +17,5 @@ foreach(suite tst_write_my_answer_screen tst_knowledge_base_screens tst_knowledg
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/knowledge_base_window.h
             ${CMAKE_CURRENT_LIST_DIR}/knowledge_base_rig.h
     LIBS vq_test_account_doubles vq_test_home_services_doubles vq_home vq_shell fake_cloud Qt6::Quick vq_auth)
-  target_include_directories(${suite} PRIVATE ${CMAKE_SOURCE_DIR}/tests/qml/support ${CMAKE_SOURCE_DIR}/tests/features/purchase)
+  target_include_directories(${suite} INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support ${CMAKE_SOURCE_DIR}/tests/features/purchase)
 endforeach()

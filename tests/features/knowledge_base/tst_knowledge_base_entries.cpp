@@ -3,6 +3,7 @@
 // its preview, and the footer's one next-page request per frame.
 
 #include "knowledge_base_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -19,7 +20,7 @@ using namespace vq::test;
 
 namespace {
 
-const QString kPairs = QStringLiteral("/api/interview/qa_pairs");
+const QString kEntryPairs = QStringLiteral("/api/interview/qa_pairs");
 
 struct EntriesRig {
     EntriesRig()
@@ -37,7 +38,7 @@ struct EntriesRig {
     {
         return std::make_unique<KnowledgeBaseEntryEditor>(*vm, services(chinese), form, std::move(pair), std::move(initialQuestion));
     }
-    QList<RecordedRequest> sent(const QByteArray &method) const { return rig.purchase.api.cloud.requestsTo(method, kPairs); }
+    QList<RecordedRequest> sent(const QByteArray &method) const { return rig.purchase.api.cloud.requestsTo(method, kEntryPairs); }
 
     KnowledgeBaseRig rig;
     IdleNavigator navigator{QStringLiteral("/knowledge-base")};
@@ -151,7 +152,7 @@ private Q_SLOTS:
     void failedSave()
     {
         EntriesRig t;
-        t.rig.cloud().script("PUT", kPairs, reply::status(500));
+        t.rig.cloud().script("PUT", kEntryPairs, reply::status(500));
         auto editor = t.editor(Form::dialog, t.vm->pairs().first());
         editor->setAnswer(QStringLiteral("新的答案"));
         QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QSignalSpy finished(&list, &KnowledgeBaseEntryList::deleteFinished);
         const QString id = t.vm->pairs().first().id;
 
-        t.rig.cloud().script("DELETE", kPairs, reply::status(503));
+        t.rig.cloud().script("DELETE", kEntryPairs, reply::status(503));
         list.deleteEntry(id);
         QVERIFY(finished.wait());
         QCOMPARE(finished.constLast().constFirst().toBool(), false);
@@ -247,5 +248,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKnowledgeBaseEntries)
+VQ_TEST_GUILESS_MAIN(TestKnowledgeBaseEntries)
 #include "tst_knowledge_base_entries.moc"

@@ -5,6 +5,7 @@
 
 #include "knowledge_base_rig.h"
 #include "knowledge_base_window.h"
+#include "suite_main.h"
 
 #include "knowledge_base/view_models/knowledge_base_screens.h"
 #include "knowledge_base_qml.h"
@@ -452,5 +453,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestKnowledgeBasePages)
+VQ_TEST_MAIN(TestKnowledgeBasePages)
 #include "tst_knowledge_base_pages.moc"

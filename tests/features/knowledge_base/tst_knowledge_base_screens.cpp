@@ -4,6 +4,7 @@
 
 #include "knowledge_base_rig.h"
 #include "knowledge_base_window.h"
+#include "suite_main.h"
 
 #include "knowledge_base/view_models/knowledge_base_entries.h"
 #include "knowledge_base_qml.h"
@@ -19,7 +20,7 @@ using namespace vq::test;
 
 namespace {
 
-const QString kPairs = QStringLiteral("/api/interview/qa_pairs");
+const QString kScreenPairs = QStringLiteral("/api/interview/qa_pairs");
 
 struct EntryWindow {
     explicit EntryWindow(int pairs, QSize size = QSize(1280, 720))
@@ -51,7 +52,7 @@ struct EntryWindow {
     [[nodiscard]] int pageReads(int page) const
     {
         int count = 0;
-        for (const RecordedRequest &request : rig.purchase.api.cloud.requestsTo("GET", kPairs)) {
+        for (const RecordedRequest &request : rig.purchase.api.cloud.requestsTo("GET", kScreenPairs)) {
             count += request.queryValue(QStringLiteral("page")).toInt() == page ? 1 : 0;
         }
         return count;
@@ -80,7 +81,7 @@ private Q_SLOTS:
     {
 
         EntryWindow w(25);
-        w.rig.cloud().script("GET", kPairs, reply::status(503));
+        w.rig.cloud().script("GET", kScreenPairs, reply::status(503));
         w.showList();
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-1")));
         auto *rows = w.shown(QStringLiteral("knowledge-base-list-rows"));
@@ -103,7 +104,7 @@ private Q_SLOTS:
         EntryWindow w(0);
         w.showList();
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-list-empty")));
-        w.rig.cloud().script("GET", kPairs, reply::status(500));
+        w.rig.cloud().script("GET", kScreenPairs, reply::status(500));
         w.list->retryLoad();
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-list-error")));
         w.rig.seedPairs(2);
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-delete")));
         w.tap(QStringLiteral("knowledge-base-item-delete"));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-delete-confirm")));
-        w.rig.cloud().script("DELETE", kPairs, reply::status(500));
+        w.rig.cloud().script("DELETE", kScreenPairs, reply::status(500));
         w.tap(QStringLiteral("knowledge-base-delete-confirm"));
         QTRY_COMPARE(w.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
         QVERIFY(w.shown(QStringLiteral("knowledge-base-delete-confirm")));
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.shown(QStringLiteral("knowledge-base-delete-confirm")));
         QTRY_COMPARE(w.vm->total(), 2);
         QTRY_COMPARE(w.list->model()->rowCount(), 2);
-        QCOMPARE(w.rig.cloud().requestsTo("DELETE", kPairs).constLast().json().toObject(), (QJsonObject{{"ids", QJsonArray{"1"}}}));
+        QCOMPARE(w.rig.cloud().requestsTo("DELETE", kScreenPairs).constLast().json().toObject(), (QJsonObject{{"ids", QJsonArray{"1"}}}));
         QTRY_VERIFY(!w.shown(QStringLiteral("knowledge-base-item-1")));
     }
 
@@ -177,5 +178,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestKnowledgeBaseScreens)
+VQ_TEST_MAIN(TestKnowledgeBaseScreens)
 #include "tst_knowledge_base_screens.moc"

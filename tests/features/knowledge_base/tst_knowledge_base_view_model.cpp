@@ -3,6 +3,7 @@
 // its balance checks and analytics, and the remaining capacity of an import review.
 
 #include "knowledge_base_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -320,5 +321,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKnowledgeBaseViewModel)
+VQ_TEST_GUILESS_MAIN(TestKnowledgeBaseViewModel)
 #include "tst_knowledge_base_view_model.moc"

@@ -4,6 +4,7 @@
 // cancel that shows nothing. The recent rows' model runs under QAbstractItemModelTester.
 
 #include "knowledge_base_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "idle_navigator.h"
@@ -23,7 +24,7 @@ using namespace vq::test;
 
 namespace {
 
-const QString kUploadPut = QStringLiteral("/upload-targets/knowledge/{ref}");
+const QString kFlowUploadPut = QStringLiteral("/upload-targets/knowledge/{ref}");
 const QString kTargets = QStringLiteral("/api/interview/qa_pairs/import_uploads");
 
 // Answers every opening with the files a test chose, and records what was asked.
@@ -149,7 +150,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(t.pending->done, 30000);
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{"已开始后台提取，可以先处理其他内容"});
-        QCOMPARE(t.rig.requestsTo("PUT", kUploadPut), 2);
+        QCOMPARE(t.rig.requestsTo("PUT", kFlowUploadPut), 2);
         QCOMPARE(t.rig.cloud().requestsTo("POST", kTargets).constLast().json()[QStringLiteral("size")].toInteger(), 8388608);
 
         t.pick({});
@@ -188,7 +189,7 @@ private Q_SLOTS:
         FlowRig t;
         t.rig.kb().setHoldUploads(true);
         t.pick({t.file(QStringLiteral("a.md"), 64), t.file(QStringLiteral("b.md"), 64), t.file(QStringLiteral("c.md"), 64)});
-        QTRY_COMPARE(t.rig.requestsTo("PUT", kUploadPut), 1);
+        QTRY_COMPARE(t.rig.requestsTo("PUT", kFlowUploadPut), 1);
         // The first file's bytes are all out (its answer held): a third of the import.
         QTRY_COMPARE(t.imports.actionLabelZh(), QStringLiteral("取消上传 · 33%"));
         QCOMPARE(t.imports.actionLabelEn(), QStringLiteral("Cancel upload · 33%"));
@@ -196,7 +197,7 @@ private Q_SLOTS:
         t.rig.kb().answerHeldUploads();
         QTRY_VERIFY(t.pending->done);
         QCOMPARE(t.imports.actionLabelZh(), QStringLiteral("导入文件"));
-        QCOMPARE(t.rig.requestsTo("PUT", kUploadPut), 1);
+        QCOMPARE(t.rig.requestsTo("PUT", kFlowUploadPut), 1);
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
     }
@@ -214,5 +215,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKnowledgeImportFlow)
+VQ_TEST_GUILESS_MAIN(TestKnowledgeImportFlow)
 #include "tst_knowledge_import_flow.moc"

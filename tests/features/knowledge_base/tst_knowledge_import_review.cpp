@@ -4,6 +4,7 @@
 // model runs under QAbstractItemModelTester.
 
 #include "knowledge_base_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -290,5 +291,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKnowledgeImportReview)
+VQ_TEST_GUILESS_MAIN(TestKnowledgeImportReview)
 #include "tst_knowledge_import_review.moc"

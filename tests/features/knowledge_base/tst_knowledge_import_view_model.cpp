@@ -3,6 +3,7 @@
 // in the preferences, and the idempotent save with its 600 s deadline.
 
 #include "knowledge_base_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -330,5 +331,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKnowledgeImportViewModel)
+VQ_TEST_GUILESS_MAIN(TestKnowledgeImportViewModel)
 #include "tst_knowledge_import_view_model.moc"

@@ -3,6 +3,7 @@
 // with and without text, a failed store, and the answer's limit in code points.
 
 #include "knowledge_base_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -20,7 +21,7 @@ using namespace vq::test;
 
 namespace {
 
-const QString kPairs = QStringLiteral("/api/interview/qa_pairs");
+const QString kAnswerPairs = QStringLiteral("/api/interview/qa_pairs");
 
 // Holds the pushed pages; pop() closes the top one with its value; pushFor() records and returns.
 class PageNavigator final : public Navigator
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown->done);
         QCOMPARE(*shown->value, true);
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{"已存进知识库"});
-        const RecordedRequest post = t.rig.cloud().requestsTo("POST", kPairs).constFirst();
+        const RecordedRequest post = t.rig.cloud().requestsTo("POST", kAnswerPairs).constFirst();
         QCOMPARE(post.json()[QStringLiteral("pairs")][0].toObject(),
                  (QJsonObject{{"q", QString(200, QChar(u'问'))}, {"a", QStringLiteral("先读缓存，未命中再读库并回填。")}}));
         QVERIFY(t.index.contains(question));
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown->done);
         QCOMPARE(*shown->value, false);
         QVERIFY(!t.index.contains(QStringLiteral("讲讲你做过的缓存")));
-        QCOMPARE(t.rig.cloud().requestsTo("POST", kPairs).size(), 0);
+        QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 0);
 
         auto again = t.open(QStringLiteral("讲讲你做过的缓存"));
         t.ready()->requestClose();
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(state->usageText(), QString());
         state->save();
         QTest::qWait(20);
-        QCOMPARE(t.rig.cloud().requestsTo("POST", kPairs).size(), 0);
+        QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 0);
 
         t.rig.kb().setCapacity(50);
         const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
@@ -224,7 +225,7 @@ private Q_SLOTS:
         auto shown = t.open(QStringLiteral("说说限流"));
         WriteMyAnswerState *state = t.ready();
         state->setAnswer(QStringLiteral("令牌桶"));
-        t.rig.cloud().script("POST", kPairs, reply::status(500));
+        t.rig.cloud().script("POST", kAnswerPairs, reply::status(500));
         const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
         state->save();
         QTRY_VERIFY(!state->saving());
@@ -261,10 +262,10 @@ private Q_SLOTS:
 
         state->save();
         QTRY_VERIFY(shown->done);
-        const RecordedRequest post = t.rig.cloud().requestsTo("POST", kPairs).constFirst();
+        const RecordedRequest post = t.rig.cloud().requestsTo("POST", kAnswerPairs).constFirst();
         QCOMPARE(post.json()[QStringLiteral("pairs")][0][QStringLiteral("a")].toString(), thumbs(500));
     }
 };
 
-QTEST_GUILESS_MAIN(TestWriteMyAnswer)
+VQ_TEST_GUILESS_MAIN(TestWriteMyAnswer)
 #include "tst_write_my_answer.moc"

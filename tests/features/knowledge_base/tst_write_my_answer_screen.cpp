@@ -4,6 +4,7 @@
 // Home then shows. Any QML warning fails the test.
 
 #include "knowledge_base_window.h"
+#include "suite_main.h"
 
 #include "home_route_services.h"
 #include "recording_notifications.h"
@@ -278,5 +279,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWriteMyAnswerScreen)
+VQ_TEST_MAIN(TestWriteMyAnswerScreen)
 #include "tst_write_my_answer_screen.moc"

@@ -1,4 +1,5 @@
 #include "landing/view_models/landing_view_model.h"
+#include "suite_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -95,5 +96,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLandingViewModel)
+VQ_TEST_GUILESS_MAIN(TestLandingViewModel)
 #include "tst_landing_view_model.moc"

@@ -5,6 +5,7 @@
 #include "await_task.h"
 #include "fake_clock.h"
 #include "jd_analysis_repository_stub.h"
+#include "suite_main.h"
 
 #include "materials/view_models/materials_jd_attempts_view_model.h"
 
@@ -267,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMaterialsJdAttempts)
+VQ_TEST_GUILESS_MAIN(TestMaterialsJdAttempts)
 #include "tst_materials_jd_attempts.moc"

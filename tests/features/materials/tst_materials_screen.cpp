@@ -6,6 +6,7 @@
 #include "knowledge_base_rig.h"
 #include "knowledge_base_window.h"
 #include "jd_analysis_repository_stub.h"
+#include "suite_main.h"
 
 #include "fake_cloud_interview.h"
 #include "resume_import_rig.h"
@@ -355,5 +356,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMaterialsScreen)
+VQ_TEST_MAIN(TestMaterialsScreen)
 #include "tst_materials_screen.moc"

@@ -3,6 +3,7 @@
 // imported resume.
 
 #include "await_task.h"
+#include "suite_main.h"
 
 #include "materials/view_models/resume_import_entry.h"
 #include "materials/view_models/resume_import_payment.h"
@@ -479,5 +480,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeImportEntry)
+VQ_TEST_GUILESS_MAIN(TestResumeImportEntry)
 #include "tst_resume_import_entry.moc"

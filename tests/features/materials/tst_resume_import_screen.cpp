@@ -4,6 +4,7 @@
 // user has seen.
 
 #include "resume_import_rig.h"
+#include "suite_main.h"
 
 #include "materials/view_models/resume_import_screen_state.h"
 #include "materials/view_models/resume_import_strip.h"
@@ -19,14 +20,14 @@ namespace {
 
 const QString kJobsPath = QString::fromLatin1(FakeResumeImportCloud::jobsPath);
 
-struct Started {
+struct ImportStarted {
     QString requestId;
     qint64 jobId = 0;
 };
 
-Started startImport(ResumeImportRig &rig, ResumeImportCoordinator &coordinator)
+ImportStarted startImport(ResumeImportRig &rig, ResumeImportCoordinator &coordinator)
 {
-    Started started;
+    ImportStarted started;
     started.requestId = coordinator.beginImport(rig.file(QStringLiteral("cv.pdf")));
     if (!QTest::qWaitFor([&] {
             const auto session = coordinator.sessionForRequest(started.requestId);
@@ -103,7 +104,7 @@ private Q_SLOTS:
         auto codeOf = [&](const QString &requestId) { return coordinator->sessionForRequest(requestId)->createFailureCode; };
 
         // The one free import.
-        const Started free = startImport(rig, *coordinator);
+        const ImportStarted free = startImport(rig, *coordinator);
         QCOMPARE(rig.imports().job(free.jobId)->billingMethod, std::optional<QString>(QStringLiteral("quota")));
         QCOMPARE(rig.users().account(rig.userId)->numImportCv, std::optional<qint64>(0));
         QVERIFY(finish(free.requestId));
@@ -146,7 +147,7 @@ private Q_SLOTS:
     {
         ResumeImportRig rig;
         auto coordinator = rig.coordinator();
-        const Started started = startImport(rig, *coordinator);
+        const ImportStarted started = startImport(rig, *coordinator);
         ScreenRig screen(rig, *coordinator, started.requestId);
         QTRY_COMPARE(screen.state.statusLine(), QStringLiteral("任务正在排队"));
         QCOMPARE(screen.state.statusTitle(), QStringLiteral("排队中"));
@@ -182,7 +183,7 @@ private Q_SLOTS:
     {
         ResumeImportRig rig;
         auto coordinator = rig.coordinator();
-        const Started started = startImport(rig, *coordinator);
+        const ImportStarted started = startImport(rig, *coordinator);
         ScreenRig screen(rig, *coordinator, started.requestId);
         rig.imports().setRunning(started.jobId);
         QTRY_VERIFY(screen.state.showStages());
@@ -226,7 +227,7 @@ private Q_SLOTS:
     {
         ResumeImportRig rig;
         auto coordinator = rig.coordinator();
-        const Started started = startImport(rig, *coordinator);
+        const ImportStarted started = startImport(rig, *coordinator);
         rig.imports().succeed(started.jobId);
         QTRY_COMPARE(coordinator->sessionForRequest(started.requestId)->phase, ResumeImportClientPhase::completed);
         ScreenRig screen(rig, *coordinator, started.requestId);
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QString, billing);
         ResumeImportRig rig;
         auto coordinator = rig.coordinator();
-        const Started started = startImport(rig, *coordinator);
+        const ImportStarted started = startImport(rig, *coordinator);
         rig.imports().job(started.jobId)->billingMethod = QStringLiteral("points");
         rig.imports().job(started.jobId)->billedPoints = 30;
         ScreenRig screen(rig, *coordinator, started.requestId, chinese);
@@ -338,7 +339,7 @@ private Q_SLOTS:
         ResumeImportStrip strip({*coordinator, rig.clock(), [&] { return onTop; }, [&] { ++reloads; },
                                  [&](Thread thread) { openedResumes.append(thread.id); }, [&](QString id) { openedImports.append(id); }});
         strip.start();
-        const Started started = startImport(rig, *coordinator);
+        const ImportStarted started = startImport(rig, *coordinator);
         QTRY_COMPARE(strip.rows().size(), 1);
         QVariantMap row = strip.rows().first().toMap();
         QCOMPARE(row.value(QStringLiteral("text")).toString(), QStringLiteral("排队中"));
@@ -377,7 +378,7 @@ private Q_SLOTS:
         auto coordinator = rig.coordinator();
         ResumeImportStrip strip({*coordinator, rig.clock(), [] { return true; }, [] {}, [](Thread) {}, [](QString) {}});
         strip.start();
-        const Started started = startImport(rig, *coordinator);
+        const ImportStarted started = startImport(rig, *coordinator);
         const QString ackPath = kJobsPath + QStringLiteral("/{id}/acknowledge");
         rig.cloud().script("POST", ackPath, reply::status(500));
         rig.imports().fail(started.jobId, QStringLiteral("坏文件"));
@@ -394,5 +395,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeImportScreen)
+VQ_TEST_GUILESS_MAIN(TestResumeImportScreen)
 #include "tst_resume_import_screen.moc"

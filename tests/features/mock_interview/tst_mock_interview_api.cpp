@@ -4,6 +4,7 @@
 #include "api_test_rig.h"
 #include "await_task.h"
 #include "fake_cloud_mock_prep.h"
+#include "suite_main.h"
 
 #include "mock_interview/api/mock_interview_api.h"
 #include "mock_interview/data/mock_interview_repository.h"
@@ -234,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewApi)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewApi)
 #include "tst_mock_interview_api.moc"

@@ -3,6 +3,7 @@
 // choice, leaving with "结束面试？", the window's close and quit, the end report, the trial's
 // automatic close and the diagnostics.
 #include "mock_live_screen_rig.h"
+#include "suite_main.h"
 
 #include "fake_clock.h"
 #include "fake_cloud_mock_session.h"
@@ -381,5 +382,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMockInterviewLive)
+VQ_TEST_MAIN(TestMockInterviewLive)
 #include "tst_mock_interview_live.moc"

@@ -2,6 +2,7 @@
 // and what they keep of the ones they accept.
 
 #include "mock_interview/api/mock_interview_api_models.h"
+#include "suite_main.h"
 
 #include "utils/exceptions.h"
 
@@ -310,5 +311,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewPlanRecords)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewPlanRecords)
 #include "tst_mock_interview_plan_records.moc"

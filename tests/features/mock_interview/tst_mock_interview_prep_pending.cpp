@@ -3,6 +3,7 @@
 
 #include "mock_interview/data/mock_interview_prep_pending_store.h"
 #include "storage/shared_preferences_service.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "in_memory_preferences_store.h"
@@ -155,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewPrepPending)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewPrepPending)
 #include "tst_mock_interview_prep_pending.moc"

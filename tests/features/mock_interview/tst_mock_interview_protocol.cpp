@@ -1,6 +1,7 @@
 // The session socket's wire protocol: the parser of server frames, the socket location, the grace
 // rule, and the transport over the fake cloud's session socket.
 #include "mock_interview/data/mock_interview_session_transport.h"
+#include "suite_main.h"
 
 #include "api_test_rig.h"
 #include "fake_cloud_mock_session.h"
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewProtocol)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewProtocol)
 #include "tst_mock_interview_protocol.moc"

@@ -7,6 +7,7 @@
 #include "mock_audio_pulse_fixture.h"
 #include "shell/qt_host_timer.h"
 #include "shell/qt_task_runner.h"
+#include "suite_main.h"
 
 #include "mock_interview/data/mock_interview_session_coordinator.h"
 
@@ -126,5 +127,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewPulse)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewPulse)
 #include "tst_mock_interview_pulse.moc"

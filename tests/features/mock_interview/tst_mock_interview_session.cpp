@@ -5,6 +5,7 @@
 // The host's headers first: they name a method "emit", which Qt's headers make a macro.
 #include "mock_audio/mock_audio_channel.h"
 #include "scripted_mock_audio_engine.h"
+#include "suite_main.h"
 
 #include "mock_interview/data/mock_interview_session_coordinator.h"
 
@@ -638,5 +639,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewSession)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewSession)
 #include "tst_mock_interview_session.moc"

@@ -1,5 +1,6 @@
 // The turn reducer and the question cards: what the live screen shows of the conversation.
 #include "mock_interview/domain/mock_interview_turn.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -265,5 +266,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewTurn)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewTurn)
 #include "tst_mock_interview_turn.moc"

@@ -8,6 +8,7 @@
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_mock_prep.h"
 #include "in_memory_secure_token_store.h"
+#include "suite_main.h"
 
 #include "mock_interview/api/mock_interview_api.h"
 #include "mock_interview/data/mock_interview_prep_pending_store.h"
@@ -31,7 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kScope = QStringLiteral("account:u-42");
+const QString kWorkbenchScope = QStringLiteral("account:u-42");
 // "account:u-42" in base64url without padding.
 const QString kPendingKey = QStringLiteral("MOCK_INTERVIEW_PREP_PENDING_V1_YWNjb3VudDp1LTQy");
 const QString kRequestId = QStringLiteral("0b7c6f5e-1d2a-4c3b-9e8f-7a6b5c4d3e2f");
@@ -48,7 +49,7 @@ public:
         std::optional<QString> copy = scope;
         co_return Result<std::optional<QString>>::ok(copy);
     }
-    std::optional<QString> scope = kScope;
+    std::optional<QString> scope = kWorkbenchScope;
     bool fail = false;
 };
 
@@ -62,8 +63,8 @@ Handler planPage(const QJsonArray &plans, int totalPages)
     return reply::ok(QJsonObject{{"attempts", plans}, {"total_pages", totalPages}});
 }
 
-struct WorkbenchRig {
-    WorkbenchRig()
+struct WorkbenchModelRig {
+    WorkbenchModelRig()
     {
         api.signIn();
         prep = &api.cloud.area<FakeMockPrepCloud>();
@@ -138,7 +139,7 @@ private Q_SLOTS:
 
     void loadKeepsSucceededAnalysesNewestFirstAndSelectsTheNewest()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const qint64 older = rig.analysis->addAttempt(102, QStringLiteral("succeeded"), QJsonValue(QJsonValue::Undefined), 1767225500000);
         const qint64 newer = rig.analysis->addAttempt(102, QStringLiteral("succeeded"), QJsonValue(QJsonValue::Undefined), 1767225700000);
         rig.analysis->addAttempt(102, QStringLiteral("failed"), QJsonValue(QJsonValue::Undefined), 1767225800000);
@@ -160,7 +161,7 @@ private Q_SLOTS:
 
     void jdListFailingOnPageTwoKeepsPageOneWithoutMessage()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const QString jdList = QStringLiteral("/api/jd-analysis/attempts");
         rig.api.cloud.script("GET", jdList,
                              reply::ok(QJsonObject{{"attempts", QJsonArray{QJsonObject{{"attempt_id", 71}, {"status", "succeeded"}, {"title", "甲"}, {"created_at", 5}},
@@ -177,7 +178,7 @@ private Q_SLOTS:
 
     void tiersAreKnownOnesInTheirOrderAndTheSelectionFollowsTheQuota()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->setFreeQuotaUsed(true);
         rig.prep->setTiers(QJsonArray{QJsonObject{{"id", "best"}, {"label", "旗舰"}, {"points", 150}, {"free_quota", false}},
                                       QJsonObject{{"id", "vip"}, {"label", "未知"}, {"points", 1}, {"free_quota", false}},
@@ -198,7 +199,7 @@ private Q_SLOTS:
 
     void plansMergeByAttemptIdAndLoadMoreAsksTheNextPage()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const QString plans = QString::fromLatin1(FakeMockPrepCloud::plansPath);
         rig.api.cloud.script("GET", plans, planPage({planJson(1, 100), planJson(2, 300, QStringLiteral("succeeded"))}, 3));
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
@@ -223,7 +224,7 @@ private Q_SLOTS:
 
     void aFailedPlanPageShowsTheMessageAndKeepsWhatWasLoaded()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const QString plans = QString::fromLatin1(FakeMockPrepCloud::plansPath);
         rig.api.cloud.script("GET", plans, planPage({planJson(1, 100)}, 2));
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
@@ -239,7 +240,7 @@ private Q_SLOTS:
 
     void prepareReentersContinuesOrStarts()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const qint64 running = rig.prep->addPlan(QStringLiteral("succeeded"), 30);
         const qint64 runningSession = rig.prep->addSession(running, QStringLiteral("running"), 1, 3, false);
         const qint64 continuable = rig.prep->addPlan(QStringLiteral("succeeded"), 20);
@@ -270,7 +271,7 @@ private Q_SLOTS:
 
     void secondPrepareWhileOneRunsGivesNone()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->addPlan(QStringLiteral("succeeded"), 30);
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -298,7 +299,7 @@ private Q_SLOTS:
     {
         QFETCH(int, code);
         QFETCH(QString, message);
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->addPlan(QStringLiteral("succeeded"), 30);
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -312,7 +313,7 @@ private Q_SLOTS:
     // An ended session stays "saving" on its plan until the list shows it inactive, polled every 2 s.
     void closedSessionIsSavingUntilTheListShowsItInactive()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const qint64 plan = rig.prep->addPlan(QStringLiteral("succeeded"), 30);
         const qint64 session = rig.prep->addSession(plan, QStringLiteral("running"), 2, 3, false);
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
@@ -336,7 +337,7 @@ private Q_SLOTS:
 
     void noTickAfterPausePollingUntilForeground()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->addPlan(QStringLiteral("running"), 30);
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -352,7 +353,7 @@ private Q_SLOTS:
 
     void foregroundRecoveryFindingAnotherAccountReloadsEverything()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const QString plans = QString::fromLatin1(FakeMockPrepCloud::plansPath);
         rig.api.cloud.script("GET", plans, planPage({planJson(1, 100)}, 1));
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
@@ -375,7 +376,7 @@ private Q_SLOTS:
 
     void loadWhileRecoveringIsIgnored()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
         rig.api.cloud.script("GET", QString::fromLatin1(FakeMockPrepCloud::configPath), reply::hang());
@@ -391,7 +392,7 @@ private Q_SLOTS:
 
     void missingSelectionWritesNothing()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.analysis->setStatus(rig.resumeAttempt, QStringLiteral("failed"));
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -408,7 +409,7 @@ private Q_SLOTS:
 
     void creationWithoutAResolvedScopeSendsNothing()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.scopes.fail = true;
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -420,7 +421,7 @@ private Q_SLOTS:
 
     void recordIsStoredBeforeTheEnsureLeaves()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         QJsonObject storedWhenSent;
         rig.api.cloud.script("POST", QString::fromLatin1(FakeMockPrepCloud::ensurePath), [&rig, &storedWhenSent](Exchange &exchange) {
             storedWhenSent = rig.stored();
@@ -451,7 +452,7 @@ private Q_SLOTS:
     void passingEnsureFailureIsSentAgainWithTheSameId()
     {
         QFETCH(int, kind);
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         const QString ensure = QString::fromLatin1(FakeMockPrepCloud::ensurePath);
         if (kind == 0) {
             rig.api.cloud.script("POST", ensure, reply::drop());
@@ -498,7 +499,7 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(QString, message);
         QFETCH(QString, tier);
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         if (!withGeneral) {
             rig.prep->setTiers(QJsonArray{QJsonObject{{"id", "free"}, {"label", "免费"}, {"points", 0}, {"free_quota", true}},
                                           QJsonObject{{"id", "best"}, {"label", "旗舰"}, {"points", 150}, {"free_quota", false}}});
@@ -522,7 +523,7 @@ private Q_SLOTS:
 
     void fitSucceededAtOnceAsksTheProtocolAtOnce()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->setFitCourse(QStringLiteral("succeeded"), {QStringLiteral("succeeded")});
         rig.prep->setProtocolCourse({QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("succeeded")});
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
@@ -536,7 +537,7 @@ private Q_SLOTS:
     // The whole road: fit queued → running → succeeded, protocol likewise, then ready and listed first.
     void readyPlanIsMarkedAndListedFirst()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->addPlan(QStringLiteral("succeeded"), 9'999'999'999'999);
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -563,7 +564,7 @@ private Q_SLOTS:
 
     void pagesAreRefreshedUntilTheReadyPlanAppears()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->setFitCourse(QStringLiteral("succeeded"), {QStringLiteral("succeeded")});
         rig.prep->setProtocolCourse({QStringLiteral("succeeded")});
         const QString plans = QString::fromLatin1(FakeMockPrepCloud::plansPath);
@@ -584,7 +585,7 @@ private Q_SLOTS:
 
     void fitFailingEndsTheCreation()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->setFitCourse(QStringLiteral("queued"), {QStringLiteral("failed")});
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -597,7 +598,7 @@ private Q_SLOTS:
 
     void failingStatusReadsShowTheRetryNotice()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
         completed(vm.createPlan());
@@ -615,7 +616,7 @@ private Q_SLOTS:
     // A restart while the fit runs: the stored selections, locked, and the same fit polled.
     void restartMidFitResumesTheSameFit()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->setFitCourse(QStringLiteral("queued"), {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("succeeded")});
         const qint64 other = rig.analysis->addAttempt(102, QStringLiteral("succeeded"), QJsonValue(QJsonValue::Undefined), 1767225000000);
         {
@@ -642,7 +643,7 @@ private Q_SLOTS:
 
     void recordRemovedByAnotherInstanceStillCompletes()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->setFitCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")});
         rig.prep->setProtocolCourse({QStringLiteral("succeeded")});
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
@@ -656,14 +657,14 @@ private Q_SLOTS:
 
     void replacedRecordIsFollowedInstead()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.prep->setFitCourse(QStringLiteral("queued"), {QStringLiteral("failed")});
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
         completed(vm.createPlan());
         // Another workbench of this account started its own creation meanwhile.
         const qint64 otherResume = rig.analysis->addAttempt(102, QStringLiteral("succeeded"), QJsonValue(QJsonValue::Undefined), 1767225000000);
-        MockInterviewPrepPendingRecord replacement{kScope, otherResume, rig.jdAttempt, QStringLiteral("best"),
+        MockInterviewPrepPendingRecord replacement{kWorkbenchScope, otherResume, rig.jdAttempt, QStringLiteral("best"),
                                                    QStringLiteral("11111111-2222-4333-8444-555555555555"), std::nullopt};
         QVERIFY(completed(rig.store.write(replacement)).isOk());
         QVERIFY(rig.tickUntil([&] { return vm.selectedTierId() == std::optional(QStringLiteral("best")); }));
@@ -677,7 +678,7 @@ private Q_SLOTS:
 
     void blankRequestIdFromTheFactoryIsReplacedByAUuid()
     {
-        WorkbenchRig rig;
+        WorkbenchModelRig rig;
         rig.requestId = QStringLiteral("   ");
         MockInterviewWorkbenchViewModel &vm = rig.viewModel();
         completed(vm.load());
@@ -688,5 +689,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockInterviewWorkbench)
+VQ_TEST_GUILESS_MAIN(TestMockInterviewWorkbench)
 #include "tst_mock_interview_workbench.moc"

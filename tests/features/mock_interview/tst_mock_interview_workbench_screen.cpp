@@ -5,6 +5,7 @@
 
 #include "await_task.h"
 #include "mock_workbench_rig.h"
+#include "suite_main.h"
 
 #include "mock_interview/mock_interview_routes.h"
 #include "mock_interview/screens/mock_interview_route_extras.h"
@@ -561,5 +562,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMockInterviewWorkbenchScreen)
+VQ_TEST_MAIN(TestMockInterviewWorkbenchScreen)
 #include "tst_mock_interview_workbench_screen.moc"

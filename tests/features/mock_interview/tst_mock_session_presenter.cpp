@@ -1,6 +1,7 @@
 // What the live screen shows of a session's state: question rows with their answer status, the
 // transcript with interrupted lines, whose turn it is, the question tags and the level bars.
 #include "mock_interview/screens/mock_session_presenter.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -190,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockSessionPresenter)
+VQ_TEST_GUILESS_MAIN(TestMockSessionPresenter)
 #include "tst_mock_session_presenter.moc"

@@ -4,6 +4,7 @@
 // clock: the bar through the analyses and the plan, the 10 s ticker, retries behind one in-flight
 // flag, the tab chosen by itself or by the user, and value-seen once the resume tab shows.
 #include "onboarding_flow_rig.h"
+#include "suite_main.h"
 
 #include "onboarding/view/onboarding_analysis_page_state.h"
 
@@ -19,10 +20,10 @@ namespace {
 
 using S = OnboardingTaskStatus;
 
-const QString analyzeJd = QStringLiteral("/api/jd-analysis/analyze");
-const QString analyzeResume = QStringLiteral("/api/resume-analysis/analyze");
+const QString kAnalyzeJdPath = QStringLiteral("/api/jd-analysis/analyze");
+const QString kAnalyzeResumePath = QStringLiteral("/api/resume-analysis/analyze");
 const QString valueSeen = QString::fromLatin1(FakeOnboardingCloud::valueSeenPath);
-const QString ensurePlan = QString::fromLatin1(FakeMockPrepCloud::ensurePath);
+const QString kEnsurePlanPath = QString::fromLatin1(FakeMockPrepCloud::ensurePath);
 
 OnboardingBarInputs inputs(S resume, S jd, S resumeTask, S prep, bool plan = false, std::optional<qint64> resumeAt = 0,
                            std::optional<qint64> prepAt = std::nullopt, qint64 now = 0)
@@ -331,13 +332,13 @@ private Q_SLOTS:
         QCOMPARE(page.bar().key, QStringLiteral("prep-failed"));
         QCOMPARE(page.bar().headline, QStringLiteral("面试官出题失败"));
         QCOMPARE(page.bar().actionLabel, QStringLiteral("重试"));
-        QCOMPARE(rig.cloud().requestsTo("POST", ensurePlan).size(), 1);
+        QCOMPARE(rig.cloud().requestsTo("POST", kEnsurePlanPath).size(), 1);
 
         // The retry's plan request hangs; a second tap meanwhile starts nothing.
-        rig.cloud().script("POST", ensurePlan, reply::hang());
+        rig.cloud().script("POST", kEnsurePlanPath, reply::hang());
         page.act();
         QVERIFY(page.acting());
-        QTRY_COMPARE(rig.cloud().requestsTo("POST", ensurePlan).size(), 2);
+        QTRY_COMPARE(rig.cloud().requestsTo("POST", kEnsurePlanPath).size(), 2);
         const std::optional<QString> requestId = flow->progress()->prepRequestId;
         QVERIFY(requestId.has_value());
         // A retry would forget the plan's request and reset the task at once.
@@ -457,5 +458,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingAnalysisPage)
+VQ_TEST_MAIN(TestOnboardingAnalysisPage)
 #include "tst_onboarding_analysis_page.moc"

@@ -4,6 +4,7 @@
 // tabs' and the ready bar's accessible names, waiting and failure cards, value-seen after a frame,
 // and the bar's height at a larger text scale. Any QML warning fails the test.
 #include "onboarding_flow_rig.h"
+#include "suite_main.h"
 
 #include "accessibility.h"
 #include "quick_items.h"
@@ -185,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingAnalysisScreen)
+VQ_TEST_MAIN(TestOnboardingAnalysisScreen)
 #include "tst_onboarding_analysis_screen.moc"

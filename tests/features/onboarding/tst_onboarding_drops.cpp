@@ -2,6 +2,7 @@
 // the page says otherwise, and which screenshots are attached, each as soon as it is read.
 
 #include "await_task.h"
+#include "suite_main.h"
 
 #include "onboarding/view/onboarding_drops.h"
 
@@ -179,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOnboardingDrops)
+VQ_TEST_GUILESS_MAIN(TestOnboardingDrops)
 #include "tst_onboarding_drops.moc"

@@ -1,6 +1,7 @@
 // Onboarding's state API (its strict state parsing and the three requests over the fake cloud), the
 // per-account progress record, and the decision whether Home opens the first-run flow.
 #include "../interview/unused_interview_repository.h"
+#include "suite_main.h"
 
 #include "onboarding/api/onboarding_api.h"
 #include "onboarding/data/onboarding_entry.h"
@@ -488,5 +489,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingEntry)
+VQ_TEST_MAIN(TestOnboardingEntry)
 #include "tst_onboarding_entry.moc"

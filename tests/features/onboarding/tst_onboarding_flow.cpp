@@ -2,6 +2,7 @@
 // the job-description draft with presets and screenshots, the background analyses and interview
 // plan on the injected clock, the trial interview and its settlement, and leaving the flow.
 #include "onboarding_flow_rig.h"
+#include "suite_main.h"
 
 #include "onboarding/domain/onboarding_jd_presets.h"
 
@@ -710,5 +711,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOnboardingFlow)
+VQ_TEST_GUILESS_MAIN(TestOnboardingFlow)
 #include "tst_onboarding_flow.moc"

@@ -5,6 +5,7 @@
 
 #include "accessibility.h"
 #include "quick_items.h"
+#include "suite_main.h"
 
 #include "onboarding/view/onboarding_kit.h"
 #include "qml/display_settings.h"
@@ -299,5 +300,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingKit)
+VQ_TEST_MAIN(TestOnboardingKit)
 #include "tst_onboarding_kit.moc"

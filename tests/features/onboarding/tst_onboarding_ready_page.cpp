@@ -3,6 +3,7 @@
 // scripted engine client (its results, the problem line, the settings link, the end dialog and
 // the flow's end), the trial through the live route until it closes, and the start's texts.
 #include "onboarding_ready_rig.h"
+#include "suite_main.h"
 
 #include "accessibility.h"
 
@@ -368,5 +369,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingReadyPage)
+VQ_TEST_MAIN(TestOnboardingReadyPage)
 #include "tst_onboarding_ready_page.moc"

@@ -3,6 +3,7 @@
 // paywall once (then back to where Home was, or to "/"), a failed dismissal, the back key, a start
 // failure and its retry; the import page's picks and drops with their checks, and one at a time.
 #include "onboarding_flow_rig.h"
+#include "suite_main.h"
 
 #include "onboarding/view/onboarding_import_page_state.h"
 #include "onboarding/view/onboarding_screen_state.h"
@@ -524,5 +525,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingScreen)
+VQ_TEST_MAIN(TestOnboardingScreen)
 #include "tst_onboarding_screen.moc"

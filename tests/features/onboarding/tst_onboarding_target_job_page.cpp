@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "onboarding_flow_rig.h"
 #include "quick_items.h"
+#include "suite_main.h"
 
 #include "onboarding/view/onboarding_target_job_page_state.h"
 
@@ -48,7 +49,7 @@ JdPickedImage pngPicture(QSize size = QSize(40, 60), QColor color = Qt::darkCyan
 }
 
 // Opened by the test when a held pick may answer.
-class Gate : public QObject
+class TargetJobGate : public QObject
 {
     Q_OBJECT
 Q_SIGNALS:
@@ -62,7 +63,7 @@ public:
     {
         ++opened;
         if (hold) {
-            co_await qCoro(&gate, &Gate::opened);
+            co_await qCoro(&gate, &TargetJobGate::opened);
         }
         if (unreadable) {
             throw JdImageReadException();
@@ -75,7 +76,7 @@ public:
     bool unreadable = false;
     bool hold = false;
     int opened = 0;
-    Gate gate;
+    TargetJobGate gate;
     void release() { Q_EMIT gate.opened(); }
 };
 
@@ -616,5 +617,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboardingTargetJobPage)
+VQ_TEST_MAIN(TestOnboardingTargetJobPage)
 #include "tst_onboarding_target_job_page.moc"

@@ -2,6 +2,7 @@
 // 127.0.0.N), a scripted audio source and a scripted screenshot client; and the network choice.
 #include "raw_relay_phone.h"
 #include "scripted_capture_client.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "fake_clock.h"
@@ -24,12 +25,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QHostAddress loopback(int n)
+QHostAddress serviceLoopback(int n)
 {
     return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
 }
 
-void finish(QCoro::Task<void> task)
+void finishService(QCoro::Task<void> task)
 {
     (void)complete(awaiting::asBool(std::move(task)));
 }
@@ -102,17 +103,17 @@ public:
 };
 
 template<typename Server = PcRelayServer>
-struct Rig {
+struct ServiceRig {
     FakeClock clock;
     Server server{PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()}};
     ScriptedAudioSource audio;
     ScriptedScreenshots screenshots;
     DesktopPcRelayService service{server, audio, screenshots, clock};
 
-    ~Rig() { finish(service.dispose()); }
+    ~ServiceRig() { finishService(service.dispose()); }
 };
 
-QByteArray hello(const QString &token)
+QByteArray serviceHello(const QString &token)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("action"), QStringLiteral("hello")},
                                      {QStringLiteral("protocol_version"), 2},
@@ -121,7 +122,7 @@ QByteArray hello(const QString &token)
         .toJson(QJsonDocument::Compact);
 }
 
-QJsonObject json(const QByteArray &text)
+QJsonObject serviceJson(const QByteArray &text)
 {
     return QJsonDocument::fromJson(text).object();
 }
@@ -149,9 +150,9 @@ private Q_SLOTS:
 
 void TestDesktopPcRelayService::twoStartsBindOnce()
 {
-    Rig<GatedServer> rig;
-    auto first = launch(rig.service.start(loopback(40), true));
-    auto second = launch(rig.service.start(loopback(40), true));
+    ServiceRig<GatedServer> rig;
+    auto first = launch(rig.service.start(serviceLoopback(40), true));
+    auto second = launch(rig.service.start(serviceLoopback(40), true));
     rig.server.gate->settle();
     QTRY_VERIFY(first->done && second->done);
     QVERIFY(first->value && second->value);
@@ -159,16 +160,16 @@ void TestDesktopPcRelayService::twoStartsBindOnce()
     QCOMPARE(rig.server.starts, 1);
     QCOMPARE(rig.audio.starts, 1);
     QVERIFY(rig.service.isRunning());
-    auto third = complete(rig.service.start(loopback(40), true));
+    auto third = complete(rig.service.start(serviceLoopback(40), true));
     QCOMPARE(*third.value, *first->value);
     QCOMPARE(rig.server.starts, 1);
 }
 
 void TestDesktopPcRelayService::stopWhileBindingCancelsTheStart()
 {
-    Rig<GatedServer> rig;
-    auto start = launch(rig.service.start(loopback(41), false));
-    finish(rig.service.stop());
+    ServiceRig<GatedServer> rig;
+    auto start = launch(rig.service.start(serviceLoopback(41), false));
+    finishService(rig.service.stop());
     rig.server.gate->settle();
     QTRY_VERIFY(start->done);
     const std::optional<StateException> error = start->raisedAs<StateException>();
@@ -180,9 +181,9 @@ void TestDesktopPcRelayService::stopWhileBindingCancelsTheStart()
 
 void TestDesktopPcRelayService::interviewWithoutCaptureLeavesNothingBound()
 {
-    Rig rig;
+    ServiceRig rig;
     rig.audio.startFailure = QStringLiteral("需要允许屏幕与系统音频权限");
-    auto start = complete(rig.service.start(loopback(42), true));
+    auto start = complete(rig.service.start(serviceLoopback(42), true));
     const std::optional<InterviewAudioSourceException> error = start.raisedAs<InterviewAudioSourceException>();
     QVERIFY(error);
     QCOMPARE(error->message(), QStringLiteral("需要允许屏幕与系统音频权限"));
@@ -192,10 +193,10 @@ void TestDesktopPcRelayService::interviewWithoutCaptureLeavesNothingBound()
 
 void TestDesktopPcRelayService::forwardsCapturedAudioToThePhone()
 {
-    Rig rig;
-    const PcRelayServerEndpoint endpoint = *complete(rig.service.start(loopback(43), true)).value;
+    ServiceRig rig;
+    const PcRelayServerEndpoint endpoint = *complete(rig.service.start(serviceLoopback(43), true)).value;
     RawRelayPhone phone;
-    QVERIFY(phone.open(loopback(43), quint16(endpoint.port)));
+    QVERIFY(phone.open(serviceLoopback(43), quint16(endpoint.port)));
     QCOMPARE(phone.waitForStatus(), 101);
     QTRY_VERIFY(!rig.server.clientAddress().isNull());
     const QByteArray microphone(640, '\x11');
@@ -210,7 +211,7 @@ void TestDesktopPcRelayService::forwardsCapturedAudioToThePhone()
     QCOMPARE(first, (PcRelayAudioEvent{PcRelayAudioType::microphone, microphone}));
     QCOMPARE(second, (PcRelayAudioEvent{PcRelayAudioType::system, system}));
 
-    finish(rig.service.stop());
+    finishService(rig.service.stop());
     QCOMPARE(rig.audio.stops, 1);
     QVERIFY(!rig.server.hasBoundServer());
 }
@@ -225,7 +226,7 @@ void TestDesktopPcRelayService::passesOnTheDesktopSourcesLevels()
     DesktopPcRelayService service(server, audio, screenshots, clock);
     QSignalSpy levels(&service, &DesktopPcRelayService::audioLevels);
 
-    QVERIFY(complete(service.start(loopback(50), true)).value);
+    QVERIFY(complete(service.start(serviceLoopback(50), true)).value);
     QCOMPARE(capture.starts, 1);
     capture.emitLevel(DesktopAudioCaptureSource::microphone, 0.001, 0.02);
     clock.advance(100ms);
@@ -235,7 +236,7 @@ void TestDesktopPcRelayService::passesOnTheDesktopSourcesLevels()
              (DesktopAudioLevelEvent{DesktopAudioCaptureSource::microphone, 0.001, 0.02}));
     QCOMPARE(levels.at(1).at(0).value<DesktopAudioLevelEvent>(),
              (DesktopAudioLevelEvent{DesktopAudioCaptureSource::system, 0.3, 0.5}));
-    finish(service.dispose());
+    finishService(service.dispose());
 }
 
 void TestDesktopPcRelayService::answersAScreenshotCommand_data()
@@ -266,7 +267,7 @@ void TestDesktopPcRelayService::answersAScreenshotCommand()
     QFETCH(QString, mode);
     QFETCH(QByteArray, expected);
     QFETCH(QString, failure);
-    Rig rig;
+    ServiceRig rig;
     if (mode == QLatin1String("data uri")) {
         rig.screenshots.answer = QStringLiteral("data:image/png;base64,QUJDRA==");
     } else if (mode == QLatin1String("bare")) {
@@ -281,11 +282,11 @@ void TestDesktopPcRelayService::answersAScreenshotCommand()
     }
     QSignalSpy sent(&rig.service, &DesktopPcRelayService::screenshotSent);
     QSignalSpy failed(&rig.service, &DesktopPcRelayService::screenshotFailed);
-    const PcRelayServerEndpoint endpoint = *complete(rig.service.start(loopback(host), false)).value;
+    const PcRelayServerEndpoint endpoint = *complete(rig.service.start(serviceLoopback(host), false)).value;
     RawRelayPhone phone;
-    QVERIFY(phone.open(loopback(host), quint16(endpoint.port)));
+    QVERIFY(phone.open(serviceLoopback(host), quint16(endpoint.port)));
     QCOMPARE(phone.waitForStatus(), 101);
-    phone.sendText(hello(*endpoint.pairingToken));
+    phone.sendText(serviceHello(*endpoint.pairingToken));
     QVERIFY(phone.waitForTexts(1));
     phone.sendText(R"({"action":"screenshot","request_id":"r1"})");
     QVERIFY(phone.waitForTexts(2));
@@ -305,7 +306,7 @@ void TestDesktopPcRelayService::answersAScreenshotCommand()
         const auto image = std::get<PcRelayScreenshotEvent>(*PcRelayCodec::parseEvent(frame));
         QCOMPARE(image.base64.toLatin1(), expected.mid(6));
         QCOMPARE(image.requestId, std::optional<QString>(QStringLiteral("r1")));
-        QCOMPARE(json(frame).value(QStringLiteral("type")).toString(), QStringLiteral("screenshot"));
+        QCOMPARE(serviceJson(frame).value(QStringLiteral("type")).toString(), QStringLiteral("screenshot"));
         QCOMPARE(sent.count(), 1);
         QCOMPARE(failed.count(), 0);
     } else {
@@ -325,19 +326,19 @@ void TestDesktopPcRelayService::answersAScreenshotCommand()
 
 void TestDesktopPcRelayService::aCaptureAfterStopSendsNothing()
 {
-    Rig rig;
+    ServiceRig rig;
     rig.screenshots.answer = QStringLiteral("QUJD");
     QSignalSpy sent(&rig.service, &DesktopPcRelayService::screenshotSent);
     QSignalSpy failed(&rig.service, &DesktopPcRelayService::screenshotFailed);
-    const PcRelayServerEndpoint endpoint = *complete(rig.service.start(loopback(50), false)).value;
+    const PcRelayServerEndpoint endpoint = *complete(rig.service.start(serviceLoopback(50), false)).value;
     RawRelayPhone phone;
-    QVERIFY(phone.open(loopback(50), quint16(endpoint.port)));
+    QVERIFY(phone.open(serviceLoopback(50), quint16(endpoint.port)));
     QCOMPARE(phone.waitForStatus(), 101);
-    phone.sendText(hello(*endpoint.pairingToken));
+    phone.sendText(serviceHello(*endpoint.pairingToken));
     QVERIFY(phone.waitForTexts(1));
     phone.sendText(R"({"action":"screenshot","request_id":"r1"})");
     QTRY_COMPARE(rig.screenshots.captures, 1);
-    finish(rig.service.stop());
+    finishService(rig.service.stop());
     rig.screenshots.gate->settle();
     QVERIFY(phone.waitForClose());
     QTest::qWait(20);
@@ -348,9 +349,9 @@ void TestDesktopPcRelayService::aCaptureAfterStopSendsNothing()
 
 void TestDesktopPcRelayService::refusesToStartOnceDisposed()
 {
-    Rig rig;
-    finish(rig.service.dispose());
-    auto start = complete(rig.service.start(loopback(51), true));
+    ServiceRig rig;
+    finishService(rig.service.dispose());
+    auto start = complete(rig.service.start(serviceLoopback(51), true));
     const std::optional<StateException> error = start.raisedAs<StateException>();
     QVERIFY(error);
     QCOMPARE(error->message(), QStringLiteral("Desktop PC relay service is disposed"));
@@ -411,5 +412,5 @@ void TestDesktopPcRelayService::prefersTheLikeliestNetwork()
     QCOMPARE(preferredRelayBindCandidate({}), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestDesktopPcRelayService)
+VQ_TEST_GUILESS_MAIN(TestDesktopPcRelayService)
 #include "tst_desktop_pc_relay_service.moc"

@@ -2,6 +2,7 @@
 #include "accessibility.h"
 #include "channel_test_support.h"
 #include "log_capture.h"
+#include "suite_main.h"
 
 #include "pc_relay/overlay/overlay_app.h"
 #include "pc_relay/overlay/overlay_content_view_model.h"
@@ -253,5 +254,5 @@ void TestOverlayContent::flattensQuestions()
     QCOMPARE(OverlayContentViewModel::oneLine(question), line);
 }
 
-QTEST_MAIN(TestOverlayContent)
+VQ_TEST_MAIN(TestOverlayContent)
 #include "tst_overlay_content.moc"

@@ -2,6 +2,7 @@
 // only in the foreground with nothing over it, and codes rendered as QR images handed to the camera
 // stand-in, classified as the scanner's caller accepts them.
 #include "await_task.h"
+#include "suite_main.h"
 
 #include "pc_relay/connect/qr_scanner_route_lifecycle.h"
 #include "qml/qr/qr_matrix.h"
@@ -432,5 +433,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPcConnectScanner)
+VQ_TEST_GUILESS_MAIN(TestPcConnectScanner)
 #include "tst_pc_connect_scanner.moc"

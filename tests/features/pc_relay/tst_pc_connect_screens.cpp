@@ -2,6 +2,7 @@
 // phases, and accessible names; any QML warning fails the test.
 #include "pc_connect_screen_rig.h"
 #include "quick_items.h"
+#include "suite_main.h"
 
 #include <QRegularExpression>
 #include <QtTest/qtestkeyboard.h>
@@ -184,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPcConnectScreens)
+VQ_TEST_MAIN(TestPcConnectScreens)
 #include "tst_pc_connect_screens.moc"

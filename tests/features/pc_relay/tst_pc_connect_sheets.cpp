@@ -2,6 +2,7 @@
 // values, the address entry's texts and the download sheet's copy and share.
 #include "await_task.h"
 #include "fake_clock.h"
+#include "suite_main.h"
 
 #include "pc_relay/connect/pc_connect_sheets.h"
 #include "pc_relay/connect/pc_scan.h"
@@ -16,8 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kToken = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde");
-const QString kPairing = QStringLiteral("ws://192.168.1.23:1212/?v=2&purpose=written_test&token=") + kToken;
+const QString kSheetToken = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde");
+const QString kPairing = QStringLiteral("ws://192.168.1.23:1212/?v=2&purpose=written_test&token=") + kSheetToken;
 
 // A clipboard that holds what the test puts there.
 class ScriptedClipboard final : public PcConnectClipboard
@@ -84,8 +85,8 @@ private Q_SLOTS:
         QTest::newRow("pairing with a short token") << "ws://192.168.1.23:1212/?v=2&purpose=written_test&token=abc" << both
                                                    << "PcScanRejection.notDesktopCode";
         QTest::newRow("pairing, query reordered")
-            << "ws://192.168.1.23:1212/?purpose=written_test&v=2&token=" + kToken << both << "PcScanRejection.notDesktopCode";
-        QTest::newRow("upper-case scheme") << "WS://192.168.1.23:1212/?v=2&purpose=written_test&token=" + kToken << both
+            << "ws://192.168.1.23:1212/?purpose=written_test&v=2&token=" + kSheetToken << both << "PcScanRejection.notDesktopCode";
+        QTest::newRow("upper-case scheme") << "WS://192.168.1.23:1212/?v=2&purpose=written_test&token=" + kSheetToken << both
                                           << "PcScanRejection.notDesktopCode";
     }
 
@@ -336,5 +337,5 @@ private:
     };
 };
 
-QTEST_GUILESS_MAIN(TestPcConnectSheets)
+VQ_TEST_GUILESS_MAIN(TestPcConnectSheets)
 #include "tst_pc_connect_sheets.moc"

@@ -1,6 +1,7 @@
 // The phone's end of the relay: a PC written in the test sends frames; the client turns them into
 // events and the relay audio source into session packets.
 #include "await_task.h"
+#include "suite_main.h"
 
 #include "interview/relay/pc_relay_audio_source.h"
 #include "interview/relay/pc_relay_client.h"
@@ -121,5 +122,5 @@ void TestPcRelayClient::endsWithTheConnection()
     QVERIFY(complete(awaiting::asBool(client.close())).value);
 }
 
-QTEST_GUILESS_MAIN(TestPcRelayClient)
+VQ_TEST_GUILESS_MAIN(TestPcRelayClient)
 #include "tst_pc_relay_client.moc"

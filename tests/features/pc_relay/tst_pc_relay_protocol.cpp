@@ -1,6 +1,7 @@
 // The relay's wire: frames, the audio cipher, the screenshot scramble and both pairing parsers.
 #include "interview/relay/pc_relay_pairing_info.h"
 #include "interview/relay/pc_relay_protocol.h"
+#include "suite_main.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -335,5 +336,5 @@ void TestPcRelayProtocol::textFormsNeverShowTheToken()
     QVERIFY(!error.contains(kToken));
 }
 
-QTEST_GUILESS_MAIN(TestPcRelayProtocol)
+VQ_TEST_GUILESS_MAIN(TestPcRelayProtocol)
 #include "tst_pc_relay_protocol.moc"

@@ -1,6 +1,7 @@
 // The relay server on loopback, each case on its own 127.0.0.N, with phones written from the
 // socket up (raw_relay_phone.h) and time moved by a fake clock.
 #include "raw_relay_phone.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "fake_clock.h"
@@ -508,5 +509,5 @@ void TestPcRelayServer::stopWithoutAPhoneReportsDisconnectedOnce()
     QVERIFY(!rig.server.endpoint());
 }
 
-QTEST_GUILESS_MAIN(TestPcRelayServer)
+VQ_TEST_GUILESS_MAIN(TestPcRelayServer)
 #include "tst_pc_relay_server.moc"

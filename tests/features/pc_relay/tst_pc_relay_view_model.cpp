@@ -3,6 +3,7 @@
 // scripted screenshot permission; phones written from the socket up.
 #include "raw_relay_phone.h"
 #include "relay_rig.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 
@@ -559,5 +560,5 @@ void TestPcRelayViewModel::networkDisplayNames()
     QCOMPARE(relayNetworkDisplayName(candidate(name, QStringLiteral("192.168.1.2"))), shown);
 }
 
-QTEST_GUILESS_MAIN(TestPcRelayViewModel)
+VQ_TEST_GUILESS_MAIN(TestPcRelayViewModel)
 #include "tst_pc_relay_view_model.moc"

@@ -2,6 +2,7 @@
 // subscribe body, the order id in the status path and the store purchase context.
 
 #include "purchase_test_rig.h"
+#include "suite_main.h"
 
 #include "api/api_errors.h"
 #include "utils/exceptions.h"
@@ -13,7 +14,6 @@
 using namespace vq;
 using namespace vq::test;
 
-Q_DECLARE_METATYPE(QJsonValue)
 
 namespace {
 
@@ -359,5 +359,5 @@ void TestOrderApi::testerPaysAnOrderByHand()
     QCOMPARE(rig.points(), before + 3000);
 }
 
-QTEST_GUILESS_MAIN(TestOrderApi)
+VQ_TEST_GUILESS_MAIN(TestOrderApi)
 #include "tst_order_api.moc"

@@ -3,6 +3,7 @@
 // order that is no longer shown.
 
 #include "purchase_test_rig.h"
+#include "suite_main.h"
 
 #include "purchase/view_models/payment_panel_state.h"
 
@@ -14,7 +15,6 @@
 using namespace vq;
 using namespace vq::test;
 
-Q_DECLARE_METATYPE(QJsonValue)
 
 namespace {
 
@@ -391,5 +391,5 @@ void TestPaymentPanel::changedPlanDropsTheOrder()
     QCOMPARE(t.orders().orderIds().size(), 1);
 }
 
-QTEST_MAIN(TestPaymentPanel)
+VQ_TEST_MAIN(TestPaymentPanel)
 #include "tst_payment_panel.moc"

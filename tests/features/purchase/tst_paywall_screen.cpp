@@ -3,6 +3,7 @@
 // offer, and the analytics events at the collector.
 
 #include "paywall_harness.h"
+#include "suite_main.h"
 
 #include "qml_modules.h"
 
@@ -308,5 +309,5 @@ void TestPaywallScreen::failedOrderIsReported()
     QVERIFY(!outcome->done);
 }
 
-QTEST_MAIN(TestPaywallScreen)
+VQ_TEST_MAIN(TestPaywallScreen)
 #include "tst_paywall_screen.moc"

@@ -2,6 +2,7 @@
 // lines, the title's first-order form, retrying a failed offer, and what may close it.
 
 #include "purchase_test_rig.h"
+#include "suite_main.h"
 
 #include "purchase/view_models/paywall_state.h"
 
@@ -170,5 +171,5 @@ void TestPaywallState::onlyThePlansStepClosesOnDismiss()
     QCOMPARE(t.rig.purchaseActions().filter(QStringLiteral("paywall_closed")).size(), 1);
 }
 
-QTEST_MAIN(TestPaywallState)
+VQ_TEST_MAIN(TestPaywallState)
 #include "tst_paywall_state.moc"

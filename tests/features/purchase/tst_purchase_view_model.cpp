@@ -2,6 +2,7 @@
 // channel, and the purchase_action events of the opening.
 
 #include "purchase_test_rig.h"
+#include "suite_main.h"
 #include "utils/detached_task.h"
 
 #include "utils/exceptions.h"
@@ -372,5 +373,5 @@ void TestPurchaseViewModel::formatPriceAmount()
     QCOMPARE(vq::formatPriceAmount(amount), text);
 }
 
-QTEST_GUILESS_MAIN(TestPurchaseViewModel)
+VQ_TEST_GUILESS_MAIN(TestPurchaseViewModel)
 #include "tst_purchase_view_model.moc"

@@ -2,6 +2,7 @@
 // pixel black or white, every module a whole number of pixels).
 
 #include "purchase/view_models/qr_code_item.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -84,5 +85,5 @@ void TestQrCode::nothingToDraw()
     QVERIFY(renderQrCode(QStringLiteral("x"), 0).isNull());
 }
 
-QTEST_GUILESS_MAIN(TestQrCode)
+VQ_TEST_GUILESS_MAIN(TestQrCode)
 #include "tst_qr_code.moc"

@@ -6,6 +6,7 @@
 #include "fake_cloud_analysis.h"
 #include "in_memory_preferences_store.h"
 #include "in_memory_secure_token_store.h"
+#include "suite_main.h"
 
 #include "resume_analysis/api/resume_analysis_api.h"
 #include "resume_analysis/data/resume_analysis_pending_create_store.h"
@@ -298,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeAnalysisApi)
+VQ_TEST_MAIN(TestResumeAnalysisApi)
 #include "tst_resume_analysis_api.moc"

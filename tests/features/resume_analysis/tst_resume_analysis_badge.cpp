@@ -5,6 +5,7 @@
 #include "api_test_rig.h"
 #include "await_task.h"
 #include "fake_cloud_analysis.h"
+#include "suite_main.h"
 
 #include "resume_analysis/api/resume_analysis_api.h"
 #include "resume_analysis/data/resume_analysis_repository.h"
@@ -209,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeAnalysisBadge)
+VQ_TEST_MAIN(TestResumeAnalysisBadge)
 #include "tst_resume_analysis_badge.moc"

@@ -3,6 +3,7 @@
 
 #include "resume_analysis/domain/resume_analysis_records.h"
 #include "resume_analysis/domain/resume_analysis_summary.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -184,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeAnalysisRecords)
+VQ_TEST_GUILESS_MAIN(TestResumeAnalysisRecords)
 #include "tst_resume_analysis_records.moc"

@@ -9,6 +9,7 @@
 #include "await_task.h"
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_interview.h"
+#include "suite_main.h"
 
 #include "resume_analysis/api/resume_analysis_api.h"
 #include "resume_analysis/data/resume_analysis_pending_create_store.h"
@@ -45,8 +46,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kResume = QStringLiteral("7");
-const QString kDetailPath = QStringLiteral("/api/resume-analysis/attempts/{id}");
+const QString kScreenResume = QStringLiteral("7");
+const QString kScreenDetailPath = QStringLiteral("/api/resume-analysis/attempts/{id}");
 
 class QuietAnalytics final : public AppAnalyticsService
 {
@@ -88,7 +89,7 @@ struct Tab {
         resumes = std::make_unique<ResumeViewModel>(interviewRepository);
         analyses = &api.cloud.area<FakeAnalysisCloud>();
         analyses->setClock([this] { return api.clock.nowMs(); });
-        api.cloud.area<FakeInterviewCloud>().addResume(QStringLiteral("后端简历"), kResume);
+        api.cloud.area<FakeInterviewCloud>().addResume(QStringLiteral("后端简历"), kScreenResume);
         preferences = std::make_unique<JsonFilePreferencesStore>(dir.filePath(QStringLiteral("prefs.json")));
         preferencesService = std::make_unique<SharedPreferencesService>(*preferences, tokens);
         pendingStore = std::make_unique<SharedPreferencesResumeAnalysisPendingCreateStore>(*preferencesService);
@@ -111,7 +112,7 @@ struct Tab {
     // Loads the view model, then shows `type` (the workspace view unless told).
     void open(const char *url = resume_analysis_qml::ResumeAnalysisWorkspaceView, int initialTopic = -1, bool compact = true)
     {
-        vm = std::make_unique<ResumeAnalysisViewModel>(analytics, *pendingStore, repository, *resumes, kResume, users, api.clock,
+        vm = std::make_unique<ResumeAnalysisViewModel>(analytics, *pendingStore, repository, *resumes, kScreenResume, users, api.clock,
                                                        [this] { return QStringLiteral("req-%1").arg(++requestCount); });
         workspace.setViewModel(vm.get());
         workspace.setTopUpAction([this]() -> QCoro::Task<void> {
@@ -336,7 +337,7 @@ private Q_SLOTS:
         tab.open();
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-progress-scroll")));
         for (int i = 0; i < 3; ++i) {
-            tab.api.cloud.script("GET", kDetailPath, reply::status(503));
+            tab.api.cloud.script("GET", kScreenDetailPath, reply::status(503));
         }
         for (int i = 0; i < 3; ++i) {
             tab.api.clock.advance(1s);
@@ -364,7 +365,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::newRow("attempts") << "/api/resume-analysis/attempts" << "分析记录暂时加载失败" << "请重试加载记录，避免重复启动一份正在进行的分析。" << "重试"
                                   << "resume-analysis-v5-summary";
-        QTest::newRow("attempt") << kDetailPath << "这份分析报告暂时加载失败" << "请重试打开这条分析记录，不会产生新的费用。" << "重试"
+        QTest::newRow("attempt") << kScreenDetailPath << "这份分析报告暂时加载失败" << "请重试打开这条分析记录，不会产生新的费用。" << "重试"
                                  << "resume-analysis-v5-summary";
         QTest::newRow("not finished") << QString() << "最近一次分析没有完成" << "模型超时" << "重新分析" << "resume-analysis-setup-scroll";
     }
@@ -651,7 +652,7 @@ private Q_SLOTS:
         tab.open();
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-v5-summary")));
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-load-failed-notice")));
-        tab.api.cloud.script("GET", kDetailPath, reply::status(503));
+        tab.api.cloud.script("GET", kScreenDetailPath, reply::status(503));
         QVERIFY(awaitTask(tab.vm->selectAttempt(older, true)));
         QCOMPARE(tab.vm->selectedAttempt()->attemptId, newest);
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-load-failed-notice")));
@@ -664,5 +665,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeAnalysisScreens)
+VQ_TEST_MAIN(TestResumeAnalysisScreens)
 #include "tst_resume_analysis_screens.moc"

@@ -6,6 +6,7 @@
 #include "api_test_rig.h"
 #include "await_task.h"
 #include "fake_cloud_analysis.h"
+#include "suite_main.h"
 
 #include "resume_analysis/api/resume_analysis_api.h"
 #include "resume_analysis/data/resume_analysis_repository.h"
@@ -31,8 +32,8 @@ QStringList queryNames(const RecordedRequest &request)
     return names;
 }
 
-struct Rig {
-    Rig()
+struct CoordinatorRig {
+    CoordinatorRig()
     {
         api.signIn();
         analyses = &api.cloud.area<FakeAnalysisCloud>();
@@ -63,7 +64,7 @@ private Q_SLOTS:
     // All pages are read without a resume filter, and each resume's attempts make its status.
     void readsEveryPageAndGroupsByResume()
     {
-        Rig rig;
+        CoordinatorRig rig;
         for (int i = 0; i < 11; ++i) {
             rig.analyses->addAttempt(7, QStringLiteral("failed"));
         }
@@ -94,7 +95,7 @@ private Q_SLOTS:
     void idsThatAreNotPositiveIntegersAreUnavailable()
     {
         QFETCH(QString, id);
-        Rig rig;
+        CoordinatorRig rig;
         rig.analyses->addAttempt(7, QStringLiteral("succeeded"));
         awaitTask(rig.coordinator.load());
         QCOMPARE(rig.coordinator.statusFor(id), QStringLiteral("unavailable"));
@@ -106,7 +107,7 @@ private Q_SLOTS:
     // unavailable, and a later successful read shows the real statuses.
     void failedFirstReadIsUnavailableUntilARead()
     {
-        Rig rig;
+        CoordinatorRig rig;
         rig.analyses->addAttempt(7, QStringLiteral("succeeded"));
         rig.api.cloud.script("GET", kAttempts, reply::status(503));
         auto loading = launch(rig.coordinator.load());
@@ -128,7 +129,7 @@ private Q_SLOTS:
     // A later failed read keeps what the last good one said.
     void laterFailureKeepsStatuses()
     {
-        Rig rig;
+        CoordinatorRig rig;
         rig.analyses->addAttempt(7, QStringLiteral("succeeded"));
         awaitTask(rig.coordinator.load());
         rig.api.cloud.script("GET", kAttempts, reply::status(500));
@@ -141,7 +142,7 @@ private Q_SLOTS:
     // and polling stops once nothing is active.
     void activeAttemptIsReadAgainAfterTwoSeconds()
     {
-        Rig rig;
+        CoordinatorRig rig;
         const qint64 running = rig.analyses->addAttempt(7, QStringLiteral("running"));
         awaitTask(rig.coordinator.load());
         QCOMPARE(rig.coordinator.statusFor(QStringLiteral("7")), QStringLiteral("running"));
@@ -162,7 +163,7 @@ private Q_SLOTS:
     // A read that fails while an attempt was active is tried again 2 s later.
     void failedReadWithActiveAttemptsRetries()
     {
-        Rig rig;
+        CoordinatorRig rig;
         rig.analyses->addAttempt(7, QStringLiteral("queued"));
         awaitTask(rig.coordinator.load());
         rig.api.cloud.script("GET", kAttempts, reply::status(503));
@@ -175,7 +176,7 @@ private Q_SLOTS:
 
     void twoRefreshesInARowReadOnce()
     {
-        Rig rig;
+        CoordinatorRig rig;
         rig.analyses->addAttempt(7, QStringLiteral("succeeded"));
         auto first = launch(rig.coordinator.refresh());
         auto second = launch(rig.coordinator.refresh());
@@ -188,7 +189,7 @@ private Q_SLOTS:
     // nothing.
     void pauseAndResume()
     {
-        Rig rig;
+        CoordinatorRig rig;
         const qint64 running = rig.analyses->addAttempt(7, QStringLiteral("running"));
         awaitTask(rig.coordinator.load());
         QVERIFY(rig.coordinator.isPollArmed());
@@ -215,7 +216,7 @@ private Q_SLOTS:
     // Disposed while a page is read: nothing is applied, nobody is told, no timer is armed.
     void disposeDuringRead()
     {
-        Rig rig;
+        CoordinatorRig rig;
         rig.analyses->addAttempt(7, QStringLiteral("running"));
         QSignalSpy changed(&rig.coordinator, &ResumeAnalysisSummaryCoordinator::changed);
         auto loading = launch(rig.coordinator.load());
@@ -231,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeAnalysisSummaryCoordinator)
+VQ_TEST_MAIN(TestResumeAnalysisSummaryCoordinator)
 #include "tst_resume_analysis_summary_coordinator.moc"

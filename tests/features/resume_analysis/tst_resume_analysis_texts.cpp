@@ -4,6 +4,7 @@
 
 #include "resume_analysis/view_models/resume_analysis_texts.h"
 #include "resume_analysis/view_models/resume_analysis_workspace.h"
+#include "suite_main.h"
 
 #include "utils/exceptions.h"
 
@@ -313,5 +314,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeAnalysisTexts)
+VQ_TEST_GUILESS_MAIN(TestResumeAnalysisTexts)
 #include "tst_resume_analysis_texts.moc"

@@ -11,6 +11,7 @@
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
 #include "in_memory_secure_token_store.h"
+#include "suite_main.h"
 
 #include "resume_analysis/api/resume_analysis_api.h"
 #include "resume_analysis/data/resume_analysis_pending_create_store.h"
@@ -579,5 +580,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeAnalysisViewModel)
+VQ_TEST_MAIN(TestResumeAnalysisViewModel)
 #include "tst_resume_analysis_view_model.moc"

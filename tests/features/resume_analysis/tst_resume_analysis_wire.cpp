@@ -3,6 +3,7 @@
 
 #include "resume_analysis/api/resume_analysis_api_models.h"
 #include "resume_analysis/data/resume_analysis_repository.h"
+#include "suite_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -266,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeAnalysisWire)
+VQ_TEST_GUILESS_MAIN(TestResumeAnalysisWire)
 #include "tst_resume_analysis_wire.moc"

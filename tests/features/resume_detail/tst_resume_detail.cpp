@@ -12,6 +12,7 @@
 #include "fake_cloud_interview.h"
 #include "quick_items.h"
 #include "recording_notifications.h"
+#include "suite_main.h"
 
 #include "resume_detail/resume_detail.h"
 #include "resume_detail/view_models/resume_detail_state.h"
@@ -586,5 +587,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeDetail)
+VQ_TEST_MAIN(TestResumeDetail)
 #include "tst_resume_detail.moc"

@@ -2,6 +2,7 @@
 // storage URL and the job's event stream, against the fake cloud.
 
 #include "resume_import_rig.h"
+#include "suite_main.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -254,5 +255,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeImportApi)
+VQ_TEST_GUILESS_MAIN(TestResumeImportApi)
 #include "tst_resume_import_api.moc"

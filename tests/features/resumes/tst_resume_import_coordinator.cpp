@@ -3,6 +3,7 @@
 // preview, the merge of job versions, sign-out and what failing imports write to the log.
 
 #include "resume_import_rig.h"
+#include "suite_main.h"
 
 #include "log_capture.h"
 
@@ -526,5 +527,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeImportCoordinator)
+VQ_TEST_GUILESS_MAIN(TestResumeImportCoordinator)
 #include "tst_resume_import_coordinator.moc"

@@ -3,6 +3,7 @@
 
 #include "resumes/data/resume_import_pending_store.h"
 #include "storage/shared_preferences_service.h"
+#include "suite_main.h"
 
 #include "await_task.h"
 #include "in_memory_preferences_store.h"
@@ -172,5 +173,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeImportPending)
+VQ_TEST_GUILESS_MAIN(TestResumeImportPending)
 #include "tst_resume_import_pending.moc"

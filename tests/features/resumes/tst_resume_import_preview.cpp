@@ -2,6 +2,7 @@
 // that turns any prefix of the text into a display resume, with a deterministic fuzz test.
 
 #include "resume_import_preview_fixture.h"
+#include "suite_main.h"
 
 #include "resumes/domain/resume_import_models.h"
 #include "resumes/domain/resume_import_preview_parser.h"
@@ -306,5 +307,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeImportPreview)
+VQ_TEST_GUILESS_MAIN(TestResumeImportPreview)
 #include "tst_resume_import_preview.moc"

@@ -4,6 +4,7 @@
 #include "api/api_client.h"
 #include "interview/api/interview_thread_api_model.h"
 #include "interview/domain/resume.h"
+#include "suite_main.h"
 #include "utils/type_error.h"
 
 #include <QJsonArray>
@@ -287,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeRecords)
+VQ_TEST_GUILESS_MAIN(TestResumeRecords)
 #include "tst_resume_records.moc"

@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "await_task.h"
 #include "quick_items.h"
+#include "suite_main.h"
 
 #include "qml/display_settings.h"
 #include "qml_modules.h"
@@ -171,5 +172,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeSaveGateDialog)
+VQ_TEST_MAIN(TestResumeSaveGateDialog)
 #include "tst_resume_save_gate_dialog.moc"

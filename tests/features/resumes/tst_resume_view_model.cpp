@@ -4,6 +4,7 @@
 #include "api_test_rig.h"
 #include "await_task.h"
 #include "log_capture.h"
+#include "suite_main.h"
 
 #include "fake_cloud_interview.h"
 #include "fake_cloud_user.h"
@@ -660,5 +661,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResumeViewModel)
+VQ_TEST_GUILESS_MAIN(TestResumeViewModel)
 #include "tst_resume_view_model.moc"

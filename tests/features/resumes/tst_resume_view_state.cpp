@@ -3,6 +3,7 @@
 // and its picture fetched from a loopback server.
 
 #include "fake_cloud.h"
+#include "suite_main.h"
 
 #include "resumes/view/resume_avatar.h"
 #include "resumes/view/resume_portrait_item.h"
@@ -392,5 +393,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResumeViewState)
+VQ_TEST_MAIN(TestResumeViewState)
 #include "tst_resume_view_state.moc"

@@ -4,6 +4,7 @@
 #include "account_test_rig.h"
 #include "await_task.h"
 #include "settings_route_services.h"
+#include "suite_main.h"
 
 #include "settings/view_models/setting_view_model.h"
 
@@ -185,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingViewModel)
+VQ_TEST_GUILESS_MAIN(TestSettingViewModel)
 #include "tst_setting_view_model.moc"

@@ -3,6 +3,7 @@
 // sign-out, account deletion, the font size page and the account security page.
 
 #include "settings_harness.h"
+#include "suite_main.h"
 
 #include "qml_modules.h"
 #include "settings/view_models/account_security_state.h"
@@ -746,5 +747,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettingsScreens)
+VQ_TEST_MAIN(TestSettingsScreens)
 #include "tst_settings_screens.moc"

@@ -1,4 +1,5 @@
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "updates/api/app_update_api.h"
 #include "updates/data/app_update_repository.h"
@@ -264,5 +265,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppUpdateRepository)
+VQ_TEST_GUILESS_MAIN(TestAppUpdateRepository)
 #include "tst_app_update_repository.moc"

@@ -1,3 +1,4 @@
+#include "suite_main.h"
 #include "updater_test_rig.h"
 
 #include "updates/prompts/app_update_prompter.h"
@@ -435,5 +436,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUpdatePrompts)
+VQ_TEST_MAIN(TestUpdatePrompts)
 #include "tst_update_prompts.moc"

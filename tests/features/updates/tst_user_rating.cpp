@@ -1,5 +1,6 @@
 #include "account_test_rig.h"
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "updates/review/store_review_prompter.h"
 #include "updates/review/user_rating_repository.h"
@@ -252,5 +253,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserRating)
+VQ_TEST_GUILESS_MAIN(TestUserRating)
 #include "tst_user_rating.moc"

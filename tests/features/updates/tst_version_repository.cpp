@@ -1,4 +1,5 @@
 #include "api_test_rig.h"
+#include "suite_main.h"
 
 #include "updates/version/version_api.h"
 #include "updates/version/version_repository.h"
@@ -212,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVersionRepository)
+VQ_TEST_GUILESS_MAIN(TestVersionRepository)
 #include "tst_version_repository.moc"

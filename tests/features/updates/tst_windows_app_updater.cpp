@@ -1,3 +1,4 @@
+#include "suite_main.h"
 #include "updater_test_rig.h"
 
 #include "await_task.h"
@@ -446,5 +447,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWindowsAppUpdater)
+VQ_TEST_GUILESS_MAIN(TestWindowsAppUpdater)
 #include "tst_windows_app_updater.moc"

@@ -3,6 +3,7 @@
 #include "interview/api/written_question_api_model.h"
 #include "interview/domain/simple_written_test_question_instruction.h"
 #include "interview/domain/written_test.h"
+#include "suite_main.h"
 #include "utils/type_error.h"
 
 #include <QJsonArray>
@@ -193,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWrittenTestModels)
+VQ_TEST_GUILESS_MAIN(TstWrittenTestModels)
 #include "tst_written_test_models.moc"

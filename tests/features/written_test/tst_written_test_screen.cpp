@@ -4,6 +4,7 @@
 // instruction dialogs, and answers that never fetch an image. Any QML warning fails the test.
 // With VQ_SCREENSHOT_DIR set, `screenshots` writes the page's pictures there.
 
+#include "suite_main.h"
 #include "written_test_rig.h"
 
 #include "accessibility.h"
@@ -518,5 +519,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstWrittenTestScreen)
+VQ_TEST_MAIN(TstWrittenTestScreen)
 #include "tst_written_test_screen.moc"

@@ -1,6 +1,7 @@
 // The phone's written-test view model against the PC's written-test relay on loopback (with the
 // desktop relay service that captures the screen, or the bare server when a test plays the PC) and
 // the fake cloud: pairing, screenshots, questions and their streamed answers, errors, settings.
+#include "suite_main.h"
 #include "written_test_rig.h"
 
 #include <QNetworkProxy>
@@ -477,5 +478,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWrittenTestViewModel)
+VQ_TEST_GUILESS_MAIN(TstWrittenTestViewModel)
 #include "tst_written_test_view_model.moc"

@@ -1,3 +1,4 @@
+#include "suite_main.h"
 #include "utils/helpers/display_format.h"
 #include "utils/helpers/paged_total.h"
 
@@ -137,5 +138,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDisplayHelpers)
+VQ_TEST_GUILESS_MAIN(TestDisplayHelpers)
 #include "tst_display_helpers.moc"
