@@ -120,9 +120,12 @@ add_dependencies(tst_captcha_window captcha)
 # web engine itself; the captcha program it starts does, and a leak there fails its exit status),
 # reading full stacks as the suppressions need: each of its windows starts the web engine anew, so
 # it gets the time that costs.
+# The captcha program it starts runs with the web engine's options instead (the suite hands them on).
 set(VQ_CAPTCHA_WINDOW_ASAN_OPTIONS "${VQ_WEBENGINE_ASAN_OPTIONS}")
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   set(VQ_CAPTCHA_WINDOW_ASAN_OPTIONS "ASAN_OPTIONS=new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0")
+  target_compile_definitions(tst_captcha_window PRIVATE
+    VQ_CAPTCHA_PROGRAM_ASAN_OPTIONS="new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=0")
 endif()
 if(VQ_XVFB_RUN)
   add_test(NAME tst_captcha_window

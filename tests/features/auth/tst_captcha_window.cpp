@@ -61,7 +61,18 @@ class TestCaptchaWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { vq::registerQmlModules(); }
+    void initTestCase()
+    {
+        vq::registerQmlModules();
+#ifdef VQ_CAPTCHA_PROGRAM_ASAN_OPTIONS
+        // Under AddressSanitizer the programs this suite starts inherit these options, not the
+        // suite's own: the captcha program hosts the web engine, whose library has no names for its
+        // frames (its allocations kept at exit cannot be told apart by function) and which, with the
+        // full stack read at every allocation the suite's leak check needs, takes minutes to show a
+        // page. The program runs instrumented all the same.
+        qputenv("ASAN_OPTIONS", VQ_CAPTCHA_PROGRAM_ASAN_OPTIONS);
+#endif
+    }
 
     // What the page posts reaches the application as one signal with the page's words; the
     // window's language reaches the page's options.

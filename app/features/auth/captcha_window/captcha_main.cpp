@@ -103,14 +103,15 @@ int main(int argc, char **argv)
 
     // The application's requests, read aside so the window never waits for them. The reader may
     // outlive everything here (it waits on the input until the process ends), so what it reaches is
-    // never deleted, and the content is looked at on this thread only.
-    auto *relay = new QObject;
-    auto *target = new QPointer<QQuickItem>(content);
-    std::thread([relay, target] {
+    // never deleted (held here for the life of the process, not dropped), and the content is looked
+    // at on this thread only.
+    static auto *const relay = new QObject;
+    static auto *const target = new QPointer<QQuickItem>(content);
+    std::thread([] {
         std::string line;
         while (std::getline(std::cin, line) && line != "close") {
         }
-        QMetaObject::invokeMethod(relay, [target] {
+        QMetaObject::invokeMethod(relay, [] {
             if (*target) {
                 QMetaObject::invokeMethod(target->data(), "closeWithoutAnswer");
             }
