@@ -137,7 +137,7 @@ struct PhoneHome {
     [[nodiscard]] QVariantMap lastEvent(const QString &action) const { return home.lastHomeAction(action); }
 };
 
-void settle(HomeScreenState &state)
+void settlePhoneStart(HomeScreenState &state)
 {
     QTRY_VERIFY(!state.starting());
 }
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
         // Back on Home: the next start in this mode opens no check.
         phone.navigator.pop({});
-        settle(state);
+        settlePhoneStart(state);
         startDetached(state.startInterview(), "test start again");
         QTRY_COMPARE(phone.navigator.pushed.size(), 2);
         QCOMPARE(phone.navigator.pages.size(), 1);
@@ -214,7 +214,7 @@ private Q_SLOTS:
             QTRY_COMPARE(phone.navigator.pushed.size(), 1);
             phone.navigator.pop({});
         }
-        settle(state);
+        settlePhoneStart(state);
         QCOMPARE(phone.navigator.pushed.size(), sessionOpens ? 1 : 0);
         QCOMPARE(state.startError(), QString());
         // However the page went, its microphone is closed.
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(left.count(), 0);
         QCOMPARE(phone.navigator.pops, 0);
         Q_EMIT phone.recorders.released();
-        settle(state);
+        settlePhoneStart(state);
         QCOMPARE(phone.navigator.pops, 1);
         QCOMPARE(phone.recorders.log.count(QStringLiteral("1:stop")), 1);
         QVERIFY(phone.navigator.pushed.isEmpty());
@@ -294,7 +294,7 @@ private Q_SLOTS:
             QTRY_VERIFY(phone.navigator.openCheck() != nullptr);
             phone.navigator.openCheck()->leave(PhoneSoundCheckState::Dismissed);
         }
-        settle(state);
+        settlePhoneStart(state);
         QCOMPARE(phone.permission.requests, requests);
         QCOMPARE(phone.navigator.pages.size(), checkOpens ? 1 : 0);
         QCOMPARE(state.startError(), error);
@@ -310,7 +310,7 @@ private Q_SLOTS:
             startDetached(state.startInterview(), "test start again");
             QTRY_VERIFY(phone.navigator.openCheck() != nullptr);
             phone.navigator.openCheck()->leave(PhoneSoundCheckState::Dismissed);
-            settle(state);
+            settlePhoneStart(state);
             QCOMPARE(phone.permission.reads, reads);
         }
     }
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(phone.permission.reads + phone.permission.requests, 0);
         QVERIFY(phone.navigator.pages.isEmpty());
         phone.navigator.pop({});
-        settle(state);
+        settlePhoneStart(state);
     }
 
     // From the session settings: "完成" or the close button both count the mode as checked.

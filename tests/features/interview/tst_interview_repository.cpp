@@ -70,7 +70,7 @@ QStringList ids(const QList<Thread> &threads)
     return out;
 }
 
-QStringList tierIds(const InterviewModelTierCatalog &catalog)
+QStringList catalogTierIds(const InterviewModelTierCatalog &catalog)
 {
     QStringList out;
     for (const auto &t : catalog.tiers) {
@@ -523,7 +523,7 @@ private Q_SLOTS:
         const auto result = complete(t.repository.getInterviewModelTiers());
         QVERIFY2(result.value->isOk(), qPrintable(result.value->errorText()));
         const InterviewModelTierCatalog &catalog = result.value->value();
-        QCOMPARE(tierIds(catalog), tiers);
+        QCOMPARE(catalogTierIds(catalog), tiers);
         QCOMPARE(catalog.defaultTier() ? catalog.defaultTier()->id : QString(), defaultTier);
         if (!tiers.isEmpty()) {
             // A tier that is no longer offered falls back to the default.

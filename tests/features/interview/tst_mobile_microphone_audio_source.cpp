@@ -35,7 +35,7 @@ QString text(const std::exception_ptr &error)
 }
 
 // The source over a farm of scripted recorders, on a clock that moves only when the test says.
-struct Rig {
+struct MicrophoneRig {
     test::FakeClock clock;
     RecorderFarm farm;
     MobileMicrophoneAudioSource source { clock, farm.factory() };
@@ -46,7 +46,7 @@ struct Rig {
     // Milliseconds of the clock at each event, in the order of `events`.
     QList<qint64> eventTimes;
 
-    Rig()
+    MicrophoneRig()
     {
         QObject::connect(&source, &MobileMicrophoneAudioSource::healthChanged, &farm, [this](const MobileMicrophoneCaptureHealthEvent &e) {
             events.append(e);
@@ -57,7 +57,7 @@ struct Rig {
     // The session disposes its source when it ends, and so does the rig: a recovery still in
     // flight winds down while the source and the clock it waits on are alive, instead of staying
     // suspended on them for ever.
-    ~Rig()
+    ~MicrophoneRig()
     {
         const auto disposed = test::launch(source.dispose());
         (void)QTest::qWaitFor([&disposed] { return disposed->done; }, 5000);
@@ -129,7 +129,7 @@ class TestMobileMicrophoneAudioSource : public QObject
 private Q_SLOTS:
     void chunksGoOutAsOneWavEvery200Milliseconds()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         QCOMPARE(rig.farm.log, QStringList({ "1:open", "1:start" }));
         QCOMPARE(rig.farm.formats, QStringList { "1:1ch@16000" });
@@ -165,7 +165,7 @@ private Q_SLOTS:
     // An empty chunk is no sign of life: the watchdog still finds no first frame.
     void emptyChunksDoNotCount()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         for (int i = 0; i < 6; ++i) {
             rig.farm.feed(1, QByteArray());
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QFETCH(bool, chunkFirst);
         QFETCH(QString, reason);
         QFETCH(qint64, stalledAt);
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         if (chunkFirst) {
             rig.run(1000ms);
@@ -229,7 +229,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, asError);
         QFETCH(QString, stalled);
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         rig.farm.feed(1, tenthOfASecond());
         asError ? rig.farm.error(1) : rig.farm.end(1);
@@ -245,7 +245,7 @@ private Q_SLOTS:
     // returns: a recovery with the reason streamDone.
     void anEndDuringTheStartIsHandledAfterIt()
     {
-        Rig rig;
+        MicrophoneRig rig;
         auto *farm = &rig.farm;
         auto armed = std::make_shared<bool>(true);
         MobileMicrophoneAudioSource source(rig.clock, [farm, armed]() -> std::unique_ptr<MicrophoneAudioRecorder> {
@@ -290,7 +290,7 @@ private Q_SLOTS:
     // Two failed rebuilds end the recovery; the second comes 500 ms after the first failed.
     void twoFailedRebuildsGiveUp()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { RecorderScript {}, RecorderScript { .open = RecorderStep::fail }, RecorderScript { .open = RecorderStep::fail } };
         rig.startRunning();
         rig.farm.end(1);
@@ -319,7 +319,7 @@ private Q_SLOTS:
     // Recorders that never answer: every wait is bounded, and the recovery is over within 9 s.
     void aRecoveryEndsWithinItsDeadline()
     {
-        Rig rig;
+        MicrophoneRig rig;
         const RecorderScript hanging { .open = RecorderStep::hang, .start = RecorderStep::hang, .stop = RecorderStep::hang, .close = RecorderStep::hang };
         rig.farm.plan = { RecorderScript { .stop = RecorderStep::hang, .close = RecorderStep::hang }, hanging, hanging };
         rig.startRunning();
@@ -343,7 +343,7 @@ private Q_SLOTS:
     // only the attempt left.
     void aStallSoonAfterARebuildHasOneAttemptLeft()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { RecorderScript {}, RecorderScript {}, RecorderScript { .open = RecorderStep::fail } };
         rig.startRunning();
         rig.farm.end(1);
@@ -363,7 +363,7 @@ private Q_SLOTS:
     // Chunks flowing for 10 s after a rebuild end the episode: the next stall has both attempts.
     void tenHealthySecondsEndTheEpisode()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { RecorderScript {}, RecorderScript {}, RecorderScript { .open = RecorderStep::fail } };
         rig.startRunning();
         rig.farm.end(1);
@@ -384,7 +384,7 @@ private Q_SLOTS:
 
     void theBackgroundDropsAudioAndTheForegroundResumes()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         rig.farm.feed(1, tenthOfASecond());
         rig.source.updateEnvironment(Env::suspended);
@@ -415,7 +415,7 @@ private Q_SLOTS:
 
     void aStartInTheBackgroundWaitsForTheForeground()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.source.updateEnvironment(Env::suspended);
         QVERIFY(rig.events.isEmpty());
         rig.startRunning();
@@ -435,7 +435,7 @@ private Q_SLOTS:
     // Going to the background in the middle of a rebuild gives the attempt back.
     void theBackgroundDuringARebuildKeepsTheAttempt()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { RecorderScript {}, RecorderScript {}, RecorderScript { .open = RecorderStep::fail },
             RecorderScript { .open = RecorderStep::fail } };
         rig.startRunning();
@@ -466,7 +466,7 @@ private Q_SLOTS:
     void startWhileRunningDoesNothing()
     {
         QFETCH(bool, healthy);
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         if (healthy) {
             rig.farm.feed(1, tenthOfASecond());
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QFETCH(RecorderScript, script);
         QFETCH(QString, error);
         QFETCH(QStringList, log);
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { script };
         const auto outcome = launch(rig.source.start());
         rig.run(3000ms);
@@ -520,7 +520,7 @@ private Q_SLOTS:
     {
         QFETCH(int, how);
         QFETCH(int, lastPackets);
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         rig.farm.feed(1, tenthOfASecond());
         test::completed(how == 2 ? rig.source.dispose() : rig.source.stop(how == 0));
@@ -542,7 +542,7 @@ private Q_SLOTS:
     // The recorder stays open between sessions; close() closes and forgets it.
     void stopKeepsTheRecorderAndCloseEndsIt()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         test::completed(rig.source.stop());
         rig.startRunning();
@@ -556,7 +556,7 @@ private Q_SLOTS:
     // that session's capture when it finally goes on.
     void aLateStopLeavesANewerStartAlone()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { RecorderScript {}, RecorderScript { .open = RecorderStep::hang, .close = RecorderStep::hang } };
         rig.startRunning();
         rig.farm.end(1);
@@ -586,7 +586,7 @@ private Q_SLOTS:
     // A stop during a rebuild's wait for its first chunk does not sit out that wait.
     void aStopDuringARebuildEndsPromptly()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         rig.farm.end(1);
         rig.pump();
@@ -601,7 +601,7 @@ private Q_SLOTS:
 
     void aFailedRecorderStopIsRaisedAfterTheCleanup()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { RecorderScript { .stop = RecorderStep::fail } };
         rig.startRunning();
         QVERIFY_THROWS_EXCEPTION(StateException, test::completed(rig.source.stop()));
@@ -611,7 +611,7 @@ private Q_SLOTS:
 
     void aDisposedSourceRefusesEverything()
     {
-        Rig rig;
+        MicrophoneRig rig;
         test::completed(rig.source.dispose());
         const qsizetype events = rig.events.size();
         for (int i = 0; i < 2; ++i) {
@@ -631,7 +631,7 @@ private Q_SLOTS:
 
     void concurrentOpensShareOneRecorder()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.farm.plan = { RecorderScript { .open = RecorderStep::hang } };
         const auto first = launch(rig.source.open());
         const auto second = launch(rig.source.open());
@@ -696,7 +696,7 @@ private Q_SLOTS:
 
     void resetDiagnosticsZeroesTheCounters()
     {
-        Rig rig;
+        MicrophoneRig rig;
         rig.startRunning();
         rig.farm.feed(1, tenthOfASecond());
         rig.run(200ms);

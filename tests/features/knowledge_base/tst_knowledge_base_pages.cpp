@@ -25,9 +25,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kLimit = QStringLiteral("/api/interview/qa_pairs/limit");
+const QString kPagesLimit = QStringLiteral("/api/interview/qa_pairs/limit");
 const QString kOrder = QStringLiteral("/api/order/subscribe");
-const QString kAttempts = QStringLiteral("/api/interview/qa_pairs/import_save_attempts");
+const QString kPagesAttempts = QStringLiteral("/api/interview/qa_pairs/import_save_attempts");
 
 // Records where it was opened from and answers "nothing bought".
 class RecordingPaywall final : public PaywallPresenter
@@ -206,17 +206,17 @@ private Q_SLOTS:
     void beforeTheSnapshot()
     {
         PageWindow w(QSize(390, 844));
-        w.rig.cloud().script("GET", kLimit, reply::hang());
+        w.rig.cloud().script("GET", kPagesLimit, reply::hang());
         KnowledgeBaseMainScreenState *state = w.showMain();
         QTRY_COMPARE(w.text(QStringLiteral("knowledge-base-capacity-status")), QStringLiteral("正在读取容量"));
         QVERIFY(!w.active(QStringLiteral("knowledge-base-manual-add")));
         QCOMPARE(w.shown(QStringLiteral("knowledge-base-list-heading"))->property("countText").toString(), QString());
-        QTRY_COMPARE(w.rig.requestsTo("GET", kLimit), 1);
+        QTRY_COMPARE(w.rig.requestsTo("GET", kPagesLimit), 1);
         w.tap(QStringLiteral("knowledge-base-expand"));
         QTRY_COMPARE(w.navigator.pushedFor.size(), 1);
         QCOMPARE(w.navigator.pushedFor.constFirst().first, QStringLiteral("/knowledge-base/purchase"));
         QCOMPARE(w.navigator.pushedFor.constFirst().second.value<QObject *>(), state->viewModel());
-        QTRY_COMPARE(w.rig.requestsTo("GET", kLimit), 2);
+        QTRY_COMPARE(w.rig.requestsTo("GET", kPagesLimit), 2);
     }
 
     // Back with nothing to pop goes to the materials page; with a page beneath it pops.
@@ -285,10 +285,10 @@ private Q_SLOTS:
         QVERIFY(w.paywall.sources.isEmpty());
         w.tap(QStringLiteral("knowledge-base-purchase-buy"));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-insufficient-points-buy")));
-        const int reads = w.rig.requestsTo("GET", kLimit);
+        const int reads = w.rig.requestsTo("GET", kPagesLimit);
         w.tap(QStringLiteral("knowledge-base-insufficient-points-buy"));
         QTRY_COMPARE(w.paywall.sources, QStringList{"knowledge_base_capacity"});
-        QTRY_COMPARE(w.rig.requestsTo("GET", kLimit), reads + 1);
+        QTRY_COMPARE(w.rig.requestsTo("GET", kPagesLimit), reads + 1);
         QCOMPARE(w.rig.requestsTo("POST", kOrder), 0);
         QCOMPARE(w.navigator.depth(), 1);
     }
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-discard-confirm")));
         w.tap(QStringLiteral("knowledge-import-discard-confirm"));
         QTRY_COMPARE(w.navigator.depth(), 1);
-        QCOMPARE(w.rig.requestsTo("POST", kAttempts), 1);
+        QCOMPARE(w.rig.requestsTo("POST", kPagesAttempts), 1);
     }
 
     // Saved from the page form: "候选知识已保存", the batch leaves the recent list and the count
@@ -392,7 +392,7 @@ private Q_SLOTS:
     void cardStates()
     {
         PageWindow w;
-        w.rig.cloud().script("GET", kLimit, reply::status(500));
+        w.rig.cloud().script("GET", kPagesLimit, reply::status(500));
         w.opener = w.rig.viewModel();
         w.cardImports = w.imports();
         QVERIFY(w.showCard(*w.opener, *w.cardImports, true));

@@ -30,10 +30,10 @@ using namespace vq::test;
 
 namespace {
 
-const QString kPairs = QStringLiteral("/api/interview/qa_pairs");
+const QString kAnswerScreenPairs = QStringLiteral("/api/interview/qa_pairs");
 
 // `count` thumbs up with a skin tone: two code points each, one character.
-QString thumbs(int count)
+QString answerThumbs(int count)
 {
     QString out;
     for (int i = 0; i < count; ++i) {
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.ready(), 10000);
         QVERIFY(w.open());
         w.type(QStringLiteral("令牌桶"));
-        w.home.cloud.script("POST", kPairs, reply::status(500));
+        w.home.cloud.script("POST", kAnswerScreenPairs, reply::status(500));
         w.tap(QStringLiteral("write-my-answer-save"));
         QTRY_COMPARE(w.notifications.errorToasts, QStringList{"保存失败，请稍后重试"});
         QTRY_VERIFY(w.shown(QStringLiteral("write-my-answer-save"))->isEnabled());
@@ -267,15 +267,15 @@ private Q_SLOTS:
         HomeWindow w(QSize(1280, 720));
         QTRY_VERIFY_WITH_TIMEOUT(w.ready(), 10000);
         QVERIFY(w.open());
-        w.type(thumbs(510));
+        w.type(answerThumbs(510));
         QQuickItem *field = w.shown(QStringLiteral("write-my-answer-field"));
-        QCOMPARE(field->property("text").toString(), thumbs(500));
+        QCOMPARE(field->property("text").toString(), answerThumbs(500));
         QQuickItem *counter = w.shown(QStringLiteral("write-my-answer-counter"));
         QCOMPARE(counter->property("text").toString(), QStringLiteral("1000 / 1000"));
         QCOMPARE(counter->property("color").value<QColor>(), QColor(QStringLiteral("#A0470A")));
         w.tap(QStringLiteral("write-my-answer-save"));
         QTRY_COMPARE(w.navigator.depth(), 0);
-        QCOMPARE(w.kb().pairs().constLast().a, thumbs(500));
+        QCOMPARE(w.kb().pairs().constLast().a, answerThumbs(500));
     }
 };
 

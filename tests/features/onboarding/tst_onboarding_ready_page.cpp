@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString prepareTrial = QString::fromLatin1(FakeMockPrepCloud::preparePath);
+const QString kPrepareTrialPath = QString::fromLatin1(FakeMockPrepCloud::preparePath);
 const QString deniedText = QStringLiteral(
     "需要麦克风权限才能开始模拟面试。请在 Windows 设置里打开麦克风访问，并允许桌面应用使用麦克风，再回来点开始。");
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
             QTRY_COMPARE(skips.size(), 1);
             QCOMPARE(skips.first().first().toString(), QStringLiteral("audio_unsupported"));
             QTRY_VERIFY(!rig.state->starting());
-            QVERIFY(rig.cloud().requestsTo("POST", prepareTrial).isEmpty());
+            QVERIFY(rig.cloud().requestsTo("POST", kPrepareTrialPath).isEmpty());
             return;
         }
         QVERIFY(skips.isEmpty());
@@ -175,7 +175,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!rig.state->starting());
         QCOMPARE(rig.text(QStringLiteral("onboarding-ready-problem")), problem);
-        QVERIFY(rig.cloud().requestsTo("POST", prepareTrial).isEmpty());
+        QVERIFY(rig.cloud().requestsTo("POST", kPrepareTrialPath).isEmpty());
         QQuickItem *settings = rig.item(QStringLiteral("onboarding-ready-settings"));
         QCOMPARE(settings != nullptr, result == QLatin1String("denied"));
         if (settings) {
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.navigator.pushes.size(), 1);
         QCOMPARE(rig.engineCalls.count(QStringLiteral("checkSupport")), 1);
         QCOMPARE(rig.micResults().size(), 1);
-        QCOMPARE(rig.cloud().requestsTo("POST", prepareTrial).size(), 1);
+        QCOMPARE(rig.cloud().requestsTo("POST", kPrepareTrialPath).size(), 1);
     }
 
     void aPageLeftDuringTheCheckStops()
@@ -231,7 +231,7 @@ private Q_SLOTS:
         // No permission asked once the page had gone, and nothing prepared.
         QCOMPARE(rig.micResults().first().value(QStringLiteral("result")).toString(), QStringLiteral("error"));
         QTRY_COMPARE(rig.engineCalls, (QStringList{"checkSupport", "checkPermission", "dispose"}));
-        QVERIFY(rig.cloud().requestsTo("POST", prepareTrial).isEmpty());
+        QVERIFY(rig.cloud().requestsTo("POST", kPrepareTrialPath).isEmpty());
         // A page shown again starts afresh.
         QTRY_VERIFY(!rig.state->starting());
         QVERIFY(rig.show(QSize(1280, 720)));
@@ -339,7 +339,7 @@ private Q_SLOTS:
         ReadyRig rig;
         QVERIFY(rig.state);
         QVERIFY(rig.show(QSize(390, 844)));
-        rig.cloud().script("POST", prepareTrial,
+        rig.cloud().script("POST", kPrepareTrialPath,
                            reply::ok(QJsonObject{{QStringLiteral("ws_url"), QStringLiteral("/api/mock-interview/session?session_id=77")},
                                                  {QStringLiteral("session_id"), 77},
                                                  {QStringLiteral("reused"), false}}));
@@ -361,7 +361,7 @@ private Q_SLOTS:
         ReadyRig rig;
         QVERIFY(rig.state);
         QVERIFY(rig.show(QSize(1280, 720)));
-        rig.cloud().script("POST", prepareTrial, reply::businessError(412001, QStringLiteral("plan not ready")));
+        rig.cloud().script("POST", kPrepareTrialPath, reply::businessError(412001, QStringLiteral("plan not ready")));
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-ready-start")), kPress));
         QTRY_VERIFY(!rig.state->starting());
         QCOMPARE(rig.text(QStringLiteral("onboarding-ready-problem")), QStringLiteral("面试官暂时没准备好，请稍后再试"));

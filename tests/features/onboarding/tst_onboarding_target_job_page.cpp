@@ -101,8 +101,8 @@ public:
 };
 
 // The page in a window of `size` over a started flow, with scripted screenshot sources.
-struct PageWindow {
-    explicit PageWindow(QSize size = QSize(390, 844))
+struct TargetJobWindow {
+    explicit TargetJobWindow(QSize size = QSize(390, 844))
     {
         flow = rig.startedFlow();
         // The screen owns its flow, as here: never the engine.
@@ -232,7 +232,7 @@ private Q_SLOTS:
     // shown selected; typing in the box takes the selection away. Tiles are selectable buttons.
     void presetFillsTheBoxAndEditingClearsIt()
     {
-        PageWindow page;
+        TargetJobWindow page;
         ScreenReaderOn screenReader;
         QQuickItem *box = page.box();
         QVERIFY(box);
@@ -287,7 +287,7 @@ private Q_SLOTS:
     // it at 45 % and deaf to taps; a failed upload does not block it.
     void startButtonFollowsTheFlow()
     {
-        PageWindow page;
+        TargetJobWindow page;
         QQuickItem *button = page.startButton();
         QVERIFY(button);
         QCOMPARE(button->opacity(), 0.45);
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QFETCH(int, attached);
         QFETCH(QString, jdError);
         QFETCH(QString, snack);
-        PageWindow page;
+        TargetJobWindow page;
         Files files;
         QStringList paths;
         QList<QByteArray> readable;
@@ -391,7 +391,7 @@ private Q_SLOTS:
     // Drops count only while the page's route is the current one.
     void dropsIgnoredOffRoute()
     {
-        PageWindow page;
+        TargetJobWindow page;
         Files files;
         page.page()->setProperty("routeCurrent", false);
         page.drop({files.file(QStringLiteral("a.png"), pictureBytes("PNG"))});
@@ -405,7 +405,7 @@ private Q_SLOTS:
     // add tile is gone; removing one brings both back. Thumbnails decode at 72 × the pixel ratio.
     void threeScreenshotsAndThumbnails()
     {
-        PageWindow page;
+        TargetJobWindow page;
         QQuickItem *link = page.item(QStringLiteral("onboarding-upload-link"));
         QVERIFY(link);
         QCOMPARE(link->property("text").toString(), QStringLiteral("上传截图"));
@@ -468,7 +468,7 @@ private Q_SLOTS:
     // One pick at a time; an unreadable picture shows the snack bar and attaches nothing.
     void picking()
     {
-        PageWindow page;
+        TargetJobWindow page;
         page.picker.hold = true;
         QQuickItem *link = page.item(QStringLiteral("onboarding-upload-link"));
         page.click(link);
@@ -499,7 +499,7 @@ private Q_SLOTS:
     // picture is attached instead, from the box or elsewhere.
     void pasteTakeover()
     {
-        PageWindow page;
+        TargetJobWindow page;
         QQuickItem *box = page.box();
         QVERIFY(!box->hasActiveFocus());
         // Elsewhere, before the box has had a caret: at its end.
@@ -555,7 +555,7 @@ private Q_SLOTS:
     // starts over.
     void resumePill()
     {
-        PageWindow page;
+        TargetJobWindow page;
         QVERIFY(!page.item(QStringLiteral("onboarding-resume-pill")));
         completed(page.flow->importResume(page.rig.file(QStringLiteral("cv.pdf")), QStringLiteral("我的简历.pdf")));
         QQuickItem *pill = page.item(QStringLiteral("onboarding-resume-pill"));
@@ -569,7 +569,7 @@ private Q_SLOTS:
 
     void resumePillAfterAFailedImport()
     {
-        PageWindow page;
+        TargetJobWindow page;
         page.rig.imports().setUploadStatus(500);
         completed(page.flow->importResume(page.rig.file(QStringLiteral("cv.pdf")), QStringLiteral("cv.pdf")));
         QTRY_VERIFY(page.flow->importError().has_value());
@@ -598,7 +598,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, two);
         QFETCH(bool, freeLine);
-        PageWindow page(size);
+        TargetJobWindow page(size);
         QTRY_COMPARE(page.page()->property("twoColumns").toBool(), two);
         QQuickItem *intro = page.item(QStringLiteral("onboarding-target-job-intro"));
         QQuickItem *box = page.item(QStringLiteral("onboarding-jd-box"));

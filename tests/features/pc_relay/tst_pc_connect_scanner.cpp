@@ -19,8 +19,8 @@ using namespace vq::test;
 
 namespace {
 
-const QString kToken = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde");
-const QString kPairing = QStringLiteral("ws://10.200.0.1:1212/?v=2&purpose=written_test&token=") + kToken;
+const QString kScannerToken = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde");
+const QString kScannerPairing = QStringLiteral("ws://10.200.0.1:1212/?v=2&purpose=written_test&token=") + kScannerToken;
 
 // A camera frame showing `text` as a QR code, somewhere in a grey scene.
 QImage frameShowing(const QString &text)
@@ -301,7 +301,7 @@ private Q_SLOTS:
         const int rebuilds = s.state->rebuilds();
         s.show(QStringLiteral("just some words"));
         QCOMPARE(s.state->rebuilds(), rebuilds);
-        s.show(kPairing);
+        s.show(kScannerPairing);
         QCOMPARE(s.state->noticeText(), QStringLiteral("这是笔试配对码，\n请在电脑首页开始转发后扫转发码"));
         QCOMPARE(s.state->phase(), Phase::active);
         QVERIFY(s.camera->running());
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.state->phase(), Phase::active);
         bool runningWhenPopped = true;
         QObject::connect(s.state, &PcConnectScannerState::popRequested, s.state, [&] { runningWhenPopped = s.camera->running(); });
-        s.show(kPairing);
+        s.show(kScannerPairing);
         QCOMPARE(s.state->phase(), Phase::completing);
         QCOMPARE(s.state->noticeText(), QStringLiteral("已识别，正在返回…"));
         QVERIFY(s.state->noticeBusy());
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.popped->count(), 1);
         QVERIFY(!runningWhenPopped);
         QVERIFY(s.state->allowPop());
-        QCOMPARE(s.popped->at(0).at(0).value<PcScanResult>(), PcScanResult(WrittenTestPairingScanResult{kPairing}));
+        QCOMPARE(s.popped->at(0).at(0).value<PcScanResult>(), PcScanResult(WrittenTestPairingScanResult{kScannerPairing}));
         QVERIFY(s.manualEntries.isEmpty());
         // Later codes change nothing.
         s.show(QStringLiteral("10.200.0.1:1212"));
