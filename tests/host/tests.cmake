@@ -1,16 +1,20 @@
-# The host is tested without the app: these suites link the host's library and Qt Test only.
+# The host is tested without the app: these suites link the host's library and Qt Test only. Like
+# the app's suites they are compiled together into one program, suites_host (vq_add_test in
+# tests/CMakeLists.txt says why), without the shared precompiled header: the host's libraries define
+# macros it was not built with. <name> is an interface library for the suite's own libraries,
+# include folders and definitions (`target_…(<name> INTERFACE …)`).
 # XVFB runs the suite on an X display of its own (run_with_xvfb.sh) instead of offscreen.
 function(vq_add_host_test name)
   cmake_parse_arguments(ARG "XVFB" "" "SOURCES;LIBS" ${ARGN})
-  qt_add_executable(${name} ${ARG_SOURCES} ${VQ_HOST_TESTS_DIR}/host_fakes.h)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_include_directories(${name} PRIVATE "${VQ_HOST_TESTS_DIR}")
-  target_link_libraries(${name} PRIVATE Qt6::Test velmotin_host ${ARG_LIBS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY VQ_HOST_TEST_SUITES ${name})
+  set_property(GLOBAL APPEND PROPERTY VQ_HOST_TEST_SOURCES ${ARG_SOURCES})
   if(ARG_XVFB)
-    add_test(NAME ${name} COMMAND "${VQ_HOST_TESTS_DIR}/run_with_xvfb.sh" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND "${VQ_HOST_TESTS_DIR}/run_with_xvfb.sh" $<TARGET_FILE:suites_host> ${name})
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND suites_host ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
@@ -45,7 +49,7 @@ vq_add_host_test(tst_host_program XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hos
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
   ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h)
 add_dependencies(tst_host_program velmotin_stubbed)
-target_compile_definitions(tst_host_program PRIVATE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
+target_compile_definitions(tst_host_program INTERFACE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
 
 vq_add_host_test(tst_screen_capture XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screen_capture.cpp)
 
@@ -75,3 +79,20 @@ if(NOT WIN32)
   vq_add_host_test(tst_status_notifier_tray SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_status_notifier_tray.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h)
 endif()
+
+get_property(suites GLOBAL PROPERTY VQ_HOST_TEST_SUITES)
+get_property(sources GLOBAL PROPERTY VQ_HOST_TEST_SOURCES)
+list(REMOVE_DUPLICATES sources)
+qt_add_executable(suites_host ${sources} ${VQ_HOST_TESTS_DIR}/host_fakes.h)
+set_target_properties(suites_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+  UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VQ_TEST_UNITY_BATCH})
+target_include_directories(suites_host PRIVATE "${VQ_HOST_TESTS_DIR}")
+target_link_libraries(suites_host PRIVATE Qt6::Test velmotin_host vq_suite_dispatch ${suites})
+target_compile_definitions(suites_host PRIVATE VQ_GROUPED_TESTS)
+target_compile_options(suites_host PRIVATE -Wno-subobject-linkage)
+# The mock-interview audio engine's header is free of Qt and names a method `emit`, which Qt's
+# keyword macro would eat after an earlier suite's Qt headers: its suites are compiled alone.
+set_source_files_properties(${VQ_HOST_TESTS_DIR}/tst_mock_audio_engine.cpp ${VQ_HOST_TESTS_DIR}/tst_mock_audio_channel.cpp
+  ${VQ_HOST_TESTS_DIR}/tst_mock_audio_voice.cpp ${VQ_HOST_TESTS_DIR}/tst_mock_audio_pulse.cpp
+  ${VQ_HOST_TESTS_DIR}/mock_audio_pulse_fixture.cpp
+  TARGET_DIRECTORY suites_host PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -2,6 +2,7 @@
 // the events, the sessions' reconnects and failures, and the emitter's bound.
 #include "audio_capture/audio_capture_controller.h"
 #include "audio_capture_fakes.h"
+#include "suite_main.h"
 
 #include <channels/event_channel.h>
 #include <channels/in_process_messenger.h>
@@ -25,8 +26,8 @@ const CaptureFailure deniedFailure { CaptureFailure::Kind::AccessDenied, "HRESUL
 const CaptureFailure noDeviceFailure { CaptureFailure::Kind::NoDevice, "HRESULT 0x80070490" };
 const CaptureFailure otherFailure { CaptureFailure::Kind::Other, "HRESULT 0x88890008" };
 
-struct Fixture {
-    explicit Fixture(CaptureTiming timing = {}, bool listen = true)
+struct CaptureChannelFixture {
+    explicit CaptureChannelFixture(CaptureTiming timing = {}, bool listen = true)
         : controller(messenger.hostSide(), backend, emitter, timing)
     {
         emitter->setWakeup(taskRunnerEmitterWakeup(runner, emitter));
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(bool, granted);
         QFETCH(bool, present);
-        Fixture f;
+        CaptureChannelFixture f;
         if (failure >= 0) {
             f.backend.setOpenFailure(false, CaptureFailure { CaptureFailure::Kind(failure), "HRESULT 0x80004005" });
         }
@@ -223,7 +224,7 @@ private Q_SLOTS:
         QFETCH(int, failure);
         QFETCH(QStringList, pages);
         QFETCH(int, probes);
-        Fixture f;
+        CaptureChannelFixture f;
         if (failure >= 0) {
             f.backend.setOpenFailure(false, CaptureFailure { CaptureFailure::Kind(failure), "HRESULT 0x80004005" });
         }
@@ -254,7 +255,7 @@ private Q_SLOTS:
         QFETCH(QString, arguments);
         QFETCH(bool, system);
         QFETCH(bool, microphone);
-        Fixture f;
+        CaptureChannelFixture f;
         QVERIFY(isNullSuccess(f.call("start", argumentsNamed(arguments))));
         QCOMPARE(f.backend.opens(true), system ? 1 : 0);
         QCOMPARE(f.backend.opens(false), microphone ? 1 : 0);
@@ -285,7 +286,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, message);
         QFETCH(int, microphoneOpens);
-        Fixture f;
+        CaptureChannelFixture f;
         const CaptureFailure failure { CaptureFailure::Kind(kind), "HRESULT 0x88890008" };
         auto &device = systemFails ? f.backend.system : f.backend.microphone;
         (atStart ? device.startFailure : device.openFailure) = failure;
@@ -305,7 +306,7 @@ private Q_SLOTS:
 
     void microphoneOnlyStartsInOrderAndDeliversItsFrames()
     {
-        Fixture f;
+        CaptureChannelFixture f;
         f.backend.microphone.format = { 48000, 1, CaptureSampleType::Int16 };
         QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ "microphone" }))));
         QCOMPARE(f.statuses(), (QStringList { "<absent>:stopped:", "microphone:recording:", "<absent>:recording:" }));
@@ -313,8 +314,8 @@ private Q_SLOTS:
         f.backend.feed(false)->pushSamples(samples, 1);
         QTRY_VERIFY_WITH_TIMEOUT(f.pump() && !f.ofType("audio_frame").empty(), 5000);
         const EncodableMap frame = f.ofType("audio_frame").front();
-        QCOMPARE(Fixture::text(frame, "source"), std::string("microphone"));
-        QCOMPARE(Fixture::text(frame, "format"), std::string("pcm_s16le_16k_mono"));
+        QCOMPARE(CaptureChannelFixture::text(frame, "source"), std::string("microphone"));
+        QCOMPARE(CaptureChannelFixture::text(frame, "format"), std::string("pcm_s16le_16k_mono"));
         QCOMPARE(integer(frame, "sequence"), std::int64_t(0));
         QVERIFY(std::abs(integer(frame, "timestamp_ms") - captureWallClockMs()) < 5000);
         const auto &bytes = *frame.at("bytes").getIf<ByteArray>();
@@ -331,7 +332,7 @@ private Q_SLOTS:
 
     void startWhileCapturingEndsTheOldSessionsFirst()
     {
-        Fixture f;
+        CaptureChannelFixture f;
         QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ "microphone" }))));
         // Less than a frame: only the stop sends it, as the old session's final frame.
         f.backend.feed(false)->pushSamples(stereoTone(96, 1000, 0.5, 0), 2);
@@ -343,7 +344,7 @@ private Q_SLOTS:
                 "<absent>:stopped:", "microphone:recording:", "<absent>:recording:", "<absent>:stopped:", "<absent>:recording:" }));
         std::vector<std::string> order;
         for (const auto &event : f.events) {
-            order.push_back(Fixture::text(event, "type") + "/" + Fixture::text(event, "state"));
+            order.push_back(CaptureChannelFixture::text(event, "type") + "/" + CaptureChannelFixture::text(event, "state"));
         }
         const auto frame = std::find(order.begin(), order.end(), "audio_frame/<absent>");
         const auto secondStop = std::find(order.begin() + 3, order.end(), "status/stopped");
@@ -356,7 +357,7 @@ private Q_SLOTS:
 
     void stopTwiceAndUnknownMethods()
     {
-        Fixture f;
+        CaptureChannelFixture f;
         QVERIFY(isNullSuccess(f.call("stop")));
         QVERIFY(isNullSuccess(f.call("stop", EncodableMap { { "sources", EncodableList {} } })));
         QCOMPARE(f.statuses(), (QStringList { "<absent>:stopped:", "<absent>:stopped:" }));
@@ -367,7 +368,7 @@ private Q_SLOTS:
 
     void withoutAListenerEventsAreDroppedAtDelivery()
     {
-        Fixture f({}, false);
+        CaptureChannelFixture f({}, false);
         QVERIFY(isNullSuccess(f.call("start")));
         QCOMPARE(f.emitter->queuedCount(), std::size_t(0));
         QVERIFY(isNullSuccess(f.call("stop")));
@@ -383,7 +384,7 @@ private Q_SLOTS:
 
     void quietSystemIsFilledWithSilence()
     {
-        Fixture f;
+        CaptureChannelFixture f;
         QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ "system" }))));
         QTRY_VERIFY_WITH_TIMEOUT(f.pump() && f.ofType("audio_frame").size() >= 5, 5000);
         std::size_t samples = 0;
@@ -428,7 +429,7 @@ private Q_SLOTS:
         QFETCH(int, how);
         QFETCH(QString, restarting);
         QFETCH(QString, recording);
-        Fixture f({ std::chrono::milliseconds(5), std::chrono::milliseconds(20), 3 });
+        CaptureChannelFixture f({ std::chrono::milliseconds(5), std::chrono::milliseconds(20), 3 });
         const std::string source = system ? "system" : "microphone";
         QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ source.c_str() }))));
         const auto first = f.backend.feed(system);
@@ -477,16 +478,16 @@ private Q_SLOTS:
         QFETCH(bool, onRead);
         QFETCH(QString, code);
         QFETCH(QString, message);
-        Fixture f({ std::chrono::milliseconds(5), std::chrono::milliseconds(10), 3 });
+        CaptureChannelFixture f({ std::chrono::milliseconds(5), std::chrono::milliseconds(10), 3 });
         QVERIFY(isNullSuccess(f.call("start")));
         f.backend.setOpenFailure(system, noDeviceFailure);
         f.backend.feed(system)->setLost(onRead);
         const std::string source = system ? "system" : "microphone";
         QTRY_VERIFY_WITH_TIMEOUT(f.pump() && !f.ofType("error").empty(), 5000);
         const EncodableMap error = f.ofType("error").front();
-        QCOMPARE(Fixture::text(error, "source"), source);
-        QCOMPARE(QString::fromStdString(Fixture::text(error, "code")), code);
-        QCOMPARE(QString::fromStdString(Fixture::text(error, "message")), message);
+        QCOMPARE(CaptureChannelFixture::text(error, "source"), source);
+        QCOMPARE(QString::fromStdString(CaptureChannelFixture::text(error, "code")), code);
+        QCOMPARE(QString::fromStdString(CaptureChannelFixture::text(error, "message")), message);
         // Three attempts after the first open.
         QCOMPARE(f.backend.opens(system), 4);
         // The other session runs on.
@@ -502,7 +503,7 @@ private Q_SLOTS:
 
     void stopWhileReconnectingEndsQuietly()
     {
-        Fixture f({ std::chrono::milliseconds(5), std::chrono::milliseconds(60000), 8 });
+        CaptureChannelFixture f({ std::chrono::milliseconds(5), std::chrono::milliseconds(60000), 8 });
         QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ "microphone" }))));
         f.backend.feed(false)->setLost();
         QTRY_VERIFY_WITH_TIMEOUT(f.pump() && f.statuses().size() == 4, 5000);
@@ -518,14 +519,14 @@ private Q_SLOTS:
 
     void streamFailureEndsTheSessionWithItsCode()
     {
-        Fixture f;
+        CaptureChannelFixture f;
         QVERIFY(isNullSuccess(f.call("start")));
         f.backend.feed(true)->setPollFailure(otherFailure);
         QTRY_VERIFY_WITH_TIMEOUT(f.pump() && !f.ofType("error").empty(), 5000);
         const EncodableMap error = f.ofType("error").front();
-        QCOMPARE(Fixture::text(error, "source"), std::string("system"));
-        QCOMPARE(Fixture::text(error, "code"), std::string("desktop_audio_stream_stopped"));
-        QCOMPARE(Fixture::text(error, "message"), std::string("系统声音采集中断：HRESULT 0x88890008"));
+        QCOMPARE(CaptureChannelFixture::text(error, "source"), std::string("system"));
+        QCOMPARE(CaptureChannelFixture::text(error, "code"), std::string("desktop_audio_stream_stopped"));
+        QCOMPARE(CaptureChannelFixture::text(error, "message"), std::string("系统声音采集中断：HRESULT 0x88890008"));
         QCOMPARE(f.backend.opens(true), 1);
     }
 
@@ -567,12 +568,12 @@ private Q_SLOTS:
         runner->runUntilIdle();
 
         QCOMPARE(received.size(), std::size_t(102));
-        QCOMPARE(Fixture::text(received.front(), "type"), std::string("status"));
-        QCOMPARE(Fixture::text(received.back(), "type"), std::string("error"));
+        QCOMPARE(CaptureChannelFixture::text(received.front(), "type"), std::string("status"));
+        QCOMPARE(CaptureChannelFixture::text(received.back(), "type"), std::string("error"));
         // The newest frames, still in order.
         std::vector<std::int64_t> sequences;
         for (const auto &event : received) {
-            if (Fixture::text(event, "type") == "audio_frame") {
+            if (CaptureChannelFixture::text(event, "type") == "audio_frame") {
                 sequences.push_back(integer(event, "sequence"));
             }
         }
@@ -603,5 +604,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioCaptureChannel)
+VQ_TEST_GUILESS_MAIN(TestAudioCaptureChannel)
 #include "tst_audio_capture_channel.moc"

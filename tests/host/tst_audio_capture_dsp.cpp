@@ -1,6 +1,7 @@
 // The shared signal path of desktop capture: sample types, the mono mix, the resampler against a
 // reference signal over rates and channel counts, 16-bit conversion, frames, levels and silence.
 #include "audio_capture/capture_dsp.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -312,5 +313,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioCaptureDsp)
+VQ_TEST_GUILESS_MAIN(TestAudioCaptureDsp)
 #include "tst_audio_capture_dsp.moc"

@@ -6,6 +6,7 @@
 #include "audio_capture/capture_backend_linux.h"
 #include "audio_capture_pulse_server.h"
 #include "audio_capture_signal_check.h"
+#include "suite_main.h"
 
 #include <channels/event_channel.h>
 #include <channels/in_process_messenger.h>
@@ -105,7 +106,7 @@ EncodableValue sources(std::initializer_list<const char *> names)
     return EncodableMap { { "sources", list } };
 }
 
-bool isNullSuccess(const MethodReply &reply)
+bool isPulseNullSuccess(const MethodReply &reply)
 {
     const auto *success = std::get_if<MethodSuccess>(&reply);
     return success && success->value.isNull();
@@ -209,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(std::get<MethodSuccess>(permissions).value == granted);
 
         // The sink's monitor is both the system sound and (as the only source) the microphone.
-        QVERIFY(isNullSuccess(capture.call("start")));
+        QVERIFY(isPulseNullSuccess(capture.call("start")));
         QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && capture.system.size() >= 1600 && capture.microphone.size() >= 1600, 10000);
         // Everything before this is the sink playing nothing.
         const std::size_t systemStart = capture.system.size();
@@ -222,7 +223,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(
             capture.pump() && signalCaptured(capture.system, systemStart) && signalCaptured(capture.microphone, microphoneStart), 15000);
-        QVERIFY(isNullSuccess(capture.call("stop")));
+        QVERIFY(isPulseNullSuccess(capture.call("stop")));
 
         for (const auto &[source, from] :
             { std::pair { &capture.system, systemStart }, std::pair { &capture.microphone, microphoneStart } }) {
@@ -279,7 +280,7 @@ private Q_SLOTS:
         CapturePulseServer pulse;
         QVERIFY2(pulse.start(), qPrintable(pulse.error()));
         Capture capture(pulse.server());
-        QVERIFY(isNullSuccess(capture.call("start", sources({ "system" }))));
+        QVERIFY(isPulseNullSuccess(capture.call("start", sources({ "system" }))));
         QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && capture.system.size() >= 1600, 10000);
 
         QVERIFY(pulse.unloadSink());
@@ -303,7 +304,7 @@ private Q_SLOTS:
         for (std::size_t i = 0; i < capture.systemSequences.size(); ++i) {
             QCOMPARE(capture.systemSequences[i], std::int64_t(i));
         }
-        QVERIFY(isNullSuccess(capture.call("stop")));
+        QVERIFY(isPulseNullSuccess(capture.call("stop")));
     }
 
     void newDefaultSinkIsFollowed()
@@ -311,7 +312,7 @@ private Q_SLOTS:
         CapturePulseServer pulse;
         QVERIFY2(pulse.start(), qPrintable(pulse.error()));
         Capture capture(pulse.server());
-        QVERIFY(isNullSuccess(capture.call("start", sources({ "system" }))));
+        QVERIFY(isPulseNullSuccess(capture.call("start", sources({ "system" }))));
         QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && capture.system.size() >= 1600, 10000);
 
         // A second output becomes the default: the system sound follows it, the old one stays.
@@ -339,7 +340,7 @@ private Q_SLOTS:
             QCOMPARE(capture.systemSequences[i], std::int64_t(i));
         }
         QVERIFY(player.waitForFinished(10000));
-        QVERIFY(isNullSuccess(capture.call("stop")));
+        QVERIFY(isPulseNullSuccess(capture.call("stop")));
     }
 
     void sinkThatStaysAwayEndsWithTheReconnectError()
@@ -347,7 +348,7 @@ private Q_SLOTS:
         CapturePulseServer pulse;
         QVERIFY2(pulse.start(), qPrintable(pulse.error()));
         Capture capture(pulse.server());
-        QVERIFY(isNullSuccess(capture.call("start")));
+        QVERIFY(isPulseNullSuccess(capture.call("start")));
         QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && capture.system.size() >= 1600 && capture.microphone.size() >= 1600, 10000);
 
         QVERIFY(pulse.unloadSink());
@@ -364,11 +365,11 @@ private Q_SLOTS:
 
         // Nothing records silently afterwards: no frame follows the sessions' final ones.
         const std::size_t frames = capture.ofType("audio_frame", "system").size() + capture.ofType("audio_frame", "microphone").size();
-        QVERIFY(isNullSuccess(capture.call("stop")));
+        QVERIFY(isPulseNullSuccess(capture.call("stop")));
         capture.pump();
         QCOMPARE(capture.ofType("audio_frame", "system").size() + capture.ofType("audio_frame", "microphone").size(), frames);
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioCapturePulse)
+VQ_TEST_GUILESS_MAIN(TestAudioCapturePulse)
 #include "tst_audio_capture_pulse.moc"

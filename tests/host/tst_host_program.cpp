@@ -2,6 +2,7 @@
 // its window, the second start, the app's quit and installer hand-off, and a start that fails.
 #include "audio_capture_pulse_server.h"
 #include "status_notifier_fakes.h"
+#include "suite_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostProgram)
+VQ_TEST_GUILESS_MAIN(TestHostProgram)
 #include "tst_host_program.moc"

@@ -3,6 +3,7 @@
 #include "host_fakes.h"
 #include "shell/host_window.h"
 #include "shell/qt_task_runner.h"
+#include "suite_main.h"
 
 #include <channels/in_process_messenger.h>
 #include <channels/method_channel.h>
@@ -16,7 +17,7 @@ using namespace vq::channels;
 
 namespace {
 
-struct Fixture {
+struct WindowFixture {
     std::shared_ptr<QtTaskRunner> runner = std::make_shared<QtTaskRunner>();
     InProcessMessenger messenger { runner };
     FakeTray tray;
@@ -28,7 +29,7 @@ struct Fixture {
     std::unique_ptr<HostWindow> window;
     MethodChannel app { messenger.appSide(), desktopWindowChannelName };
 
-    Fixture()
+    WindowFixture()
     {
         HostWindow::Options options;
         options.hostMessenger = &messenger.hostSide();
@@ -67,7 +68,7 @@ class TestHostWindow : public QObject
 private Q_SLOTS:
     void createShowsTheTitledWindowWithTheAppInIt()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         QQuickView *view = f.window->view();
         QVERIFY(view);
@@ -85,7 +86,7 @@ private Q_SLOTS:
 
     void appThatCannotStartLeavesNothingBehind()
     {
-        Fixture f;
+        WindowFixture f;
         f.appStarts = false;
         QVERIFY(!f.window->create());
         QVERIFY(!f.window->view());
@@ -96,7 +97,7 @@ private Q_SLOTS:
 
     void closingHidesToTheTrayWithOneBalloonPerRun()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         QQuickView *view = f.window->view();
         QVERIFY(!view->close());
@@ -115,7 +116,7 @@ private Q_SLOTS:
 
     void withoutATrayClosingStillHidesButShowsNoBalloon()
     {
-        Fixture f;
+        WindowFixture f;
         f.tray.available = false;
         QVERIFY(f.window->create());
         QVERIFY(!f.window->trayPresent());
@@ -130,7 +131,7 @@ private Q_SLOTS:
 
     void trayShowRestoresAMinimisedWindow()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         f.window->view()->showMinimized();
         QVERIFY(f.window->view()->windowStates() & Qt::WindowMinimized);
@@ -141,7 +142,7 @@ private Q_SLOTS:
 
     void trayExitEndsTheWindowAndRemovesTheTrayIcon()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         QSignalSpy destroyed(f.window.get(), &HostWindow::windowDestroyed);
         Q_EMIT f.tray.exitRequested();
@@ -163,7 +164,7 @@ private Q_SLOTS:
 
     void guardedCloseFollowsTheAppsAnswer()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         f.setGuard(true);
 
@@ -180,7 +181,7 @@ private Q_SLOTS:
 
     void guardedTrayExitEndsTheProgramWhenTheAppSaysNothing()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         f.setGuard(true);
         int asked = 0;
@@ -203,7 +204,7 @@ private Q_SLOTS:
 
     void quitAnswersTheAppBeforeTheWindowGoes()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         QSignalSpy destroyed(f.window.get(), &HostWindow::windowDestroyed);
         bool windowWhenAnswered = false;
@@ -220,7 +221,7 @@ private Q_SLOTS:
 
     void hideWindowFromTheAppShowsTheBalloonOnce()
     {
-        Fixture f;
+        WindowFixture f;
         QVERIFY(f.window->create());
         for (int i = 0; i < 2; ++i) {
             bool answered = false;
@@ -233,5 +234,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHostWindow)
+VQ_TEST_MAIN(TestHostWindow)
 #include "tst_host_window.moc"

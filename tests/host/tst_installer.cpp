@@ -1,5 +1,6 @@
 // The installer path rules (both path styles), the Linux launcher against the real file system,
 // and the update-installer channel's replies.
+#include "suite_main.h"
 #include "update/installer_channel.h"
 #include "update/installer_launcher.h"
 #include "update/installer_path.h"
@@ -232,5 +233,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstaller)
+VQ_TEST_GUILESS_MAIN(TestInstaller)
 #include "tst_installer.moc"

@@ -2,6 +2,7 @@
 // client lease and the run's generation, error details, and the order of events and replies.
 #include "mock_audio/mock_audio_channel.h"
 #include "mock_audio_fakes.h"
+#include "suite_main.h"
 
 #include <channels/event_channel.h>
 #include <channels/in_process_messenger.h>
@@ -15,7 +16,7 @@ using namespace vq::channels;
 
 namespace {
 
-struct Fixture {
+struct MockAudioChannelFixture {
     EngineRig rig;
     InProcessMessenger messenger { rig.runner };
     std::unique_ptr<MockInterviewAudioChannelHandler> handler
@@ -24,7 +25,7 @@ struct Fixture {
     std::vector<std::string> trace;
     std::vector<EncodableMap> events;
 
-    Fixture()
+    MockAudioChannelFixture()
     {
         EventChannel(messenger.appSide(), mockInterviewAudioEventsChannelName).listen({}, [this](const StreamEvent &event) {
             if (const auto *success = std::get_if<MethodSuccess>(&event)) {
@@ -35,7 +36,7 @@ struct Fixture {
         });
         rig.runner->runUntilIdle();
     }
-    ~Fixture()
+    ~MockAudioChannelFixture()
     {
         handler.reset();
         rig.engine.reset();
@@ -145,7 +146,7 @@ private Q_SLOTS:
         const BadCall bad = badCalls().at(std::size_t(row));
         const QString &code = bad.code;
         const QString &message = bad.message;
-        Fixture f;
+        MockAudioChannelFixture f;
         const auto reply = f.call(bad.method.toStdString(), bad.arguments);
         QCOMPARE(QString::fromStdString(errorCode(reply)), code);
         QCOMPARE(QString::fromStdString(errorMessage(reply)), message);
@@ -163,13 +164,13 @@ private Q_SLOTS:
     void unknownMethodsAreNotImplemented()
     {
         QFETCH(QString, method);
-        Fixture f;
+        MockAudioChannelFixture f;
         QVERIFY(std::holds_alternative<MethodNotImplemented>(f.call(method.toStdString(), EncodableMap { { "clientLeaseId", "a" } })));
     }
 
     void interruptWithNullResponseIdIsRefused()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         const auto g = f.start("a");
         const auto reply = f.call("interrupt", EncodableMap { { "generation", g }, { "responseId", EncodableValue() } });
         QCOMPARE(errorMessage(reply), std::string("responseId 必须是字符串。"));
@@ -178,7 +179,7 @@ private Q_SLOTS:
 
     void eventsComeBeforeTheirCallsReply()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         QCOMPARE(f.start("client-a"), std::int64_t(1));
         QVERIFY(std::holds_alternative<MethodSuccess>(f.enqueue(1, "r1", 4800, true)));
         // The render clock passes part of the response before the interrupt.
@@ -193,7 +194,7 @@ private Q_SLOTS:
 
     void secondStartStopsTheFirstRun()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         f.start("a");
         f.enqueue(1, "r1", 480, false);
         f.trace.clear();
@@ -207,7 +208,7 @@ private Q_SLOTS:
 
     void onlyTheLeaseHolderStops()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         f.start("first");
         QCOMPARE(f.start("second"), std::int64_t(2));
         f.events.clear();
@@ -226,7 +227,7 @@ private Q_SLOTS:
 
     void failedStartKeepsTheOldLeaseWithoutGeneration()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         f.start("a");
         f.rig.streams.microphoneLookup = vq::host::mock_interview::hrNotFound;
         const auto reply = f.call("start", EncodableMap { { "clientLeaseId", "a" } });
@@ -241,7 +242,7 @@ private Q_SLOTS:
 
     void onlyQueueFullIsRecoverable()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         f.start("a");
         QVERIFY(std::holds_alternative<MethodSuccess>(f.enqueue(1, "r", 5760000, false)));
         const auto full = f.enqueue(1, "r", 2, false);
@@ -254,7 +255,7 @@ private Q_SLOTS:
 
     void engineStoppedByRouteChangeRefusesUntilRestart()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         f.start("a");
         f.rig.engine->onSystemWillSleep();
         f.rig.runner->runUntilIdle();
@@ -265,7 +266,7 @@ private Q_SLOTS:
 
     void supportPermissionAndDiagnostics()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         const auto support = std::get<MethodSuccess>(f.call("checkSupport"));
         QCOMPARE(support.value, EncodableValue(EncodableMap { { "supported", true }, { "platform", "windows" }, { "voiceProcessingAvailable", true } }));
         f.rig.streams.probe = vq::host::mock_interview::hrAccessDenied;
@@ -275,7 +276,7 @@ private Q_SLOTS:
 
     void teardownSilencesTheEngineAndRefusesCalls()
     {
-        Fixture f;
+        MockAudioChannelFixture f;
         f.start("a");
         f.events.clear();
         f.handler->teardown();
@@ -326,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockAudioChannel)
+VQ_TEST_GUILESS_MAIN(TestMockAudioChannel)
 #include "tst_mock_audio_channel.moc"

@@ -2,6 +2,7 @@
 // captured frames, stream failures, route changes on a manual clock, sleep and wake, and the
 // dispatcher that carries the streams' work onto the UI thread.
 #include "mock_audio_fakes.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -515,5 +516,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockAudioEngine)
+VQ_TEST_GUILESS_MAIN(TestMockAudioEngine)
 #include "tst_mock_audio_engine.moc"

@@ -3,6 +3,7 @@
 #include "mock_audio/audio_status.h"
 #include "mock_audio/playback_buffers.h"
 #include "mock_audio/playback_queue.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -289,5 +290,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockAudioPlayback)
+VQ_TEST_GUILESS_MAIN(TestMockAudioPlayback)
 #include "tst_mock_audio_playback.moc"

@@ -7,6 +7,7 @@
 #include "mock_audio_pulse_fixture.h"
 #include "shell/qt_host_timer.h"
 #include "shell/qt_task_runner.h"
+#include "suite_main.h"
 
 #include <pulse/simple.h>
 
@@ -300,5 +301,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockAudioPulse)
+VQ_TEST_GUILESS_MAIN(TestMockAudioPulse)
 #include "tst_mock_audio_pulse.moc"

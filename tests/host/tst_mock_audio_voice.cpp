@@ -4,6 +4,7 @@
 #include "mock_audio/engine_streams.h"
 #include "mock_audio/voice_processing.h"
 #include "mock_audio_fakes.h"
+#include "suite_main.h"
 
 #include <QTest>
 
@@ -203,5 +204,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMockAudioVoice)
+VQ_TEST_GUILESS_MAIN(TestMockAudioVoice)
 #include "tst_mock_audio_voice.moc"

@@ -3,6 +3,7 @@
 #include "screenshot/screen_capture_linux.h"
 #include "screenshot/screenshot_channel.h"
 #include "shell/qt_task_runner.h"
+#include "suite_main.h"
 
 #include <channels/in_process_messenger.h>
 #include <channels/method_channel.h>
@@ -44,7 +45,7 @@ private:
     QColor m_colour;
 };
 
-struct Fixture {
+struct ScreenCaptureFixture {
     std::shared_ptr<QtTaskRunner> runner = std::make_shared<QtTaskRunner>();
     InProcessMessenger messenger { runner };
     QtScreenCapture capture;
@@ -82,7 +83,7 @@ private Q_SLOTS:
 
     void primaryDisplayIsAPngOfTheScreensSize()
     {
-        Fixture f;
+        ScreenCaptureFixture f;
         f.send("capturePrimaryDisplay");
         QTRY_COMPARE(f.replies.size(), std::size_t(1));
         const auto *success = std::get_if<MethodSuccess>(&f.replies.front());
@@ -109,7 +110,7 @@ private Q_SLOTS:
 
     void draggedRegionIsAnsweredAsAPng()
     {
-        Fixture f;
+        ScreenCaptureFixture f;
         f.send("captureSelection");
         QTRY_VERIFY(f.overlay());
         QWindow *overlay = f.overlay();
@@ -129,7 +130,7 @@ private Q_SLOTS:
 
     void escapeAnswersNull()
     {
-        Fixture f;
+        ScreenCaptureFixture f;
         f.send("captureSelection");
         QTRY_VERIFY(f.overlay());
         QWindow *overlay = f.overlay();
@@ -145,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScreenCapture)
+VQ_TEST_MAIN(TestScreenCapture)
 #include "tst_screen_capture.moc"

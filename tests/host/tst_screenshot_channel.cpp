@@ -2,6 +2,7 @@
 // selection from the overlay's first drag to its answer.
 #include "host_fakes.h"
 #include "screenshot/screenshot_channel.h"
+#include "suite_main.h"
 
 #include <channels/in_process_messenger.h>
 #include <channels/method_channel.h>
@@ -14,7 +15,7 @@ using namespace vq::channels;
 
 namespace {
 
-struct Fixture {
+struct ScreenshotChannelFixture {
     std::shared_ptr<ManualTaskRunner> runner = std::make_shared<ManualTaskRunner>();
     InProcessMessenger messenger { runner };
     FakeScreenCapture capture;
@@ -33,12 +34,12 @@ struct Fixture {
     [[nodiscard]] RegionSelection &selection() const { return *handler.selection(); }
 };
 
-const MethodError *errorAt(const Fixture &f, std::size_t i)
+const MethodError *errorAt(const ScreenshotChannelFixture &f, std::size_t i)
 {
     return i < f.replies.size() ? std::get_if<MethodError>(&f.replies[i]) : nullptr;
 }
 
-const EncodableValue *valueAt(const Fixture &f, std::size_t i)
+const EncodableValue *valueAt(const ScreenshotChannelFixture &f, std::size_t i)
 {
     const auto *success = i < f.replies.size() ? std::get_if<MethodSuccess>(&f.replies[i]) : nullptr;
     return success ? &success->value : nullptr;
@@ -53,7 +54,7 @@ class TestScreenshotChannel : public QObject
 private Q_SLOTS:
     void primaryDisplayIsCapturedFromTheOrigin()
     {
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.send("capturePrimaryDisplay");
         QVERIFY(valueAt(f, 0));
         QCOMPARE(*valueAt(f, 0)->getIf<std::string>(), std::string("data:image/png;base64,0,0,1920x1080"));
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QFETCH(bool, captureFails);
         QFETCH(QString, code);
         QFETCH(QString, message);
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.capture.primary = { 0, 0, width, 600 };
         f.capture.failCaptures = captureFails;
         f.send("capturePrimaryDisplay");
@@ -91,7 +92,7 @@ private Q_SLOTS:
 
     void permissionsAreGrantedAndUnknownMethodsAreNotImplemented()
     {
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.send("checkPermissions");
         f.send("requestPermissions");
         f.send("captureWindow");
@@ -103,7 +104,7 @@ private Q_SLOTS:
 
     void dragOfEightByEightIsTakenAndCapturedFromTheVirtualScreen()
     {
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.capture.virtualArea = { -1280, -200, 1920, 1080 };
         f.send("captureSelection");
         QVERIFY(f.replies.empty());
@@ -130,7 +131,7 @@ private Q_SLOTS:
 
     void dragOfEightBySevenIsNotTaken()
     {
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.send("captureSelection");
         FakeOverlay *overlay = f.overlays.last;
         f.selection().mousePressed(10, 10);
@@ -150,7 +151,7 @@ private Q_SLOTS:
 
     void oneSelectionAtATime()
     {
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.send("captureSelection");
         f.send("captureSelection");
         const MethodError *busy = errorAt(f, 0);
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QFETCH(bool, captureFails);
         QFETCH(QString, code);
         QFETCH(QString, message);
-        Fixture f;
+        ScreenshotChannelFixture f;
         if (noScreen) {
             f.capture.virtualArea = { 0, 0, 0, 1080 };
         }
@@ -217,7 +218,7 @@ private Q_SLOTS:
 
     void eventsAfterTheEndChangeNothing()
     {
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.send("captureSelection");
         f.selection().mousePressed(0, 0);
         f.selection().mouseReleased(50, 50);
@@ -233,7 +234,7 @@ private Q_SLOTS:
 
     void closingTheOverlayEndsTheSelectionLikeEsc()
     {
-        Fixture f;
+        ScreenshotChannelFixture f;
         f.send("captureSelection");
         f.selection().closeRequested();
         f.runner->runUntilIdle();
@@ -260,5 +261,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScreenshotChannel)
+VQ_TEST_GUILESS_MAIN(TestScreenshotChannel)
 #include "tst_screenshot_channel.moc"

@@ -1,6 +1,7 @@
 // The Linux single-instance rule: a lock file decides who runs, a local socket carries "show
 // yourself" from a second start to the running one.
 #include "single_instance/single_instance.h"
+#include "suite_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,5 +120,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+VQ_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_single_instance.moc"

@@ -1,6 +1,7 @@
 // The tray icon on Linux desktops, seen from the desktop's side on a private session bus: the
 // notification area's watcher learns of the item, reads its icon and menu, and sends clicks back;
 // balloons arrive as desktop notifications.
+#include "suite_main.h"
 #include "tray/status_notifier_tray_linux.h"
 #include "tray/status_notifier_types_linux.h"
 
@@ -235,5 +236,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStatusNotifierTray)
+VQ_TEST_MAIN(TestStatusNotifierTray)
 #include "tst_status_notifier_tray.moc"

@@ -1,6 +1,7 @@
 // The desktop_window channel and the close guard: what the host does with the app's calls, and
 // how it asks the app before closing or quitting.
 #include "host_fakes.h"
+#include "suite_main.h"
 #include "window/window_channel.h"
 
 #include <channels/in_process_messenger.h>
@@ -326,5 +327,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWindowChannel)
+VQ_TEST_GUILESS_MAIN(TestWindowChannel)
 #include "tst_window_channel.moc"
