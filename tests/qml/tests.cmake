@@ -84,3 +84,16 @@ target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/onboardin
   ${CMAKE_CURRENT_LIST_DIR}/support/onboarding_ready_fixture.h ${CMAKE_CURRENT_LIST_DIR}/../features/onboarding/onboarding_ready_rig.h)
 target_include_directories(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../features/onboarding ${CMAKE_CURRENT_LIST_DIR}/../features/resumes)
 target_link_libraries(vq_ui_preview PRIVATE vq_onboarding)
+
+# The runner's and the preview tool's own sources read the same rigs and fakes: each target compiles
+# them as one unity file (the generated QML sources stay apart).
+foreach(target tst_qml vq_ui_preview)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$" AND source MATCHES "^${CMAKE_CURRENT_LIST_DIR}/")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP own_sources)
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endforeach()

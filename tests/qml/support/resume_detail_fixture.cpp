@@ -24,16 +24,16 @@ namespace vq::test {
 
 namespace {
 
-class PreviewAnalytics final : public AppAnalyticsService
+class DetailPreviewAnalytics final : public AppAnalyticsService
 {
 public:
     QCoro::Task<bool> track(QString, AnalyticsProperties) override { co_return true; }
 };
 
-class PreviewPendingStore final : public ResumeAnalysisPendingCreateStore
+class DetailPreviewPendingStore final : public ResumeAnalysisPendingCreateStore
 {
 public:
-    PreviewPendingStore()
+    DetailPreviewPendingStore()
         : m_service(m_store, m_tokens)
         , m_inner(m_service)
     {
@@ -71,8 +71,8 @@ ResumeDetailFixture::ResumeDetailFixture()
     : m_interviewRepository(m_interviewApi, ApiOrigin::parse(m_api.cloud.origin()), m_api.preferences, m_api.clock,
                             std::make_shared<InterviewLanguageCatalogCacheState>())
     , m_users(std::make_unique<CountingUserRepository>())
-    , m_analytics(std::make_unique<PreviewAnalytics>())
-    , m_pending(std::make_unique<PreviewPendingStore>())
+    , m_analytics(std::make_unique<DetailPreviewAnalytics>())
+    , m_pending(std::make_unique<DetailPreviewPendingStore>())
     , m_navigator(std::make_unique<IdleNavigator>(QStringLiteral("/resumes")))
 {
     m_api.signIn();
