@@ -125,8 +125,6 @@ QString cacheBuster(const QByteArray &target)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<int>)
-
 class TstInterviewEdgeLatencyProbe : public QObject
 {
     Q_OBJECT

@@ -82,8 +82,6 @@ struct ProgressLog {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<double>)
-
 class TstInterviewKnowledgeBase : public QObject
 {
     Q_OBJECT
