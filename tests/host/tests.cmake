@@ -83,13 +83,8 @@ endif()
 get_property(suites GLOBAL PROPERTY VQ_HOST_TEST_SUITES)
 get_property(sources GLOBAL PROPERTY VQ_HOST_TEST_SOURCES)
 list(REMOVE_DUPLICATES sources)
-qt_add_executable(suites_host ${sources} ${VQ_HOST_TESTS_DIR}/host_fakes.h)
-set_target_properties(suites_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-  UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VQ_TEST_UNITY_BATCH})
+vq_add_suite_program(suites_host SOURCES ${sources} ${VQ_HOST_TESTS_DIR}/host_fakes.h SUITES ${suites} LIBS velmotin_host)
 target_include_directories(suites_host PRIVATE "${VQ_HOST_TESTS_DIR}")
-target_link_libraries(suites_host PRIVATE Qt6::Test velmotin_host vq_suite_dispatch ${suites})
-target_compile_definitions(suites_host PRIVATE VQ_GROUPED_TESTS)
-target_compile_options(suites_host PRIVATE -Wno-subobject-linkage)
 # The mock-interview audio engine's header is free of Qt and names a method `emit`, which Qt's
 # keyword macro would eat after an earlier suite's Qt headers: its suites are compiled alone.
 set_source_files_properties(${VQ_HOST_TESTS_DIR}/tst_mock_audio_engine.cpp ${VQ_HOST_TESTS_DIR}/tst_mock_audio_channel.cpp

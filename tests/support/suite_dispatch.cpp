@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +26,11 @@ std::map<std::string, SuiteEntry> &suites()
 SuiteRegistration::SuiteRegistration(const char *sourceFile, SuiteEntry entry)
 {
     const QByteArray name = QFileInfo(QString::fromLocal8Bit(sourceFile)).completeBaseName().toLocal8Bit();
-    suites().emplace(name.toStdString(), entry);
+    // Two suites of one name in a program: the second would never run.
+    if (!suites().emplace(name.toStdString(), entry).second) {
+        std::fprintf(stderr, "two suites named %s in this program\n", name.constData());
+        std::abort();
+    }
 }
 
 } // namespace vq::test
