@@ -65,7 +65,7 @@ function(vq_group_module_sources target)
     # A logging category in a source's anonymous namespace, used in a coroutine, becomes a field of
     # the coroutine's frame; compiled inside a group the source is no longer the main file, and g++
     # then takes that for a header's type leaking a file-local one.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 

@@ -381,7 +381,7 @@ void FakeResumeImportCloud::install(FakeCloud &cloud)
         return found;
     };
 
-    cloud.route(Route::bearer("GET", QString::fromLatin1(jobsPath) + QStringLiteral("/{id}")), [this, ownJob](Exchange &exchange) {
+    cloud.route(Route::bearer("GET", QString::fromLatin1(jobsPath) + QStringLiteral("/{id}")), [ownJob](Exchange &exchange) {
         if (Job *found = ownJob(exchange, exchange.request().pathParams.value(QStringLiteral("id")).toLongLong())) {
             exchange.respondOk(found->toJson());
         }
@@ -400,7 +400,7 @@ void FakeResumeImportCloud::install(FakeCloud &cloud)
         exchange.respondOk(found->toJson());
     });
 
-    cloud.route(Route::bearer("POST", QString::fromLatin1(jobsPath) + QStringLiteral("/{id}/acknowledge")), [this, ownJob](Exchange &exchange) {
+    cloud.route(Route::bearer("POST", QString::fromLatin1(jobsPath) + QStringLiteral("/{id}/acknowledge")), [ownJob](Exchange &exchange) {
         if (Job *found = ownJob(exchange, exchange.request().pathParams.value(QStringLiteral("id")).toLongLong())) {
             found->acknowledged = true;
             exchange.respondOk(found->toJson());
@@ -471,9 +471,9 @@ void FakeResumeImportCloud::startDemo(qint64 id)
     auto *timer = new QTimer(m_cloud);
     auto step = std::make_shared<int>(0);
     const QString preview = QString::fromUtf8(QJsonDocument(FakeInterviewCloud::demoResumeZh()).toJson(QJsonDocument::Indented));
-    const qsizetype pieces = 40;
+    constexpr qsizetype pieces = 40;
     const qsizetype pieceSize = (preview.size() + pieces - 1) / pieces;
-    QObject::connect(timer, &QTimer::timeout, m_cloud, [this, timer, step, id, preview, pieces, pieceSize] {
+    QObject::connect(timer, &QTimer::timeout, m_cloud, [this, timer, step, id, preview, pieceSize] {
         const int n = (*step)++;
         if (n == 0) {
             setRunning(id);

@@ -4,6 +4,7 @@
 
 #include "utils/exceptions.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>

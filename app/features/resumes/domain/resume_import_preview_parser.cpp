@@ -52,23 +52,34 @@ QString previewTrimmed(const QString &text)
 
 // A value read from the partial JSON. Objects keep their keys in first-insertion order; a later
 // duplicate key replaces the value where the first one stood.
+// (A member is a struct of its own rather than a std::pair: the pair's conditionally explicit
+// constructor asks whether PartialJson is default-constructible while PartialJson is still being
+// defined, which clang's library checks reject.)
+struct PartialJsonMember;
 struct PartialJson {
     enum class Kind { Null, Boolean, Number, String, Object, Array };
     Kind kind = Kind::Null;
     QString string;
-    std::vector<std::pair<QString, PartialJson>> members;
+    std::vector<PartialJsonMember> members;
     std::vector<PartialJson> elements;
 
-    [[nodiscard]] const PartialJson *member(const QString &key) const
-    {
-        for (const auto &entry : members) {
-            if (entry.first == key) {
-                return &entry.second;
-            }
-        }
-        return nullptr;
-    }
+    [[nodiscard]] const PartialJson *member(const QString &key) const;
 };
+
+struct PartialJsonMember {
+    QString key;
+    PartialJson value;
+};
+
+const PartialJson *PartialJson::member(const QString &key) const
+{
+    for (const auto &entry : members) {
+        if (entry.key == key) {
+            return &entry.value;
+        }
+    }
+    return nullptr;
+}
 
 struct PartialString {
     QString value;
@@ -141,10 +152,10 @@ private:
             std::optional<PartialJson> value = readValue();
             if (value) {
                 if (const auto it = index.constFind(key.value); it != index.cend()) {
-                    object.members[*it].second = std::move(*value);
+                    object.members[*it].value = std::move(*value);
                 } else {
                     index.insert(key.value, object.members.size());
-                    object.members.emplace_back(key.value, std::move(*value));
+                    object.members.push_back({key.value, std::move(*value)});
                 }
             }
             skipWhitespace();
