@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,10 @@ private Q_SLOTS:
         // full stack read at every allocation the suite's leak check needs, takes minutes to show a
         // page. The program runs instrumented all the same.
         qputenv("ASAN_OPTIONS", VQ_CAPTCHA_PROGRAM_ASAN_OPTIONS);
+        // The suite's own windows draw without OpenGL there: reading a full stack at every
+        // allocation, the leak check's unwinder and the GL driver's threads deadlock on the
+        // unwinder's lock. (The captcha program keeps OpenGL: the web engine needs it.)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #endif
     }
 
