@@ -34,7 +34,7 @@ QStringList checkPairList(const RecordedRequest &request, const QString &key, co
     return problems;
 }
 
-QString text(const RecordedRequest &request, const QString &key)
+QString bodyText(const RecordedRequest &request, const QString &key)
 {
     return request.json().toObject().value(key).toString();
 }
@@ -276,11 +276,11 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     };
     update.keyOrder = { { QString(), { QStringLiteral("id"), QStringLiteral("q"), QStringLiteral("a") } } };
     cloud.route(update, [this](Exchange &exchange) {
-        const QString id = text(exchange.request(), QStringLiteral("id"));
+        const QString id = bodyText(exchange.request(), QStringLiteral("id"));
         for (StoredPair &pair : m_pairs) {
             if (pair.id == id) {
-                pair.q = text(exchange.request(), QStringLiteral("q"));
-                pair.a = text(exchange.request(), QStringLiteral("a"));
+                pair.q = bodyText(exchange.request(), QStringLiteral("q"));
+                pair.a = bodyText(exchange.request(), QStringLiteral("a"));
                 exchange.respondOk();
                 return;
             }
@@ -312,8 +312,8 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         UploadTarget target;
         target.uploadId = m_nextUpload++;
         target.ref = QStringLiteral("kb-upload-%1").arg(target.uploadId);
-        target.name = text(exchange.request(), QStringLiteral("name"));
-        target.contentType = text(exchange.request(), QStringLiteral("content_type"));
+        target.name = bodyText(exchange.request(), QStringLiteral("name"));
+        target.contentType = bodyText(exchange.request(), QStringLiteral("content_type"));
         target.size = exchange.request().json().toObject().value(QStringLiteral("size")).toInteger();
         target.signature = QStringLiteral("sig-%1-secret").arg(target.uploadId);
         m_knowledgeUploads.insert(target.ref, target);
@@ -364,14 +364,14 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     Route createBatch = Route::bearer("POST", kImportBatches, true);
     createBatch.check = [](const RecordedRequest &request) {
         QStringList problems = checkKeys(request.json(), request.describe(), { QStringLiteral("request_id"), QStringLiteral("upload_refs") });
-        if (text(request, QStringLiteral("request_id")).isEmpty()) {
+        if (bodyText(request, QStringLiteral("request_id")).isEmpty()) {
             problems.append(request.describe() + QStringLiteral(": request_id is empty"));
         }
         return problems;
     };
     createBatch.keyOrder = { { QString(), { QStringLiteral("request_id"), QStringLiteral("upload_refs") } } };
     cloud.route(createBatch, [this](Exchange &exchange) {
-        const QString requestId = text(exchange.request(), QStringLiteral("request_id"));
+        const QString requestId = bodyText(exchange.request(), QStringLiteral("request_id"));
         if (const auto existing = m_batchByRequest.constFind(requestId); existing != m_batchByRequest.cend()) {
             exchange.respondOk(visible(m_batches.value(*existing)));
             return;
@@ -424,7 +424,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     createAttempt.keyOrder = { { QString(), { QStringLiteral("request_id"), QStringLiteral("pairs") } },
         { QStringLiteral("pairs[]"), { QStringLiteral("q"), QStringLiteral("a") } } };
     cloud.route(createAttempt, [this](Exchange &exchange) {
-        const QString requestId = text(exchange.request(), QStringLiteral("request_id"));
+        const QString requestId = bodyText(exchange.request(), QStringLiteral("request_id"));
         if (const auto existing = m_attemptByRequest.constFind(requestId); existing != m_attemptByRequest.cend()) {
             exchange.respondOk(m_saveAttempts.value(*existing));
             return;
