@@ -62,10 +62,7 @@ function(vq_group_module_sources target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   endif()
   if(source_count GREATER 0)
-    # A logging category in a source's anonymous namespace, used in a coroutine, becomes a field of
-    # the coroutine's frame; compiled inside a group the source is no longer the main file, and g++
-    # then takes that for a header's type leaking a file-local one.
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    vq_unity_allows_file_local_types(${target})
   endif()
 endfunction()
 
