@@ -330,7 +330,7 @@ EncodableMap WindowsAudioEngine::diagnostics()
     };
 }
 
-void WindowsAudioEngine::emit(EncodableMap event)
+void WindowsAudioEngine::sendEvent(EncodableMap event)
 {
     const auto *type = event["type"].getIf<std::string>();
     if (type && *type == "playbackCompleted") {
@@ -350,18 +350,18 @@ void WindowsAudioEngine::emitPlayback(const PlaybackEvents &events, std::int64_t
         if (event.kind != PlaybackEvent::Kind::started) {
             map["playedMs"] = event.playedMs;
         }
-        emit(std::move(map));
+        sendEvent(std::move(map));
     }
 }
 
 void WindowsAudioEngine::emitStatus(std::int64_t generation, const char *state)
 {
-    emit({ { "type", "status" }, { "generation", generation }, { "state", state } });
+    sendEvent({ { "type", "status" }, { "generation", generation }, { "state", state } });
 }
 
 void WindowsAudioEngine::errorStop(std::int64_t generation, const std::string &message)
 {
-    emit({ { "type", "error" }, { "generation", generation }, { "code", "start_failed" }, { "message", message }, { "recoverable", false } });
+    sendEvent({ { "type", "error" }, { "generation", generation }, { "code", "start_failed" }, { "message", message }, { "recoverable", false } });
     teardownRun("stopped", false);
 }
 
@@ -381,11 +381,11 @@ void WindowsAudioEngine::deliverCaptureOutput(std::int64_t generation, const Cap
         return;
     }
     for (const CaptureOutput::Frame &frame : output.frames) {
-        emit({ { "type", "inputFrame" }, { "generation", generation }, { "pcm", frame.pcm }, { "sequence", frame.sequence },
+        sendEvent({ { "type", "inputFrame" }, { "generation", generation }, { "pcm", frame.pcm }, { "sequence", frame.sequence },
             { "capturedFrames", frame.capturedFrames }, { "hostTimeNs", frame.hostTimeNs } });
     }
     for (const CaptureOutput::Level &level : output.levels) {
-        emit({ { "type", "inputLevel" }, { "generation", generation }, { "rms", level.rms }, { "peak", level.peak } });
+        sendEvent({ { "type", "inputLevel" }, { "generation", generation }, { "rms", level.rms }, { "peak", level.peak } });
     }
     if (output.failed) {
         errorStop(generation, "回声消除处理失败。");
@@ -448,7 +448,7 @@ void WindowsAudioEngine::stopForRouteChange(const std::string &reason)
     const std::string why = reason;
     const std::int64_t g = m_generation;
     teardownRun(nullptr, true);
-    emit({ { "type", "routeChanged" }, { "generation", g }, { "reason", why } });
+    sendEvent({ { "type", "routeChanged" }, { "generation", g }, { "reason", why } });
     emitStatus(g, "needsRestart");
 }
 
@@ -465,7 +465,7 @@ void WindowsAudioEngine::onSystemDidWake()
     if (m_running) {
         stopForRouteChange("system_did_wake");
     } else if (m_stoppedForRouteChange) {
-        emit({ { "type", "routeChanged" }, { "generation", m_generation }, { "reason", "system_did_wake" } });
+        sendEvent({ { "type", "routeChanged" }, { "generation", m_generation }, { "reason", "system_did_wake" } });
         emitStatus(m_generation, "needsRestart");
     }
 }

@@ -106,7 +106,7 @@ private:
 
     PollResult pollPlayback();
     void teardownRun(const char *status, bool stoppedForRouteChange);
-    void emit(channels::EncodableMap event);
+    void sendEvent(channels::EncodableMap event);
     void emitPlayback(const PlaybackEvents &events, std::int64_t generation);
     void emitStatus(std::int64_t generation, const char *state);
     void errorStop(std::int64_t generation, const std::string &message);
