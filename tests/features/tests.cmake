@@ -33,6 +33,7 @@ target_compile_definitions(tst_captcha_dialog PRIVATE VQ_TEST_DATA_DIR="${CMAKE_
   VQ_CAPTCHA_PAGE_TEMPLATE="${CMAKE_SOURCE_DIR}/app/features/auth/qml/assets/captcha.html")
 target_include_directories(tst_captcha_dialog PRIVATE ${VQ_TEST_HELPER_DIRS})
 target_link_libraries(tst_captcha_dialog PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest Qt6::WebEngineQuick vq_test_support fake_cloud vq_shell vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles)
+target_precompile_headers(tst_captcha_dialog REUSE_FROM vq_test_precompiled)
 if(VQ_XVFB_RUN)
   add_test(NAME tst_captcha_dialog
     COMMAND ${VQ_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:tst_captcha_dialog>)
@@ -84,8 +85,8 @@ if(NOT WIN32)
   vq_add_test(tst_desktop_audio_capture_pulse
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_desktop_audio_capture_pulse.cpp
             ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.cpp ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.h
-    LIBS vq_interview velmotin_audio_capture OWN_DEFINITIONS)
-  target_include_directories(tst_desktop_audio_capture_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+    LIBS vq_interview velmotin_audio_capture)
+  target_include_directories(tst_desktop_audio_capture_pulse INTERFACE ${CMAKE_SOURCE_DIR}/tests/host)
   set_tests_properties(tst_desktop_audio_capture_pulse PROPERTIES TIMEOUT 120)
 endif()
 
@@ -115,6 +116,7 @@ target_compile_definitions(tst_captcha_window PRIVATE VQ_TEST_DATA_DIR="${CMAKE_
   VQ_CAPTCHA_PROGRAM="$<TARGET_FILE:captcha>")
 target_include_directories(tst_captcha_window PRIVATE ${VQ_TEST_HELPER_DIRS})
 target_link_libraries(tst_captcha_window PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest vq_test_support fake_cloud vq_shell vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles)
+target_precompile_headers(tst_captcha_window REUSE_FROM vq_test_precompiled)
 add_dependencies(tst_captcha_window captcha)
 # Under AddressSanitizer the window's suite runs with the leak check like every other (it loads no
 # web engine itself; the captcha program it starts does, and a leak there fails its exit status),
@@ -332,8 +334,8 @@ vq_add_test(tst_mock_interview_protocol
 vq_add_test(tst_mock_interview_session
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_session.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h
           ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
-  LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
-target_include_directories(tst_mock_interview_session PRIVATE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
+  LIBS vq_mock_interview fake_cloud velmotin_host)
+target_include_directories(tst_mock_interview_session INTERFACE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
 # The same with the host's real engine on a PulseAudio daemon of the test's own.
 if(NOT WIN32)
   vq_add_test(tst_mock_interview_pulse
@@ -341,8 +343,8 @@ if(NOT WIN32)
             ${CMAKE_SOURCE_DIR}/tests/host/mock_audio_pulse_fixture.cpp ${CMAKE_SOURCE_DIR}/tests/host/mock_audio_pulse_fixture.h
             ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.cpp ${CMAKE_SOURCE_DIR}/tests/host/audio_capture_pulse_server.h
             ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
-    LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
-  target_include_directories(tst_mock_interview_pulse PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+    LIBS vq_mock_interview fake_cloud velmotin_host)
+  target_include_directories(tst_mock_interview_pulse INTERFACE ${CMAKE_SOURCE_DIR}/tests/host)
   set_tests_properties(tst_mock_interview_pulse PROPERTIES TIMEOUT 120)
 endif()
 
@@ -354,8 +356,8 @@ vq_add_test(tst_mock_interview_live
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mock_interview/tst_mock_interview_live.cpp
           ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_interview/mock_live_screen_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/mock_interview/scripted_mock_audio_engine.h
-  LIBS vq_mock_interview fake_cloud velmotin_host OWN_DEFINITIONS)
-target_include_directories(tst_mock_interview_live PRIVATE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
+  LIBS vq_mock_interview fake_cloud velmotin_host)
+target_include_directories(tst_mock_interview_live INTERFACE ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
 # The live mock-interview screen and its four layouts as Qt Quick tests over the same rig, and the
 # workbench with its create form, dialog and page over the fake cloud (a test module
 # Velmotin.MockTest holds their fixtures).
@@ -370,6 +372,7 @@ set_target_properties(tst_mock_interview_live_qml PROPERTIES RUNTIME_OUTPUT_DIRE
 target_include_directories(tst_mock_interview_live_qml PRIVATE ${VQ_TEST_HELPER_DIRS} ${CMAKE_CURRENT_LIST_DIR}/mock_interview)
 target_link_libraries(tst_mock_interview_live_qml PRIVATE Qt6::QuickTest Qt6::Quick Qt6::Test vq_test_support vq_shell vq_mock_interview
   fake_cloud velmotin_host)
+target_precompile_headers(tst_mock_interview_live_qml REUSE_FROM vq_test_precompiled)
 qt_add_qml_module(tst_mock_interview_live_qml
   URI Velmotin.MockTest
   VERSION 1.0

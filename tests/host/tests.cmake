@@ -1,7 +1,7 @@
 # The host is tested without the app: these suites link the host's library and Qt Test only. Like
 # the app's suites they are compiled together into one program, suites_host (vq_add_test in
-# tests/CMakeLists.txt says why), without the shared precompiled header: the host's libraries define
-# macros it was not built with. <name> is an interface library for the suite's own libraries,
+# tests/CMakeLists.txt says why), without the shared precompiled header, which is built for suites
+# that link the app's libraries. <name> is an interface library for the suite's own libraries,
 # include folders and definitions (`target_…(<name> INTERFACE …)`).
 # XVFB runs the suite on an X display of its own (run_with_xvfb.sh) instead of offscreen.
 function(vq_add_host_test name)
@@ -62,7 +62,7 @@ vq_add_host_test(tst_mock_audio_voice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock
 vq_add_host_test(tst_mock_audio_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_audio_pulse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.h
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
-  LIBS fake_cloud)
+  LIBS fake_cloud PkgConfig::VQ_MOCK_AUDIO_DEPS)
 set_tests_properties(tst_mock_audio_pulse PROPERTIES TIMEOUT 120)
 
 # Desktop audio capture: the shared signal path, the channels over a scripted audio system, and
@@ -76,8 +76,9 @@ vq_add_host_test(tst_audio_capture_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_a
 
 # The tray on Linux desktops, over a session bus of the test's own.
 if(NOT WIN32)
+  find_package(Qt6 REQUIRED COMPONENTS DBus)
   vq_add_host_test(tst_status_notifier_tray SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_status_notifier_tray.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h)
+    ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h LIBS Qt6::DBus)
 endif()
 
 get_property(suites GLOBAL PROPERTY VQ_HOST_TEST_SUITES)
@@ -85,9 +86,3 @@ get_property(sources GLOBAL PROPERTY VQ_HOST_TEST_SOURCES)
 list(REMOVE_DUPLICATES sources)
 vq_add_suite_program(suites_host SOURCES ${sources} ${VQ_HOST_TESTS_DIR}/host_fakes.h SUITES ${suites} LIBS velmotin_host)
 target_include_directories(suites_host PRIVATE "${VQ_HOST_TESTS_DIR}")
-# The mock-interview audio engine's header is free of Qt and names a method `emit`, which Qt's
-# keyword macro would eat after an earlier suite's Qt headers: its suites are compiled alone.
-set_source_files_properties(${VQ_HOST_TESTS_DIR}/tst_mock_audio_engine.cpp ${VQ_HOST_TESTS_DIR}/tst_mock_audio_channel.cpp
-  ${VQ_HOST_TESTS_DIR}/tst_mock_audio_voice.cpp ${VQ_HOST_TESTS_DIR}/tst_mock_audio_pulse.cpp
-  ${VQ_HOST_TESTS_DIR}/mock_audio_pulse_fixture.cpp
-  TARGET_DIRECTORY suites_host PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

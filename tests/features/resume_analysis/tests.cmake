@@ -2,8 +2,8 @@
 # calls and the pending-create store against the fake cloud, and the view model with its creation,
 # recovery and poll on the injected clock.
 vq_add_test(tst_resume_analysis_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_records.cpp LIBS vq_resume_analysis)
-vq_add_test(tst_resume_analysis_wire OWN_DEFINITIONS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_wire.cpp LIBS vq_resume_analysis)
-target_compile_definitions(tst_resume_analysis_wire PRIVATE VQ_RESUME_ANALYSIS_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/resume_analysis")
+vq_add_test(tst_resume_analysis_wire SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resume_analysis_wire.cpp LIBS vq_resume_analysis)
+target_compile_definitions(tst_resume_analysis_wire INTERFACE VQ_RESUME_ANALYSIS_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/resume_analysis")
 foreach(suite tst_resume_analysis_api tst_resume_analysis_view_model tst_resume_analysis_summary_coordinator)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS fake_cloud vq_resume_analysis vq_account vq_test_account_doubles)
 endforeach()
