@@ -300,6 +300,7 @@ qt_add_executable(pc_connect_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_conne
 set_target_properties(pc_connect_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(pc_connect_preview PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(pc_connect_preview PRIVATE vq_shell Qt6::Quick vq_test_support)
+target_precompile_headers(pc_connect_preview REUSE_FROM vq_test_precompiled)
 # The overlay card in a window, the test as its native side.
 vq_add_test(tst_overlay_content
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_overlay_content.cpp ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
@@ -316,6 +317,7 @@ qt_add_executable(overlay_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/overlay_pre
 set_target_properties(overlay_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(overlay_preview PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/platform ${CMAKE_SOURCE_DIR}/tests/support)
 target_link_libraries(overlay_preview PRIVATE vq_shell Qt6::Quick channels vq_test_support)
+target_precompile_headers(overlay_preview REUSE_FROM vq_test_precompiled)
 
 # Home's relay controller (what the relay guards read, stopping during a start) over the relay's doubles.
 vq_add_test(tst_home_relay_controller

@@ -5,6 +5,7 @@ qt_add_executable(vq_ui_preview ${CMAKE_CURRENT_LIST_DIR}/preview/ui_preview.cpp
 set_target_properties(vq_ui_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 target_include_directories(vq_ui_preview PRIVATE ${VQ_QML_TEST_INCLUDES})
 target_link_libraries(vq_ui_preview PRIVATE vq_shell Qt6::Quick fake_cloud vq_test_support vq_test_account_doubles)
+target_precompile_headers(vq_ui_preview REUSE_FROM vq_test_precompiled)
 # The copilot's dialogs and sheets over the copilot view model's fakes (--copilot NAME).
 target_sources(vq_ui_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/support/copilot_fixture.h)
 target_link_libraries(vq_ui_preview PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test
@@ -27,6 +28,7 @@ target_link_libraries(tst_qml PRIVATE vq_copilot vq_fake_latency_probe Qt6::Test
 target_link_libraries(tst_qml PRIVATE Qt6::QuickTest Qt6::Quick vq_test_support vq_shell
   vq_test_account_doubles vq_test_copilot_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_test_jd_doubles vq_test_settings_doubles)
 target_compile_definitions(tst_qml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}")
+target_precompile_headers(tst_qml REUSE_FROM vq_test_precompiled)
 # The module lists it at its root (the file sits outside this directory's source folder).
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/support/CopilotTestCase.qml PROPERTIES QT_RESOURCE_ALIAS CopilotTestCase.qml)
 qt_add_qml_module(tst_qml
