@@ -270,7 +270,9 @@ private Q_SLOTS:
         const QString removed = flow->jdImages().at(1).localId;
         flow->removeJdImage(removed);
         QVERIFY(!flow->jdError());
-        QTRY_COMPARE(rig.jds().heldUploads().size(), 3);
+        // The 10 MB screenshot goes over loopback in full before the cloud holds it: seconds of
+        // work under the sanitizer with the other suites running, so the wait allows for that.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.jds().heldUploads().size(), 3, 30000);
         rig.jds().answerHeldUploads();
         QTRY_VERIFY(first->done && second->done && third->done);
         QCOMPARE(flow->jdImages().size(), 2);
