@@ -37,6 +37,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,6 +197,14 @@ struct Tab {
                 }
                 break;
             }
+        }
+        // A person taps what was drawn: the layout a change left pending (an opened evidence above,
+        // the scroll just made) settles in a frame before the click.
+        QSignalSpy drawn(&view, &QQuickWindow::frameSwapped);
+        view.update();
+        if (!drawn.wait()) {
+            qWarning() << "no frame drawn before tapping" << name;
+            return false;
         }
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         return true;
