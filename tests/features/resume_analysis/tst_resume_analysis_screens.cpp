@@ -199,11 +199,17 @@ struct Tab {
             }
         }
         // A person taps what was drawn: the layout a change left pending (an opened evidence above,
-        // the scroll just made) settles in a frame before the click.
+        // the scroll just made) settles in a frame before the click. The item is found again in that
+        // frame: a change of its model (an earlier tap's choice) can have made its delegate anew.
         QSignalSpy drawn(&view, &QQuickWindow::frameSwapped);
         view.update();
         if (!drawn.wait()) {
             qWarning() << "no frame drawn before tapping" << name;
+            return false;
+        }
+        item = shown(name);
+        if (!item) {
+            qWarning() << "not shown once drawn:" << name;
             return false;
         }
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
