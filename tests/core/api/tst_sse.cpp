@@ -163,6 +163,57 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FormatException, truncated.finish());
     }
 
+    // The events completed before a malformed byte are the stream's, delivered ahead of the error,
+    // also when the fault comes in the same piece of bytes; the partial event after them is not.
+    void eventsBeforeMalformedUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QStringList>("data");
+
+        QTest::newRow("invalid byte") << QByteArray("data: \xe7\xae\x80\n\n\xff") << QStringList{ QStringLiteral("\u7b80") };
+        QTest::newRow("two events, fault in a partial third")
+            << QByteArray("data: a\n\ndata: b\n\ndata: c\xff\n\n") << QStringList{ QStringLiteral("a"), QStringLiteral("b") };
+        QTest::newRow("stray continuation byte") << QByteArray("data: a\n\n\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("lead byte without its continuation") << QByteArray("data: a\n\n\xe7" "A") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("overlong form") << QByteArray("data: a\n\n\xc0\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("overlong three-byte form") << QByteArray("data: a\n\n\xe0\x9f\xbf") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("surrogate") << QByteArray("data: a\n\n\xed\xa0\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("beyond U+10FFFF") << QByteArray("data: a\n\n\xf4\x90\x80\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("four-byte character, then fault")
+            << QByteArray("data: \xf0\x9f\x98\x80\n\n\xff") << QStringList{ QStringLiteral("\U0001F600") };
+        QTest::newRow("fault at the start") << QByteArray("\xff" "data: a\n\n") << QStringList{};
+    }
+    void eventsBeforeMalformedUtf8()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QStringList, data);
+        SseParser parser;
+        QList<SseEvent> events;
+        QVERIFY_THROWS_EXCEPTION(FormatException, parser.feed(stream, events));
+        QStringList delivered;
+        for (const auto &event : events) {
+            delivered.append(event.data);
+        }
+        QCOMPARE(delivered, data);
+    }
+
+    // Through a real stream: the event before the malformed byte, then the error, then the end.
+    void malformedUtf8EndsTheStreamAfterItsEvents()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendChunk("data: 1\n\n\xff");
+        });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.items, QList<SseEvent>{ sse(QStringLiteral("1")) });
+        QCOMPARE(seen.errors, QStringList{ QStringLiteral("FormatException: Malformed UTF-8 in event stream") });
+    }
+
     // A line or an event's data beyond its bound ends the parse with an error, however the bytes
     // are split, instead of growing without limit; at the bound it is still read.
     void boundsOfLineAndData_data()
