@@ -5,7 +5,8 @@ import Velmotin.Core
 import Velmotin.KnowledgeBase
 
 // One knowledge-base entry in a dialog (wide layouts, at most 620 × 680): the two fields, "取消"
-// and "保存". A tap outside does not close it; its close control does, also while saving.
+// and "保存". A tap outside does not close it; its close control does, and is hidden while a save
+// runs (the save's outcome closes it or keeps it open with its error).
 Item {
     id: root
     objectName: "knowledge-base-item-dialog-page"
@@ -26,8 +27,9 @@ Item {
         maxHeight: 680
         barrierDismissible: false
         closeAllowed: false
+        showCloseButton: !root.editor.saving
         closePolicy: Popup.NoAutoClose
-        onCloseRequested: root.editor.closeRequested(undefined)
+        onCloseRequested: root.editor.close()
 
         actions: [
             AppButton {
