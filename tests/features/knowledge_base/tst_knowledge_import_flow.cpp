@@ -202,6 +202,34 @@ private Q_SLOTS:
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
     }
 
+    // A batch's time: the numeric date, then hour and minute on the 12-hour clock with its marker,
+    // in the active language (never the 24-hour clock, never a two-digit year).
+    void batchTime_data()
+    {
+        QTest::addColumn<QString>("localeName");
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        const QDateTime afternoon(QDate(2024, 7, 10), QTime(17, 8));
+        const QDateTime midnight(QDate(2025, 1, 3), QTime(0, 5));
+        const QDateTime noon(QDate(2025, 12, 25), QTime(12, 30));
+        QTest::newRow("zh afternoon") << "zh" << afternoon << "2024/7/10 下午5:08";
+        QTest::newRow("zh after midnight") << "zh" << midnight << "2025/1/3 上午12:05";
+        QTest::newRow("zh noon") << "zh" << noon << "2025/12/25 下午12:30";
+        QTest::newRow("zh_CN") << "zh_CN" << afternoon << "2024/7/10 下午5:08";
+        QTest::newRow("en afternoon") << "en" << afternoon << "7/10/2024 5:08\u202FPM";
+        QTest::newRow("en after midnight") << "en" << midnight << "1/3/2025 12:05\u202FAM";
+        QTest::newRow("en noon") << "en" << noon << "12/25/2025 12:30\u202FPM";
+    }
+    void batchTime()
+    {
+        QFETCH(QString, localeName);
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(KnowledgeImportRecentModel::timeText(time, localeName), text);
+        // The wire gives UTC: shown in the local zone.
+        QCOMPARE(KnowledgeImportRecentModel::timeText(time.toUTC(), localeName), text);
+    }
+
     // The source label: the only file, the first with the number of others, or "PDF".
     void sourceLabel()
     {
