@@ -427,13 +427,21 @@ private Q_SLOTS:
         completed(vm.removeSimpleWrittenTestQuestionInstruction(c));
         QCOMPARE(vm.currentSimpleWrittenQuestionInstruction(), std::nullopt);
 
-        // A failed save: the error comes back, the change stays, nobody is told.
+        // A failed save: the error comes back, the change stays, and the screens are told of it
+        // (they must show the list that choosing, editing and removing act on).
         rig.store.failWrites = true;
         QSignalSpy changed(&vm, &WrittenTestCopilotViewModel::changed);
         const Result<bool> failed = completed(vm.addSimpleWrittenTestQuestionInstruction({QString(), QString()}));
         QVERIFY(failed.isError());
         QCOMPARE(vm.simpleWrittenTestQuestionInstructions().size(), 1);
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        const SimpleWrittenTestQuestionInstruction d{QStringLiteral("丁"), QStringLiteral("四")};
+        QVERIFY(completed(vm.updateSimpleWrittenTestQuestionInstruction({QString(), QString()}, d)).isError());
+        QCOMPARE(vm.simpleWrittenTestQuestionInstructions(), QList{d});
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(completed(vm.removeSimpleWrittenTestQuestionInstruction(d)).isError());
+        QCOMPARE(vm.simpleWrittenTestQuestionInstructions(), QList<SimpleWrittenTestQuestionInstruction>{});
+        QCOMPARE(changed.count(), 3);
     }
 
     // Made with what was saved: the instructions (the first in use) and the language.

@@ -639,11 +639,13 @@ QCoro::Task<Result<bool>> WrittenTestCopilotViewModel::saveInstructions()
     InterviewSharedPreferencesRepository &preferences = m_deps.preferences;
     QList<SimpleWrittenTestQuestionInstruction> list = m_instructions;
     const Result<void> saved = co_await preferences.saveSimpleWrittenTestQuestionInstructions(std::move(list));
-    if (saved.isError()) {
-        co_return Result<bool>::error(saved.error());
-    }
+    // The change stays in memory also when the save failed: the screens must show that list, since
+    // choosing, editing and removing act on it (and new questions send its current instruction).
     if (self) {
         notifyListeners();
+    }
+    if (saved.isError()) {
+        co_return Result<bool>::error(saved.error());
     }
     co_return Result<bool>::ok(true);
 }

@@ -152,8 +152,8 @@ public:
         return m_currentInstruction;
     }
     void setCurrentSimpleWrittenQuestionInstruction(std::optional<SimpleWrittenTestQuestionInstruction> instruction);
-    // Each changes the list, saves it whole and gives ok(true), or the save's error (the change
-    // stays in memory, without a notification).
+    // Each changes the list, saves it whole, notifies and gives ok(true), or the save's error (the
+    // change stays in memory, and is notified all the same).
     QCoro::Task<Result<bool>> addSimpleWrittenTestQuestionInstruction(SimpleWrittenTestQuestionInstruction instruction);
     QCoro::Task<Result<bool>> removeSimpleWrittenTestQuestionInstruction(SimpleWrittenTestQuestionInstruction instruction);
     QCoro::Task<Result<bool>> updateSimpleWrittenTestQuestionInstruction(SimpleWrittenTestQuestionInstruction oldValue,
