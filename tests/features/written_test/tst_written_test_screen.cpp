@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vq;
@@ -297,6 +298,31 @@ private Q_SLOTS:
         idle.open(idle.rig.make(std::nullopt));
         idle.tap(QStringLiteral("written-test-back"));
         QTRY_COMPARE(idle.navigator.depth(), 0);
+    }
+
+    // A second back while the confirmed exit disconnects is ignored: the page leaves once, and
+    // the page beneath it stays.
+    void exitLeavesOnce()
+    {
+        ScreenWindow w(73);
+        QTemporaryDir dir;
+        QFile beneath(dir.filePath(QStringLiteral("Beneath.qml")));
+        QVERIFY(beneath.open(QIODevice::WriteOnly));
+        beneath.write("import QtQuick\nItem { objectName: \"beneath\" }\n");
+        beneath.close();
+        w.navigator.pushPage(std::make_unique<RoutePage>(QUrl::fromLocalFile(beneath.fileName()), QStringLiteral("beneath")), false);
+        WrittenTestCopilotViewModel &vm = w.rig.connected(w.rig.startServer());
+        w.open(vm);
+        QCOMPARE(w.navigator.depth(), 2);
+        w.tap(QStringLiteral("written-test-back"));
+        QTRY_VERIFY(w.shown(QStringLiteral("confirm-yes")));
+        w.tap(QStringLiteral("confirm-yes"));
+        QVERIFY(!vm.isConnected());
+        // The page's back, again, while it goes.
+        w.state->requestExit();
+        QTRY_VERIFY(w.state.isNull());
+        QCOMPARE(w.navigator.depth(), 1);
+        QCOMPARE(w.navigator.top()->objectName(), QStringLiteral("beneath"));
     }
 
     // A failed save of the instruction list still shows the list as it now is: after a failed

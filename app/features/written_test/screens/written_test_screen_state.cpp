@@ -258,7 +258,9 @@ QCoro::Task<void> WrittenTestScreenState::askScreenshot()
 
 void WrittenTestScreenState::requestExit()
 {
-    if (m_exitDialogOpen) {
+    // A page already leaving (disconnecting before it goes) leaves once: a second pop would take
+    // the page beneath with it.
+    if (m_exitDialogOpen || m_leaving) {
         return;
     }
     if (m_services.viewModel.isConnected()) {
@@ -276,6 +278,7 @@ void WrittenTestScreenState::answerExit(bool confirmed)
         return;
     }
     m_exitDialogOpen = false;
+    m_leaving = confirmed;
     Q_EMIT stateChanged();
     if (confirmed) {
         startDetached(leaveAfterDisconnect(), "written-test exit");
