@@ -325,6 +325,37 @@ private Q_SLOTS:
         QCOMPARE(w.navigator.top()->objectName(), QStringLiteral("beneath"));
     }
 
+    // A pairing serves one connection: connecting again after the link dropped, or after the
+    // page disconnected, tells the user to scan the PC's code again (not the network advice).
+    void reconnectAsksForANewPairing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("dropped") << "zh" << true << "这次配对已用过，不能再次连接。请在电脑上重新扫码配对。";
+        QTest::newRow("disconnected") << "zh" << false << "这次配对已用过，不能再次连接。请在电脑上重新扫码配对。";
+        QTest::newRow("english") << "en" << true
+                                 << "This pairing has already been used and cannot connect again. Scan the code on the computer to pair again.";
+    }
+    void reconnectAsksForANewPairing()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dropped);
+        QFETCH(QString, toast);
+        ScreenWindow w(74, QSize(390, 844), language);
+        WrittenTestCopilotViewModel &vm = w.rig.connected(w.rig.startServer());
+        w.open(vm);
+        if (dropped) {
+            completed(w.rig.server.stop());
+        } else {
+            w.tap(QStringLiteral("written-test-connect"));
+        }
+        QTRY_VERIFY(!vm.isConnected());
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-connect"))->isEnabled());
+        w.tap(QStringLiteral("written-test-connect"));
+        QTRY_COMPARE(w.notifications.errorToasts, QStringList{toast});
+    }
+
     // A failed save of the instruction list still shows the list as it now is: after a failed
     // edit of 甲, the row shown as 甲 is the one deleted.
     void instructionRowsAfterAFailedSave()

@@ -69,7 +69,8 @@ public:
     [[nodiscard]] bool lowBalanceWarned() const { return m_lowBalanceWarned; }
     [[nodiscard]] QString statusText() const;
 
-    // The connect button: disconnects while connected, else connects; a failure becomes a toast.
+    // The connect button: disconnects while connected, else connects; a failure becomes a toast
+    // (a pairing already used by a connection asks to pair again).
     Q_INVOKABLE void toggleConnection();
     // The screenshot button.
     Q_INVOKABLE void requestScreenshot();
