@@ -535,7 +535,13 @@ void WrittenTestCopilotViewModel::onStreamDone(const QString &questionId)
     }
     if (!q->process.trimmed().isEmpty() || !q->content.trimmed().isEmpty()) {
         recordOneCompletedWrittenTest();
+        return;
     }
+    // A stream that ended without a word is a failed answer: the page would otherwise wait for it
+    // for ever.
+    const bool zh = !m_deps.chinese || m_deps.chinese();
+    failQuestion(questionId, 0,
+                 zh ? QStringLiteral("未生成答案，请重新截图识别。") : QStringLiteral("No answer was generated. Take the screenshot again."));
 }
 
 void WrittenTestCopilotViewModel::closeStream(const QString &questionId)

@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,8 @@ public:
         AppAnalyticsService &analytics;
         Clock &clock;
         WrittenTestPcConnector connector;
+        // The language of the texts the view model writes itself (Chinese unless it says no).
+        std::function<bool()> chinese;
     };
     // What the session starts with: the pairing (and how it reached the phone), and the saved
     // instructions and programming language.
