@@ -182,6 +182,16 @@ private Q_SLOTS:
         QTest::newRow("four-byte character, then fault")
             << QByteArray("data: \xf0\x9f\x98\x80\n\n\xff") << QStringList{ QStringLiteral("\U0001F600") };
         QTest::newRow("fault at the start") << QByteArray("\xff" "data: a\n\n") << QStringList{};
+        QTest::newRow("overlong four-byte form") << QByteArray("data: a\n\n\xf0\x8f\xbf\xbf") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("lead byte above F4") << QByteArray("data: a\n\n\xf5\x80\x80\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("lead byte C1") << QByteArray("data: a\n\n\xc1\xbf") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("truncated three-byte form") << QByteArray("data: a\n\n\xe7\xae" "A") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("fault inside an event") << QByteArray("data: a\xe7\xae\n\ndata: b\n\n") << QStringList{};
+        // The first and last character of every length and range, well-formed ahead of the fault.
+        QTest::newRow("every boundary character, then a fault")
+            << QByteArray("data: \x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xec\xbf\xbf\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf"
+                          "\xf0\x90\x80\x80\xf3\xbf\xbf\xbf\xf4\x8f\xbf\xbf\n\n\xff")
+            << QStringList{ QString::fromUcs4(U"\u007f\u0080\u07ff\u0800\ucfff\ud7ff\ue000\uffff\U00010000\U000FFFFF\U0010FFFF") };
     }
     void eventsBeforeMalformedUtf8()
     {
