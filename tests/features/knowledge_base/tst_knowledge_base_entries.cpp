@@ -108,6 +108,9 @@ private Q_SLOTS:
         QVERIFY(editor->saving());
         QVERIFY(closed.wait());
         QCOMPARE(closed.constFirst().constFirst(), closeResult);
+        // A new entry's view keeps its fields while it goes (only a changed entry returns to
+        // display mode).
+        QVERIFY(editor->editing());
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{"更新成功"});
         const RecordedRequest post = t.sent("POST").constFirst();
         QCOMPARE(post.keyOrder(QStringLiteral("pairs[]")), (QStringList{"q", "a"}));
