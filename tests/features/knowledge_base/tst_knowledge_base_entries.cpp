@@ -209,15 +209,16 @@ private Q_SLOTS:
         QCOMPARE(t.rig.notifications.errorToasts, errorToasts);
     }
 
-    // While a save runs the view stays: the dialog's close control and "取消", the screen's back
-    // and "不保存" are refused; the failure is then told in the view that is still open.
-    void viewStaysWhileSaving_data()
+    // While a save runs the dialog's "取消" is refused but its close control closes it, and the
+    // screen's back asks about the changes and "不保存" closes it; the save's failure is told all
+    // the same, once the view has gone.
+    void closingWhileSavingStillTellsTheOutcome_data()
     {
         QTest::addColumn<bool>("dialog");
         QTest::newRow("dialog") << true;
         QTest::newRow("screen") << false;
     }
-    void viewStaysWhileSaving()
+    void closingWhileSavingStillTellsTheOutcome()
     {
         QFETCH(bool, dialog);
         EntriesRig t;
@@ -229,23 +230,23 @@ private Q_SLOTS:
         QSignalSpy asked(editor.get(), &KnowledgeBaseEntryEditor::unsavedChangesPrompted);
         editor->save();
         QVERIFY(editor->saving());
-        editor->close();
-        editor->cancel();
-        editor->requestBack();
-        editor->answerUnsavedChanges(false);
-        editor->systemBack();
         QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
-        QCOMPARE(closed.count(), 0);
-        QCOMPARE(asked.count(), 0);
-        t.rig.cloud().unanswered().constFirst()->respond(500, "{}");
-        QTRY_VERIFY(!editor->saving());
-        QCOMPARE(t.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
-        QCOMPARE(closed.count(), 0);
-        QVERIFY(editor->editing());
-        QCOMPARE(editor->answer(), QStringLiteral("新的答案"));
-        // Once the save is over, the controls work again.
-        editor->close();
+        if (dialog) {
+            editor->cancel();
+            QCOMPARE(closed.count(), 0);
+            editor->close();
+            editor->markClosed();
+        } else {
+            editor->requestBack();
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(closed.count(), 0);
+            editor->answerUnsavedChanges(false);
+        }
         QCOMPARE(closed.count(), 1);
+        editor.reset();
+        t.rig.cloud().unanswered().constFirst()->respond(500, "{}");
+        QTRY_COMPARE(t.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
     }
 
     // The system's back closes the screen in display mode and is refused in edit mode, changed or

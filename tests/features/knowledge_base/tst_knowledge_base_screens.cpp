@@ -158,29 +158,25 @@ private Q_SLOTS:
         QCOMPARE(w.navigator.depth(), 0);
     }
 
-    // A new entry's save that hangs: the dialog's close control is gone while it runs, so the
-    // dialog stays to tell the 500 with the error toast; afterwards it closes with no result.
-    void entryDialogStaysWhileSaving()
+    // A new entry's save that hangs: the dialog's close control still closes it (with no result),
+    // and the 500 that comes afterwards is told with the error toast.
+    void entryDialogClosedWhileSavingTellsTheFailure()
     {
         EntryWindow w(1);
         w.rig.cloud().script("POST", kScreenPairs, reply::hang());
         auto result = launch(showKnowledgeBaseItemDialog(w.services(), *w.vm, QStringLiteral("推荐系统 冷启动"), std::nullopt));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-save")));
-        QVERIFY(w.shown(QStringLiteral("dialog-close")));
         shownUnder(w.shown(QStringLiteral("knowledge-base-item-answer-field")), QStringLiteral("field-input"))
             ->setProperty("text", QStringLiteral("先用热门内容兜底。"));
         w.tap(QStringLiteral("knowledge-base-item-save"));
         QTRY_COMPARE(w.rig.cloud().unanswered().size(), 1);
-        QTRY_VERIFY(!w.shown(QStringLiteral("dialog-close")));
-        QTest::keyClick(&w.view, Qt::Key_Escape);
-        QCOMPARE(w.navigator.depth(), 1);
-        w.rig.cloud().unanswered().constFirst()->respond(500, "{}");
-        QTRY_COMPARE(w.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
-        QVERIFY(!result->done);
         QTRY_VERIFY(w.shown(QStringLiteral("dialog-close")));
         w.tap(QStringLiteral("dialog-close"));
         QTRY_VERIFY(result->done);
         QCOMPARE(*result->value, std::optional<bool>());
+        QVERIFY(w.rig.notifications.errorToasts.isEmpty());
+        w.rig.cloud().unanswered().constFirst()->respond(500, "{}");
+        QTRY_COMPARE(w.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
     }
 
     // The system's back (Escape here) leaves the page in display mode; in edit mode it is refused,

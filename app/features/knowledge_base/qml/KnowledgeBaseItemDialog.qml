@@ -5,8 +5,8 @@ import Velmotin.Core
 import Velmotin.KnowledgeBase
 
 // One knowledge-base entry in a dialog (wide layouts, at most 620 × 680): the two fields, "取消"
-// and "保存". A tap outside does not close it; its close control does, and is hidden while a save
-// runs (the save's outcome closes it or keeps it open with its error).
+// and "保存". A tap outside does not close it; its close control does, also while saving (the
+// save's outcome is still told once the dialog has gone).
 Item {
     id: root
     objectName: "knowledge-base-item-dialog-page"
@@ -27,7 +27,6 @@ Item {
         maxHeight: 680
         barrierDismissible: false
         closeAllowed: false
-        showCloseButton: !root.editor.saving
         closePolicy: Popup.NoAutoClose
         onCloseRequested: root.editor.close()
 

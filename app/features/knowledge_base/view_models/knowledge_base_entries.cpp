@@ -135,10 +135,6 @@ QCoro::Task<void> KnowledgeBaseEntryEditor::saveFlow()
 
 void KnowledgeBaseEntryEditor::requestBack()
 {
-    // A running save decides: it closes the view when it succeeds and keeps it open to tell a failure.
-    if (m_saving) {
-        return;
-    }
     if (m_editing && modified()) {
         Q_EMIT unsavedChangesPrompted();
         return;
@@ -159,7 +155,7 @@ void KnowledgeBaseEntryEditor::answerUnsavedChanges(bool save)
 {
     if (save) {
         this->save();
-    } else if (!m_saving) {
+    } else {
         Q_EMIT closeRequested(QVariant());
     }
 }
@@ -173,9 +169,7 @@ void KnowledgeBaseEntryEditor::cancel()
 
 void KnowledgeBaseEntryEditor::close()
 {
-    if (!m_saving) {
-        Q_EMIT closeRequested(QVariant());
-    }
+    Q_EMIT closeRequested(QVariant());
 }
 
 // --- List model ----------------------------------------------------------------------------------------
