@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vq;
@@ -64,6 +65,12 @@ struct DialogWindow {
         probe.setData(QStringLiteral("import QtQml\nimport %1\nQtObject {}\n").arg(module).toUtf8(),
                       QUrl(QStringLiteral("qrc:/import-probe.qml")));
         return probe.isReady();
+    }
+    // How many of Qt's own dialogs the window holds, shown or not.
+    int quickDialogs() const
+    {
+        const QList<QObject *> objects = view.findChildren<QObject *>();
+        return int(std::count_if(objects.begin(), objects.end(), [](QObject *object) { return object->inherits("QQuickFileDialogImpl"); }));
     }
     // Qt's own dialog, once it has been made and shown.
     QObject *shownDialog() const
@@ -146,7 +153,8 @@ private Q_SLOTS:
         QVERIFY(completed(unanchored.open(resumeRequest())).errorAs<FileDialogUnavailableException>());
     }
 
-    // Qt's own dialog opens over the window with the request's title; closing it is a cancel.
+    // Qt's own dialog opens over the window with the request's title; closing it is a cancel, and
+    // the dialog goes (each pick would otherwise leave one behind in the window).
     void cancelledIsAnEmptyAnswer()
     {
         DialogWindow window;
@@ -160,6 +168,7 @@ private Q_SLOTS:
         QTRY_VERIFY(opening->done);
         QVERIFY(opening->value->isOk());
         QCOMPARE(opening->value->value(), QList<QUrl>{});
+        QTRY_COMPARE(window.quickDialogs(), 0);
     }
 
     // The file chosen in it is the answer.
@@ -184,6 +193,7 @@ private Q_SLOTS:
         QTRY_VERIFY(opening->done);
         QVERIFY(opening->value->isOk());
         QCOMPARE(opening->value->value(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(window.quickDialogs(), 0);
     }
 };
 

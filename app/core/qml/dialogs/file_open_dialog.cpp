@@ -29,6 +29,18 @@ Result<QList<QUrl>> unavailable()
     return Result<QList<QUrl>>::error(FileDialogUnavailableException());
 }
 
+// Qt's own dialogs that live in `window`.
+QList<QObject *> quickDialogsIn(const QWindow &window)
+{
+    QList<QObject *> found;
+    for (QObject *child : window.children()) {
+        if (child->inherits("QQuickFileDialogImpl")) {
+            found.append(child);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 FileDialogUnavailableException::FileDialogUnavailableException()
@@ -84,7 +96,17 @@ QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::open(FileOpenRequest reque
         qCWarning(lcFileOpenDialog).noquote() << "The file dialog cannot load:" << fallback.errorString();
         co_return unavailable();
     }
+    // Qt's own dialog moves into the window when it opens and stays there after the dialog that
+    // made it has gone: the one made for this pick goes once it has answered.
+    const QPointer<QQuickWindow> window(anchor->window());
+    const QList<QObject *> earlier = quickDialogsIn(*window);
     QMetaObject::invokeMethod(dialog.get(), "open");
+    QList<QPointer<QObject>> made;
+    for (QObject *quick : quickDialogsIn(*window)) {
+        if (!earlier.contains(quick)) {
+            made.append(quick);
+        }
+    }
     if (!answer->isDone() && !dialog->property("visible").toBool()) {
         // Never answered: waiting would never end.
         qCWarning(lcFileOpenDialog) << "The file dialog did not open";
@@ -92,6 +114,11 @@ QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::open(FileOpenRequest reque
     }
     if (!answer->isDone()) {
         co_await waitForSignalOrDestroyed(answer.get(), &FileOpenDialogAnswer::finished);
+    }
+    for (const QPointer<QObject> &quick : std::as_const(made)) {
+        if (quick) {
+            quick->deleteLater();
+        }
     }
     co_return Result<QList<QUrl>>::ok(answer->files());
 }
