@@ -63,11 +63,16 @@ class AnsweringDialog final : public FileOpenDialog
 {
 public:
     QList<QUrl> answer;
+    // The dialog cannot be shown.
+    bool unavailable = false;
     QList<FileOpenRequest> requests;
-    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override
     {
         requests.append(request);
-        co_return QList<QUrl>(answer);
+        if (unavailable) {
+            co_return Result<QList<QUrl>>::error(FileDialogUnavailableException());
+        }
+        co_return Result<QList<QUrl>>::ok(answer);
     }
 };
 
@@ -193,6 +198,17 @@ private Q_SLOTS:
         QVERIFY(picked && picked->has_value());
         QCOMPARE((*picked)->name, QStringLiteral("职位.png"));
         QCOMPARE((*picked)->bytes, encoded("png"));
+    }
+
+    // A dialog that cannot be shown fails the pick (the screens tell it as a failing picker),
+    // where a cancel gives nothing.
+    void pickerOverADialogThatCannotOpen()
+    {
+        AnsweringDialog dialog;
+        dialog.unavailable = true;
+        PlatformJdImagePicker picker(dialog);
+        QVERIFY_THROWS_EXCEPTION(FileDialogUnavailableException, (void)awaitTask(picker.pickFromFiles()));
+        QCOMPARE(dialog.requests.size(), 1);
     }
 
     // A clipboard without an image gives nothing; with one, a screenshot named jd-screenshot.

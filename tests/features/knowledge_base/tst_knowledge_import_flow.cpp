@@ -31,12 +31,17 @@ const QString kTargets = QStringLiteral("/api/interview/qa_pairs/import_uploads"
 class ChosenFiles final : public FileOpenDialog
 {
 public:
-    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override
     {
         requests.append(request);
-        co_return files;
+        if (unavailable) {
+            co_return Result<QList<QUrl>>::error(FileDialogUnavailableException());
+        }
+        co_return Result<QList<QUrl>>::ok(files);
     }
     QList<QUrl> files;
+    // The dialog cannot be shown.
+    bool unavailable = false;
     QList<FileOpenRequest> requests;
 };
 
@@ -157,6 +162,19 @@ private Q_SLOTS:
         QTRY_VERIFY(t.pending->done);
         QCOMPARE(t.rig.notifications.infoToasts.size(), 1);
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+    }
+
+    // A dialog that cannot be shown is a failing pick, not a cancel: the import's failure toast.
+    void aDialogThatCannotOpen()
+    {
+        FlowRig t;
+        t.dialog.unavailable = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Knowledge import pick failed: 无法打开文件选择$")));
+        t.pick({});
+        QTRY_VERIFY(t.pending->done);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{QStringLiteral("文件导入失败，请重试")});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+        QCOMPARE(t.rig.cloud().requests().size(), 0);
     }
 
     // One PDF: the toast, and its recent row goes "提取中" (running) then "待审核" (succeeded) as the

@@ -105,15 +105,20 @@ public:
     QList<FileOpenRequest> requests;
     Gate held;
     bool fails = false;
+    // The dialog cannot be shown.
+    bool unavailable = false;
 
-    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override
     {
         requests.append(request);
         co_await held.pass();
         if (fails) {
             throw std::runtime_error("the file system went away");
         }
-        co_return answer;
+        if (unavailable) {
+            co_return Result<QList<QUrl>>::error(FileDialogUnavailableException());
+        }
+        co_return Result<QList<QUrl>>::ok(answer);
     }
 };
 
@@ -400,6 +405,20 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.importPageShown());
         rig.files.fails = true;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Onboarding resume picker failed: .*the file system went away")));
+        rig.click(QStringLiteral("onboarding-import-button"));
+        QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("读取文件失败，请换一份简历重试")});
+        QTRY_VERIFY(!rig.state->importPage()->busy());
+        QCOMPARE(rig.state->step(), OnboardingStep::importResume);
+    }
+
+    // A dialog that cannot be shown fails the pick as well: not a cancel that shows nothing.
+    void pickFromADialogThatCannotOpen()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.files.unavailable = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Onboarding resume picker failed: 无法打开文件选择$")));
         rig.click(QStringLiteral("onboarding-import-button"));
         QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("读取文件失败，请换一份简历重试")});
         QTRY_VERIFY(!rig.state->importPage()->busy());

@@ -116,7 +116,9 @@ QCoro::Task<std::optional<JdPickedImage>> PlatformJdImagePicker::pickFromFiles()
     FileOpenRequest request;
     request.filterLabel = QStringLiteral("Images");
     request.extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
-    const QList<QUrl> files = co_await m_dialog.open(request);
+    const Result<QList<QUrl>> answer = co_await m_dialog.open(request);
+    // A dialog that could not be shown is a failure of the pick, not a cancel.
+    const QList<QUrl> files = answer.valueOrThrow();
     if (files.isEmpty() || !files.first().isLocalFile()) {
         co_return std::nullopt;
     }

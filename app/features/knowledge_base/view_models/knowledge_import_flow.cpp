@@ -151,10 +151,12 @@ QCoro::Task<void> pickAndStartKnowledgeImport(KnowledgeImportFlowServices servic
         request.filterLabel = QStringLiteral("PDF / Markdown");
         request.extensions = {QStringLiteral("pdf"), QStringLiteral("md"), QStringLiteral("markdown")};
         request.multiple = true;
-        const QList<QUrl> urls = co_await services.files->open(request);
+        const Result<QList<QUrl>> answer = co_await services.files->open(request);
         if (!viewModel) {
             co_return;
         }
+        // A dialog that could not be shown ends the flow as a failing pick does.
+        const QList<QUrl> urls = answer.valueOrThrow();
         const std::optional<QList<KnowledgeImportFile>> files = pickedImportFiles(services, urls);
         if (!files) {
             co_return;
