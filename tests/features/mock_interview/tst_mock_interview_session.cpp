@@ -491,6 +491,30 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.phase(), Phase::ended);
     }
 
+    // Seconds on the session clock, which starts with the engine, to the microsecond.
+    void audioContextTimeCountsFromTheEngineStart()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QCOMPARE(peer->textFrames().first().value(QStringLiteral("audio_ctx_time")).toDouble(), 0.0);
+        rig.api.clock.advanceMicroseconds(std::chrono::microseconds(1'234'567));
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
+        QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(3));
+        rig.engine().play(1);
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_started")).size(), 1);
+        const QJsonObject started = peer->messagesOfType(QStringLiteral("playback_started")).first();
+        QCOMPARE(started.value(QStringLiteral("audio_ctx_time")).toDouble(), 1.234567);
+
+        // A new socket is told the same clock.
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        rig.api.clock.advanceMicroseconds(std::chrono::microseconds(2'000'250));
+        FakeMockSessionPeer *second = rig.waitForPeer(2);
+        QVERIFY(second);
+        QCOMPARE(second->textFrames().first().value(QStringLiteral("audio_ctx_time")).toDouble(), 3.234817);
+    }
+
     void aBrokenInterviewerFrameFailsTheSession_data()
     {
         QTest::addColumn<int>("bytes");

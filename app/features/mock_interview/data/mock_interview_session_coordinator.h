@@ -247,8 +247,9 @@ private:
     std::shared_ptr<DiagnosticsBaseline> m_diagnosticsBaseline;
     QList<qint64> m_restartTimesMs;
     std::optional<qint64> m_candidateSpeechStartMs;
-    std::optional<qint64> m_sessionClockStartMs;
-    std::optional<qint64> m_sessionClockStoppedMs;
+    // The session clock, in the clock's microseconds.
+    std::optional<qint64> m_sessionClockStartUs;
+    std::optional<qint64> m_sessionClockStoppedUs;
 };
 
 } // namespace vq
