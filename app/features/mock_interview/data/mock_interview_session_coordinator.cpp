@@ -350,6 +350,11 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
     startDetached(fetchBaseline(keptEngine, baseline), "mock interview: diagnostics baseline");
     m_sessionClockStartUs = m_clock->elapsedUs();
     m_sessionClockStoppedUs.reset();
+    if (m_stopRequested) {
+        // Stopped while the engine started: no first connection and no way back to connecting. The
+        // stop goes on the connection it schedules itself.
+        co_return;
+    }
     co_await connectAttempt(true);
 }
 
@@ -408,6 +413,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
                                                    .toJson()));
         if (m_stopRequested) {
             connection->sendText(QString::fromUtf8(plainMessage("stop")));
+            m_stopSentGeneration = generation;
             armStopAcknowledgement();
         }
         connection->startEvents();
@@ -835,6 +841,10 @@ QCoro::Task<void> MockInterviewSessionCoordinator::stop()
     } catch (...) {
     }
     if (!self || m_disposed) {
+        co_return;
+    }
+    if (m_connection && m_stopSentGeneration == m_generation) {
+        // The socket that opened meanwhile has carried the stop already.
         co_return;
     }
     if (send(plainMessage("stop"))) {

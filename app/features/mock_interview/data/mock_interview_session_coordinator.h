@@ -219,6 +219,8 @@ private:
     bool m_disposed = false;
     bool m_started = false;
     qint64 m_generation = 0;
+    // The generation of the connection that carried the stop as soon as it opened.
+    std::optional<qint64> m_stopSentGeneration;
     qint64 m_epoch = 0;
     int m_reconnectAttempt = 0;
     std::optional<QDateTime> m_graceDeadline;
