@@ -46,7 +46,7 @@ public:
     // Monotonic milliseconds for measuring durations; unaffected by wall-clock changes.
     [[nodiscard]] virtual qint64 elapsedMs() const = 0;
     // The same time in microseconds, for durations a millisecond cannot resolve.
-    [[nodiscard]] virtual qint64 elapsedUs() const { return elapsedMs() * 1000; }
+    [[nodiscard]] virtual qint64 elapsedUs() const = 0;
 
     [[nodiscard]] virtual std::unique_ptr<AppTimer> createTimer() = 0;
 
