@@ -64,6 +64,13 @@ int FakeClock::activeTimerCount() const
     return int(std::count_if(m_timers.cbegin(), m_timers.cend(), [](const auto &t) { return t && t->m_active; }));
 }
 
+void FakeClock::advanceMicroseconds(std::chrono::microseconds step)
+{
+    const qint64 total = m_extraUs + step.count();
+    m_extraUs = total % 1000;
+    advance(std::chrono::milliseconds(total / 1000));
+}
+
 void FakeClock::advance(std::chrono::milliseconds step)
 {
     const qint64 target = m_elapsedMs + step.count();
