@@ -56,6 +56,15 @@ Started startImport(ResumeImportRig &rig, ResumeImportCoordinator &coordinator, 
     return started;
 }
 
+// Runs every event posted so far (the queued resumption of an awaited signal among them): a
+// marker posted now runs after them.
+bool postedEventsRan()
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+}
+
 } // namespace
 
 class TestResumeImportCoordinator : public QObject
@@ -464,6 +473,68 @@ private Q_SLOTS:
         QVERIFY(coordinator->sessions().isEmpty());
         QCOMPARE(rig.creates(), 0);
         QVERIFY(!rig.pending());
+    }
+
+    // The account resolves slowly for an import; meanwhile that account signs out and another signs
+    // in and binds. The import's file, record and job never reach the other account, whose own
+    // import then runs alone.
+    void anImportOfASignedOutAccountStaysWithIt()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        auto profileLoad = std::make_shared<detail::SignalRace>();
+        rig.scopes.holdNext(profileLoad);
+        const QString first = coordinator->beginImport(rig.file(QStringLiteral("a-cv.pdf")));
+        QCOMPARE(first, QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        completed(coordinator->onAuthenticationChanged(false));
+        QVERIFY(coordinator->sessions().isEmpty());
+
+        const QString otherUser = rig.users().addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        rig.api.signIn(rig.users().issueToken(otherUser));
+        rig.scopes.scope = QStringLiteral("account:") + otherUser;
+        completed(coordinator->onAuthenticationChanged(true));
+        profileLoad->settle(true);
+        // The held answer reaches the first import (it answers the scope bound now).
+        QTRY_COMPARE(rig.scopes.answers, 2);
+
+        const QString second = coordinator->beginImport(rig.file(QStringLiteral("b-cv.pdf")));
+        QCOMPARE(second, QStringLiteral("00000000-0000-4000-8000-000000000002"));
+        QTRY_VERIFY(hasJob(*coordinator, second));
+        QCOMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), 1);
+        QCOMPARE(rig.imports().uploads().size(), 1);
+        QCOMPARE(rig.imports().uploads().begin().value().name, QStringLiteral("b-cv.pdf"));
+        QCOMPARE(rig.creates(), 1);
+        QCOMPARE(rig.cloud().requestsTo("POST", kJobsPath).constFirst().json()[QStringLiteral("request_id")].toString(), second);
+        QCOMPARE(rig.imports().jobs().size(), 1);
+        QCOMPARE(rig.imports().jobs().first().requestId, second);
+        QCOMPARE(coordinator->sessions().size(), 1);
+        QCOMPARE(rig.pending()->requestId, second);
+    }
+
+    // A dismissed import is not read again, even when its last read was still on its way.
+    void dismissEndsTheReads()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::hang());
+        for (int i = 0; i < 40; ++i) {
+            rig.cloud().script("GET", resumePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        }
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        completed(coordinator->acknowledge(started.requestId));
+        coordinator->dismiss(started.requestId);
+        QVERIFY(coordinator->sessions().isEmpty());
+
+        // The read on its way gives up after 10 s; nothing is left to read again.
+        rig.clock().advance(10s);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
+        rig.clock().advance(30s);
+        QCOMPARE(rig.count("GET", resumePath), 1);
     }
 
     void failingImportsLogCategoriesOnly()
