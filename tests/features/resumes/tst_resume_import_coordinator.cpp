@@ -436,6 +436,66 @@ private Q_SLOTS:
         QVERIFY(!sessionOf(*coordinator, started.requestId));
     }
 
+    // A succeeded job whose resume cannot be read yet: read again after the job's poll interval
+    // (each failure logged by its category only) until a read succeeds, then never again.
+    void anUnreadableResumeIsReadAgain()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        rig.cloud().script("GET", resumePath, reply::status(503, R"({"code":503,"msg":"busy"})"));
+        LogCapture log;
+        const auto failures = [&log] {
+            QStringList lines;
+            for (const LogLine &line : log.linesOf(QStringLiteral("vq.ResumeImportCoordinator"))) {
+                if (line.message.startsWith(QLatin1String("Imported resume"))) {
+                    lines.append(line.message);
+                }
+            }
+            return lines;
+        };
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(failures().size(), 1);
+        QCOMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        rig.clock().advance(999ms);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(rig.count("GET", resumePath), 1);
+        rig.clock().advance(1ms);
+        QTRY_COMPARE(failures().size(), 2);
+        QCOMPARE(rig.count("GET", resumePath), 2);
+        rig.clock().advance(1000ms);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        QCOMPARE(rig.count("GET", resumePath), 3);
+        QCOMPARE(failures(), (QStringList{QStringLiteral("Imported resume is not readable yet; failure=api_http_500_business_0"),
+                                          QStringLiteral("Imported resume is not readable yet; failure=api_http_503_business_0")}));
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
+        rig.clock().advance(30s);
+        QCOMPARE(rig.count("GET", resumePath), 3);
+    }
+
+    // Disposed while the upload target is on its way: its answer is dropped, and nothing of the
+    // import (upload, record, job) follows.
+    void disposeDropsTheAnswerOnItsWay()
+    {
+        ResumeImportRig rig;
+        rig.imports().setHoldTargets(true);
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), 1);
+        QCOMPARE(rig.clock().activeTimerCount(), 1);
+        coordinator->dispose();
+        rig.imports().answerHeldTargets();
+        // The target's bounded wait ends with its answer; nothing new is started after it.
+        QTRY_COMPARE(rig.clock().activeTimerCount(), 0);
+        QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::preparing);
+        QCOMPARE(rig.count("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)), 0);
+        QCOMPARE(rig.creates(), 0);
+        QVERIFY(!rig.pending());
+    }
+
     void succeededJobIsReadThenCompleted()
     {
         ResumeImportRig rig;
