@@ -525,6 +525,7 @@ private Q_SLOTS:
             << true;
         QTest::newRow("no report") << QJsonValue(QJsonValue::Undefined) << true;
         QTest::newRow("a conclusion alone") << QJsonValue(QJsonObject{{"schema_version", 2}, {"conclusion", "偏重工程的岗位。"}}) << false;
+        QTest::newRow("a checklist alone") << QJsonValue(QJsonObject{{"schema_version", 2}, {"knowledge_checklist", QJsonArray{"召回与排序"}}}) << false;
     }
     void aReportWithNothingToShow()
     {

@@ -170,6 +170,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sameRequest");
         QTest::newRow("answer lost after creating") << "drop" << true;
         QTest::newRow("server error") << "503" << true;
+        QTest::newRow("request time-out") << "408" << true;
         QTest::newRow("refused for good") << "refused" << false;
     }
     void aRetryKeepsTheRequestId()
@@ -189,6 +190,8 @@ private Q_SLOTS:
             rig.cloud->dropNextCreateAnswer();
         } else if (failure == QLatin1String("503")) {
             rig.api.cloud.script("POST", analyze, reply::status(503, R"({"code":503,"msg":"busy"})"));
+        } else if (failure == QLatin1String("408")) {
+            rig.api.cloud.script("POST", analyze, reply::status(408, R"({"code":408,"msg":"timeout"})"));
         } else {
             rig.api.cloud.script("POST", analyze, reply::businessError(402001, QStringLiteral("档位不可用")));
         }
@@ -198,7 +201,10 @@ private Q_SLOTS:
         QVERIFY(!rig.vm->selectedAttempt());
 
         rig.api.clock.advance(3s);
+        QSignalSpy pointsSpent(&rig.pointsChanged, &PointsChangedSignal::changed);
         QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        // The balances of the application are told once.
+        QCOMPARE(pointsSpent.size(), 1);
         const QList<RecordedRequest> sent = rig.api.cloud.requestsTo("POST", analyze);
         QCOMPARE(sent.size(), 2);
         const QString first = sent.at(0).json().toObject().value(QStringLiteral("request_id")).toString();

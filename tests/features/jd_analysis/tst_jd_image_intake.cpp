@@ -220,6 +220,17 @@ private Q_SLOTS:
         QCOMPARE((*image)->name, QStringLiteral("jd-screenshot.png"));
         QCOMPARE((*image)->bytes, encoded("png"));
 
+        // Offered as PNG bytes and decoded as well (as desktops do): the bytes, unchanged.
+        QMimeData both;
+        both.setData(QStringLiteral("image/png"), encoded("png"));
+        QImage other(2, 2, QImage::Format_RGB32);
+        other.fill(Qt::green);
+        both.setImageData(other);
+        PlatformJdClipboardReader bothReader([&both] { return &both; });
+        const auto fromBoth = awaitTask(bothReader.readImage());
+        QVERIFY(fromBoth && fromBoth->has_value());
+        QCOMPARE((*fromBoth)->bytes, encoded("png"));
+
         QMimeData decodedOnly;
         decodedOnly.setImageData(sample());
         PlatformJdClipboardReader decodedReader([&decodedOnly] { return &decodedOnly; });
