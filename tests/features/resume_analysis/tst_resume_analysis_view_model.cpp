@@ -580,6 +580,8 @@ private Q_SLOTS:
         const auto choosingFirst = launch(vm->selectAttempt(first, true));
         QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
         const QPointer<Exchange> held = rig.api.cloud.unanswered().first();
+        QVERIFY(vm->isLoadingAttempt());
+        QCOMPARE(vm->selectedAttempt()->attemptId, latest);
         QVERIFY(awaitTask(vm->selectAttempt(second, true)));
         QCOMPARE(vm->selectedAttempt()->attemptId, second);
         QVERIFY(!vm->isLoadingAttempt());
