@@ -525,7 +525,7 @@ private Q_SLOTS:
     }
 
     // A detail that names another resume is never shown here: chosen, it leaves the shown report in
-    // place; polled, it ends the poll. Either way the mismatch is the issue.
+    // place; polled, it ends the poll. Either way the view model reports the mismatch.
     void aDetailOfAnotherResume_data()
     {
         QTest::addColumn<bool>("polled");
