@@ -1,14 +1,23 @@
 #include "fake_cloud_jd_analysis.h"
 
+#include "fake_cloud_user.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace vq::test {
 
 namespace {
 
 const QString kBase = QStringLiteral("/api/jd-analysis");
+
+QString tokenOfRequest(const RecordedRequest &request)
+{
+    const QByteArray header = request.header("authorization");
+    return header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7)) : QString();
+}
 
 } // namespace
 
@@ -308,6 +317,18 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
                 created.tierId = body.value(QStringLiteral("tier")).toString();
             }
             m_attemptByRequest.insert(requestId, id);
+            FakeUserCloud &users = m_cloud->area<FakeUserCloud>();
+            if (const auto account = users.accountOfToken(tokenOfRequest(exchange.request())); account && created.tierId) {
+                for (const QJsonValue &tier : m_config.value(QStringLiteral("tiers")).toArray()) {
+                    if (tier.toObject().value(QStringLiteral("id")).toString() == *created.tierId) {
+                        users.addPoints(account->userId, -tier.toObject().value(QStringLiteral("points")).toInteger());
+                    }
+                }
+            }
+        }
+        if (std::exchange(m_dropNextCreateAnswer, false)) {
+            exchange.drop();
+            return;
         }
         exchange.respondOk(QJsonObject{{QStringLiteral("attempt_id"), id}, {QStringLiteral("status"), m_attempts[id].status}});
     });

@@ -56,6 +56,15 @@ Started startImport(ResumeImportRig &rig, ResumeImportCoordinator &coordinator, 
     return started;
 }
 
+// Runs every event posted so far (the queued resumption of an awaited signal among them): a
+// marker posted now runs after them.
+bool postedEventsRan()
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+}
+
 } // namespace
 
 class TestResumeImportCoordinator : public QObject
@@ -427,6 +436,66 @@ private Q_SLOTS:
         QVERIFY(!sessionOf(*coordinator, started.requestId));
     }
 
+    // A succeeded job whose resume cannot be read yet: read again after the job's poll interval
+    // (each failure logged by its category only) until a read succeeds, then never again.
+    void anUnreadableResumeIsReadAgain()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        rig.cloud().script("GET", resumePath, reply::status(503, R"({"code":503,"msg":"busy"})"));
+        LogCapture log;
+        const auto failures = [&log] {
+            QStringList lines;
+            for (const LogLine &line : log.linesOf(QStringLiteral("vq.ResumeImportCoordinator"))) {
+                if (line.message.startsWith(QLatin1String("Imported resume"))) {
+                    lines.append(line.message);
+                }
+            }
+            return lines;
+        };
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(failures().size(), 1);
+        QCOMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        rig.clock().advance(999ms);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(rig.count("GET", resumePath), 1);
+        rig.clock().advance(1ms);
+        QTRY_COMPARE(failures().size(), 2);
+        QCOMPARE(rig.count("GET", resumePath), 2);
+        rig.clock().advance(1000ms);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        QCOMPARE(rig.count("GET", resumePath), 3);
+        QCOMPARE(failures(), (QStringList{QStringLiteral("Imported resume is not readable yet; failure=api_http_500_business_0"),
+                                          QStringLiteral("Imported resume is not readable yet; failure=api_http_503_business_0")}));
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
+        rig.clock().advance(30s);
+        QCOMPARE(rig.count("GET", resumePath), 3);
+    }
+
+    // Disposed while the upload target is on its way: its answer is dropped, and nothing of the
+    // import (upload, record, job) follows.
+    void disposeDropsTheAnswerOnItsWay()
+    {
+        ResumeImportRig rig;
+        rig.imports().setHoldTargets(true);
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), 1);
+        QCOMPARE(rig.clock().activeTimerCount(), 1);
+        coordinator->dispose();
+        rig.imports().answerHeldTargets();
+        // The target's bounded wait ends with its answer; nothing new is started after it.
+        QTRY_COMPARE(rig.clock().activeTimerCount(), 0);
+        QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::preparing);
+        QCOMPARE(rig.count("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)), 0);
+        QCOMPARE(rig.creates(), 0);
+        QVERIFY(!rig.pending());
+    }
+
     void succeededJobIsReadThenCompleted()
     {
         ResumeImportRig rig;
@@ -464,6 +533,68 @@ private Q_SLOTS:
         QVERIFY(coordinator->sessions().isEmpty());
         QCOMPARE(rig.creates(), 0);
         QVERIFY(!rig.pending());
+    }
+
+    // The account resolves slowly for an import; meanwhile that account signs out and another signs
+    // in and binds. The import's file, record and job never reach the other account, whose own
+    // import then runs alone.
+    void anImportOfASignedOutAccountStaysWithIt()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        auto profileLoad = std::make_shared<detail::SignalRace>();
+        rig.scopes.holdNext(profileLoad);
+        const QString first = coordinator->beginImport(rig.file(QStringLiteral("a-cv.pdf")));
+        QCOMPARE(first, QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        completed(coordinator->onAuthenticationChanged(false));
+        QVERIFY(coordinator->sessions().isEmpty());
+
+        const QString otherUser = rig.users().addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        rig.api.signIn(rig.users().issueToken(otherUser));
+        rig.scopes.scope = QStringLiteral("account:") + otherUser;
+        completed(coordinator->onAuthenticationChanged(true));
+        profileLoad->settle(true);
+        // The held answer reaches the first import (it answers the scope bound now).
+        QTRY_COMPARE(rig.scopes.answers, 2);
+
+        const QString second = coordinator->beginImport(rig.file(QStringLiteral("b-cv.pdf")));
+        QCOMPARE(second, QStringLiteral("00000000-0000-4000-8000-000000000002"));
+        QTRY_VERIFY(hasJob(*coordinator, second));
+        QCOMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), 1);
+        QCOMPARE(rig.imports().uploads().size(), 1);
+        QCOMPARE(rig.imports().uploads().begin().value().name, QStringLiteral("b-cv.pdf"));
+        QCOMPARE(rig.creates(), 1);
+        QCOMPARE(rig.cloud().requestsTo("POST", kJobsPath).constFirst().json()[QStringLiteral("request_id")].toString(), second);
+        QCOMPARE(rig.imports().jobs().size(), 1);
+        QCOMPARE(rig.imports().jobs().first().requestId, second);
+        QCOMPARE(coordinator->sessions().size(), 1);
+        QCOMPARE(rig.pending()->requestId, second);
+    }
+
+    // A dismissed import is not read again, even when its last read was still on its way.
+    void dismissEndsTheReads()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::hang());
+        for (int i = 0; i < 40; ++i) {
+            rig.cloud().script("GET", resumePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        }
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        completed(coordinator->acknowledge(started.requestId));
+        coordinator->dismiss(started.requestId);
+        QVERIFY(coordinator->sessions().isEmpty());
+
+        // The read on its way gives up after 10 s; nothing is left to read again.
+        rig.clock().advance(10s);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
+        rig.clock().advance(30s);
+        QCOMPARE(rig.count("GET", resumePath), 1);
     }
 
     void failingImportsLogCategoriesOnly()
