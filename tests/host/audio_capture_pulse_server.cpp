@@ -88,6 +88,12 @@ CapturePulseServer::CapturePulseServer() = default;
 
 CapturePulseServer::~CapturePulseServer()
 {
+    // A daemon gone before its test ends explains the test's failures (the host then finds no
+    // microphone, or no server at all).
+    if (m_daemon && m_daemon->state() == QProcess::NotRunning && m_daemon->error() != QProcess::FailedToStart) {
+        qWarning("The test's PulseAudio daemon had ended before the test: %s, exit code %d",
+            m_daemon->exitStatus() == QProcess::CrashExit ? "crashed" : "exited", m_daemon->exitCode());
+    }
     for (QProcess *process : { m_player.get(), m_daemon.get() }) {
         if (!process || process->state() == QProcess::NotRunning) {
             continue;
@@ -137,13 +143,16 @@ bool CapturePulseServer::start()
     }
     environment.insert(QStringLiteral("NOTIFY_SOCKET"), readinessPath);
     // In the foreground, as this test's child: it goes when the test goes, even one that crashed.
+    // Without shared memory, blocks cross the socket: PulseAudio 16's import of a client's memfd
+    // blocks aborts the daemon now and then ("n_imported > 0" asserted in the null sink's thread).
     m_daemon = std::make_unique<QProcess>();
     m_daemon->setProcessEnvironment(environment);
     m_daemon->setProcessChannelMode(QProcess::ForwardedChannels);
     vq::test::endWithTheTest(*m_daemon);
     m_daemon->start(QStringLiteral("pulseaudio"),
         { QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-            QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"), QStringLiteral("--log-target=stderr") });
+            QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=true"), QStringLiteral("--log-level=error"),
+            QStringLiteral("--log-target=stderr") });
     const QDeadlineTimer deadline(20000);
     const bool ready = m_daemon->waitForStarted(int(deadline.remainingTime())) && awaitReadiness(readiness, m_daemon->processId(), deadline);
     ::close(readiness);
