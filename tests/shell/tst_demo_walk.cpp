@@ -1,8 +1,9 @@
 // The walk a person takes after `scripts/run`, headless (demo_walk.h): from the landing screen
 // through a password sign-in to Home, an interview in the default mode, back to Home with fewer
 // points, the settings and a sign-out, and the application's tear-down. Nothing on the way may
-// log a QML warning.
+// log a warning of QML or of the application.
 #include "accessibility.h"
+#include "app_warnings.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
@@ -18,9 +19,14 @@ class TestDemoWalk : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
-    // A QML warning anywhere on the walk or in the tear-down (a binding that reads a view model
-    // already gone, a failed import, a TypeError) fails it.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+    // A warning or critical message of QML or of the application anywhere on the walk or in the
+    // tear-down (a binding that reads a view model already gone, a failed import, a TypeError, a
+    // console.warn, a detached task's failure) fails it, whatever it says.
+    void init()
+    {
+        failOnQmlAndAppWarnings();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+    }
 
     void fromTheLandingScreenThroughAnInterviewToSignOut()
     {
