@@ -59,6 +59,9 @@ private Q_SLOTS:
         QTest::newRow("infinite double") << QJsonValue(-std::numeric_limits<double>::infinity()) << true << none << none;
         QTest::newRow("3e9 double") << QJsonValue(3e9) << false << std::optional<qint64>(3000000000LL) << none;
         QTest::newRow("1e300 double") << QJsonValue(1e300) << true << none << none;
+        QTest::newRow("-2^63 double") << QJsonValue(-9223372036854775808.0) << false
+                                      << std::optional<qint64>(std::numeric_limits<qint64>::min()) << none;
+        QTest::newRow("2^63 double") << QJsonValue(9223372036854775808.0) << false << none << none;
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << true << none << none;
         QTest::newRow("true") << QJsonValue(true) << true << none << none;
     }
