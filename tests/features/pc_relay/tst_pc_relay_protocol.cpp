@@ -165,6 +165,8 @@ void TestPcRelayProtocol::parsesEvents_data()
     QTest::newRow("ready, version as text") << QByteArray(R"({"type":"ready","protocol_version":"2","purpose":"written_test"})") << "none";
     QTest::newRow("ready, unknown purpose") << QByteArray(R"({"type":"ready","protocol_version":2,"purpose":"exam"})") << "none";
     QTest::newRow("ready, another version") << QByteArray(R"({"type":"ready","protocol_version":7,"purpose":"written_test"})") << "ready 7";
+    QTest::newRow("ready, version 1") << QByteArray(R"({"type":"ready","protocol_version":1,"purpose":"written_test"})") << "ready 1";
+    QTest::newRow("ready, version 2^31-1") << QByteArray(R"({"type":"ready","protocol_version":2147483647,"purpose":"written_test"})") << "ready 2147483647";
     QTest::newRow("ready, version 2.0") << QByteArray(R"({"type":"ready","protocol_version":2.0,"purpose":"written_test"})") << "ready 2";
     QTest::newRow("ack") << QByteArray(R"({"type":"ack","action":"screenshot","request_id":"a"})") << "ack";
     QTest::newRow("ack, empty id") << QByteArray(R"({"type":"ack","action":"screenshot","request_id":""})") << "none";

@@ -141,6 +141,9 @@ private Q_SLOTS:
     void closesAMessageThatGrowsTooLargeInFragments();
     void countsRefusalsInsteadOfLoggingEach();
     void aLargeScreenshotReachesAPhoneWhole();
+    void aPairedPhoneIsToldWhatIsNoObjectAndStays();
+    void aPhoneThatSpeaksNeedsNoPongs();
+    void stopClosesPhonesStillWaiting();
 };
 
 void TestPcRelayServer::refusesPlainHttpAndWebPages_data()
@@ -758,6 +761,64 @@ void TestPcRelayServer::aLargeScreenshotReachesAPhoneWhole()
     QCOMPARE(frame.value(QStringLiteral("request_id")).toString(), QStringLiteral("r1"));
     QCOMPARE(PcRelayCodec::shiftBase64Decode(frame.value(QStringLiteral("message")).toString()), base64);
     QCOMPARE(phone.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestPcRelayServer::aPairedPhoneIsToldWhatIsNoObjectAndStays()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(41), PcRelayWirePurpose::writtenTest);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->sendText("[1,2]");
+    phone->sendBinary(command(QStringLiteral("screenshot"), QStringLiteral("r1")));
+    QVERIFY(phone->waitForTexts(3));
+    const QByteArray noObject(R"({"type":"error","code":"invalid_message","message":"Message must be a JSON object"})");
+    QCOMPARE(phone->texts().at(1), noObject);
+    QCOMPARE(phone->texts().at(2), noObject);
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r2")));
+    QVERIFY(phone->waitForTexts(4));
+    QCOMPARE(phone->texts().at(3), QByteArray(R"({"type":"ack","action":"screenshot","request_id":"r2"})"));
+    QVERIFY(!phone->disconnected());
+}
+
+void TestPcRelayServer::aPhoneThatSpeaksNeedsNoPongs()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(42), PcRelayWirePurpose::writtenTest);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->autoPong = false;
+    const auto tick = [&](int pings) {
+        rig.clock.advance(5s);
+        return phone->waitForTexts(0) && QTest::qWaitFor([&] { return phone->pingsSeen() >= pings; }, 5000);
+    };
+    for (int i = 1; i <= 5; ++i) {
+        QVERIFY(tick(i));
+    }
+    // At 25 s the phone asks for something: the relay has heard it.
+    phone->sendText(R"({"action":"dance"})");
+    QVERIFY(phone->waitForTexts(2));
+    for (int i = 6; i <= 10; ++i) {
+        QVERIFY(tick(i)); // 50 s: 25 s after it last spoke, still pinged
+    }
+    rig.clock.advance(5s); // 30 s of silence
+    QVERIFY(phone->waitForClose());
+    QCOMPARE(phone->pingsSeen(), 10);
+}
+
+void TestPcRelayServer::stopClosesPhonesStillWaiting()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(43), PcRelayWirePurpose::writtenTest);
+    const int timers = rig.clock.activeTimerCount();
+    auto waiting = phoneOn(endpoint);
+    QVERIFY(waiting);
+    // Its 5 s for the request and its 5 s for the hello: the relay holds it as waiting.
+    QTRY_COMPARE(rig.clock.activeTimerCount(), timers + 2);
+    finish(rig.server.stop());
+    QVERIFY(waiting->waitForClose());
+    QCOMPARE(waiting->closeCode(), std::optional<int>(1000));
+    QVERIFY(waiting->texts().isEmpty());
 }
 
 VQ_TEST_GUILESS_MAIN(TestPcRelayServer)

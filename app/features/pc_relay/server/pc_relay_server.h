@@ -178,8 +178,8 @@ private:
     void acceptLegacy(QWebSocket *socket);
     void acceptSecure(QWebSocket *socket);
     [[nodiscard]] bool isWaiting(const QWebSocket *socket) const;
-    // Takes `socket` off the waiting list (its hello timer with it); false when it was not on it.
-    bool stopWaiting(const QWebSocket *socket);
+    // Takes `socket` off the waiting list (its hello timer with it), if it is on it.
+    void stopWaiting(const QWebSocket *socket);
     // Room for a phone from `address` in a full waiting list: the oldest waiting phone of the
     // address that holds the most places goes (the newcomer counted, and preferred on a tie), so a
     // flood from one address pushes out only its own. False when that is the newcomer itself.
