@@ -138,6 +138,7 @@ private Q_SLOTS:
     void theFirstValidHelloAmongWaitingPhonesWins();
     void anIdleIntruderDoesNotKeepThePhoneOut();
     void aFloodOfIdlePhonesPushesOutOnlyItsOwn();
+    void sixteenPhonesOfSixteenAddressesFillTheRoom();
     void closesAMessageThatGrowsTooLargeInFragments();
     void countsRefusalsInsteadOfLoggingEach();
     void aLargeScreenshotReachesAPhoneWhole();
@@ -681,6 +682,28 @@ void TestPcRelayServer::aFloodOfIdlePhonesPushesOutOnlyItsOwn()
         QVERIFY(intruder->waitForClose());
     }
     QCOMPARE(rig.server.clientAddress(), loopback(109));
+}
+
+void TestPcRelayServer::sixteenPhonesOfSixteenAddressesFillTheRoom()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(44), PcRelayWirePurpose::writtenTest);
+    std::vector<std::unique_ptr<RawRelayPhone>> waiting;
+    for (int i = 0; i < 16; ++i) {
+        waiting.push_back(phoneOn(endpoint, loopback(120 + i)));
+        QVERIFY(waiting.back());
+    }
+    // None holds more than its own place: the seventeenth is the one refused.
+    auto late = phoneOn(endpoint, loopback(136));
+    QVERIFY(late);
+    QVERIFY(late->waitForClose());
+    QCOMPARE(field(late->texts().at(0), "code"), QStringLiteral("client_already_connected"));
+    // Those waiting still pair.
+    waiting.back()->sendText(hello(*endpoint.pairingToken));
+    QVERIFY(waiting.back()->waitForTexts(1));
+    QCOMPARE(field(waiting.back()->texts().at(0), "type"), QStringLiteral("ready"));
+    QVERIFY(waiting.front()->waitForClose());
+    QVERIFY(!waiting.back()->disconnected());
 }
 
 void TestPcRelayServer::closesAMessageThatGrowsTooLargeInFragments()
