@@ -120,6 +120,9 @@ private Q_SLOTS:
         QTest::newRow("list: resume_id 0")
             << "list" << QByteArray(R"({"attempts": [{"attempt_id": 1, "status": "queued", "resume_id": 0}]})")
             << "Expected resume_id to be a number";
+        QTest::newRow("list: resume_id 1")
+            << "list" << QByteArray(R"({"attempts": [{"attempt_id": 1, "status": "queued", "resume_id": 1}]})") << "";
+        QTest::newRow("detail: resume_id 1") << "detail" << QByteArray(R"({"attempt_id": 1, "status": "queued", "resume_id": 1})") << "";
         QTest::newRow("list: total_pages -2") << "list" << QByteArray(R"({"attempts": [], "total_pages": -2})")
                                               << "Expected total_pages to be a number";
         QTest::newRow("config: tier points -100") << "config" << QByteArray(R"({"tiers": [{"id": "good", "points": -100}]})")
