@@ -54,6 +54,9 @@ private Q_SLOTS:
         QTest::newRow("status, deadline -3 dropped, resumed not a bool")
             << R"({"type":"status","deadline_at_ms":-3,"resumed":"yes","suggested_answers":1})"
             << MockInterviewServerEvent(MockInterviewStatusEvent { QString(), false, std::nullopt, std::nullopt, std::nullopt });
+        QTest::newRow("status, 1 ms and 0 ms")
+            << R"({"type":"status","deadline_at_ms":1,"server_now_ms":0})"
+            << MockInterviewServerEvent(MockInterviewStatusEvent { QString(), false, 1, std::nullopt, std::nullopt });
         QTest::newRow("status, deadline beyond 64 bits dropped")
             << R"({"type":"status","stage":"ready","deadline_at_ms":1e19,"server_now_ms":9223372036854775807})"
             << MockInterviewServerEvent(MockInterviewStatusEvent { QStringLiteral("ready"), false, std::nullopt, 9223372036854775807LL, std::nullopt });
