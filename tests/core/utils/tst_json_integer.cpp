@@ -1,5 +1,6 @@
 #include "suite_main.h"
 #include "utils/json_integer.h"
+#include "utils/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,6 +87,16 @@ private Q_SLOTS:
         QCOMPARE(jsonIntegerInRange(parsed("11"), JsonFraction::refuse, 0, 10), std::nullopt);
         QCOMPARE(jsonIntegerInRange(parsed("10.9"), JsonFraction::truncate, 0, 10), std::optional<qint64>(10));
         QCOMPARE(jsonIntegerInRange(parsed("-0.9"), JsonFraction::truncate, 0, 10), std::optional<qint64>(0));
+    }
+
+    // The older helper for records that keep ids and times: whole numbers up to 9e15.
+    void wholeNumbersOfRecords()
+    {
+        QCOMPARE(jsonWholeNumber(parsed("9000000000000000")), std::optional<qint64>(9000000000000000LL));
+        QCOMPARE(jsonWholeNumber(parsed("-9000000000000000")), std::optional<qint64>(-9000000000000000LL));
+        QCOMPARE(jsonWholeNumber(parsed("9000000000000001")), std::nullopt);
+        QCOMPARE(jsonWholeNumber(parsed("1e300")), std::nullopt);
+        QCOMPARE(jsonWholeNumber(parsed("12.5")), std::nullopt);
     }
 
     void raisesTheReadersOwnText()
