@@ -124,10 +124,11 @@ private Q_SLOTS:
         QCOMPARE(mockQuestionTag(answering, answering.questions.at(1)), std::nullopt);
     }
 
-    // The question being asked is not a follow-up of itself: its card, come while it is asked,
-    // leaves the turn "asking" (on the first question), carries no "上一题" and is not drawn as
-    // waiting, and the question list adds no asking row for it. A card of an earlier question
-    // makes it a follow-up, and the newest card the previous question.
+    // The question being asked is not a follow-up of itself: its card, come while it is asked (or
+    // in the wait for it after it played), leaves the turn "asking" (on the first question),
+    // carries no "上一题" and is not drawn as waiting, and the question list adds no asking row for
+    // it. A card of an earlier question makes it a follow-up, and the newest card the previous
+    // question.
     void questionBeingAskedIsNotAFollowUpOfItself_data()
     {
         QTest::addColumn<TurnPhase>("turnPhase");
@@ -136,6 +137,8 @@ private Q_SLOTS:
         // played before a reconnection; "interrupted").
         QTest::addColumn<QString>("captioned");
         QTest::addColumn<QString>("captionEnd");
+        // Whether the screen waits for the card of the response that has just played.
+        QTest::addColumn<bool>("awaitingCard");
         QTest::addColumn<QStringList>("cards");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("newestTag");
@@ -143,24 +146,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("askingRow");
         const auto speaking = TurnPhase::interviewerSpeaking;
         const auto preparing = TurnPhase::interviewerPreparing;
+        const auto ready = TurnPhase::candidateReady;
         QTest::newRow("first question playing, its card here")
-            << speaking << "r1" << "r1" << "" << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
+            << speaking << "r1" << "r1" << "" << false << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
         QTest::newRow("first question captioned, not yet playing, its card here")
-            << preparing << "" << "r1" << "" << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
+            << preparing << "" << "r1" << "" << false << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
+        QTest::newRow("first question played, its card here during the card wait")
+            << ready << "" << "r1" << "played" << true << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
         QTest::newRow("first question playing, no card yet")
-            << speaking << "r1" << "r1" << "" << QStringList {} << "面试官正在提问" << "" << false << true;
+            << speaking << "r1" << "r1" << "" << false << QStringList {} << "面试官正在提问" << "" << false << true;
         QTest::newRow("second question playing, only the first card")
-            << speaking << "r2" << "r2" << "" << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+            << speaking << "r2" << "r2" << "" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+        QTest::newRow("second question played, waiting for its card")
+            << ready << "" << "r2" << "played" << true << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
         QTest::newRow("second question playing, its card here")
-            << speaking << "r2" << "r2" << "" << QStringList { "r1", "r2" } << "面试官正在追问" << "实时辅助" << false << false;
+            << speaking << "r2" << "r2" << "" << false << QStringList { "r1", "r2" } << "面试官正在追问" << "实时辅助" << false << false;
         QTest::newRow("second question captioned, its card here")
-            << preparing << "" << "r2" << "" << QStringList { "r1", "r2" } << "面试官正在追问" << "实时辅助" << false << false;
+            << preparing << "" << "r2" << "" << false << QStringList { "r1", "r2" } << "面试官正在追问" << "实时辅助" << false << false;
         QTest::newRow("preparing after the first question played")
-            << preparing << "" << "r1" << "played" << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+            << preparing << "" << "r1" << "played" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
         QTest::newRow("preparing after the first question was interrupted")
-            << preparing << "" << "r1" << "interrupted" << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+            << preparing << "" << "r1" << "interrupted" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
         QTest::newRow("preparing after a reconnection, the first question played")
-            << preparing << "" << "r1" << "settled" << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+            << preparing << "" << "r1" << "settled" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
     }
     void questionBeingAskedIsNotAFollowUpOfItself()
     {
@@ -168,6 +176,7 @@ private Q_SLOTS:
         QFETCH(QString, playing);
         QFETCH(QString, captioned);
         QFETCH(QString, captionEnd);
+        QFETCH(bool, awaitingCard);
         QFETCH(QStringList, cards);
         QFETCH(QString, text);
         QFETCH(QString, newestTag);
@@ -190,7 +199,7 @@ private Q_SLOTS:
         for (const QString &id : cards) {
             questionCards.append(card(id, QStringLiteral("问题 ") + id, QStringLiteral("答"), MockInterviewAnswerStatus::done));
         }
-        const auto presenter = MockSessionPresenter::from(Phase::live, state, false, questionCards);
+        const auto presenter = MockSessionPresenter::from(Phase::live, state, awaitingCard, questionCards);
         QCOMPARE(mockTurnText(presenter.turn), text);
         QString tag;
         if (!presenter.questions.isEmpty()) {

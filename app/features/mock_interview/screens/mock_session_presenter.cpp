@@ -66,21 +66,25 @@ QString lineText(const MockInterviewConversationLine &line)
     return line.text.trimmed();
 }
 
-// The interviewer response under way: the one playing, else (while the interviewer prepares) the
-// response of the newest interviewer caption, unless that response has played to its end (also
-// before a reconnection: its caption is settled) or was interrupted. None between responses.
-std::optional<QString> responseUnderWayOf(const MockInterviewTurnState &state)
+// The interviewer response under way: the one playing; else, while the screen waits for the card
+// of a response that has just played, the response of the newest interviewer caption; else, while
+// the interviewer prepares, that response unless it has played to its end (also before a
+// reconnection: its caption is settled) or was interrupted. None between responses.
+std::optional<QString> responseUnderWayOf(const MockInterviewTurnState &state, bool awaitingQuestionCard)
 {
     if (state.activeResponseId) {
         return state.activeResponseId;
     }
-    if (state.phase != MockInterviewTurnPhase::interviewerPreparing) {
-        return std::nullopt;
-    }
     const auto newest = std::find_if(state.captions.crbegin(), state.captions.crend(),
         [](const MockInterviewCaption &caption) { return caption.speaker == MockInterviewSpeaker::ai; });
-    if (newest == state.captions.crend() || !newest->responseId || state.settledAiCaptionKeys.contains(newest->key)
-        || state.completedResponseIds.contains(*newest->responseId) || state.interruptedTranscripts.contains(*newest->responseId)) {
+    if (newest == state.captions.crend() || !newest->responseId || state.interruptedTranscripts.contains(*newest->responseId)) {
+        return std::nullopt;
+    }
+    if (awaitingQuestionCard) {
+        return newest->responseId;
+    }
+    if (state.phase != MockInterviewTurnPhase::interviewerPreparing || state.settledAiCaptionKeys.contains(newest->key)
+        || state.completedResponseIds.contains(*newest->responseId)) {
         return std::nullopt;
     }
     return newest->responseId;
@@ -150,7 +154,7 @@ MockSessionPresenter MockSessionPresenter::from(MockInterviewConnectionPhase pha
         row.speaker = line.speaker == MockInterviewSpeaker::ai ? CopilotSpeaker::interviewer : CopilotSpeaker::you;
         presenter.transcript.append(row);
     }
-    presenter.responseUnderWay = responseUnderWayOf(turnState);
+    presenter.responseUnderWay = responseUnderWayOf(turnState, awaitingQuestionCard);
     presenter.turn = turnOf(phase, turnState.phase, awaitingQuestionCard, hasEarlierCard(cards, presenter.responseUnderWay));
     return presenter;
 }

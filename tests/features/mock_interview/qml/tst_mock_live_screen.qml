@@ -181,8 +181,13 @@ Item {
             tryCompare(card, "tag", "实时辅助")
             compare(turnText.text, "面试官正在提问")
             verify(!card.waiting)
+            // It plays to its end: during the wait of up to a second for its card (come already)
+            // it is still the question being asked.
             s.fixture.playQueuedAudio()
             tryVerify(() => s.fixture.messagesOfType("playback_completed") === 1)
+            compare(turnText.text, "面试官正在提问")
+            compare(card.tag, "实时辅助")
+            s.fixture.advance(1000)
             tryCompare(turnText, "text", "轮到你回答")
             // The next question is asked while the newest card still shows the first one.
             verify(s.fixture.sendSegment("r2", 2000))
