@@ -12,7 +12,7 @@ namespace vq {
 
 namespace {
 
-// Flickable is private to Qt Quick: it is reached through its properties and invokables.
+// Flickable is private to Qt Quick: it is reached through its properties.
 bool isFlickable(const QQuickItem *item)
 {
     return item->inherits("QQuickFlickable");
