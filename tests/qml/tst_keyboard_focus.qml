@@ -37,6 +37,15 @@ Item {
         }
     }
     Component {
+        id: loneBoxComponent
+        Item {
+            width: 400
+            height: 300
+            KeyboardFocusKeeper { }
+            PromptTextField { objectName: "lone"; width: 400; lines: 3; minLines: 3 }
+        }
+    }
+    Component {
         id: listComponent
         Item {
             width: 400
@@ -70,6 +79,8 @@ Item {
                 clip: true
                 contentHeight: 1200
                 T.Button { objectName: "top"; width: 100; height: 40; focusPolicy: Qt.StrongFocus }
+                // Nearly the view's height: 280 of 300, from 900 to 1180 of the outer content.
+                T.Button { objectName: "big"; y: 900; width: 100; height: 280; focusPolicy: Qt.StrongFocus }
                 // A tall item: 400 high, from 200 to 600 of the outer content.
                 T.Button { objectName: "tall"; y: 200; width: 100; height: 400; focusPolicy: Qt.StrongFocus }
                 Flickable {
@@ -120,6 +131,18 @@ Item {
             verify(body.field.activeFocus)
         }
 
+        // A box that is the only stop keeps the focus on Tab, and types no tab either.
+        function test_loneBoxKeepsTheFocus() {
+            const page = createTemporaryObject(loneBoxComponent, window)
+            const lone = find(page, "lone")
+            lone.field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(lone.field.activeFocus)
+            compare(lone.text, "a")
+        }
+
         // Tab to a row below the view brings it in, 12 px clear of the edge; Shift+Tab back up to
         // one above it likewise; a tap on a row half in view leaves the list where it is.
         function test_focusedRowScrollsIntoView() {
@@ -130,6 +153,9 @@ Item {
             compare(scroll.contentY, 0)
             keyClick(Qt.Key_Tab)
             verify(find(list, "row-5").activeFocus)
+            // The row hears of its focus and its reason (it draws its focus ring by them).
+            compare(find(list, "row-5").focusReason, Qt.TabFocusReason)
+            verify(find(list, "row-5").visualFocus)
             // Row 5 ends at 300: 300 + 12 − 300.
             compare(scroll.contentY, 12)
             find(list, "row-9").forceActiveFocus(Qt.TabFocusReason)
@@ -140,6 +166,7 @@ Item {
             // Row 7 (350 to 400) shows only down to 388: a tap on it keeps the list still.
             mouseClick(find(list, "row-7"), 50, 10)
             verify(find(list, "row-7").activeFocus)
+            compare(find(list, "row-7").focusReason, Qt.MouseFocusReason)
             compare(scroll.contentY, 88)
             // Focus the program gives brings a row in too, as far as the content goes.
             find(list, "row-19").forceActiveFocus()
@@ -148,7 +175,7 @@ Item {
 
         // A row in a scroll area inside another: the inner one scrolls first, then the outer one
         // brings in what the inner one shows. A tall item shown in part stays; one out of view
-        // comes in by its top.
+        // comes in by its top; one that nearly fills the view keeps less room.
         function test_nestedAndTallItems() {
             const page = createTemporaryObject(nestedComponent, window)
             const outer = find(page, "outer")
@@ -166,6 +193,10 @@ Item {
             outer.contentY = 700
             find(page, "tall").forceActiveFocus(Qt.TabFocusReason)
             compare(outer.contentY, 200)
+            // An item of 280 in a view of 300 keeps half the room left, 10 px, from the edge:
+            // 1180 + 10 − 300.
+            find(page, "big").forceActiveFocus(Qt.TabFocusReason)
+            compare(outer.contentY, 890)
         }
     }
 }

@@ -101,7 +101,7 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    reveal(item, defaultMargin);
+    reveal(item);
     return false;
 }
 
@@ -116,19 +116,16 @@ bool KeyboardFocusKeeper::leaveTextBox(QQuickItem *box, const QKeyEvent &key)
     if (!backwards && key.key() != Qt::Key_Tab) {
         return false;
     }
+    // A box that is the focus chain's only stop keeps the focus, and types no tab either.
     QQuickItem *next = box->nextItemInFocusChain(!backwards);
-    if (!next || next == box) {
-        return false;
+    if (next && next != box) {
+        next->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     }
-    next->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     return true;
 }
 
-void KeyboardFocusKeeper::reveal(QQuickItem *item, qreal margin)
+void KeyboardFocusKeeper::reveal(QQuickItem *item)
 {
-    if (!item) {
-        return;
-    }
     // The part of the item to show, in `from`'s coordinates; each Flickable on the way out clips
     // it to what it shows itself, so an outer one brings in only what an inner one can show.
     QQuickItem *from = item;
@@ -139,8 +136,8 @@ void KeyboardFocusKeeper::reveal(QQuickItem *item, qreal margin)
             continue;
         }
         QRectF inView = from->mapRectToItem(parent, shown);
-            scrollBy(parent, shift(inView.top(), inView.bottom(), parent->height(), margin), true);
-        scrollBy(parent, shift(inView.left(), inView.right(), parent->width(), margin), false);
+            scrollBy(parent, shift(inView.top(), inView.bottom(), parent->height(), revealMargin), true);
+        scrollBy(parent, shift(inView.left(), inView.right(), parent->width(), revealMargin), false);
         inView = from->mapRectToItem(parent, shown).intersected(QRectF(0, 0, parent->width(), parent->height()));
         if (inView.isEmpty()) {
             return;
