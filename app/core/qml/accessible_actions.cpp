@@ -109,7 +109,7 @@ public:
     {
     }
 
-    bool isValid() const override { return m_control && m_quick->isValid(); }
+    bool isValid() const override { return m_quick->isValid(); }
     QObject *object() const override { return m_control; }
     QWindow *window() const override { return m_quick->window(); }
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
