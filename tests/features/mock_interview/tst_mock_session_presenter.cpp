@@ -107,7 +107,10 @@ private Q_SLOTS:
         if (hasCards) {
             cards.append(card(QStringLiteral("r1")));
         }
-        QCOMPARE(mockTurnText(MockSessionPresenter::from(phase, turnState(turnPhase), awaitingCard, cards).turn), text);
+        const auto presenter = MockSessionPresenter::from(phase, turnState(turnPhase), awaitingCard, cards);
+        QCOMPARE(mockTurnText(presenter.turn), text);
+        // Only while the interviewer asks does the question list end in the asking row.
+        QCOMPARE(presenter.askingRowShown(), text == QStringLiteral("面试官正在提问") || text == QStringLiteral("面试官正在追问"));
     }
 
     // While the interviewer follows up, the newest card still shows the previous question.
