@@ -392,7 +392,8 @@ private Q_SLOTS:
 
     // A sign-in shows Home through the redirect; the sign-in screen's own go to "/" right after
     // finds it shown and keeps it (Home and what it loads are made once). A go with another
-    // extra, or from another place, builds anew; one with the extra shown keeps the pages.
+    // extra, another query, or from another place, builds anew; one with the extra shown keeps the
+    // pages.
     void goToThePagesShownKeepsThem()
     {
         AppRouterFixture f(false);
@@ -420,6 +421,15 @@ private Q_SLOTS:
         f.router.push(QStringLiteral("/settings"));
         f.router.go(QStringLiteral("/"), extra);
         QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+        QVERIFY(!marked());
+
+        // The query is part of the place: the same one keeps the page, another builds anew.
+        f.router.go(QStringLiteral("/settings?from=a"));
+        mark();
+        f.router.go(QStringLiteral("/settings?from=a"));
+        QVERIFY(marked());
+        f.router.go(QStringLiteral("/settings?from=b"));
+        QCOMPARE(f.router.location(), QStringLiteral("/settings?from=b"));
         QVERIFY(!marked());
     }
 
