@@ -180,6 +180,39 @@ private Q_SLOTS:
         WALK_TRY_COMPARE(purchase->width(), 390.0);
     }
 
+    // A sign-in from the landing screen builds Home once: each of the loads Home starts (the
+    // interview settings, the resumes) goes out once, and the profile twice, once for the
+    // sidebar's footer and once for Home's balance.
+    void signInLoadsHomeOnce()
+    {
+        DemoWalk walk;
+        QVERIFY(walk.start());
+        walk.signInFromLanding();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // Home has shown what it loaded: the balance, the resume and the settings that let an
+        // interview start.
+        QQuickItem *balance = walk.waitFor("sidebar-balance");
+        QVERIFY(balance);
+        WALK_TRY_VERIFY(pointsIn(balance->property("text").toString()) > 0);
+        QQuickItem *resumeRow = walk.waitFor("resume-row");
+        QVERIFY(resumeRow);
+        WALK_TRY_VERIFY(!resumeRow->property("value").toString().isEmpty());
+        QQuickItem *start = walk.waitFor("start-interview");
+        QVERIFY(start);
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        const QStringList expected{QStringLiteral("/api/interview/hotwords ×1"), QStringLiteral("/api/interview/session/edge_nodes ×1"),
+                                   QStringLiteral("/api/resumes ×1"),           QStringLiteral("/api/interview/languages ×1"),
+                                   QStringLiteral("/api/interview/model_tiers ×1"), QStringLiteral("/api/user/profile ×2")};
+        QStringList sent;
+        for (const QString &line : expected) {
+            const QString path = line.section(u' ', 0, 0);
+            sent.append(path + QStringLiteral(" ×") + QString::number(walk.cloud.requestsTo("GET", path).size()));
+        }
+        QCOMPARE(sent, expected);
+    }
+
     // Signed in, the application is taken down where it stands (Home in its scaffold): the
     // screens go before the states they are bound to, so no binding reads a state already gone.
     void signedInTearDown()
