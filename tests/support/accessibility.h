@@ -155,7 +155,7 @@ inline QStringList accessibleTableMismatches(QQuickItem *scope, const QList<Acce
     for (const AccessibleRow &row : table) {
         QAccessibleInterface *node = accessibleNodeOf(find(scope, row.objectName));
         if (!node || !node->isValid()) {
-            mismatches << QStringLiteral("%1: not shown").arg(row.objectName);
+            mismatches << QStringLiteral("%1: not shown, or not in the tree").arg(row.objectName);
             continue;
         }
         const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();

@@ -239,6 +239,8 @@ Item {
         font.family: AppTheme.sansFamily
         font.pixelSize: 15 * AppTheme.fontScale
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     // The plan's first topics on a dark card, numbered.
