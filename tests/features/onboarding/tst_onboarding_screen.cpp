@@ -237,7 +237,7 @@ private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
 
     // The import page as a screen reader meets it: each control's role, name, actions and state,
-    // and every line the page shows.
+    // every line the page shows, and the body of the skip dialog.
     void importPageByScreenReader()
     {
         const ScreenReaderOn screenReader;
@@ -257,6 +257,14 @@ private Q_SLOTS:
             QVERIFY2(readsText(rig.view->contentItem(), text), qPrintable(text + u'\n' + accessibleTreeDump(rig.view->contentItem())));
         }
         QVERIFY(controlsWithoutAction(*rig.view).isEmpty());
+
+        // "跳过" asks in a dialog whose body is read.
+        QVERIFY(actOn(rig.item(QStringLiteral("onboarding-skip")), kPress));
+        QTRY_VERIFY(rig.openDialog());
+        QQuickItem *dialog = rig.openDialog()->property("contentItem").value<QQuickItem *>();
+        QVERIFY(dialog);
+        QVERIFY2(readsText(dialog->parentItem(), QStringLiteral("跳过后不会再显示这个引导。之后随时可以在首页导入简历、开始面试。")),
+                 qPrintable(accessibleTreeDump(dialog->parentItem())));
     }
 
     // A new account: one segment of three filled, "跳过" → the confirmation → "跳过" dismisses on the

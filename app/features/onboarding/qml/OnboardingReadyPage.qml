@@ -228,6 +228,8 @@ Item {
             font.pixelSize: 14 * AppTheme.fontScale
             lineHeight: 1.4
             color: OnboardingKit.body
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
