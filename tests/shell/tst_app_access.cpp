@@ -198,6 +198,40 @@ private Q_SLOTS:
         QCOMPARE(knowledgeBaseRows(knowledgeBase).size(), questions.size());
     }
 
+    // The compact resume: each card is one button, which shows a screen reader none of the texts
+    // inside it; its description reads what the card shows.
+    void compactResumeCardsAreRead()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        walk.view.resize(390, 844);
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *row = walk.waitFor("materials-resume-open-101");
+        QVERIFY(row);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(row, kPress));
+        QQuickItem *personal = walk.waitFor("resume-personal-info-card");
+        QVERIFY(personal);
+        WALK_TRY_VERIFY(walk.settled());
+        const QString personalText = accessibleNodeOf(personal)->text(QAccessible::Description);
+        for (const QString &text : {QStringLiteral("演示用户"), QStringLiteral("138 0013 8000"), QStringLiteral("demo@example.com")}) {
+            QVERIFY2(personalText.contains(text), qPrintable(accessibleSummary(accessibleNodeOf(personal))));
+        }
+        QQuickItem *custom = walk.waitFor("resume-custom-section-card-0");
+        QVERIFY(custom);
+        QCOMPARE(accessibleNodeOf(custom)->text(QAccessible::Description), QStringLiteral("Go、C++、MySQL、Redis、Kafka、Kubernetes"));
+        const QStringList texts = readableTexts(walk.view.contentItem());
+        for (const QString &text : {QStringLiteral("星河科技"), QStringLiteral("高级后端工程师"), QStringLiteral("搭建基于 Kubernetes 的灰度发布流程。"),
+                                    QStringLiteral("华东理工大学"), QStringLiteral("实时风控平台"), QStringLiteral("技术负责人")}) {
+            QVERIFY2(std::any_of(texts.begin(), texts.end(), [&text](const QString &readable) { return readable.contains(text); }),
+                     qPrintable(text + QStringLiteral(" is not read; the tree:\n") + accessibleTreeDump(walk.view.contentItem())));
+        }
+    }
+
     // Every control shown on the way offers its action, and each one sent does what a tap does.
     void homeAndLiveScreenByAccessibleActions()
     {
