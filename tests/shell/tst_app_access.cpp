@@ -299,6 +299,13 @@ private Q_SLOTS:
         QVERIFY(typedRow);
         QVERIFY(actOn(typedRow, kPress));
         WALK_TRY_COMPARE(walk.item("desktop-answer-question")->property("text").toString(), typed);
+        // The list of questions is a single choice: the row shown is the selected one.
+        QStringList wrong = accessibleTableMismatches(screen, {
+            {QStringLiteral("desktop-question-row-3"), QAccessible::Button, typed, {kPress}, {QStringLiteral("focusable"), QStringLiteral("selected")}},
+            {QStringLiteral("desktop-question-row-2"), QAccessible::Button, accessibleNodeOf(walk.item("desktop-question-row-2"))->text(QAccessible::Name),
+             {kPress}, {QStringLiteral("focusable"), QStringLiteral("!selected")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
         // What the answer card shows, a screen reader reads there: the question, and the answer
         // once it is written.
         QQuickItem *answerCard = walk.waitFor("desktop-answer-card");
