@@ -33,6 +33,23 @@ QList<QQuickItem *> knowledgeBaseRows(QQuickItem *from)
     return rows;
 }
 
+// The shown items whose object name starts with `prefix`.
+QList<QQuickItem *> shownItemsNamedFrom(QQuickItem *from, const QString &prefix)
+{
+    QList<QQuickItem *> items;
+    if (!from || !from->isVisible()) {
+        return items;
+    }
+    if (from->objectName().startsWith(prefix)) {
+        items << from;
+    }
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children) {
+        items << shownItemsNamedFrom(child, prefix);
+    }
+    return items;
+}
+
 } // namespace
 
 class TestAppAccess : public QObject
@@ -125,6 +142,22 @@ private Q_SLOTS:
                                     QStringLiteral("Go、C++、MySQL、Redis、Kafka、Kubernetes")}) {
             QVERIFY2(readsText(view, text), qPrintable(text + QStringLiteral(" is not read; the tree:\n") + accessibleTreeDump(view)));
         }
+        // The analysis history: the report shown is the one checked entry of its menu.
+        QVERIFY(actOn(walk.item("resume-detail-history-menu"), kPress));
+        QList<QQuickItem *> attempts;
+        WALK_TRY_VERIFY((attempts = shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("resume-history-entry-"))).size() == 3);
+        QStringList checkedAttempts;
+        for (QQuickItem *attempt : std::as_const(attempts)) {
+            QAccessibleInterface *node = accessibleNodeOf(attempt);
+            QVERIFY(node);
+            if (node->state().checked) {
+                checkedAttempts << node->text(QAccessible::Name);
+            }
+        }
+        QCOMPARE(checkedAttempts.size(), 1);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("resume-history-entry-")).isEmpty());
+
         // The switcher's menu: the resume shown is the checked one; another's press switches.
         QVERIFY(actOn(walk.item("resume-switcher"), kPress));
         QVERIFY(walk.waitFor("resume-switcher-entry-102"));
