@@ -1,5 +1,6 @@
 #include "relay_rig.h"
 
+#include "platform/platform_exception.h"
 #include "utils/signal_wait.h"
 
 #include <QTest>
@@ -46,6 +47,9 @@ QCoro::Task<void> ScriptedCaptureClient::start(DesktopAudioCaptureSources)
 QCoro::Task<void> ScriptedCaptureClient::stop()
 {
     ++stops;
+    if (failStopWithCode) {
+        throw PlatformException(*failStopWithCode, QStringLiteral("stop failed"));
+    }
     co_return;
 }
 
