@@ -73,6 +73,14 @@ QCoro::Task<PcRelayServerEndpoint> ScriptedRelayServer::start(QHostAddress addre
     co_return co_await PcRelayServer::start(address, purpose);
 }
 
+QCoro::Task<void> ScriptedRelayServer::stop()
+{
+    if (stopGate) {
+        co_await waitForRelayGate(stopGate);
+    }
+    co_await PcRelayServer::stop();
+}
+
 QCoro::Task<std::optional<QString>> ScriptedScreenshotClient::capturePrimaryDisplay()
 {
     co_return std::optional<QString>(image);
