@@ -304,8 +304,9 @@ void TestPcRelayServer::timesOutAPhoneThatNeverSaysHello()
     auto phone = phoneOn(endpoint);
     QVERIFY(phone);
     rig.clock.advance(4900ms);
-    QTest::qWait(50);
+    QVERIFY(phone->roundTrip());
     QVERIFY(phone->texts().isEmpty());
+    QVERIFY(!phone->disconnected());
     rig.clock.advance(100ms);
     QVERIFY(phone->waitForTexts(1));
     QCOMPARE(phone->texts().at(0),
@@ -403,7 +404,8 @@ void TestPcRelayServer::dropsASilentWrittenTestPhone()
     for (int i = 0; i < 12; ++i) {
         rig.clock.advance(5s);
         QVERIFY(QTest::qWaitFor([&] { return live->pingsSeen() > i; }, 5000));
-        QTest::qWait(20);
+        // Its pong has reached the relay before the clock moves on.
+        QVERIFY(live->roundTrip());
     }
     QVERIFY(!live->disconnected());
 }
@@ -422,7 +424,7 @@ void TestPcRelayServer::interviewRefusesAnotherAddressAndIgnoresCommands()
     // A phone in version 1 proved nothing: its commands take no screenshot.
     phone->sendText(R"({"action":"screenshot"})");
     phone->sendText("not json");
-    QTest::qWait(100);
+    QVERIFY(phone->roundTrip());
     QCOMPARE(commands.count(), 0);
     QVERIFY(phone->texts().isEmpty());
 
