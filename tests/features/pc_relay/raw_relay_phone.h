@@ -71,6 +71,14 @@ public:
         }
     }
     void sendBinary(const QByteArray &payload) { sendFrame(0x2, payload); }
+    // Stops reading (what the relay sends waits in the system's buffers, then on the relay) and
+    // reads again.
+    void pauseReading() { m_paused = true; }
+    void resumeReading()
+    {
+        m_paused = false;
+        read();
+    }
     // Pings the relay and waits for its pong: the relay answers frames in order, so once the pong
     // is here it has read everything sent before, and anything it sent before is here too.
     bool roundTrip(int timeoutMs = 5000)
@@ -130,6 +138,9 @@ private:
 
     void read()
     {
+        if (m_paused) {
+            return;
+        }
         m_buffer.append(m_socket.readAll());
         if (m_status == 0) {
             const qsizetype end = m_buffer.indexOf("\r\n\r\n");
@@ -207,6 +218,7 @@ private:
     bool m_disconnected = false;
     int m_pings = 0;
     int m_pongs = 0;
+    bool m_paused = false;
 };
 
 } // namespace vq::test

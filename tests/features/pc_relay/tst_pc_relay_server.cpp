@@ -142,6 +142,7 @@ private Q_SLOTS:
     void closesAMessageThatGrowsTooLargeInFragments();
     void countsRefusalsInsteadOfLoggingEach();
     void aLargeScreenshotReachesAPhoneWhole();
+    void aScreenshotGoesOutBehindOneNotYetRead();
     void aPairedPhoneIsToldWhatIsNoObjectAndStays();
     void aPhoneThatSpeaksNeedsNoPongs();
     void stopClosesPhonesStillWaiting();
@@ -786,6 +787,30 @@ void TestPcRelayServer::aLargeScreenshotReachesAPhoneWhole()
     QCOMPARE(frame.value(QStringLiteral("request_id")).toString(), QStringLiteral("r1"));
     QCOMPARE(PcRelayCodec::shiftBase64Decode(frame.value(QStringLiteral("message")).toString()), base64);
     QCOMPARE(phone.state(), QAbstractSocket::ConnectedState);
+}
+
+// Screenshots are never held back as audio is: while the phone has not read most of a large one,
+// the next still goes out.
+void TestPcRelayServer::aScreenshotGoesOutBehindOneNotYetRead()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(45), PcRelayWirePurpose::writtenTest);
+    QSignalSpy commands(&rig.server, &PcRelayServer::commandReceived);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r1")));
+    QVERIFY(phone->waitForTexts(2));
+    // 16 MiB the phone does not read: far more than the system's buffers take waits on the PC.
+    phone->pauseReading();
+    QVERIFY(rig.server.sendScreenshot(QString(16 * 1024 * 1024, QLatin1Char('A')), QStringLiteral("r1"), QStringLiteral("screenshot")));
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r2")));
+    QTRY_COMPARE(commands.count(), 2);
+    QVERIFY(rig.server.sendScreenshot(QStringLiteral("QUJD"), QStringLiteral("r2"), QStringLiteral("screenshot")));
+    phone->resumeReading();
+    QVERIFY(phone->waitForTexts(5, 30000));
+    QCOMPARE(field(phone->texts().at(2), "request_id"), QStringLiteral("r1"));
+    QCOMPARE(field(phone->texts().at(4), "request_id"), QStringLiteral("r2"));
+    QCOMPARE(field(phone->texts().at(4), "type"), QStringLiteral("screenshot"));
 }
 
 void TestPcRelayServer::aPairedPhoneIsToldWhatIsNoObjectAndStays()

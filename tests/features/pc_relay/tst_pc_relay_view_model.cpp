@@ -526,6 +526,13 @@ void TestPcRelayViewModel::soundCheckHearsBothSources()
     QVERIFY(!rig.vm->audioCheckRunning());
     QCOMPARE(rig.vm->audioErrorText(), QStringLiteral("采集中断"));
 
+    // A check whose capture does not start leaves none running, and says why.
+    rig.capture->failStart = QStringLiteral("采集无法启动");
+    QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>(QStringLiteral("DesktopAudioCaptureException(start_failed): 采集无法启动")));
+    QVERIFY(!rig.vm->audioCheckRunning());
+    QCOMPARE(rig.vm->audioErrorText(), QStringLiteral("DesktopAudioCaptureException(start_failed): 采集无法启动"));
+    rig.capture->failStart.reset();
+
     // A relay start ends a running check first.
     QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>());
     QVERIFY(rig.vm->audioCheckRunning());
