@@ -154,6 +154,8 @@ void TestPcRelayServer::refusesPlainHttpAndWebPages_data()
     QTest::addColumn<bool>("upgrade");
     QTest::newRow("plain request") << QByteArray() << false;
     QTest::newRow("upgrade from a web page") << QByteArray("Origin: http://192.168.1.9\r\n") << true;
+    // A request head longer than 8 KiB is refused, whole upgrade or not.
+    QTest::newRow("upgrade with an 8.2 KiB head") << QByteArray("X-Pad: ") + QByteArray(8400, 'a') + QByteArray("\r\n") << true;
 }
 
 void TestPcRelayServer::refusesPlainHttpAndWebPages()
