@@ -65,8 +65,8 @@ Handler planPage(const QJsonArray &plans, int totalPages)
     return reply::ok(QJsonObject{{"attempts", plans}, {"total_pages", totalPages}});
 }
 
-// The pending store as one workbench sees it: counts its calls, and holds reads once told to,
-// until released.
+// The pending store as one workbench sees it: counts its calls, holds reads once told to, until
+// released, and fails the next writes of a record with a fit attempt when told to.
 class GatedPendingStore final : public MockInterviewPrepPendingStore
 {
 public:
@@ -87,6 +87,10 @@ public:
     QCoro::Task<Result<void>> write(MockInterviewPrepPendingRecord record) override
     {
         ++calls;
+        if (record.fitAttemptId && failingFitWrites > 0) {
+            --failingFitWrites;
+            co_return Result<void>::error(StateException(QStringLiteral("The preferences file could not be saved.")));
+        }
         co_return co_await m_inner.write(std::move(record));
     }
     QCoro::Task<Result<void>> clear(QString accountScope) override
@@ -100,6 +104,7 @@ public:
 
     int calls = 0;
     int heldReads = 0;
+    int failingFitWrites = 0;
 
 private:
     MockInterviewPrepPendingStore &m_inner;
@@ -559,6 +564,30 @@ private Q_SLOTS:
         QVERIFY(!vm.creationFailure());
         QCOMPARE(rig.ensures().size(), 1);
         QVERIFY(rig.tickUntil([&] { return vm.generationStage() == Stage::analyzingFit; }));
+        QCOMPARE(rig.ensures().size(), 2);
+        QCOMPARE(rig.ensures().value(1).json().toObject().value("request_id").toString(), kRequestId);
+        QCOMPARE(rig.prep->fits().size(), 1);
+        QCOMPARE(rig.stored().value("fit_attempt_id").toInteger(), rig.prep->fits().firstKey());
+    }
+
+    // The accepted creation cannot be stored with its fit attempt: it stays submitting, the stored
+    // record keeps no fit attempt, and the next tick asks again with the same request id.
+    void aFitAttemptThatCannotBeStoredIsAskedForAgain()
+    {
+        WorkbenchModelRig rig;
+        GatedPendingStore store(rig.store);
+        store.failingFitWrites = 1;
+        auto vm = rig.makeViewModel(store, rig.repository);
+        completed(vm->load());
+        completed(vm->createPlan());
+        QCOMPARE(rig.ensures().size(), 1);
+        QCOMPARE(vm->generationStage(), Stage::submitting);
+        QVERIFY(vm->isCreating());
+        QVERIFY(!vm->creationFailure());
+        QCOMPARE(rig.stored().value("request_id").toString(), kRequestId);
+        QVERIFY(!rig.stored().contains("fit_attempt_id"));
+        QVERIFY(rig.fitReads().isEmpty());
+        QVERIFY(rig.tickUntil([&] { return vm->generationStage() == Stage::analyzingFit; }));
         QCOMPARE(rig.ensures().size(), 2);
         QCOMPARE(rig.ensures().value(1).json().toObject().value("request_id").toString(), kRequestId);
         QCOMPARE(rig.prep->fits().size(), 1);
