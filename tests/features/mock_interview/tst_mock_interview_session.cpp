@@ -458,6 +458,9 @@ private Q_SLOTS:
         QTest::newRow("412003 at the start") << qint64(412003) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
         QTest::newRow("407002") << qint64(407002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
         QTest::newRow("401006") << qint64(401006) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("411004") << qint64(411004) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("411005") << qint64(411005) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("412002") << qint64(412002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
         QTest::newRow("500001") << qint64(500001) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
     }
     void rejectionsOfTheFirstConnection()
@@ -1156,6 +1159,121 @@ private Q_SLOTS:
             (QList<QJsonObject> { QJsonObject { { QStringLiteral("type"), QStringLiteral("playback_stopped") },
                 { QStringLiteral("response_id"), QStringLiteral("r1") }, { QStringLiteral("playedMs"), 200 } } }));
     }
+    // A segment's end closes its response only when it names the segment being received and no
+    // barge-in has silenced it: the engine gets no final marker for any other.
+    void aSegmentEndClosesOnlyTheSegmentBeingReceived_data()
+    {
+        QTest::addColumn<bool>("bargedIn");
+        QTest::newRow("an end naming another response") << false;
+        QTest::newRow("the end of a response barged into") << true;
+    }
+    void aSegmentEndClosesOnlyTheSegmentBeingReceived()
+    {
+        QFETCH(bool, bargedIn);
+        SessionRig rig;
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->sendJson({ { QStringLiteral("type"), QStringLiteral("audio_segment_start") }, { QStringLiteral("response_id"), QStringLiteral("r1") } });
+        peer->sendPcm(mockSessionTone(200));
+        // Two frames of 100 ms.
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(2));
+        const auto sendEnd = [peer](const QString &responseId) {
+            peer->sendJson({ { QStringLiteral("type"), QStringLiteral("audio_segment_end") }, { QStringLiteral("response_id"), responseId },
+                { QStringLiteral("audio_ms"), 200 } });
+        };
+        if (bargedIn) {
+            peer->sendSpeechStarted();
+            QTRY_COMPARE(engine.count("interrupt"), 1);
+            sendEnd(QStringLiteral("r1"));
+        } else {
+            sendEnd(QStringLiteral("r9"));
+        }
+        QVERIFY(peer->roundTrip());
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(engine.enqueues.size(), std::size_t(2));
+        if (!bargedIn) {
+            // The segment's own end still closes it.
+            sendEnd(QStringLiteral("r1"));
+            QTRY_COMPARE(engine.enqueues.size(), std::size_t(3));
+            QCOMPARE(engine.enqueues.back().responseId, std::string("r1"));
+            QVERIFY(engine.enqueues.back().isFinal);
+        }
+        QCOMPARE(rig.phase(), Phase::live);
+    }
+
+    // A stop asked after the session has ended or failed, or a second stop, changes nothing: the
+    // phase stays, the engine is not stopped again and no further stop goes to the server.
+    void aStopAskedTooLateChangesNothing_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("stops"); // stop messages the server has seen
+        QTest::newRow("after a failure") << "failed" << int(Phase::error) << 0;
+        QTest::newRow("after the end") << "ended" << int(Phase::ended) << 0;
+        QTest::newRow("a second stop") << "stopping" << int(Phase::stopping) << 1;
+    }
+    void aStopAskedTooLateChangesNothing()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, phase);
+        QFETCH(int, stops);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        if (before == QLatin1String("failed")) {
+            peer->sendError();
+        } else if (before == QLatin1String("ended")) {
+            peer->sendEnded();
+        } else {
+            QVERIFY(awaitTask(rig.coordinator->stop()));
+            QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        }
+        QTRY_COMPARE(int(rig.phase()), phase);
+        QTRY_COMPARE(rig.engine().running, false);
+        if (stops == 0) {
+            // The socket is closed before the late stop.
+            QTRY_VERIFY(peer->clientCloseCode().has_value());
+        }
+        const int engineStops = rig.engine().count("stop");
+        QVERIFY(awaitTask(rig.coordinator->stop()));
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(int(rig.phase()), phase);
+        QCOMPARE(rig.engine().count("stop"), engineStops);
+        if (stops == 0) {
+            QVERIFY(peer->clientCloseCode().has_value());
+        } else {
+            QVERIFY(peer->roundTrip());
+        }
+        QCOMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), stops);
+    }
+
+    // A stop asked while an audio restart waits for the engine to stop abandons the restart: the
+    // engine is not started again and no restart is reported.
+    void aStopDuringAnAudioRestartAbandonsIt()
+    {
+        SessionRig rig(false, QStringLiteral("/api/mock-interview/session?session_id=42"), true);
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QCOMPARE(engine.count("start"), 1);
+        engine.emitEvent("status", { { "state", "needsRestart" } });
+        // The restart's stop has reached the engine; its answer waits.
+        QTRY_COMPARE(rig.stopHolder->heldStops, 1);
+        const auto stopping = launch(rig.coordinator->stop());
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.stopHolder->release();
+        QTRY_VERIFY(stopping->done);
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(engine.count("start"), 1);
+        QCOMPARE(engine.running, false);
+        QVERIFY(!rig.diagnosticNames().contains(QStringLiteral("mock_audio_restart")));
+        peer->sendEnded();
+        QTRY_COMPARE(rig.phase(), Phase::ended);
+        QVERIFY(!rig.diagnosticNames().contains(QStringLiteral("mock_audio_restart")));
+    }
+
 };
 
 VQ_TEST_GUILESS_MAIN(TestMockInterviewSession)
