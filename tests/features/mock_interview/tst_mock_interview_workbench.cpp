@@ -270,6 +270,22 @@ private Q_SLOTS:
         QCOMPARE(rig.sent("GET", "/api/jd-analysis/attempts").size(), 2);
     }
 
+    // The job analyses are read page by page up to the last page the server names, not beyond it.
+    void jdListIsReadUpToItsLastPage()
+    {
+        WorkbenchModelRig rig;
+        const QString jdList = QStringLiteral("/api/jd-analysis/attempts");
+        for (const int id : {71, 72}) {
+            rig.api.cloud.script("GET", jdList,
+                                 reply::ok(QJsonObject{{"attempts", QJsonArray{QJsonObject{{"attempt_id", id}, {"status", "succeeded"}, {"title", "甲"}, {"created_at", id}}}},
+                                                       {"total_pages", 2}}));
+        }
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        QCOMPARE(vm.jdAttempts().size(), 2);
+        QCOMPARE(rig.sent("GET", "/api/jd-analysis/attempts").size(), 2);
+    }
+
     void tiersAreKnownOnesInTheirOrderAndTheSelectionFollowsTheQuota()
     {
         WorkbenchModelRig rig;
@@ -650,6 +666,25 @@ private Q_SLOTS:
         QCOMPARE(vm.generationStage(), Stage::generatingProtocol);
         QCOMPARE(rig.protocolReads().size(), 1);
         QVERIFY(rig.fitReads().isEmpty());
+        // The next ticks ask the protocol alone.
+        QVERIFY(rig.tickUntil([&] { return rig.protocolReads().size() == 2; }));
+        QVERIFY(rig.fitReads().isEmpty());
+        QCOMPARE(vm.generationStage(), Stage::generatingProtocol);
+    }
+
+    // A creation asked for while one runs waits for it and sends nothing of its own.
+    void aCreationAskedForWhileOneRunsWaitsForIt()
+    {
+        WorkbenchModelRig rig;
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        const auto first = launch(vm.createPlan());
+        const auto second = launch(vm.createPlan());
+        QVERIFY(!first->done);
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(rig.ensures().size(), 1);
+        QVERIFY(rig.fitReads().isEmpty());
+        QCOMPARE(vm.generationStage(), Stage::analyzingFit);
     }
 
     // The whole road: fit queued → running → succeeded, protocol likewise, then ready and listed first.
