@@ -610,6 +610,27 @@ private Q_SLOTS:
         QCOMPARE(rig.stored().value("fit_attempt_id").toInteger(), rig.prep->fits().firstKey());
     }
 
+    // An ensure answered with a passing failure after the account changed belongs to the old
+    // account: the new one stays idle.
+    void aPassingEnsureFailureAfterTheAccountChangedIsDropped()
+    {
+        WorkbenchModelRig rig;
+        rig.api.cloud.script("POST", QString::fromLatin1(FakeMockPrepCloud::ensurePath), reply::hang());
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        const auto creating = launch(vm.createPlan());
+        QVERIFY(QTest::qWaitFor([&] { return rig.api.cloud.unanswered().size() == 1; }, 5000));
+        QCOMPARE(vm.generationStage(), Stage::submitting);
+        rig.scopes.scope = QStringLiteral("account:u-77");
+        completed(vm.onForeground());
+        QCOMPARE(vm.generationStage(), Stage::idle);
+        rig.api.cloud.unanswered().first()->respondBusinessError(502001, QStringLiteral("busy"));
+        QTRY_VERIFY(creating->done);
+        QCOMPARE(vm.generationStage(), Stage::idle);
+        QVERIFY(!vm.isCreating());
+        QVERIFY(!vm.creationFailure());
+    }
+
     void ensureRefusals_data()
     {
         QTest::addColumn<int>("code");   // business code, 0: HTTP 400
