@@ -484,6 +484,38 @@ private Q_SLOTS:
         QCOMPARE(rig.sent("GET", "/api/resume-analysis/attempts").size(), resumeReads + 1);
     }
 
+    // A foreground recovery of the same account follows the pending creation and still refreshes
+    // the plans being made.
+    void foregroundRecoveryFollowsTheCreationAndRefreshesActivePlans()
+    {
+        WorkbenchModelRig rig;
+        rig.prep->addPlan(QStringLiteral("running"), 30);
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        completed(vm.createPlan());
+        QCOMPARE(vm.generationStage(), Stage::analyzingFit);
+        const qsizetype fits = rig.fitReads().size();
+        const qsizetype reads = rig.planReads().size();
+        completed(vm.onForeground());
+        QCOMPARE(rig.fitReads().size(), fits + 1);
+        QCOMPARE(rig.planReads().size(), reads + 1);
+    }
+
+    // A plan still being made that shows up on a later page starts the polling.
+    void anActivePlanOnALaterPageStartsThePolling()
+    {
+        WorkbenchModelRig rig;
+        const QString plans = QString::fromLatin1(FakeMockPrepCloud::plansPath);
+        rig.api.cloud.script("GET", plans, planPage({planJson(1, 300)}, 2));
+        rig.api.cloud.script("GET", plans, planPage({planJson(2, 200, QStringLiteral("running"))}, 2));
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        completed(vm.loadMorePlans());
+        QCOMPARE(vm.plans().size(), 2);
+        const qsizetype reads = rig.planReads().size();
+        QVERIFY(rig.tickUntil([&] { return rig.planReads().size() > reads; }));
+    }
+
     void loadWhileRecoveringIsIgnored()
     {
         WorkbenchModelRig rig;
