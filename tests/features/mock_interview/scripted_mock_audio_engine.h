@@ -38,6 +38,7 @@ public:
         calls.clear();
         startError.reset();
         stopError.reset();
+        interruptError.reset();
         queueFullLeft = 0;
         diagnosticValues.clear();
         m_chunks.clear();
@@ -113,6 +114,10 @@ public:
     bool interrupt(std::int64_t generation, const std::optional<std::string> &responseId, host::mock_interview::EngineError &error) override
     {
         calls.push_back("interrupt");
+        if (interruptError) {
+            error = { *interruptError, "无法打断播放。" };
+            return false;
+        }
         if (!running) {
             error = { "invalid_state", "音频引擎未运行。" };
             return false;
@@ -197,6 +202,8 @@ public:
     std::vector<std::string> calls;
     std::optional<std::string> startError;
     std::optional<std::string> stopError;
+    // Every interrupt is refused with this code.
+    std::optional<std::string> interruptError;
     int queueFullLeft = 0;
     std::map<std::string, std::int64_t> diagnosticValues;
     bool running = false;

@@ -42,7 +42,8 @@ HostSide &hostSide()
 }
 
 // The API client's sockets, counted as the coordinator asks for them (a reconnect asks at once, when
-// its timer fires).
+// its timer fires). Once told to hold, a socket is opened only when the test releases it, as a
+// socket stuck in its handshake opens late.
 class CountingTransport final : public MockInterviewSessionTransport
 {
 public:
@@ -53,13 +54,20 @@ public:
     QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> connect(QString url) override
     {
         ++connects;
-        return m_inner->connect(std::move(url));
+        if (const std::shared_ptr<OneShotCompletion> held = m_held; held && !held->isDone()) {
+            (void)co_await waitForSignalOrDestroyed(held.get(), &OneShotCompletion::finished);
+        }
+        co_return co_await m_inner->connect(std::move(url));
     }
+
+    void hold() { m_held = std::make_shared<OneShotCompletion>(); }
+    void release() { m_held->settle(); }
 
     int connects = 0;
 
 private:
     std::shared_ptr<MockInterviewSessionTransport> m_inner;
+    std::shared_ptr<OneShotCompletion> m_held;
 };
 
 // The engine client with the answer to its first stop held back until the test releases it (the
@@ -395,6 +403,9 @@ private Q_SLOTS:
                 peer->sendRejection(412003);
                 QTRY_VERIFY(!rescheduled.isEmpty());
                 QCOMPARE(rig.phase(), Phase::reconnecting);
+                // The client gives that socket up itself.
+                QTRY_COMPARE(peer->clientCloseCode(), std::optional(4001));
+                QCOMPARE(peer->clientCloseReason(), QStringLiteral("reconnecting"));
                 rig.api.clock.advance(4000ms);
                 peer = rig.waitForPeer(i + 3);
                 QVERIFY2(peer, qPrintable(QStringLiteral("%1 sockets, phase %2").arg(rig.cloud.peers().size()).arg(mockInterviewConnectionPhaseName(rig.phase()))));
@@ -447,6 +458,9 @@ private Q_SLOTS:
         QTest::newRow("412003 at the start") << qint64(412003) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
         QTest::newRow("407002") << qint64(407002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
         QTest::newRow("401006") << qint64(401006) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("411004") << qint64(411004) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("411005") << qint64(411005) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
+        QTest::newRow("412002") << qint64(412002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
         QTest::newRow("500001") << qint64(500001) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
     }
     void rejectionsOfTheFirstConnection()
@@ -756,7 +770,8 @@ private Q_SLOTS:
     }
 
     // With answers shown, a response heard to its end waits up to 1 s for its card; a card of
-    // another response does not end the wait.
+    // another response does not end the wait. The completion of a response other than the one
+    // playing is answered, and waits for nothing.
     void aHeardResponseWaitsForItsCard()
     {
         SessionRig rig(true);
@@ -766,10 +781,19 @@ private Q_SLOTS:
         peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
         // Two frames of 100 ms and the final marker.
         QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(3));
-        rig.engine().play();
-        QTRY_VERIFY(rig.coordinator->isAwaitingQuestionCard());
+        rig.engine().play(1);
+        QTRY_COMPARE(rig.coordinator->turnState().activeResponseId, std::optional(QStringLiteral("r1")));
+        rig.engine().emitEvent("playbackCompleted", { { "responseId", "r0" }, { "playedMs", std::int64_t(300) } });
         QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).size(), 1);
         QCOMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).first(),
+            (QJsonObject { { QStringLiteral("type"), QStringLiteral("playback_completed") }, { QStringLiteral("response_id"), QStringLiteral("r0") },
+                { QStringLiteral("playedMs"), 300 } }));
+        QVERIFY(!rig.coordinator->isAwaitingQuestionCard());
+        QCOMPARE(rig.coordinator->turnState().phase, MockInterviewTurnPhase::interviewerSpeaking);
+        rig.engine().play();
+        QTRY_VERIFY(rig.coordinator->isAwaitingQuestionCard());
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).size(), 2);
+        QCOMPARE(peer->messagesOfType(QStringLiteral("playback_completed")).last(),
             (QJsonObject { { QStringLiteral("type"), QStringLiteral("playback_completed") }, { QStringLiteral("response_id"), QStringLiteral("r1") },
                 { QStringLiteral("playedMs"), 200 } }));
         peer->sendQuestionCard(QStringLiteral("r0"), QStringLiteral("别的问题"), QString());
@@ -794,6 +818,462 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.engine().running, false);
         QTRY_COMPARE(rig.engine().count("stop"), 1);
     }
+
+    // The first socket failing to open ends the attempt: no reconnect, however long one waits.
+    void aFirstSocketThatCannotOpenFailsTheSession()
+    {
+        SessionRig rig;
+        rig.cloud.refuseNextUpgrades(1, 503);
+        QVERIFY(awaitTask(rig.coordinator->start()));
+        QCOMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.coordinator->failure()->title, QStringLiteral("连接遇到问题"));
+        QCOMPARE(rig.coordinator->failure()->message, QStringLiteral("请检查网络连接后重试。"));
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+            (QVariantMap { { QStringLiteral("result"), QStringLiteral("connection") }, { QStringLiteral("cause"), QStringLiteral("connect") },
+                { QStringLiteral("phase"), QStringLiteral("connecting") } }));
+        rig.api.clock.advance(10000ms);
+        QCOMPARE(rig.transport->connects, 1);
+        QCOMPARE(rig.phase(), Phase::error);
+        QTRY_COMPARE(rig.engine().running, false);
+    }
+
+    // A first socket still opening after 20 s fails the session; when it opens at last, it is
+    // closed at once as stale.
+    void theFirstSocketHasTwentySecondsToOpen()
+    {
+        SessionRig rig;
+        rig.transport->hold();
+        const auto started = launch(rig.coordinator->start());
+        QTRY_COMPARE(rig.transport->connects, 1);
+        QCOMPARE(rig.phase(), Phase::connecting);
+        rig.api.clock.advance(19999ms);
+        QCOMPARE(rig.phase(), Phase::connecting);
+        QVERIFY(!started->done);
+        rig.api.clock.advance(1ms);
+        QTRY_COMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+            (QVariantMap { { QStringLiteral("result"), QStringLiteral("connection") }, { QStringLiteral("cause"), QStringLiteral("connect") },
+                { QStringLiteral("phase"), QStringLiteral("connecting") } }));
+        QTRY_VERIFY(started->done);
+
+        rig.transport->release();
+        QTRY_COMPARE(rig.cloud.peers().size(), 1);
+        FakeMockSessionPeer *late = rig.cloud.lastPeer();
+        QTRY_COMPARE(late->clientCloseCode(), std::optional(1000));
+        QCOMPARE(late->clientCloseReason(), QStringLiteral("stale_connect"));
+        QVERIFY(late->frames().isEmpty());
+        QCOMPARE(rig.transport->connects, 1);
+    }
+
+    // A reconnect's socket that opens after the session has ended here is closed as stale,
+    // before anything is sent on it.
+    void aReconnectingSocketOpenedTooLateIsClosedAsStale_data()
+    {
+        QTest::addColumn<bool>("disposed");
+        QTest::newRow("the session failed meanwhile") << false;
+        QTest::newRow("disposed meanwhile") << true;
+    }
+    void aReconnectingSocketOpenedTooLateIsClosedAsStale()
+    {
+        QFETCH(bool, disposed);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        rig.transport->hold();
+        rig.api.clock.advance(2000ms);
+        QCOMPARE(rig.transport->connects, 2);
+        if (disposed) {
+            rig.coordinator->dispose();
+        } else {
+            rig.engine().emitEvent("error", { { "code", "device_lost" }, { "message", "音频设备已断开。" }, { "recoverable", false } });
+            QTRY_COMPARE(rig.phase(), Phase::error);
+        }
+        rig.transport->release();
+        QTRY_COMPARE(rig.cloud.peers().size(), 2);
+        FakeMockSessionPeer *late = rig.cloud.lastPeer();
+        QTRY_COMPARE(late->clientCloseCode(), std::optional(1000));
+        QCOMPARE(late->clientCloseReason(), QStringLiteral("stale_connect"));
+        QVERIFY(late->frames().isEmpty());
+    }
+
+    // What happens to a live session when the engine, the server or the playback goes wrong: the
+    // failure (its kind, title and reported cause; the socket closed with 4011 "client_error" and
+    // the engine stopped), or the session goes on, with the restart reported when there was one.
+    void whatALiveSessionMeets_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("result"); // the failure kind; empty: the session goes on
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QVariantMap>("restart"); // the mock_audio_restart report; empty: none
+
+        const QString device = QStringLiteral("音频设备准备失败");
+        const auto failing = [](const char *reason, int count) {
+            return QVariantMap { { QStringLiteral("reason"), QString::fromLatin1(reason) }, { QStringLiteral("result"), QStringLiteral("failed") },
+                { QStringLiteral("restart_count"), qint64(count) } };
+        };
+        const auto inPlace = [](const char *reason) {
+            return QVariantMap { { QStringLiteral("reason"), QString::fromLatin1(reason) },
+                { QStringLiteral("result"), QStringLiteral("recovered_in_place") } };
+        };
+        QTest::newRow("server error message") << "server error" << "" << "service" << "暂时无法开始模拟面试" << "server_error" << QVariantMap();
+        QTest::newRow("engine error event") << "engine error" << "device_lost" << "audioDevice" << device << "audio_error:device_lost" << QVariantMap();
+        QTest::newRow("broken engine event") << "broken event" << "" << "audioDevice" << device << "audio_event:invalid_native_payload" << QVariantMap();
+        QTest::newRow("engine interrupted") << "status" << "interrupted" << "audioDevice" << device << "status:interrupted" << QVariantMap();
+        QTest::newRow("engine backgrounded") << "status" << "backgrounded" << "audioDevice" << device << "status:backgrounded" << QVariantMap();
+        QTest::newRow("route: interruption began") << "route" << "interruption_began" << "audioDevice" << device << "route:interruption_began"
+                                                   << QVariantMap();
+        QTest::newRow("route: app in the background") << "route" << "app_background" << "audioDevice" << device << "route:app_background"
+                                                      << QVariantMap();
+        QTest::newRow("barge-in interrupt refused") << "interrupt" << "device_lost" << "audioDevice" << device << "interrupt:device_lost"
+                                                    << QVariantMap();
+        QTest::newRow("playback refused") << "playback refused" << "" << "audioDevice" << device << "playback:response_mismatch" << QVariantMap();
+        QTest::newRow("restart cannot start the engine") << "restart" << "start_failed" << "audioDevice" << device << "restart_failed:start_failed"
+                                                         << failing("needsRestart", 1);
+        QTest::newRow("restart without the microphone") << "restart" << "permission_denied" << "microphonePermission" << "需要麦克风权限"
+                                                        << "restart_failed:permission_denied" << failing("needsRestart", 1);
+        QTest::newRow("barge-in on a stopped engine") << "interrupt" << "invalid_state" << "" << "" << "" << QVariantMap();
+        QTest::newRow("engine recovered in place") << "recovered" << "bluetooth_reconnected" << "" << "" << ""
+                                                   << inPlace("bluetooth_reconnected");
+        QTest::newRow("engine recovered, no reason") << "recovered" << "" << "" << "" << "" << inPlace("unknown");
+        QTest::newRow("engine running") << "status" << "running" << "" << "" << "" << QVariantMap();
+    }
+    void whatALiveSessionMeets()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, code);
+        QFETCH(QString, result);
+        QFETCH(QString, title);
+        QFETCH(QString, cause);
+        QFETCH(QVariantMap, restart);
+        SessionRig rig;
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        const std::string given = code.toStdString();
+        if (trigger == QLatin1String("server error")) {
+            peer->sendError();
+        } else if (trigger == QLatin1String("engine error")) {
+            engine.emitEvent("error", { { "code", given }, { "message", "音频设备已断开。" }, { "recoverable", false } });
+        } else if (trigger == QLatin1String("broken event")) {
+            engine.emitEvent("inputLevel", { { "rms", 0.5 }, { "peak", 0.25 } });
+        } else if (trigger == QLatin1String("status")) {
+            engine.emitEvent("status", { { "state", given } });
+        } else if (trigger == QLatin1String("recovered")) {
+            channels::EncodableMap fields { { "state", "recovered" } };
+            if (!given.empty()) {
+                fields["reason"] = given;
+            }
+            engine.emitEvent("status", fields);
+        } else if (trigger == QLatin1String("route")) {
+            engine.emitEvent("routeChanged", { { "reason", given } });
+        } else if (trigger == QLatin1String("interrupt")) {
+            engine.interruptError = given;
+            peer->sendSpeechStarted();
+        } else if (trigger == QLatin1String("playback refused")) {
+            // A response id the host has had already in this run.
+            peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
+            peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
+        } else if (trigger == QLatin1String("restart")) {
+            engine.startError = given;
+            engine.emitEvent("status", { { "state", "needsRestart" } });
+        } else {
+            QFAIL(qPrintable(trigger));
+        }
+
+        if (result.isEmpty()) {
+            QVERIFY(peer->roundTrip());
+            QVERIFY(rig.hostCaughtUp());
+            if (trigger == QLatin1String("interrupt")) {
+                QCOMPARE(engine.count("interrupt"), 1);
+            }
+            QCOMPARE(rig.phase(), Phase::live);
+            QCOMPARE(rig.coordinator->failure(), std::nullopt);
+            QVERIFY(!rig.diagnosticNames().contains(QStringLiteral("mock_session_failed")));
+        } else {
+            QTRY_COMPARE(rig.phase(), Phase::error);
+            QCOMPARE(mockInterviewFailureKindName(rig.coordinator->failure()->kind), result);
+            QCOMPARE(rig.coordinator->failure()->title, title);
+            QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+                (QVariantMap { { QStringLiteral("result"), result }, { QStringLiteral("cause"), cause }, { QStringLiteral("phase"), QStringLiteral("live") } }));
+            QTRY_COMPARE(peer->clientCloseCode(), std::optional(4011));
+            QCOMPARE(peer->clientCloseReason(), QStringLiteral("client_error"));
+            QTRY_COMPARE(engine.running, false);
+        }
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_restart")), restart);
+    }
+
+    // A full playback queue is asked again every 10 ms; the session fails once it has stayed full
+    // for more than 4 s, and the audio queued behind the refused frame never reaches the engine.
+    void aFullPlaybackQueueIsRetriedForFourSeconds_data()
+    {
+        QTest::addColumn<QList<int>>("steps"); // ms between the refusals; the last one fails
+        QTest::newRow("full at 4000 ms, given up at 4010 ms") << QList<int> { 4000, 10 };
+        QTest::newRow("full at 3991 ms, given up at 4001 ms") << QList<int> { 3991, 10 };
+    }
+    void aFullPlaybackQueueIsRetriedForFourSeconds()
+    {
+        QFETCH(QList<int>, steps);
+        SessionRig rig;
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        engine.queueFullLeft = 1000;
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(1));
+        // The refusal is answered: the client waits for its next try.
+        QVERIFY(rig.hostCaughtUp());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            QCOMPARE(rig.phase(), Phase::live);
+            rig.api.clock.advance(std::chrono::milliseconds(steps[i]));
+            QTRY_COMPARE(engine.enqueues.size(), std::size_t(i + 2));
+            QCOMPARE(engine.enqueues.back().refusal, std::string("queue_full"));
+            QVERIFY(rig.hostCaughtUp());
+        }
+        QCOMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+            (QVariantMap { { QStringLiteral("result"), QStringLiteral("audioDevice") }, { QStringLiteral("cause"), QStringLiteral("playback:StateException") },
+                { QStringLiteral("phase"), QStringLiteral("live") } }));
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(engine.enqueues.size(), std::size_t(steps.size() + 1));
+    }
+
+    // The socket lost after the stop went out: still stopping, the next socket carries the stop
+    // again, and the 8 s for the ended message count from that stop.
+    void aSocketLostWhileStoppingReconnectsAndStopsAgain_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("dropped") << true;
+        QTest::newRow("closed by the server") << false;
+    }
+    void aSocketLostWhileStoppingReconnectsAndStopsAgain()
+    {
+        QFETCH(bool, dropped);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QVERIFY(awaitTask(rig.coordinator->stop()));
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        QSignalSpy scheduled(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed);
+        if (dropped) {
+            peer->drop();
+        } else {
+            peer->close();
+        }
+        QTRY_VERIFY(!scheduled.isEmpty());
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.api.clock.advance(1999ms);
+        QCOMPARE(rig.transport->connects, 1);
+        rig.api.clock.advance(1ms);
+        FakeMockSessionPeer *second = rig.waitForPeer(2);
+        QVERIFY(second);
+        QTRY_COMPARE(second->textFrames().size(), 2);
+        QCOMPARE(second->textFrames()[1], (QJsonObject { { QStringLiteral("type"), QStringLiteral("stop") } }));
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.api.clock.advance(7999ms);
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.api.clock.advance(1ms);
+        QCOMPARE(rig.phase(), Phase::error);
+        QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+            (QVariantMap { { QStringLiteral("result"), QStringLiteral("connection") }, { QStringLiteral("cause"), QStringLiteral("stop_ack_timeout") },
+                { QStringLiteral("phase"), QStringLiteral("stopping") } }));
+    }
+
+    // The grace window is 75 s from the loss of the connection: a reconnect whose backoff ends on
+    // the deadline is still made; one that would end 1 ms after it fails the session.
+    void theGraceWindowEndsSeventyFiveSecondsAfterTheLoss_data()
+    {
+        QTest::addColumn<int>("secondLossMs"); // after the first loss; the second backoff is 3 s
+        QTest::addColumn<bool>("reconnects");
+        QTest::newRow("backoff ending on the deadline") << 72000 << true;
+        QTest::newRow("backoff ending 1 ms after it") << 72001 << false;
+    }
+    void theGraceWindowEndsSeventyFiveSecondsAfterTheLoss()
+    {
+        QFETCH(int, secondLossMs);
+        QFETCH(bool, reconnects);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        rig.api.clock.advance(2000ms);
+        // The server never says ready on the new socket, which drops in the end.
+        FakeMockSessionPeer *second = rig.waitForPeer(2);
+        QVERIFY(second);
+        rig.api.clock.advance(std::chrono::milliseconds(secondLossMs - 2000));
+        QSignalSpy seen(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed);
+        second->drop();
+        QTRY_VERIFY(!seen.isEmpty());
+        if (reconnects) {
+            QCOMPARE(rig.phase(), Phase::reconnecting);
+            rig.api.clock.advance(2999ms);
+            QCOMPARE(rig.transport->connects, 2);
+            rig.api.clock.advance(1ms);
+            QCOMPARE(rig.transport->connects, 3);
+            QVERIFY(rig.waitForPeer(3));
+        } else {
+            QCOMPARE(rig.phase(), Phase::error);
+            QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
+                (QVariantMap { { QStringLiteral("result"), QStringLiteral("connection") },
+                    { QStringLiteral("cause"), QStringLiteral("reconnect_exhausted") }, { QStringLiteral("phase"), QStringLiteral("reconnecting") } }));
+            rig.api.clock.advance(10000ms);
+            QCOMPARE(rig.transport->connects, 2);
+        }
+    }
+
+    // The end of a session stops the engine before the socket closes: the response being played
+    // is answered with its playback_stopped receipt on that socket, then the socket closes.
+    void theLastPlaybackIsAnsweredBeforeTheSocketCloses_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<int>("closeCode");
+        QTest::addColumn<QString>("closeReason");
+        QTest::newRow("ended") << false << 1000 << "completed";
+        QTest::newRow("failed") << true << 4011 << "client_error";
+    }
+    void theLastPlaybackIsAnsweredBeforeTheSocketCloses()
+    {
+        QFETCH(bool, failed);
+        QFETCH(int, closeCode);
+        QFETCH(QString, closeReason);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(600));
+        // Six frames of 100 ms and the final marker.
+        QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(7));
+        rig.engine().play(2);
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_started")).size(), 1);
+        if (failed) {
+            peer->sendError();
+        } else {
+            peer->sendEnded();
+        }
+        QTRY_COMPARE(peer->clientCloseCode(), std::optional(closeCode));
+        QCOMPARE(peer->clientCloseReason(), closeReason);
+        QCOMPARE(peer->messagesOfType(QStringLiteral("playback_stopped")),
+            (QList<QJsonObject> { QJsonObject { { QStringLiteral("type"), QStringLiteral("playback_stopped") },
+                { QStringLiteral("response_id"), QStringLiteral("r1") }, { QStringLiteral("playedMs"), 200 } } }));
+    }
+    // A segment's end closes its response only when it names the segment being received and no
+    // barge-in has silenced it: the engine gets no final marker for any other.
+    void aSegmentEndClosesOnlyTheSegmentBeingReceived_data()
+    {
+        QTest::addColumn<bool>("bargedIn");
+        QTest::newRow("an end naming another response") << false;
+        QTest::newRow("the end of a response barged into") << true;
+    }
+    void aSegmentEndClosesOnlyTheSegmentBeingReceived()
+    {
+        QFETCH(bool, bargedIn);
+        SessionRig rig;
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        peer->sendJson({ { QStringLiteral("type"), QStringLiteral("audio_segment_start") }, { QStringLiteral("response_id"), QStringLiteral("r1") } });
+        peer->sendPcm(mockSessionTone(200));
+        // Two frames of 100 ms.
+        QTRY_COMPARE(engine.enqueues.size(), std::size_t(2));
+        const auto sendEnd = [peer](const QString &responseId) {
+            peer->sendJson({ { QStringLiteral("type"), QStringLiteral("audio_segment_end") }, { QStringLiteral("response_id"), responseId },
+                { QStringLiteral("audio_ms"), 200 } });
+        };
+        if (bargedIn) {
+            peer->sendSpeechStarted();
+            QTRY_COMPARE(engine.count("interrupt"), 1);
+            sendEnd(QStringLiteral("r1"));
+        } else {
+            sendEnd(QStringLiteral("r9"));
+        }
+        QVERIFY(peer->roundTrip());
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(engine.enqueues.size(), std::size_t(2));
+        if (!bargedIn) {
+            // The segment's own end still closes it.
+            sendEnd(QStringLiteral("r1"));
+            QTRY_COMPARE(engine.enqueues.size(), std::size_t(3));
+            QCOMPARE(engine.enqueues.back().responseId, std::string("r1"));
+            QVERIFY(engine.enqueues.back().isFinal);
+        }
+        QCOMPARE(rig.phase(), Phase::live);
+    }
+
+    // A stop asked after the session has ended or failed, or a second stop, changes nothing: the
+    // phase stays, the engine is not stopped again and no further stop goes to the server.
+    void aStopAskedTooLateChangesNothing_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("stops"); // stop messages the server has seen
+        QTest::newRow("after a failure") << "failed" << int(Phase::error) << 0;
+        QTest::newRow("after the end") << "ended" << int(Phase::ended) << 0;
+        QTest::newRow("a second stop") << "stopping" << int(Phase::stopping) << 1;
+    }
+    void aStopAskedTooLateChangesNothing()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, phase);
+        QFETCH(int, stops);
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        if (before == QLatin1String("failed")) {
+            peer->sendError();
+        } else if (before == QLatin1String("ended")) {
+            peer->sendEnded();
+        } else {
+            QVERIFY(awaitTask(rig.coordinator->stop()));
+            QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        }
+        QTRY_COMPARE(int(rig.phase()), phase);
+        QTRY_COMPARE(rig.engine().running, false);
+        if (stops == 0) {
+            // The socket is closed before the late stop.
+            QTRY_VERIFY(peer->clientCloseCode().has_value());
+        }
+        const int engineStops = rig.engine().count("stop");
+        QVERIFY(awaitTask(rig.coordinator->stop()));
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(int(rig.phase()), phase);
+        QCOMPARE(rig.engine().count("stop"), engineStops);
+        if (stops == 0) {
+            QVERIFY(peer->clientCloseCode().has_value());
+        } else {
+            QVERIFY(peer->roundTrip());
+        }
+        QCOMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), stops);
+    }
+
+    // A stop asked while an audio restart waits for the engine to stop abandons the restart: the
+    // engine is not started again and no restart is reported.
+    void aStopDuringAnAudioRestartAbandonsIt()
+    {
+        SessionRig rig(false, QStringLiteral("/api/mock-interview/session?session_id=42"), true);
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QCOMPARE(engine.count("start"), 1);
+        engine.emitEvent("status", { { "state", "needsRestart" } });
+        // The restart's stop has reached the engine; its answer waits.
+        QTRY_COMPARE(rig.stopHolder->heldStops, 1);
+        const auto stopping = launch(rig.coordinator->stop());
+        QCOMPARE(rig.phase(), Phase::stopping);
+        rig.stopHolder->release();
+        QTRY_VERIFY(stopping->done);
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(engine.count("start"), 1);
+        QCOMPARE(engine.running, false);
+        QVERIFY(!rig.diagnosticNames().contains(QStringLiteral("mock_audio_restart")));
+        peer->sendEnded();
+        QTRY_COMPARE(rig.phase(), Phase::ended);
+        QVERIFY(!rig.diagnosticNames().contains(QStringLiteral("mock_audio_restart")));
+    }
+
 };
 
 VQ_TEST_GUILESS_MAIN(TestMockInterviewSession)

@@ -65,8 +65,8 @@ Handler planPage(const QJsonArray &plans, int totalPages)
     return reply::ok(QJsonObject{{"attempts", plans}, {"total_pages", totalPages}});
 }
 
-// The pending store as one workbench sees it: counts its calls, and holds reads once told to,
-// until released.
+// The pending store as one workbench sees it: counts its calls, holds reads once told to, until
+// released, and fails the next writes of a record with a fit attempt when told to.
 class GatedPendingStore final : public MockInterviewPrepPendingStore
 {
 public:
@@ -87,6 +87,10 @@ public:
     QCoro::Task<Result<void>> write(MockInterviewPrepPendingRecord record) override
     {
         ++calls;
+        if (record.fitAttemptId && failingFitWrites > 0) {
+            --failingFitWrites;
+            co_return Result<void>::error(StateException(QStringLiteral("The preferences file could not be saved.")));
+        }
         co_return co_await m_inner.write(std::move(record));
     }
     QCoro::Task<Result<void>> clear(QString accountScope) override
@@ -100,6 +104,7 @@ public:
 
     int calls = 0;
     int heldReads = 0;
+    int failingFitWrites = 0;
 
 private:
     MockInterviewPrepPendingStore &m_inner;
@@ -262,6 +267,22 @@ private Q_SLOTS:
         QCOMPARE(vm.jdAttempts().size(), 1);
         QCOMPARE(vm.jdAttempts()[0].attemptId, 71);
         QVERIFY(!vm.errorMessage());
+        QCOMPARE(rig.sent("GET", "/api/jd-analysis/attempts").size(), 2);
+    }
+
+    // The job analyses are read page by page up to the last page the server names, not beyond it.
+    void jdListIsReadUpToItsLastPage()
+    {
+        WorkbenchModelRig rig;
+        const QString jdList = QStringLiteral("/api/jd-analysis/attempts");
+        for (const int id : {71, 72}) {
+            rig.api.cloud.script("GET", jdList,
+                                 reply::ok(QJsonObject{{"attempts", QJsonArray{QJsonObject{{"attempt_id", id}, {"status", "succeeded"}, {"title", "甲"}, {"created_at", id}}}},
+                                                       {"total_pages", 2}}));
+        }
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        QCOMPARE(vm.jdAttempts().size(), 2);
         QCOMPARE(rig.sent("GET", "/api/jd-analysis/attempts").size(), 2);
     }
 
@@ -463,6 +484,38 @@ private Q_SLOTS:
         QCOMPARE(rig.sent("GET", "/api/resume-analysis/attempts").size(), resumeReads + 1);
     }
 
+    // A foreground recovery of the same account follows the pending creation and still refreshes
+    // the plans being made.
+    void foregroundRecoveryFollowsTheCreationAndRefreshesActivePlans()
+    {
+        WorkbenchModelRig rig;
+        rig.prep->addPlan(QStringLiteral("running"), 30);
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        completed(vm.createPlan());
+        QCOMPARE(vm.generationStage(), Stage::analyzingFit);
+        const qsizetype fits = rig.fitReads().size();
+        const qsizetype reads = rig.planReads().size();
+        completed(vm.onForeground());
+        QCOMPARE(rig.fitReads().size(), fits + 1);
+        QCOMPARE(rig.planReads().size(), reads + 1);
+    }
+
+    // A plan still being made that shows up on a later page starts the polling.
+    void anActivePlanOnALaterPageStartsThePolling()
+    {
+        WorkbenchModelRig rig;
+        const QString plans = QString::fromLatin1(FakeMockPrepCloud::plansPath);
+        rig.api.cloud.script("GET", plans, planPage({planJson(1, 300)}, 2));
+        rig.api.cloud.script("GET", plans, planPage({planJson(2, 200, QStringLiteral("running"))}, 2));
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        completed(vm.loadMorePlans());
+        QCOMPARE(vm.plans().size(), 2);
+        const qsizetype reads = rig.planReads().size();
+        QVERIFY(rig.tickUntil([&] { return rig.planReads().size() > reads; }));
+    }
+
     void loadWhileRecoveringIsIgnored()
     {
         WorkbenchModelRig rig;
@@ -565,6 +618,51 @@ private Q_SLOTS:
         QCOMPARE(rig.stored().value("fit_attempt_id").toInteger(), rig.prep->fits().firstKey());
     }
 
+    // The accepted creation cannot be stored with its fit attempt: it stays submitting, the stored
+    // record keeps no fit attempt, and the next tick asks again with the same request id.
+    void aFitAttemptThatCannotBeStoredIsAskedForAgain()
+    {
+        WorkbenchModelRig rig;
+        GatedPendingStore store(rig.store);
+        store.failingFitWrites = 1;
+        auto vm = rig.makeViewModel(store, rig.repository);
+        completed(vm->load());
+        completed(vm->createPlan());
+        QCOMPARE(rig.ensures().size(), 1);
+        QCOMPARE(vm->generationStage(), Stage::submitting);
+        QVERIFY(vm->isCreating());
+        QVERIFY(!vm->creationFailure());
+        QCOMPARE(rig.stored().value("request_id").toString(), kRequestId);
+        QVERIFY(!rig.stored().contains("fit_attempt_id"));
+        QVERIFY(rig.fitReads().isEmpty());
+        QVERIFY(rig.tickUntil([&] { return vm->generationStage() == Stage::analyzingFit; }));
+        QCOMPARE(rig.ensures().size(), 2);
+        QCOMPARE(rig.ensures().value(1).json().toObject().value("request_id").toString(), kRequestId);
+        QCOMPARE(rig.prep->fits().size(), 1);
+        QCOMPARE(rig.stored().value("fit_attempt_id").toInteger(), rig.prep->fits().firstKey());
+    }
+
+    // An ensure answered with a passing failure after the account changed belongs to the old
+    // account: the new one stays idle.
+    void aPassingEnsureFailureAfterTheAccountChangedIsDropped()
+    {
+        WorkbenchModelRig rig;
+        rig.api.cloud.script("POST", QString::fromLatin1(FakeMockPrepCloud::ensurePath), reply::hang());
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        const auto creating = launch(vm.createPlan());
+        QVERIFY(QTest::qWaitFor([&] { return rig.api.cloud.unanswered().size() == 1; }, 5000));
+        QCOMPARE(vm.generationStage(), Stage::submitting);
+        rig.scopes.scope = QStringLiteral("account:u-77");
+        completed(vm.onForeground());
+        QCOMPARE(vm.generationStage(), Stage::idle);
+        rig.api.cloud.unanswered().first()->respondBusinessError(502001, QStringLiteral("busy"));
+        QTRY_VERIFY(creating->done);
+        QCOMPARE(vm.generationStage(), Stage::idle);
+        QVERIFY(!vm.isCreating());
+        QVERIFY(!vm.creationFailure());
+    }
+
     void ensureRefusals_data()
     {
         QTest::addColumn<int>("code");   // business code, 0: HTTP 400
@@ -621,6 +719,25 @@ private Q_SLOTS:
         QCOMPARE(vm.generationStage(), Stage::generatingProtocol);
         QCOMPARE(rig.protocolReads().size(), 1);
         QVERIFY(rig.fitReads().isEmpty());
+        // The next ticks ask the protocol alone.
+        QVERIFY(rig.tickUntil([&] { return rig.protocolReads().size() == 2; }));
+        QVERIFY(rig.fitReads().isEmpty());
+        QCOMPARE(vm.generationStage(), Stage::generatingProtocol);
+    }
+
+    // A creation asked for while one runs waits for it and sends nothing of its own.
+    void aCreationAskedForWhileOneRunsWaitsForIt()
+    {
+        WorkbenchModelRig rig;
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        const auto first = launch(vm.createPlan());
+        const auto second = launch(vm.createPlan());
+        QVERIFY(!first->done);
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(rig.ensures().size(), 1);
+        QVERIFY(rig.fitReads().isEmpty());
+        QCOMPARE(vm.generationStage(), Stage::analyzingFit);
     }
 
     // The whole road: fit queued → running → succeeded, protocol likewise, then ready and listed first.
