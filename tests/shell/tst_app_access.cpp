@@ -45,7 +45,7 @@ QStringList checkedRows(const QList<QQuickItem *> &rows)
 }
 
 // The rows of a picker (item delegates) shown under `root` whose object names start with `prefix`.
-QList<QQuickItem *> choiceRowsNamed(QQuickItem *root, const QString &prefix)
+QList<QQuickItem *> choiceRowsNamed(QObject *root, const QString &prefix)
 {
     QList<QQuickItem *> found;
     const QList<QQuickItem *> all = root ? root->findChildren<QQuickItem *>() : QList<QQuickItem *>();
@@ -123,7 +123,10 @@ private Q_SLOTS:
         QCOMPARE(settings->property("knowledgeBase").toBool(), knowledgeBase);
         const QStringList behind = actionableOutside(walk.view, popupItemOf(prompts));
         QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
-        // Its list reads the prompt in use checked, and only that one.
+        // Its list reads the prompt in use checked, and only that one, also to a screen reader
+        // started while the list is shown.
+        QAccessible::setActive(false);
+        QAccessible::setActive(true);
         QList<QQuickItem *> promptRows;
         WALK_TRY_VERIFY(!(promptRows = choiceRowsNamed(walk.view.contentItem(), QStringLiteral("prompt-"))).isEmpty());
         QStringList inUse;
@@ -142,10 +145,13 @@ private Q_SLOTS:
         QVERIFY(actOn(kbSwitch, kToggle));
         WALK_TRY_COMPARE(settings->property("knowledgeBase").toBool(), !knowledgeBase);
 
-        // The region picker: the region in use reads checked.
+        // The region picker: the region in use reads checked, also to a screen reader started
+        // while it is shown.
         QVERIFY(actOn(walk.waitFor("settings-region"), kPress));
         QList<QQuickItem *> regions;
         WALK_TRY_VERIFY(!(regions = choiceRowsNamed(walk.view.contentItem(), QStringLiteral("edge-node-"))).isEmpty());
+        QAccessible::setActive(false);
+        QAccessible::setActive(true);
         QStringList selected;
         for (QQuickItem *row : regions) {
             if (row->property("selected").toBool()) {
@@ -178,6 +184,67 @@ private Q_SLOTS:
         QCOMPARE(value->currentValue().toDouble(), 850.0);
         QVERIFY(actOn(walk.waitFor("silence-save"), kPress));
         WALK_TRY_COMPARE(settings->property("silenceTimeout").toDouble(), 850.0);
+    }
+
+    // The settings screen as a screen reader reads it: its rows' table; the language dialog reads
+    // the language in use checked (and only it), also to a screen reader started while it is
+    // shown, and blocks the screen behind it; Escape gives the focus back to the row that opened
+    // it. The font size screen's slider reports its range, 0.8 to 1.5, and a value the screen
+    // reader sets is the one the screen shows.
+    void settingsByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
+        QQuickItem *screen = walk.waitFor("settings-screen");
+        QVERIFY(screen);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        const QList<AccessibleRow> rows{
+            {QStringLiteral("settings-row-account-security"), QAccessible::ListItem, QStringLiteral("账号与安全"), {kPress}},
+            {QStringLiteral("settings-row-language"), QAccessible::ListItem, QStringLiteral("语言"), {kPress}},
+            {QStringLiteral("settings-row-font-size"), QAccessible::ListItem, QStringLiteral("字体"), {kPress}},
+        };
+        const QStringList differences = accessibleTableDifferences(walk.view, rows);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+
+        QQuickItem *languageRow = walk.waitFor("settings-row-language");
+        languageRow->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        QObject *dialog = nullptr;
+        WALK_TRY_VERIFY((dialog = findOpenPopup(screen, QStringLiteral("settings-language-dialog"))));
+        QAccessible::setActive(false);
+        QAccessible::setActive(true);
+        const QList<AccessibleRow> languages{
+            {QStringLiteral("language-item-zh"), QAccessible::ListItem, QStringLiteral("中文"), {kPress}, true},
+            {QStringLiteral("language-item-en"), QAccessible::ListItem, QStringLiteral("English"), {kPress}, false},
+        };
+        WALK_TRY_VERIFY(findAccessible(walk.view, QStringLiteral("language-item-en")));
+        const QStringList languageDifferences = accessibleTableDifferences(walk.view, languages);
+        QVERIFY2(languageDifferences.isEmpty(), qPrintable(languageDifferences.join(u'\n')));
+        const QStringList behind = actionableOutside(walk.view, popupItemOf(dialog));
+        QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!dialog->property("visible").toBool());
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == languageRow);
+
+        QVERIFY(actOn(walk.waitFor("settings-row-font-size"), kPress));
+        QQuickItem *slider = walk.waitFor("font-size-slider");
+        QVERIFY(slider);
+        QAccessibleInterface *node = accessibleOf(slider);
+        QVERIFY(node && node->valueInterface());
+        QCOMPARE(node->role(), QAccessible::Slider);
+        QCOMPARE(node->valueInterface()->minimumValue().toDouble(), 0.8);
+        QCOMPARE(node->valueInterface()->maximumValue().toDouble(), 1.5);
+        QCOMPARE(node->valueInterface()->currentValue().toDouble(), 1.0);
+        node->valueInterface()->setCurrentValue(1.5);
+        QObject *fontState = walk.waitFor("font-size-screen")->property("st").value<QObject *>();
+        QVERIFY(fontState);
+        WALK_TRY_COMPARE(fontState->property("pendingScale").toDouble(), 1.5);
     }
 
     // Every control shown on the way offers its action, and each one sent does what a tap does.

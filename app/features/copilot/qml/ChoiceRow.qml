@@ -25,8 +25,6 @@ T.ItemDelegate {
     Accessible.name: root.title
     Accessible.description: root.subtitle
     Accessible.checked: root.current
-    // The control's own state as well: a screen reader that starts later reads the control's.
-    checked: root.current
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
     padding: 0

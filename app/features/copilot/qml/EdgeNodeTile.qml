@@ -22,8 +22,6 @@ T.ItemDelegate {
     Accessible.name: root.title
     Accessible.description: root.subtitle + ", " + badge.text
     Accessible.checked: root.selected
-    // The control's own state as well: a screen reader that starts later reads the control's.
-    checked: root.selected
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: Math.max(64, texts.implicitHeight + 20)

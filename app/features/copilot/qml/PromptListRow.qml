@@ -21,8 +21,6 @@ T.ItemDelegate {
     Accessible.name: root.name
     Accessible.description: root.description
     Accessible.checked: root.current
-    // The control's own state as well: a screen reader that starts later reads the control's.
-    checked: root.current
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: Math.max(64, texts.implicitHeight + 20)
