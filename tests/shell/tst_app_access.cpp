@@ -232,6 +232,8 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!dialog->property("visible").toBool());
         WALK_TRY_VERIFY(walk.view.activeFocusItem() == languageRow);
 
+        // Only a slider has a value to report: a row has none.
+        QVERIFY(!accessibleOf(walk.waitFor("settings-row-font-size"))->valueInterface());
         QVERIFY(actOn(walk.waitFor("settings-row-font-size"), kPress));
         QQuickItem *slider = walk.waitFor("font-size-slider");
         QVERIFY(slider);
