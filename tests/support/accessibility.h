@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace vq::test {
 
@@ -246,6 +247,143 @@ inline QString accessibleTreeDump(QQuickItem *scope)
     };
     forEachAccessibleTop(scope, [&visit](QAccessibleInterface *node) { visit(node, 0); });
     return dump;
+}
+
+// ---- What a screen reader learns of one control: role, name, actions, state, value, text ----
+// (Tables of a screen's controls compare these against what a sighted user sees and can do.)
+
+// The control's node in the accessibility tree (null for none).
+inline QAccessibleInterface *accessibleOf(QObject *control)
+{
+    return control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+}
+
+// The actions the control offers a screen reader, by name ("Press", "Toggle", "SetFocus", ...).
+inline QStringList accessibleActionsOf(QObject *control)
+{
+    QAccessibleInterface *node = accessibleOf(control);
+    return node && node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+}
+
+// The node of the window's tree whose object is named `objectName` (the first met in reading
+// order among the nodes shown), or null.
+inline QAccessibleInterface *findAccessible(QQuickWindow &window, const QString &objectName)
+{
+    std::function<QAccessibleInterface *(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) -> QAccessibleInterface * {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return nullptr;
+        }
+        if (node->object() && node->object()->objectName() == objectName) {
+            return node;
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (QAccessibleInterface *found = visit(node->child(i))) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    return visit(QAccessible::queryAccessibleInterface(&window));
+}
+
+// The names (or, for nameless static texts, the values) of every node shown in the window's tree
+// with role `role`: what a screen reader reads out of the window as texts, headings and so on.
+inline QStringList accessibleTextsOf(QQuickWindow &window, QAccessible::Role role = QAccessible::StaticText)
+{
+    QStringList texts;
+    std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        if (node->role() == role) {
+            const QString name = node->text(QAccessible::Name);
+            texts << (name.isEmpty() ? node->text(QAccessible::Value) : name);
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&window));
+    return texts;
+}
+
+// One row of a screen's table: the control (by object name), its role, its name, the actions it
+// must offer, and its state where it matters. `checked` and `disabled` are checked when set.
+struct ControlRow {
+    QString objectName;
+    QAccessible::Role role;
+    QString name;
+    QStringList actions;
+    std::optional<bool> checked = std::nullopt;
+    std::optional<bool> disabled = std::nullopt;
+};
+
+// What differs between the table `rows` and the window's tree, a line per difference (empty when
+// they agree). A control named in a row must be shown, with that role, that name, at least those
+// actions and that state; "checked" counts a node reported checked or selected.
+inline QStringList accessibleTableDifferences(QQuickWindow &window, const QList<ControlRow> &rows)
+{
+    QStringList differences;
+    for (const ControlRow &row : rows) {
+        QAccessibleInterface *node = findAccessible(window, row.objectName);
+        if (!node) {
+            differences << QStringLiteral("%1: not in the tree").arg(row.objectName);
+            continue;
+        }
+        if (node->role() != row.role) {
+            differences << QStringLiteral("%1: role %2, not %3").arg(row.objectName).arg(int(node->role())).arg(int(row.role));
+        }
+        if (node->text(QAccessible::Name) != row.name) {
+            differences << QStringLiteral("%1: named \"%2\", not \"%3\"").arg(row.objectName, node->text(QAccessible::Name), row.name);
+        }
+        const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+        for (const QString &action : row.actions) {
+            if (!actions.contains(action)) {
+                differences << QStringLiteral("%1: offers no %2 (%3)").arg(row.objectName, action, actions.join(u','));
+            }
+        }
+        const QAccessible::State state = node->state();
+        if (row.checked && bool(state.checked || state.selected) != *row.checked) {
+            differences << QStringLiteral("%1: %2checked").arg(row.objectName, *row.checked ? QStringLiteral("not ") : QString());
+        }
+        if (row.disabled && bool(state.disabled) != *row.disabled) {
+            differences << QStringLiteral("%1: %2disabled").arg(row.objectName, *row.disabled ? QStringLiteral("not ") : QString());
+        }
+    }
+    return differences;
+}
+
+// The controls shown in the window that a screen reader could still act on (enabled, offering a
+// press, toggle, increase or focus action) outside `within` (a dialog's or sheet's item): while a
+// modal popup is open, none, by object name and name.
+inline QStringList actionableOutside(QQuickWindow &window, const QQuickItem *within)
+{
+    QStringList actionable;
+    std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        auto *item = qobject_cast<QQuickItem *>(node->object());
+        bool inside = false;
+        for (const QQuickItem *at = item; at && !inside; at = at->parentItem()) {
+            inside = at == within;
+        }
+        if (inside) {
+            return;
+        }
+        const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+        const bool acts = actions.contains(kPress) || actions.contains(kToggle)
+                          || actions.contains(QAccessibleActionInterface::increaseAction());
+        if (acts && !node->state().disabled) {
+            actionable << QStringLiteral("%1 \"%2\"").arg(node->object() ? node->object()->objectName() : QString(),
+                                                          node->text(QAccessible::Name));
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&window));
+    return actionable;
 }
 
 } // namespace vq::test

@@ -6,6 +6,9 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
 
 namespace vq {
 
@@ -93,14 +96,91 @@ private:
     bool m_toggled = false;
 };
 
-// Qt Quick's own accessible interface of a control in every respect but one: Qt 6.4's interface of
-// a Qt Quick item never reports the item disabled, so a control drawn disabled (and deaf to taps
-// and presses) would read as enabled. This one adds the disabled state, and takes the control out
-// of the focus order, while the control is not enabled.
+// The item of the window's overlay (the layer popups show in) that holds `item`: the item of the
+// popup it is in, or null when it lies in the window's content.
+QQuickItem *overlayLayerOf(const QQuickItem *item, const QQuickItem *overlay)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->parentItem() == overlay) {
+            return const_cast<QQuickItem *>(at);
+        }
+    }
+    return nullptr;
+}
+
+// The popup (Qt Quick's Popup, private to it and reached through its properties) whose item an
+// item of the overlay is: a popup's item is its child object.
+QObject *popupOfLayer(const QQuickItem *layer)
+{
+    QObject *owner = layer ? layer->parent() : nullptr;
+    return owner && owner->inherits("QQuickPopup") ? owner : nullptr;
+}
+
+// Whether an open modal popup (a dialog, a sheet) lies over `item`, so that a tap could not reach
+// it: the item is in the window's content, or in a popup shown under the topmost modal one.
+bool behindModalPopup(const QQuickItem *item)
+{
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window) {
+        return false;
+    }
+    QQuickItem *overlay = nullptr;
+    const QList<QQuickItem *> roots = window->contentItem()->childItems();
+    for (QQuickItem *child : roots) {
+        if (child->inherits("QQuickOverlay")) {
+            overlay = child;
+        }
+    }
+    if (!overlay) {
+        return false;
+    }
+    // The overlay's items in the order they are drawn: by z, then in the order they came.
+    QList<QQuickItem *> layers = overlay->childItems();
+    std::stable_sort(layers.begin(), layers.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    qsizetype topModal = -1;
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+        const QObject *popup = popupOfLayer(layers.at(i));
+        if (popup && layers.at(i)->isVisible() && popup->property("modal").toBool()) {
+            topModal = i;
+        }
+    }
+    if (topModal < 0) {
+        return false;
+    }
+    QQuickItem *layer = overlayLayerOf(item, overlay);
+    return !layer || layers.indexOf(layer) < topModal;
+}
+
+bool isPasswordField(const QQuickItem *item)
+{
+    if (!item || !item->inherits("QQuickTextInput")) {
+        return false;
+    }
+    // TextInput.Password and TextInput.PasswordEchoOnEdit. (The enum of Qt Quick's private
+    // class does not convert to a number: it is read as one.)
+    const QVariant mode = item->property("echoMode");
+    const int echoMode = mode.metaType().flags().testFlag(QMetaType::IsEnumeration) && mode.metaType().sizeOf() == sizeof(int)
+                             ? *static_cast<const int *>(mode.constData())
+                             : mode.toInt();
+    return echoMode == 2 || echoMode == 3;
+}
+
+// Qt Quick's own accessible interface of a control, mended where Qt 6.4's falls short:
+// - It never reports an item disabled, so a control drawn disabled (and deaf to taps and presses)
+//   would read as enabled. This one adds the disabled state, and takes the control out of the
+//   focus order, while the control is not enabled.
+// - A control under an open modal dialog or sheet, which no tap reaches, reads as disabled too,
+//   and carries out no action.
+// - A slider reports the range it has (`from`, `to`, `stepSize`): Qt's reads properties of the
+//   old controls and reports 0 to 0. Its value set or stepped by a screen reader is a user's
+//   move (`moved`), as by the keys.
+// - A password field shows its text to nobody: no value, no text to read, however the field
+//   echoes. Its name, which Qt Quick withholds from a field that has hidden a password, is its
+//   `accessibleName` property.
 //
 // Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
 // hands out; it goes with the control.
-class EnabledStateInterface final : public QAccessibleInterface
+class EnabledStateInterface final : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface
 {
 public:
     EnabledStateInterface(QQuickItem *control, QAccessibleInterface *quick)
@@ -122,24 +202,114 @@ public:
     QAccessibleInterface *child(int index) const override { return m_quick->child(index); }
     int childCount() const override { return m_quick->childCount(); }
     int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
-    QString text(QAccessible::Text type) const override { return m_quick->text(type); }
-    void setText(QAccessible::Text type, const QString &text) override { m_quick->setText(type, text); }
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value && isPasswordField(m_control)) {
+            return {};
+        }
+        const QString text = m_quick->text(type);
+        // Qt Quick withholds the name given in `Accessible.name` from a field that has hidden a
+        // password (also once it shows it): the field's `accessibleName` names it.
+        if (type == QAccessible::Name && text.isEmpty() && m_control && m_control->inherits("QQuickTextInput")) {
+            return m_control->property("accessibleName").toString();
+        }
+        return text;
+    }
+    void setText(QAccessible::Text type, const QString &text) override
+    {
+        if (!covered()) {
+            m_quick->setText(type, text);
+        }
+    }
     QRect rect() const override { return m_quick->rect(); }
     QAccessible::Role role() const override { return m_quick->role(); }
     QAccessible::State state() const override
     {
         QAccessible::State state = m_quick->state();
-        if (m_control && !m_control->isEnabled()) {
+        if (m_control && (!m_control->isEnabled() || covered())) {
             state.disabled = true;
             state.focusable = false;
+        }
+        if (isPasswordField(m_control)) {
+            state.passwordEdit = true;
         }
         return state;
     }
     QColor foregroundColor() const override { return m_quick->foregroundColor(); }
     QColor backgroundColor() const override { return m_quick->backgroundColor(); }
-    void *interface_cast(QAccessible::InterfaceType type) override { return m_quick->interface_cast(type); }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::ActionInterface:
+            return m_quick->actionInterface() ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        case QAccessible::ValueInterface:
+            if (isSlider()) {
+                return static_cast<QAccessibleValueInterface *>(this);
+            }
+            break;
+        case QAccessible::TextInterface:
+        case QAccessible::EditableTextInterface:
+            if (isPasswordField(m_control)) {
+                return nullptr;
+            }
+            break;
+        default:
+            break;
+        }
+        return m_quick->interface_cast(type);
+    }
+
+    // QAccessibleActionInterface
+    // A covered control lists its actions as a disabled one does, and ignores them as well.
+    QStringList actionNames() const override { return m_quick->actionInterface()->actionNames(); }
+    void doAction(const QString &action) override
+    {
+        if (covered()) {
+            return;
+        }
+        if (isSlider() && (action == increaseAction() || action == decreaseAction())) {
+            // As the arrow keys do: a step, and `moved` when the value changed.
+            if (m_control->isEnabled()) {
+                const QVariant before = currentValue();
+                QMetaObject::invokeMethod(m_control, action == increaseAction() ? "increase" : "decrease");
+                reportMoved(before);
+            }
+            return;
+        }
+        m_quick->actionInterface()->doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        return m_quick->actionInterface()->keyBindingsForAction(action);
+    }
+
+    // QAccessibleValueInterface, for sliders.
+    QVariant currentValue() const override { return m_control ? m_control->property("value") : QVariant(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (m_control && m_control->isEnabled() && !covered()) {
+            const QVariant before = currentValue();
+            m_control->setProperty("value", value);
+            reportMoved(before);
+        }
+    }
+    QVariant maximumValue() const override { return m_control ? m_control->property("to") : QVariant(); }
+    QVariant minimumValue() const override { return m_control ? m_control->property("from") : QVariant(); }
+    QVariant minimumStepSize() const override { return m_control ? m_control->property("stepSize") : QVariant(); }
 
 private:
+    // A slider's owner learns of a user's change through `moved` (the value also follows
+    // bindings): a screen reader's change is the user's.
+    void reportMoved(const QVariant &before)
+    {
+        if (m_control && currentValue() != before) {
+            QMetaObject::invokeMethod(m_control, "moved");
+        }
+    }
+    bool isSlider() const { return m_control && m_control->inherits("QQuickSlider"); }
+    // Out of a tap's reach: under an open modal popup.
+    bool covered() const { return !m_control || behindModalPopup(m_control); }
+
     QPointer<QQuickItem> m_control;
     QAccessibleInterface *m_quick;
 };
@@ -163,20 +333,30 @@ QObject *accessibleAttachedOf(QObject *item)
 
 // Asked for every object the accessibility tree meets, once per class of its ancestry, before Qt
 // Quick's own factory (which answers for the class QQuickItem, further up): when it sees an
-// AbstractButton it hooks the actions up, and answers with Qt Quick's interface (which emits the
-// attached object's action signals) wrapped to report the control's enabled state.
+// AbstractButton it hooks the actions up, and for it and every other control or text box answers
+// with Qt Quick's interface (which emits the attached object's action signals) wrapped as above.
 QAccessibleInterface *hookUpControlActions(const QString &className, QObject *object)
 {
-    if (className != QLatin1String("QQuickAbstractButton") || object == g_makingQuickInterfaceOf) {
+    // Buttons first (the class comes before QQuickControl in a button's ancestry); then every
+    // other control (sliders, scroll bars, a popup's frame) and the text boxes.
+    const bool button = className == QLatin1String("QQuickAbstractButton");
+    if ((!button && className != QLatin1String("QQuickControl") && className != QLatin1String("QQuickTextInput")
+         && className != QLatin1String("QQuickTextEdit"))
+        || object == g_makingQuickInterfaceOf) {
         return nullptr;
     }
     auto *control = qobject_cast<QQuickItem *>(object);
-    QObject *attached = control ? accessibleAttachedOf(control) : nullptr;
-    if (!attached) {
+    if (!control) {
         return nullptr;
     }
-    if (!control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly)) {
-        new AccessibleActionBridge(control, attached);
+    if (button) {
+        QObject *attached = accessibleAttachedOf(control);
+        if (!attached) {
+            return nullptr;
+        }
+        if (!control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly)) {
+            new AccessibleActionBridge(control, attached);
+        }
     }
     g_makingQuickInterfaceOf = object;
     QAccessibleInterface *quick = QAccessible::queryAccessibleInterface(object);

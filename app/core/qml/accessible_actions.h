@@ -11,8 +11,12 @@ namespace vq {
 //
 // Qt 6.4's controls list a press action (buttons, check boxes) but do nothing on it, and tabs and
 // list rows offer none; with this, every such control offers "Press" (check boxes and switches
-// "Toggle" as well) and carries it out the way Space does. Called before the first QML view is
-// built; further calls do nothing. Controls handle a tap in `onClicked` (or a check box's
+// "Toggle" as well) and carries it out the way Space does. Besides, for buttons, sliders and text
+// fields: while an open modal dialog or sheet covers them they read disabled and ignore every
+// action (a tap could not reach them either); a slider reports its range and takes a value set or
+// stepped by a screen reader as the user's move; a password field gives no one its text, and is named by its `accessibleName`
+// property (Qt withholds the `Accessible.name` of a password field). Called
+// before the first QML view is built; further calls do nothing. Controls handle a tap in `onClicked` (or a check box's
 // `toggled`) only: an `Accessible.onPressAction` handler of their own would run besides it.
 void installAccessibleControlActions();
 

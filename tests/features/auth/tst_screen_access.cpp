@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <optional>
 
 using namespace vq;
 using namespace vq::test;
@@ -197,6 +198,7 @@ QQuickItem *showScreen(LoginHarness &h, const QString &location, const QString &
 Q_DECLARE_METATYPE(Expected)
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Check)
+Q_DECLARE_METATYPE(QList<AccessibleRow>)
 
 class TestScreenAccess : public QObject
 {
@@ -526,6 +528,201 @@ private Q_SLOTS:
         QVERIFY2(actOn(target, action), qPrintable(QStringLiteral("%1 offers no %2 action").arg(control, action)));
         QTRY_VERIFY(effect(h, screen));
         QCOMPARE(clicked.size(), 1);
+    }
+
+    // Each screen's table as a screen reader reads it once its bridge has started: for every
+    // control its role, name, the actions it offers and its state.
+    void screenTables_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<AccessibleRow>>("rows");
+        const QList<AccessibleRow> landing{
+            {QStringLiteral("landing-start"), QAccessible::Button, QStringLiteral("开始使用"), {kPress}},
+            {QStringLiteral("landing-agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, true},
+            {QStringLiteral("landing-terms-link"), QAccessible::Button, QStringLiteral("用户协议"), {kPress}},
+            {QStringLiteral("landing-privacy-link"), QAccessible::Button, QStringLiteral("隐私政策"), {kPress}},
+        };
+        auto tabs = [](int current) {
+            return QList<AccessibleRow>{
+                {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, current == 0},
+                {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, current == 1},
+                {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, current == 2},
+            };
+        };
+        const QList<AccessibleRow> agreement{
+            {QStringLiteral("agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, true},
+            {QStringLiteral("agreement-terms-link"), QAccessible::Button, QStringLiteral("用户协议"), {kPress}},
+            {QStringLiteral("agreement-privacy-link"), QAccessible::Button, QStringLiteral("隐私政策"), {kPress}},
+        };
+        const QList<AccessibleRow> sms = tabs(0) + agreement + QList<AccessibleRow>{
+            {QStringLiteral("country-code-button"), QAccessible::Button, QStringLiteral("+86"), {kPress}},
+            {QStringLiteral("get-code-button"), QAccessible::Button, QStringLiteral("获取验证码"), {kPress}},
+        };
+        const QList<AccessibleRow> email = tabs(1) + agreement + QList<AccessibleRow>{
+            {QStringLiteral("get-code-button"), QAccessible::Button, QStringLiteral("获取验证码"), {kPress}},
+        };
+        const QList<AccessibleRow> password = tabs(2) + agreement + QList<AccessibleRow>{
+            {QStringLiteral("country-code-button"), QAccessible::Button, QStringLiteral("+86"), {kPress}},
+            {QStringLiteral("password-visibility"), QAccessible::Button, QStringLiteral("显示密码"), {kPress}},
+            {QStringLiteral("forgot-password"), QAccessible::Button, QStringLiteral("忘记密码？"), {kPress}},
+            {QStringLiteral("password-login-button"), QAccessible::Button, QStringLiteral("登录"), {kPress}},
+        };
+        for (const auto &[sizeName, size] : {std::pair{"wide", kWideWindow}, std::pair{"compact", kCompactWindow}}) {
+            QTest::addRow("%s landing", sizeName) << size << QStringLiteral("/landing") << QString() << landing;
+            QTest::addRow("%s sms", sizeName) << size << QStringLiteral("/login") << QString() << sms;
+            QTest::addRow("%s email", sizeName) << size << QStringLiteral("/login") << QStringLiteral("login-mode-email") << email;
+            QTest::addRow("%s password", sizeName) << size << QStringLiteral("/login") << QStringLiteral("login-mode-password") << password;
+        }
+    }
+    void screenTables()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, location);
+        QFETCH(QString, mode);
+        QFETCH(QList<AccessibleRow>, rows);
+        LoginHarness h(size);
+        QVERIFY(showScreen(h, location, mode));
+        const ScreenReaderOn screenReader;
+        const QStringList differences = accessibleTableDifferences(h.view, rows);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    }
+
+    // The sign-in tabs as a screen reader meets them, the bridge started after the screen was
+    // built and before: each a page tab named by its label that offers Press and reads checked
+    // while its mode is the current one, and Press on another tab switches to that mode.
+    void signInTabs_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("readerFirst");
+        for (const bool readerFirst : {false, true}) {
+            const char *when = readerFirst ? "reader first" : "reader later";
+            QTest::addRow("sms, %s", when) << QString() << 0 << readerFirst;
+            QTest::addRow("email, %s", when) << QStringLiteral("login-mode-email") << 1 << readerFirst;
+            QTest::addRow("password, %s", when) << QStringLiteral("login-mode-password") << 2 << readerFirst;
+        }
+    }
+    void signInTabs()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, current);
+        QFETCH(bool, readerFirst);
+        std::optional<ScreenReaderOn> screenReader;
+        if (readerFirst) {
+            screenReader.emplace();
+        }
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = showScreen(h, QStringLiteral("/login"), mode);
+        QVERIFY(screen);
+        if (!readerFirst) {
+            screenReader.emplace();
+        }
+        const QList<AccessibleRow> tabs{
+            {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, current == 0},
+            {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, current == 1},
+            {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, current == 2},
+        };
+        const QStringList differences = accessibleTableDifferences(h.view, tabs);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+
+        // Press on the next tab switches to its mode, and the tabs' states follow.
+        const int next = (current + 1) % 3;
+        QVERIFY(actOn(h.item(screen, tabs.at(next).objectName.toLatin1().constData()), kPress));
+        QTRY_COMPARE(stateValue(screen, "mode").toInt(), next);
+        QList<AccessibleRow> after = tabs;
+        for (int i = 0; i < after.size(); ++i) {
+            after[i].checked = i == next;
+        }
+        QTRY_VERIFY2(accessibleTableDifferences(h.view, after).isEmpty(), qPrintable(accessibleTableDifferences(h.view, after).join(u'\n')));
+    }
+
+    // The password field is named "密码" and gives a screen reader none of its text, typed or
+    // shown as dots; it reports itself a password field. Shown in clear by the eye button, it is
+    // an ordinary field.
+    void passwordFieldKeepsItsText()
+    {
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = showScreen(h, QStringLiteral("/login"), QStringLiteral("login-mode-password"));
+        QVERIFY(screen);
+        const ScreenReaderOn screenReader;
+        QQuickItem *field = h.item(screen, "password-field");
+        QVERIFY(field);
+        QQuickItem *input = field->findChild<QQuickItem *>(QStringLiteral("text-input"));
+        QVERIFY(input);
+        LoginHarness::type(field, QStringLiteral("secret-42"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("secret-42"));
+
+        QAccessibleInterface *node = accessibleOf(input);
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::EditableText);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("密码"));
+        QVERIFY(node->state().passwordEdit);
+        QCOMPARE(node->text(QAccessible::Value), QString());
+        if (QAccessibleTextInterface *text = node->textInterface()) {
+            QVERIFY2(!text->text(0, text->characterCount()).contains(QStringLiteral("secret")),
+                     qPrintable(text->text(0, text->characterCount())));
+        }
+        // No node of the tree reads the password out either.
+        QList<AccessibleNode> nodes = accessibleTree(h.view);
+        for (const AccessibleNode &other : nodes) {
+            QVERIFY2(!other.name.contains(QStringLiteral("secret")) && !other.description.contains(QStringLiteral("secret")),
+                     qPrintable(other.objectName));
+        }
+
+        QVERIFY(actOn(h.item(screen, "password-visibility"), kPress));
+        QTRY_VERIFY(stateValue(screen, "passwordVisible").toBool());
+        QTRY_VERIFY(!node->state().passwordEdit);
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("secret-42"));
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("密码"));
+    }
+
+    // While the country picker (a modal dialog on the desktop, a sheet on the phone) is open,
+    // nothing behind it can be acted on: every control there reads disabled, and a press or
+    // toggle sent to one does nothing. Escape closes the picker and the focus is back on the
+    // button that opened it.
+    void modalPickerBlocksWhatLiesBehind_data() { accessArrangements(); }
+    void modalPickerBlocksWhatLiesBehind()
+    {
+        QFETCH(QSize, size);
+        const ScreenReaderOn screenReader;
+        LoginHarness h(size);
+        QQuickItem *screen = showScreen(h, QStringLiteral("/login"), QStringLiteral("login-mode-password"), PressBy::accessibleAction);
+        QVERIFY(screen);
+        QVERIFY(tabTo(h, QStringLiteral("country-code-button")));
+        QTest::keyClick(&h.view, Qt::Key_Return);
+        const QString pickerName = size == kWideWindow ? QStringLiteral("country-code-dialog") : QStringLiteral("country-code-sheet");
+        QObject *picker = nullptr;
+        QTRY_VERIFY((picker = findOpenPopup(screen, pickerName)));
+        auto *pickerItem = picker->property("contentItem").value<QQuickItem *>();
+        QVERIFY(pickerItem && pickerItem->parentItem());
+        pickerItem = pickerItem->parentItem();
+
+        const QStringList reachable = actionableOutside(h.view, pickerItem);
+        QVERIFY2(reachable.isEmpty(), qPrintable(reachable.join(u'\n')));
+        QAccessibleInterface *box = accessibleOf(h.item(screen, "agreement-checkbox"));
+        QVERIFY(box && box->state().disabled && !box->state().focusable);
+        QSignalSpy boxClicked(h.item(screen, "agreement-checkbox"), SIGNAL(clicked()));
+        QSignalSpy tabClicked(h.item(screen, "login-mode-sms"), SIGNAL(clicked()));
+        actOn(h.item(screen, "agreement-checkbox"), kToggle);
+        actOn(h.item(screen, "agreement-checkbox"), kPress);
+        actOn(h.item(screen, "login-mode-sms"), kPress);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxClicked.size(), 0);
+        QCOMPARE(tabClicked.size(), 0);
+        QVERIFY(stateValue(screen, "agreementChecked").toBool());
+        QCOMPARE(stateValue(screen, "mode").toInt(), 2);
+        // The picker's own controls stay within reach.
+        QVERIFY(!accessibleOf(pickerItem)->state().disabled);
+
+        QTest::keyClick(&h.view, Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QTRY_COMPARE(focusedControl(h.view), QStringLiteral("country-code-button"));
+        // Behind the closed picker everything is within reach again.
+        QVERIFY(!box->state().disabled);
+        QVERIFY(actOn(h.item(screen, "agreement-checkbox"), kToggle));
+        QTRY_VERIFY(!stateValue(screen, "agreementChecked").toBool());
     }
 
     // No control of the landing or of the sign-in screen in any mode is left without an action a

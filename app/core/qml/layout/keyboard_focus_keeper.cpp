@@ -68,6 +68,43 @@ void scrollBy(QQuickItem *flickable, qreal delta, bool vertical)
     }
 }
 
+// The window's overlay, the layer popups show in (created with the first popup).
+QQuickItem *overlayOf(const QQuickWindow *window)
+{
+    const QList<QQuickItem *> roots = window->contentItem()->childItems();
+    for (QQuickItem *child : roots) {
+        if (child->inherits("QQuickOverlay")) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The popup (Qt Quick's Popup: private, reached as an object) that shows `item`; null for an item
+// of the window's content. A popup's item, a child of the overlay, is the popup's child object.
+QObject *popupOf(const QQuickItem *item, const QQuickItem *overlay)
+{
+    for (const QQuickItem *at = item; at && overlay; at = at->parentItem()) {
+        if (at->parentItem() == overlay) {
+            QObject *owner = at->parent();
+            return owner && owner->inherits("QQuickPopup") ? owner : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the window's focus rests on no control: on nothing, on the window's content as a whole,
+// the overlay or a popup's frame (where a closing popup leaves it).
+bool focusRestsNowhere(const QQuickWindow *window)
+{
+    const QQuickItem *focused = window->activeFocusItem();
+    if (!focused || focused == window->contentItem()) {
+        return true;
+    }
+    const QQuickItem *overlay = overlayOf(window);
+    return focused == overlay || (focused->parentItem() && focused->parentItem() == overlay);
+}
+
 } // namespace
 
 KeyboardFocusKeeper::KeyboardFocusKeeper(QQuickItem *parent)
@@ -103,6 +140,58 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
     }
     reveal(item);
     return false;
+}
+
+void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange && value.window != m_window) {
+        if (m_window) {
+            disconnect(m_window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusKeeper::noteFocus);
+        }
+        m_window = value.window;
+        m_lastFocused = nullptr;
+        if (m_window) {
+            connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusKeeper::noteFocus);
+        }
+    }
+    QQuickItem::itemChange(change, value);
+}
+
+void KeyboardFocusKeeper::noteFocus()
+{
+    if (!m_window) {
+        return;
+    }
+    QQuickItem *focused = m_window->activeFocusItem();
+    const QQuickItem *overlay = overlayOf(m_window);
+    // A popup that opens takes the focus on its frame, or on a control of its own.
+    QObject *popup = focused ? popupOf(focused, overlay) : nullptr;
+    if (!popup && focusRestsNowhere(m_window)) {
+        m_lastFocused = nullptr;
+        return;
+    }
+    if (popup && m_lastFocused && popupOf(m_lastFocused, overlay) != popup && !m_openers.contains(popup)) {
+        m_openers.insert(popup, m_lastFocused);
+        connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()), Qt::UniqueConnection);
+        connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
+    }
+    m_lastFocused = focused;
+}
+
+void KeyboardFocusKeeper::popupClosed()
+{
+    QObject *popup = sender();
+    const QPointer<QQuickItem> opener = m_openers.take(popup);
+    if (!m_window || !opener || opener->window() != m_window || !opener->isVisible() || !opener->isEnabled()
+        || !focusRestsNowhere(m_window)) {
+        return;
+    }
+    opener->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+void KeyboardFocusKeeper::forgetPopup(QObject *popup)
+{
+    m_openers.remove(popup);
 }
 
 bool KeyboardFocusKeeper::leaveTextBox(QQuickItem *box, const QKeyEvent &key)

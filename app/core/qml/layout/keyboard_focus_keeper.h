@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 class QKeyEvent;
@@ -16,6 +19,9 @@ namespace vq {
 //   (a page's scroll area, a list) scrolls just enough to bring it in, the innermost first. Focus
 //   that a press or tap gives (the item is under the pointer, so already in view), the window's
 //   own activation and a popup's opening leave the content where it is.
+// - A popup (dialog, sheet, drawer, menu) that closes and leaves nothing focused gives the focus
+//   back to the item that had it when the popup took it: the control that opened it, as a rule.
+//   Focus that the popup's action put elsewhere stays there.
 class KeyboardFocusKeeper : public QQuickItem
 {
     Q_OBJECT
@@ -26,6 +32,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private Q_SLOTS:
+    void noteFocus();
+    void popupClosed();
+    void forgetPopup(QObject *popup);
 
 private:
     // Room kept between a revealed item and the view's edge, so that its focus ring shows too.
@@ -39,6 +51,14 @@ private:
     // Moves the focus on from a text box that Tab or Shift+Tab (without Ctrl or Alt) was pressed
     // in, to the next or previous stop of the focus chain; true when it took the key.
     static bool leaveTextBox(QQuickItem *box, const QKeyEvent &key);
+
+    // The window the focus is followed in.
+    QPointer<QQuickWindow> m_window;
+    // The item that last had the focus outside any popup that took it since; null while nothing
+    // is focused.
+    QPointer<QQuickItem> m_lastFocused;
+    // The item each open popup took the focus from.
+    QHash<QObject *, QPointer<QQuickItem>> m_openers;
 };
 
 } // namespace vq

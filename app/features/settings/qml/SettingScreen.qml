@@ -330,6 +330,8 @@ Rectangle {
                     width: parent.width
                     title: languageItem.modelData.name
                     tappable: true
+                    // The current language reads checked to screen readers.
+                    Accessible.checked: languageItem.modelData.current
                     background: Rectangle {
                         radius: 10
                         color: languageItem.modelData.current ? Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.08)

@@ -9,8 +9,8 @@ import "digit_filter.js" as DigitFilter
 // empty; a fixed slot under the box for the error text so the layout does not jump.
 //
 // Access: the input is QtQuick.Templates' TextField, an editable text to screen readers named by
-// `label` (else by the hint) and described by the hint (Qt 6.4 leaves a password field unnamed:
-// the hint describes it); Tab and Shift+Tab reach it; Enter
+// `label` (else by the hint) and described by the hint, also while it hides a password; its text
+// is then read to no one. Tab and Shift+Tab reach it; Enter
 // emits `accepted`. The error text is read as a status text while shown.
 Column {
     id: root
@@ -67,6 +67,9 @@ Column {
             implicitWidth: input.contentWidth
             placeholderText: root.hint
             Accessible.name: root.accessibleLabel
+            // The name of the field while it hides a password (Qt Quick withholds its
+            // Accessible.name then).
+            property string accessibleName: root.accessibleLabel
             anchors.left: leading.visible ? leading.right : parent.left
             anchors.right: trailingSlot.left
             anchors.leftMargin: leading.visible ? 8 : 12
