@@ -129,7 +129,7 @@ private Q_SLOTS:
         QObject *sheet = nullptr;
         WALK_TRY_VERIFY((sheet = openSessionSettings(home)));
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
-        const QList<AccessibleRow> rows{
+        const QList<ControlRow> rows{
             {QStringLiteral("settings-language"), QAccessible::ListItem, QStringLiteral("语言"), {kPress}},
             {QStringLiteral("settings-silence"), QAccessible::ListItem, QStringLiteral("断句设置"), {kPress}},
             {QStringLiteral("settings-region"), QAccessible::ListItem, QStringLiteral("处理区域"), {kPress}},
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         WALK_TRY_VERIFY(walk.settled());
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
-        const QList<AccessibleRow> rows{
+        const QList<ControlRow> rows{
             {QStringLiteral("settings-row-account-security"), QAccessible::ListItem, QStringLiteral("账号与安全"), {kPress}},
             {QStringLiteral("settings-row-language"), QAccessible::ListItem, QStringLiteral("语言"), {kPress}},
             {QStringLiteral("settings-row-font-size"), QAccessible::ListItem, QStringLiteral("字体"), {kPress}},
@@ -254,7 +254,7 @@ private Q_SLOTS:
         WALK_TRY_VERIFY((dialog = findOpenPopup(screen, QStringLiteral("settings-language-dialog"))));
         QAccessible::setActive(false);
         QAccessible::setActive(true);
-        const QList<AccessibleRow> languages{
+        const QList<ControlRow> languages{
             {QStringLiteral("language-item-zh"), QAccessible::ListItem, QStringLiteral("中文"), {kPress}, true},
             {QStringLiteral("language-item-en"), QAccessible::ListItem, QStringLiteral("English"), {kPress}, false},
         };

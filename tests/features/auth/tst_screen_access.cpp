@@ -198,7 +198,7 @@ QQuickItem *showScreen(LoginHarness &h, const QString &location, const QString &
 Q_DECLARE_METATYPE(Expected)
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Check)
-Q_DECLARE_METATYPE(QList<AccessibleRow>)
+Q_DECLARE_METATYPE(QList<ControlRow>)
 
 class TestScreenAccess : public QObject
 {
@@ -537,33 +537,33 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<QList<AccessibleRow>>("rows");
-        const QList<AccessibleRow> landing{
+        QTest::addColumn<QList<ControlRow>>("rows");
+        const QList<ControlRow> landing{
             {QStringLiteral("landing-start"), QAccessible::Button, QStringLiteral("开始使用"), {kPress}},
             {QStringLiteral("landing-agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, true},
             {QStringLiteral("landing-terms-link"), QAccessible::Button, QStringLiteral("用户协议"), {kPress}},
             {QStringLiteral("landing-privacy-link"), QAccessible::Button, QStringLiteral("隐私政策"), {kPress}},
         };
         auto tabs = [](int current) {
-            return QList<AccessibleRow>{
+            return QList<ControlRow>{
                 {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, current == 0},
                 {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, current == 1},
                 {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, current == 2},
             };
         };
-        const QList<AccessibleRow> agreement{
+        const QList<ControlRow> agreement{
             {QStringLiteral("agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, true},
             {QStringLiteral("agreement-terms-link"), QAccessible::Button, QStringLiteral("用户协议"), {kPress}},
             {QStringLiteral("agreement-privacy-link"), QAccessible::Button, QStringLiteral("隐私政策"), {kPress}},
         };
-        const QList<AccessibleRow> sms = tabs(0) + agreement + QList<AccessibleRow>{
+        const QList<ControlRow> sms = tabs(0) + agreement + QList<ControlRow>{
             {QStringLiteral("country-code-button"), QAccessible::Button, QStringLiteral("+86"), {kPress}},
             {QStringLiteral("get-code-button"), QAccessible::Button, QStringLiteral("获取验证码"), {kPress}},
         };
-        const QList<AccessibleRow> email = tabs(1) + agreement + QList<AccessibleRow>{
+        const QList<ControlRow> email = tabs(1) + agreement + QList<ControlRow>{
             {QStringLiteral("get-code-button"), QAccessible::Button, QStringLiteral("获取验证码"), {kPress}},
         };
-        const QList<AccessibleRow> password = tabs(2) + agreement + QList<AccessibleRow>{
+        const QList<ControlRow> password = tabs(2) + agreement + QList<ControlRow>{
             {QStringLiteral("country-code-button"), QAccessible::Button, QStringLiteral("+86"), {kPress}},
             {QStringLiteral("password-visibility"), QAccessible::Button, QStringLiteral("显示密码"), {kPress}},
             {QStringLiteral("forgot-password"), QAccessible::Button, QStringLiteral("忘记密码？"), {kPress}},
@@ -581,7 +581,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, location);
         QFETCH(QString, mode);
-        QFETCH(QList<AccessibleRow>, rows);
+        QFETCH(QList<ControlRow>, rows);
         LoginHarness h(size);
         QVERIFY(showScreen(h, location, mode));
         const ScreenReaderOn screenReader;
@@ -619,7 +619,7 @@ private Q_SLOTS:
         if (!readerFirst) {
             screenReader.emplace();
         }
-        const QList<AccessibleRow> tabs{
+        const QList<ControlRow> tabs{
             {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, current == 0},
             {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, current == 1},
             {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, current == 2},
@@ -631,7 +631,7 @@ private Q_SLOTS:
         const int next = (current + 1) % 3;
         QVERIFY(actOn(h.item(screen, tabs.at(next).objectName.toLatin1().constData()), kPress));
         QTRY_COMPARE(stateValue(screen, "mode").toInt(), next);
-        QList<AccessibleRow> after = tabs;
+        QList<ControlRow> after = tabs;
         for (int i = 0; i < after.size(); ++i) {
             after[i].checked = i == next;
         }
