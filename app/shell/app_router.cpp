@@ -4,6 +4,9 @@
 #include "routing_logging.h"
 #include "utils/detached_task.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <QCoro/QCoroSignal>
 
 namespace vq {
@@ -52,8 +55,16 @@ QString AppRouter::location() const
 
 bool AppRouter::canPop() const
 {
-    const PageStack *shell = shellStack();
-    return (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) || m_root->depth() > 1;
+    return poppableStack() != nullptr;
+}
+
+PageStack *AppRouter::poppableStack() const
+{
+    PageStack *shell = shellStack();
+    if (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) {
+        return shell;
+    }
+    return m_root->depth() > 1 ? m_root : nullptr;
 }
 
 QCoro::Task<void> AppRouter::start()
@@ -95,12 +106,95 @@ void AppRouter::replace(const QString &location, const QVariant &extra)
 
 void AppRouter::pop(const QVariant &result)
 {
-    PageStack *shell = shellStack();
-    if (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) {
-        shell->pop(result);
-    } else if (m_root->depth() > 1) {
-        m_root->pop(result);
+    if (PageStack *stack = poppableStack()) {
+        stack->pop(result);
     }
+}
+
+void AppRouter::back()
+{
+    startDetached(goBack(), "back");
+}
+
+void AppRouter::backFromKeyboard()
+{
+    RoutePage *page = topPage();
+    if (QObject *screen = page ? page->item() : nullptr) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+        QCoreApplication::sendEvent(screen, &key);
+        if (key.isAccepted()) {
+            return;
+        }
+    }
+    back();
+}
+
+QCoro::Task<void> AppRouter::goBack()
+{
+    PageStack *stack = poppableStack();
+    if (!stack || !stack->top()->backClosesPage()) {
+        co_return;
+    }
+    QPointer<AppRouter> self(this);
+    QPointer<RoutePage> page(stack->top());
+    // Not a navigation of its own: one that starts while the page is asked wins.
+    const quint64 generation = m_generation;
+    QCoro::Task<bool> asking = RoutePage::mayLeave(page);
+    const bool allowed = co_await std::move(asking);
+    if (!self || !allowed || !page || page->isFinished() || generation != m_generation) {
+        co_return;
+    }
+    // Only the page that was asked goes, and only while it is still the one on top.
+    if (poppableStack() == stack && stack->top() == page) {
+        stack->pop();
+    }
+}
+
+QList<QPointer<RoutePage>> AppRouter::pagesRemovedByGo(bool inShell) const
+{
+    QList<QPointer<RoutePage>> removed;
+    if (m_root->pages().isEmpty()) {
+        return removed;
+    }
+    const PageStack *shell = shellStack();
+    // A go within the shell keeps a shell at the bottom, and changes only the pages in it.
+    const bool keepsShell = inShell && shell && m_root->pages().first()->nestedStack() == shell;
+    const QList<RoutePage *> &pages = m_root->pages();
+    for (qsizetype i = pages.size() - 1; i >= 0; --i) {
+        RoutePage *page = pages.at(i);
+        if (const PageStack *nested = page->nestedStack()) {
+            for (qsizetype j = nested->pages().size() - 1; j >= 0; --j) {
+                removed.append(nested->pages().at(j));
+            }
+        }
+        if (!(keepsShell && i == 0)) {
+            removed.append(page);
+        }
+    }
+    return removed;
+}
+
+QCoro::Task<bool> AppRouter::pagesMayGo(Operation operation, bool inShell)
+{
+    if (operation != Operation::go) {
+        co_return true;
+    }
+    // The user's way off the pages shown: each may keep itself (e.g. a save to finish first).
+    QCoro::Task<bool> asking = mayLeave(pagesRemovedByGo(inShell));
+    const bool allowed = co_await std::move(asking);
+    co_return allowed;
+}
+
+QCoro::Task<bool> AppRouter::mayLeave(QList<QPointer<RoutePage>> pages)
+{
+    for (const QPointer<RoutePage> &page : std::as_const(pages)) {
+        QCoro::Task<bool> asking = RoutePage::mayLeave(page);
+        const bool allowed = co_await std::move(asking);
+        if (!allowed) {
+            co_return false;
+        }
+    }
+    co_return true;
 }
 
 RoutePage *AppRouter::pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator)
@@ -177,6 +271,14 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
             route = findRoute(target.path);
             if (!route) {
                 qCWarning(lcAppRouter) << "No route for" << target.path;
+                QCoro::Task<bool> asking = pagesMayGo(operation, false);
+                const bool allowed = co_await std::move(asking);
+                if (!self) {
+                    co_return nullptr;
+                }
+                if (!allowed || generation != m_generation) {
+                    break;
+                }
                 shown = showError(operation == Operation::refresh ? Operation::go : operation, target.toString());
                 break;
             }
@@ -193,6 +295,14 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
             if (!next) {
                 if (operation == Operation::refresh && !redirected) {
                     // Still allowed where it is: the pages stay as they are.
+                    break;
+                }
+                QCoro::Task<bool> asking = pagesMayGo(operation, route->inShell);
+                const bool allowed = co_await std::move(asking);
+                if (!self) {
+                    co_return nullptr;
+                }
+                if (!allowed || generation != m_generation) {
                     break;
                 }
                 shown = commit(operation == Operation::refresh ? Operation::go : operation, chain, RouteState{target, extra});

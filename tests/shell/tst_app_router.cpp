@@ -10,6 +10,7 @@
 #include "suite_main.h"
 
 #include "await_task.h"
+#include "navigation/leave_guard.h"
 #include "utils/type_error.h"
 
 #include <QSignalSpy>
@@ -84,6 +85,80 @@ RouteTable plainTable(std::initializer_list<QString> paths)
     }
     return table;
 }
+
+// A router over two tab pages ("/" and "/tab", in the shell) and two pages that cover the shell
+// ("/cover", "/other"), where a test holds pages with leave guards it answers itself.
+struct GuardedRouter {
+    explicit GuardedRouter()
+        : router(auth, screens, table())
+    {
+    }
+
+    static RouteTable table()
+    {
+        RouteTable table;
+        for (const char *path : {"/", "/tab"}) {
+            RouteDefinition route = plainRoute(QLatin1String(path));
+            route.inShell = true;
+            table.routes.push_back(std::move(route));
+        }
+        table.routes.push_back(plainRoute(QStringLiteral("/cover")));
+        table.routes.push_back(plainRoute(QStringLiteral("/other")));
+        table.routes.push_back(plainRoute(QStringLiteral("/landing")));
+        return table;
+    }
+
+    // The shown page named `name` (its location, or "shell"), anywhere in the stacks.
+    RoutePage *page(const QString &name) const
+    {
+        for (RoutePage *page : router.rootStack()->pages()) {
+            if (page->name() == name) {
+                return page;
+            }
+            if (page->nestedStack()) {
+                for (RoutePage *inner : page->nestedStack()->pages()) {
+                    if (inner->name() == name) {
+                        return inner;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Holds the page named `name` with a guard that waits for the test's answer.
+    LeaveGuard *guard(const QString &name)
+    {
+        auto *guard = new LeaveGuard(&guards);
+        QPointer<LeaveGuard> held(guard);
+        page(name)->setLeaveGuard([held]() -> QCoro::Task<bool> {
+            if (!held) {
+                co_return true;
+            }
+            QCoro::Task<bool> asking = held->check();
+            const bool allowed = co_await std::move(asking);
+            co_return allowed;
+        });
+        return guard;
+    }
+    QStringList pageNames() const
+    {
+        QStringList names;
+        for (RoutePage *page : router.rootStack()->pages()) {
+            names << page->name();
+            if (page->nestedStack()) {
+                for (RoutePage *inner : page->nestedStack()->pages()) {
+                    names << inner->name();
+                }
+            }
+        }
+        return names;
+    }
+
+    FakeAuthRepository auth{true};
+    LocalRouteScreenTracker screens;
+    QObject guards;
+    AppRouter router;
+};
 
 } // namespace
 
@@ -623,6 +698,172 @@ private Q_SLOTS:
         QCOMPARE(read.pickForCurrentInterviewSettings, picks);
         QCOMPARE(int(read.compactMode), mode);
         QCOMPARE(read.showsDashboardBack, dashboardBack);
+    }
+
+    // The back action closes the top page only once its guard lets it go; a refusal keeps it.
+    void backAsksTheTopPage_data()
+    {
+        QTest::addColumn<bool>("inShell");
+        QTest::newRow("a page over the shell") << false;
+        QTest::newRow("a page in the shell") << true;
+    }
+    void backAsksTheTopPage()
+    {
+        QFETCH(bool, inShell);
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        const QString top = inShell ? QStringLiteral("/tab") : QStringLiteral("/cover");
+        f.router.push(top);
+        QTRY_COMPARE(f.router.location(), top);
+        LeaveGuard *guard = f.guard(top);
+        QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
+
+        f.router.back();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(f.router.location(), top);
+        guard->refuse();
+        QTRY_VERIFY(!f.page(top)->checkingLeave());
+        QCOMPARE(f.router.location(), top);
+
+        f.router.back();
+        QCOMPARE(asked.count(), 2);
+        guard->allow();
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/"));
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+    }
+
+    // A go elsewhere (the sidebar, the bottom bar) asks every page it would take away, top first,
+    // and changes nothing while one of them keeps itself; a go within the shell keeps the shell.
+    void aGoAsksEveryPageItTakesAway_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("to a tab") << "/" << QStringList{"/cover", "/tab", "/"} << QStringList{"shell", "/"};
+        QTest::newRow("over the shell") << "/other" << QStringList{"/cover", "/tab", "/", "shell"} << QStringList{"/other"};
+    }
+    void aGoAsksEveryPageItTakesAway()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, after);
+        const QStringList before{"shell", "/", "/tab", "/cover"};
+        for (const bool refused : {true, false}) {
+            GuardedRouter f;
+            QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+            f.router.push(QStringLiteral("/tab"));
+            f.router.push(QStringLiteral("/cover"));
+            QTRY_COMPARE(f.pageNames(), before);
+            QStringList order;
+            QList<LeaveGuard *> guards;
+            for (const QString &name : before) {
+                LeaveGuard *guard = f.guard(name);
+                guards.append(guard);
+                connect(guard, &LeaveGuard::leaveRequested, guard, [&order, name, guard, refused] {
+                    order.append(name);
+                    // The shell's tab page refuses when this round refuses.
+                    if (refused && name == QLatin1String("/")) {
+                        guard->refuse();
+                    } else {
+                        guard->allow();
+                    }
+                });
+            }
+            QVERIFY(test::awaitTask(f.router.goTo(target)));
+            if (refused) {
+                QCOMPARE(order, (QStringList{"/cover", "/tab", "/"}));
+                QCOMPARE(f.pageNames(), before);
+                QCOMPARE(f.router.location(), QStringLiteral("/cover"));
+            } else {
+                QCOMPARE(order, asked);
+                QCOMPARE(f.pageNames(), after);
+            }
+        }
+    }
+
+    // A page that closes itself, a replace and the sign-in state's redirect do not ask.
+    void theOtherWaysOffDoNotAsk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("pop") << "pop" << QStringList{"shell", "/"};
+        QTest::newRow("replace") << "replace" << QStringList{"shell", "/", "/other"};
+        QTest::newRow("sign-out") << "sign-out" << QStringList{"/landing"};
+    }
+    void theOtherWaysOffDoNotAsk()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, after);
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/cover"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/cover"));
+        LeaveGuard *guard = f.guard(QStringLiteral("/cover"));
+        QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
+        if (how == QLatin1String("pop")) {
+            f.router.pop();
+        } else if (how == QLatin1String("replace")) {
+            QVERIFY(test::awaitTask(f.router.replaceWith(QStringLiteral("/other"))));
+        } else {
+            f.auth.setSignedIn(false);
+        }
+        QTRY_COMPARE(f.pageNames(), after);
+        QCOMPARE(asked.count(), 0);
+    }
+
+    // A second way off while the page is being asked waits for the same answer: one question.
+    // The newest way wins; the back action asked before it is dropped.
+    void aSecondWayOffSharesTheQuestion()
+    {
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/tab"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/tab"));
+        LeaveGuard *guard = f.guard(QStringLiteral("/tab"));
+        QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
+        f.router.back();
+        f.router.go(QStringLiteral("/other"));
+        f.router.back();
+        QCOMPARE(asked.count(), 1);
+        guard->allow();
+        QTRY_COMPARE(f.pageNames(), (QStringList{"/other"}));
+        QCOMPARE(asked.count(), 1);
+    }
+
+    // A page whose screen takes the system back for itself is not closed by the back action.
+    void backLeavesAPageThatTakesItToItsScreen()
+    {
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/cover"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/cover"));
+        f.page(QStringLiteral("/cover"))->setBackClosesPage(false);
+        QVERIFY(test::awaitTask(f.router.goBack()));
+        QCOMPARE(f.router.location(), QStringLiteral("/cover"));
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/"));
+    }
+
+    // Only the page on top of each navigator counts as uncovered; the shell with its pages is
+    // covered by a page over it.
+    void everyPageButTheTopIsCovered()
+    {
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/tab"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/tab"));
+        QVERIFY(f.page(QStringLiteral("/"))->covered());
+        QVERIFY(!f.page(QStringLiteral("/tab"))->covered());
+        QVERIFY(!f.page(QStringLiteral("shell"))->covered());
+        f.router.push(QStringLiteral("/cover"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/cover"));
+        QVERIFY(f.page(QStringLiteral("shell"))->covered());
+        QVERIFY(!f.page(QStringLiteral("/cover"))->covered());
+        QPointer<RoutePage> cover(f.page(QStringLiteral("/cover")));
+        f.router.pop();
+        QVERIFY(!f.page(QStringLiteral("shell"))->covered());
+        // On its way out a page is covered too.
+        QVERIFY(!cover || cover->covered());
     }
 
     void screenForRoute_data()

@@ -34,11 +34,19 @@ void PageStack::adopt(RoutePage *page)
     page->setParent(this);
 }
 
+void PageStack::markCovered()
+{
+    for (qsizetype i = 0; i < m_pages.size(); ++i) {
+        m_pages.at(i)->setCovered(i + 1 < m_pages.size());
+    }
+}
+
 void PageStack::push(std::unique_ptr<RoutePage> page)
 {
     RoutePage *raw = page.release();
     adopt(raw);
     m_pages.append(raw);
+    markCovered();
     Q_EMIT changed();
 }
 
@@ -48,6 +56,7 @@ void PageStack::pop(const QVariant &result)
         return;
     }
     RoutePage *page = m_pages.takeLast();
+    markCovered();
     Q_EMIT changed();
     page->finish(result);
 }
@@ -58,6 +67,7 @@ void PageStack::replaceTop(std::unique_ptr<RoutePage> page)
     RoutePage *raw = page.release();
     adopt(raw);
     m_pages.append(raw);
+    markCovered();
     Q_EMIT changed();
     if (old) {
         old->finish({});
@@ -73,6 +83,7 @@ void PageStack::reset(std::vector<std::unique_ptr<RoutePage>> pages)
         adopt(raw);
         m_pages.append(raw);
     }
+    markCovered();
     Q_EMIT changed();
     std::for_each(old.rbegin(), old.rend(), [](RoutePage *page) { page->finish({}); });
 }
@@ -84,6 +95,7 @@ void PageStack::truncate(int count)
     }
     QList<RoutePage *> removed = m_pages.mid(count);
     m_pages.resize(count);
+    markCovered();
     Q_EMIT changed();
     // Top first, as a series of pops would.
     std::for_each(removed.rbegin(), removed.rend(), [](RoutePage *page) { page->finish({}); });

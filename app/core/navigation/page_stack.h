@@ -12,7 +12,8 @@
 namespace vq {
 
 // The pages of one navigator, bottom first. The view mirrors `pages` after every `changed()`;
-// removed pages are finished (their result delivered) and released once their item is gone.
+// removed pages are finished (their result delivered) and released once their item is gone. Every
+// page but the top one counts as covered.
 class PageStack : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ Q_SIGNALS:
 
 private:
     void adopt(RoutePage *page);
+    // Every page but the top one is covered.
+    void markCovered();
 
     QList<RoutePage *> m_pages;
 };

@@ -6,7 +6,8 @@ import Velmotin.Shell
 
 // Shows a navigator's pages: mirrors the PageStack into a StackView after every change. A single
 // push or pop of a page with the standard transition is animated; a page without transition
-// appears and leaves at once; any other change replaces the pages without animation.
+// appears and leaves at once; any other change replaces the pages without animation. Only the
+// keyboard shortcuts of the page on top act (PageShortcuts; the stack marks the covered pages).
 StackView {
     id: root
 
@@ -53,7 +54,11 @@ StackView {
         root.shown = pages.slice()
     }
 
-    Component.onCompleted: sync()
+    Component.onCompleted: {
+        // Before the first page is made: a Shortcut keeps the rule in place when it is created.
+        PageShortcuts.install()
+        root.sync()
+    }
 
     Connections {
         target: root.stack
