@@ -31,6 +31,7 @@
 
 #include "analytics/app_analytics_service.h"
 #include "navigation/navigator.h"
+#include "navigation/page_stack.h"
 #include "navigation/route_page.h"
 #include "qml/display_settings.h"
 #include "qml/theme/app_theme.h"
@@ -73,36 +74,27 @@ public:
     }
 };
 
-// Keeps the pages pushed on it; pop() closes the top one.
+// Keeps the pages pushed on it in a page stack, as the application's navigators do; pop() closes
+// the top one.
 class RecordingNavigator final : public Navigator
 {
 public:
-    QList<QPointer<RoutePage>> pages;
+    PageStack stack;
     QList<bool> overWindow;
     QStringList screens;
     QStringList wentTo;
 
     [[nodiscard]] QString location() const override { return QStringLiteral("/resumes"); }
-    [[nodiscard]] bool canPop() const override { return !pages.isEmpty(); }
+    [[nodiscard]] bool canPop() const override { return stack.depth() > 0; }
     void go(const QString &location, const QVariant &) override { wentTo.append(location); }
     void push(const QString &, const QVariant &) override { }
     void replace(const QString &, const QVariant &) override { }
-    void pop(const QVariant &result) override
-    {
-        if (pages.isEmpty()) {
-            return;
-        }
-        QPointer<RoutePage> top = pages.takeLast();
-        if (top) {
-            top->finish(result);
-        }
-    }
+    void pop(const QVariant &result) override { stack.pop(result); }
     QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
     RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator) override
     {
-        RoutePage *raw = page.release();
-        raw->setParent(this);
-        pages.append(raw);
+        RoutePage *raw = page.get();
+        stack.push(std::move(page));
         overWindow.append(rootNavigator);
         return raw;
     }
@@ -112,7 +104,7 @@ public:
         RoutePage *raw = pushPage(std::move(page), rootNavigator);
         co_return co_await RoutePage::resultOf(raw);
     }
-    [[nodiscard]] RoutePage *top() const { return pages.isEmpty() ? nullptr : pages.last().data(); }
+    [[nodiscard]] RoutePage *top() const { return stack.top(); }
 };
 
 QJsonObject longResume()
