@@ -16,8 +16,13 @@ vq_add_test(tst_demo_walk
 vq_add_test(tst_app_access
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_access.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+# Leaving pages in the same application's page stack: back keys, the tabs and the leave guards.
+vq_add_test(tst_leaving_pages
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_leaving_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
+          ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # The app of this build sends its own version headers, as the app that devcloud serves does.
-foreach(suite tst_demo_walk tst_app_access)
+foreach(suite tst_demo_walk tst_app_access tst_leaving_pages)
   target_compile_definitions(${suite} INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 endforeach()
 
