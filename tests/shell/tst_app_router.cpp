@@ -125,12 +125,16 @@ struct GuardedRouter {
         }
         return nullptr;
     }
-    // Holds the page named `name` with a guard that waits for the test's answer.
-    LeaveGuard *guard(const QString &name)
+    // Holds the page named `name` with a guard that waits for the test's answer; `calls` counts
+    // the times the page asks it.
+    LeaveGuard *guard(const QString &name, int *calls = nullptr)
     {
         auto *guard = new LeaveGuard(&guards);
         QPointer<LeaveGuard> held(guard);
-        page(name)->setLeaveGuard([held]() -> QCoro::Task<bool> {
+        page(name)->setLeaveGuard([held, calls]() -> QCoro::Task<bool> {
+            if (calls) {
+                ++*calls;
+            }
             if (!held) {
                 co_return true;
             }
@@ -819,15 +823,17 @@ private Q_SLOTS:
         QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
         f.router.push(QStringLiteral("/tab"));
         QTRY_COMPARE(f.router.location(), QStringLiteral("/tab"));
-        LeaveGuard *guard = f.guard(QStringLiteral("/tab"));
+        int calls = 0;
+        LeaveGuard *guard = f.guard(QStringLiteral("/tab"), &calls);
         QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
         f.router.back();
         f.router.go(QStringLiteral("/other"));
         f.router.back();
+        QCOMPARE(calls, 1);
         QCOMPARE(asked.count(), 1);
         guard->allow();
         QTRY_COMPARE(f.pageNames(), (QStringList{"/other"}));
-        QCOMPARE(asked.count(), 1);
+        QCOMPARE(calls, 1);
     }
 
     // A page whose screen takes the system back for itself is not closed by the back action.

@@ -389,6 +389,47 @@ private Q_SLOTS:
         QVERIFY(!rig.shown(QStringLiteral("expanded-resume-detail-veil")));
     }
 
+    // A leave check that let the page go while the page stayed (the navigation that asked was
+    // overtaken by a newer one) leaves the page as it was: waiting for a save on the way out, then
+    // its own back and close work again, and a second check meanwhile shares the first one's wait.
+    void aPassedLeaveCheckThatStaysCanBeLeftAgain_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("page") << false;
+        QTest::newRow("dialog") << true;
+    }
+    void aPassedLeaveCheckThatStaysCanBeLeftAgain()
+    {
+        QFETCH(bool, dialog);
+        Rig rig(dialog ? QSize(1280, 720) : QSize(390, 844));
+        rig.interview->setHoldResumeUpdates(true);
+        ExpandedResumeDetailHost *host = dialog ? &rig.showDialog(rig.bothResumes()) : nullptr;
+        ResumeDetailState *page = dialog ? nullptr : &rig.showPage();
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        const auto check = [&] { return dialog ? ExpandedResumeDetailHost::leaveCheckOf(host) : ResumeDetailState::leaveCheckOf(page); };
+        auto first = launch(check());
+        auto second = launch(check());
+        QVERIFY(dialog ? host->closing() : page->leaving());
+        QVERIFY(!first->done && !second->done);
+        QVERIFY(rig.interview->releaseResumeUpdate());
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(*first->value, true);
+        QCOMPARE(*second->value, true);
+        QCOMPARE(rig.interview->storedDocuments().size(), 1);
+        QVERIFY(dialog ? !host->closing() : !page->leaving());
+
+        // Still shown: its own way out goes through.
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        if (dialog) {
+            QTRY_VERIFY(host->closing());
+            host->finishClose();
+            QTRY_COMPARE(rig.closes, 1);
+        } else {
+            QTRY_COMPARE(rig.leaves, 1);
+        }
+    }
+
     // One resume: the title is plain; two: it switches.
     void switcherOnlyWithTwoResumes()
     {
