@@ -745,6 +745,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("after");
         QTest::newRow("to a tab") << "/" << QStringList{"/cover", "/tab", "/"} << QStringList{"shell", "/"};
         QTest::newRow("over the shell") << "/other" << QStringList{"/cover", "/tab", "/", "shell"} << QStringList{"/other"};
+        QTest::newRow("to no route") << "/nowhere" << QStringList{"/cover", "/tab", "/", "shell"} << QStringList{"error"};
     }
     void aGoAsksEveryPageItTakesAway()
     {
@@ -833,6 +834,27 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 1);
         guard->allow();
         QTRY_COMPARE(f.pageNames(), (QStringList{"/other"}));
+        QCOMPARE(calls, 1);
+    }
+
+    // A page that has gone, or left its stack, keeps nothing: its guard is not asked.
+    void aGonePageMayGo()
+    {
+        int calls = 0;
+        auto refusing = [&calls]() -> QCoro::Task<bool> {
+            ++calls;
+            co_return false;
+        };
+        QPointer<RoutePage> page(new RoutePage(QUrl(), QStringLiteral("page")));
+        page->setLeaveGuard(refusing);
+        QCOMPARE(*test::awaitTask(RoutePage::mayLeave(page)), false);
+        QCOMPARE(calls, 1);
+        // Finished: it releases itself (it has no item) once the events run.
+        page->finish({});
+        QCOMPARE(*test::awaitTask(RoutePage::mayLeave(page)), true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!page);
+        QCOMPARE(*test::awaitTask(RoutePage::mayLeave(page)), true);
         QCOMPARE(calls, 1);
     }
 

@@ -46,11 +46,6 @@ void PageShortcuts::install()
     qt_quick_set_shortcut_context_matcher(topPageMatcher);
 }
 
-bool PageShortcuts::installed()
-{
-    return qt_quick_shortcut_context_matcher() == topPageMatcher;
-}
-
 void PageShortcuts::setCovered(QQuickItem *page, bool covered)
 {
     if (page) {

@@ -30,7 +30,6 @@ public:
     // first). A view calls it before it creates its first page: a Shortcut keeps the rule that was
     // in place when it was made. Calling it again changes nothing.
     Q_INVOKABLE static void install();
-    [[nodiscard]] static bool installed();
 
     // Marks `page` (an item that shows one page) as covered or not.
     static void setCovered(QQuickItem *page, bool covered);
