@@ -430,6 +430,33 @@ private Q_SLOTS:
         }
     }
 
+    // The page's back after a failed save asks; "取消" keeps the page (and it can be left again),
+    // "重试保存" saves and leaves.
+    void pageBackAfterAFailedSaveAsks()
+    {
+        Rig rig(QSize(390, 844));
+        rig.interview->setHoldResumeUpdates(true);
+        ResumeDetailState &page = rig.showPage();
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        QVERIFY(rig.interview->failResumeUpdate(500));
+        rig.interview->setHoldResumeUpdates(false);
+        QTRY_COMPARE(rig.resumes->saveStatusFor(kFirst), ResumeSaveStatus::error);
+
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-cancel")));
+        QVERIFY(rig.tap(QStringLiteral("resume-save-gate-cancel")));
+        QTRY_VERIFY(!page.leaving());
+        QCOMPARE(rig.leaves, 0);
+        QVERIFY(rig.interview->storedDocuments().isEmpty());
+
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-retry")));
+        QVERIFY(rig.tap(QStringLiteral("resume-save-gate-retry")));
+        QTRY_COMPARE(rig.leaves, 1);
+        QCOMPARE(rig.interview->storedDocuments().size(), 1);
+    }
+
     // One resume: the title is plain; two: it switches.
     void switcherOnlyWithTwoResumes()
     {
