@@ -29,15 +29,52 @@ qsizetype completeUtf8Prefix(QByteArrayView bytes)
     return size;
 }
 
-QString decodeUtf8Strict(QByteArrayView bytes)
+// Length of the longest prefix of `bytes` made of whole well-formed UTF-8 sequences (the table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF).
+qsizetype wellFormedUtf8Prefix(QByteArrayView bytes)
+{
+    const auto byteAt = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto inRange = [&](qsizetype i, unsigned char low, unsigned char high) {
+        return i < bytes.size() && byteAt(i) >= low && byteAt(i) <= high;
+    };
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const unsigned char lead = byteAt(at);
+        qsizetype length = 0;
+        if (lead <= 0x7F) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = inRange(at + 1, 0x80, 0xBF) ? 2 : 0;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+            length = inRange(at + 1, low, high) && inRange(at + 2, 0x80, 0xBF) ? 3 : 0;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+            length = inRange(at + 1, low, high) && inRange(at + 2, 0x80, 0xBF) && inRange(at + 3, 0x80, 0xBF) ? 4 : 0;
+        }
+        if (length == 0) {
+            return at;
+        }
+        at += length;
+    }
+    return at;
+}
+
+// The text of `bytes`, which must be well-formed UTF-8. When they are not, `valid` holds the text
+// of the well-formed part before the first fault and the result is none.
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes, QString &valid)
 {
     // Keeps a leading U+FEFF as a character: the line rules decide what to do with it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        throw FormatException(QStringLiteral("Malformed UTF-8 in event stream"));
+    if (!decoder.hasError()) {
+        return text;
     }
-    return text;
+    QStringDecoder prefixDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    valid = prefixDecoder.decode(bytes.first(wellFormedUtf8Prefix(bytes)));
+    return std::nullopt;
 }
 
 bool isDigits(const QString &text)
@@ -85,9 +122,16 @@ void SseParser::feed(QByteArrayView bytes, QList<SseEvent> &out)
         m_undecoded.append(bytes.data(), take);
         bytes = bytes.sliced(take);
         const qsizetype complete = completeUtf8Prefix(m_undecoded);
-        const QString text = decodeUtf8Strict(QByteArrayView(m_undecoded).first(complete));
+        QString valid;
+        const std::optional<QString> text = decodeUtf8Strict(QByteArrayView(m_undecoded).first(complete), valid);
+        if (!text) {
+            // The events completed before the fault are still the stream's: parse them first.
+            m_undecoded.clear();
+            processText(valid, out);
+            throw FormatException(QStringLiteral("Malformed UTF-8 in event stream"));
+        }
         m_undecoded.remove(0, complete);
-        processText(text, out);
+        processText(*text, out);
     }
 }
 

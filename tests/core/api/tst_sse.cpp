@@ -163,6 +163,67 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FormatException, truncated.finish());
     }
 
+    // The events completed before a malformed byte are the stream's, delivered ahead of the error,
+    // also when the fault comes in the same piece of bytes; the partial event after them is not.
+    void eventsBeforeMalformedUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QStringList>("data");
+
+        QTest::newRow("invalid byte") << QByteArray("data: \xe7\xae\x80\n\n\xff") << QStringList{ QStringLiteral("\u7b80") };
+        QTest::newRow("two events, fault in a partial third")
+            << QByteArray("data: a\n\ndata: b\n\ndata: c\xff\n\n") << QStringList{ QStringLiteral("a"), QStringLiteral("b") };
+        QTest::newRow("stray continuation byte") << QByteArray("data: a\n\n\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("lead byte without its continuation") << QByteArray("data: a\n\n\xe7" "A") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("overlong form") << QByteArray("data: a\n\n\xc0\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("overlong three-byte form") << QByteArray("data: a\n\n\xe0\x9f\xbf") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("surrogate") << QByteArray("data: a\n\n\xed\xa0\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("beyond U+10FFFF") << QByteArray("data: a\n\n\xf4\x90\x80\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("four-byte character, then fault")
+            << QByteArray("data: \xf0\x9f\x98\x80\n\n\xff") << QStringList{ QStringLiteral("\U0001F600") };
+        QTest::newRow("fault at the start") << QByteArray("\xff" "data: a\n\n") << QStringList{};
+        QTest::newRow("overlong four-byte form") << QByteArray("data: a\n\n\xf0\x8f\xbf\xbf") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("lead byte above F4") << QByteArray("data: a\n\n\xf5\x80\x80\x80") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("lead byte C1") << QByteArray("data: a\n\n\xc1\xbf") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("truncated three-byte form") << QByteArray("data: a\n\n\xe7\xae" "A") << QStringList{ QStringLiteral("a") };
+        QTest::newRow("fault inside an event") << QByteArray("data: a\xe7\xae\n\ndata: b\n\n") << QStringList{};
+        // The first and last character of every length and range, well-formed ahead of the fault.
+        QTest::newRow("every boundary character, then a fault")
+            << QByteArray("data: \x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xec\xbf\xbf\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf"
+                          "\xf0\x90\x80\x80\xf3\xbf\xbf\xbf\xf4\x8f\xbf\xbf\n\n\xff")
+            << QStringList{ QString::fromUcs4(U"\u007f\u0080\u07ff\u0800\ucfff\ud7ff\ue000\uffff\U00010000\U000FFFFF\U0010FFFF") };
+    }
+    void eventsBeforeMalformedUtf8()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QStringList, data);
+        SseParser parser;
+        QList<SseEvent> events;
+        QVERIFY_THROWS_EXCEPTION(FormatException, parser.feed(stream, events));
+        QStringList delivered;
+        for (const auto &event : events) {
+            delivered.append(event.data);
+        }
+        QCOMPARE(delivered, data);
+    }
+
+    // Through a real stream: the event before the malformed byte, then the error, then the end.
+    void malformedUtf8EndsTheStreamAfterItsEvents()
+    {
+        ApiRig rig;
+        rig.signIn();
+        rig.cloud.route(eventStream(), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendChunk("data: 1\n\n\xff");
+        });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(seen.items, QList<SseEvent>{ sse(QStringLiteral("1")) });
+        QCOMPARE(seen.errors, QStringList{ QStringLiteral("FormatException: Malformed UTF-8 in event stream") });
+    }
+
     // A line or an event's data beyond its bound ends the parse with an error, however the bytes
     // are split, instead of growing without limit; at the bound it is still read.
     void boundsOfLineAndData_data()

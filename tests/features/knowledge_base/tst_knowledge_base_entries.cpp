@@ -108,6 +108,9 @@ private Q_SLOTS:
         QVERIFY(editor->saving());
         QVERIFY(closed.wait());
         QCOMPARE(closed.constFirst().constFirst(), closeResult);
+        // A new entry's view keeps its fields while it goes (only a changed entry returns to
+        // display mode).
+        QVERIFY(editor->editing());
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{"更新成功"});
         const RecordedRequest post = t.sent("POST").constFirst();
         QCOMPARE(post.keyOrder(QStringLiteral("pairs[]")), (QStringList{"q", "a"}));
@@ -163,6 +166,112 @@ private Q_SLOTS:
         QCOMPARE(editor->answer(), QStringLiteral("新的答案"));
         editor->cancel();
         QCOMPARE(closed.constLast().constFirst(), QVariant(false));
+    }
+
+    // A save's outcome reaches the user although its view went while the request ran (its page
+    // torn down under it): the failure as the error toast, the success as "更新成功".
+    void saveOutcomeOutlivesItsView_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("errorToasts");
+        QTest::addColumn<QStringList>("infoToasts");
+        QTest::newRow("dialog, new entry, 500") << true << true << 500 << QStringList{"出错了，请稍后再试。"} << QStringList{};
+        QTest::newRow("screen, change, 500") << false << false << 500 << QStringList{"出错了，请稍后再试。"} << QStringList{};
+        QTest::newRow("dialog, change, saved") << true << false << 200 << QStringList{} << QStringList{"更新成功"};
+        QTest::newRow("screen, new entry, saved") << false << true << 200 << QStringList{} << QStringList{"更新成功"};
+    }
+    void saveOutcomeOutlivesItsView()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(bool, creating);
+        QFETCH(int, status);
+        QFETCH(QStringList, errorToasts);
+        QFETCH(QStringList, infoToasts);
+        EntriesRig t;
+        const QByteArray method = creating ? "POST" : "PUT";
+        t.rig.cloud().script(method, kEntryPairs, reply::hang());
+        auto editor = t.editor(dialog ? Form::dialog : Form::screen, creating ? std::nullopt : std::optional(t.vm->pairs().first()),
+                               QStringLiteral("缓存怎么设计"));
+        editor->edit();
+        editor->setAnswer(QStringLiteral("先讲读写比例。"));
+        editor->save();
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+        editor.reset();
+        Exchange *exchange = t.rig.cloud().unanswered().constFirst();
+        if (status == 200) {
+            exchange->respondOk();
+        } else {
+            exchange->respond(status, "{}");
+        }
+        QTRY_COMPARE(t.rig.notifications.errorToasts + t.rig.notifications.infoToasts, errorToasts + infoToasts);
+        QCOMPARE(t.rig.notifications.errorToasts, errorToasts);
+    }
+
+    // While a save runs the dialog's "取消" is refused but its close control closes it, and the
+    // screen's back asks about the changes and "不保存" closes it; the save's failure is told all
+    // the same, once the view has gone.
+    void closingWhileSavingStillTellsTheOutcome_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("dialog") << true;
+        QTest::newRow("screen") << false;
+    }
+    void closingWhileSavingStillTellsTheOutcome()
+    {
+        QFETCH(bool, dialog);
+        EntriesRig t;
+        t.rig.cloud().script("PUT", kEntryPairs, reply::hang());
+        auto editor = t.editor(dialog ? Form::dialog : Form::screen, t.vm->pairs().first());
+        editor->edit();
+        editor->setAnswer(QStringLiteral("新的答案"));
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        QSignalSpy asked(editor.get(), &KnowledgeBaseEntryEditor::unsavedChangesPrompted);
+        editor->save();
+        QVERIFY(editor->saving());
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+        if (dialog) {
+            editor->cancel();
+            QCOMPARE(closed.count(), 0);
+            editor->close();
+            editor->markClosed();
+        } else {
+            editor->requestBack();
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(closed.count(), 0);
+            editor->answerUnsavedChanges(false);
+        }
+        QCOMPARE(closed.count(), 1);
+        editor.reset();
+        t.rig.cloud().unanswered().constFirst()->respond(500, "{}");
+        QTRY_COMPARE(t.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+    }
+
+    // The system's back closes the screen in display mode and is refused in edit mode, changed or
+    // not (only the app bar's back control decides there).
+    void systemBackOnlyOutsideEditMode()
+    {
+        EntriesRig t;
+        const QaPair existing = t.vm->pairs().first();
+        auto editor = t.editor(Form::screen, existing);
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        QSignalSpy asked(editor.get(), &KnowledgeBaseEntryEditor::unsavedChangesPrompted);
+        editor->systemBack();
+        QCOMPARE(closed.count(), 1);
+
+        editor->edit();
+        editor->systemBack();
+        editor->setQuestion(existing.question + QStringLiteral("？"));
+        editor->systemBack();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(asked.count(), 0);
+
+        auto adding = t.editor(Form::screen);
+        QSignalSpy addingClosed(adding.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        adding->systemBack();
+        QCOMPARE(addingClosed.count(), 0);
     }
 
     // A failed deletion toasts and reports false (the dialog stays); a good one reloads the list.

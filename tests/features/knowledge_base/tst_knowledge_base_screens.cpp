@@ -158,6 +158,56 @@ private Q_SLOTS:
         QCOMPARE(w.navigator.depth(), 0);
     }
 
+    // A new entry's save that hangs: the dialog's close control still closes it (with no result),
+    // and the 500 that comes afterwards is told with the error toast.
+    void entryDialogClosedWhileSavingTellsTheFailure()
+    {
+        EntryWindow w(1);
+        w.rig.cloud().script("POST", kScreenPairs, reply::hang());
+        auto result = launch(showKnowledgeBaseItemDialog(w.services(), *w.vm, QStringLiteral("推荐系统 冷启动"), std::nullopt));
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-save")));
+        shownUnder(w.shown(QStringLiteral("knowledge-base-item-answer-field")), QStringLiteral("field-input"))
+            ->setProperty("text", QStringLiteral("先用热门内容兜底。"));
+        w.tap(QStringLiteral("knowledge-base-item-save"));
+        QTRY_COMPARE(w.rig.cloud().unanswered().size(), 1);
+        QTRY_VERIFY(w.shown(QStringLiteral("dialog-close")));
+        w.tap(QStringLiteral("dialog-close"));
+        QTRY_VERIFY(result->done);
+        QCOMPARE(*result->value, std::optional<bool>());
+        QVERIFY(w.rig.notifications.errorToasts.isEmpty());
+        w.rig.cloud().unanswered().constFirst()->respond(500, "{}");
+        QTRY_COMPARE(w.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+    }
+
+    // The system's back (Escape here) leaves the page in display mode; in edit mode it is refused,
+    // with or without changes, and the app bar's back control still decides.
+    void entryPageSystemBack()
+    {
+        EntryWindow w(2, QSize(390, 844));
+        auto closed = launch(openKnowledgeBaseItemScreen(w.services(), *w.vm, w.vm->pairs().first()));
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-edit")));
+        w.tap(QStringLiteral("knowledge-base-item-edit"));
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-answer-field")));
+        QTest::keyClick(&w.view, Qt::Key_Escape);
+        QVERIFY(!closed->done);
+        QVERIFY(w.shown(QStringLiteral("knowledge-base-item-answer-field")));
+        shownUnder(w.shown(QStringLiteral("knowledge-base-item-answer-field")), QStringLiteral("field-input"))
+            ->setProperty("text", QStringLiteral("答案 1，补充一句"));
+        QTest::keyClick(&w.view, Qt::Key_Escape);
+        QVERIFY(!w.shown(QStringLiteral("knowledge-base-unsaved-discard")));
+        QVERIFY(!closed->done);
+        QCOMPARE(w.navigator.depth(), 1);
+        w.tap(QStringLiteral("app-bar-back"));
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-unsaved-discard")));
+        w.tap(QStringLiteral("knowledge-base-unsaved-discard"));
+        QTRY_VERIFY(closed->done);
+
+        auto shown = launch(openKnowledgeBaseItemScreen(w.services(), *w.vm, w.vm->pairs().first()));
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-edit")));
+        QTest::keyClick(&w.view, Qt::Key_Escape);
+        QTRY_VERIFY(shown->done);
+    }
+
     // The page: display mode, the pencil, back with a change asks "保存修改"; "不保存" closes.
     void entryPage()
     {

@@ -31,12 +31,17 @@ const QString kTargets = QStringLiteral("/api/interview/qa_pairs/import_uploads"
 class ChosenFiles final : public FileOpenDialog
 {
 public:
-    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override
     {
         requests.append(request);
-        co_return files;
+        if (unavailable) {
+            co_return Result<QList<QUrl>>::error(FileDialogUnavailableException());
+        }
+        co_return Result<QList<QUrl>>::ok(files);
     }
     QList<QUrl> files;
+    // The dialog cannot be shown.
+    bool unavailable = false;
     QList<FileOpenRequest> requests;
 };
 
@@ -159,6 +164,19 @@ private Q_SLOTS:
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
     }
 
+    // A dialog that cannot be shown is a failing pick, not a cancel: the import's failure toast.
+    void aDialogThatCannotOpen()
+    {
+        FlowRig t;
+        t.dialog.unavailable = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Knowledge import pick failed: 无法打开文件选择$")));
+        t.pick({});
+        QTRY_VERIFY(t.pending->done);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{QStringLiteral("文件导入失败，请重试")});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+        QCOMPARE(t.rig.cloud().requests().size(), 0);
+    }
+
     // One PDF: the toast, and its recent row goes "提取中" (running) then "待审核" (succeeded) as the
     // list is read again.
     void recentRowFollowsTheBatch()
@@ -200,6 +218,34 @@ private Q_SLOTS:
         QCOMPARE(t.rig.requestsTo("PUT", kFlowUploadPut), 1);
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+    }
+
+    // A batch's time: the numeric date, then hour and minute on the 12-hour clock with its marker,
+    // in the active language (never the 24-hour clock, never a two-digit year).
+    void batchTime_data()
+    {
+        QTest::addColumn<QString>("localeName");
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        const QDateTime afternoon(QDate(2024, 7, 10), QTime(17, 8));
+        const QDateTime midnight(QDate(2025, 1, 3), QTime(0, 5));
+        const QDateTime noon(QDate(2025, 12, 25), QTime(12, 30));
+        QTest::newRow("zh afternoon") << "zh" << afternoon << "2024/7/10 下午5:08";
+        QTest::newRow("zh after midnight") << "zh" << midnight << "2025/1/3 上午12:05";
+        QTest::newRow("zh noon") << "zh" << noon << "2025/12/25 下午12:30";
+        QTest::newRow("zh_CN") << "zh_CN" << afternoon << "2024/7/10 下午5:08";
+        QTest::newRow("en afternoon") << "en" << afternoon << "7/10/2024 5:08\u202FPM";
+        QTest::newRow("en after midnight") << "en" << midnight << "1/3/2025 12:05\u202FAM";
+        QTest::newRow("en noon") << "en" << noon << "12/25/2025 12:30\u202FPM";
+    }
+    void batchTime()
+    {
+        QFETCH(QString, localeName);
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(KnowledgeImportRecentModel::timeText(time, localeName), text);
+        // The wire gives UTC: shown in the local zone.
+        QCOMPARE(KnowledgeImportRecentModel::timeText(time.toUTC(), localeName), text);
     }
 
     // The source label: the only file, the first with the number of others, or "PDF".

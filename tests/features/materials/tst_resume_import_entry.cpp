@@ -28,12 +28,17 @@ namespace {
 class ScriptedFileDialog final : public FileOpenDialog
 {
 public:
-    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override
     {
         requests.append(request);
-        co_return answer;
+        if (unavailable) {
+            co_return Result<QList<QUrl>>::error(FileDialogUnavailableException());
+        }
+        co_return Result<QList<QUrl>>::ok(answer);
     }
     QList<QUrl> answer;
+    // The dialog cannot be shown.
+    bool unavailable = false;
     QList<FileOpenRequest> requests;
 };
 
@@ -256,6 +261,17 @@ private Q_SLOTS:
         QCOMPARE(rig.activations, 1);
         QCOMPARE(rig.profileReads, 0);
         QVERIFY(rig.toasts.isEmpty());
+    }
+
+    // A dialog that cannot be shown is no cancel: its text is the error toast, and nothing starts.
+    void aDialogThatCannotOpenIsShown()
+    {
+        EntryRig rig;
+        rig.files.unavailable = true;
+        rig.upload();
+        QCOMPARE(rig.toasts, QStringList{QStringLiteral("error: 无法打开文件选择")});
+        QCOMPARE(rig.profileReads, 0);
+        QVERIFY(rig.started.isEmpty());
     }
 
     void freeImports_data()

@@ -105,15 +105,20 @@ public:
     QList<FileOpenRequest> requests;
     Gate held;
     bool fails = false;
+    // The dialog cannot be shown.
+    bool unavailable = false;
 
-    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override
+    QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override
     {
         requests.append(request);
         co_await held.pass();
         if (fails) {
             throw std::runtime_error("the file system went away");
         }
-        co_return answer;
+        if (unavailable) {
+            co_return Result<QList<QUrl>>::error(FileDialogUnavailableException());
+        }
+        co_return Result<QList<QUrl>>::ok(answer);
     }
 };
 
@@ -315,6 +320,36 @@ private Q_SLOTS:
         QVERIFY(rig.navigator.wentTo.isEmpty());
     }
 
+    // The progress counts the flow's three stages, the target job and its analysis being the
+    // second: filled segments and the name a screen reader gives it agree on every page.
+    void progressCountsThreeStages_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("import") << int(OnboardingStep::importResume) << 1 << "第 1 步，共 3 步";
+        QTest::newRow("target job") << int(OnboardingStep::targetJob) << 2 << "第 2 步，共 3 步";
+        QTest::newRow("analysis") << int(OnboardingStep::analysis) << 2 << "第 2 步，共 3 步";
+        QTest::newRow("ready") << int(OnboardingStep::ready) << 3 << "第 3 步，共 3 步";
+    }
+    void progressCountsThreeStages()
+    {
+        QFETCH(int, step);
+        QFETCH(int, filled);
+        QFETCH(QString, name);
+        const ScreenReaderOn screenReader;
+        ScreenRig rig{OnboardingStep(step)};
+        QVERIFY(rig.show());
+        QTRY_VERIFY(!rig.state->busy());
+        QTRY_COMPARE(rig.state->filledSegments(), filled);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(segmentColor(rig, i), i < filled ? QStringLiteral("#17120E") : QStringLiteral("#E0D9D1"));
+        }
+        QQuickItem *progress = rig.item(QStringLiteral("onboarding-progress"));
+        QVERIFY(progress);
+        QCOMPARE(QAccessible::queryAccessibleInterface(progress)->text(QAccessible::Name), name);
+    }
+
     // The back key on the first two steps asks for the confirmation; it never pops the page.
     void backKeyAsksToSkip_data()
     {
@@ -400,6 +435,20 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.importPageShown());
         rig.files.fails = true;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Onboarding resume picker failed: .*the file system went away")));
+        rig.click(QStringLiteral("onboarding-import-button"));
+        QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("读取文件失败，请换一份简历重试")});
+        QTRY_VERIFY(!rig.state->importPage()->busy());
+        QCOMPARE(rig.state->step(), OnboardingStep::importResume);
+    }
+
+    // A dialog that cannot be shown fails the pick as well: not a cancel that shows nothing.
+    void pickFromADialogThatCannotOpen()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        rig.files.unavailable = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Onboarding resume picker failed: 无法打开文件选择$")));
         rig.click(QStringLiteral("onboarding-import-button"));
         QTRY_COMPARE(rig.notifications.messages(), QStringList{QStringLiteral("读取文件失败，请换一份简历重试")});
         QTRY_VERIFY(!rig.state->importPage()->busy());

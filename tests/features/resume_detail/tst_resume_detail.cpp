@@ -35,6 +35,7 @@
 #include "navigation/route_page.h"
 #include "qml/display_settings.h"
 #include "qml/theme/app_theme.h"
+#include "qml/theme/icon_image_provider.h"
 #include "qml_modules.h"
 #include "services/service_registry.h"
 #include "storage/json_file_preferences_store.h"
@@ -565,6 +566,29 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("面试官视角"));
         QVERIFY(row.value(QStringLiteral("statusText")).toString().startsWith(QStringLiteral("分析未完成 · ")));
         QCOMPARE(row.value(QStringLiteral("color")).value<QColor>(), QColor(QStringLiteral("#B91C1C")));
+    }
+
+    // Every attempt's icon in the history menu is one the application has: a running or queued
+    // attempt's too (a missing one draws nothing and warns).
+    void historyMenuIcons_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("queued") << "queued";
+        QTest::newRow("running") << "running";
+        QTest::newRow("succeeded") << "succeeded";
+        QTest::newRow("failed") << "failed";
+    }
+    void historyMenuIcons()
+    {
+        QFETCH(QString, status);
+        Rig rig;
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        QVERIFY(rig.analysisLoaded(*host.panel()));
+        rig.analyses->addResumeAttempt(kFirst.toLongLong(), status);
+        awaitTask(host.panel()->analysis()->refreshAttempts());
+        const QString icon = host.panel()->attemptRows().value(0).toMap().value(QStringLiteral("icon")).toString();
+        QSize size;
+        QVERIFY2(!IconImageProvider().requestImage(icon + QStringLiteral("/a0470a"), &size, QSize()).isNull(), qPrintable(icon));
     }
 
     // The application going to the background pauses the analysis poll; coming back resumes it;

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vq;
@@ -297,6 +298,123 @@ private Q_SLOTS:
         idle.open(idle.rig.make(std::nullopt));
         idle.tap(QStringLiteral("written-test-back"));
         QTRY_COMPARE(idle.navigator.depth(), 0);
+    }
+
+    // A second back while the confirmed exit disconnects is ignored: the page leaves once, and
+    // the page beneath it stays.
+    void exitLeavesOnce()
+    {
+        ScreenWindow w(73);
+        QTemporaryDir dir;
+        QFile beneath(dir.filePath(QStringLiteral("Beneath.qml")));
+        QVERIFY(beneath.open(QIODevice::WriteOnly));
+        beneath.write("import QtQuick\nItem { objectName: \"beneath\" }\n");
+        beneath.close();
+        w.navigator.pushPage(std::make_unique<RoutePage>(QUrl::fromLocalFile(beneath.fileName()), QStringLiteral("beneath")), false);
+        WrittenTestCopilotViewModel &vm = w.rig.connected(w.rig.startServer());
+        w.open(vm);
+        QCOMPARE(w.navigator.depth(), 2);
+        w.tap(QStringLiteral("written-test-back"));
+        QTRY_VERIFY(w.shown(QStringLiteral("confirm-yes")));
+        w.tap(QStringLiteral("confirm-yes"));
+        QVERIFY(!vm.isConnected());
+        // The page's back, again, while it goes.
+        w.state->requestExit();
+        QTRY_VERIFY(w.state.isNull());
+        QCOMPARE(w.navigator.depth(), 1);
+        QCOMPARE(w.navigator.top()->objectName(), QStringLiteral("beneath"));
+    }
+
+    // A pairing serves one connection: connecting again after the link dropped, or after the
+    // page disconnected, tells the user to scan the PC's code again (not the network advice).
+    void reconnectAsksForANewPairing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("dropped") << "zh" << true << "这次配对已用过，不能再次连接。请在电脑上重新扫码配对。";
+        QTest::newRow("disconnected") << "zh" << false << "这次配对已用过，不能再次连接。请在电脑上重新扫码配对。";
+        QTest::newRow("english") << "en" << true
+                                 << "This pairing has already been used and cannot connect again. Scan the code on the computer to pair again.";
+    }
+    void reconnectAsksForANewPairing()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, dropped);
+        QFETCH(QString, toast);
+        ScreenWindow w(74, QSize(390, 844), language);
+        WrittenTestCopilotViewModel &vm = w.rig.connected(w.rig.startServer());
+        w.open(vm);
+        if (dropped) {
+            completed(w.rig.server.stop());
+        } else {
+            w.tap(QStringLiteral("written-test-connect"));
+        }
+        QTRY_VERIFY(!vm.isConnected());
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-connect"))->isEnabled());
+        w.tap(QStringLiteral("written-test-connect"));
+        QTRY_COMPARE(w.notifications.errorToasts, QStringList{toast});
+    }
+
+    // A failed save of the instruction list still shows the list as it now is: after a failed
+    // edit of 甲, the row shown as 甲 is the one deleted.
+    void instructionRowsAfterAFailedSave()
+    {
+        ScreenWindow w(75);
+        const SimpleWrittenTestQuestionInstruction a{QStringLiteral("甲"), QStringLiteral("一")};
+        const SimpleWrittenTestQuestionInstruction b{QStringLiteral("乙"), QStringLiteral("二")};
+        WrittenTestCopilotViewModel &vm = w.rig.make(std::nullopt, {a, b});
+        w.open(vm);
+        w.tap(QStringLiteral("written-test-settings"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instructions-view")));
+        w.tap(QStringLiteral("written-test-instructions-view"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-row-1")));
+        w.rig.store.failWrites = true;
+        w.tap(QStringLiteral("written-test-instruction-edit-0"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-name")));
+        w.shown(QStringLiteral("written-test-instruction-name"))->setProperty("text", QStringLiteral("甲改"));
+        w.tap(QStringLiteral("written-test-instruction-save"));
+        QTRY_COMPARE(w.notifications.errorToasts, QStringList{"指令保存失败，请重试"});
+        QTRY_VERIFY(!w.shown(QStringLiteral("written-test-instruction-name")));
+        int shownAsA = -1;
+        for (int row = 0; row < 2; ++row) {
+            QQuickItem *item = w.shown(QStringLiteral("written-test-instruction-row-%1").arg(row));
+            QVERIFY(item);
+            if (item->property("modelData").toMap().value(QStringLiteral("name")).toString().startsWith(u'甲')) {
+                shownAsA = row;
+            }
+        }
+        QCOMPARE(shownAsA, 1);
+        w.tap(QStringLiteral("written-test-instruction-delete-%1").arg(shownAsA));
+        QTRY_VERIFY(w.shown(QStringLiteral("confirm-yes")));
+        w.tap(QStringLiteral("confirm-yes"));
+        QTRY_COMPARE(vm.simpleWrittenTestQuestionInstructions(), QList{b});
+    }
+
+    // A first instruction whose save failed is still the one in use: the sheet shows it, and the
+    // next question sends it.
+    void failedFirstInstructionIsShown()
+    {
+        ScreenWindow w(76);
+        WrittenTestCopilotViewModel &vm = w.rig.make(std::nullopt);
+        w.open(vm);
+        w.tap(QStringLiteral("written-test-settings"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instructions-view")));
+        w.rig.store.failWrites = true;
+        w.tap(QStringLiteral("written-test-instructions-view"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-add")));
+        w.tap(QStringLiteral("written-test-instruction-add"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-name")));
+        w.shown(QStringLiteral("written-test-instruction-name"))->setProperty("text", QStringLiteral("简洁"));
+        w.shown(QStringLiteral("written-test-instruction-description"))->setProperty("text", QStringLiteral("只给答案"));
+        w.tap(QStringLiteral("written-test-instruction-save"));
+        QTRY_COMPARE(w.notifications.errorToasts, QStringList{"指令保存失败，请重试"});
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-row-0")));
+        w.tap(QStringLiteral("written-test-instruction-close"));
+        QTRY_COMPARE(w.text(QStringLiteral("written-test-current-instruction-name")), QStringLiteral("当前启用指令: 简洁"));
+        vm.processImage(pngBase64());
+        QTRY_COMPARE(w.rig.sent(kAnswerPath).size(), 1);
+        QCOMPARE(w.rig.sent(kAnswerPath)[0].json()[QStringLiteral("simple_question_instruction")].toString(), QStringLiteral("只给答案"));
     }
 
     // A used token: the toast tells the refusal in the page's words, never the token.

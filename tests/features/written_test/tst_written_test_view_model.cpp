@@ -148,7 +148,8 @@ private Q_SLOTS:
                                            << "Failed to get answer: Error Err(code: 500123, message: null)" << 0;
         QTest::newRow("error text") << QList<QByteArray>{"{\"error\":\"model overloaded\"}"} << "model overloaded" << 0
                                     << "model overloaded" << 0;
-        QTest::newRow("nothing") << QList<QByteArray>{"{\"finish_reason\":\"stop\"}"} << QString() << -1 << QString() << 0;
+        QTest::newRow("nothing") << QList<QByteArray>{"{\"finish_reason\":\"stop\"}"} << "未生成答案，请重新截图识别。" << 0
+                                 << "未生成答案，请重新截图识别。" << 0;
     }
     void streamOutcomes()
     {
@@ -427,13 +428,56 @@ private Q_SLOTS:
         completed(vm.removeSimpleWrittenTestQuestionInstruction(c));
         QCOMPARE(vm.currentSimpleWrittenQuestionInstruction(), std::nullopt);
 
-        // A failed save: the error comes back, the change stays, nobody is told.
+        // A failed save: the error comes back, the change stays, and the screens are told of it
+        // (they must show the list that choosing, editing and removing act on).
         rig.store.failWrites = true;
         QSignalSpy changed(&vm, &WrittenTestCopilotViewModel::changed);
         const Result<bool> failed = completed(vm.addSimpleWrittenTestQuestionInstruction({QString(), QString()}));
         QVERIFY(failed.isError());
         QCOMPARE(vm.simpleWrittenTestQuestionInstructions().size(), 1);
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        const SimpleWrittenTestQuestionInstruction d{QStringLiteral("丁"), QStringLiteral("四")};
+        QVERIFY(completed(vm.updateSimpleWrittenTestQuestionInstruction({QString(), QString()}, d)).isError());
+        QCOMPARE(vm.simpleWrittenTestQuestionInstructions(), QList{d});
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(completed(vm.removeSimpleWrittenTestQuestionInstruction(d)).isError());
+        QCOMPARE(vm.simpleWrittenTestQuestionInstructions(), QList<SimpleWrittenTestQuestionInstruction>{});
+        QCOMPARE(changed.count(), 3);
+    }
+
+    // An answer stream that ends without any text is a failed answer with the text to try again,
+    // in the page's language: never a question waiting for ever, never counted as completed.
+    void emptyAnswerFails_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("events");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no message") << QList<QByteArray>{} << true << "未生成答案，请重新截图识别。";
+        QTest::newRow("blank texts") << QList<QByteArray>{"{\"process\":\"  \"}", "{\"content\":\"\\n \"}"} << true
+                                     << "未生成答案，请重新截图识别。";
+        QTest::newRow("english") << QList<QByteArray>{"{\"finish_reason\":\"stop\"}"} << false
+                                 << "No answer was generated. Take the screenshot again.";
+    }
+    void emptyAnswerFails()
+    {
+        QFETCH(QList<QByteArray>, events);
+        QFETCH(bool, chinese);
+        QFETCH(QString, text);
+        WrittenTestRig rig(58);
+        rig.chinese = chinese;
+        rig.answers().setWrittenAnswer(events);
+        WrittenTestCopilotViewModel &vm = rig.make(std::nullopt);
+        vm.processImage(pngBase64());
+        QTRY_COMPARE(vm.activeAnswerStreams(), 0);
+        QCOMPARE(vm.writtenQuestionAnswers().value(0).answer, text);
+        QCOMPARE(vm.errorCode(), std::optional(0));
+        QCOMPARE(vm.errorMessage(), std::optional(text));
+        QCOMPARE(vm.errorDetail(), std::nullopt);
+        // Not completed: the next answer that completes is the first one counted.
+        rig.answers().setWrittenAnswer({"{\"content\":\"好\"}"});
+        vm.processImage(pngBase64());
+        QTRY_COMPARE(vm.activeAnswerStreams(), 0);
+        QTRY_COMPARE(completed(rig.rating.getCompletedWrittenTestCount()), qint64(1));
     }
 
     // Made with what was saved: the instructions (the first in use) and the language.

@@ -97,7 +97,8 @@ struct WrittenTestRig {
     WrittenTestCopilotViewModel &make(std::optional<PcRelayPairingInfo> pairing, QList<SimpleWrittenTestQuestionInstruction> instructions = {})
     {
         vm = std::make_unique<WrittenTestCopilotViewModel>(
-            WrittenTestCopilotViewModel::Dependencies{repository, preferences, rating, analytics, api.clock, makeWrittenTestPcConnector(api.clock)},
+            WrittenTestCopilotViewModel::Dependencies{repository, preferences, rating, analytics, api.clock, makeWrittenTestPcConnector(api.clock),
+                                                      [this] { return chinese; }},
             WrittenTestCopilotViewModel::Setup{std::move(pairing), QStringLiteral("qr"), std::move(instructions),
                                                WrittenTestAlgoProgrammingLang::cpp});
         return *vm;
@@ -126,6 +127,8 @@ struct WrittenTestRig {
     }
 
     QHostAddress address;
+    // The language of the view model's own texts.
+    bool chinese = true;
     ApiRig api;
     InterviewApiImpl interviewApi{*api.client};
     InterviewRepositoryImpl repository{interviewApi, ApiOrigin::parse(api.cloud.origin()), api.preferences, api.clock};

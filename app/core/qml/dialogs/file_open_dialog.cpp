@@ -3,6 +3,7 @@
 #include "core_qml.h"
 #include "utils/signal_wait.h"
 
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,6 +12,46 @@
 #include <memory>
 
 namespace vq {
+
+Q_LOGGING_CATEGORY(lcFileOpenDialog, "vq.FileOpenDialog")
+
+namespace {
+
+// Where the platform has no dialog of its own (the offscreen and minimal platforms, a Linux desktop
+// without a platform theme), QtQuick.Dialogs shows its own QML dialog from this file. Qt 6.4 opens
+// that dialog even when the file failed to load (a module it imports, Qt.labs.folderlistmodel, is
+// not installed), and crashes on it. Loaded here first through the same engine, its failure becomes
+// an answer instead. The type loader keeps what it loaded, so later checks cost nothing.
+const QUrl quickDialogImplementation{QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml")};
+
+Result<QList<QUrl>> unavailable()
+{
+    return Result<QList<QUrl>>::error(FileDialogUnavailableException());
+}
+
+// Qt's own dialogs that live in `window`.
+QList<QObject *> quickDialogsIn(const QWindow &window)
+{
+    QList<QObject *> found;
+    for (QObject *child : window.children()) {
+        if (child->inherits("QQuickFileDialogImpl")) {
+            found.append(child);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+FileDialogUnavailableException::FileDialogUnavailableException()
+    : Exception(QStringLiteral("无法打开文件选择"))
+{
+}
+
+QString FileDialogUnavailableException::toString() const
+{
+    return message();
+}
 
 FileOpenDialog::~FileOpenDialog() = default;
 
@@ -23,15 +64,21 @@ QString QuickFileOpenDialog::nameFilter(const FileOpenRequest &request)
     return QStringLiteral("%1 (%2)").arg(request.filterLabel.isEmpty() ? QStringLiteral("Files") : request.filterLabel, patterns.join(QLatin1Char(' ')));
 }
 
-QCoro::Task<QList<QUrl>> QuickFileOpenDialog::open(FileOpenRequest request)
+QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::open(FileOpenRequest request)
 {
     QQuickItem *anchor = m_anchor ? m_anchor() : nullptr;
     QQmlEngine *engine = anchor ? qmlEngine(anchor) : nullptr;
     if (!engine || !anchor->window()) {
-        co_return QList<QUrl>{};
+        qCWarning(lcFileOpenDialog) << "No window to show the file dialog over";
+        co_return unavailable();
     }
     auto answer = std::make_unique<FileOpenDialogAnswer>();
     QQmlComponent component(engine, QUrl(QString::fromLatin1(core_qml::FileOpenDialog)));
+    if (!component.isReady()) {
+        // Qt 6.4 crashes creating a component that did not load with initial properties.
+        qCWarning(lcFileOpenDialog).noquote() << "The file dialog did not load:" << component.errorString();
+        co_return unavailable();
+    }
     std::unique_ptr<QObject> dialog(component.createWithInitialProperties(
         {{QStringLiteral("answer"), QVariant::fromValue(static_cast<QObject *>(answer.get()))},
          {QStringLiteral("title"), request.title},
@@ -40,13 +87,40 @@ QCoro::Task<QList<QUrl>> QuickFileOpenDialog::open(FileOpenRequest request)
          {QStringLiteral("fileMode"), request.multiple ? 1 : 0},
          {QStringLiteral("parentWindow"), QVariant::fromValue(static_cast<QWindow *>(anchor->window()))}}));
     if (!dialog) {
-        co_return QList<QUrl>{};
+        qCWarning(lcFileOpenDialog).noquote() << "The file dialog was not made:" << component.errorString();
+        co_return unavailable();
     }
+    // Only after the dialog above: its import of QtQuick.Dialogs brings the file in.
+    const QQmlComponent fallback(engine, quickDialogImplementation);
+    if (!fallback.isReady()) {
+        qCWarning(lcFileOpenDialog).noquote() << "The file dialog cannot load:" << fallback.errorString();
+        co_return unavailable();
+    }
+    // Qt's own dialog moves into the window when it opens and stays there after the dialog that
+    // made it has gone: the one made for this pick goes once it has answered.
+    const QPointer<QQuickWindow> window(anchor->window());
+    const QList<QObject *> earlier = quickDialogsIn(*window);
     QMetaObject::invokeMethod(dialog.get(), "open");
+    QList<QPointer<QObject>> made;
+    for (QObject *quick : quickDialogsIn(*window)) {
+        if (!earlier.contains(quick)) {
+            made.append(quick);
+        }
+    }
+    if (!answer->isDone() && !dialog->property("visible").toBool()) {
+        // Never answered: waiting would never end.
+        qCWarning(lcFileOpenDialog) << "The file dialog did not open";
+        co_return unavailable();
+    }
     if (!answer->isDone()) {
         co_await waitForSignalOrDestroyed(answer.get(), &FileOpenDialogAnswer::finished);
     }
-    co_return QList<QUrl>(answer->files());
+    for (const QPointer<QObject> &quick : std::as_const(made)) {
+        if (quick) {
+            quick->deleteLater();
+        }
+    }
+    co_return Result<QList<QUrl>>::ok(answer->files());
 }
 
 } // namespace vq

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "utils/exceptions.h"
+#include "utils/result.h"
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -48,17 +51,28 @@ struct FileOpenRequest {
     bool multiple = false;
 };
 
+// The file-open dialog could not be shown: there is no window to show it over, or the dialog (or
+// a QML module it needs) did not load, or it did not open. Its text is "无法打开文件选择".
+class FileDialogUnavailableException : public Exception
+{
+public:
+    FileDialogUnavailableException();
+    [[nodiscard]] QString toString() const override;
+};
+
 // The system's file-open dialog. Injected, so tests answer it themselves.
 class FileOpenDialog
 {
 public:
     virtual ~FileOpenDialog();
     // The chosen local files, in the order the dialog gives them; empty when the user cancelled.
-    virtual QCoro::Task<QList<QUrl>> open(FileOpenRequest request) = 0;
+    // An Error (FileDialogUnavailableException) when no dialog could be shown: the caller tells
+    // the user, as it tells any other failure of its pick.
+    virtual QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) = 0;
 };
 
 // The dialog of QtQuick.Dialogs (the platform's own where there is one), shown over the window of
-// the item that `anchor` yields when the dialog opens. Without a window the answer is empty.
+// the item that `anchor` yields when the dialog opens.
 class QuickFileOpenDialog final : public FileOpenDialog
 {
 public:
@@ -67,7 +81,7 @@ public:
         : m_anchor(std::move(anchor))
     {
     }
-    QCoro::Task<QList<QUrl>> open(FileOpenRequest request) override;
+    QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override;
 
     // The name filter of a request: "Label (*.png *.jpg)".
     [[nodiscard]] static QString nameFilter(const FileOpenRequest &request);

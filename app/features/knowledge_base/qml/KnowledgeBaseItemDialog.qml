@@ -5,7 +5,8 @@ import Velmotin.Core
 import Velmotin.KnowledgeBase
 
 // One knowledge-base entry in a dialog (wide layouts, at most 620 × 680): the two fields, "取消"
-// and "保存". A tap outside does not close it; its close control does, also while saving.
+// and "保存". A tap outside does not close it; its close control does, also while saving (the
+// save's outcome is still told once the dialog has gone).
 Item {
     id: root
     objectName: "knowledge-base-item-dialog-page"
@@ -27,7 +28,7 @@ Item {
         barrierDismissible: false
         closeAllowed: false
         closePolicy: Popup.NoAutoClose
-        onCloseRequested: root.editor.closeRequested(undefined)
+        onCloseRequested: root.editor.close()
 
         actions: [
             AppButton {

@@ -4,7 +4,8 @@ import Velmotin.Core
 import Velmotin.KnowledgeBase
 
 // One knowledge-base entry on a page of its own: display mode with a pencil, or edit mode (also
-// for a new entry) with "保存". Leaving edit mode with changes asks "保存修改" first.
+// for a new entry) with "保存". Leaving edit mode with changes asks "保存修改" first; in edit mode
+// only the app bar's back control leaves, the system's back is refused.
 Rectangle {
     id: root
     objectName: "knowledge-base-item-screen"
@@ -19,7 +20,7 @@ Rectangle {
     Shortcut {
         sequences: ["Escape", "Back"]
         enabled: !unsaved.visible
-        onActivated: root.editor.requestBack()
+        onActivated: root.editor.systemBack()
     }
     Connections {
         target: root.editor

@@ -97,30 +97,39 @@ QCoro::Task<void> KnowledgeBaseEntryEditor::saveFlow()
     Q_EMIT stateChanged();
     const bool trim = m_form == Form::dialog;
     const QaPair pair{m_current.id, trim ? m_question.trimmed() : m_question, trim ? m_answer.trimmed() : m_answer};
-    Command1<void, QaPair> &command = m_creating ? m_viewModel->storeQaPair() : m_viewModel->updateQaPair();
-    QPointer<KnowledgeBaseEntryEditor> self(this);
-    co_await command.execute(pair);
-    if (!self) {
-        co_return;
-    }
-    if (m_form == Form::screen || !m_closed) {
+    // The outcome is the user's whatever becomes of this view meanwhile (its page may be torn down
+    // under it): the toast needs only these copies, not the editor.
+    NotificationManager *const notifications = m_services.notifications;
+    const std::function<bool()> chinese = m_services.chinese;
+    const auto pickText = [&chinese](const char *zh, const char *en) {
+        return !chinese || chinese() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
+    };
+    Command1<void, QaPair> &run = m_creating ? m_viewModel->storeQaPair() : m_viewModel->updateQaPair();
+    const QPointer<Command1<void, QaPair>> command(&run);
+    const QPointer<KnowledgeBaseEntryEditor> self(this);
+    co_await run.execute(pair);
+    // A command gone with its view model has no result: the save is not known to have happened.
+    const bool saved = command && command->result() && command->result()->isOk();
+    if (self && (m_form == Form::screen || !m_closed)) {
         m_saving = false;
         Q_EMIT stateChanged();
     }
-    if (command.result() && command.result()->isOk()) {
-        if (m_form == Form::screen && !m_creating) {
-            m_editing = false;
-            m_current = pair;
-            Q_EMIT stateChanged();
+    if (!saved) {
+        if (notifications) {
+            notifications->showErrorToast(pickText("出错了，请稍后再试。", "An error occurred, please try again later."));
         }
-        if (m_services.notifications) {
-            m_services.notifications->showInfoToast(text("更新成功", "Updated successfully"));
-        }
-        Q_EMIT closeRequested(m_form == Form::dialog ? QVariant(true) : QVariant());
         co_return;
     }
-    if (m_services.notifications) {
-        m_services.notifications->showErrorToast(text("出错了，请稍后再试。", "An error occurred, please try again later."));
+    if (self && m_form == Form::screen && !m_creating) {
+        m_editing = false;
+        m_current = pair;
+        Q_EMIT stateChanged();
+    }
+    if (notifications) {
+        notifications->showInfoToast(pickText("更新成功", "Updated successfully"));
+    }
+    if (self) {
+        Q_EMIT closeRequested(m_form == Form::dialog ? QVariant(true) : QVariant());
     }
 }
 
@@ -128,6 +137,15 @@ void KnowledgeBaseEntryEditor::requestBack()
 {
     if (m_editing && modified()) {
         Q_EMIT unsavedChangesPrompted();
+        return;
+    }
+    Q_EMIT closeRequested(QVariant());
+}
+
+void KnowledgeBaseEntryEditor::systemBack()
+{
+    // In edit mode only the app bar's back control decides (it may ask about unsaved changes).
+    if (m_editing) {
         return;
     }
     Q_EMIT closeRequested(QVariant());
@@ -147,6 +165,11 @@ void KnowledgeBaseEntryEditor::cancel()
     if (!m_saving) {
         Q_EMIT closeRequested(false);
     }
+}
+
+void KnowledgeBaseEntryEditor::close()
+{
+    Q_EMIT closeRequested(QVariant());
 }
 
 // --- List model ----------------------------------------------------------------------------------------

@@ -42,7 +42,8 @@ struct KnowledgeBaseViewServices {
 // dialog of wide layouts. Without an entry it adds one (its id is the time in milliseconds, which
 // the server never sees). Saving checks that both texts are filled (after trimming), sends them as
 // typed from the screen and trimmed from the dialog, and on success toasts "更新成功" and asks to
-// close (closeRequested: none from the screen, true from the dialog).
+// close (closeRequested: none from the screen, true from the dialog). A save's outcome is toasted
+// even when the view has been closed meanwhile.
 class KnowledgeBaseEntryEditor : public QObject
 {
     Q_OBJECT
@@ -82,10 +83,14 @@ public:
     Q_INVOKABLE void save();
     // The screen's back control: in edit mode with changes it asks "保存修改" first.
     Q_INVOKABLE void requestBack();
+    // The system's back (Escape, the phone's back key): closes the screen in display mode only.
+    Q_INVOKABLE void systemBack();
     // The answer to "保存修改": "保存" saves (the screen stays if that fails), "不保存" closes.
     Q_INVOKABLE void answerUnsavedChanges(bool save);
     // The dialog's "取消": closes with false (not while saving).
     Q_INVOKABLE void cancel();
+    // The dialog's close control: closes with no result, also while saving.
+    Q_INVOKABLE void close();
     void markClosed() { m_closed = true; }
 
 Q_SIGNALS:

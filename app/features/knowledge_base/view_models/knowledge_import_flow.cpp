@@ -151,10 +151,12 @@ QCoro::Task<void> pickAndStartKnowledgeImport(KnowledgeImportFlowServices servic
         request.filterLabel = QStringLiteral("PDF / Markdown");
         request.extensions = {QStringLiteral("pdf"), QStringLiteral("md"), QStringLiteral("markdown")};
         request.multiple = true;
-        const QList<QUrl> urls = co_await services.files->open(request);
+        const Result<QList<QUrl>> answer = co_await services.files->open(request);
         if (!viewModel) {
             co_return;
         }
+        // A dialog that could not be shown ends the flow as a failing pick does.
+        const QList<QUrl> urls = answer.valueOrThrow();
         const std::optional<QList<KnowledgeImportFile>> files = pickedImportFiles(services, urls);
         if (!files) {
             co_return;
@@ -269,6 +271,15 @@ QString KnowledgeImportRecentModel::sourceLabel(const KnowledgeImportBatch &batc
     return others > 0 ? first + QStringLiteral(" +") + QString::number(others) : first;
 }
 
+QString KnowledgeImportRecentModel::timeText(const QDateTime &time, const QString &localeName)
+{
+    // The locale's own short format would be the 24-hour clock in Chinese and a two-digit year in
+    // English.
+    const QLocale locale(localeName);
+    const QString format = locale.language() == QLocale::English ? QStringLiteral("M/d/yyyy h:mm\u202FAP") : QStringLiteral("yyyy/M/d APh:mm");
+    return locale.toString(time.toLocalTime(), format);
+}
+
 int KnowledgeImportRecentModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -288,7 +299,7 @@ QVariant KnowledgeImportRecentModel::data(const QModelIndex &index, int role) co
     case StatusRole:
         return int(batch.status);
     case TimeRole:
-        return batch.createdAt ? QLocale(m_localeName).toString(batch.createdAt->toLocalTime(), QLocale::ShortFormat) : QString();
+        return batch.createdAt ? timeText(*batch.createdAt, m_localeName) : QString();
     case CountRole:
         return batch.extractedCount.value_or(0);
     case ErrorRole:

@@ -50,7 +50,7 @@ QCoro::Task<void> openKnowledgeImportBatchReview(KnowledgeImportFlowServices ser
 // The rows of the recent-imports section: the first three batches of the import view model.
 // Roles: BatchIdRole "batchId", TitleRole "title" (the only file's name, "a.pdf +2" for three
 // files, "PDF" without), StatusRole "status" (KnowledgeImportBatchStatus as an int), TimeRole
-// "timeText" (the creation time as the locale's short date and time, empty without one),
+// "timeText" (the local creation time, timeText() below; empty without one),
 // CountRole "extractedCount" (0 when absent), ErrorRole "hasError" (a non-blank error message).
 class KnowledgeImportRecentModel : public QAbstractListModel
 {
@@ -85,6 +85,10 @@ public:
 
     // "a.pdf", "a.pdf +2", or "PDF".
     [[nodiscard]] static QString sourceLabel(const KnowledgeImportBatch &batch);
+    // The local time of `time` as the numeric date, then the hour and minute on the 12-hour clock
+    // with its marker: "2024/7/10 下午5:08" in Chinese, "7/10/2024 5:08 PM" (a narrow no-break
+    // space before the marker) in English, the language taken from `localeName`.
+    [[nodiscard]] static QString timeText(const QDateTime &time, const QString &localeName);
 
 Q_SIGNALS:
     void viewModelChanged();

@@ -81,9 +81,14 @@ QCoro::Task<void> ResumeImportEntry::uploadResumeNow()
                             m_services.chinese() ? QStringLiteral("PDF 或 Word 文件") : QStringLiteral("PDF or Word files"),
                             {QStringLiteral("pdf"), QStringLiteral("docx")},
                             false};
-    QCoro::Task<QList<QUrl>> picking = m_services.files->open(std::move(request));
-    const QList<QUrl> picked = co_await std::move(picking);
-    if (!self || picked.isEmpty()) {
+    QCoro::Task<Result<QList<QUrl>>> picking = m_services.files->open(std::move(request));
+    const Result<QList<QUrl>> answer = co_await std::move(picking);
+    if (!self) {
+        co_return;
+    }
+    // A dialog that could not be shown is a failure of the entry, told as every other one is.
+    const QList<QUrl> picked = answer.valueOrThrow();
+    if (picked.isEmpty()) {
         co_return;
     }
     const QString path = picked.first().isLocalFile() ? picked.first().toLocalFile() : picked.first().toString();

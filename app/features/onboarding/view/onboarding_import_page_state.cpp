@@ -62,9 +62,11 @@ QCoro::Task<void> OnboardingImportPageState::pickResume()
     try {
         QList<QUrl> files;
         if (m_services.fileDialog) {
-            QCoro::Task<QList<QUrl>> opening = m_services.fileDialog->open(
+            QCoro::Task<Result<QList<QUrl>>> opening = m_services.fileDialog->open(
                 {QStringLiteral("选择简历"), QStringLiteral("PDF、Word"), {QStringLiteral("pdf"), QStringLiteral("docx")}, false});
-            files = co_await std::move(opening);
+            const Result<QList<QUrl>> answer = co_await std::move(opening);
+            // A dialog that could not be shown fails the pick, as a failing picker does.
+            files = answer.valueOrThrow();
         }
         if (self && !files.isEmpty()) {
             const QString path = files.constFirst().toLocalFile();

@@ -119,7 +119,8 @@ QString statusIcon(ResumeAnalysisAttemptStatus status)
     switch (status) {
     case ResumeAnalysisAttemptStatus::queued:
     case ResumeAnalysisAttemptStatus::running:
-        return QStringLiteral("renew");
+        // The circular arrows.
+        return QStringLiteral("sync");
     case ResumeAnalysisAttemptStatus::succeeded:
         return QStringLiteral("check_circle");
     case ResumeAnalysisAttemptStatus::failed:

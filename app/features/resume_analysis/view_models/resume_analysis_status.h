@@ -25,7 +25,7 @@ enum class ResumeAnalysisStatusVisual { neutral, live, success, warning };
 [[nodiscard]] QString resumeAnalysisOpenLabel(const AppLocalizations &l10n);
 
 // The status of an attempt as the detail's history menu shows it: its label, its colour and the
-// name of its icon ("renew", "check_circle", "error").
+// name of its icon ("sync", "check_circle", "error").
 [[nodiscard]] QString attemptStatusLabel(const AppLocalizations &l10n, ResumeAnalysisAttemptStatus status);
 [[nodiscard]] QColor statusColor(ResumeAnalysisAttemptStatus status);
 [[nodiscard]] QString statusIcon(ResumeAnalysisAttemptStatus status);

@@ -217,6 +217,10 @@ QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
     const QPointer<WrittenTestCopilotViewModel> model(&vm);
     std::optional<Result<void>> result;
     const bool connecting = !vm.isConnected();
+    // A pairing serves one connection: once it has connected (and the link dropped, or was ended
+    // here) the phone must pair again.
+    const std::optional<QString> codeBefore = vm.pairingErrorCode();
+    const bool pairingUsed = connecting && !vm.pairing() && (!codeBefore || *codeBefore == QLatin1String("connection_lost"));
     if (connecting) {
         result.emplace(co_await vm.connectToPc());
     } else {
@@ -227,7 +231,9 @@ QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
     }
     // A failed connection is told by its code, never by the pairing address, which holds the
     // token; a failure before any attempt (no pairing) by its own text.
-    if (connecting && vm.pairingErrorCode()) {
+    if (pairingUsed) {
+        m_services.notifications.showErrorToast(writtenTestPairingUsedMessage(m_l10n));
+    } else if (connecting && vm.pairingErrorCode()) {
         m_services.notifications.showErrorToast(writtenTestRelayErrorMessage(m_l10n, vm.pairingErrorCode()));
     } else {
         m_services.notifications.showErrorToast(result->toString());
@@ -258,7 +264,9 @@ QCoro::Task<void> WrittenTestScreenState::askScreenshot()
 
 void WrittenTestScreenState::requestExit()
 {
-    if (m_exitDialogOpen) {
+    // A page already leaving (disconnecting before it goes) leaves once: a second pop would take
+    // the page beneath with it.
+    if (m_exitDialogOpen || m_leaving) {
         return;
     }
     if (m_services.viewModel.isConnected()) {
@@ -276,6 +284,7 @@ void WrittenTestScreenState::answerExit(bool confirmed)
         return;
     }
     m_exitDialogOpen = false;
+    m_leaving = confirmed;
     Q_EMIT stateChanged();
     if (confirmed) {
         startDetached(leaveAfterDisconnect(), "written-test exit");

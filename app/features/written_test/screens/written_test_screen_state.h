@@ -69,11 +69,13 @@ public:
     [[nodiscard]] bool lowBalanceWarned() const { return m_lowBalanceWarned; }
     [[nodiscard]] QString statusText() const;
 
-    // The connect button: disconnects while connected, else connects; a failure becomes a toast.
+    // The connect button: disconnects while connected, else connects; a failure becomes a toast
+    // (a pairing already used by a connection asks to pair again).
     Q_INVOKABLE void toggleConnection();
     // The screenshot button.
     Q_INVOKABLE void requestScreenshot();
-    // Back (the app bar's arrow or the system's): asks first while connected, else leaves.
+    // Back (the app bar's arrow or the system's): asks first while connected, else leaves; ignored
+    // while the confirmation is open or the page is already leaving.
     Q_INVOKABLE void requestExit();
     // The exit confirmation's answer: true disconnects, then leaves.
     Q_INVOKABLE void answerExit(bool confirmed);
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<AppTimer> m_balanceTimer;
     bool m_processingScreenshot = false;
     bool m_exitDialogOpen = false;
+    // The exit was confirmed: the page disconnects, then goes; back is ignored meanwhile.
+    bool m_leaving = false;
     bool m_lowBalanceWarned = false;
     bool m_balanceChecking = false;
 };

@@ -535,7 +535,13 @@ void WrittenTestCopilotViewModel::onStreamDone(const QString &questionId)
     }
     if (!q->process.trimmed().isEmpty() || !q->content.trimmed().isEmpty()) {
         recordOneCompletedWrittenTest();
+        return;
     }
+    // A stream that ended without a word is a failed answer: the page would otherwise wait for it
+    // for ever.
+    const bool zh = !m_deps.chinese || m_deps.chinese();
+    failQuestion(questionId, 0,
+                 zh ? QStringLiteral("未生成答案，请重新截图识别。") : QStringLiteral("No answer was generated. Take the screenshot again."));
 }
 
 void WrittenTestCopilotViewModel::closeStream(const QString &questionId)
@@ -639,11 +645,13 @@ QCoro::Task<Result<bool>> WrittenTestCopilotViewModel::saveInstructions()
     InterviewSharedPreferencesRepository &preferences = m_deps.preferences;
     QList<SimpleWrittenTestQuestionInstruction> list = m_instructions;
     const Result<void> saved = co_await preferences.saveSimpleWrittenTestQuestionInstructions(std::move(list));
-    if (saved.isError()) {
-        co_return Result<bool>::error(saved.error());
-    }
+    // The change stays in memory also when the save failed: the screens must show that list, since
+    // choosing, editing and removing act on it (and new questions send its current instruction).
     if (self) {
         notifyListeners();
+    }
+    if (saved.isError()) {
+        co_return Result<bool>::error(saved.error());
     }
     co_return Result<bool>::ok(true);
 }

@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,8 @@ public:
         AppAnalyticsService &analytics;
         Clock &clock;
         WrittenTestPcConnector connector;
+        // The language of the texts the view model writes itself (Chinese unless it says no).
+        std::function<bool()> chinese;
     };
     // What the session starts with: the pairing (and how it reached the phone), and the saved
     // instructions and programming language.
@@ -152,8 +155,8 @@ public:
         return m_currentInstruction;
     }
     void setCurrentSimpleWrittenQuestionInstruction(std::optional<SimpleWrittenTestQuestionInstruction> instruction);
-    // Each changes the list, saves it whole and gives ok(true), or the save's error (the change
-    // stays in memory, without a notification).
+    // Each changes the list, saves it whole, notifies and gives ok(true), or the save's error (the
+    // change stays in memory, and is notified all the same).
     QCoro::Task<Result<bool>> addSimpleWrittenTestQuestionInstruction(SimpleWrittenTestQuestionInstruction instruction);
     QCoro::Task<Result<bool>> removeSimpleWrittenTestQuestionInstruction(SimpleWrittenTestQuestionInstruction instruction);
     QCoro::Task<Result<bool>> updateSimpleWrittenTestQuestionInstruction(SimpleWrittenTestQuestionInstruction oldValue,

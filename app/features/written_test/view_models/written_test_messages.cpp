@@ -79,6 +79,12 @@ QString writtenTestRelayErrorMessage(const AppLocalizations &l10n, const std::op
     return pick(l10n, kNetworkAdvice);
 }
 
+QString writtenTestPairingUsedMessage(const AppLocalizations &l10n)
+{
+    return l10n.pick(QStringLiteral("这次配对已用过，不能再次连接。请在电脑上重新扫码配对。"),
+                     QStringLiteral("This pairing has already been used and cannot connect again. Scan the code on the computer to pair again."));
+}
+
 QString writtenTestScreenshotErrorMessage(const std::exception_ptr &error, const AppLocalizations &l10n)
 {
     try {
