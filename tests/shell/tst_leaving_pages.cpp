@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(vq::test::BackKey)
 
 namespace {
 
-QString pathOf(const QString &location)
+QString locationPath(const QString &location)
 {
     return QUrl(location).path();
 }
@@ -43,7 +43,7 @@ private:
         QVERIFY(p.start(window));
         QVERIFY(p.openMaterials());
         p.tap(p.waitForMatching(QStringLiteral("materials-jd-[0-9]+")));
-        WALK_TRY_COMPARE(pathOf(p.walk.location()), QStringLiteral("/jd-analysis"));
+        WALK_TRY_COMPARE(locationPath(p.walk.location()), QStringLiteral("/jd-analysis"));
         QVERIFY(p.walk.waitFor("jd-analysis-screen"));
 
         if (way == QLatin1String("tab")) {
@@ -201,7 +201,7 @@ private Q_SLOTS:
         p.tap(p.walk.waitFor("resume-personal-info-card"));
         QQuickItem *editor = p.walk.waitFor("personal-info-editor-screen");
         QVERIFY(editor);
-        WALK_TRY_COMPARE(pathOf(p.walk.location()), QStringLiteral("/resumes/editor/personal-info"));
+        WALK_TRY_COMPARE(locationPath(p.walk.location()), QStringLiteral("/resumes/editor/personal-info"));
         QQuickItem *field = p.walk.waitFor("resume-editor-input");
         p.tap(field);
         WALK_TRY_VERIFY(field->hasActiveFocus());
