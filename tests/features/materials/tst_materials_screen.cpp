@@ -14,6 +14,7 @@
 
 #include "materials/view_models/materials_screen_state.h"
 #include "materials/view_models/resume_import_screen_state.h"
+#include "navigation/route_extras.h"
 #include "fake_cloud_resume_import.h"
 #include "materials_qml.h"
 
@@ -58,12 +59,14 @@ class PagedJdRepository final : public JdAnalysisRepositoryStub
 public:
     QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override
     {
+        pagesRead.append(page);
         if (!pages.contains(page)) {
             co_return Result<JdAnalysisAttemptList>::error(StateException(QStringLiteral("refused")));
         }
         co_return Result<JdAnalysisAttemptList>::ok(pages.value(page));
     }
     QHash<int, JdAnalysisAttemptList> pages;
+    QList<int> pagesRead;
 };
 
 struct DetailCall {
@@ -367,6 +370,44 @@ private Q_SLOTS:
         QTRY_COMPARE(list->property("count").toInt(), 7);
         QTRY_VERIFY(!w.state->hasMoreResumes());
         QVERIFY(!w.shown(QStringLiteral("resume-list-all-more")));
+    }
+
+    // A job description opens over the page in every layout, with the mode it was opened in (the
+    // dashboard keeps its back); once it is closed the page reads its job descriptions again from
+    // the first page.
+    void jobDescriptionsOpenOverThePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("compactMode");
+        QTest::addColumn<bool>("dashboardBack");
+        for (const int width : {1280, 800, 390}) {
+            QTest::addRow("%d, detail", width) << width << "detail" << "/jd-analysis?view=detail&attempt_id=7" << int(JdAnalysisCompactMode::detail) << false;
+            QTest::addRow("%d, dashboard", width) << width << "dashboard" << "/jd-analysis" << int(JdAnalysisCompactMode::dashboard) << true;
+            QTest::addRow("%d, create", width) << width << "create" << "/jd-analysis?view=create" << int(JdAnalysisCompactMode::create) << false;
+        }
+    }
+    void jobDescriptionsOpenOverThePage()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, mode);
+        QFETCH(QString, location);
+        QFETCH(int, compactMode);
+        QFETCH(bool, dashboardBack);
+        MaterialsWindow w(1, QSize(width, 720));
+        w.open();
+        QVERIFY(w.settled());
+        w.state->setWindowWidth(width);
+        const qsizetype reads = w.jd.pagesRead.size();
+        w.state->openJdAnalysis(mode, 7);
+        QCOMPARE(w.navigator.pushedFor.size(), 1);
+        QCOMPARE(w.navigator.pushedFor.first().first, location);
+        QCOMPARE(w.navigator.pushedFor.first().second.value<JdAnalysisRouteExtra>(),
+                 (JdAnalysisRouteExtra{false, JdAnalysisCompactMode(compactMode), dashboardBack}));
+        QVERIFY(w.navigator.wentTo.isEmpty());
+        QTRY_VERIFY(w.jd.pagesRead.size() > reads);
+        QCOMPARE(w.jd.pagesRead.at(reads), 1);
     }
 
     // A page of rows that arrives is added below the rows read so far: the list stays where the
