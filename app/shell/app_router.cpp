@@ -26,6 +26,7 @@ AppRouter::AppRouter(AuthRepository &auth, RouteScreenTracker &screens, RouteTab
 {
     connect(&m_auth, &AuthRepository::changed, this, &AppRouter::onAuthChanged);
     connect(m_root, &PageStack::changed, this, &AppRouter::announceLocation);
+    connect(m_root, &PageStack::pageNotCreated, this, [this](RoutePage *page) { onPageNotCreated(m_root, page); });
 }
 
 AppRouter::~AppRouter() = default;
@@ -422,6 +423,7 @@ RoutePage *AppRouter::showError(Operation operation, const QString &location)
     std::unique_ptr<RoutePage> page = m_table.error ? m_table.error(*this, location)
                                                     : std::make_unique<RoutePage>(QUrl(), QStringLiteral("error"));
     page->setLocation(location);
+    m_errorPage = page.get();
     std::vector<std::unique_ptr<RoutePage>> pages;
     pages.push_back(std::move(page));
     RoutePage *shown = place(operation, std::move(pages), false);
@@ -435,6 +437,7 @@ std::unique_ptr<RoutePage> AppRouter::makeShell()
                                                      : std::make_unique<RoutePage>(QUrl(), shellPageName);
     auto *nested = new PageStack();
     connect(nested, &PageStack::changed, this, &AppRouter::announceLocation);
+    connect(nested, &PageStack::pageNotCreated, this, [this, nested](RoutePage *page) { onPageNotCreated(nested, page); });
     shell->setNestedStack(nested);
     shell->setInitialProperty(QStringLiteral("stack"), QVariant::fromValue<QObject *>(nested));
     shell->setTransition(RoutePage::Transition::NoTransition);
@@ -521,6 +524,26 @@ RoutePage *AppRouter::topPage() const
         return top->nestedStack()->top();
     }
     return top;
+}
+
+void AppRouter::onPageNotCreated(PageStack *stack, RoutePage *page)
+{
+    if (stack->depth() > 0 || page == m_errorPage) {
+        // The pages beneath show again (or the error page itself failed: nothing better to show).
+        return;
+    }
+    // Not while the stacks are changing: the view reports from inside the change.
+    QMetaObject::invokeMethod(
+        this,
+        [this, stack = QPointer<PageStack>(stack), location = page->location(), generation = m_generation] {
+            if (generation != m_generation || !stack || stack->depth() > 0) {
+                // A later navigation has shown something else.
+                return;
+            }
+            ++m_generation;
+            showError(Operation::go, location);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppRouter::announceLocation()

@@ -117,6 +117,9 @@ private:
     void trackRoute(const QString &path);
     void announceLocation();
     void onAuthChanged();
+    // A page whose item could not be made has left `stack`: with nothing left to show there, the
+    // error page stands in once the change under way is over.
+    void onPageNotCreated(PageStack *stack, RoutePage *page);
 
     AuthRepository &m_auth;
     RouteScreenTracker &m_screens;
@@ -125,6 +128,8 @@ private:
     quint64 m_generation = 0;
     int m_inFlight = 0;
     bool m_refreshPending = false;
+    // The error page last shown: one that cannot be made itself is not shown again.
+    QPointer<RoutePage> m_errorPage;
 };
 
 } // namespace vq

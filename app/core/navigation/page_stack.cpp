@@ -1,8 +1,14 @@
 #include "page_stack.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 
 namespace vq {
+
+namespace {
+Q_LOGGING_CATEGORY(lcPageStack, "vq.PageStack", QtInfoMsg)
+} // namespace
 
 PageStack::PageStack(QObject *parent)
     : QObject(parent)
@@ -99,6 +105,18 @@ void PageStack::truncate(int count)
     Q_EMIT changed();
     // Top first, as a series of pops would.
     std::for_each(removed.rbegin(), removed.rend(), [](RoutePage *page) { page->finish({}); });
+}
+
+void PageStack::dropUncreated(RoutePage *page)
+{
+    const qsizetype index = m_pages.indexOf(page);
+    if (index < 0) {
+        return;
+    }
+    qCWarning(lcPageStack).noquote() << "The page" << page->name() << "at" << page->location() << "could not be created from"
+                                     << page->component().toString() << "and leaves its stack";
+    truncate(int(index));
+    Q_EMIT pageNotCreated(page);
 }
 
 } // namespace vq

@@ -41,9 +41,16 @@ public:
     // Keeps the bottom `count` pages, finishing the others.
     void truncate(int count);
     void clear() { truncate(0); }
+    // Called by the view when it could not make `page`'s item (an error in its QML, a required
+    // property without a value): the page, and any above it, leave the stack finished without a
+    // result, so the pages beneath show again. Logged as a warning.
+    Q_INVOKABLE void dropUncreated(vq::RoutePage *page);
 
 Q_SIGNALS:
     void changed();
+    // `page` has left the stack because its item could not be made (see dropUncreated). Emitted
+    // while the page still exists; it is released later.
+    void pageNotCreated(vq::RoutePage *page);
 
 private:
     void adopt(RoutePage *page);
