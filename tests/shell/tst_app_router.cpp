@@ -829,6 +829,34 @@ private Q_SLOTS:
         }
     }
 
+    // A go to the pages already shown (a tap on the current tab) takes none away: it asks no guard,
+    // so no question shows, and the pages stay.
+    void aGoToThePagesShownAsksNone_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("a tab") << "/" << QStringList{"shell", "/"};
+        QTest::newRow("over the shell") << "/other" << QStringList{"/other"};
+    }
+    void aGoToThePagesShownAsksNone()
+    {
+        QFETCH(QString, location);
+        QFETCH(QStringList, pages);
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(location)));
+        QCOMPARE(f.pageNames(), pages);
+        const QPointer<RoutePage> top = f.page(pages.last());
+        int calls = 0;
+        for (const QString &name : pages) {
+            LeaveGuard *guard = f.guard(name, &calls);
+            connect(guard, &LeaveGuard::leaveRequested, guard, &LeaveGuard::allow);
+        }
+        QVERIFY(test::awaitTask(f.router.goTo(location)));
+        QCOMPARE(calls, 0);
+        QCOMPARE(f.pageNames(), pages);
+        QCOMPARE(f.page(pages.last()), top.data());
+    }
+
     // A page that closes itself, a replace and the sign-in state's redirect do not ask.
     void theOtherWaysOffDoNotAsk_data()
     {
