@@ -1,6 +1,7 @@
 vq_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp LIBS vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles vq_shell)
-# The router's pages shown by its view when a page's screen cannot be made.
-vq_add_test(tst_unmade_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_unmade_pages.cpp LIBS vq_test_account_doubles vq_shell Qt6::Quick)
+# The router's pages in its view: a page whose screen cannot be made, a page that has left, the
+# shortcuts of the top page.
+vq_add_test(tst_router_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_router_pages.cpp LIBS vq_test_account_doubles vq_shell Qt6::Quick)
 vq_add_test(tst_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
 
 # The build's check that no module uses one above it, over a tree that breaks the rule.

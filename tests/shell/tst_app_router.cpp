@@ -857,6 +857,29 @@ private Q_SLOTS:
         QCOMPARE(f.page(pages.last()), top.data());
     }
 
+    // A page closes itself only from the top of a stack: not under another page, not once it has
+    // left, and not before it is on any stack.
+    void aPageClosesItselfOnlyOnTop()
+    {
+        RoutePage loose(QUrl(), QStringLiteral("loose"));
+        QVERIFY(!loose.closeIfOnTop());
+        QVERIFY(!loose.isFinished());
+
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/cover"))));
+        f.router.push(QStringLiteral("/other"));
+        QTRY_COMPARE(f.pageNames(), (QStringList{"/cover", "/other"}));
+        const QPointer<RoutePage> cover = f.page(QStringLiteral("/cover"));
+        const QPointer<RoutePage> other = f.page(QStringLiteral("/other"));
+        QVERIFY(!cover->closeIfOnTop());
+        QCOMPARE(f.pageNames(), (QStringList{"/cover", "/other"}));
+        QVERIFY(other->closeIfOnTop(QStringLiteral("done")));
+        QCOMPARE(f.pageNames(), QStringList{"/cover"});
+        QCOMPARE(other->result(), QVariant(QStringLiteral("done")));
+        QVERIFY(!other->closeIfOnTop());
+        QCOMPARE(f.pageNames(), QStringList{"/cover"});
+    }
+
     // A page that closes itself, a replace and the sign-in state's redirect do not ask.
     void theOtherWaysOffDoNotAsk_data()
     {

@@ -27,15 +27,16 @@ const char *const kUnknownType = "import QtQuick\nItem { objectName: \"unknown-p
 
 // The router's pages in a window shown by the application's RouterView: "/" and "/next" on the
 // root navigator, "/tab" in the shell (whose screen holds a RouterView of its own), "/required" and
-// "/unknown" (and "/tab-required" in the shell) whose screens fail, and an error page.
-struct UnmadePages {
+// "/unknown" (and "/tab-required" in the shell) whose screens fail, an error page, and "/keys" and
+// "/keys-over" whose screens count their Ctrl+K shortcut and hold a modal popup.
+struct RouterPages {
     QTemporaryDir folder;
     FakeAuthRepository auth{true};
     LocalRouteScreenTracker screens;
     AppRouter router;
     QQuickView view;
 
-    explicit UnmadePages(bool errorPageFails = false)
+    explicit RouterPages(bool errorPageFails = false)
         : router(auth, screens, table(errorPageFails))
     {
         addAppQmlImportPath(*view.engine());
@@ -74,7 +75,14 @@ struct UnmadePages {
                                    }};
         };
         RouteTable table;
+        const char *const keys = "import QtQuick\nimport QtQuick.Controls.Basic\n"
+                                 "Item { id: page; property int fired: 0\n"
+                                 "  Shortcut { sequence: \"Ctrl+K\"; onActivated: page.fired++ }\n"
+                                 "  Popup { objectName: \"keys-popup\"; modal: true; width: 100; height: 100 } }\n";
+        const QUrl keysPage = file(QStringLiteral("Keys.qml"), keys);
         table.routes = {route(QStringLiteral("/"), home),
+                        route(QStringLiteral("/keys"), keysPage),
+                        route(QStringLiteral("/keys-over"), keysPage),
                         route(QStringLiteral("/next"), next),
                         route(QStringLiteral("/required"), required),
                         route(QStringLiteral("/unknown"), unknown),
@@ -103,6 +111,13 @@ struct UnmadePages {
         QQuickItem *stack = navigator(inShell);
         return stack ? stack->property("depth").toInt() : -1;
     }
+    // How often the Ctrl+K shortcut of the page at `index` of the root navigator acted.
+    [[nodiscard]] int fired(int index) const
+    {
+        RoutePage *page = router.rootStack()->pages().value(index);
+        QObject *item = page ? page->item() : nullptr;
+        return item ? item->property("fired").toInt() : -1;
+    }
     [[nodiscard]] int pageCount(bool inShell) const
     {
         PageStack *stack = router.rootStack();
@@ -127,7 +142,7 @@ void expectUnmade(const QString &path, bool unknownType = false)
 
 } // namespace
 
-class TestUnmadePages : public QObject
+class TestRouterPages : public QObject
 {
     Q_OBJECT
 
@@ -150,7 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, broken);
         QFETCH(bool, inShell);
         QFETCH(QString, beneath);
-        UnmadePages p;
+        RouterPages p;
         QVERIFY(test::awaitTask(p.router.goTo(start)));
         QTRY_COMPARE(p.shownName(inShell), beneath);
 
@@ -188,7 +203,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, start);
         QFETCH(QString, broken);
-        UnmadePages p;
+        RouterPages p;
         QVERIFY(test::awaitTask(p.router.goTo(start)));
         QTRY_VERIFY(!p.shownName(false).isEmpty());
         QSignalSpy failed(&p.router, &AppRouter::navigationFailed);
@@ -209,7 +224,7 @@ private Q_SLOTS:
     // empty, and the next go shows its page.
     void anErrorPageThatCannotBeMadeIsShownOnce()
     {
-        UnmadePages p(true);
+        RouterPages p(true);
         QVERIFY(test::awaitTask(p.router.goTo(QStringLiteral("/"))));
         QTRY_COMPARE(p.shownName(false), QStringLiteral("home-page"));
         QSignalSpy failed(&p.router, &AppRouter::navigationFailed);
@@ -231,7 +246,60 @@ private Q_SLOTS:
         QVERIFY(test::awaitTask(p.router.goTo(QStringLiteral("/next"))));
         QTRY_COMPARE(p.shownName(false), QStringLiteral("next-page"));
     }
+
+    // A page that has left goes once its item has gone, and the view models it owns with it.
+    void aPageThatLeftGoesWithItsItem()
+    {
+        RouterPages p;
+        QVERIFY(test::awaitTask(p.router.goTo(QStringLiteral("/"))));
+        p.router.push(QStringLiteral("/next"));
+        QTRY_COMPARE(p.shownName(false), QStringLiteral("next-page"));
+        const QPointer<RoutePage> page = p.router.rootStack()->top();
+        const QPointer<QObject> owned = new QObject(page);
+        p.router.pop();
+        QTRY_COMPARE(p.shownName(false), QStringLiteral("home-page"));
+        QTRY_VERIFY(page.isNull());
+        QVERIFY(owned.isNull());
+        QCOMPARE(p.shownDepth(false), 1);
+    }
+
+    // Only the page on top acts on its shortcuts: a page covered by another does not, and, as
+    // everywhere in Qt Quick Controls, neither does a page under its own modal popup.
+    void onlyTheTopPageActsOnItsShortcuts()
+    {
+        RouterPages p;
+        p.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&p.view));
+        QVERIFY(test::awaitTask(p.router.goTo(QStringLiteral("/keys"))));
+        QTRY_COMPARE(p.shownDepth(false), 1);
+        QTest::keyClick(&p.view, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(p.fired(0), 1);
+
+        // The same page's screen pushed over it: the key acts on the top one alone (two
+        // shortcuts on one key would act on neither).
+        p.router.push(QStringLiteral("/keys-over"));
+        QTRY_COMPARE(p.shownDepth(false), 2);
+        QTRY_COMPARE(p.navigator(false)->property("busy").toBool(), false);
+        QTest::keyClick(&p.view, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(p.fired(0), 1);
+        QCOMPARE(p.fired(1), 1);
+        p.router.pop();
+        QTRY_COMPARE(p.shownDepth(false), 1);
+        QTest::keyClick(&p.view, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(p.fired(0), 2);
+
+        QObject *popup = p.router.rootStack()->top()->item()->findChild<QObject *>(QStringLiteral("keys-popup"));
+        QVERIFY(popup);
+        QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::keyClick(&p.view, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(p.fired(0), 2);
+        QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTest::keyClick(&p.view, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(p.fired(0), 3);
+    }
 };
 
-VQ_TEST_MAIN(TestUnmadePages)
-#include "tst_unmade_pages.moc"
+VQ_TEST_MAIN(TestRouterPages)
+#include "tst_router_pages.moc"
