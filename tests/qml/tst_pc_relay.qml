@@ -137,11 +137,16 @@ Item {
             compare(content.columns, 2)
             tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").x >= qr.x + qr.width)
 
+            // The copy-address box, still open, closes with the code's expiry.
+            verify(fixture.screenState.fallbackOpen)
             fixture.advance(299000)
             compare(countdown.label, "二维码有效时间 00:01")
+            verify(fixture.screenState.fallbackOpen)
             fixture.advance(1000)
             const expired = shown(screen, "pc-relay-secure-pairing-expired")
             tryVerify(() => expired.visible)
+            verify(!fixture.screenState.fallbackOpen)
+            verify(!shown(screen, "pc-relay-pairing-fallback").visible)
             verify(!qr.visible || !shown(screen, "pc-relay-secure-pairing-panel").visible || !countdown.visible)
             verify(!fixture.screenState.countdownRunning)
 
@@ -168,6 +173,63 @@ Item {
             tryVerify(() => refresh.visible)
             compare(shown(screen, "pc-relay-status-badge").label, "需要重新配对")
             verify(!shown(screen, "pc-relay-secure-pairing-panel").visible)
+        }
+
+        // Below 980 wide the page is one column under an app bar; its badge and button follow the
+        // relay through a failed start, a retry, a held start and a held stop.
+        function test_compactPageThroughFailureRetryStartAndStop() {
+            const fixture = createTemporaryObject(fixtureComponent, window)
+            fixture.build(false, ["Wi-Fi"], ["127.0.0.108"], false, true)
+            const screen = createTemporaryObject(pageComponent, window,
+                                                 { screenState: fixture.screenState, router: fixture.router, width: 979 })
+            views.push(screen)
+            tryCompare(fixture.viewModel, "candidatesLoaded", true)
+            const compact = findChild(screen, "pc-relay-compact")
+            verify(compact.visible)
+            verify(!findChild(screen, "pc-relay-expanded").visible)
+            verify(visibleChild(screen, "app-bar-back") !== null)
+            verify(visibleChild(screen, "pc-relay-back") === null)
+            const badge = findChild(compact, "pc-relay-status-badge")
+            compare(badge.label, "未启动")
+            compare(findChild(compact, "pc-relay-start").label, "启动服务")
+
+            fixture.failBind(10048)
+            mouseClick(findChild(compact, "pc-relay-start"))
+            tryCompare(fixture.viewModel, "state", PcRelayViewModel.Failed)
+            compare(badge.label, "启动失败")
+            compare(badge.tone, AppBadge.Tone.Danger)
+            const error = findChild(compact, "pc-relay-error")
+            tryVerify(() => error.visible)
+            compare(error.text, "无法在 127.0.0.108 上启动转发服务（系统错误 10048）。请刷新网络接口或选择其他网卡后重试。")
+            const retry = findChild(compact, "pc-relay-start")
+            compare(retry.label, "重试启动")
+            verify(retry.enabled)
+
+            fixture.failBind(0)
+            fixture.holdStartAndStop()
+            mouseClick(retry)
+            tryCompare(badge, "label", "正在启动")
+            compare(badge.tone, AppBadge.Tone.Neutral)
+            verify(findChild(compact, "pc-relay-start").loading)
+            verify(!error.visible)
+            fixture.releaseStart()
+            tryCompare(fixture.viewModel, "state", PcRelayViewModel.Running)
+            compare(badge.label, "等待手机连接")
+
+            mouseClick(findChild(compact, "pc-relay-stop"))
+            tryCompare(badge, "label", "正在停止")
+            compare(badge.tone, AppBadge.Tone.Neutral)
+            fixture.releaseStop()
+            tryCompare(fixture.viewModel, "state", PcRelayViewModel.Idle)
+            compare(badge.label, "未启动")
+            compare(findChild(compact, "pc-relay-start").label, "启动服务")
+
+            // From 980 wide the two-column page with its own back button.
+            screen.width = 980
+            verify(!compact.visible)
+            verify(findChild(screen, "pc-relay-expanded").visible)
+            verify(visibleChild(screen, "app-bar-back") === null)
+            verify(visibleChild(screen, "pc-relay-back") !== null)
         }
 
         function test_networkSection() {

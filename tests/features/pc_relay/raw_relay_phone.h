@@ -71,6 +71,22 @@ public:
         }
     }
     void sendBinary(const QByteArray &payload) { sendFrame(0x2, payload); }
+    // Stops reading (what the relay sends waits in the system's buffers, then on the relay) and
+    // reads again.
+    void pauseReading() { m_paused = true; }
+    void resumeReading()
+    {
+        m_paused = false;
+        read();
+    }
+    // Pings the relay and waits for its pong: the relay answers frames in order, so once the pong
+    // is here it has read everything sent before, and anything it sent before is here too.
+    bool roundTrip(int timeoutMs = 5000)
+    {
+        const int before = m_pongs;
+        sendFrame(0x9, QByteArrayLiteral("round trip"));
+        return QTest::qWaitFor([&] { return m_pongs > before || m_disconnected; }, timeoutMs) && m_pongs > before;
+    }
 
     // Frames received so far (text payloads in order).
     [[nodiscard]] const QList<QByteArray> &texts() const { return m_texts; }
@@ -122,6 +138,9 @@ private:
 
     void read()
     {
+        if (m_paused) {
+            return;
+        }
         m_buffer.append(m_socket.readAll());
         if (m_status == 0) {
             const qsizetype end = m_buffer.indexOf("\r\n\r\n");
@@ -170,6 +189,8 @@ private:
             if (autoPong) {
                 sendFrame(0xA, payload);
             }
+        } else if (opcode == 0xA) {
+            ++m_pongs;
         } else if (opcode == 0x8) {
             if (payload.size() >= 2) {
                 m_closeCode = qFromBigEndian<quint16>(payload.constData());
@@ -196,6 +217,8 @@ private:
     QByteArray m_closeReason;
     bool m_disconnected = false;
     int m_pings = 0;
+    int m_pongs = 0;
+    bool m_paused = false;
 };
 
 } // namespace vq::test

@@ -1,5 +1,6 @@
 #include "relay_rig.h"
 
+#include "platform/platform_exception.h"
 #include "utils/signal_wait.h"
 
 #include <QTest>
@@ -46,6 +47,9 @@ QCoro::Task<void> ScriptedCaptureClient::start(DesktopAudioCaptureSources)
 QCoro::Task<void> ScriptedCaptureClient::stop()
 {
     ++stops;
+    if (failStopWithCode) {
+        throw PlatformException(*failStopWithCode, QStringLiteral("stop failed"));
+    }
     co_return;
 }
 
@@ -67,6 +71,14 @@ QCoro::Task<PcRelayServerEndpoint> ScriptedRelayServer::start(QHostAddress addre
         throw PcRelayBindException(address.toString(), 0, QStringLiteral("address in use"), bindOsError);
     }
     co_return co_await PcRelayServer::start(address, purpose);
+}
+
+QCoro::Task<void> ScriptedRelayServer::stop()
+{
+    if (stopGate) {
+        co_await waitForRelayGate(stopGate);
+    }
+    co_await PcRelayServer::stop();
 }
 
 QCoro::Task<std::optional<QString>> ScriptedScreenshotClient::capturePrimaryDisplay()

@@ -24,10 +24,13 @@ public:
     bool failListing = false;
     std::optional<int> bindOsError;
     std::shared_ptr<OneShotCompletion> startGate;
+    // A stop waits here (when set) before the listener goes.
+    std::shared_ptr<OneShotCompletion> stopGate;
     int starts = 0;
 
     QCoro::Task<QList<PcRelayBindCandidate>> listBindCandidates() override;
     QCoro::Task<PcRelayServerEndpoint> start(QHostAddress address, PcRelayWirePurpose purpose) override;
+    QCoro::Task<void> stop() override;
 };
 
 class ScriptedScreenshotClient final : public DesktopScreenshotClient

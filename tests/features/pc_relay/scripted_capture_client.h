@@ -25,6 +25,8 @@ public:
     DesktopAudioCapturePermissionStatus checked{true, true, true};
     DesktopAudioCapturePermissionStatus requested{true, true, true};
     std::optional<QString> failStart;
+    // The code of the error answer every stop gets (PlatformException), if any.
+    std::optional<QString> failStopWithCode;
     int checks = 0;
     int starts = 0;
     int stops = 0;

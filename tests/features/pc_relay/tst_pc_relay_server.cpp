@@ -142,6 +142,7 @@ private Q_SLOTS:
     void closesAMessageThatGrowsTooLargeInFragments();
     void countsRefusalsInsteadOfLoggingEach();
     void aLargeScreenshotReachesAPhoneWhole();
+    void aScreenshotGoesOutBehindOneNotYetRead();
     void aPairedPhoneIsToldWhatIsNoObjectAndStays();
     void aPhoneThatSpeaksNeedsNoPongs();
     void stopClosesPhonesStillWaiting();
@@ -153,6 +154,8 @@ void TestPcRelayServer::refusesPlainHttpAndWebPages_data()
     QTest::addColumn<bool>("upgrade");
     QTest::newRow("plain request") << QByteArray() << false;
     QTest::newRow("upgrade from a web page") << QByteArray("Origin: http://192.168.1.9\r\n") << true;
+    // A request head longer than 8 KiB is refused, whole upgrade or not.
+    QTest::newRow("upgrade with an 8.2 KiB head") << QByteArray("X-Pad: ") + QByteArray(8400, 'a') + QByteArray("\r\n") << true;
 }
 
 void TestPcRelayServer::refusesPlainHttpAndWebPages()
@@ -304,8 +307,9 @@ void TestPcRelayServer::timesOutAPhoneThatNeverSaysHello()
     auto phone = phoneOn(endpoint);
     QVERIFY(phone);
     rig.clock.advance(4900ms);
-    QTest::qWait(50);
+    QVERIFY(phone->roundTrip());
     QVERIFY(phone->texts().isEmpty());
+    QVERIFY(!phone->disconnected());
     rig.clock.advance(100ms);
     QVERIFY(phone->waitForTexts(1));
     QCOMPARE(phone->texts().at(0),
@@ -403,7 +407,8 @@ void TestPcRelayServer::dropsASilentWrittenTestPhone()
     for (int i = 0; i < 12; ++i) {
         rig.clock.advance(5s);
         QVERIFY(QTest::qWaitFor([&] { return live->pingsSeen() > i; }, 5000));
-        QTest::qWait(20);
+        // Its pong has reached the relay before the clock moves on.
+        QVERIFY(live->roundTrip());
     }
     QVERIFY(!live->disconnected());
 }
@@ -422,7 +427,7 @@ void TestPcRelayServer::interviewRefusesAnotherAddressAndIgnoresCommands()
     // A phone in version 1 proved nothing: its commands take no screenshot.
     phone->sendText(R"({"action":"screenshot"})");
     phone->sendText("not json");
-    QTest::qWait(100);
+    QVERIFY(phone->roundTrip());
     QCOMPARE(commands.count(), 0);
     QVERIFY(phone->texts().isEmpty());
 
@@ -784,6 +789,30 @@ void TestPcRelayServer::aLargeScreenshotReachesAPhoneWhole()
     QCOMPARE(frame.value(QStringLiteral("request_id")).toString(), QStringLiteral("r1"));
     QCOMPARE(PcRelayCodec::shiftBase64Decode(frame.value(QStringLiteral("message")).toString()), base64);
     QCOMPARE(phone.state(), QAbstractSocket::ConnectedState);
+}
+
+// Screenshots are never held back as audio is: while the phone has not read most of a large one,
+// the next still goes out.
+void TestPcRelayServer::aScreenshotGoesOutBehindOneNotYetRead()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(45), PcRelayWirePurpose::writtenTest);
+    QSignalSpy commands(&rig.server, &PcRelayServer::commandReceived);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r1")));
+    QVERIFY(phone->waitForTexts(2));
+    // 16 MiB the phone does not read: far more than the system's buffers take waits on the PC.
+    phone->pauseReading();
+    QVERIFY(rig.server.sendScreenshot(QString(16 * 1024 * 1024, QLatin1Char('A')), QStringLiteral("r1"), QStringLiteral("screenshot")));
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r2")));
+    QTRY_COMPARE(commands.count(), 2);
+    QVERIFY(rig.server.sendScreenshot(QStringLiteral("QUJD"), QStringLiteral("r2"), QStringLiteral("screenshot")));
+    phone->resumeReading();
+    QVERIFY(phone->waitForTexts(5, 30000));
+    QCOMPARE(field(phone->texts().at(2), "request_id"), QStringLiteral("r1"));
+    QCOMPARE(field(phone->texts().at(4), "request_id"), QStringLiteral("r2"));
+    QCOMPARE(field(phone->texts().at(4), "type"), QStringLiteral("screenshot"));
 }
 
 void TestPcRelayServer::aPairedPhoneIsToldWhatIsNoObjectAndStays()

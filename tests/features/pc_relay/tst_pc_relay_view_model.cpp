@@ -2,6 +2,7 @@
 // scripted network candidates, the desktop audio source over a scripted host capture and a
 // scripted screenshot permission; phones written from the socket up.
 #include "raw_relay_phone.h"
+#include "log_capture.h"
 #include "relay_rig.h"
 #include "suite_main.h"
 
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void audioPermissionTexts_data();
     void audioPermissionTexts();
     void soundCheckHearsBothSources();
+    void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure_data();
+    void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure();
     void redactsThePairingAddress_data();
     void redactsThePairingAddress();
     void remainingLabel_data();
@@ -523,6 +526,13 @@ void TestPcRelayViewModel::soundCheckHearsBothSources()
     QVERIFY(!rig.vm->audioCheckRunning());
     QCOMPARE(rig.vm->audioErrorText(), QStringLiteral("采集中断"));
 
+    // A check whose capture does not start leaves none running, and says why.
+    rig.capture->failStart = QStringLiteral("采集无法启动");
+    QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>(QStringLiteral("DesktopAudioCaptureException(start_failed): 采集无法启动")));
+    QVERIFY(!rig.vm->audioCheckRunning());
+    QCOMPARE(rig.vm->audioErrorText(), QStringLiteral("DesktopAudioCaptureException(start_failed): 采集无法启动"));
+    rig.capture->failStart.reset();
+
     // A relay start ends a running check first.
     QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>());
     QVERIFY(rig.vm->audioCheckRunning());
@@ -530,6 +540,36 @@ void TestPcRelayViewModel::soundCheckHearsBothSources()
     QVERIFY(!rig.vm->audioCheckRunning());
     QCOMPARE(rig.capture->stops, 1);
     completed(rig.vm->stop());
+}
+
+// The program's channels close after the view models are disposed: a stop that finds the channel
+// closed has nothing left to stop; any other failed stop is still logged.
+void TestPcRelayViewModel::aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("logged");
+    QTest::newRow("channel closed") << QStringLiteral("channel_closed") << QStringList();
+    QTest::newRow("host failure")
+        << QStringLiteral("capture_failed")
+        << QStringList{QStringLiteral("Task relay sound check stop on dispose failed: PlatformException(capture_failed, stop failed, null)")};
+}
+
+void TestPcRelayViewModel::aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, logged);
+    VmRig rig;
+    QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>());
+    QVERIFY(rig.vm->audioCheckRunning());
+    rig.capture->failStopWithCode = code;
+    LogCapture log;
+    rig.vm->dispose();
+    QTRY_COMPARE(rig.capture->stops, 1);
+    QStringList lines;
+    for (const LogLine &line : log.linesOf(QStringLiteral("vq.DetachedTask"))) {
+        lines.append(line.message);
+    }
+    QCOMPARE(lines, logged);
 }
 
 void TestPcRelayViewModel::redactsThePairingAddress_data()

@@ -13,6 +13,11 @@
 #include "recording_notifications.h"
 
 #include "written_test/screens/written_test_screen_state.h"
+#include "written_test/view_models/written_question_answer_list_model.h"
+
+#include "qml/web/image_cropper.h"
+#include "utils/completion.h"
+#include "utils/signal_wait.h"
 #include "written_test_qml.h"
 
 #include <QNetworkProxy>
@@ -55,7 +60,7 @@ struct ScreenWindow {
                 .navigator = navigator,
                 .notifications = notifications,
                 .clock = rig.api.clock,
-                .cropper = nullptr,
+                .cropper = cropper,
                 .keepAwake = [this](bool on) { awake.append(on); },
                 .copyText = [this](const QString &text) { copied.append(text); },
             },
@@ -92,6 +97,8 @@ struct ScreenWindow {
     QQuickView view;
     ShowingNavigator navigator{view};
     QPointer<WrittenTestScreenState> state;
+    // The phone's cropper, when the test gives one.
+    ImageCropper *cropper = nullptr;
     QStringList copied;
     QList<bool> awake;
 };
@@ -118,6 +125,64 @@ struct CountingServer {
     }
     QTcpServer server;
     QStringList requests;
+};
+
+// A picture of `width` × 3 pixels, as Base64 of its PNG: the width tells screenshots apart.
+QString pngOfWidth(int width)
+{
+    QImage image(width, 3, QImage::Format_RGB32);
+    image.fill(qRgb(200, 60, 20));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+int widthOf(const QString &questionImg)
+{
+    return decodeWrittenTestQuestionImage(questionImg).image.width();
+}
+
+QString cameraGoneText()
+{
+    return QStringLiteral("相机不可用");
+}
+
+// The phone's crop screen, open until the test answers it: it notes the width of each picture it
+// is handed, then gives back the picture at `croppedPath`, cancels, or fails.
+class HeldCropScreen final : public ImageCropScreen
+{
+public:
+    enum class Answer { crop, cancel, fail };
+    QList<int> widths;
+    QString croppedPath;
+
+    void answer(Answer given)
+    {
+        m_answer = given;
+        if (m_gate) {
+            m_gate->settle();
+        }
+    }
+    QCoro::Task<std::optional<QString>> crop(QString imagePath) override
+    {
+        widths.append(QImage(imagePath).width());
+        m_gate = std::make_shared<OneShotCompletion>();
+        const std::shared_ptr<OneShotCompletion> gate = m_gate;
+        co_await waitForSignalOrDestroyed(gate.get(), &OneShotCompletion::finished);
+        if (m_answer == Answer::fail) {
+            throw Exception(cameraGoneText());
+        }
+        if (m_answer == Answer::cancel) {
+            co_return std::nullopt;
+        }
+        co_return std::optional<QString>(QString(croppedPath));
+    }
+
+private:
+    Answer m_answer = Answer::crop;
+    std::shared_ptr<OneShotCompletion> m_gate;
 };
 
 } // namespace
@@ -550,6 +615,209 @@ private Q_SLOTS:
         w.tap(QStringLiteral("written-test-instruction-close"));
         QTRY_COMPARE(w.text(QStringLiteral("written-test-current-instruction-name")), QStringLiteral("当前启用指令: 简洁"));
         QCOMPARE(w.text(QStringLiteral("written-test-current-instruction-description")), QStringLiteral("只给答案"));
+    }
+
+    // The sheet's choices reach the answer request: the algorithm mode sends "algo", the language
+    // chosen and no instruction; back in the general mode the current instruction goes with it.
+    void sheetChoicesReachTheRequest_data()
+    {
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<QString>("questionType");
+        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("algorithm") << QStringList{"written-test-mode-algorithm", "written-test-language-1"} << "algo" << "" << "java";
+        QTest::newRow("general again")
+            << QStringList{"written-test-mode-algorithm", "written-test-language-3", "written-test-mode-general"} << "simple"
+            << "只给答案" << "javascript";
+    }
+    void sheetChoicesReachTheRequest()
+    {
+        QFETCH(QStringList, taps);
+        QFETCH(QString, questionType);
+        QFETCH(QString, instruction);
+        QFETCH(QString, language);
+        ScreenWindow w(77);
+        WrittenTestCopilotViewModel &vm = w.rig.make(std::nullopt, {{QStringLiteral("简洁"), QStringLiteral("只给答案")}});
+        w.open(vm);
+        w.tap(QStringLiteral("written-test-settings"));
+        for (const QString &name : std::as_const(taps)) {
+            QTRY_VERIFY2(w.shown(name), qPrintable(name));
+            w.tap(name);
+        }
+        vm.processImage(pngBase64());
+        QTRY_COMPARE(w.rig.sent(kAnswerPath).size(), 1);
+        const QJsonObject body = w.rig.sent(kAnswerPath)[0].json().toObject();
+        QCOMPARE(body.value("question_type").toString(), questionType);
+        QCOMPARE(body.value("simple_question_instruction").toString(), instruction);
+        QCOMPARE(body.value("algo_programming_lang").toString(), language);
+    }
+
+    // Cropping on: the picture the cropper gives back is the question; a cancelled crop makes
+    // none; a failed crop is told and the screenshot is used as it came. Screenshots that arrive
+    // while the cropper is open wait, and only the newest of them is cropped next.
+    void cropping_data()
+    {
+        QTest::addColumn<int>("firstAnswer");
+        QTest::addColumn<QList<int>>("questionWidths");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("cropped") << int(HeldCropScreen::Answer::crop) << QList<int>{2, 2} << QStringList{};
+        QTest::newRow("cancelled") << int(HeldCropScreen::Answer::cancel) << QList<int>{2} << QStringList{};
+        QTest::newRow("failed") << int(HeldCropScreen::Answer::fail) << QList<int>{4, 2}
+                                << QStringList{"Failed to crop image: Exception: Failed to crop image: Exception: 相机不可用"};
+    }
+    void cropping()
+    {
+        QFETCH(int, firstAnswer);
+        QFETCH(QList<int>, questionWidths);
+        QFETCH(QStringList, toasts);
+        ScreenWindow w(78);
+        w.rig.answers().setWrittenAnswer({"{\"content\":\"好\"}"});
+        QTemporaryDir dir;
+        HeldCropScreen cropScreen;
+        cropScreen.croppedPath = dir.filePath(QStringLiteral("cropped.png"));
+        QVERIFY(QImage(2, 2, QImage::Format_RGB32).save(cropScreen.croppedPath));
+        ImageCropper cropper(cropScreen, dir.path());
+        w.cropper = &cropper;
+        RawPc pc(loopback(79));
+        WrittenTestCopilotViewModel &vm = w.rig.make(pc.pairing());
+        QVERIFY(completed(vm.connectToPc()).isOk());
+        vm.setEnableImageCropping(true);
+        w.open(vm);
+        // The PC answers a request with a picture of the given width.
+        const auto screenshotOfWidth = [&](int width) {
+            const qsizetype asked = pc.received.size();
+            const auto request = w.rig.askScreenshot();
+            if (!QTest::qWaitFor([&] { return pc.received.size() > asked; })) {
+                return false;
+            }
+            pc.send(PcRelayCodec::encodeScreenshotMessage(pngOfWidth(width), pc.lastRequestId(), QStringLiteral("screenshot")));
+            return QTest::qWaitFor([&] { return request->done; });
+        };
+        QVERIFY(screenshotOfWidth(4));
+        QTRY_COMPARE(cropScreen.widths, QList<int>{4});
+        QVERIFY(w.state->processingScreenshot());
+        QVERIFY(!w.shown(QStringLiteral("written-test-screenshot"))->isEnabled());
+        QVERIFY(screenshotOfWidth(5));
+        QVERIFY(screenshotOfWidth(6));
+        QCOMPARE(cropScreen.widths, QList<int>{4});
+
+        cropScreen.answer(HeldCropScreen::Answer(firstAnswer));
+        QTRY_COMPARE(cropScreen.widths, (QList<int>{4, 6}));
+        cropScreen.answer(HeldCropScreen::Answer::crop);
+        QTRY_VERIFY(!w.state->processingScreenshot());
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-screenshot"))->isEnabled());
+        QList<int> widths;
+        for (const WrittenQuestionAnswer &answer : vm.writtenQuestionAnswers()) {
+            widths.append(widthOf(answer.questionImg));
+        }
+        QCOMPARE(widths, questionWidths);
+        QCOMPARE(w.notifications.errorToasts, toasts);
+        QCOMPARE(cropScreen.widths, (QList<int>{4, 6}));
+    }
+
+    // Swiping turns the pages: the page turned to is the current question, and the pill counts it.
+    void swipingBetweenQuestions()
+    {
+        ScreenWindow w(80);
+        w.rig.answers().setWrittenAnswer({"{\"content\":\"好\"}"});
+        WrittenTestCopilotViewModel &vm = w.rig.make(std::nullopt);
+        w.open(vm);
+        for (int i = 0; i < 3; ++i) {
+            vm.processImage(pngBase64());
+        }
+        QTRY_COMPARE(vm.activeAnswerStreams(), 0);
+        vm.setCurrentQuestionIndex(0);
+        QTRY_COMPARE(w.text(QStringLiteral("written-test-status-text")), QStringLiteral("通用模式 · 1/3"));
+        const auto swipe = [&w](int dx) {
+            const QPoint from(w.view.width() / 2 - dx / 2, w.view.height() / 2);
+            QTest::mousePress(&w.view, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(&w.view, from + QPoint(dx * step / 10, 0), 16);
+            }
+            QTest::mouseRelease(&w.view, Qt::LeftButton, {}, from + QPoint(dx, 0), 16);
+        };
+        swipe(-300);
+        QTRY_COMPARE(vm.currentQuestionIndex(), 1);
+        swipe(-300);
+        QTRY_COMPARE(vm.currentQuestionIndex(), 2);
+        QTRY_COMPARE(w.text(QStringLiteral("written-test-status-text")), QStringLiteral("通用模式 · 3/3"));
+        swipe(300);
+        QTRY_COMPARE(vm.currentQuestionIndex(), 1);
+        QTRY_COMPARE(w.text(QStringLiteral("written-test-status-text")), QStringLiteral("通用模式 · 2/3"));
+    }
+
+    // How a question's image text is read: a data URL, Base64 after a comma or alone; what cannot
+    // be read says so in both languages.
+    void questionImageTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("errorZh");
+        QTest::addColumn<QString>("errorEn");
+        QTest::newRow("data URL") << QStringLiteral("data:image/png;base64,") + pngOfWidth(7) << 7 << QString() << QString();
+        QTest::newRow("prefix before a comma") << QStringLiteral("image/png,") + pngOfWidth(8) << 8 << QString() << QString();
+        QTest::newRow("no comma") << pngOfWidth(9) << 9 << QString() << QString();
+        QTest::newRow("not a picture") << QStringLiteral("data:image/png;base64,AAAA") << 0 << "加载失败" << "Failed to load";
+        QTest::newRow("not Base64") << QStringLiteral("%%%") << 0 << "加载失败: FormatException: Invalid base64 data"
+                                    << "Failed to load: FormatException: Invalid base64 data";
+    }
+    void questionImageTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, errorZh);
+        QFETCH(QString, errorEn);
+        const WrittenTestDecodedImage decoded = decodeWrittenTestQuestionImage(text);
+        QCOMPARE(decoded.image.width(), width);
+        QCOMPARE(decoded.errorZh, errorZh);
+        QCOMPARE(decoded.errorEn, errorEn);
+    }
+
+    // A question image that cannot be read says "加载失败" in its place; the answer still shows.
+    void unreadableQuestionImage()
+    {
+        ScreenWindow w(81);
+        w.rig.answers().setWrittenAnswer({"{\"content\":\"答案在此\"}"});
+        WrittenTestCopilotViewModel &vm = w.rig.make(std::nullopt);
+        w.open(vm);
+        vm.processImage(QStringLiteral("data:image/png;base64,AAAA"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-answer-card")));
+        QCOMPARE(w.text(QStringLiteral("written-test-image-error")), QStringLiteral("加载失败"));
+        QVERIFY(!w.shown(QStringLiteral("written-test-question-image")));
+        QTRY_VERIFY(w.text(QStringLiteral("written-test-answer-view")).contains(QStringLiteral("答案在此")));
+    }
+
+    // "取消" in the instruction editor drops what was typed: nothing is added or changed, and
+    // nothing is saved.
+    void instructionEditorCancelDiscards_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("add") << "written-test-instruction-add";
+        QTest::newRow("edit") << "written-test-instruction-edit-0";
+    }
+    void instructionEditorCancelDiscards()
+    {
+        QFETCH(QString, opener);
+        ScreenWindow w(82);
+        const SimpleWrittenTestQuestionInstruction a{QStringLiteral("甲"), QStringLiteral("一")};
+        WrittenTestCopilotViewModel &vm = w.rig.make(std::nullopt, {a});
+        w.open(vm);
+        w.tap(QStringLiteral("written-test-settings"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instructions-view")));
+        w.tap(QStringLiteral("written-test-instructions-view"));
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-row-0")));
+        w.tap(opener);
+        QTRY_VERIFY(w.shown(QStringLiteral("written-test-instruction-name")));
+        w.shown(QStringLiteral("written-test-instruction-name"))->setProperty("text", QStringLiteral("乙"));
+        w.shown(QStringLiteral("written-test-instruction-description"))->setProperty("text", QStringLiteral("二"));
+        QSignalSpy changed(&vm, &WrittenTestCopilotViewModel::changed);
+        w.tap(QStringLiteral("written-test-instruction-cancel"));
+        QTRY_VERIFY(!w.shown(QStringLiteral("written-test-instruction-name")));
+        QCOMPARE(vm.simpleWrittenTestQuestionInstructions(), QList{a});
+        QCOMPARE(vm.currentSimpleWrittenQuestionInstruction(), std::optional(a));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(completed(w.rig.preferences.getSimpleWrittenTestQuestionInstructions()).value(),
+                 QList<SimpleWrittenTestQuestionInstruction>{});
     }
 
     // An answer naming an image on a local server: the control view asks for its picture, the

@@ -102,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("empty type") << QStringLiteral("data:;base64,") + pngBase64() << "invalid image data" << QString();
         QTest::newRow("no base64 marker") << QStringLiteral("data:image/png,abc") << "invalid image data" << QString();
         QTest::newRow("bmp") << QStringLiteral("data:image/bmp;base64,") + pngBase64() << "unsupported image type" << QString();
+        // A one-letter type is a type, only not one of the four.
+        QTest::newRow("one-letter type") << QStringLiteral("data:x;base64,") + pngBase64() << "unsupported image type" << QString();
         QTest::newRow("not base64") << QStringLiteral("%%%") << "Invalid base64 data" << QString();
     }
     void screenshotData()
@@ -384,6 +386,11 @@ private Q_SLOTS:
         vm.dispose();
         QCOMPARE(vm.activeAnswerStreams(), 0);
         QTRY_COMPARE(phone.count(), 2);
+        QCOMPARE(changed.count(), 0);
+        // A disposed view model takes no more questions: each would spend points.
+        vm.processImage(pngBase64());
+        QCOMPARE(vm.answerCount(), 2);
+        QCOMPARE(vm.activeAnswerStreams(), 0);
         QCOMPARE(changed.count(), 0);
     }
 

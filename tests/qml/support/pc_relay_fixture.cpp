@@ -63,7 +63,27 @@ void PcRelayFixture::build(bool writtenTest, const QStringList &names, const QSt
 
 void PcRelayFixture::failBind(int osError)
 {
-    m_rig->parts->server.bindOsError = osError;
+    if (osError == 0) {
+        m_rig->parts->server.bindOsError.reset();
+    } else {
+        m_rig->parts->server.bindOsError = osError;
+    }
+}
+
+void PcRelayFixture::holdStartAndStop()
+{
+    m_rig->parts->server.startGate = std::make_shared<OneShotCompletion>();
+    m_rig->parts->server.stopGate = std::make_shared<OneShotCompletion>();
+}
+
+void PcRelayFixture::releaseStart()
+{
+    m_rig->parts->server.startGate->settle();
+}
+
+void PcRelayFixture::releaseStop()
+{
+    m_rig->parts->server.stopGate->settle();
 }
 
 void PcRelayFixture::advance(int ms)

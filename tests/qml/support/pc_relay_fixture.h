@@ -62,8 +62,12 @@ public:
     // A view model of the purpose over `names[i]` at `addresses[i]`; `page`: owned by a page state
     // (else by the fixture, under Home's card).
     Q_INVOKABLE void build(bool writtenTest, const QStringList &names, const QStringList &addresses, bool preselect, bool page);
-    // The next bind fails with this system error number.
+    // The next binds fail with this system error number (0: they bind again).
     Q_INVOKABLE void failBind(int osError);
+    // Starts and stops wait until released (the page shows "正在启动" / "正在停止" meanwhile).
+    Q_INVOKABLE void holdStartAndStop();
+    Q_INVOKABLE void releaseStart();
+    Q_INVOKABLE void releaseStop();
     Q_INVOKABLE void advance(int ms);
     // A phone connects to the running relay from 127.0.0.<fromHost> (a written-test phone says hello
     // with the pairing's token); false when it could not.

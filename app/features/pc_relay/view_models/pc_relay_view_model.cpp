@@ -4,6 +4,8 @@
 #include "interview/relay/pc_relay_connect.h"
 
 #include "platform/host_messenger.h"
+#include "platform/platform_channel.h"
+#include "platform/platform_exception.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
 
@@ -849,7 +851,15 @@ void PcRelayViewModel::dispose()
                     co_await listener->cancel();
                 }
                 if (wasRunning) {
-                    co_await client->stop();
+                    // The program's channels close after its view models are disposed: a channel
+                    // already closed has taken the host's end with it, so nothing is left to stop.
+                    try {
+                        co_await client->stop();
+                    } catch (const PlatformException &error) {
+                        if (error.code() != QLatin1String(channelClosedCode)) {
+                            throw;
+                        }
+                    }
                 }
             }(capture, subscription, running),
             "relay sound check stop on dispose");
