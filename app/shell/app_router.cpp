@@ -4,6 +4,9 @@
 #include "routing_logging.h"
 #include "utils/detached_task.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <QCoro/QCoroSignal>
 
 namespace vq {
@@ -23,6 +26,7 @@ AppRouter::AppRouter(AuthRepository &auth, RouteScreenTracker &screens, RouteTab
 {
     connect(&m_auth, &AuthRepository::changed, this, &AppRouter::onAuthChanged);
     connect(m_root, &PageStack::changed, this, &AppRouter::announceLocation);
+    connect(m_root, &PageStack::pageNotCreated, this, [this](RoutePage *page) { onPageNotCreated(m_root, page); });
 }
 
 AppRouter::~AppRouter() = default;
@@ -52,8 +56,16 @@ QString AppRouter::location() const
 
 bool AppRouter::canPop() const
 {
-    const PageStack *shell = shellStack();
-    return (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) || m_root->depth() > 1;
+    return poppableStack() != nullptr;
+}
+
+PageStack *AppRouter::poppableStack() const
+{
+    PageStack *shell = shellStack();
+    if (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) {
+        return shell;
+    }
+    return m_root->depth() > 1 ? m_root : nullptr;
 }
 
 QCoro::Task<void> AppRouter::start()
@@ -95,12 +107,95 @@ void AppRouter::replace(const QString &location, const QVariant &extra)
 
 void AppRouter::pop(const QVariant &result)
 {
-    PageStack *shell = shellStack();
-    if (shell && m_root->top()->nestedStack() == shell && shell->depth() > 1) {
-        shell->pop(result);
-    } else if (m_root->depth() > 1) {
-        m_root->pop(result);
+    if (PageStack *stack = poppableStack()) {
+        stack->pop(result);
     }
+}
+
+void AppRouter::back()
+{
+    startDetached(goBack(), "back");
+}
+
+void AppRouter::backFromKeyboard()
+{
+    RoutePage *page = topPage();
+    if (QObject *screen = page ? page->item() : nullptr) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+        QCoreApplication::sendEvent(screen, &key);
+        if (key.isAccepted()) {
+            return;
+        }
+    }
+    back();
+}
+
+QCoro::Task<void> AppRouter::goBack()
+{
+    PageStack *stack = poppableStack();
+    if (!stack || !stack->top()->backClosesPage()) {
+        co_return;
+    }
+    QPointer<AppRouter> self(this);
+    QPointer<RoutePage> page(stack->top());
+    // Not a navigation of its own: one that starts while the page is asked wins.
+    const quint64 generation = m_generation;
+    QCoro::Task<bool> asking = RoutePage::mayLeave(page);
+    const bool allowed = co_await std::move(asking);
+    if (!self || !allowed || !page || page->isFinished() || generation != m_generation) {
+        co_return;
+    }
+    // Only the page that was asked goes, and only while it is still the one on top.
+    if (poppableStack() == stack && stack->top() == page) {
+        stack->pop();
+    }
+}
+
+QList<QPointer<RoutePage>> AppRouter::pagesRemovedByGo(bool inShell) const
+{
+    QList<QPointer<RoutePage>> removed;
+    if (m_root->pages().isEmpty()) {
+        return removed;
+    }
+    const PageStack *shell = shellStack();
+    // A go within the shell keeps a shell at the bottom, and changes only the pages in it.
+    const bool keepsShell = inShell && shell && m_root->pages().first()->nestedStack() == shell;
+    const QList<RoutePage *> &pages = m_root->pages();
+    for (qsizetype i = pages.size() - 1; i >= 0; --i) {
+        RoutePage *page = pages.at(i);
+        if (const PageStack *nested = page->nestedStack()) {
+            for (qsizetype j = nested->pages().size() - 1; j >= 0; --j) {
+                removed.append(nested->pages().at(j));
+            }
+        }
+        if (!(keepsShell && i == 0)) {
+            removed.append(page);
+        }
+    }
+    return removed;
+}
+
+QCoro::Task<bool> AppRouter::pagesMayGo(Operation operation, bool inShell)
+{
+    if (operation != Operation::go) {
+        co_return true;
+    }
+    // The user's way off the pages shown: each may keep itself (e.g. a save to finish first).
+    QCoro::Task<bool> asking = mayLeave(pagesRemovedByGo(inShell));
+    const bool allowed = co_await std::move(asking);
+    co_return allowed;
+}
+
+QCoro::Task<bool> AppRouter::mayLeave(QList<QPointer<RoutePage>> pages)
+{
+    for (const QPointer<RoutePage> &page : std::as_const(pages)) {
+        QCoro::Task<bool> asking = RoutePage::mayLeave(page);
+        const bool allowed = co_await std::move(asking);
+        if (!allowed) {
+            co_return false;
+        }
+    }
+    co_return true;
 }
 
 RoutePage *AppRouter::pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator)
@@ -177,6 +272,14 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
             route = findRoute(target.path);
             if (!route) {
                 qCWarning(lcAppRouter) << "No route for" << target.path;
+                QCoro::Task<bool> asking = pagesMayGo(operation, false);
+                const bool allowed = co_await std::move(asking);
+                if (!self) {
+                    co_return nullptr;
+                }
+                if (!allowed || generation != m_generation) {
+                    break;
+                }
                 shown = showError(operation == Operation::refresh ? Operation::go : operation, target.toString());
                 break;
             }
@@ -198,8 +301,16 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
                 if (operation == Operation::go && showsAlready(chain, RouteState{target, extra})) {
                     // Going where the pages shown already are keeps them and their state: a
                     // sign-in's redirect shows Home (with the sign-in page's extra) before the
-                    // sign-in screen goes there itself.
+                    // sign-in screen goes there itself. No page goes, so none is asked.
                     shown = topPage();
+                    break;
+                }
+                QCoro::Task<bool> asking = pagesMayGo(operation, route->inShell);
+                const bool allowed = co_await std::move(asking);
+                if (!self) {
+                    co_return nullptr;
+                }
+                if (!allowed || generation != m_generation) {
                     break;
                 }
                 shown = commit(operation == Operation::refresh ? Operation::go : operation, chain, RouteState{target, extra});
@@ -312,6 +423,7 @@ RoutePage *AppRouter::showError(Operation operation, const QString &location)
     std::unique_ptr<RoutePage> page = m_table.error ? m_table.error(*this, location)
                                                     : std::make_unique<RoutePage>(QUrl(), QStringLiteral("error"));
     page->setLocation(location);
+    m_errorPage = page.get();
     std::vector<std::unique_ptr<RoutePage>> pages;
     pages.push_back(std::move(page));
     RoutePage *shown = place(operation, std::move(pages), false);
@@ -325,6 +437,7 @@ std::unique_ptr<RoutePage> AppRouter::makeShell()
                                                      : std::make_unique<RoutePage>(QUrl(), shellPageName);
     auto *nested = new PageStack();
     connect(nested, &PageStack::changed, this, &AppRouter::announceLocation);
+    connect(nested, &PageStack::pageNotCreated, this, [this, nested](RoutePage *page) { onPageNotCreated(nested, page); });
     shell->setNestedStack(nested);
     shell->setInitialProperty(QStringLiteral("stack"), QVariant::fromValue<QObject *>(nested));
     shell->setTransition(RoutePage::Transition::NoTransition);
@@ -411,6 +524,26 @@ RoutePage *AppRouter::topPage() const
         return top->nestedStack()->top();
     }
     return top;
+}
+
+void AppRouter::onPageNotCreated(PageStack *stack, RoutePage *page)
+{
+    if (stack->depth() > 0 || page == m_errorPage) {
+        // The pages beneath show again (or the error page itself failed: nothing better to show).
+        return;
+    }
+    // Not while the stacks are changing: the view reports from inside the change.
+    QMetaObject::invokeMethod(
+        this,
+        [this, stack = QPointer<PageStack>(stack), location = page->location(), generation = m_generation] {
+            if (generation != m_generation || !stack || stack->depth() > 0) {
+                // A later navigation has shown something else.
+                return;
+            }
+            ++m_generation;
+            showError(Operation::go, location);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppRouter::announceLocation()

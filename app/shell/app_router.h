@@ -26,6 +26,9 @@ class AuthRepository;
 // All navigation between whole pages: the route table, the global sign-in redirect with its
 // limit, re-evaluation whenever the sign-in state changes, and the analytics screen that follows
 // the location. The root navigator's pages are in rootStack(); the shell page carries its own.
+// The user's ways off a page (the back action, and a go elsewhere: the sidebar, the bottom bar)
+// first ask the leave guards of the pages they take away; a page that closes itself (pop), a
+// replace and the sign-in state's redirect do not ask.
 class AppRouter : public Navigator
 {
     Q_OBJECT
@@ -61,6 +64,13 @@ public:
     void push(const QString &location, const QVariant &extra = {}) override;
     void replace(const QString &location, const QVariant &extra = {}) override;
     void pop(const QVariant &result = {}) override;
+    void back() override;
+    // The back action; completes once the top page has gone or stayed.
+    QCoro::Task<void> goBack();
+    // Escape or the system back that nothing on the page took: offered to the top page's screen
+    // as the platform's back key first (a screen that handles that key leaves in its own way),
+    // then the back action.
+    Q_INVOKABLE void backFromKeyboard();
 
     RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator = false) override;
     QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage> page, QString screen,
@@ -93,12 +103,23 @@ private:
     std::unique_ptr<RoutePage> makeShell();
     [[nodiscard]] const RouteDefinition *findRoute(const QString &path) const;
     [[nodiscard]] std::vector<const RouteDefinition *> chainFor(const RouteDefinition *leaf) const;
+    // The pages a go to a location shown inside the shell (or not) takes away, top first.
+    [[nodiscard]] QList<QPointer<RoutePage>> pagesRemovedByGo(bool inShell) const;
+    // Whether the pages that `operation` takes away may go (only a go asks them).
+    QCoro::Task<bool> pagesMayGo(Operation operation, bool inShell);
+    // Asks the leave guards of `pages` in order; false at the first that keeps its page.
+    static QCoro::Task<bool> mayLeave(QList<QPointer<RoutePage>> pages);
+    // The navigator whose top page a pop or the back action closes; null when none can.
+    [[nodiscard]] PageStack *poppableStack() const;
     [[nodiscard]] PageStack *shellStack() const;
     [[nodiscard]] PageStack *topNavigator() const;
     [[nodiscard]] RoutePage *topPage() const;
     void trackRoute(const QString &path);
     void announceLocation();
     void onAuthChanged();
+    // A page whose item could not be made has left `stack`: with nothing left to show there, the
+    // error page stands in once the change under way is over.
+    void onPageNotCreated(PageStack *stack, RoutePage *page);
 
     AuthRepository &m_auth;
     RouteScreenTracker &m_screens;
@@ -107,6 +128,8 @@ private:
     quint64 m_generation = 0;
     int m_inFlight = 0;
     bool m_refreshPending = false;
+    // The error page last shown: one that cannot be made itself is not shown again.
+    QPointer<RoutePage> m_errorPage;
 };
 
 } // namespace vq

@@ -137,6 +137,20 @@ RouteTable appRouteTable(RouteContext &context)
         }
     }
 
+    // Screens that run a session take the system back for themselves (to end the session first):
+    // Escape and the system back never close them by the router's back action alone.
+    for (RouteDefinition &route : routes) {
+        if (route.path == QLatin1String("/mock-interview/live") || route.path == QLatin1String("/copilot/interview/session")) {
+            route.build = [build = std::move(route.build)](Navigator &navigator, const RouteState &state) {
+                std::unique_ptr<RoutePage> page = build(navigator, state);
+                if (page) {
+                    page->setBackClosesPage(false);
+                }
+                return page;
+            };
+        }
+    }
+
     // Pages that cover the tabs with the sidebar beside them in a wide window.
     for (RouteDefinition &route : routes) {
         if (route.sidebarFramed) {
@@ -177,6 +191,8 @@ RouteTable appRouteTable(RouteContext &context)
                               return copilotUnavailablePage(router, state);
                           }
                           if (auto page = pcRelayPage(*services, router, state, *purpose)) {
+                              // Its screen stops a running relay before it leaves.
+                              page->setBackClosesPage(false);
                               return page;
                           }
                           return placeholderPage(router, state, QStringLiteral("手机连接电脑"), QStringLiteral("Phone–PC relay"),

@@ -181,7 +181,8 @@ Item {
             verify(findChild(view, "resume-nav-experience") === null)
         }
 
-        // Cancel and the close button leave the resume untouched.
+        // Cancel and the close button leave the resume untouched (the close button, after an edit,
+        // once "不保存" answered its question).
         function test_cancelledDialogsChangeNothing_data() {
             return [
                 { tag: "personal info, cancel", edit: "resume-expanded-edit-personal-info", dialog: "personal-info-dialog",
@@ -209,9 +210,71 @@ Item {
             wait(0)
             verify(dialog.opened)
             mouseClick(inDialog(dialog, data.close))
+            if (data.close === "dialog-close") {
+                const question = findChild(view, "resume-editor-leave-dialog")
+                tryCompare(question, "opened", true)
+                mouseClick(inDialog(question, "resume-editor-leave-discard"))
+            }
             tryVerify(() => findChild(view, data.dialog) === null)
             compare(editedSpy.count, 0)
             compare(JSON.stringify(view.viewState.working()), before)
+        }
+
+        // Escape, once something was edited, asks "保存修改" as the close button does: "不保存"
+        // drops the edit, "保存" keeps it, a tap outside the question keeps the dialog with the
+        // edit. Untouched, Escape closes at once.
+        function test_escapeAsksOnceEdited_data() {
+            const kinds = [
+                { kind: "personal info", edit: "resume-expanded-edit-personal-info", dialog: "personal-info-dialog",
+                  field: "editor-field-name", saved: working => working.personalInfo.name, value: "李雷Q" },
+                { kind: "experience", edit: "resume-expanded-edit-experience", dialog: "repeated-section-dialog",
+                  field: "editor-field-company", saved: working => working.professionalExperience[0].company, value: "字节Q" },
+                { kind: "custom section", edit: "resume-expanded-edit-custom-0", dialog: "custom-section-dialog",
+                  field: "editor-field-sectionTitle", saved: working => working.customSections[0].sectionTitle, value: "证书Q" }
+            ]
+            const rows = []
+            for (const kind of kinds) {
+                for (const answer of ["untouched", "discard", "save", "outside"])
+                    rows.push(Object.assign({ tag: kind.kind + ", " + answer, answer: answer }, kind))
+            }
+            return rows
+        }
+        function test_escapeAsksOnceEdited(data) {
+            const view = makeView({ resume: sample(), editable: true, layout: ResumeViewState.Expanded })
+            const before = JSON.stringify(view.viewState.working())
+            mouseClick(findChild(view, data.edit))
+            const dialog = dialogOf(view, data.dialog)
+            const field = inDialog(dialog, data.field)
+            if (data.answer !== "untouched")
+                typeInto(field, "Q")
+            keyClick(Qt.Key_Escape)
+            if (data.answer === "untouched") {
+                tryVerify(() => findChild(view, data.dialog) === null)
+                compare(editedSpy.count, 0)
+                return
+            }
+            const question = findChild(view, "resume-editor-leave-dialog")
+            tryCompare(question, "opened", true)
+            compare(question.title, "保存修改")
+            verify(dialog.opened)
+            if (data.answer === "outside") {
+                mouseClick(window, 4, 4)
+                tryCompare(question, "opened", false)
+                wait(0)
+                verify(dialog.opened)
+                compare(field.text, data.value)
+                compare(editedSpy.count, 0)
+                return
+            }
+            mouseClick(inDialog(question, data.answer === "save" ? "resume-editor-leave-save" : "resume-editor-leave-discard"))
+            tryVerify(() => findChild(view, data.dialog) === null)
+            if (data.answer === "save") {
+                compare(editedSpy.count, 1)
+                compare(data.saved(view.viewState.working()), data.value)
+            } else {
+                compare(editedSpy.count, 0)
+                compare(JSON.stringify(view.viewState.working()), before)
+            }
         }
 
         // A result for a custom section no longer in the working copy changes nothing and reports

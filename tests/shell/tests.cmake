@@ -1,4 +1,7 @@
 vq_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp LIBS vq_test_account_doubles vq_test_home_services_doubles vq_test_settings_doubles vq_shell)
+# The router's pages in its view: a page whose screen cannot be made, a page that has left, the
+# shortcuts of the top page.
+vq_add_test(tst_router_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_router_pages.cpp LIBS vq_test_account_doubles vq_shell Qt6::Quick)
 vq_add_test(tst_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
 
 # The build's check that no module uses one above it, over a tree that breaks the rule.
@@ -16,6 +19,11 @@ vq_add_test(tst_demo_walk
 vq_add_test(tst_app_access
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_access.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+# Leaving pages in the same application's page stack: back keys, the tabs and the leave guards.
+vq_add_test(tst_leaving_pages
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_leaving_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
+          ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # Every route of the table opened the way the application opens it, and every file picker's dialog.
 vq_add_test(tst_every_route
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
@@ -23,7 +31,7 @@ vq_add_test(tst_every_route
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
 # The app of this build sends its own version headers, as the app that devcloud serves does.
-foreach(suite tst_demo_walk tst_app_access tst_every_route)
+foreach(suite tst_demo_walk tst_app_access tst_leaving_pages tst_every_route)
   target_compile_definitions(${suite} INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 endforeach()
 

@@ -10,6 +10,7 @@
 #include "suite_main.h"
 
 #include "await_task.h"
+#include "navigation/leave_guard.h"
 #include "utils/type_error.h"
 
 #include <QSignalSpy>
@@ -84,6 +85,84 @@ RouteTable plainTable(std::initializer_list<QString> paths)
     }
     return table;
 }
+
+// A router over two tab pages ("/" and "/tab", in the shell) and two pages that cover the shell
+// ("/cover", "/other"), where a test holds pages with leave guards it answers itself.
+struct GuardedRouter {
+    explicit GuardedRouter()
+        : router(auth, screens, table())
+    {
+    }
+
+    static RouteTable table()
+    {
+        RouteTable table;
+        for (const char *path : {"/", "/tab"}) {
+            RouteDefinition route = plainRoute(QLatin1String(path));
+            route.inShell = true;
+            table.routes.push_back(std::move(route));
+        }
+        table.routes.push_back(plainRoute(QStringLiteral("/cover")));
+        table.routes.push_back(plainRoute(QStringLiteral("/other")));
+        table.routes.push_back(plainRoute(QStringLiteral("/landing")));
+        return table;
+    }
+
+    // The shown page named `name` (its location, or "shell"), anywhere in the stacks.
+    RoutePage *page(const QString &name) const
+    {
+        for (RoutePage *page : router.rootStack()->pages()) {
+            if (page->name() == name) {
+                return page;
+            }
+            if (page->nestedStack()) {
+                for (RoutePage *inner : page->nestedStack()->pages()) {
+                    if (inner->name() == name) {
+                        return inner;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Holds the page named `name` with a guard that waits for the test's answer; `calls` counts
+    // the times the page asks it.
+    LeaveGuard *guard(const QString &name, int *calls = nullptr)
+    {
+        auto *guard = new LeaveGuard(&guards);
+        QPointer<LeaveGuard> held(guard);
+        page(name)->setLeaveGuard([held, calls]() -> QCoro::Task<bool> {
+            if (calls) {
+                ++*calls;
+            }
+            if (!held) {
+                co_return true;
+            }
+            QCoro::Task<bool> asking = held->check();
+            const bool allowed = co_await std::move(asking);
+            co_return allowed;
+        });
+        return guard;
+    }
+    QStringList pageNames() const
+    {
+        QStringList names;
+        for (RoutePage *page : router.rootStack()->pages()) {
+            names << page->name();
+            if (page->nestedStack()) {
+                for (RoutePage *inner : page->nestedStack()->pages()) {
+                    names << inner->name();
+                }
+            }
+        }
+        return names;
+    }
+
+    FakeAuthRepository auth{true};
+    LocalRouteScreenTracker screens;
+    QObject guards;
+    AppRouter router;
+};
 
 } // namespace
 
@@ -666,6 +745,247 @@ private Q_SLOTS:
         QCOMPARE(read.pickForCurrentInterviewSettings, picks);
         QCOMPARE(int(read.compactMode), mode);
         QCOMPARE(read.showsDashboardBack, dashboardBack);
+    }
+
+    // The back action closes the top page only once its guard lets it go; a refusal keeps it.
+    void backAsksTheTopPage_data()
+    {
+        QTest::addColumn<bool>("inShell");
+        QTest::newRow("a page over the shell") << false;
+        QTest::newRow("a page in the shell") << true;
+    }
+    void backAsksTheTopPage()
+    {
+        QFETCH(bool, inShell);
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        const QString top = inShell ? QStringLiteral("/tab") : QStringLiteral("/cover");
+        f.router.push(top);
+        QTRY_COMPARE(f.router.location(), top);
+        LeaveGuard *guard = f.guard(top);
+        QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
+
+        f.router.back();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(f.router.location(), top);
+        guard->refuse();
+        QTRY_VERIFY(!f.page(top)->checkingLeave());
+        QCOMPARE(f.router.location(), top);
+
+        f.router.back();
+        QCOMPARE(asked.count(), 2);
+        guard->allow();
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/"));
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+    }
+
+    // A go elsewhere (the sidebar, the bottom bar) asks every page it would take away, top first,
+    // and changes nothing while one of them keeps itself; a go within the shell keeps the shell.
+    void aGoAsksEveryPageItTakesAway_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("to a tab") << "/" << QStringList{"/cover", "/tab", "/"} << QStringList{"shell", "/"};
+        QTest::newRow("over the shell") << "/other" << QStringList{"/cover", "/tab", "/", "shell"} << QStringList{"/other"};
+        QTest::newRow("to no route") << "/nowhere" << QStringList{"/cover", "/tab", "/", "shell"} << QStringList{"error"};
+    }
+    void aGoAsksEveryPageItTakesAway()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, after);
+        const QStringList before{"shell", "/", "/tab", "/cover"};
+        for (const bool refused : {true, false}) {
+            GuardedRouter f;
+            QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+            f.router.push(QStringLiteral("/tab"));
+            f.router.push(QStringLiteral("/cover"));
+            QTRY_COMPARE(f.pageNames(), before);
+            QStringList order;
+            QList<LeaveGuard *> guards;
+            for (const QString &name : before) {
+                LeaveGuard *guard = f.guard(name);
+                guards.append(guard);
+                connect(guard, &LeaveGuard::leaveRequested, guard, [&order, name, guard, refused] {
+                    order.append(name);
+                    // The shell's tab page refuses when this round refuses.
+                    if (refused && name == QLatin1String("/")) {
+                        guard->refuse();
+                    } else {
+                        guard->allow();
+                    }
+                });
+            }
+            QVERIFY(test::awaitTask(f.router.goTo(target)));
+            if (refused) {
+                QCOMPARE(order, (QStringList{"/cover", "/tab", "/"}));
+                QCOMPARE(f.pageNames(), before);
+                QCOMPARE(f.router.location(), QStringLiteral("/cover"));
+            } else {
+                QCOMPARE(order, asked);
+                QCOMPARE(f.pageNames(), after);
+            }
+        }
+    }
+
+    // A go to the pages already shown (a tap on the current tab) takes none away: it asks no guard,
+    // so no question shows, and the pages stay.
+    void aGoToThePagesShownAsksNone_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("a tab") << "/" << QStringList{"shell", "/"};
+        QTest::newRow("over the shell") << "/other" << QStringList{"/other"};
+    }
+    void aGoToThePagesShownAsksNone()
+    {
+        QFETCH(QString, location);
+        QFETCH(QStringList, pages);
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(location)));
+        QCOMPARE(f.pageNames(), pages);
+        const QPointer<RoutePage> top = f.page(pages.last());
+        int calls = 0;
+        for (const QString &name : pages) {
+            LeaveGuard *guard = f.guard(name, &calls);
+            connect(guard, &LeaveGuard::leaveRequested, guard, &LeaveGuard::allow);
+        }
+        QVERIFY(test::awaitTask(f.router.goTo(location)));
+        QCOMPARE(calls, 0);
+        QCOMPARE(f.pageNames(), pages);
+        QCOMPARE(f.page(pages.last()), top.data());
+    }
+
+    // A page closes itself only from the top of a stack: not under another page, not once it has
+    // left, and not before it is on any stack.
+    void aPageClosesItselfOnlyOnTop()
+    {
+        RoutePage loose(QUrl(), QStringLiteral("loose"));
+        QVERIFY(!loose.closeIfOnTop());
+        QVERIFY(!loose.isFinished());
+
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/cover"))));
+        f.router.push(QStringLiteral("/other"));
+        QTRY_COMPARE(f.pageNames(), (QStringList{"/cover", "/other"}));
+        const QPointer<RoutePage> cover = f.page(QStringLiteral("/cover"));
+        const QPointer<RoutePage> other = f.page(QStringLiteral("/other"));
+        QVERIFY(!cover->closeIfOnTop());
+        QCOMPARE(f.pageNames(), (QStringList{"/cover", "/other"}));
+        QVERIFY(other->closeIfOnTop(QStringLiteral("done")));
+        QCOMPARE(f.pageNames(), QStringList{"/cover"});
+        QCOMPARE(other->result(), QVariant(QStringLiteral("done")));
+        QVERIFY(!other->closeIfOnTop());
+        QCOMPARE(f.pageNames(), QStringList{"/cover"});
+    }
+
+    // A page that closes itself, a replace and the sign-in state's redirect do not ask.
+    void theOtherWaysOffDoNotAsk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("pop") << "pop" << QStringList{"shell", "/"};
+        QTest::newRow("replace") << "replace" << QStringList{"shell", "/", "/other"};
+        QTest::newRow("sign-out") << "sign-out" << QStringList{"/landing"};
+    }
+    void theOtherWaysOffDoNotAsk()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, after);
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/cover"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/cover"));
+        LeaveGuard *guard = f.guard(QStringLiteral("/cover"));
+        QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
+        if (how == QLatin1String("pop")) {
+            f.router.pop();
+        } else if (how == QLatin1String("replace")) {
+            QVERIFY(test::awaitTask(f.router.replaceWith(QStringLiteral("/other"))));
+        } else {
+            f.auth.setSignedIn(false);
+        }
+        QTRY_COMPARE(f.pageNames(), after);
+        QCOMPARE(asked.count(), 0);
+    }
+
+    // A second way off while the page is being asked waits for the same answer: one question.
+    // The newest way wins; the back action asked before it is dropped.
+    void aSecondWayOffSharesTheQuestion()
+    {
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/tab"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/tab"));
+        int calls = 0;
+        LeaveGuard *guard = f.guard(QStringLiteral("/tab"), &calls);
+        QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
+        f.router.back();
+        f.router.go(QStringLiteral("/other"));
+        f.router.back();
+        QCOMPARE(calls, 1);
+        QCOMPARE(asked.count(), 1);
+        guard->allow();
+        QTRY_COMPARE(f.pageNames(), (QStringList{"/other"}));
+        QCOMPARE(calls, 1);
+    }
+
+    // A page that has gone, or left its stack, keeps nothing: its guard is not asked.
+    void aGonePageMayGo()
+    {
+        int calls = 0;
+        auto refusing = [&calls]() -> QCoro::Task<bool> {
+            ++calls;
+            co_return false;
+        };
+        QPointer<RoutePage> page(new RoutePage(QUrl(), QStringLiteral("page")));
+        page->setLeaveGuard(refusing);
+        QCOMPARE(*test::awaitTask(RoutePage::mayLeave(page)), false);
+        QCOMPARE(calls, 1);
+        // Finished: it releases itself (it has no item) once the events run.
+        page->finish({});
+        QCOMPARE(*test::awaitTask(RoutePage::mayLeave(page)), true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!page);
+        QCOMPARE(*test::awaitTask(RoutePage::mayLeave(page)), true);
+        QCOMPARE(calls, 1);
+    }
+
+    // A page whose screen takes the system back for itself is not closed by the back action.
+    void backLeavesAPageThatTakesItToItsScreen()
+    {
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/cover"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/cover"));
+        f.page(QStringLiteral("/cover"))->setBackClosesPage(false);
+        QVERIFY(test::awaitTask(f.router.goBack()));
+        QCOMPARE(f.router.location(), QStringLiteral("/cover"));
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/"));
+    }
+
+    // Only the page on top of each navigator counts as uncovered; the shell with its pages is
+    // covered by a page over it.
+    void everyPageButTheTopIsCovered()
+    {
+        GuardedRouter f;
+        QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
+        f.router.push(QStringLiteral("/tab"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/tab"));
+        QVERIFY(f.page(QStringLiteral("/"))->covered());
+        QVERIFY(!f.page(QStringLiteral("/tab"))->covered());
+        QVERIFY(!f.page(QStringLiteral("shell"))->covered());
+        f.router.push(QStringLiteral("/cover"));
+        QTRY_COMPARE(f.router.location(), QStringLiteral("/cover"));
+        QVERIFY(f.page(QStringLiteral("shell"))->covered());
+        QVERIFY(!f.page(QStringLiteral("/cover"))->covered());
+        QPointer<RoutePage> cover(f.page(QStringLiteral("/cover")));
+        f.router.pop();
+        QVERIFY(!f.page(QStringLiteral("shell"))->covered());
+        // On its way out a page is covered too.
+        QVERIFY(!cover || cover->covered());
     }
 
     void screenForRoute_data()

@@ -4,4 +4,11 @@ namespace vq {
 
 Navigator::~Navigator() = default;
 
+void Navigator::back()
+{
+    if (canPop()) {
+        pop();
+    }
+}
+
 } // namespace vq

@@ -38,8 +38,13 @@ public:
     Q_INVOKABLE virtual void push(const QString &location, const QVariant &extra = {}) = 0;
     // Replaces the top page with the page of `location`.
     Q_INVOKABLE virtual void replace(const QString &location, const QVariant &extra = {}) = 0;
-    // Closes the top page of the topmost navigator that can close one, with `result`.
+    // Closes the top page of the topmost navigator that can close one, with `result`. The page's
+    // own leaving: its leave guard is not asked.
     Q_INVOKABLE virtual void pop(const QVariant &result = {}) = 0;
+    // The back action (Escape, the system back, a back arrow that has no action of its own): like
+    // pop() without a result, once the page's leave guard has let it go (RoutePage::mayLeave).
+    // Does nothing when no page can be closed.
+    Q_INVOKABLE virtual void back();
 
     // Pushes the page of `location`; completes with the value the page is closed with (invalid
     // when none, when the navigation ended elsewhere, or when the page is gone). It always

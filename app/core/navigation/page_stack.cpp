@@ -1,8 +1,14 @@
 #include "page_stack.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 
 namespace vq {
+
+namespace {
+Q_LOGGING_CATEGORY(lcPageStack, "vq.PageStack", QtInfoMsg)
+} // namespace
 
 PageStack::PageStack(QObject *parent)
     : QObject(parent)
@@ -34,11 +40,19 @@ void PageStack::adopt(RoutePage *page)
     page->setParent(this);
 }
 
+void PageStack::markCovered()
+{
+    for (qsizetype i = 0; i < m_pages.size(); ++i) {
+        m_pages.at(i)->setCovered(i + 1 < m_pages.size());
+    }
+}
+
 void PageStack::push(std::unique_ptr<RoutePage> page)
 {
     RoutePage *raw = page.release();
     adopt(raw);
     m_pages.append(raw);
+    markCovered();
     Q_EMIT changed();
 }
 
@@ -48,6 +62,7 @@ void PageStack::pop(const QVariant &result)
         return;
     }
     RoutePage *page = m_pages.takeLast();
+    markCovered();
     Q_EMIT changed();
     page->finish(result);
 }
@@ -58,6 +73,7 @@ void PageStack::replaceTop(std::unique_ptr<RoutePage> page)
     RoutePage *raw = page.release();
     adopt(raw);
     m_pages.append(raw);
+    markCovered();
     Q_EMIT changed();
     if (old) {
         old->finish({});
@@ -73,6 +89,7 @@ void PageStack::reset(std::vector<std::unique_ptr<RoutePage>> pages)
         adopt(raw);
         m_pages.append(raw);
     }
+    markCovered();
     Q_EMIT changed();
     std::for_each(old.rbegin(), old.rend(), [](RoutePage *page) { page->finish({}); });
 }
@@ -84,9 +101,22 @@ void PageStack::truncate(int count)
     }
     QList<RoutePage *> removed = m_pages.mid(count);
     m_pages.resize(count);
+    markCovered();
     Q_EMIT changed();
     // Top first, as a series of pops would.
     std::for_each(removed.rbegin(), removed.rend(), [](RoutePage *page) { page->finish({}); });
+}
+
+void PageStack::dropUncreated(RoutePage *page)
+{
+    const qsizetype index = m_pages.indexOf(page);
+    if (index < 0) {
+        return;
+    }
+    qCWarning(lcPageStack).noquote() << "The page" << page->name() << "at" << page->location() << "could not be created from"
+                                     << page->component().toString() << "and leaves its stack";
+    truncate(int(index));
+    Q_EMIT pageNotCreated(page);
 }
 
 } // namespace vq

@@ -12,7 +12,8 @@
 namespace vq {
 
 // The pages of one navigator, bottom first. The view mirrors `pages` after every `changed()`;
-// removed pages are finished (their result delivered) and released once their item is gone.
+// removed pages are finished (their result delivered) and released once their item is gone. Every
+// page but the top one counts as covered.
 class PageStack : public QObject
 {
     Q_OBJECT
@@ -40,12 +41,21 @@ public:
     // Keeps the bottom `count` pages, finishing the others.
     void truncate(int count);
     void clear() { truncate(0); }
+    // Called by the view when it could not make `page`'s item (an error in its QML, a required
+    // property without a value): the page, and any above it, leave the stack finished without a
+    // result, so the pages beneath show again. Logged as a warning.
+    Q_INVOKABLE void dropUncreated(vq::RoutePage *page);
 
 Q_SIGNALS:
     void changed();
+    // `page` has left the stack because its item could not be made (see dropUncreated). Emitted
+    // while the page still exists; it is released later.
+    void pageNotCreated(vq::RoutePage *page);
 
 private:
     void adopt(RoutePage *page);
+    // Every page but the top one is covered.
+    void markCovered();
 
     QList<RoutePage *> m_pages;
 };

@@ -1,8 +1,12 @@
 #include "route_page.h"
 
+#include "leave_guard.h"
+#include "page_shortcuts.h"
 #include "page_stack.h"
 
 #include "utils/signal_wait.h"
+
+#include <QQuickItem>
 
 #include <QCoro/QCoroSignal>
 
@@ -53,11 +57,75 @@ void RoutePage::attachItem(QObject *item)
         return;
     }
     m_item = item;
+    PageShortcuts::setCovered(qobject_cast<QQuickItem *>(item), m_covered);
     connect(item, &QObject::destroyed, this, [this]() {
         if (m_finished) {
             deleteLater();
         }
     });
+}
+
+void RoutePage::setCovered(bool covered)
+{
+    m_covered = covered;
+    PageShortcuts::setCovered(qobject_cast<QQuickItem *>(m_item.data()), covered);
+}
+
+QCoro::Task<bool> RoutePage::mayLeave(QPointer<RoutePage> page)
+{
+    if (!page || page->isFinished()) {
+        co_return true;
+    }
+    if (page->m_checkingLeave) {
+        const std::optional<bool> shared = co_await waitForSignalValueOrDestroyed<bool>(page.data(), &RoutePage::leaveChecked);
+        co_return shared.value_or(true);
+    }
+    page->m_checkingLeave = true;
+    bool allowed = true;
+    std::exception_ptr failure;
+    try {
+        if (page->m_leaveGuard) {
+            // Kept here while it runs: the guard may be a lambda whose captures its task reads.
+            const LeaveCheck guard = page->m_leaveGuard;
+            QCoro::Task<bool> asking = guard();
+            allowed = co_await std::move(asking);
+        }
+        QList<QPointer<LeaveGuard>> screenGuards;
+        if (allowed && page && page->m_item && !page->m_nestedStack) {
+            for (LeaveGuard *guard : page->m_item->findChildren<LeaveGuard *>()) {
+                screenGuards.append(guard);
+            }
+        }
+        for (const QPointer<LeaveGuard> &guard : std::as_const(screenGuards)) {
+            if (!allowed) {
+                break;
+            }
+            if (guard) {
+                QCoro::Task<bool> asking = guard->check();
+                allowed = co_await std::move(asking);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (page) {
+        page->m_checkingLeave = false;
+        Q_EMIT page->leaveChecked(allowed && !failure);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return allowed;
+}
+
+bool RoutePage::closeIfOnTop(const QVariant &result)
+{
+    auto *stack = qobject_cast<PageStack *>(parent());
+    if (m_finished || !stack || stack->top() != this) {
+        return false;
+    }
+    stack->pop(result);
+    return true;
 }
 
 void RoutePage::finish(const QVariant &result)
@@ -67,6 +135,8 @@ void RoutePage::finish(const QVariant &result)
     }
     m_finished = true;
     m_result = result;
+    // On its way out: its shortcuts no longer act, whatever shows while it leaves.
+    setCovered(true);
     if (m_nestedStack) {
         m_nestedStack->clear();
     }

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 namespace vq {
 
 class PageStack;
@@ -69,9 +71,34 @@ public:
     // item is destroyed, so the item never outlives the view models it is bound to.
     Q_INVOKABLE void attachItem(QObject *item);
     [[nodiscard]] bool hasItem() const { return !m_item.isNull(); }
+    [[nodiscard]] QObject *item() const { return m_item; }
+
+    // Asked before a navigation takes this page away (the back action, a go elsewhere such as the
+    // sidebar or the bottom bar): true lets it go. The page's own closing (a pop it asks for) is not
+    // asked again. A page without a guard goes freely.
+    using LeaveCheck = std::function<QCoro::Task<bool>()>;
+    void setLeaveGuard(LeaveCheck guard) { m_leaveGuard = std::move(guard); }
+    // Runs the page's guards: its own, then those of the LeaveGuard items on its screen (a page that
+    // holds a navigator of its own has none: its pages answer for themselves). A check under way is
+    // shared: every caller gets its answer. True when the page may go, also when it has gone.
+    static QCoro::Task<bool> mayLeave(QPointer<RoutePage> page);
+    [[nodiscard]] bool checkingLeave() const { return m_checkingLeave; }
+
+    // Whether the back action closes this page (true unless its screen takes the system back for
+    // itself, e.g. to end a running session first).
+    void setBackClosesPage(bool closes) { m_backClosesPage = closes; }
+    [[nodiscard]] bool backClosesPage() const { return m_backClosesPage; }
+
+    // Whether another page lies over this one (or over its navigator): only the keyboard shortcuts
+    // of the page on top act (see PageShortcuts). Kept up to date by the page's stack.
+    void setCovered(bool covered);
+    [[nodiscard]] bool covered() const { return m_covered; }
 
     // Whether the page has left its stack.
     [[nodiscard]] bool isFinished() const { return m_finished; }
+    // Leaves its stack with `result` when it is the stack's top page (what a page that closes
+    // itself wants: never the page that has come over it since). False when it is not on top.
+    bool closeIfOnTop(const QVariant &result = {});
     // The value the page was closed with (invalid before, or for none).
     [[nodiscard]] const QVariant &result() const { return m_result; }
     // Marks the page removed from its stack with the value it was closed with, and releases it
@@ -86,6 +113,8 @@ public:
 Q_SIGNALS:
     // The page has left its stack; `result` is the value it was closed with (invalid for none).
     void finished(const QVariant &result);
+    // A leave check has answered (true: the page may go).
+    void leaveChecked(bool allowed);
 
 private:
     QUrl m_component;
@@ -99,6 +128,10 @@ private:
     QPointer<QObject> m_item;
     QVariant m_result;
     bool m_finished = false;
+    LeaveCheck m_leaveGuard;
+    bool m_checkingLeave = false;
+    bool m_covered = false;
+    bool m_backClosesPage = true;
 };
 
 } // namespace vq

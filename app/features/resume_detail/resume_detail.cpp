@@ -27,19 +27,18 @@ namespace vq {
 
 namespace {
 
-// Closes `page` when it is still on its stack, after the current frame (so its pop guard has
-// been rebuilt by then).
-std::function<void()> popLater(Navigator &navigator, RoutePage *page)
+// Closes `page` after the current frame, when it is still the top page of its stack: never a
+// page that has come over it since (the history page over the detail).
+std::function<void()> closeLater(RoutePage *page)
 {
-    QPointer<Navigator> nav(&navigator);
     QPointer<RoutePage> guard(page);
-    return [nav, guard] {
+    return [guard] {
         if (!guard) {
             return;
         }
-        QTimer::singleShot(0, guard.data(), [nav, guard] {
-            if (nav && guard && !guard->isFinished()) {
-                nav->pop();
+        QTimer::singleShot(0, guard.data(), [guard] {
+            if (guard) {
+                guard->closeIfOnTop();
             }
         });
     };
@@ -87,7 +86,10 @@ QCoro::Task<void> presentResumeDetail(ResumeDetailServices services, AppLayoutDa
         auto *state = new ResumeDetailState(services, thread, resumeViewModel, std::move(analysis), initialTab, initialTopicIndex);
         auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(resume_detail_qml::ResumeDisplayScreen)), QStringLiteral("resume_detail"));
         page->setInitialProperty(QStringLiteral("detail"), state);
-        state->setLeaveAction(popLater(navigator, page.get()));
+        state->setLeaveAction(closeLater(page.get()));
+        // Every other way off the page (the sidebar, the bottom bar, the back action) asks too.
+        QPointer<ResumeDetailState> gated(state);
+        page->setLeaveGuard([gated]() { return ResumeDetailState::leaveCheckOf(gated); });
         state->start();
         QCoro::Task<QVariant> shown = navigator.pushTrackedScreen(std::move(page), QStringLiteral("resume_detail"));
         co_await std::move(shown);
@@ -108,7 +110,9 @@ QCoro::Task<void> presentResumeDetail(ResumeDetailServices services, AppLayoutDa
                                                 QStringLiteral("resume_detail_expanded"));
         page->setTransition(RoutePage::Transition::NoTransition);
         page->setInitialProperty(QStringLiteral("host"), host);
-        host->setCloseAction(popLater(navigator, page.get()));
+        host->setCloseAction(closeLater(page.get()));
+        QPointer<ExpandedResumeDetailHost> gated(host);
+        page->setLeaveGuard([gated]() { return ExpandedResumeDetailHost::leaveCheckOf(gated); });
         host->panel()->start();
         QCoro::Task<QVariant> shown = RoutePage::resultOf(navigator.pushPage(std::move(page), true));
         co_await std::move(shown);

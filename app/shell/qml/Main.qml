@@ -13,10 +13,30 @@ Rectangle {
 
     color: AppTheme.pageBackground
 
-    RouterView {
-        objectName: "root-navigator"
+    // The back action of every page: Escape and the system back (Alt+Left) that neither a Shortcut
+    // of the page on top nor its focused item took close that page through its leave guard. The
+    // scope keeps the keyboard focus among the pages, so the keys come here from any of them.
+    FocusScope {
         anchors.fill: parent
-        stack: root.router.rootStack
+        focus: true
+
+        Keys.onPressed: event => {
+            if (event.matches(StandardKey.Back)) {
+                event.accepted = true
+                root.router.backFromKeyboard()
+            }
+        }
+        Keys.onEscapePressed: event => {
+            event.accepted = true
+            root.router.backFromKeyboard()
+        }
+
+        RouterView {
+            objectName: "root-navigator"
+            anchors.fill: parent
+            focus: true
+            stack: root.router.rootStack
+        }
     }
 
     NotificationOverlay {

@@ -6,7 +6,9 @@ import Velmotin.Shell
 
 // Shows a navigator's pages: mirrors the PageStack into a StackView after every change. A single
 // push or pop of a page with the standard transition is animated; a page without transition
-// appears and leaves at once; any other change replaces the pages without animation.
+// appears and leaves at once; any other change replaces the pages without animation. Only the
+// keyboard shortcuts of the page on top act (PageShortcuts; the stack marks the covered pages). A
+// page that cannot be made leaves its stack (PageStack.dropUncreated) and the pages beneath stay.
 StackView {
     id: root
 
@@ -43,8 +45,20 @@ StackView {
             const page = pages[i]
             const animated = popping === 0 && pushing === 1 && page.transition === RoutePage.Standard
                              && root.depth > 0
-            const item = root.push(page.component, page.properties,
-                                   animated ? StackView.PushTransition : StackView.Immediate)
+            root.push(page.component, page.properties, animated ? StackView.PushTransition : StackView.Immediate)
+            // A page whose item cannot be made (an error in its QML, a required property without a
+            // value) leaves an empty entry, and the push answers with the item beneath: the entry
+            // goes, the page and any meant over it leave their stack, and what lies beneath stays.
+            const item = root.depth === i + 1 ? root.get(i, StackView.DontLoad) : null
+            if (!item) {
+                if (i === 0)
+                    root.clear(StackView.Immediate)
+                else if (root.depth > i)
+                    root.pop(root.get(i - 1, StackView.DontLoad), StackView.Immediate)
+                root.shown = pages.slice(0, i)
+                root.stack.dropUncreated(page)
+                return
+            }
             page.attachItem(item)
             // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier.
             if (item && item.overlaysPage === true && i > 0)
@@ -53,7 +67,11 @@ StackView {
         root.shown = pages.slice()
     }
 
-    Component.onCompleted: sync()
+    Component.onCompleted: {
+        // Before the first page is made: a Shortcut keeps the rule in place when it is created.
+        PageShortcuts.install()
+        root.sync()
+    }
 
     Connections {
         target: root.stack

@@ -13,6 +13,6 @@ target_include_directories(tst_resume_import_screen INTERFACE ${CMAKE_SOURCE_DIR
 # The page on screen over the fake cloud.
 vq_add_test(tst_materials_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_materials_screen.cpp
-  LIBS vq_test_account_doubles vq_test_jd_doubles vq_materials vq_shell fake_cloud Qt6::Quick)
+  LIBS vq_test_account_doubles vq_test_jd_doubles vq_materials vq_shell fake_cloud Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_materials_screen INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support ${CMAKE_SOURCE_DIR}/tests/features/purchase
   ${CMAKE_SOURCE_DIR}/tests/features/knowledge_base ${CMAKE_SOURCE_DIR}/tests/features/resumes)

@@ -14,6 +14,7 @@
 
 #include "materials/view_models/materials_screen_state.h"
 #include "materials/view_models/resume_import_screen_state.h"
+#include "navigation/route_extras.h"
 #include "fake_cloud_resume_import.h"
 #include "materials_qml.h"
 
@@ -29,6 +30,8 @@
 #include "in_memory_secure_token_store.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,12 +59,14 @@ class PagedJdRepository final : public JdAnalysisRepositoryStub
 public:
     QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override
     {
+        pagesRead.append(page);
         if (!pages.contains(page)) {
             co_return Result<JdAnalysisAttemptList>::error(StateException(QStringLiteral("refused")));
         }
         co_return Result<JdAnalysisAttemptList>::ok(pages.value(page));
     }
     QHash<int, JdAnalysisAttemptList> pages;
+    QList<int> pagesRead;
 };
 
 struct DetailCall {
@@ -365,6 +370,124 @@ private Q_SLOTS:
         QTRY_COMPARE(list->property("count").toInt(), 7);
         QTRY_VERIFY(!w.state->hasMoreResumes());
         QVERIFY(!w.shown(QStringLiteral("resume-list-all-more")));
+    }
+
+    // A job description opens over the page in every layout, with the mode it was opened in (the
+    // dashboard keeps its back); once it is closed the page reads its job descriptions again from
+    // the first page.
+    void jobDescriptionsOpenOverThePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("compactMode");
+        QTest::addColumn<bool>("dashboardBack");
+        for (const int width : {1280, 800, 390}) {
+            QTest::addRow("%d, detail", width) << width << "detail" << "/jd-analysis?view=detail&attempt_id=7" << int(JdAnalysisCompactMode::detail) << false;
+            QTest::addRow("%d, dashboard", width) << width << "dashboard" << "/jd-analysis" << int(JdAnalysisCompactMode::dashboard) << true;
+            QTest::addRow("%d, create", width) << width << "create" << "/jd-analysis?view=create" << int(JdAnalysisCompactMode::create) << false;
+        }
+    }
+    void jobDescriptionsOpenOverThePage()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, mode);
+        QFETCH(QString, location);
+        QFETCH(int, compactMode);
+        QFETCH(bool, dashboardBack);
+        MaterialsWindow w(1, QSize(width, 720));
+        w.open();
+        QVERIFY(w.settled());
+        w.state->setWindowWidth(width);
+        const qsizetype reads = w.jd.pagesRead.size();
+        w.state->openJdAnalysis(mode, 7);
+        QCOMPARE(w.navigator.pushedFor.size(), 1);
+        QCOMPARE(w.navigator.pushedFor.first().first, location);
+        QCOMPARE(w.navigator.pushedFor.first().second.value<JdAnalysisRouteExtra>(),
+                 (JdAnalysisRouteExtra{false, JdAnalysisCompactMode(compactMode), dashboardBack}));
+        QVERIFY(w.navigator.wentTo.isEmpty());
+        QTRY_VERIFY(w.jd.pagesRead.size() > reads);
+        QCOMPARE(w.jd.pagesRead.at(reads), 1);
+    }
+
+    // A page of rows that arrives is added below the rows read so far: the list stays where the
+    // reader scrolled it.
+    void allResumesKeepsItsPlaceAsPagesArrive()
+    {
+        MaterialsWindow w(0);
+        w.interviewCloud().setPageSize(10);
+        for (int i = 1; i <= 25; ++i) {
+            w.interviewCloud().addResume(QStringLiteral("简历 %1").arg(i), {}, FakeInterviewCloud::demoResumeZh(), w.rig.purchase.userId);
+        }
+        w.open();
+        QVERIFY(w.settled());
+        w.state->openAllResumes();
+        QTRY_VERIFY(w.shown(QStringLiteral("resume-list-all-page")));
+        auto *list = qobject_cast<QQuickItem *>(w.shown(QStringLiteral("resume-list-all")));
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 10);
+        QVERIFY(QQuickTest::qWaitForPolish(&w.view));
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        QVERIFY(end > 0);
+        // Scrolled to the last row: the next page is asked for and comes.
+        QVERIFY(list->setProperty("contentY", end));
+        QTRY_COMPARE(list->property("count").toInt(), 20);
+        QVERIFY(QQuickTest::qWaitForPolish(&w.view));
+        QCOMPARE(list->property("contentY").toReal(), end);
+        QVERIFY(w.shown(QStringLiteral("materials-resume-open-") + w.state->resumeRowAt(9).value(QStringLiteral("id")).toString()));
+    }
+
+    // A second open, rename or delete while the first one's request runs sends nothing and shows
+    // no failure; the first one answers as usual.
+    void aSecondActionWhileOneRunsIsNoFailure_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open") << "open";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("delete") << "delete";
+    }
+    void aSecondActionWhileOneRunsIsNoFailure()
+    {
+        QFETCH(QString, action);
+        MaterialsWindow w(2);
+        w.open();
+        QVERIFY(w.settled());
+        const QString id = w.state->resumeRows().first().toMap().value(QStringLiteral("id")).toString();
+        const QByteArray method = action == QLatin1String("open") ? "GET" : action == QLatin1String("rename") ? "PATCH" : "DELETE";
+        const QString path = QStringLiteral("/api/resumes/{id}");
+        w.rig.cloud().script(method, path, reply::hang());
+        QSignalSpy renamed(w.state, &MaterialsScreenState::renameFinished);
+        QSignalSpy deleted(w.state, &MaterialsScreenState::deleteFinished);
+        const auto act = [&] {
+            if (action == QLatin1String("open")) {
+                w.state->openResume(id);
+            } else if (action == QLatin1String("rename")) {
+                w.state->renameResume(id, QStringLiteral("新名字"));
+            } else {
+                w.state->deleteResume(id);
+            }
+        };
+        act();
+        QTRY_COMPARE(w.rig.cloud().unanswered().size(), 1);
+        act();
+        QCoreApplication::processEvents();
+        QCOMPARE(int(w.rig.cloud().requestsTo(method, path).size()), 1);
+        QVERIFY(w.rig.notifications.errorToasts.isEmpty());
+        QCOMPARE(renamed.count() + deleted.count(), 0);
+
+        // The first one's answer decides, once.
+        Exchange *held = w.rig.cloud().unanswered().first();
+        if (action == QLatin1String("open")) {
+            held->respond(500, "{}");
+            QTRY_COMPARE(w.rig.notifications.errorToasts, QStringList{QStringLiteral("出错了，请稍后再试。")});
+            QVERIFY(w.details.isEmpty());
+        } else {
+            held->respondOk();
+            QTRY_COMPARE(renamed.count() + deleted.count(), 1);
+            const QList<QVariant> answer = action == QLatin1String("rename") ? renamed.first() : deleted.first();
+            QCOMPARE(answer, (QList<QVariant>{id, true}));
+            QVERIFY(w.rig.notifications.errorToasts.isEmpty());
+        }
     }
 
     // The import screen on screen: the growing resume replaces the placeholder in place, created

@@ -31,6 +31,7 @@
 
 #include "analytics/app_analytics_service.h"
 #include "navigation/navigator.h"
+#include "navigation/page_stack.h"
 #include "navigation/route_page.h"
 #include "qml/display_settings.h"
 #include "qml/theme/app_theme.h"
@@ -74,36 +75,27 @@ public:
     }
 };
 
-// Keeps the pages pushed on it; pop() closes the top one.
+// Keeps the pages pushed on it in a page stack, as the application's navigators do; pop() closes
+// the top one.
 class RecordingNavigator final : public Navigator
 {
 public:
-    QList<QPointer<RoutePage>> pages;
+    PageStack stack;
     QList<bool> overWindow;
     QStringList screens;
     QStringList wentTo;
 
     [[nodiscard]] QString location() const override { return QStringLiteral("/resumes"); }
-    [[nodiscard]] bool canPop() const override { return !pages.isEmpty(); }
+    [[nodiscard]] bool canPop() const override { return stack.depth() > 0; }
     void go(const QString &location, const QVariant &) override { wentTo.append(location); }
     void push(const QString &, const QVariant &) override { }
     void replace(const QString &, const QVariant &) override { }
-    void pop(const QVariant &result) override
-    {
-        if (pages.isEmpty()) {
-            return;
-        }
-        QPointer<RoutePage> top = pages.takeLast();
-        if (top) {
-            top->finish(result);
-        }
-    }
+    void pop(const QVariant &result) override { stack.pop(result); }
     QCoro::Task<QVariant> pushFor(QString, QVariant) override { co_return QVariant(); }
     RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator) override
     {
-        RoutePage *raw = page.release();
-        raw->setParent(this);
-        pages.append(raw);
+        RoutePage *raw = page.get();
+        stack.push(std::move(page));
         overWindow.append(rootNavigator);
         return raw;
     }
@@ -113,7 +105,7 @@ public:
         RoutePage *raw = pushPage(std::move(page), rootNavigator);
         co_return co_await RoutePage::resultOf(raw);
     }
-    [[nodiscard]] RoutePage *top() const { return pages.isEmpty() ? nullptr : pages.last().data(); }
+    [[nodiscard]] RoutePage *top() const { return stack.top(); }
 };
 
 QJsonObject longResume()
@@ -396,6 +388,74 @@ private Q_SLOTS:
         QCOMPARE(rig.closes, 0);
         QVERIFY(rig.shown(QStringLiteral("resume-detail-modal-expanded")));
         QVERIFY(!rig.shown(QStringLiteral("expanded-resume-detail-veil")));
+    }
+
+    // A leave check that let the page go while the page stayed (the navigation that asked was
+    // overtaken by a newer one) leaves the page as it was: waiting for a save on the way out, then
+    // its own back and close work again, and a second check meanwhile shares the first one's wait.
+    void aPassedLeaveCheckThatStaysCanBeLeftAgain_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("page") << false;
+        QTest::newRow("dialog") << true;
+    }
+    void aPassedLeaveCheckThatStaysCanBeLeftAgain()
+    {
+        QFETCH(bool, dialog);
+        Rig rig(dialog ? QSize(1280, 720) : QSize(390, 844));
+        rig.interview->setHoldResumeUpdates(true);
+        ExpandedResumeDetailHost *host = dialog ? &rig.showDialog(rig.bothResumes()) : nullptr;
+        ResumeDetailState *page = dialog ? nullptr : &rig.showPage();
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        const auto check = [&] { return dialog ? ExpandedResumeDetailHost::leaveCheckOf(host) : ResumeDetailState::leaveCheckOf(page); };
+        auto first = launch(check());
+        auto second = launch(check());
+        QVERIFY(dialog ? host->closing() : page->leaving());
+        QVERIFY(!first->done && !second->done);
+        QVERIFY(rig.interview->releaseResumeUpdate());
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(*first->value, true);
+        QCOMPARE(*second->value, true);
+        QCOMPARE(rig.interview->storedDocuments().size(), 1);
+        QVERIFY(dialog ? !host->closing() : !page->leaving());
+
+        // Still shown: its own way out goes through.
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        if (dialog) {
+            QTRY_VERIFY(host->closing());
+            host->finishClose();
+            QTRY_COMPARE(rig.closes, 1);
+        } else {
+            QTRY_COMPARE(rig.leaves, 1);
+        }
+    }
+
+    // The page's back after a failed save asks; "取消" keeps the page (and it can be left again),
+    // "重试保存" saves and leaves.
+    void pageBackAfterAFailedSaveAsks()
+    {
+        Rig rig(QSize(390, 844));
+        rig.interview->setHoldResumeUpdates(true);
+        ResumeDetailState &page = rig.showPage();
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        QVERIFY(rig.interview->failResumeUpdate(500));
+        rig.interview->setHoldResumeUpdates(false);
+        QTRY_COMPARE(rig.resumes->saveStatusFor(kFirst), ResumeSaveStatus::error);
+
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-cancel")));
+        QVERIFY(rig.tap(QStringLiteral("resume-save-gate-cancel")));
+        QTRY_VERIFY(!page.leaving());
+        QCOMPARE(rig.leaves, 0);
+        QVERIFY(rig.interview->storedDocuments().isEmpty());
+
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-retry")));
+        QVERIFY(rig.tap(QStringLiteral("resume-save-gate-retry")));
+        QTRY_COMPARE(rig.leaves, 1);
+        QCOMPARE(rig.interview->storedDocuments().size(), 1);
     }
 
     // One resume: the title is plain; two: it switches.

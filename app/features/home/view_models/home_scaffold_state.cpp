@@ -69,9 +69,10 @@ void HomeScaffoldState::openBottomBar(const QString &route)
 
 void HomeScaffoldState::openSidebarTab(const QString &route)
 {
-    if (homeNavMatches(route, route == QLatin1String("/resumes") ? QStringList{QStringLiteral("/jd-analysis"), QStringLiteral("/knowledge-base")}
-                                                                 : QStringList{},
-                       path())) {
+    // Only the tab's own page, alone, stays as it is. A page of the tab's family (a job
+    // description or the knowledge base under "资料") or a page pushed over the tab's page is left
+    // for the tab: the selected entry is the way back to it.
+    if (path() == route && !m_services.navigator.canPop()) {
         return;
     }
     m_services.navigator.go(route);

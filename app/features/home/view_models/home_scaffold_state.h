@@ -57,7 +57,9 @@ public:
     [[nodiscard]] QString balanceText() const { return m_balance; }
     [[nodiscard]] int refreshesRun() const { return m_refreshesRun; }
 
-    // The bottom bar navigates also to the selected destination; the sidebar does not.
+    // The bottom bar navigates also to the selected destination; the sidebar does not while the
+    // tab's own page is all there is to see (it does from a page of the tab's family or one pushed
+    // over the tab).
     Q_INVOKABLE void openBottomBar(const QString &route);
     Q_INVOKABLE void openSidebarTab(const QString &route);
     Q_INVOKABLE void queueProfileRefresh();

@@ -80,18 +80,20 @@ Item {
             width: Math.min(parent.width - 32, 760)
             anchors.horizontalCenter: parent.horizontalCenter
             clip: true
-            model: root.screenState.resumeState === "rows" ? root.screenState.resumeRows : []
+            // The list model itself: a page that arrives adds its rows below, where the reader is.
+            model: root.screenState.resumeModel
             delegate: ResumeDirectoryRow {
-                required property var modelData
+                id: resumeRow
                 required property int index
+                required property string resumeId
                 width: list.width
-                row: modelData
-                divider: index < list.count - 1
-                status: root.screenState.summaries.revision >= 0 ? root.screenState.summaries.statusFor(modelData.id) : "none"
+                row: root.screenState.resumeRowAt(resumeRow.index)
+                divider: resumeRow.index < list.count - 1
+                status: root.screenState.summaries.revision >= 0 ? root.screenState.summaries.statusFor(resumeRow.resumeId) : "none"
                 isPreparing: root.screenState.summaries.isPreparing
-                onOpened: analysisTab => root.screenState.openResume(modelData.id, analysisTab)
-                onRenameRequested: dialogs.rename(modelData)
-                onDeleteRequested: dialogs.remove(modelData)
+                onOpened: analysisTab => root.screenState.openResume(resumeRow.resumeId, analysisTab)
+                onRenameRequested: dialogs.rename(resumeRow.row)
+                onDeleteRequested: dialogs.remove(resumeRow.row)
             }
         }
         // Under the list rather than its footer: a footer made while the page is pushed is asked

@@ -276,6 +276,23 @@ QVariantList MaterialsScreenState::resumeRows() const
     return rows;
 }
 
+QAbstractItemModel *MaterialsScreenState::resumeModel() const
+{
+    return m_resumes->threadsModel();
+}
+
+QVariantMap MaterialsScreenState::resumeRowAt(int index) const
+{
+    const QList<Thread> &threads = m_resumes->threads();
+    if (index < 0 || index >= threads.size()) {
+        return {};
+    }
+    const Thread &thread = threads.at(index);
+    return {{QStringLiteral("id"), thread.id},
+            {QStringLiteral("title"), thread.title},
+            {QStringLiteral("subtitle"), materialsDateLabel(thread.updatedAt, m_services.clock.now().toLocalTime()) + QStringLiteral("更新")}};
+}
+
 bool MaterialsScreenState::hasMoreResumes() const
 {
     return m_resumes->firstPageSettled() && !m_resumes->firstPageFailed() && m_resumes->currentPage() < m_resumes->totalPages();
@@ -377,6 +394,11 @@ QCoro::Task<void> MaterialsScreenState::navigateToResumeDisplay(Thread thread, R
 {
     QPointer<MaterialsScreenState> self(this);
     ResumeViewModel *resumes = m_resumes.get();
+    if (resumes->getResume().running()) {
+        // One resume is being read to be opened: a second tap does not open a second detail (and
+        // the read refused meanwhile is no failure to show).
+        co_return;
+    }
     QCoro::Task<void> reading = resumes->getResume().execute(thread.id);
     co_await std::move(reading);
     if (!self || !mounted()) {
@@ -398,6 +420,10 @@ QCoro::Task<void> MaterialsScreenState::navigateToResumeDisplay(Thread thread, R
 
 void MaterialsScreenState::renameResume(const QString &resumeId, const QString &title)
 {
+    if (m_resumes->updateResumeTitle().running()) {
+        // The rename under way answers the dialog.
+        return;
+    }
     auto run = [](QPointer<MaterialsScreenState> self, QString id, QString text) -> QCoro::Task<void> {
         QCoro::Task<bool> renaming = self->renameResumeNow(id, text);
         const bool ok = co_await std::move(renaming);
@@ -412,6 +438,9 @@ QCoro::Task<bool> MaterialsScreenState::renameResumeNow(QString resumeId, QStrin
 {
     QPointer<MaterialsScreenState> self(this);
     ResumeViewModel *resumes = m_resumes.get();
+    if (resumes->updateResumeTitle().running()) {
+        co_return false;
+    }
     QCoro::Task<void> renaming = resumes->updateResumeTitle().execute(ResumeTitleChange{resumeId, title});
     co_await std::move(renaming);
     if (!self || !mounted()) {
@@ -428,6 +457,10 @@ QCoro::Task<bool> MaterialsScreenState::renameResumeNow(QString resumeId, QStrin
 
 void MaterialsScreenState::deleteResume(const QString &resumeId)
 {
+    if (m_resumes->deleteResume().running()) {
+        // The delete under way answers the dialog.
+        return;
+    }
     auto run = [](QPointer<MaterialsScreenState> self, QString id) -> QCoro::Task<void> {
         QCoro::Task<bool> deleting = self->deleteResumeNow(id);
         const bool ok = co_await std::move(deleting);
@@ -442,6 +475,9 @@ QCoro::Task<bool> MaterialsScreenState::deleteResumeNow(QString resumeId)
 {
     QPointer<MaterialsScreenState> self(this);
     ResumeViewModel *resumes = m_resumes.get();
+    if (resumes->deleteResume().running()) {
+        co_return false;
+    }
     QCoro::Task<void> deleting = resumes->deleteResume().execute(resumeId);
     co_await std::move(deleting);
     if (!self || !mounted()) {
@@ -545,15 +581,12 @@ void MaterialsScreenState::setWindowWidth(double width)
 
 void MaterialsScreenState::openJdAnalysis(const QString &mode, qint64 attemptId)
 {
-    const bool sidebarShell = m_layout.usesSidebarShell();
     const JdAnalysisCompactMode compactMode = mode == QLatin1String("detail") ? JdAnalysisCompactMode::detail
         : mode == QLatin1String("create")                                      ? JdAnalysisCompactMode::create
                                                                                : JdAnalysisCompactMode::dashboard;
     const QString location = jdAnalysisLocation(compactMode, compactMode == JdAnalysisCompactMode::detail ? std::optional(attemptId) : std::nullopt);
-    if (sidebarShell) {
-        m_services.navigator.go(location);
-        return;
-    }
+    // Pushed over this page in every layout (in place of this page, a job description left
+    // nothing to go back to in a wide window): back returns here, and the section is read again.
     const JdAnalysisRouteExtra extra{false, compactMode, compactMode == JdAnalysisCompactMode::dashboard};
     auto run = [](QPointer<MaterialsScreenState> self, QString where, JdAnalysisRouteExtra argument) -> QCoro::Task<void> {
         QCoro::Task<QVariant> pushing = self->m_services.navigator.pushFor(where, QVariant::fromValue(argument));

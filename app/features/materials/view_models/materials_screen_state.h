@@ -12,6 +12,7 @@
 
 #include "qml/layout/app_layout.h"
 
+#include <QAbstractItemModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -81,6 +82,9 @@ class MaterialsScreenState : public QObject
     Q_PROPERTY(QString resumeState READ resumeState NOTIFY resumesChanged)
     // {id, title, subtitle} of every loaded resume, in list order.
     Q_PROPERTY(QVariantList resumeRows READ resumeRows NOTIFY resumesChanged)
+    // The loaded resumes as a list model (ResumeSummaryListModel): a later page adds its rows at
+    // the end, so a list over it keeps its place; a reload from page 1 starts it over.
+    Q_PROPERTY(QAbstractItemModel *resumeModel READ resumeModel CONSTANT)
     // "共 N 份", or empty while the count is unknown.
     Q_PROPERTY(QString resumeCountText READ resumeCountText NOTIFY resumesChanged)
     Q_PROPERTY(bool showResumeSeeAll READ showResumeSeeAll NOTIFY resumesChanged)
@@ -116,6 +120,9 @@ public:
 
     [[nodiscard]] QString resumeState() const;
     [[nodiscard]] QVariantList resumeRows() const;
+    [[nodiscard]] QAbstractItemModel *resumeModel() const;
+    // The {id, title, subtitle} of the loaded resume at `index` (of resumeModel); empty outside.
+    Q_INVOKABLE QVariantMap resumeRowAt(int index) const;
     // The number of resumes, when it is known.
     [[nodiscard]] std::optional<qint64> resumeCount() const;
     [[nodiscard]] QString resumeCountText() const;
@@ -132,8 +139,11 @@ public:
 
     // --- Actions of the page -----------------------------------------------------------------------
     Q_INVOKABLE void uploadResume();
+    // One resume is read and opened at a time: a second open while one is read does nothing.
     Q_INVOKABLE void openResume(const QString &resumeId, bool analysisTab = false);
-    // Answered by renameFinished / deleteFinished: the dialog closes on success only.
+    // Answered by renameFinished / deleteFinished: the dialog closes on success only. A second
+    // rename (or delete) while one runs is not sent and gets no answer of its own: the one under
+    // way answers.
     Q_INVOKABLE void renameResume(const QString &resumeId, const QString &title);
     Q_INVOKABLE void deleteResume(const QString &resumeId);
     Q_INVOKABLE void createBlankResume();
@@ -156,6 +166,8 @@ public:
 
     QCoro::Task<void> refreshAllNow();
     QCoro::Task<void> navigateToResumeDisplay(Thread thread, ResumeWorkspaceTab tab);
+    // True once renamed (deleted); false after a failure (with the toast), and false without a
+    // toast when not sent because one is already under way.
     QCoro::Task<bool> renameResumeNow(QString resumeId, QString title);
     QCoro::Task<bool> deleteResumeNow(QString resumeId);
     QCoro::Task<void> createBlankResumeNow();

@@ -11,6 +11,7 @@
 #include "purchase/view_models/paywall_presenter.h"
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+#include "utils/signal_wait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -288,24 +289,50 @@ void ResumeDetailState::leave()
 QCoro::Task<void> ResumeDetailState::leaveFlow()
 {
     if (m_leaving) {
+        // A check is under way; what it answers decides.
         co_return;
     }
     QPointer<ResumeDetailState> self(this);
-    m_leaving = true;
-    Q_EMIT busyChanged();
-    QCoro::Task<bool> gate = passSaveGate(self);
-    const bool passed = co_await std::move(gate);
-    if (!self) {
-        co_return;
-    }
-    if (!passed) {
-        m_leaving = false;
-        Q_EMIT busyChanged();
+    QCoro::Task<bool> checking = leaveCheck();
+    const bool passed = co_await std::move(checking);
+    if (!self || !passed) {
         co_return;
     }
     if (m_leaveAction) {
         m_leaveAction();
     }
+}
+
+QCoro::Task<bool> ResumeDetailState::leaveCheck()
+{
+    QPointer<ResumeDetailState> self(this);
+    if (m_leaving) {
+        const std::optional<bool> shared = co_await waitForSignalValueOrDestroyed<bool>(this, &ResumeDetailState::leaveChecked);
+        co_return shared.value_or(true);
+    }
+    m_leaving = true;
+    Q_EMIT busyChanged();
+    QCoro::Task<bool> gate = passSaveGate(self);
+    const bool passed = co_await std::move(gate);
+    if (!self) {
+        co_return true;
+    }
+    // Over either way: a page that stays (refused, or a newer navigation kept it) can be left
+    // again.
+    m_leaving = false;
+    Q_EMIT busyChanged();
+    Q_EMIT leaveChecked(passed);
+    co_return passed;
+}
+
+QCoro::Task<bool> ResumeDetailState::leaveCheckOf(QPointer<ResumeDetailState> state)
+{
+    if (!state) {
+        co_return true;
+    }
+    QCoro::Task<bool> checking = state->leaveCheck();
+    const bool passed = co_await std::move(checking);
+    co_return passed;
 }
 
 // --- ExpandedResumeDetailHost ----------------------------------------------------------------------
@@ -404,24 +431,61 @@ void ExpandedResumeDetailHost::close()
 
 QCoro::Task<void> ExpandedResumeDetailHost::closeFlow()
 {
-    if (m_closing || m_switching || !m_panel) {
+    if (m_closing || m_switching || m_closeApproved || !m_panel) {
         co_return;
     }
     QPointer<ExpandedResumeDetailHost> self(this);
+    QCoro::Task<bool> checking = leaveCheck();
+    const bool passed = co_await std::move(checking);
+    if (!self || !passed || m_closeApproved) {
+        co_return;
+    }
+    // Closing from here on: the sheet takes no input while it animates out.
+    m_closeApproved = true;
+    m_closing = true;
+    Q_EMIT busyChanged();
+    Q_EMIT closeApproved();
+}
+
+QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheck()
+{
+    if (m_closeApproved || !m_panel) {
+        co_return true;
+    }
+    if (m_checking) {
+        const std::optional<bool> shared = co_await waitForSignalValueOrDestroyed<bool>(this, &ExpandedResumeDetailHost::leaveChecked);
+        co_return shared.value_or(true);
+    }
+    if (m_switching) {
+        co_return false;
+    }
+    QPointer<ExpandedResumeDetailHost> self(this);
+    m_checking = true;
     m_closing = true;
     Q_EMIT busyChanged();
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
     QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
     const bool passed = co_await std::move(gate);
     if (!self) {
-        co_return;
+        co_return true;
     }
-    if (!passed) {
-        m_closing = false;
-        Q_EMIT busyChanged();
-        co_return;
+    // Over either way: a dialog that stays (refused, or a newer navigation kept it) takes input
+    // again and can be closed again.
+    m_checking = false;
+    m_closing = false;
+    Q_EMIT busyChanged();
+    Q_EMIT leaveChecked(passed);
+    co_return passed;
+}
+
+QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheckOf(QPointer<ExpandedResumeDetailHost> host)
+{
+    if (!host) {
+        co_return true;
     }
-    Q_EMIT closeApproved();
+    QCoro::Task<bool> checking = host->leaveCheck();
+    const bool passed = co_await std::move(checking);
+    co_return passed;
 }
 
 void ExpandedResumeDetailHost::finishClose()

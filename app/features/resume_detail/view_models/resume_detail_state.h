@@ -133,6 +133,12 @@ public:
     // The page's back (its button, Escape, the system back): once the save went out the page closes.
     Q_INVOKABLE void leave();
     QCoro::Task<void> leaveFlow();
+    // Whether the resume may be left now: its latest edit has been saved, or the user, asked,
+    // retried until it was (ensureResumeSavedBeforeHandoff). `leaving` holds while it runs; a
+    // second check meanwhile gets the first one's answer. The page's leave guard.
+    QCoro::Task<bool> leaveCheck();
+    // The same for a state that may be gone (then the answer is yes).
+    static QCoro::Task<bool> leaveCheckOf(QPointer<ResumeDetailState> state);
     // What runs once leaving was allowed (the presenter pops the page).
     void setLeaveAction(std::function<void()> action) { m_leaveAction = std::move(action); }
     // The history page covers the whole window (over the expanded dialog) rather than the content.
@@ -143,6 +149,8 @@ Q_SIGNALS:
     void busyChanged();
     void analysisChanged();
     void languageChanged();
+    // A leave check has answered.
+    void leaveChecked(bool allowed);
 
 private:
     [[nodiscard]] AppLocalizations l10n() const;
@@ -203,6 +211,11 @@ public:
     // The close button, the compact bar's back, Escape and the system back.
     Q_INVOKABLE void close();
     QCoro::Task<void> closeFlow();
+    // Whether the dialog may go now: the shown resume's latest edit has been saved (or the user,
+    // asked, retried until it was). `closing` holds while it runs; a second check meanwhile gets
+    // the first one's answer; during a switch the answer is no. The dialog page's leave guard.
+    QCoro::Task<bool> leaveCheck();
+    static QCoro::Task<bool> leaveCheckOf(QPointer<ExpandedResumeDetailHost> host);
     // Runs the close action; the dialog calls it once its leaving animation is over.
     Q_INVOKABLE void finishClose();
     void setCloseAction(std::function<void()> action) { m_closeAction = std::move(action); }
@@ -212,6 +225,8 @@ Q_SIGNALS:
     void busyChanged();
     // Closing was allowed: the dialog animates out, then calls finishClose().
     void closeApproved();
+    // A leave check has answered.
+    void leaveChecked(bool allowed);
 
 private:
     std::unique_ptr<ResumeDetailState> m_panel;
@@ -222,6 +237,8 @@ private:
     ResumeSaveGate *m_saveGate;
     bool m_switching = false;
     bool m_closing = false;
+    bool m_checking = false;
+    bool m_closeApproved = false;
     bool m_closed = false;
     std::function<void()> m_closeAction;
 };

@@ -6,7 +6,8 @@ import Velmotin.Core
 // A custom section of a resume in a dialog: its title and content. It closes with a
 // CustomSectionEditResult, the object {section, deleted}: Save gives the edited section, Delete
 // (offered for an existing section) gives {section: null, deleted: true} at once, without asking;
-// Cancel, the close button and Escape close with nothing. A tap outside does not close it.
+// Cancel closes with nothing, and so do the close button and Escape, which first ask whether to
+// save once a field was edited. A tap outside does not close it.
 AdaptiveAppDialog {
     id: root
     objectName: "custom-section-dialog"
@@ -18,6 +19,8 @@ AdaptiveAppDialog {
     property var result
     // The section as it was when the dialog opened: its title is the dialog's, whatever is typed.
     property var given: ({})
+    // A field was edited.
+    property bool edited: false
 
     signal finished(var result)
 
@@ -27,7 +30,6 @@ AdaptiveAppDialog {
     maxWidth: 700
     maxHeight: 720
     barrierDismissible: false
-    closePolicy: T.Popup.CloseOnEscape
     closeToolTip: L.t("关闭", "Close")
     onClosed: root.finished(root.result)
     Component.onCompleted: root.given = root.section
@@ -36,6 +38,35 @@ AdaptiveAppDialog {
         const next = Object.assign({}, root.section)
         next[key] = text
         root.section = next
+        root.edited = true
+    }
+    function saveAndClose() {
+        root.result = { section: root.section, deleted: false }
+        root.close()
+    }
+
+    // Escape and the close button ask "保存修改" once something was edited ("保存" saves, "不保存"
+    // drops the edits, a tap outside the question keeps the dialog); untouched, they close it.
+    // "取消" never asks.
+    closeAllowed: !root.edited
+    closePolicy: T.Popup.NoAutoClose
+    onCloseRequested: leaveQuestion.open()
+
+    function requestClose() {
+        if (root.edited)
+            leaveQuestion.open()
+        else
+            root.close()
+    }
+
+    Shortcut {
+        sequences: ["Escape"]
+        enabled: root.opened && !leaveQuestion.visible
+        onActivated: root.requestClose()
+    }
+    ResumeEditorLeaveDialog {
+        id: leaveQuestion
+        onAnswered: save => save ? root.saveAndClose() : root.close()
     }
 
     actions: [
@@ -64,10 +95,7 @@ AdaptiveAppDialog {
             label: L.t("保存", "Save")
             compact: true
             width: 116
-            onClicked: {
-                root.result = { section: root.section, deleted: false }
-                root.close()
-            }
+            onClicked: root.saveAndClose()
         }
     ]
 

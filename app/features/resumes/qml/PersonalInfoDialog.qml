@@ -4,8 +4,9 @@ import QtQuick.Templates as T
 import Velmotin.Core
 
 // The personal information of a resume in a dialog: name, phone, email and other. Save closes with
-// the edited record (the portrait address carried over unchanged); Cancel, the close button and
-// Escape close with nothing. A tap outside does not close it; it never asks before closing.
+// the edited record (the portrait address carried over unchanged); Cancel closes with nothing, and
+// so do the close button and Escape, which first ask whether to save once a field was edited. A
+// tap outside does not close it.
 AdaptiveAppDialog {
     id: root
     objectName: "personal-info-dialog"
@@ -13,6 +14,8 @@ AdaptiveAppDialog {
     // The record to edit; replaced by a copy on every edit.
     property var info: ({})
     property var result
+    // A field was edited.
+    property bool edited: false
 
     signal finished(var result)
 
@@ -20,7 +23,6 @@ AdaptiveAppDialog {
     maxWidth: 700
     maxHeight: 720
     barrierDismissible: false
-    closePolicy: T.Popup.CloseOnEscape
     closeToolTip: L.t("关闭", "Close")
     onClosed: root.finished(root.result)
 
@@ -28,6 +30,35 @@ AdaptiveAppDialog {
         const next = Object.assign({}, root.info)
         next[key] = text
         root.info = next
+        root.edited = true
+    }
+    function saveAndClose() {
+        root.result = root.info
+        root.close()
+    }
+
+    // Escape and the close button ask "保存修改" once something was edited ("保存" saves, "不保存"
+    // drops the edits, a tap outside the question keeps the dialog); untouched, they close it.
+    // "取消" never asks.
+    closeAllowed: !root.edited
+    closePolicy: T.Popup.NoAutoClose
+    onCloseRequested: leaveQuestion.open()
+
+    function requestClose() {
+        if (root.edited)
+            leaveQuestion.open()
+        else
+            root.close()
+    }
+
+    Shortcut {
+        sequences: ["Escape"]
+        enabled: root.opened && !leaveQuestion.visible
+        onActivated: root.requestClose()
+    }
+    ResumeEditorLeaveDialog {
+        id: leaveQuestion
+        onAnswered: save => save ? root.saveAndClose() : root.close()
     }
 
     actions: [
@@ -44,10 +75,7 @@ AdaptiveAppDialog {
             label: L.t("保存", "Save")
             compact: true
             width: 116
-            onClicked: {
-                root.result = root.info
-                root.close()
-            }
+            onClicked: root.saveAndClose()
         }
     ]
 

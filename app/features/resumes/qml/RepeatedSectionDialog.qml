@@ -7,9 +7,10 @@ import Velmotin.Resumes
 // The list-and-detail editor of a repeated section (experience, education or projects): the
 // entries on the left with "添加", the fields of the selected entry on the right with "删除",
 // "取消" and "保存". It always shows one entry selected: an empty list gets a blank stand-in,
-// which is left out of the result while untouched. Save closes with the whole list; Cancel, the
-// close button and Escape close with nothing; Delete removes the selected entry without closing.
-// A tap outside does not close it.
+// which is left out of the result while untouched. Save closes with the whole list; Cancel closes
+// with nothing, and so do the close button and Escape, which first ask whether to save once the
+// list was changed; Delete removes the selected entry without closing. A tap outside does not
+// close it.
 AdaptiveAppDialog {
     id: root
     objectName: "repeated-section-dialog"
@@ -26,15 +27,45 @@ AdaptiveAppDialog {
 
     signal finished(var result)
 
+    readonly property bool edited: root.editor.hasChanges
+
     maxWidth: 920
     maxHeight: 720
     contentPadding: 0
     contentTopPadding: 0
     barrierDismissible: false
-    closePolicy: T.Popup.CloseOnEscape
     closeToolTip: L.t("关闭", "Close")
     onClosed: root.finished(root.result)
     Component.onCompleted: root.editor.load(root.items)
+
+    function saveAndClose() {
+        root.result = root.editor.result()
+        root.close()
+    }
+
+    // Escape and the close button ask "保存修改" once something was edited ("保存" saves, "不保存"
+    // drops the edits, a tap outside the question keeps the dialog); untouched, they close it.
+    // "取消" never asks.
+    closeAllowed: !root.edited
+    closePolicy: T.Popup.NoAutoClose
+    onCloseRequested: leaveQuestion.open()
+
+    function requestClose() {
+        if (root.edited)
+            leaveQuestion.open()
+        else
+            root.close()
+    }
+
+    Shortcut {
+        sequences: ["Escape"]
+        enabled: root.opened && !leaveQuestion.visible
+        onActivated: root.requestClose()
+    }
+    ResumeEditorLeaveDialog {
+        id: leaveQuestion
+        onAnswered: save => save ? root.saveAndClose() : root.close()
+    }
 
     // The fields of each kind: rows of two, then the description.
     readonly property var fieldRows: {
@@ -175,10 +206,7 @@ AdaptiveAppDialog {
                         width: 116
                         label: L.t("保存", "Save")
                         compact: true
-                        onClicked: {
-                            root.result = root.editor.result()
-                            root.close()
-                        }
+                        onClicked: root.saveAndClose()
                     }
                 }
             }

@@ -2,8 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 
-// "保存修改": asked when an editor page with unsaved changes is being left. "保存" answers yes,
-// "不保存" no; a tap outside or Escape closes it without an answer (the page stays).
+// "保存修改": asked when an editor with unsaved changes is being left. "保存" answers yes,
+// "不保存" no (each before the dialog closes); a tap outside or Escape closes it without an answer
+// (the editor stays).
 AdaptiveAppDialog {
     id: root
     objectName: "resume-editor-leave-dialog"
@@ -21,8 +22,8 @@ AdaptiveAppDialog {
             variant: AppButton.Variant.Text
             compact: true
             onClicked: {
-                root.close()
                 root.answered(false)
+                root.close()
             }
         },
         AppButton {
@@ -31,8 +32,8 @@ AdaptiveAppDialog {
             variant: AppButton.Variant.Text
             compact: true
             onClicked: {
-                root.close()
                 root.answered(true)
+                root.close()
             }
         }
     ]

@@ -5,9 +5,9 @@ import Velmotin.Core
 // The frame of the resume editor pages: the app bar (title, back arrow, divider, "保存") over the
 // body. The page is given its route's argument map (`routeArguments`, with the opener's "onSave"
 // callback) and builds its result with `buildResult`. "保存" hands the result to "onSave" and
-// leaves. Any other way out — the back arrow, Escape or the platform's back — asks "保存修改" first
-// while the page has changes: "保存" saves and leaves, "不保存" leaves without saving, a tap
-// outside stays.
+// leaves. Any other way out — the back arrow, Escape, the platform's back or any navigation that
+// takes the page away — asks "保存修改" first while the page has changes (its leave guard): "保存"
+// saves and leaves, "不保存" leaves without saving, a tap outside stays.
 Rectangle {
     id: root
     objectName: "resume-editor-page"
@@ -44,14 +44,17 @@ Rectangle {
         if (root.router)
             root.router.pop()
     }
+    // The router's back action, which asks the leave guard.
     function requestLeave() {
-        if (root.leaving)
+        if (root.leaving || !root.router)
             return
-        if (!root.hasChanges) {
-            root.leave()
-            return
-        }
-        leaveDialog.open()
+        root.router.back()
+    }
+
+    LeaveGuard {
+        id: leaveGuard
+        active: root.hasChanges && !root.leaving
+        onLeaveRequested: leaveDialog.open()
     }
 
     Shortcut {
@@ -92,6 +95,12 @@ Rectangle {
 
     ResumeEditorLeaveDialog {
         id: leaveDialog
-        onAnswered: save => save ? root.save() : root.leave()
+        onAnswered: save => {
+            if (save)
+                root.callSave()
+            leaveGuard.allow()
+        }
+        // Closed without an answer (a tap outside, Escape): the page stays.
+        onClosed: leaveGuard.refuse()
     }
 }

@@ -1,0 +1,220 @@
+// Leaving pages in the application's own page stack (page_walk.h): a job description opened from
+// the materials page is left by Escape, Alt+Left, the sidebar or the bottom bar; a resume whose
+// latest edit failed to save is not left by the tabs before the save gate has asked; Escape and
+// Alt+Left on the analysis history (over the detail dialog or the detail page) and on an editor
+// page over the detail page act on the page on top, and only there. Nothing on the way may log a
+// QML warning.
+#include "page_walk.h"
+#include "qml_modules.h"
+#include "suite_main.h"
+
+#include "fake_cloud_interview.h"
+
+using namespace vq;
+using namespace vq::test;
+
+Q_DECLARE_METATYPE(vq::test::BackKey)
+
+namespace {
+
+QString locationPath(const QString &location)
+{
+    return QUrl(location).path();
+}
+
+} // namespace
+
+class TestLeavingPages : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void waysBack(bool sidebar)
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Alt+Left") << "alt-left";
+        QTest::newRow(sidebar ? "the sidebar's 资料" : "the bottom bar's 资料") << "tab";
+    }
+    static void leaveAJobDescription(QSize window)
+    {
+        QFETCH(QString, way);
+        PageWalk p;
+        QVERIFY(p.start(window));
+        QVERIFY(p.openMaterials());
+        p.tap(p.waitForMatching(QStringLiteral("materials-jd-[0-9]+")));
+        WALK_TRY_COMPARE(locationPath(p.walk.location()), QStringLiteral("/jd-analysis"));
+        QVERIFY(p.walk.waitFor("jd-analysis-screen"));
+
+        if (way == QLatin1String("tab")) {
+            p.tap(p.walk.waitFor(p.sidebar() ? "sidebar-entry-/resumes" : "bottom-tab-1"));
+        } else {
+            p.press(way == QLatin1String("escape") ? BackKey::escape : BackKey::altLeft);
+        }
+        WALK_TRY_COMPARE(p.walk.location(), QStringLiteral("/resumes"));
+        WALK_TRY_VERIFY(p.walk.item("materials-screen") && !p.walk.item("jd-analysis-screen"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+
+    // A job description opened from "资料" goes back to "资料" every way a person goes back, in
+    // each layout (one function per layout: each walk starts the whole application).
+    void aJobDescriptionIsLeftInAWideWindow_data() { waysBack(true); }
+    void aJobDescriptionIsLeftInAWideWindow() { leaveAJobDescription(QSize(1280, 720)); }
+    void aJobDescriptionIsLeftInAMediumWindow_data() { waysBack(true); }
+    void aJobDescriptionIsLeftInAMediumWindow() { leaveAJobDescription(QSize(800, 720)); }
+    void aJobDescriptionIsLeftInACompactWindow_data() { waysBack(false); }
+    // Tall enough that the job descriptions are in view below the resumes.
+    void aJobDescriptionIsLeftInACompactWindow() { leaveAJobDescription(QSize(390, 1400)); }
+
+    // A resume page whose latest edit failed to save: the tab asks the save gate first. "取消"
+    // keeps the page (and its edit); "重试保存" sends the edit again and, saved, the tab goes on.
+    void theTabsAskTheSaveGateOfAResumePage_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("medium, sidebar") << QSize(800, 720) << "sidebar-entry-/";
+        QTest::newRow("compact, bottom bar") << QSize(390, 844) << "bottom-tab-0";
+    }
+    void theTabsAskTheSaveGateOfAResumePage()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, home);
+        PageWalk p;
+        QVERIFY(p.start(window));
+        QVERIFY(p.openMaterials());
+        QQuickItem *page = p.openFirstResume();
+        QVERIFY(page);
+        auto &interviews = p.walk.cloud.area<FakeInterviewCloud>();
+        interviews.setHoldResumeUpdates(true);
+        QVERIFY(p.editShownResume(QStringLiteral("改过的名字")));
+        WALK_TRY_COMPARE(interviews.heldResumeUpdates(), 1);
+        QVERIFY(interviews.failResumeUpdate(500));
+        interviews.setHoldResumeUpdates(false);
+        const auto stored = [&interviews] { return interviews.storedDocuments().size(); };
+        const qsizetype storedBefore = stored();
+
+        // "取消": the page stays, nothing is sent.
+        p.tap(p.walk.waitFor(qPrintable(home)));
+        WALK_TRY_VERIFY(findOpenPopup(page, QStringLiteral("resume-save-gate-dialog")));
+        QCOMPARE(p.walk.location(), QStringLiteral("/resumes"));
+        p.tap(p.walk.waitFor("resume-save-gate-cancel"));
+        WALK_TRY_VERIFY(!findOpenPopup(page, QStringLiteral("resume-save-gate-dialog")));
+        QCOMPARE(p.walk.location(), QStringLiteral("/resumes"));
+        QVERIFY(p.walk.item("resume-display-screen"));
+        QCOMPARE(stored(), storedBefore);
+
+        // Asked again, "重试保存": the edit is stored, then Home.
+        p.tap(p.walk.waitFor(qPrintable(home)));
+        WALK_TRY_VERIFY(findOpenPopup(page, QStringLiteral("resume-save-gate-dialog")));
+        p.tap(p.walk.waitFor("resume-save-gate-retry"));
+        WALK_TRY_COMPARE(p.walk.location(), QStringLiteral("/"));
+        QCOMPARE(stored(), storedBefore + 1);
+        const QJsonObject document = interviews.storedDocuments().last().second;
+        QCOMPARE(document.value(QStringLiteral("personal_info")).toObject().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("改过的名字"));
+        WALK_TRY_VERIFY(p.walk.item("home-screen") && !p.walk.item("resume-display-screen"));
+    }
+
+    // The history page opened from the detail dialog after the window narrowed: the key closes
+    // the history page alone; the dialog is shown again as it was, and the next key closes it.
+    void backOnTheHistoryOverTheDetailDialog_data()
+    {
+        QTest::addColumn<BackKey>("key");
+        QTest::newRow("Escape") << BackKey::escape;
+        QTest::newRow("Alt+Left") << BackKey::altLeft;
+    }
+    void backOnTheHistoryOverTheDetailDialog()
+    {
+        QFETCH(BackKey, key);
+        PageWalk p;
+        QVERIFY(p.start(QSize(1280, 720)));
+        QVERIFY(p.openMaterials());
+        QQuickItem *dialog = p.openFirstResume();
+        QVERIFY(dialog);
+        WALK_TRY_COMPARE(dialog->property("hiddenAmount").toDouble(), 0.0);
+        p.walk.view.resize(900, 720);
+        QVERIFY(p.walk.waitFor("resume-detail-modal-compact"));
+        p.tap(p.walk.waitFor("resume-detail-history-action"));
+        QVERIFY(p.walk.waitFor("resume-analysis-history-screen"));
+
+        p.press(key);
+        WALK_TRY_VERIFY(!p.walk.item("resume-analysis-history-screen"));
+        WALK_TRY_VERIFY(p.walk.item("expanded-resume-detail-dialog"));
+        QCOMPARE(dialog->property("hiddenAmount").toDouble(), 0.0);
+        QObject *host = dialog->property("host").value<QObject *>();
+        QVERIFY(host);
+        QVERIFY(!host->property("closing").toBool());
+        QCOMPARE(p.walk.location(), QStringLiteral("/resumes"));
+
+        // The dialog itself answers the next key: it closes, and the materials page takes taps.
+        p.press(key);
+        WALK_TRY_VERIFY(!p.walk.item("expanded-resume-detail-dialog"));
+        QVERIFY(p.openFirstResume());
+    }
+
+    // The same on the detail page of a compact window: the key closes the history page, and the
+    // detail page's own back still works afterwards.
+    void backOnTheHistoryOverTheDetailPage_data()
+    {
+        QTest::addColumn<BackKey>("key");
+        QTest::newRow("Escape") << BackKey::escape;
+        QTest::newRow("Alt+Left") << BackKey::altLeft;
+    }
+    void backOnTheHistoryOverTheDetailPage()
+    {
+        QFETCH(BackKey, key);
+        PageWalk p;
+        QVERIFY(p.start(QSize(390, 844)));
+        QVERIFY(p.openMaterials());
+        QVERIFY(p.openFirstResume());
+        p.tap(p.walk.waitFor("resume-detail-history-action"));
+        QVERIFY(p.walk.waitFor("resume-analysis-history-screen"));
+
+        p.press(key);
+        WALK_TRY_VERIFY(!p.walk.item("resume-analysis-history-screen"));
+        QVERIFY(p.walk.waitFor("resume-display-screen"));
+
+        p.press(key);
+        WALK_TRY_VERIFY(!p.walk.item("resume-display-screen"));
+        QVERIFY(p.walk.waitFor("materials-screen"));
+        QCOMPARE(p.walk.location(), QStringLiteral("/resumes"));
+    }
+
+    // An editor page over the detail page takes the key (the detail page beneath does not): with
+    // an edit it asks "保存修改", and "不保存" goes back to the detail page.
+    void backOnAnEditorOverTheDetailPage_data()
+    {
+        QTest::addColumn<BackKey>("key");
+        QTest::newRow("Escape") << BackKey::escape;
+        QTest::newRow("Alt+Left") << BackKey::altLeft;
+    }
+    void backOnAnEditorOverTheDetailPage()
+    {
+        QFETCH(BackKey, key);
+        PageWalk p;
+        QVERIFY(p.start(QSize(390, 844)));
+        QVERIFY(p.openMaterials());
+        QVERIFY(p.openFirstResume());
+        p.tap(p.walk.waitFor("resume-personal-info-card"));
+        QQuickItem *editor = p.walk.waitFor("personal-info-editor-screen");
+        QVERIFY(editor);
+        WALK_TRY_COMPARE(locationPath(p.walk.location()), QStringLiteral("/resumes/editor/personal-info"));
+        QQuickItem *field = p.walk.waitFor("resume-editor-input");
+        p.tap(field);
+        WALK_TRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(&p.walk.view, Qt::Key_X);
+
+        p.press(key);
+        WALK_TRY_VERIFY(findOpenPopup(editor, QStringLiteral("resume-editor-leave-dialog")));
+        p.tap(p.walk.waitFor("resume-editor-leave-discard"));
+        WALK_TRY_VERIFY(!p.walk.item("personal-info-editor-screen"));
+        QVERIFY(p.walk.waitFor("resume-display-screen"));
+        QCOMPARE(p.walk.location(), QStringLiteral("/resumes"));
+    }
+};
+
+VQ_TEST_MAIN(TestLeavingPages)
+#include "tst_leaving_pages.moc"
