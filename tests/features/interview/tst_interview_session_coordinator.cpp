@@ -153,13 +153,16 @@ private Q_SLOTS:
     }
 
     // Single stream: no audio_protocol in the query, audio raw; an answer prompt adds its own
-    // third settings message.
+    // third settings message. A start with a resume says so in its click.
     void singleStreamSendsRawAudioAndTheAnswerPrompt()
     {
         SessionRig rig;
         auto request = startRequest(InterviewCopilotSessionMode::singleStream);
         request->answerInstruction = QStringLiteral("Answer briefly");
+        request->settings.resume = Thread { QStringLiteral("12"), QStringLiteral("CV"), {}, {}, {} };
         QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("has_resume")),
+                 QStringList { QStringLiteral("true") });
         QVERIFY(!rig.api.cloud.requestsTo("GET", sessionPath).first().hasQuery(QStringLiteral("audio_protocol")));
 
         rig.desktop.emitPacket(QByteArray(640, '\x03'));
