@@ -760,6 +760,9 @@ private Q_SLOTS:
         QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
         health.recording = true;
 
+        // A rebuild with no interruption shown before says nothing.
+        health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
+        QCOMPARE(notices.count(), 0);
         health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
         health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
         health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
@@ -820,6 +823,28 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
         QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
                  (QStringList { QStringLiteral("paused"), QStringLiteral("recovering"), QStringLiteral("resumed") }));
+    }
+
+    // With the lifecycle protocol on, the phone's microphone recording: the app going inactive
+    // (not yet in the background) shows "interrupted" without pausing; a microphone rebuild leaves
+    // its word to the server's recovery, with no notice of its own.
+    void inactiveWhileTheMicrophoneRecordsIsInterrupted()
+    {
+        FakeSessionMicrophone health;
+        SessionRig rig({ true, &health });
+        QSignalSpy notices(&rig.coordinator, &InterviewSessionCoordinator::onAudioNotice);
+        health.currentPhase = MobileMicrophoneCaptureHealthPhase::healthy;
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        health.recording = true;
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::inactive);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        QCOMPARE(peer->lifecycleMessages().size(), 1);
+
+        health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
+        health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).first().toString(), QStringLiteral("麦克风采集中断，正在自动恢复…"));
     }
 
     // The copilot keeps streaming in the background; each change sends diagnostics at once, and
