@@ -900,6 +900,24 @@ private Q_SLOTS:
         QCOMPARE(rig.ended.first().first().toBool(), false);
     }
 
+    // The server telling the same state again (a newer version of it) is no news: no second
+    // status event, no second notice to listeners.
+    void aRepeatedServerStateIsNoNews()
+    {
+        SessionRig rig;
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
+        peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
+        peer->sendLifecycle(1, 2, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        peer->sendLifecycle(1, 3, QStringLiteral("recovering"), QStringLiteral("asr_restarting"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recovering);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
+                 (QStringList { QStringLiteral("interrupted"), QStringLiteral("recovering") }));
+    }
+
     // A lifecycle frame of another server session, or of an older recovery, is dropped: here each
     // would end the session.
     void lifecycleOfAnotherSessionOrAnOlderRecoveryIsDropped()
