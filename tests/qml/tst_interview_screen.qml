@@ -497,6 +497,9 @@ Item {
     function test_transcriptFollowsWithin100_data(): var {
         return [
             { tag: "90 from the end: still following", away: 90, follows: true },
+            { tag: "99 from the end: still following", away: 99, follows: true },
+            { tag: "100 from the end: still following", away: 100, follows: true },
+            { tag: "101 from the end: detached", away: 101, follows: false },
             { tag: "150 from the end: detached", away: 150, follows: false },
         ]
     }

@@ -141,6 +141,9 @@ private Q_SLOTS:
         CopilotRig rig;
         rig.repository.resumesGate.close();
         CopilotViewModel &vm = rig.create();
+        // While the first page loads the list is neither loaded nor failed.
+        QVERIFY(!vm.resumesLoaded());
+        QVERIFY(!vm.resumesLoadFailed());
         if (!selectedBefore.isEmpty()) {
             vm.setInterviewResume(resumeSummary(selectedBefore));
         }
@@ -176,6 +179,38 @@ private Q_SLOTS:
         QCOMPARE(rig.repository.resumePages.size(), 2);
     }
 
+    // A later page that fails keeps what was loaded, and the list is not failed: only the first
+    // page's failure is.
+    void aLaterResumePageThatFailsKeepsTheList()
+    {
+        CopilotRig rig;
+        rig.repository.resumes = [](int page) {
+            if (page == 2) {
+                return Result<ListThreads>::error(StateException(QStringLiteral("page 2 down")));
+            }
+            return Result<ListThreads>::ok(ListThreads{2, {resumeSummary(QString::number(page))}});
+        };
+        CopilotViewModel &vm = rig.loaded();
+        vm.loadMoreResumes();
+        QTRY_VERIFY(!vm.listResumes().running());
+        QCOMPARE(vm.resumes().size(), 1);
+        QVERIFY(vm.resumesLoaded());
+        QVERIFY(!vm.resumesLoadFailed());
+    }
+
+    // Reading the first page again replaces the list and leaves it loaded.
+    void readingTheFirstPageAgainReplacesTheList()
+    {
+        CopilotRig rig;
+        rig.repository.resumes = [](int page) { return Result<ListThreads>::ok(ListThreads{2, {resumeSummary(QString::number(page))}}); };
+        CopilotViewModel &vm = rig.loaded();
+        QCOMPARE(vm.resumes().size(), 1);
+        completed(vm.listResumes().execute(1));
+        QCOMPARE(vm.resumes().size(), 1);
+        QVERIFY(vm.resumesLoaded());
+        QVERIFY(!vm.resumesLoadFailed());
+    }
+
     void disposeDropsLateAnswersAndStopsEverything()
     {
         CopilotRig rig;
@@ -197,6 +232,9 @@ private Q_SLOTS:
         // Coordinator news after dispose changes nothing.
         Q_EMIT rig.coordinator->onError(QStringLiteral("late"));
         QVERIFY(!vm.errorMessage());
+        // Nor does a late call reach a listener.
+        vm.setInterviewResume(resumeSummary(QStringLiteral("9")));
+        QCOMPARE(changed.count(), 0);
     }
 
     void disposeDuringASessionStopsItsTimersAndRecording()

@@ -40,6 +40,11 @@ ListThreads resumePage(const QStringList &ids)
     return page;
 }
 
+QCoro::Task<void> nothingMore()
+{
+    co_return;
+}
+
 } // namespace
 
 class TestHomeController : public QObject
@@ -172,6 +177,27 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.homeActions(QStringLiteral("resume_handed_off")), 2);
         QCOMPARE(copilot.interviewSettings().jdAttachment->attemptId, qint64(42));
         QCOMPARE(copilot.interviewSettings().resume->id, QStringLiteral("8"));
+    }
+
+    // "分析简历": the interview's resume opens on its analysis at the topic asked; without a
+    // resume nothing opens.
+    void theResumeAnalysisOpensForTheInterviewsResume()
+    {
+        HomeRig rig;
+        rig.copilot.repository.resumes = [](int) { return Result<ListThreads>::ok(resumePage({})); };
+        HomeScreenState &state = rig.ready();
+        QStringList opened;
+        state.setResumeAnalysisOpener([&opened](QString id, std::optional<int> topic, bool expanded) {
+            opened.append(QStringLiteral("%1 %2 %3").arg(id, topic ? QString::number(*topic) : QStringLiteral("-"),
+                                                         expanded ? QStringLiteral("expanded") : QStringLiteral("page")));
+            return nothingMore();
+        });
+        state.openResumeAnalysis(true, 2);
+        QVERIFY(opened.isEmpty());
+        state.controller().selectResume(Thread{QStringLiteral("7"), QStringLiteral("简历7"), {}, {}, {}});
+        state.openResumeAnalysis(true, 2);
+        state.openResumeAnalysis(false);
+        QCOMPARE(opened, (QStringList{QStringLiteral("7 2 expanded"), QStringLiteral("7 - page")}));
     }
 
     // A handed resume that is not on the first page: the page is read again, then the resume is

@@ -474,7 +474,8 @@ private Q_SLOTS:
 
     // "本场设置" from the card's "调整": on a wide window a dialog, 940 wide with the recognition and
     // processing sections on the left and the answers on the right; narrowed below 900 while open,
-    // one column 560 wide. On a phone-sized window a full-screen page with one column.
+    // one column 560 wide, and two again at exactly 900. On a phone-sized window a full-screen page
+    // with one column.
     void sessionSettingsLayouts()
     {
         HomeWindow w(QSize(1280, 720));
@@ -500,6 +501,11 @@ private Q_SLOTS:
         QTRY_COMPARE(dialog->property("width").toReal(), 560.0);
         QTRY_COMPARE(right->x(), 0.0);
         QVERIFY(right->y() >= left->height());
+        // Exactly 900 wide: two columns again.
+        w.view.resize(900, 720);
+        QTRY_COMPARE(right->y(), 0.0);
+        QVERIFY(right->x() >= left->width());
+        QVERIFY(dialog->property("width").toReal() > 560.0);
 
         HomeWindow phone(QSize(390, 844));
         QVERIFY(phone.state);

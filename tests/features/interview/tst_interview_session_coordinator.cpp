@@ -153,13 +153,16 @@ private Q_SLOTS:
     }
 
     // Single stream: no audio_protocol in the query, audio raw; an answer prompt adds its own
-    // third settings message.
+    // third settings message. A start with a resume says so in its click.
     void singleStreamSendsRawAudioAndTheAnswerPrompt()
     {
         SessionRig rig;
         auto request = startRequest(InterviewCopilotSessionMode::singleStream);
         request->answerInstruction = QStringLiteral("Answer briefly");
+        request->settings.resume = Thread { QStringLiteral("12"), QStringLiteral("CV"), {}, {}, {} };
         QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("has_resume")),
+                 QStringList { QStringLiteral("true") });
         QVERIFY(!rig.api.cloud.requestsTo("GET", sessionPath).first().hasQuery(QStringLiteral("audio_protocol")));
 
         rig.desktop.emitPacket(QByteArray(640, '\x03'));
@@ -757,6 +760,9 @@ private Q_SLOTS:
         QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
         health.recording = true;
 
+        // A rebuild with no interruption shown before says nothing.
+        health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
+        QCOMPARE(notices.count(), 0);
         health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
         health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
         health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
@@ -819,6 +825,28 @@ private Q_SLOTS:
                  (QStringList { QStringLiteral("paused"), QStringLiteral("recovering"), QStringLiteral("resumed") }));
     }
 
+    // With the lifecycle protocol on, the phone's microphone recording: the app going inactive
+    // (not yet in the background) shows "interrupted" without pausing; a microphone rebuild leaves
+    // its word to the server's recovery, with no notice of its own.
+    void inactiveWhileTheMicrophoneRecordsIsInterrupted()
+    {
+        FakeSessionMicrophone health;
+        SessionRig rig({ true, &health });
+        QSignalSpy notices(&rig.coordinator, &InterviewSessionCoordinator::onAudioNotice);
+        health.currentPhase = MobileMicrophoneCaptureHealthPhase::healthy;
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        health.recording = true;
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::inactive);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        QCOMPARE(peer->lifecycleMessages().size(), 1);
+
+        health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
+        health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).first().toString(), QStringLiteral("麦克风采集中断，正在自动恢复…"));
+    }
+
     // The copilot keeps streaming in the background; each change sends diagnostics at once, and
     // the return re-arms the acknowledgement wait of a message still unanswered.
     void withoutPausingTheReturnRearmsTheAcknowledgementWait()
@@ -870,6 +898,24 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recoveryFailed);
         QCOMPARE(rig.ended.first().first().toBool(), false);
+    }
+
+    // The server telling the same state again (a newer version of it) is no news: no second
+    // status event, no second notice to listeners.
+    void aRepeatedServerStateIsNoNews()
+    {
+        SessionRig rig;
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
+        peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
+        peer->sendLifecycle(1, 2, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        peer->sendLifecycle(1, 3, QStringLiteral("recovering"), QStringLiteral("asr_restarting"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recovering);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
+                 (QStringList { QStringLiteral("interrupted"), QStringLiteral("recovering") }));
     }
 
     // A lifecycle frame of another server session, or of an older recovery, is dropped: here each

@@ -242,8 +242,14 @@ void TestInterviewSessionRelay::aRelayLostWhileStartingFailsTheStart()
     QVERIFY(complete(awaiting::asBool(pc->server.stop())).value);
     QTRY_COMPARE(lost.count(), 1);
     QVERIFY(!start->done);
+    // Whoever follows the connection hears that it is over.
+    QList<InterviewSessionLifecycleState> heard;
+    QObject::connect(&phone.coordinator, &InterviewSessionCoordinator::onConnectionChanged, &phone.coordinator,
+                     [&] { heard.append(phone.coordinator.lifecycleState()); });
     phone.microphone.releaseStart();
     QTRY_VERIFY(start->done);
+    QVERIFY(!heard.isEmpty());
+    QCOMPARE(heard.last(), InterviewSessionLifecycleState::idle);
     QCOMPARE(start->value->outcome, InterviewSessionStartOutcome::failed);
     QVERIFY2(start->value->result.errorText().contains(QStringLiteral("PC relay disconnected while starting session")),
              qPrintable(start->value->result.errorText()));

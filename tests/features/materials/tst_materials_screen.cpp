@@ -184,6 +184,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expanded");
         QTest::newRow("650: compact, with the study section") << 650 << true << false;
         QTest::newRow("800: medium, without it") << 800 << false << false;
+        QTest::newRow("979: still one column") << 979 << false << false;
+        QTest::newRow("980: two columns") << 980 << false << true;
         QTest::newRow("1000: two columns") << 1000 << false << true;
     }
     void layoutsByWidth()
@@ -321,6 +323,70 @@ private Q_SLOTS:
         QCOMPARE(w.rig.notifications.errorToasts.size(), 2);
         QVERIFY(*awaitTask(w.state->deleteResumeNow(id)));
         QTRY_COMPARE(w.state->resumeRows().size(), 1);
+    }
+
+    // From a row's menu through the confirmation to the request: the resume deleted is the one
+    // whose menu was used, and the dialog closes once the server agreed.
+    void deleteFromTheMenuDeletesTheChosenResume()
+    {
+        MaterialsWindow w(3);
+        w.open();
+        QVERIFY(w.settled());
+        QTRY_COMPARE(w.resumeRowsShown(), 3);
+        const QString id = w.state->resumeRows().at(1).toMap().value(QStringLiteral("id")).toString();
+        const auto tap = [&w](const QString &name) {
+            QQuickItem *item = w.shown(name);
+            if (item) {
+                QTest::mouseClick(&w.view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            }
+            return item != nullptr;
+        };
+        QVERIFY(tap(QStringLiteral("materials-resume-menu-") + id));
+        QTRY_VERIFY(w.shown(QStringLiteral("materials-resume-delete")));
+        QVERIFY(tap(QStringLiteral("materials-resume-delete")));
+        QTRY_VERIFY(w.shown(QStringLiteral("materials-delete-confirm")));
+        QVERIFY(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).isEmpty());
+        QVERIFY(tap(QStringLiteral("materials-delete-confirm")));
+        QTRY_COMPARE(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).size(), 1);
+        QCOMPARE(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).first().pathParams.value(QStringLiteral("id")), id);
+        QTRY_VERIFY(!w.shown(QStringLiteral("materials-delete-dialog")));
+        QTRY_COMPARE(w.state->resumeRows().size(), 2);
+        for (const QVariant &row : w.state->resumeRows()) {
+            QVERIFY(row.toMap().value(QStringLiteral("id")).toString() != id);
+        }
+    }
+
+    // A resume row from 520 wide puts the analysis badge on the title's line, before the menu;
+    // narrower, on a second line below it.
+    void resumeRowBadgeLine_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("520: one line") << 520 << true;
+        QTest::newRow("519: a second line") << 519 << false;
+    }
+    void resumeRowBadgeLine()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        MaterialsWindow w(1);
+        w.open();
+        QVERIFY(w.settled());
+        QTRY_COMPARE(w.resumeRowsShown(), 1);
+        const QString id = w.state->resumeRows().first().toMap().value(QStringLiteral("id")).toString();
+        QQuickItem *row = w.shown(QStringLiteral("materials-resume-") + id);
+        QVERIFY(row);
+        row->setWidth(width);
+        QQuickItem *open = w.shown(QStringLiteral("materials-resume-open-") + id);
+        QQuickItem *badge = nullptr;
+        QTRY_VERIFY((badge = w.shown(QStringLiteral("materials-resume-badge-") + id)));
+        QQuickItem *menu = w.shown(QStringLiteral("materials-resume-menu-") + id);
+        QVERIFY(open && menu);
+        const QRectF title = open->mapRectToItem(row, QRectF(0, 0, open->width(), open->height()));
+        const QRectF onRow = badge->mapRectToItem(row, QRectF(0, 0, badge->width(), badge->height()));
+        QCOMPARE(onRow.center().y() > title.bottom(), !oneLine);
+        QCOMPARE(onRow.right() <= menu->x(), oneLine);
+        QCOMPARE(row->implicitHeight() > 64 + 1, !oneLine);
     }
 
     void aBlankResumeOpensOnTheContentTab()

@@ -458,6 +458,76 @@ private Q_SLOTS:
         QCOMPARE(rig.interview->storedDocuments().size(), 1);
     }
 
+    // A save that failed also asks before the page goes back or the dialog switches resume; "取消"
+    // keeps the page and the resume shown, with nothing read or left.
+    void failedSaveCancelStays_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::newRow("page back") << true;
+        QTest::newRow("dialog switch") << false;
+    }
+    void failedSaveCancelStays()
+    {
+        QFETCH(bool, page);
+        Rig rig;
+        rig.interview->setHoldResumeUpdates(true);
+        ResumeDetailState *detail = nullptr;
+        ExpandedResumeDetailHost *host = nullptr;
+        if (page) {
+            detail = &rig.showPage();
+        } else {
+            host = &rig.showDialog(rig.bothResumes());
+        }
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        const qsizetype reads = rig.api.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size();
+        if (page) {
+            QVERIFY(rig.tap(QStringLiteral("resume-detail-back")));
+            QVERIFY(detail->leaving());
+        } else {
+            QVERIFY(rig.tap(QStringLiteral("resume-switcher")));
+            QTRY_VERIFY(rig.shown(QStringLiteral("resume-switcher-entry-") + kSecond));
+            QVERIFY(rig.tap(QStringLiteral("resume-switcher-entry-") + kSecond));
+            QVERIFY(host->switching());
+        }
+        QVERIFY(rig.interview->failResumeUpdate(500));
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-cancel")));
+        QVERIFY(rig.tap(QStringLiteral("resume-save-gate-cancel")));
+        QTRY_VERIFY(!rig.shown(QStringLiteral("resume-save-gate-dialog")));
+        if (page) {
+            QTRY_VERIFY(!detail->leaving());
+            QCOMPARE(rig.leaves, 0);
+        } else {
+            QTRY_VERIFY(!host->switching());
+            QCOMPARE(host->panel()->resumeId(), kFirst);
+            QCOMPARE(rig.text(QStringLiteral("resume-panel-title")), QStringLiteral("后端简历"));
+            QVERIFY(!rig.shown(QStringLiteral("expanded-resume-detail-veil")));
+        }
+        QCOMPARE(rig.api.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size(), reads);
+    }
+
+    // The expanded dialog's sheet: 62 % of the window's width, never under 720 nor over 900, at the
+    // window's right edge.
+    void expandedSheetWidth_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<qreal>("sheet");
+        QTest::newRow("1280: 62 %") << 1280 << 793.6;
+        QTest::newRow("1100: at least 720") << 1100 << 720.0;
+        QTest::newRow("1600: at most 900") << 1600 << 900.0;
+    }
+    void expandedSheetWidth()
+    {
+        QFETCH(int, window);
+        QFETCH(qreal, sheet);
+        Rig rig(QSize(window, 720));
+        rig.showDialog(rig.bothResumes());
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = rig.shown(QStringLiteral("expanded-resume-detail-sheet"))));
+        QCOMPARE(item->width(), sheet);
+        QTRY_COMPARE(item->x(), window - sheet);
+    }
+
     // One resume: the title is plain; two: it switches.
     void switcherOnlyWithTwoResumes()
     {
