@@ -168,6 +168,36 @@ private Q_SLOTS:
         QCOMPARE(closed.constLast().constFirst(), QVariant(false));
     }
 
+    // A second save while one runs is ignored: one request, no failure told for it, the view still
+    // saving; the first save's outcome then closes the view once.
+    void secondSaveWhileOneRuns_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("dialog") << true;
+        QTest::newRow("screen") << false;
+    }
+    void secondSaveWhileOneRuns()
+    {
+        QFETCH(bool, dialog);
+        EntriesRig t;
+        t.rig.cloud().script("PUT", kEntryPairs, reply::hang());
+        auto editor = t.editor(dialog ? Form::dialog : Form::screen, t.vm->pairs().first());
+        editor->edit();
+        editor->setAnswer(QStringLiteral("新的答案"));
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        editor->save();
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+        editor->save();
+        QVERIFY(editor->saving());
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        t.rig.cloud().unanswered().constFirst()->respondOk();
+        QVERIFY(closed.wait());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(t.sent("PUT").size(), 1);
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{"更新成功"});
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+    }
+
     // A save's outcome reaches the user although its view went while the request ran (its page
     // torn down under it): the failure as the error toast, the success as "更新成功".
     void saveOutcomeOutlivesItsView_data()
