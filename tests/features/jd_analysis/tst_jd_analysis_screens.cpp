@@ -798,14 +798,16 @@ private Q_SLOTS:
                     return;
                 }
                 if (item->objectName() == QLatin1String("jd-analysis-v2-question-type")) {
-                    tags.append(item->property("label").toString());
+                    // Knowledge and scenario are tinted; experience and any other type are framed.
+                    const bool framed = item->property("border").value<QObject *>()->property("width").toReal() > 0;
+                    tags.append(item->property("label").toString() + (framed ? QStringLiteral(" (framed)") : QString()));
                 }
                 for (QQuickItem *child : item->childItems()) {
                     collect(child);
                 }
             };
             collect(s.shown(QStringLiteral("jd-analysis-v2-topic-0")));
-            QCOMPARE(tags, (QStringList{"专业知识", "情景应对", "经历深挖", "行为面"}));
+            QCOMPARE(tags, (QStringList{"专业知识", "情景应对", "经历深挖 (framed)", "行为面 (framed)"}));
             QVERIFY(!s.shown(QStringLiteral("jd-analysis-v2-no-topics")));
         }
         {

@@ -199,6 +199,10 @@ private Q_SLOTS:
         QVERIFY(t.vm->isPollScheduled());
         t.vm->stopMonitoring();
         QVERIFY(!t.vm->isPollScheduled());
+        // Monitoring again reads the list again.
+        const int reads = t.sent("GET", kBatches);
+        t.vm->startMonitoring();
+        QTRY_COMPARE(t.sent("GET", kBatches), reads + 1);
     }
 
     // Dismissed ids persist the 200 highest; an id dismissed twice writes once; a new view model

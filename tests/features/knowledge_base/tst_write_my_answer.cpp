@@ -255,6 +255,36 @@ private Q_SLOTS:
         QTRY_VERIFY(shown->done);
     }
 
+    // One store at a time, none of a blank answer; the view gone while its store runs (popped from
+    // outside): the outcome shows nothing and the question stays unmarked.
+    void viewGoneWhileStoring()
+    {
+        WriteRig t;
+        auto shown = t.open(QStringLiteral("说说限流"));
+        WriteMyAnswerState *state = t.ready();
+        // A blank answer stores nothing.
+        state->setAnswer(QStringLiteral(" \n "));
+        state->save();
+        QVERIFY(!state->saving());
+        state->setAnswer(QStringLiteral("令牌桶"));
+        t.rig.cloud().script("POST", kAnswerPairs, reply::hang());
+        state->save();
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+        // A second tap while it stores sends nothing more.
+        state->save();
+        QCoreApplication::processEvents();
+        QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 1);
+        t.navigator.pop(QVariant());
+        QTRY_VERIFY(shown->done);
+        QCOMPARE(*shown->value, false);
+        t.rig.cloud().unanswered().constFirst()->respondOk();
+        QTRY_VERIFY(t.rig.cloud().unanswered().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        QVERIFY(!t.index.contains(QStringLiteral("说说限流")));
+    }
+
     // The answer is limited and counted in code points: emoji with skin tones stop at 1000 code
     // points (500 characters) and are stored whole.
     void answerLimitInCodePoints()
