@@ -5,6 +5,10 @@ namespace vq::test {
 QCoro::Task<Result<UserProfile>> CountingUserRepository::getUserProfile()
 {
     ++reads;
+    if (failingReads > 0) {
+        --failingReads;
+        co_return Result<UserProfile>::error(StateException(QStringLiteral("profile not readable")));
+    }
     UserProfile profile;
     profile.point = balance;
     co_return Result<UserProfile>::ok(profile);

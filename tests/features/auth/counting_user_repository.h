@@ -4,7 +4,8 @@
 
 namespace vq::test {
 
-// A user whose profile carries `balance` points and nothing else; counts the profile reads.
+// A user whose profile carries `balance` points and nothing else; counts the profile reads, and can
+// be told to fail some.
 // Redeeming a code is not part of the flows that use it.
 class CountingUserRepository final : public UserRepository
 {
@@ -16,6 +17,8 @@ public:
 
     qint64 balance;
     int reads = 0;
+    // The next this many profile reads fail (and are counted).
+    int failingReads = 0;
 
     QCoro::Task<Result<UserProfile>> getUserProfile() override;
     QCoro::Task<Result<PromotionCode>> redeemCode(QString) override;

@@ -721,6 +721,132 @@ private Q_SLOTS:
         QVERIFY(!s.shown(QStringLiteral("jd-analysis-add")));
     }
 
+    // The report header by status: the title, the badge and the message (the service's words for a
+    // failed or cancelled attempt).
+    void reportHeaders_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("schema1");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("succeeded, schema 1") << "succeeded" << true << "旧版岗位" << "已完成" << "旧版报告";
+        QTest::newRow("succeeded, no report") << "succeeded" << false << "报告暂不可用" << "已完成" << "该分析已完成，但后端未返回可展示的报告内容。";
+        QTest::newRow("abandoned") << "abandoned" << false << "已取消" << "已取消" << "分析失败";
+        QTest::newRow("failed") << "failed" << false << "失败" << "失败" << "分析失败";
+    }
+    void reportHeaders()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, schema1);
+        QFETCH(QString, message);
+        Screen s;
+        const qint64 id = s.cloud->addAttempt(status, schema1 ? QJsonValue(FakeJdAnalysisCloud::schema1Report(QStringLiteral("旧版岗位")))
+                                                              : QJsonValue(QJsonValue::Undefined));
+        if (status != QLatin1String("succeeded")) {
+            s.cloud->attempt(id).errorCode = QStringLiteral("user_cancelled");
+        }
+        JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis?view=detail&attempt_id=%1").arg(id));
+        QVERIFY(loaded(state->viewModel()));
+        QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-status-badge")));
+        QTEST(s.text(QStringLiteral("jd-analysis-report-title")), "title");
+        QTEST(s.shown(QStringLiteral("jd-analysis-status-badge"))->property("label").toString(), "badge");
+        QCOMPARE(s.shown(QStringLiteral("jd-analysis-report-message")) ? s.text(QStringLiteral("jd-analysis-report-message")) : QString(), message);
+        QVERIFY(!s.shown(QStringLiteral("jd-analysis-progress")));
+    }
+
+    // The refresh beside "全部岗位" is disabled while the list loads.
+    void refreshWhileTheListLoads()
+    {
+        Screen s;
+        s.cloud->addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("岗位 A"));
+        JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis"));
+        QVERIFY(loaded(state->viewModel()));
+        QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-refresh")));
+        QVERIFY(s.shown(QStringLiteral("jd-analysis-refresh"))->isEnabled());
+        s.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/attempts"), reply::hang());
+        s.tap(QStringLiteral("jd-analysis-refresh"));
+        QTRY_COMPARE(s.api.cloud.unanswered().size(), 1);
+        QTRY_VERIFY(!s.shown(QStringLiteral("jd-analysis-refresh"))->isEnabled());
+        s.tap(QStringLiteral("jd-analysis-refresh"));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.api.cloud.requestsTo("GET", QStringLiteral("/api/jd-analysis/attempts")).size(), 2);
+        s.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{"attempts", QJsonArray()}, {"total_pages", 1}});
+        QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-refresh"))->isEnabled());
+        QTRY_VERIFY(!s.shown(QStringLiteral("jd-analysis-attempt-1")));
+    }
+
+    // A question's type as a tag (the known ones by name, another as sent, none without a type);
+    // a report without topics says the job description says too little.
+    void topicsOfAReport()
+    {
+        {
+            Screen s(QSize(1280, 720));
+            QJsonArray questions;
+            for (const char *type : {"专业知识", "情景应对", "经历深挖", "行为面", ""}) {
+                questions.append(QJsonObject{{"text", QStringLiteral("问题 %1").arg(questions.size() + 1)}, {"type", QString::fromUtf8(type)}});
+            }
+            QJsonObject topic = topicJson(QStringLiteral("主题 1"), {});
+            topic.insert(QStringLiteral("questions"), questions);
+            const qint64 id = s.cloud->addAttempt(QStringLiteral("succeeded"), reportWithTopics({topic}), QStringLiteral("推荐"));
+            JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis?view=detail&attempt_id=%1").arg(id));
+            QVERIFY(loaded(state->viewModel()));
+            QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-v2-topic-0")));
+            QStringList tags;
+            const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                if (!item->isVisible()) {
+                    return;
+                }
+                if (item->objectName() == QLatin1String("jd-analysis-v2-question-type")) {
+                    // Knowledge and scenario are tinted; experience and any other type are framed.
+                    const bool framed = item->property("border").value<QObject *>()->property("width").toReal() > 0;
+                    tags.append(item->property("label").toString() + (framed ? QStringLiteral(" (framed)") : QString()));
+                }
+                for (QQuickItem *child : item->childItems()) {
+                    collect(child);
+                }
+            };
+            collect(s.shown(QStringLiteral("jd-analysis-v2-topic-0")));
+            QCOMPARE(tags, (QStringList{"专业知识", "情景应对", "经历深挖 (framed)", "行为面 (framed)"}));
+            QVERIFY(!s.shown(QStringLiteral("jd-analysis-v2-no-topics")));
+        }
+        {
+            Screen s(QSize(1280, 720));
+            const qint64 id = s.cloud->addAttempt(QStringLiteral("succeeded"), reportWithTopics({}), QStringLiteral("推荐"));
+            JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis?view=detail&attempt_id=%1").arg(id));
+            QVERIFY(loaded(state->viewModel()));
+            QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-v2-summary")));
+            QCOMPARE(s.textsUnder(QStringLiteral("jd-analysis-v2-no-topics")),
+                     QStringList{"这份 JD 信息太少，暂时看不出面试重点。补充完整的职责和任职要求后再分析一次。"});
+            QVERIFY(!s.shown(QStringLiteral("jd-analysis-v2-topic-0")));
+        }
+    }
+
+    // The create form: a tap on a tier tile chooses it (the check moves and the cost follows); an
+    // empty request shows the error line and sends nothing.
+    void createFormTilesAndError()
+    {
+        Screen s;
+        JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis?view=create"));
+        QVERIFY(loaded(state->viewModel()));
+        QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-tier-best")));
+        QCOMPARE(state->viewModel()->selectedTierId(), std::optional<QString>(QStringLiteral("free")));
+        QVERIFY(s.shown(QStringLiteral("jd-analysis-tier-free"))->property("checked").toBool());
+        QVERIFY(!s.shown(QStringLiteral("jd-analysis-tier-best"))->property("checked").toBool());
+        QCOMPARE(s.text(QStringLiteral("jd-analysis-cost")), QStringLiteral("免费档 · 余额 120 砺点"));
+        s.tap(QStringLiteral("jd-analysis-tier-best"));
+        QTRY_COMPARE(state->viewModel()->selectedTierId(), std::optional<QString>(QStringLiteral("best")));
+        QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-tier-best"))->property("checked").toBool());
+        QVERIFY(!s.shown(QStringLiteral("jd-analysis-tier-free"))->property("checked").toBool());
+        QCOMPARE(s.text(QStringLiteral("jd-analysis-cost")), QStringLiteral("本次消耗 60 砺点 · 余额 120"));
+
+        QVERIFY(!s.shown(QStringLiteral("jd-analysis-error")));
+        s.tap(QStringLiteral("jd-analysis-submit"));
+        QTRY_COMPARE(s.text(QStringLiteral("jd-analysis-error")), QStringLiteral("Please enter a JD or upload an image."));
+        QCOMPARE(s.shown(QStringLiteral("jd-analysis-error"))->property("color").value<QColor>(), QColor(QStringLiteral("#DC2626")));
+        QVERIFY(s.api.cloud.requestsTo("POST", QStringLiteral("/api/jd-analysis/analyze")).isEmpty());
+    }
+
     // The picker route: only with its argument; closes with {attempt id, display title}.
     void pickerRoute()
     {

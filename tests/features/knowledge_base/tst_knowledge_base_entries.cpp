@@ -168,6 +168,36 @@ private Q_SLOTS:
         QCOMPARE(closed.constLast().constFirst(), QVariant(false));
     }
 
+    // A second save while one runs is ignored: one request, no failure told for it, the view still
+    // saving; the first save's outcome then closes the view once.
+    void secondSaveWhileOneRuns_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("dialog") << true;
+        QTest::newRow("screen") << false;
+    }
+    void secondSaveWhileOneRuns()
+    {
+        QFETCH(bool, dialog);
+        EntriesRig t;
+        t.rig.cloud().script("PUT", kEntryPairs, reply::hang());
+        auto editor = t.editor(dialog ? Form::dialog : Form::screen, t.vm->pairs().first());
+        editor->edit();
+        editor->setAnswer(QStringLiteral("新的答案"));
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        editor->save();
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+        editor->save();
+        QVERIFY(editor->saving());
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        t.rig.cloud().unanswered().constFirst()->respondOk();
+        QVERIFY(closed.wait());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(t.sent("PUT").size(), 1);
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{"更新成功"});
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+    }
+
     // A save's outcome reaches the user although its view went while the request ran (its page
     // torn down under it): the failure as the error toast, the success as "更新成功".
     void saveOutcomeOutlivesItsView_data()
@@ -297,6 +327,35 @@ private Q_SLOTS:
         QTRY_COMPARE(t.vm->total(), 11);
     }
 
+    // The list that goes while its deletion runs (its screen closed): the deletion still completes
+    // on the server, and its outcome touches nothing that went with the list.
+    void listGoneWhileDeleting_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("deleted") << 200;
+        QTest::newRow("failed") << 503;
+    }
+    void listGoneWhileDeleting()
+    {
+        QFETCH(int, status);
+        EntriesRig t;
+        auto list = std::make_unique<KnowledgeBaseEntryList>(*t.vm, t.services());
+        t.rig.cloud().script("DELETE", kEntryPairs, reply::hang());
+        list->deleteEntry(t.vm->pairs().first().id);
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+        QVERIFY(list->deleting());
+        list.reset();
+        if (status == 200) {
+            t.rig.cloud().unanswered().constFirst()->respondOk();
+        } else {
+            t.rig.cloud().unanswered().constFirst()->respondJson(status, QJsonObject{});
+        }
+        QTRY_VERIFY(!t.vm->deleteQaPair().running());
+        QCoreApplication::processEvents();
+        QCOMPARE(t.sent("DELETE").size(), 1);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+    }
+
     // Rows follow the view model: appended pages are inserted, a reset resets; the footer asks for
     // the next page once however often it asks within one frame.
     void rowsAndPaging()
@@ -321,6 +380,42 @@ private Q_SLOTS:
         t.vm->resetQaPairs();
         QTRY_COMPARE(list.model()->rowCount(), 10);
         QCOMPARE(reset.count(), 1);
+    }
+
+    // A row opens its entry and the list is read again once the entry closes; a row number outside
+    // the list (as a stale delegate may send) opens nothing.
+    void openingARow()
+    {
+        EntriesRig t;
+        KnowledgeBaseEntryList list(*t.vm, t.services());
+        QCOMPARE(list.model()->rowCount(), 10);
+        list.openEntry(10);
+        list.openEntry(-1);
+        QCoreApplication::processEvents();
+        QCOMPARE(t.sent("GET").size(), 1);
+        list.openEntry(9);
+        QTRY_COMPARE(t.sent("GET").size(), 2);
+    }
+
+    // New rows after the present ones are inserted; a longer list that changes a present row (a new
+    // entry on top) resets, so no view keeps showing the old rows.
+    void rowModelChanges()
+    {
+        const QaPair a{QStringLiteral("a"), QStringLiteral("问题 A"), QStringLiteral("答案 A")};
+        const QaPair b{QStringLiteral("b"), QStringLiteral("问题 B"), QStringLiteral("答案 B")};
+        const QaPair c{QStringLiteral("c"), QStringLiteral("问题 C"), QStringLiteral("答案 C")};
+        KnowledgeBaseEntryListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setPairs({a, b});
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setPairs({a, b, c});
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        model.setPairs({c, a, b, QaPair{QStringLiteral("d"), QStringLiteral("问题 D"), QStringLiteral("答案 D")}});
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model.index(0).data(KnowledgeBaseEntryListModel::QuestionRole).toString(), QStringLiteral("问题 C"));
     }
 
     void answerPreview_data()

@@ -136,6 +136,44 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.shown(QStringLiteral("knowledge-base-item-1")));
     }
 
+    // A row opens its entry page; an answer changed and saved there shows in the row once the page
+    // has closed.
+    void editedRowShowsItsNewText()
+    {
+        EntryWindow w(3, QSize(390, 844));
+        w.showList();
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-1")));
+        const auto rowTexts = [&w] {
+            QStringList out;
+            const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                if (item->isVisible() && item->inherits("QQuickText")) {
+                    out.append(item->property("text").toString());
+                }
+                for (QQuickItem *child : item->childItems()) {
+                    collect(child);
+                }
+            };
+            if (QQuickItem *row = w.shown(QStringLiteral("knowledge-base-item-1"))) {
+                collect(row);
+            }
+            return out;
+        };
+        QCOMPARE(rowTexts(), (QStringList{"问题 1", "答案 1"}));
+        // Laid out: the third row below the first two.
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-3")) && w.shown(QStringLiteral("knowledge-base-item-3"))->mapToScene({}).y() > 100);
+        w.tap(QStringLiteral("knowledge-base-item-1"));
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-edit")));
+        QCOMPARE(w.shown(QStringLiteral("knowledge-base-item-question"))->property("text").toString(), QStringLiteral("问题 1"));
+        w.tap(QStringLiteral("knowledge-base-item-edit"));
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-answer-field")));
+        shownUnder(w.shown(QStringLiteral("knowledge-base-item-answer-field")), QStringLiteral("field-input"))
+            ->setProperty("text", QStringLiteral("答案 1，补充一句"));
+        w.tap(QStringLiteral("knowledge-base-item-save"));
+        QTRY_COMPARE(w.navigator.depth(), 1);
+        QTRY_COMPARE(rowTexts(), (QStringList{"问题 1", "答案 1，补充一句"}));
+        QCOMPARE(w.pageReads(1), 2);
+    }
+
     // The dialog: at most 620 wide, the texts sent trimmed, closed with true.
     void entryDialog()
     {

@@ -251,33 +251,46 @@ private Q_SLOTS:
                  (QStringList{"payment_started/alipay/50_qa_pair_limit", "payment_start_result/alipay/50_qa_pair_limit/failure"}));
     }
 
-    // A bought pack: the order as sent, the events with plan and quantity, 50 more entries.
+    // Bought packs: the order as sent, the events with plan and quantity, 50 more entries a pack. A
+    // balance of exactly the price buys.
+    void purchaseBuysPacks_data()
+    {
+        QTest::addColumn<qint64>("balance");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<qint64>("capacity");
+        QTest::newRow("two packs, 600 points") << qint64(600) << 2 << qint64(100) << qint64(150);
+        QTest::newRow("one pack, exactly 250 points") << qint64(250) << 1 << qint64(0) << qint64(100);
+    }
     void purchaseBuysPacks()
     {
+        QFETCH(qint64, balance);
+        QFETCH(int, quantity);
         KnowledgeBaseRig rig;
-        rig.setPoints(600);
+        rig.setPoints(balance);
         auto vm = rig.viewModel();
         QVERIFY(KnowledgeBaseRig::loaded(*vm));
-        QVERIFY(awaitTask(vm->purchaseKnowledgeBaseCapacity().execute(2)));
+        QCOMPARE(vm->points(), balance);
+        QVERIFY(awaitTask(vm->purchaseKnowledgeBaseCapacity().execute(quantity)));
         QVERIFY(vm->purchaseKnowledgeBaseCapacity().result()->isOk());
         const RecordedRequest order = rig.cloud().requestsTo("POST", kSubscribe).constFirst();
         QCOMPARE(order.json().toObject(), (QJsonObject{{"processor", 1}, {"user_agent", 1}, {"type", "50_qa_pair_limit"},
-                                                       {"discount", "none"}, {"quantity", 2}}));
+                                                       {"discount", "none"}, {"quantity", quantity}}));
         QCOMPARE(rig.purchase.purchaseActions(),
                  (QStringList{"payment_started/alipay/50_qa_pair_limit", "payment_start_result/alipay/50_qa_pair_limit/success"}));
         for (const auto &event : rig.purchase.analytics.events) {
-            QCOMPARE(event.value(QStringLiteral("quantity")).toInt(), 2);
+            QCOMPARE(event.value(QStringLiteral("quantity")).toInt(), quantity);
             // The extra properties come last and override the purchase's own screen.
             QCOMPARE(event.properties.constLast().first, QStringLiteral("quantity"));
             QCOMPARE(event.properties.at(event.properties.size() - 2),
                      (std::pair<QString, QVariant>{QStringLiteral("screen"), QStringLiteral("knowledge_base_purchase")}));
         }
-        QCOMPARE(rig.purchase.points(), 100);
-        QCOMPARE(rig.kb().capacity(), 150);
+        QTEST(rig.purchase.points(), "left");
+        QTEST(rig.kb().capacity(), "capacity");
         // The view model reloads nothing itself.
         QCOMPARE(vm->limit(), 50);
         QVERIFY(awaitTask(vm->refreshCapacitySnapshot())->isOk());
-        QCOMPARE(vm->limit(), 150);
+        QTEST(vm->limit(), "capacity");
     }
 
     void remainingCapacity_data()

@@ -199,6 +199,10 @@ private Q_SLOTS:
         QVERIFY(t.vm->isPollScheduled());
         t.vm->stopMonitoring();
         QVERIFY(!t.vm->isPollScheduled());
+        // Monitoring again reads the list again.
+        const int reads = t.sent("GET", kBatches);
+        t.vm->startMonitoring();
+        QTRY_COMPARE(t.sent("GET", kBatches), reads + 1);
     }
 
     // Dismissed ids persist the 200 highest; an id dismissed twice writes once; a new view model
@@ -258,6 +262,15 @@ private Q_SLOTS:
         QCOMPARE(again->value(), 2);
         QCOMPARE(t.sent("POST", kAttempts), 1);
         QCOMPARE(t.sent("GET", kAttempt), 1);
+
+        // The same selection from another batch is a save of its own, under a new request id.
+        auto otherBatch = launch(t.vm->saveCandidates(candidates(), QStringLiteral("batch:8")));
+        QTRY_COMPARE(t.sent("POST", kAttempts), 2);
+        t.rig.clock().advance(3s);
+        QTRY_VERIFY(otherBatch->done);
+        QVERIFY2(otherBatch->value->isOk(), qPrintable(otherBatch->value->errorText()));
+        QCOMPARE(t.sentRequestIds(), (QStringList{"6f1d2c3b-4a5e-4f60-8a7b-000000000001", "6f1d2c3b-4a5e-4f60-8a7b-000000000002"}));
+        QCOMPARE(t.sent("GET", kAttempt), 2);
     }
 
     // Still running at 600 s: timed out; the same selection then reuses request id and attempt; one

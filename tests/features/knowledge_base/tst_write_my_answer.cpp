@@ -187,23 +187,38 @@ private Q_SLOTS:
         QCOMPARE(*again->value, false);
     }
 
-    // A capacity of 0: full, save refused; "扩容" opens the purchase with this view's view model and
-    // reads the capacity again when it closes.
+    // A capacity of 0, or every place taken (50 of 50): full, save refused; "扩容" opens the
+    // purchase with this view's view model and reads the capacity again when it closes.
+    void fullKnowledgeBase_data()
+    {
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<qint64>("expanded");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("capacity 0") << qint64(0) << 3 << qint64(50) << "知识库已用 3 / 50 条";
+        QTest::newRow("50 of 50") << qint64(50) << 50 << qint64(100) << "知识库已用 50 / 100 条";
+    }
     void fullKnowledgeBase()
     {
+        QFETCH(qint64, capacity);
+        QFETCH(int, stored);
+        QFETCH(qint64, expanded);
         WriteRig t;
-        t.rig.kb().setCapacity(0);
+        t.rig.seedPairs(stored - 3);
+        t.rig.kb().setCapacity(capacity);
         auto shown = t.open(QStringLiteral("说说限流"));
         WriteMyAnswerState *state = t.ready();
+        QCOMPARE(state->viewModel()->total(), qint64(stored));
         state->setAnswer(QStringLiteral("令牌桶"));
         QVERIFY(state->full());
         QVERIFY(!state->canSave());
         QCOMPARE(state->usageText(), QString());
         state->save();
+        QVERIFY(!state->saving());
         QTest::qWait(20);
         QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 0);
 
-        t.rig.kb().setCapacity(50);
+        t.rig.kb().setCapacity(expanded);
         const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
         state->expandCapacity();
         QCOMPARE(t.navigator.pushedFor.size(), 1);
@@ -211,6 +226,7 @@ private Q_SLOTS:
         QCOMPARE(t.navigator.pushedFor.constFirst().second.value<QObject *>(), state->viewModel());
         QVERIFY(state->viewModel()->inherits("vq::KnowledgeBaseViewModel"));
         QTRY_VERIFY(!state->full());
+        QTEST(state->usageText(), "usage");
         QCOMPARE(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size(), limitReads + 1);
         QVERIFY(state->canSave());
         QCOMPARE(state->answer(), QStringLiteral("令牌桶"));
@@ -237,6 +253,36 @@ private Q_SLOTS:
         QVERIFY(!t.index.contains(QStringLiteral("说说限流")));
         state->answerDiscard(true);
         QTRY_VERIFY(shown->done);
+    }
+
+    // One store at a time, none of a blank answer; the view gone while its store runs (popped from
+    // outside): the outcome shows nothing and the question stays unmarked.
+    void viewGoneWhileStoring()
+    {
+        WriteRig t;
+        auto shown = t.open(QStringLiteral("说说限流"));
+        WriteMyAnswerState *state = t.ready();
+        // A blank answer stores nothing.
+        state->setAnswer(QStringLiteral(" \n "));
+        state->save();
+        QVERIFY(!state->saving());
+        state->setAnswer(QStringLiteral("令牌桶"));
+        t.rig.cloud().script("POST", kAnswerPairs, reply::hang());
+        state->save();
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+        // A second tap while it stores sends nothing more.
+        state->save();
+        QCoreApplication::processEvents();
+        QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 1);
+        t.navigator.pop(QVariant());
+        QTRY_VERIFY(shown->done);
+        QCOMPARE(*shown->value, false);
+        t.rig.cloud().unanswered().constFirst()->respondOk();
+        QTRY_VERIFY(t.rig.cloud().unanswered().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        QVERIFY(!t.index.contains(QStringLiteral("说说限流")));
     }
 
     // The answer is limited and counted in code points: emoji with skin tones stop at 1000 code

@@ -408,6 +408,166 @@ private Q_SLOTS:
         QVERIFY(tab.analyzeRequests().isEmpty());
     }
 
+    // A chosen analysis that did not finish, with an earlier report: its failure offers "重新分析"
+    // and "查看上一份报告", which opens that report.
+    void unfinishedAnalysisOffersThePreviousReport()
+    {
+        Tab tab;
+        const qint64 succeeded = tab.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::detailedReportV5(), minutesAgo(tab, 20));
+        const qint64 failed = tab.analyses->addAttempt(7, QStringLiteral("failed"), QJsonValue(QJsonValue::Undefined), minutesAgo(tab, 10));
+        tab.analyses->attempt(failed).errorMessage = QStringLiteral("  ");
+        tab.open();
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-v5-summary")));
+        QVERIFY(awaitTask(tab.vm->selectAttempt(failed, true)));
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-failure")));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-failure-title")), QStringLiteral("最近一次分析没有完成"));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-failure-message")), QStringLiteral("上一份成功报告仍可查看，你也可以重新分析。"));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-retry")), QStringLiteral("重新分析"));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-previous-report")), QStringLiteral("查看上一份报告"));
+        QVERIFY(tab.tap(QStringLiteral("resume-analysis-previous-report")));
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-v5-summary")));
+        QCOMPARE(tab.vm->selectedAttempt()->attemptId, succeeded);
+        QVERIFY(tab.analyzeRequests().isEmpty());
+    }
+
+    // A resume save that failed: the notice with "重试保存" is the one reason shown why the start
+    // button is disabled; a good retry saves, and the button can start again.
+    void failedResumeSave()
+    {
+        Tab tab;
+        tab.open();
+        QVERIFY(tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-save-failed")));
+        tab.api.cloud.script("PATCH", QStringLiteral("/api/resumes/{id}"), reply::status(503));
+        Resume edited;
+        edited.personalInfo.name = QStringLiteral("王五");
+        QVERIFY(awaitTask(tab.resumes->updateResume().execute(kScreenResume, edited))->isError());
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-save-failed")));
+        QCOMPARE(tab.texts(QStringLiteral("resume-analysis-save-failed")),
+                 (QStringList{"最新修改还没有保存", "请先重试保存，再开始分析，避免报告遗漏刚才的修改。", "重试保存"}));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-action-issue")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-start")), QStringLiteral("免费开始分析"));
+
+        QVERIFY(tab.tap(QStringLiteral("resume-analysis-issue-action")));
+        QTRY_VERIFY(!tab.shown(QStringLiteral("resume-analysis-save-failed")));
+        QTRY_COMPARE(tab.api.cloud.requestsTo("PATCH", QStringLiteral("/api/resumes/{id}")).size(), 2);
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-save-failed")));
+    }
+
+    // The analysis options that failed to load: the panel with "重试", whose reload shows the
+    // preparing line until the tiers come.
+    void configPanels()
+    {
+        const QString configPath = QStringLiteral("/api/resume-analysis/config");
+        Tab tab;
+        tab.api.cloud.script("GET", configPath, reply::status(503));
+        tab.open();
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-config-error")));
+        QCOMPARE(tab.texts(QStringLiteral("resume-analysis-config-error")), (QStringList{"分析方式暂时加载失败", "重试"}));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-tiers")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-config-loading")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+
+        tab.api.cloud.script("GET", configPath, reply::hang());
+        QVERIFY(tab.tap(QStringLiteral("resume-analysis-config-retry")));
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-config-loading")));
+        QCOMPARE(tab.texts(QStringLiteral("resume-analysis-config-loading")), QStringList{"正在准备分析方式…"});
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-config-error")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+
+        QTRY_COMPARE(tab.api.cloud.unanswered().size(), 1);
+        tab.api.cloud.unanswered().constFirst()->respondOk(FakeAnalysisCloud::defaultConfig());
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-tier-standard")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-config-loading")));
+        QVERIFY(tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+    }
+
+    // A balance that failed to load while a paid tier is chosen: the notice with "重试", which
+    // reads the balance again.
+    void balanceThatFailedToLoad()
+    {
+        Tab tab;
+        tab.analyses->setConfig(FakeAnalysisCloud::defaultConfig(true));
+        tab.users.failingReads = 1;
+        tab.open();
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-action-issue")));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-issue-title")), QStringLiteral("余额暂时加载失败"));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-issue-description")), QStringLiteral("请重试后再开始付费分析；免费分析不受影响。"));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-issue-action")), QStringLiteral("重试"));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-balance")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+
+        const int reads = tab.users.reads;
+        QVERIFY(tab.tap(QStringLiteral("resume-analysis-issue-action")));
+        QTRY_VERIFY(!tab.shown(QStringLiteral("resume-analysis-action-issue")));
+        QCOMPARE(tab.users.reads, reads + 1);
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-balance")), QStringLiteral("余额 100 砺点"));
+        QCOMPARE(tab.topUps, 0);
+    }
+
+    // Where the failure view, a tier row and the report's action row put their second part: beside
+    // the first from 420, 500 and 520 wide, below it when narrower.
+    void breakpoints_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("beside");
+        const QByteArray failure = "ResumeAnalysisFailureView { title: '失败'; message: '原因'; hasSecondary: true }";
+        const QByteArray tier = "ResumeAnalysisTierRow { displayTier: 'deep'; name: '深度分析'; description: '适合面试前系统梳理'; cost: '60 砺点';"
+                                " duration: '约 3 分钟'; free: false; accessibleName: '深度分析' }";
+        const QByteArray actions = "ResumeAnalysisReportActions { showStartInterview: true }";
+        QTest::newRow("failure view, 420") << failure << 420 << "resume-analysis-retry" << "resume-analysis-previous-report" << true;
+        QTest::newRow("failure view, 419") << failure << 419 << "resume-analysis-retry" << "resume-analysis-previous-report" << false;
+        QTest::newRow("tier row, 500") << tier << 500 << "description" << "resume-analysis-tier-cost" << true;
+        QTest::newRow("tier row, 499") << tier << 499 << "description" << "resume-analysis-tier-cost" << false;
+        QTest::newRow("report actions, 520") << actions << 520 << "resume-analysis-start-interview" << "resume-analysis-update-report" << true;
+        QTest::newRow("report actions, 519") << actions << 519 << "resume-analysis-start-interview" << "resume-analysis-update-report" << false;
+    }
+    void breakpoints()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(int, width);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, beside);
+        Tab tab;
+        QQmlComponent component(tab.view.engine());
+        component.setData("import QtQuick\nimport Velmotin.ResumeAnalysis\nItem { " + element.replace("{ ", "{ objectName: 'element'; width: " + QByteArray::number(width) + "; ") + " }",
+                          QUrl(QStringLiteral("qrc:/test/Breakpoint.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object(component.create(tab.view.rootContext()));
+        auto *holder = qobject_cast<QQuickItem *>(object.get());
+        QVERIFY(holder);
+        holder->setParentItem(tab.view.contentItem());
+        QQuickItem *shownElement = tab.find(holder, QStringLiteral("element"));
+        QVERIFY(shownElement);
+        QCOMPARE(shownElement->width(), qreal(width));
+        // The tier row's description is the text that reads it.
+        const std::function<QQuickItem *(QQuickItem *, const QString &)> locate = [&](QQuickItem *item, const QString &name) -> QQuickItem * {
+            if (item->isVisible() && (item->objectName() == name || (name == QLatin1String("description") && item->inherits("QQuickText")
+                                                                     && item->property("text").toString() == QStringLiteral("适合面试前系统梳理")))) {
+                return item;
+            }
+            for (QQuickItem *child : item->childItems()) {
+                if (QQuickItem *found = locate(child, name)) {
+                    return found;
+                }
+            }
+            return nullptr;
+        };
+        QQuickItem *a = locate(shownElement, first);
+        QQuickItem *b = locate(shownElement, second);
+        QVERIFY(a && b);
+        const QRectF one(a->mapToItem(shownElement, QPointF(0, 0)), a->size());
+        const QRectF two(b->mapToItem(shownElement, QPointF(0, 0)), b->size());
+        QCOMPARE(two.left() >= one.right(), beside);
+        QCOMPARE(two.top() >= one.bottom(), !beside);
+    }
+
     // The report view as onboarding hosts it: no action row, no disclaimer, its own keys around
     // the parts, and opening a topic handed to it instead of scrolling.
     void reportViewWithHostHooks()
@@ -697,6 +857,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!tab.vm->isLoading());
         QCoreApplication::processEvents();
         QCOMPARE(tab.navigator.pops, 1);
+    }
+
+    // A resume without analyses: the history says so.
+    void emptyHistory()
+    {
+        Tab tab;
+        tab.open(resume_analysis_qml::ResumeAnalysisHistoryScreen);
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-history-empty")));
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-history-empty")), QStringLiteral("还没有分析记录"));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-history-loading")));
+        QVERIFY(tab.history.rows().isEmpty());
     }
 
     // A chosen attempt that fails to load: the report on screen stays, and the notice says the

@@ -452,7 +452,41 @@ private Q_SLOTS:
             QCOMPARE(vm->watchedAttemptId(), std::optional<qint64>(id));
             QCOMPARE(vm->pollElapsed(), 0ms);
             QVERIFY(!vm->pollingIssue());
+        } else {
+            // Asked again while it polls, the same attempt keeps its window and its next read.
+            QCOMPARE(vm->pollElapsed(), 4000ms);
+            const int reads = rig.detailReads(id);
+            rig.api.clock.advance(500ms);
+            vm->pollAttemptUntilTerminal(id);
+            QCOMPARE(vm->watchedAttemptId(), std::optional<qint64>(id));
+            QCOMPARE(vm->pollElapsed(), 4500ms);
+            rig.api.clock.advance(500ms);
+            QVERIFY(pollSettled(*vm));
+            QCOMPARE(rig.detailReads(id), reads + 1);
         }
+    }
+
+    // One read of the attempt list at a time: a reload asked while one runs sends nothing.
+    void oneListReadAtATime()
+    {
+        Rig rig;
+        rig.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::detailedReportV5());
+        auto vm = rig.makeViewModel();
+        QVERIFY(awaitTask(vm->load()));
+        const QString listPath = QStringLiteral("/api/resume-analysis/attempts");
+        const qsizetype before = rig.api.cloud.requestsTo("GET", listPath).size();
+        rig.api.cloud.script("GET", listPath, reply::hang());
+        auto first = launch(vm->refreshAttempts());
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        QVERIFY(vm->isLoadingAttempts());
+        auto second = launch(vm->refreshAttempts());
+        QVERIFY(second->done);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.api.cloud.requestsTo("GET", listPath).size(), before + 1);
+        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{"attempts", QJsonArray()}, {"total_pages", 1}});
+        QTRY_VERIFY(first->done);
+        QVERIFY(!vm->isLoadingAttempts());
+        QCOMPARE(rig.api.cloud.requestsTo("GET", listPath).size(), before + 1);
     }
 
     // Back from a background longer than the window: one read, then the time-out if it still runs.
@@ -666,6 +700,25 @@ private Q_SLOTS:
         QVERIFY(!vm->canCreate());
     }
 
+    // A view model that goes while a created analysis's list is read again: the creation ends there,
+    // with no read of the new attempt.
+    void goneWhileACreationReloads()
+    {
+        Rig rig;
+        auto vm = rig.makeViewModel();
+        QVERIFY(awaitTask(vm->load()));
+        const QString listPath = QStringLiteral("/api/resume-analysis/attempts");
+        rig.api.cloud.script("GET", listPath, reply::hang());
+        auto created = launch(vm->createAnalysis());
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        const qint64 id = rig.analyses->attempts().lastKey();
+        vm.reset();
+        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{"attempts", QJsonArray()}, {"total_pages", 1}});
+        QTRY_VERIFY(created->done);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.detailReads(id), 0);
+    }
+
     // After dispose no timer fires and no answer is applied.
     void disposeEndsEverything()
     {
@@ -681,7 +734,31 @@ private Q_SLOTS:
         rig.api.clock.advance(5s);
         QCOMPARE(rig.detailReads(id), reads);
         QVERIFY(awaitTask(vm->refreshAttempts()));
+        // Nor does a poll asked for, nor a save of the resume, start anything.
+        vm->pollAttemptUntilTerminal(id);
+        QVERIFY(!vm->watchedAttemptId());
+        QVERIFY(awaitTask(rig.resumes().updateResume().execute(kResume, resumeNamed(QStringLiteral("新名字"))))->isOk());
+        rig.api.clock.advance(5s);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.detailReads(id), reads);
         QCOMPARE(changes, 0);
+    }
+
+    // The first load shows as loading until its reads have come.
+    void loadingUntilTheListComes()
+    {
+        Rig rig;
+        auto vm = rig.makeViewModel();
+        const QString listPath = QStringLiteral("/api/resume-analysis/attempts");
+        rig.api.cloud.script("GET", listPath, reply::hang());
+        auto loaded = launch(vm->load());
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        QVERIFY(vm->isLoading());
+        QVERIFY(!vm->hasLoadedAttempts());
+        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{"attempts", QJsonArray()}, {"total_pages", 1}});
+        QTRY_VERIFY(loaded->done);
+        QVERIFY(!vm->isLoading());
+        QVERIFY(vm->hasLoadedAttempts());
     }
 };
 
