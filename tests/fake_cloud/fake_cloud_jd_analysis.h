@@ -49,8 +49,10 @@ public:
         // Sent under "report" while the attempt has succeeded; undefined sends none.
         QJsonValue report = QJsonValue(QJsonValue::Undefined);
         std::optional<QString> errorCode;
-        // The statuses of the next reads, in order; the last one stays.
+        // The statuses of the next reads of the attempt, in order; the last one stays.
         QStringList course;
+        // Whether a read of the attempt list moves the course on too (each list read one step).
+        bool listReadsAdvance = false;
     };
     struct Upload {
         QString key;

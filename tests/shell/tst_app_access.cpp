@@ -1,7 +1,9 @@
 // Home and the live interview screen of the whole application (demo_walk.h) as a screen reader or
 // voice control drives them: accessible actions alone, from Home into a session over the local
-// cloud, a typed question, its end and back. Nothing on the way may log a QML warning.
+// cloud, a typed question, its end and back. Nothing on the way may log a warning of QML or of the
+// application.
 #include "accessibility.h"
+#include "app_warnings.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
@@ -17,8 +19,13 @@ class TestAppAccess : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
-    // A QML warning anywhere on the way or in the tear-down fails the test.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+    // A warning or critical message of QML or of the application anywhere on the way or in the
+    // tear-down fails the test, whatever it says.
+    void init()
+    {
+        failOnQmlAndAppWarnings();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+    }
 
     // Every control shown on the way offers its action, and each one sent does what a tap does.
     void homeAndLiveScreenByAccessibleActions()

@@ -71,6 +71,18 @@ void FakeClock::advanceMicroseconds(std::chrono::microseconds step)
     advance(std::chrono::milliseconds(total / 1000));
 }
 
+bool FakeClock::hasTimerDueIn(std::chrono::milliseconds delay) const
+{
+    const qint64 deadline = m_elapsedMs + delay.count();
+    return std::any_of(m_timers.cbegin(), m_timers.cend(), [deadline](const auto &t) { return t && t->m_active && t->m_deadline == deadline; });
+}
+
+bool FakeClock::hasTimerDueWithin(std::chrono::milliseconds delay) const
+{
+    const qint64 deadline = m_elapsedMs + delay.count();
+    return std::any_of(m_timers.cbegin(), m_timers.cend(), [deadline](const auto &t) { return t && t->m_active && t->m_deadline <= deadline; });
+}
+
 void FakeClock::advance(std::chrono::milliseconds step)
 {
     const qint64 target = m_elapsedMs + step.count();

@@ -27,6 +27,11 @@ public:
     void setNow(const QDateTime &now);
     // Timers currently started.
     [[nodiscard]] int activeTimerCount() const;
+    // Whether a started timer falls due exactly `delay` from now, or at most `delay` from now: a
+    // test waits for this before it advances the clock, so that a timer armed in reply to an event
+    // (a reply, a closed stream) is not armed only after the advance, and never falls due.
+    [[nodiscard]] bool hasTimerDueIn(std::chrono::milliseconds delay) const;
+    [[nodiscard]] bool hasTimerDueWithin(std::chrono::milliseconds delay) const;
 
 private:
     friend class FakeTimer;

@@ -388,6 +388,36 @@ private Q_SLOTS:
         QCOMPARE(rig.navigator.pops, 0);
     }
 
+    // The progress counts the flow's three stages, the target job and its analysis being the
+    // second: filled segments and the name a screen reader gives it agree on every page.
+    void progressCountsThreeStages_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("import") << int(OnboardingStep::importResume) << 1 << "第 1 步，共 3 步";
+        QTest::newRow("target job") << int(OnboardingStep::targetJob) << 2 << "第 2 步，共 3 步";
+        QTest::newRow("analysis") << int(OnboardingStep::analysis) << 2 << "第 2 步，共 3 步";
+        QTest::newRow("ready") << int(OnboardingStep::ready) << 3 << "第 3 步，共 3 步";
+    }
+    void progressCountsThreeStages()
+    {
+        QFETCH(int, step);
+        QFETCH(int, filled);
+        QFETCH(QString, name);
+        const ScreenReaderOn screenReader;
+        ScreenRig rig{OnboardingStep(step)};
+        QVERIFY(rig.show());
+        QTRY_VERIFY(!rig.state->busy());
+        QTRY_COMPARE(rig.state->filledSegments(), filled);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(segmentColor(rig, i), i < filled ? QStringLiteral("#17120E") : QStringLiteral("#E0D9D1"));
+        }
+        QQuickItem *progress = rig.item(QStringLiteral("onboarding-progress"));
+        QVERIFY(progress);
+        QCOMPARE(QAccessible::queryAccessibleInterface(progress)->text(QAccessible::Name), name);
+    }
+
     // The back key on the first two steps asks for the confirmation; it never pops the page.
     void backKeyAsksToSkip_data()
     {

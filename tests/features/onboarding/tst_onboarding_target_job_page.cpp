@@ -330,6 +330,25 @@ private Q_SLOTS:
         QCOMPARE(page.rig.count("POST", QStringLiteral("/api/jd-analysis/analyze")), 1);
     }
 
+    // "开始准备" tells screen readers the state it is drawn in: disabled at 45 % without a job
+    // description (and deaf to their press), enabled once there is one.
+    void startButtonTellsScreenReadersItsState()
+    {
+        const ScreenReaderOn screenReader;
+        TargetJobWindow page;
+        QQuickItem *button = page.startButton();
+        QVERIFY(button);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(node->state().disabled);
+        actOn(button, kPress);
+        QCOMPARE(page.flow->step(), OnboardingStep::importResume);
+        QCOMPARE(page.rig.count("POST", QStringLiteral("/api/jd-analysis/analyze")), 0);
+        page.click(page.box());
+        page.type(QStringLiteral("负责支付系统"));
+        QCOMPARE(button->opacity(), 1.0);
+        QVERIFY(!node->state().disabled);
+    }
+
     // Screenshots dropped on the box: every readable PNG or JPEG, up to the limit of three, whose
     // refusal shows above the button; other files show their refusal in the snack bar once. The
     // name is the file's own, whatever dots its folders carry.

@@ -212,8 +212,9 @@ private Q_SLOTS:
         auto coordinator = rig.coordinator();
         const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
         QTRY_COMPARE(rig.lookups(), 1);
-        QTest::qWait(50);
-        QCOMPARE(rig.creates(), 1); // no creation in that attempt
+        // The answer read: the next look-up is two seconds away, with no creation in that attempt.
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(2000ms));
+        QCOMPARE(rig.creates(), 1);
         rig.clock().advance(1999ms);
         QCOMPARE(rig.lookups(), 1);
         rig.clock().advance(1ms);
@@ -294,8 +295,11 @@ private Q_SLOTS:
         const auto activation = launch(coordinator->onAuthenticationChanged(true));
         QTRY_COMPARE(rig.count("GET", jobPath), 1);
         QCOMPARE(sessionOf(*coordinator, record.requestId)->phase, ResumeImportClientPhase::queued);
+        QTRY_VERIFY(activation->done);
         for (int attempt = 2; attempt <= 4; ++attempt) {
-            QTest::qWait(20);
+            // The last read's failure handled (its 10 s bound is gone) and the next poll armed: a
+            // job event of the stream also arms a poll, which finds that read still under way.
+            QTRY_VERIFY(rig.clock().activeTimerCount() == 1 && rig.clock().hasTimerDueWithin(2000ms));
             rig.clock().advance(2000ms);
             QTRY_COMPARE(rig.count("GET", jobPath), attempt);
         }
@@ -331,8 +335,9 @@ private Q_SLOTS:
         QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->preview.text, QStringLiteral("{\"personal"));
         rig.imports().endStreams(started.jobId);
         QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
-        QTest::qWait(20);
-        rig.clock().advance(750ms); // a stream that brought a preview: 750 ms, count reset
+        // A stream that brought a preview: reopened after 750 ms, its count reset.
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(750ms));
+        rig.clock().advance(750ms);
         QTRY_COMPARE(rig.streamsOpened(), 2);
         QCOMPARE(rig.cloud().requestsTo("GET", QString::fromLatin1(FakeResumeImportCloud::eventsPath)).last().header("last-event-id"),
                  QByteArray("1-1"));
@@ -343,7 +348,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sessionOf(*coordinator, started.requestId)->preview.gap);
         rig.imports().endStreams(started.jobId);
         QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
-        QTest::qWait(20);
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(750ms));
         rig.clock().advance(750ms);
         QTRY_COMPARE(rig.streamsOpened(), 3);
         QVERIFY(!rig.cloud().requestsTo("GET", QString::fromLatin1(FakeResumeImportCloud::eventsPath)).last().hasHeader("last-event-id"));
@@ -357,7 +362,7 @@ private Q_SLOTS:
         auto coordinator = rig.coordinator();
         const Started started = startImport(rig, *coordinator, false);
         QTRY_COMPARE(rig.streamsOpened(), 1);
-        QTest::qWait(50);
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(1000ms)); // the poll the server asked for
         rig.imports().succeed(started.jobId);
         rig.clock().advance(1000ms);
         QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
@@ -380,9 +385,10 @@ private Q_SLOTS:
         for (int death = 0; death < 5; ++death) {
             rig.imports().endStreams(started.jobId);
             QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
-            QTest::qWait(20);
+            // The end seen: the reopening is armed, and a millisecond short of it still waits.
+            QTRY_VERIFY(rig.clock().hasTimerDueIn(std::chrono::milliseconds(delays[death])));
             rig.clock().advance(std::chrono::milliseconds(delays[death] - 1));
-            QTest::qWait(20);
+            QVERIFY(rig.clock().hasTimerDueIn(1ms));
             QCOMPARE(rig.streamsOpened(), death + 1);
             rig.clock().advance(1ms);
             QTRY_COMPARE(rig.streamsOpened(), death + 2);
