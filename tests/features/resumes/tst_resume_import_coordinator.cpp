@@ -105,8 +105,8 @@ private:
     ResumeImportPendingStore &m_inner;
 };
 
-// The rig's import endpoints, counting the job reads and stream openings the moment they are asked
-// for. With `disorderedProgress`, progress is told out of order before the real upload (six tenths
+// The rig's import endpoints, counting the upload targets, creations, job reads and stream openings
+// the moment they are asked for. With `disorderedProgress`, progress is told out of order before the real upload (six tenths
 // of the document, then three tenths, then a report without a total), which then waits for `held`.
 class WatchedImports final : public ResumeImportRepository
 {
@@ -118,6 +118,7 @@ public:
 
     QCoro::Task<Result<ResumeImportUploadTarget>> createUploadTarget(ResumeImportUploadFile file) override
     {
+        ++targets;
         return m_inner.createUploadTarget(std::move(file));
     }
     QCoro::Task<Result<void>> uploadToTarget(ResumeImportUploadTarget target, ResumeImportUploadFile file, Progress onProgress,
@@ -134,6 +135,7 @@ public:
     QCoro::Task<Result<ResumeImportJobCreate>> createJob(QString requestId, QString uploadRef, ResumeImportPaymentPolicy paymentPolicy,
                                                          std::optional<qint64> expectedPointPrice) override
     {
+        ++creations;
         return m_inner.createJob(std::move(requestId), std::move(uploadRef), paymentPolicy, expectedPointPrice);
     }
     QCoro::Task<Result<ResumeImportJob>> getJob(qint64 jobId) override
@@ -152,6 +154,8 @@ public:
 
     bool disorderedProgress = false;
     Gate held;
+    int targets = 0;
+    int creations = 0;
     int jobReads = 0;
     int streamOpenings = 0;
 
@@ -317,6 +321,29 @@ private Q_SLOTS:
         QCOMPARE(rig.creates(), 2);
     }
 
+    // A lookup that fails (HTTP 500) tells nothing of the job: no creation follows it, the next
+    // lookup comes 2 s later.
+    void aFailedLookupWaitsTwoSeconds()
+    {
+        ResumeImportRig rig;
+        rig.imports().setPollAfterMs(30'000);
+        rig.cloud().script("POST", kJobsPath, reply::hang());
+        rig.cloud().script("GET", kByRequestPath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.creates(), 1);
+        rig.clock().advance(10'000ms);
+        QTRY_COMPARE(rig.lookups(), 1);
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(2000ms));
+        QCOMPARE(imports.creations, 1);
+        rig.clock().advance(2000ms);
+        // Nothing found (404) before the expiry: the same creation again.
+        QTRY_VERIFY(hasJob(*coordinator, requestId));
+        QCOMPARE(rig.lookups(), 2);
+        QCOMPARE(imports.creations, 2);
+    }
+
     void serverErrorIsAnUncertainOutcome()
     {
         ResumeImportRig rig;
@@ -368,6 +395,9 @@ private Q_SLOTS:
         QCOMPARE(*session->message, QStringLiteral("上传凭证已过期，请重新选择简历"));
         QVERIFY(!rig.pending());
         QCOMPARE(rig.creates(), 0);
+        // Given up: no further lookup is armed.
+        QCOMPARE(rig.lookups(), 1);
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
     }
 
     void restartWithAnAcceptedRecordPollsEveryTwoSeconds()
@@ -584,6 +614,46 @@ private Q_SLOTS:
         QCOMPARE(rig.count("GET", resumePath), 3);
     }
 
+    // One read of the imported resume at a time: the job, seen again while its read is on its way
+    // (the list of recoverable jobs brings it back), starts no second read.
+    void theResumeIsReadOnceAtATime()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::hang());
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(rig.resumeReads, 1);
+        completed(coordinator->recover());
+        QCOMPARE(rig.count("GET", kJobsPath), 2);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        QCOMPARE(rig.resumeReads, 1);
+    }
+
+    // An acknowledgement the server refuses leaves the import unacknowledged; a later one is sent
+    // again and marks it.
+    void aRefusedAcknowledgementCanBeSentAgain()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        const QString acknowledgePath = kJobsPath + QStringLiteral("/{id}/acknowledge");
+        rig.cloud().script("POST", acknowledgePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        completed(coordinator->acknowledge(started.requestId));
+        QCOMPARE(rig.count("POST", acknowledgePath), 1);
+        QVERIFY(!sessionOf(*coordinator, started.requestId)->acknowledged);
+        QVERIFY(!rig.imports().job(started.jobId)->acknowledged);
+
+        completed(coordinator->acknowledge(started.requestId));
+        QCOMPARE(rig.count("POST", acknowledgePath), 2);
+        QVERIFY(sessionOf(*coordinator, started.requestId)->acknowledged);
+        QVERIFY(rig.imports().job(started.jobId)->acknowledged);
+    }
+
     // Disposed while the upload target is on its way: its answer is dropped, and nothing of the
     // import (upload, record, job) follows.
     void disposeDropsTheAnswerOnItsWay()
@@ -626,6 +696,18 @@ private Q_SLOTS:
         QVERIFY(coordinator->sessions().isEmpty());
     }
 
+    // Signing out closes the event stream of the job followed.
+    void signOutClosesTheJobsStream()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        QCOMPARE(rig.imports().openStreams(started.jobId).size(), 1);
+        completed(coordinator->onAuthenticationChanged(false));
+        QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
+        QCOMPARE(rig.streamsOpened(), 1);
+    }
+
     void signOutMidUploadForgetsTheImport()
     {
         ResumeImportRig rig;
@@ -650,7 +732,8 @@ private Q_SLOTS:
     void anImportOfASignedOutAccountStaysWithIt()
     {
         ResumeImportRig rig;
-        auto coordinator = rig.coordinator();
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
         auto profileLoad = std::make_shared<detail::SignalRace>();
         rig.scopes.holdNext(profileLoad);
         const QString first = coordinator->beginImport(rig.file(QStringLiteral("a-cv.pdf")));
@@ -663,8 +746,11 @@ private Q_SLOTS:
         rig.scopes.scope = QStringLiteral("account:") + otherUser;
         completed(coordinator->onAuthenticationChanged(true));
         profileLoad->settle(true);
-        // The held answer reaches the first import (it answers the scope bound now).
+        // The held answer reaches the first import (it answers the scope bound now), which asks for
+        // nothing under the account bound now.
         QTRY_COMPARE(rig.scopes.answers, 2);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(imports.targets, 0);
 
         const QString second = coordinator->beginImport(rig.file(QStringLiteral("b-cv.pdf")));
         QCOMPARE(second, QStringLiteral("00000000-0000-4000-8000-000000000002"));
