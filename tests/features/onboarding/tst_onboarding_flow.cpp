@@ -818,8 +818,10 @@ private Q_SLOTS:
             old.insert(QStringLiteral("is_stale"), false);
         }
         held()->respondOk(old);
-        // The cycle ends and the next one is due in 3 s.
+        // The cycle ends and the next one is due in 3 s. One cycle ran: the read it held was the
+        // only one.
         QTRY_VERIFY(flow->isPollScheduled());
+        QCOMPARE(rig.cloud().requestsTo("GET", attempts + QStringLiteral("{id}")).size(), 1);
         if (resume) {
             QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::running);
             QVERIFY(!flow->resumeAnalysis());
