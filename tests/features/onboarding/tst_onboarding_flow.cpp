@@ -752,6 +752,8 @@ private Q_SLOTS:
         }
         auto retry = launch(flow->retryJdAnalysis());
         QCOMPARE(flow->jdAnalysisStatus(), OnboardingTaskStatus::running);
+        // A second retry while this one's creation runs starts nothing.
+        completed(flow->retryJdAnalysis());
         QTRY_VERIFY(retry->done);
         QCOMPARE(int(flow->jdAnalysisStatus()), status);
         QCOMPARE(flow->jdError(), error.isEmpty() ? std::nullopt : std::optional(error));
