@@ -928,8 +928,12 @@ private Q_SLOTS:
         completed(flow->openInterviewer());
         const auto launched = completed(flow->prepareMock());
         QVERIFY(launched.has_value());
-        // Closed while the session still ran, then the session was given up without counting.
-        completed(flow->onMockClosed(std::nullopt));
+        // Closed while the session still ran (its detail read under the closing guard), then the
+        // session was given up without counting.
+        auto closing = launch(flow->onMockClosed(std::nullopt));
+        QVERIFY(flow->closingMock());
+        QTRY_VERIFY(closing->done);
+        QVERIFY(!flow->closingMock());
         QCOMPARE(flow->step(), OnboardingStep::ready);
         QVERIFY(flow->mockSession()->isActive());
         QVERIFY(!flow->mockError());
