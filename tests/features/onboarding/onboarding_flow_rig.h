@@ -92,8 +92,8 @@ struct OnboardingFlowRig : ResumeImportRig {
     FakeMockPrepCloud &plans() { return cloud().area<FakeMockPrepCloud>(); }
     FakeOnboardingCloud &onboarding() { return cloud().area<FakeOnboardingCloud>(); }
 
-    // `mockInterview` stands in for the rig's own mock-interview repository when given.
-    std::unique_ptr<OnboardingFlowViewModel> makeFlow(MockInterviewRepository *mockInterview = nullptr)
+    // `mockInterview` and `jdAnalysis` stand in for the rig's own repositories when given.
+    std::unique_ptr<OnboardingFlowViewModel> makeFlow(MockInterviewRepository *mockInterview = nullptr, JdAnalysisRepository *jdAnalysis = nullptr)
     {
         OnboardingFlowDependencies dependencies{
             .accountScope = scopes,
@@ -101,7 +101,7 @@ struct OnboardingFlowRig : ResumeImportRig {
             .defaultJdStore = &defaultJd,
             .homeHandoff = &handoff,
             .interview = interview,
-            .jdAnalysis = jdRepository,
+            .jdAnalysis = jdAnalysis ? *jdAnalysis : static_cast<JdAnalysisRepository &>(jdRepository),
             .mockInterview = mockInterview ? *mockInterview : static_cast<MockInterviewRepository &>(mockRepository),
             .api = onboardingApi,
             .progressStore = progressStore,

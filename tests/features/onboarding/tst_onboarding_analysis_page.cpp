@@ -350,6 +350,35 @@ private Q_SLOTS:
         flow->dispose();
     }
 
+    // Both analyses failed: the bar offers the resume's retry first; a second tap while that retry
+    // runs (the bar now offering the job's retry) starts nothing.
+    void bothFailedADoubleTapRetriesTheResumeOnly()
+    {
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("failed")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue(QJsonValue::Undefined));
+        auto flow = rig.startedFlow();
+        QVERIFY(rig.reachAnalysis(*flow));
+        OnboardingAnalysisPageState page;
+        page.setFlow(flow.get());
+        QVERIFY(rig.pollUntil([&] { return flow->resumeAnalysisStatus() == S::failed && flow->jdAnalysisStatus() == S::failed; }));
+        QCOMPARE(page.bar().key, QStringLiteral("resume-failed"));
+        QCOMPARE(page.bar().headline, QStringLiteral("简历分析没成功"));
+        QCOMPARE(page.bar().actionLabel, QStringLiteral("重试"));
+
+        // The resume's new analysis hangs.
+        rig.cloud().script("POST", kAnalyzeResumePath, reply::hang());
+        page.act();
+        QVERIFY(page.acting());
+        QTRY_COMPARE(rig.cloud().requestsTo("POST", kAnalyzeResumePath).size(), 2);
+        QCOMPARE(page.bar().key, QStringLiteral("jd-failed"));
+        page.act();
+        QCOMPARE(flow->jdAnalysisStatus(), S::failed);
+        QVERIFY(page.acting());
+        QCOMPARE(rig.cloud().requestsTo("POST", kAnalyzeJdPath).size(), 1);
+        flow->dispose();
+    }
+
     void anImportFailureAsksForANewImport()
     {
         OnboardingFlowRig rig;

@@ -608,6 +608,234 @@ private Q_SLOTS:
         QCOMPARE(rig.requestIdsSentTo(analyzeResume), (QMap<QString, int>{{requestId, 2}}));
     }
 
+    // ---- Failures and retries of the background tasks ----
+
+    // Each task that fails (refused at its creation, or read as failed or abandoned) shows as
+    // failed and is told once under the analysis screen; a read's outcome is kept per attempt.
+    // Nothing goes on to the interview plan after a failed analysis.
+    void aFailedTaskShowsFailed_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("resume analysis refused") << "resume" << "refused" << "resume_analysis_failed";
+        QTest::newRow("resume analysis failed") << "resume" << "failed" << "resume_analysis_failed";
+        QTest::newRow("resume analysis abandoned") << "resume" << "abandoned" << "resume_analysis_failed";
+        QTest::newRow("job analysis failed") << "jd" << "failed" << "jd_analysis_failed";
+        QTest::newRow("job analysis abandoned") << "jd" << "abandoned" << "jd_analysis_failed";
+        QTest::newRow("plan refused") << "plan" << "refused" << "prep_failed";
+    }
+    void aFailedTaskShowsFailed()
+    {
+        QFETCH(QString, task);
+        QFETCH(QString, failure);
+        QFETCH(QString, event);
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        if (task == QLatin1String("resume") && failure == QLatin1String("refused")) {
+            rig.cloud().script("POST", analyzeResume, reply::businessError(410001, QStringLiteral("余额不足")));
+        } else if (task == QLatin1String("resume")) {
+            rig.analyses().setCreatedCourse({{0, failure}});
+        } else if (task == QLatin1String("jd")) {
+            rig.jds().setCreatedCourse(QStringLiteral("queued"), {failure}, QJsonValue(QJsonValue::Undefined));
+        } else {
+            rig.cloud().script("POST", ensurePlan, reply::status(500, R"({"msg":"busy"})"));
+        }
+        auto flow = rig.startedFlow();
+        completed(flow->importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
+        QVERIFY(rig.finishImport(*flow));
+        flow->updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
+        completed(flow->submitJd());
+        const auto status = [&] {
+            if (task == QLatin1String("resume")) {
+                return flow->resumeAnalysisStatus();
+            }
+            return task == QLatin1String("jd") ? flow->jdAnalysisStatus() : flow->prepStatus();
+        };
+        QVERIFY(rig.pollUntil([&] { return status() == OnboardingTaskStatus::failed; }));
+        // Told once, also after further polls.
+        rig.clock().advance(6000ms);
+        QCOMPARE(status(), OnboardingTaskStatus::failed);
+        const auto told = rig.analytics.named(event);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().value(QStringLiteral("screen")).toString(), QStringLiteral("onboarding_analysis"));
+
+        QStringList kept;
+        for (const QString &key : flow->progress()->reportedEvents) {
+            if (key.startsWith(event + u':')) {
+                kept.append(key);
+            }
+        }
+        if (failure == QLatin1String("refused")) {
+            // No attempt to keep it for.
+            QCOMPARE(kept, QStringList());
+        } else {
+            const qint64 attempt = task == QLatin1String("resume") ? *flow->progress()->resumeAnalysisAttemptId : *flow->progress()->jdAttemptId;
+            QCOMPARE(kept, QStringList{event + u':' + QString::number(attempt)});
+        }
+        if (task == QLatin1String("resume") && failure == QLatin1String("refused")) {
+            QVERIFY(!flow->progress()->resumeAnalysisAttemptId);
+        }
+        if (task == QLatin1String("plan")) {
+            QCOMPARE(rig.cloud().requestsTo("POST", ensurePlan).size(), 1);
+            QVERIFY(!flow->progress()->fitAttemptId);
+            QVERIFY(!rig.stored()->fitAttemptId);
+        } else {
+            QCOMPARE(flow->prepStatus(), OnboardingTaskStatus::idle);
+            QCOMPARE(rig.cloud().requestsTo("POST", ensurePlan).size(), 0);
+        }
+    }
+
+    // A failed resume analysis tried again: a new request id, the failed attempt forgotten, a new
+    // attempt created, followed and told.
+    void retryingTheResumeAnalysis()
+    {
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("failed")}});
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        QVERIFY(rig.pollUntil([&] { return flow->resumeAnalysisStatus() == OnboardingTaskStatus::failed; }));
+        const qint64 failedAttempt = *flow->progress()->resumeAnalysisAttemptId;
+        const QString firstRequest = *flow->progress()->resumeAnalysisRequestId;
+
+        // The free analysis is used: the next one costs 20 points of the "general" tier.
+        rig.users().addPoints(rig.userId, 20);
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        completed(flow->retryResumeAnalysis());
+        QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::running);
+        const auto sent = rig.requestIdsSentTo(analyzeResume);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.values(), (QList<int>{1, 1}));
+        const QString retryRequest = *flow->progress()->resumeAnalysisRequestId;
+        QVERIFY(retryRequest != firstRequest);
+        QVERIFY(sent.contains(retryRequest));
+        const qint64 retryAttempt = *flow->progress()->resumeAnalysisAttemptId;
+        QVERIFY(retryAttempt != failedAttempt);
+        QCOMPARE(rig.stored()->resumeAnalysisRequestId, retryRequest);
+        QCOMPARE(rig.stored()->resumeAnalysisAttemptId, retryAttempt);
+
+        QVERIFY(rig.pollUntil([&] { return flow->resumeAnalysisStatus() == OnboardingTaskStatus::succeeded; }));
+        QCOMPARE(flow->resumeAnalysis()->attemptId, retryAttempt);
+        QCOMPARE(rig.analytics.named(QStringLiteral("resume_analysis_ready")).size(), 1);
+    }
+
+    // A failed job analysis tried again from the stored input: running at once, then running on
+    // a new attempt, or failed again with the creation's error line.
+    void retryingTheJdAnalysis_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("created") << "created" << int(OnboardingTaskStatus::running) << QString();
+        QTest::newRow("refused") << "refused" << int(OnboardingTaskStatus::failed) << QStringLiteral("岗位分析没能开始，请检查 JD 后重试");
+        QTest::newRow("lost") << "lost" << int(OnboardingTaskStatus::failed) << QStringLiteral("网络不太稳定，请稍后重试");
+    }
+    void retryingTheJdAnalysis()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue(QJsonValue::Undefined));
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == OnboardingTaskStatus::failed; }));
+        const qint64 failedAttempt = *flow->progress()->jdAttemptId;
+
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running")}, QJsonValue(QJsonValue::Undefined));
+        if (answer == QLatin1String("refused")) {
+            rig.cloud().script("POST", analyzeJd, reply::businessError(400123, QStringLiteral("JD 太短")));
+        } else if (answer == QLatin1String("lost")) {
+            rig.cloud().script("POST", analyzeJd, reply::drop());
+        }
+        auto retry = launch(flow->retryJdAnalysis());
+        QCOMPARE(flow->jdAnalysisStatus(), OnboardingTaskStatus::running);
+        // A second retry while this one's creation runs starts nothing.
+        completed(flow->retryJdAnalysis());
+        QTRY_VERIFY(retry->done);
+        QCOMPARE(int(flow->jdAnalysisStatus()), status);
+        QCOMPARE(flow->jdError(), error.isEmpty() ? std::nullopt : std::optional(error));
+        QVERIFY(!flow->submittingJd());
+        const auto sent = rig.cloud().requestsTo("POST", analyzeJd);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json().toObject().value(QStringLiteral("jd_text")).toString(), QStringLiteral("负责支付系统的后端开发"));
+        if (answer == QLatin1String("created")) {
+            QVERIFY(*flow->progress()->jdAttemptId != failedAttempt);
+            QCOMPARE(rig.stored()->jdAttemptId, flow->progress()->jdAttemptId);
+        } else {
+            QCOMPARE(flow->progress()->jdAttemptId, failedAttempt);
+        }
+    }
+
+    // A read of an attempt the flow has since replaced (a retried resume analysis, a new job
+    // description) answers late: it is dropped, the new attempt stays running.
+    void anAnswerForAnOlderAttemptIsDropped_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::newRow("resume analysis") << "resume";
+        QTest::newRow("job analysis") << "jd";
+    }
+    void anAnswerForAnOlderAttemptIsDropped()
+    {
+        QFETCH(QString, task);
+        const bool resume = task == QLatin1String("resume");
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running")}, QJsonValue(QJsonValue::Undefined));
+        auto flow = rig.startedFlow();
+        toAnalysis(rig, *flow);
+        const QString attempts = resume ? QStringLiteral("/api/resume-analysis/attempts/") : QStringLiteral("/api/jd-analysis/attempts/");
+        rig.cloud().script("GET", attempts + QStringLiteral("{id}"), reply::hang());
+        const qint64 older = resume ? *flow->progress()->resumeAnalysisAttemptId : *flow->progress()->jdAttemptId;
+        const qint64 resumeId = *flow->progress()->resumeId;
+        rig.clock().advance(0ms);
+        const auto held = [&]() -> Exchange * {
+            for (Exchange *exchange : rig.cloud().unanswered()) {
+                if (exchange->request().path.startsWith(attempts)) {
+                    return exchange;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(held());
+
+        if (resume) {
+            rig.users().addPoints(rig.userId, 20);
+            completed(flow->retryResumeAnalysis());
+        } else {
+            flow->updateJdDraft(QStringLiteral("负责风控系统的后端开发"));
+            completed(flow->submitJd());
+        }
+        const qint64 newer = resume ? *flow->progress()->resumeAnalysisAttemptId : *flow->progress()->jdAttemptId;
+        QVERIFY(newer != older);
+        // The immediate poll the creation asked for meets the read still under way.
+        rig.clock().advance(0ms);
+        QVERIFY(!flow->isPollScheduled());
+
+        QJsonObject old{{QStringLiteral("attempt_id"), older}, {QStringLiteral("status"), QStringLiteral("succeeded")}};
+        if (resume) {
+            old.insert(QStringLiteral("resume_id"), resumeId);
+            old.insert(QStringLiteral("is_stale"), false);
+        }
+        held()->respondOk(old);
+        // The cycle ends and the next one is due in 3 s. One cycle ran: the read it held was the
+        // only one.
+        QTRY_VERIFY(flow->isPollScheduled());
+        QCOMPARE(rig.cloud().requestsTo("GET", attempts + QStringLiteral("{id}")).size(), 1);
+        if (resume) {
+            QCOMPARE(flow->resumeAnalysisStatus(), OnboardingTaskStatus::running);
+            QVERIFY(!flow->resumeAnalysis());
+            QVERIFY(rig.analytics.named(QStringLiteral("resume_analysis_ready")).isEmpty());
+        } else {
+            QCOMPARE(flow->jdAnalysisStatus(), OnboardingTaskStatus::running);
+            QVERIFY(!flow->jdAnalysis());
+            QVERIFY(rig.analytics.named(QStringLiteral("jd_analysis_ready")).isEmpty());
+        }
+        QVERIFY(flow->progress()->reportedEvents.isEmpty());
+    }
+
     // ---- The trial ----
 
     void aCountedTrialFinishesTheFlow()
@@ -700,8 +928,12 @@ private Q_SLOTS:
         completed(flow->openInterviewer());
         const auto launched = completed(flow->prepareMock());
         QVERIFY(launched.has_value());
-        // Closed while the session still ran, then the session was given up without counting.
-        completed(flow->onMockClosed(std::nullopt));
+        // Closed while the session still ran (its detail read under the closing guard), then the
+        // session was given up without counting.
+        auto closing = launch(flow->onMockClosed(std::nullopt));
+        QVERIFY(flow->closingMock());
+        QTRY_VERIFY(closing->done);
+        QVERIFY(!flow->closingMock());
         QCOMPARE(flow->step(), OnboardingStep::ready);
         QVERIFY(flow->mockSession()->isActive());
         QVERIFY(!flow->mockError());

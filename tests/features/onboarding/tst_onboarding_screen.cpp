@@ -122,6 +122,42 @@ public:
     }
 };
 
+// The rig's job analyses; a read of an attempt passes `held` and then fails as a lost answer.
+class HeldAttemptReads final : public JdAnalysisRepository
+{
+public:
+    explicit HeldAttemptReads(JdAnalysisRepository &inner)
+        : m_inner(inner)
+    {
+    }
+
+    QCoro::Task<Result<JdAnalysisConfig>> getConfig() override { return m_inner.getConfig(); }
+    QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override { return m_inner.listAttempts(page); }
+    QCoro::Task<Result<JdAnalysisAttemptDetail>> getAttempt(qint64 attemptId) override
+    {
+        asked.append(attemptId);
+        co_await held.pass();
+        ++answered;
+        co_return Result<JdAnalysisAttemptDetail>::error(std::runtime_error("connection lost"));
+    }
+    QCoro::Task<Result<JdAnalysisCreateResult>> createAnalysis(QStringList imageKeys, QString jdText, QString requestId,
+                                                               std::optional<QString> tier) override
+    {
+        return m_inner.createAnalysis(std::move(imageKeys), std::move(jdText), std::move(requestId), std::move(tier));
+    }
+    QCoro::Task<Result<QString>> uploadImage(JdAnalysisImageUploadInput input, std::shared_ptr<JdAnalysisUploadCancellation> cancellation) override
+    {
+        return m_inner.uploadImage(std::move(input), cancellation);
+    }
+
+    QList<qint64> asked;
+    int answered = 0;
+    Gate held;
+
+private:
+    JdAnalysisRepository &m_inner;
+};
+
 struct ScreenRig {
     explicit ScreenRig(std::optional<OnboardingStep> storedStep = std::nullopt)
     {
@@ -137,13 +173,15 @@ struct ScreenRig {
     {
         paywall.open.release();
         files.held.release();
+        jdReads.held.release();
         view.reset();
         state.reset();
     }
 
     void create()
     {
-        state = std::make_unique<OnboardingScreenState>(flowRig.makeFlow(), OnboardingScreenServices{navigator, &paywall, &notifications, &files});
+        state = std::make_unique<OnboardingScreenState>(flowRig.makeFlow(nullptr, &jdReads),
+                                                        OnboardingScreenServices{navigator, &paywall, &notifications, &files});
         OnboardingReadyPageState::Services ready;
         ready.navigator = &navigator;
         state->setReadyPage(std::make_unique<OnboardingReadyPageState>(*state->flow(), std::move(ready)));
@@ -198,6 +236,7 @@ struct ScreenRig {
     }
 
     OnboardingFlowRig flowRig;
+    HeldAttemptReads jdReads{flowRig.jdRepository};
     ScreenNavigator navigator;
     HeldPaywall paywall;
     RecordingNotifications notifications;
@@ -349,6 +388,35 @@ private Q_SLOTS:
         rig.paywall.open.open();
         QTRY_COMPARE(rig.navigator.pops, 1);
         QVERIFY(rig.navigator.wentTo.isEmpty());
+    }
+
+    // A skip that leaves while the completion still reads the job analysis: the completion, done
+    // after it, opens no second paywall.
+    void aCompletionAfterASkipLeavesNoMore()
+    {
+        ScreenRig rig;
+        OnboardingProgress progress;
+        progress.accountScope = rig.flowRig.scope();
+        progress.step = OnboardingStep::finished;
+        progress.startedAtMs = 1;
+        progress.jdAttemptId = 77;
+        QVERIFY(completed(rig.flowRig.progressStore.write(progress)).isOk());
+        rig.jdReads.held.close();
+        rig.paywall.open.close();
+        rig.create();
+        QTRY_COMPARE(rig.jdReads.asked, QList<qint64>{77});
+
+        rig.state->endWithSkip(QStringLiteral("user"));
+        QTRY_COMPARE(rig.paywall.sources, QStringList{QStringLiteral("onboarding_skipped")});
+        QVERIFY(rig.state->leaving());
+        // The read answers; the completion goes on to its leaving, which stops there.
+        rig.jdReads.held.open();
+        QTRY_COMPARE(rig.jdReads.answered, 1);
+        QCOMPARE(rig.paywall.sources, QStringList{QStringLiteral("onboarding_skipped")});
+        QCOMPARE(rig.flowRig.analytics.named(QStringLiteral("completed")).size(), 1);
+        rig.paywall.open.open();
+        QTRY_COMPARE(rig.navigator.wentTo, QStringList{QStringLiteral("/")});
+        QCOMPARE(rig.navigator.pops, 0);
     }
 
     // The progress counts the flow's three stages, the target job and its analysis being the

@@ -73,11 +73,16 @@ struct ResumeImportRig {
     int lookups() { return count("GET", QString::fromLatin1(FakeResumeImportCloud::byRequestPath)); }
     int streamsOpened() { return count("GET", QString::fromLatin1(FakeResumeImportCloud::eventsPath)); }
 
-    std::unique_ptr<ResumeImportCoordinator> coordinator()
+    // `store` and `imports` stand in for the rig's own pending store and repository when given.
+    std::unique_ptr<ResumeImportCoordinator> coordinator(ResumeImportPendingStore *store = nullptr, ResumeImportRepository *imports = nullptr)
     {
-        auto reader = [this](QString id) { return interview.getResume(std::move(id)); };
+        auto reader = [this](QString id) {
+            ++resumeReads;
+            return interview.getResume(std::move(id));
+        };
         auto ids = [this] { return QStringLiteral("00000000-0000-4000-8000-%1").arg(++nextRequest, 12, 10, QLatin1Char('0')); };
-        return std::make_unique<ResumeImportCoordinator>(scopes, reader, pendingStore, repository, api.clock, ids);
+        return std::make_unique<ResumeImportCoordinator>(scopes, reader, store ? *store : static_cast<ResumeImportPendingStore &>(pendingStore),
+                                                         imports ? *imports : static_cast<ResumeImportRepository &>(repository), api.clock, ids);
     }
 
     // A file of `size` bytes (a repeating pattern) named `name` in a fresh folder.
@@ -115,6 +120,8 @@ struct ResumeImportRig {
                                       std::make_shared<InterviewLanguageCatalogCacheState>()};
     QTemporaryDir folder;
     int nextRequest = 0;
+    // Reads of an imported resume the coordinators asked for, counted as they are asked.
+    int resumeReads = 0;
 };
 
 } // namespace vq::test

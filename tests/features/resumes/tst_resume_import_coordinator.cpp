@@ -5,6 +5,7 @@
 #include "resume_import_rig.h"
 #include "suite_main.h"
 
+#include "copilot_gate.h"
 #include "log_capture.h"
 
 #include "api/sse.h"
@@ -64,6 +65,103 @@ bool postedEventsRan()
     QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
     return QTest::qWaitFor([ran] { return *ran; }, 5000);
 }
+
+// Each line of the coordinator's log that starts with `start`.
+QStringList coordinatorLines(const LogCapture &log, const QString &start)
+{
+    QStringList lines;
+    for (const LogLine &line : log.linesOf(QStringLiteral("vq.ResumeImportCoordinator"))) {
+        if (line.message.startsWith(start)) {
+            lines.append(line.message);
+        }
+    }
+    return lines;
+}
+
+// The rig's pending store, whose writes fail.
+class UnwritablePendingStore final : public ResumeImportPendingStore
+{
+public:
+    explicit UnwritablePendingStore(ResumeImportPendingStore &inner)
+        : m_inner(inner)
+    {
+    }
+
+    QCoro::Task<Result<std::optional<ResumeImportPendingRecord>>> read(QString accountScope) override
+    {
+        return m_inner.read(std::move(accountScope));
+    }
+    QCoro::Task<Result<void>> write(ResumeImportPendingRecord record) override
+    {
+        Q_UNUSED(record);
+        ++writes;
+        co_return Result<void>::error(std::runtime_error("the preferences cannot be written"));
+    }
+    QCoro::Task<Result<void>> clear(QString accountScope) override { return m_inner.clear(std::move(accountScope)); }
+
+    int writes = 0;
+
+private:
+    ResumeImportPendingStore &m_inner;
+};
+
+// The rig's import endpoints, counting the upload targets, creations, job reads and stream openings
+// the moment they are asked for. With `disorderedProgress`, progress is told out of order before the real upload (six tenths
+// of the document, then three tenths, then a report without a total), which then waits for `held`.
+class WatchedImports final : public ResumeImportRepository
+{
+public:
+    explicit WatchedImports(ResumeImportRepository &inner)
+        : m_inner(inner)
+    {
+    }
+
+    QCoro::Task<Result<ResumeImportUploadTarget>> createUploadTarget(ResumeImportUploadFile file) override
+    {
+        ++targets;
+        return m_inner.createUploadTarget(std::move(file));
+    }
+    QCoro::Task<Result<void>> uploadToTarget(ResumeImportUploadTarget target, ResumeImportUploadFile file, Progress onProgress,
+                                             QPointer<ResumeImportUploadCancellation> cancellation) override
+    {
+        if (disorderedProgress) {
+            onProgress(600, 1000);
+            onProgress(300, 1000);
+            onProgress(5, 0);
+            co_await held.pass();
+        }
+        co_return co_await m_inner.uploadToTarget(std::move(target), std::move(file), std::move(onProgress), cancellation);
+    }
+    QCoro::Task<Result<ResumeImportJobCreate>> createJob(QString requestId, QString uploadRef, ResumeImportPaymentPolicy paymentPolicy,
+                                                         std::optional<qint64> expectedPointPrice) override
+    {
+        ++creations;
+        return m_inner.createJob(std::move(requestId), std::move(uploadRef), paymentPolicy, expectedPointPrice);
+    }
+    QCoro::Task<Result<ResumeImportJob>> getJob(qint64 jobId) override
+    {
+        ++jobReads;
+        return m_inner.getJob(jobId);
+    }
+    QCoro::Task<Result<ResumeImportJob>> getJobByRequest(QString requestId) override { return m_inner.getJobByRequest(std::move(requestId)); }
+    QCoro::Task<Result<ResumeImportJob>> acknowledgeJob(qint64 jobId) override { return m_inner.acknowledgeJob(jobId); }
+    QCoro::Task<Result<ResumeImportJobList>> listRecoverableJobs(int limit) override { return m_inner.listRecoverableJobs(limit); }
+    StreamResponse<ResumeImportStreamEvent> streamJobEvents(qint64 jobId, std::optional<QString> lastEventId) override
+    {
+        ++streamOpenings;
+        return m_inner.streamJobEvents(jobId, std::move(lastEventId));
+    }
+
+    bool disorderedProgress = false;
+    Gate held;
+    int targets = 0;
+    int creations = 0;
+    int jobReads = 0;
+    int streamOpenings = 0;
+
+private:
+    ResumeImportRepository &m_inner;
+};
 
 } // namespace
 
@@ -223,6 +321,29 @@ private Q_SLOTS:
         QCOMPARE(rig.creates(), 2);
     }
 
+    // A lookup that fails (HTTP 500) tells nothing of the job: no creation follows it, the next
+    // lookup comes 2 s later.
+    void aFailedLookupWaitsTwoSeconds()
+    {
+        ResumeImportRig rig;
+        rig.imports().setPollAfterMs(30'000);
+        rig.cloud().script("POST", kJobsPath, reply::hang());
+        rig.cloud().script("GET", kByRequestPath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.creates(), 1);
+        rig.clock().advance(10'000ms);
+        QTRY_COMPARE(rig.lookups(), 1);
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(2000ms));
+        QCOMPARE(imports.creations, 1);
+        rig.clock().advance(2000ms);
+        // Nothing found (404) before the expiry: the same creation again.
+        QTRY_VERIFY(hasJob(*coordinator, requestId));
+        QCOMPARE(rig.lookups(), 2);
+        QCOMPARE(imports.creations, 2);
+    }
+
     void serverErrorIsAnUncertainOutcome()
     {
         ResumeImportRig rig;
@@ -274,6 +395,9 @@ private Q_SLOTS:
         QCOMPARE(*session->message, QStringLiteral("上传凭证已过期，请重新选择简历"));
         QVERIFY(!rig.pending());
         QCOMPARE(rig.creates(), 0);
+        // Given up: no further lookup is armed.
+        QCOMPARE(rig.lookups(), 1);
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
     }
 
     void restartWithAnAcceptedRecordPollsEveryTwoSeconds()
@@ -291,7 +415,11 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             rig.cloud().script("GET", jobPath, reply::status(500, R"({"code":500,"msg":"down"})"));
         }
-        auto coordinator = rig.coordinator();
+        // The list of recoverable jobs is down too: nothing else brings the job back.
+        rig.cloud().script("GET", kJobsPath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        LogCapture log;
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
         const auto activation = launch(coordinator->onAuthenticationChanged(true));
         QTRY_COMPARE(rig.count("GET", jobPath), 1);
         QCOMPARE(sessionOf(*coordinator, record.requestId)->phase, ResumeImportClientPhase::queued);
@@ -300,7 +428,11 @@ private Q_SLOTS:
             // The last read's failure handled (its 10 s bound is gone) and the next poll armed: a
             // job event of the stream also arms a poll, which finds that read still under way.
             QTRY_VERIFY(rig.clock().activeTimerCount() == 1 && rig.clock().hasTimerDueWithin(2000ms));
-            rig.clock().advance(2000ms);
+            QCOMPARE(coordinatorLines(log, QStringLiteral("Resume import poll failed")).size(), attempt - 1);
+            rig.clock().advance(1999ms);
+            QCOMPARE(imports.jobReads, attempt - 1);
+            rig.clock().advance(1ms);
+            QCOMPARE(imports.jobReads, attempt);
             QTRY_COMPARE(rig.count("GET", jobPath), attempt);
         }
         QTRY_VERIFY(hasJob(*coordinator, record.requestId));
@@ -482,6 +614,46 @@ private Q_SLOTS:
         QCOMPARE(rig.count("GET", resumePath), 3);
     }
 
+    // One read of the imported resume at a time: the job, seen again while its read is on its way
+    // (the list of recoverable jobs brings it back), starts no second read.
+    void theResumeIsReadOnceAtATime()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::hang());
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(rig.resumeReads, 1);
+        completed(coordinator->recover());
+        QCOMPARE(rig.count("GET", kJobsPath), 2);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        QCOMPARE(rig.resumeReads, 1);
+    }
+
+    // An acknowledgement the server refuses leaves the import unacknowledged; a later one is sent
+    // again and marks it.
+    void aRefusedAcknowledgementCanBeSentAgain()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        const QString acknowledgePath = kJobsPath + QStringLiteral("/{id}/acknowledge");
+        rig.cloud().script("POST", acknowledgePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        completed(coordinator->acknowledge(started.requestId));
+        QCOMPARE(rig.count("POST", acknowledgePath), 1);
+        QVERIFY(!sessionOf(*coordinator, started.requestId)->acknowledged);
+        QVERIFY(!rig.imports().job(started.jobId)->acknowledged);
+
+        completed(coordinator->acknowledge(started.requestId));
+        QCOMPARE(rig.count("POST", acknowledgePath), 2);
+        QVERIFY(sessionOf(*coordinator, started.requestId)->acknowledged);
+        QVERIFY(rig.imports().job(started.jobId)->acknowledged);
+    }
+
     // Disposed while the upload target is on its way: its answer is dropped, and nothing of the
     // import (upload, record, job) follows.
     void disposeDropsTheAnswerOnItsWay()
@@ -524,6 +696,18 @@ private Q_SLOTS:
         QVERIFY(coordinator->sessions().isEmpty());
     }
 
+    // Signing out closes the event stream of the job followed.
+    void signOutClosesTheJobsStream()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        QCOMPARE(rig.imports().openStreams(started.jobId).size(), 1);
+        completed(coordinator->onAuthenticationChanged(false));
+        QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
+        QCOMPARE(rig.streamsOpened(), 1);
+    }
+
     void signOutMidUploadForgetsTheImport()
     {
         ResumeImportRig rig;
@@ -535,7 +719,8 @@ private Q_SLOTS:
         completed(coordinator->onAuthenticationChanged(false));
         QVERIFY(coordinator->sessions().isEmpty());
         rig.imports().answerHeldUploads();
-        QTest::qWait(100);
+        // The upload's end also ends its time limit: nothing is left waiting.
+        QTRY_COMPARE(rig.clock().activeTimerCount(), 0);
         QVERIFY(coordinator->sessions().isEmpty());
         QCOMPARE(rig.creates(), 0);
         QVERIFY(!rig.pending());
@@ -547,7 +732,8 @@ private Q_SLOTS:
     void anImportOfASignedOutAccountStaysWithIt()
     {
         ResumeImportRig rig;
-        auto coordinator = rig.coordinator();
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
         auto profileLoad = std::make_shared<detail::SignalRace>();
         rig.scopes.holdNext(profileLoad);
         const QString first = coordinator->beginImport(rig.file(QStringLiteral("a-cv.pdf")));
@@ -560,8 +746,11 @@ private Q_SLOTS:
         rig.scopes.scope = QStringLiteral("account:") + otherUser;
         completed(coordinator->onAuthenticationChanged(true));
         profileLoad->settle(true);
-        // The held answer reaches the first import (it answers the scope bound now).
+        // The held answer reaches the first import (it answers the scope bound now), which asks for
+        // nothing under the account bound now.
         QTRY_COMPARE(rig.scopes.answers, 2);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(imports.targets, 0);
 
         const QString second = coordinator->beginImport(rig.file(QStringLiteral("b-cv.pdf")));
         QCOMPARE(second, QStringLiteral("00000000-0000-4000-8000-000000000002"));
@@ -619,6 +808,223 @@ private Q_SLOTS:
         QVERIFY(!log.mentions(QStringLiteral("upload-targets")));
         QVERIFY(!log.mentions(rig.token));
         QVERIFY(!log.mentions(QStringLiteral("sig-")));
+    }
+
+    // The pending record cannot be written: the import fails and no creation is sent without it.
+    void anUnwritableRecordStopsTheCreation()
+    {
+        ResumeImportRig rig;
+        UnwritablePendingStore store(rig.pendingStore);
+        LogCapture log;
+        auto coordinator = rig.coordinator(&store);
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::failed);
+        const auto session = *sessionOf(*coordinator, requestId);
+        QCOMPARE(*session.message, QStringLiteral("无法安全保存导入状态，请重试"));
+        QCOMPARE(session.status, ResumeImportJobStatus::failed);
+        QCOMPARE(store.writes, 1);
+        QCOMPARE(rig.count("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)), 1);
+        QCOMPARE(rig.creates(), 0);
+        QCOMPARE(rig.lookups(), 0);
+        QCOMPARE(coordinatorLines(log, QString()),
+                 QStringList{QStringLiteral("Refusing unsafe resume import create; failure=unexpected")});
+        QVERIFY(!coordinator->activeSession());
+    }
+
+    // An import that cannot start: no signed-in account to bind it to, or another import that the
+    // account's recovery brought back. Nothing is sent for it.
+    void anImportThatCannotStart_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no account") << "no account" << QStringLiteral("无法确认当前登录账号");
+        QTest::newRow("empty account") << "empty account" << QStringLiteral("无法确认当前登录账号");
+        QTest::newRow("an import brought back") << "recovered" << QStringLiteral("已有简历正在导入");
+    }
+    void anImportThatCannotStart()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, message);
+        ResumeImportRig rig;
+        const QString recovered = QStringLiteral("6f1c2a34-8d7e-4b1a-9c55-0e2f3a4b5c6d");
+        if (cause == QLatin1String("recovered")) {
+            const qint64 jobId = rig.imports().addJob(recovered, rig.userId);
+            ResumeImportPendingRecord record;
+            record.accountScope = rig.scope();
+            record.requestId = recovered;
+            record.uploadRef = QStringLiteral("resume-upload-old");
+            record.createdAt = rig.clock().nowMs();
+            record.expiresAt = rig.clock().nowMs() + 900'000;
+            QVERIFY(completed(rig.pendingStore.write(record.accepted(jobId))).isOk());
+        } else {
+            rig.scopes.scope = cause == QLatin1String("no account") ? std::nullopt : std::optional(QString());
+        }
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::failed);
+        QCOMPARE(*sessionOf(*coordinator, requestId)->message, message);
+        QCOMPARE(sessionOf(*coordinator, requestId)->status, ResumeImportJobStatus::failed);
+        QCOMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), 0);
+        QCOMPARE(rig.creates(), 0);
+        if (cause == QLatin1String("recovered")) {
+            QCOMPARE(coordinator->activeSession()->requestId, recovered);
+            QCOMPARE(rig.pending()->requestId, recovered);
+        }
+    }
+
+    // The upload may take 90 s plus 1 ms per 20 bytes of the document; past that it fails.
+    void theUploadHasATimeLimit()
+    {
+        ResumeImportRig rig;
+        rig.imports().setHoldUploads(true);
+        LogCapture log;
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf"), 2000));
+        QTRY_COMPARE(rig.count("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)), 1);
+        QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::uploading);
+        rig.clock().advance(90'099ms);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::uploading);
+        rig.clock().advance(1ms);
+        QTRY_COMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::failed);
+        QCOMPARE(*sessionOf(*coordinator, requestId)->message, QStringLiteral("简历上传失败，请重试"));
+        QCOMPARE(coordinatorLines(log, QString()), QStringList{QStringLiteral("Resume upload failed; failure=timeout")});
+        rig.imports().answerHeldUploads();
+        QTRY_COMPARE(rig.clock().activeTimerCount(), 0);
+        QCOMPARE(rig.creates(), 0);
+        QVERIFY(!rig.pending());
+    }
+
+    // Upload progress only moves forward: a smaller report, or one without a total, changes nothing.
+    void uploadProgressNeverMovesBack()
+    {
+        ResumeImportRig rig;
+        WatchedImports imports(rig.repository);
+        imports.disorderedProgress = true;
+        imports.held.close();
+        auto coordinator = rig.coordinator(nullptr, &imports);
+        QList<double> progress;
+        connect(coordinator.get(), &ResumeImportCoordinator::changed, this, [&] {
+            for (const auto &session : coordinator->sessions()) {
+                if (progress.isEmpty() || progress.last() != session.uploadProgress) {
+                    progress.append(session.uploadProgress);
+                }
+            }
+        });
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(imports.held.waiting, 1);
+        QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::uploading);
+        QCOMPARE(sessionOf(*coordinator, requestId)->uploadProgress, 0.6);
+        imports.held.open();
+        QTRY_VERIFY(hasJob(*coordinator, requestId));
+        QCOMPARE(progress, (QList<double>{0.0, 0.6, 1.0}));
+        imports.held.release();
+    }
+
+    // Another account signs in without a sign-out between: the imports of the account before go,
+    // and the new account's import runs alone.
+    void anAccountSwitchForgetsTheImportsBefore()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        QCOMPARE(coordinator->activeSession()->requestId, started.requestId);
+
+        const QString otherUser = rig.users().addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        rig.api.signIn(rig.users().issueToken(otherUser));
+        rig.scopes.scope = QStringLiteral("account:") + otherUser;
+        completed(coordinator->onForeground());
+        QVERIFY(coordinator->sessions().isEmpty());
+        QVERIFY(!coordinator->activeSession());
+
+        const QString next = coordinator->beginImport(rig.file(QStringLiteral("b-cv.pdf")));
+        QVERIFY(next != started.requestId);
+        QTRY_VERIFY(hasJob(*coordinator, next));
+        QCOMPARE(coordinator->sessions().size(), 1);
+        QCOMPARE(rig.pending()->requestId, next);
+    }
+
+    // Between polls the coordinator waits what the job asks, held to 500 ms … 30 s.
+    void thePollIntervalIsClamped_data()
+    {
+        QTest::addColumn<qint64>("pollAfter");
+        QTest::addColumn<int>("waited");
+        QTest::newRow("100 ms") << qint64(100) << 500;
+        QTest::newRow("1,500 ms") << qint64(1500) << 1500;
+        QTest::newRow("120,000 ms") << qint64(120'000) << 30'000;
+    }
+    void thePollIntervalIsClamped()
+    {
+        QFETCH(qint64, pollAfter);
+        QFETCH(int, waited);
+        ResumeImportRig rig;
+        rig.imports().setPollAfterMs(pollAfter);
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
+        const Started started = startImport(rig, *coordinator);
+        const QString jobPath = kJobsPath + QStringLiteral("/{id}");
+        rig.clock().advance(std::chrono::milliseconds(waited - 1));
+        QCOMPARE(imports.jobReads, 0);
+        rig.clock().advance(1ms);
+        QCOMPARE(imports.jobReads, 1);
+        QTRY_COMPARE(rig.count("GET", jobPath), 1);
+        QCOMPARE(rig.cloud().requestsTo("GET", jobPath).constFirst().path, kJobsPath + u'/' + QString::number(started.jobId));
+    }
+
+    // A refused event stream is opened again (after 750 ms) or given up, by the refusal's status.
+    void aRefusedStreamIsReopenedByItsStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("200 without events") << 200 << false;
+        QTest::newRow("400") << 400 << false;
+        QTest::newRow("403") << 403 << false;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("408") << 408 << true;
+        QTest::newRow("425") << 425 << true;
+        QTest::newRow("429") << 429 << true;
+        QTest::newRow("499") << 499 << false;
+        QTest::newRow("500") << 500 << true;
+        QTest::newRow("501") << 501 << false;
+        QTest::newRow("503") << 503 << true;
+    }
+    void aRefusedStreamIsReopenedByItsStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, reopened);
+        ResumeImportRig rig;
+        rig.imports().setStreamStatus(status);
+        rig.imports().setPollAfterMs(30'000);
+        LogCapture log;
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
+        const Started started = startImport(rig, *coordinator, false);
+        QVERIFY(started.jobId != 0);
+        QTRY_COMPARE(coordinatorLines(log, QStringLiteral("Resume import event stream unavailable")).size(), 1);
+        // The poll, and the reopening when there is one.
+        QCOMPARE(rig.clock().activeTimerCount(), reopened ? 2 : 1);
+        rig.clock().advance(749ms);
+        QCOMPARE(imports.streamOpenings, 1);
+        rig.clock().advance(1ms);
+        QCOMPARE(imports.streamOpenings, reopened ? 2 : 1);
+        if (reopened) {
+            QTRY_COMPARE(rig.streamsOpened(), 2);
+        }
+    }
+
+    // Recovery runs once however many ask for it at a time; once over, it can run again.
+    void concurrentRecoveriesShareOneRun()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        completed(coordinator->onAuthenticationChanged(true));
+        QCOMPARE(rig.count("GET", kJobsPath), 1);
+        auto first = launch(coordinator->recover());
+        auto second = launch(coordinator->recover());
+        QTRY_VERIFY(first->done && second->done);
+        QCOMPARE(rig.count("GET", kJobsPath), 2);
+        completed(coordinator->recover());
+        QCOMPARE(rig.count("GET", kJobsPath), 3);
     }
 
     void failureCategories_data()

@@ -43,6 +43,48 @@ ResumeImportPreviewState apply(const ResumeImportPreviewState &state, const Resu
     return state.reduce(event).value_or(state);
 }
 
+// Every text of a display resume by its place: "personal_info.name", "projects[0].role",
+// "sections[1].content", …
+QMap<QString, QString> fieldsOf(const Resume &resume)
+{
+    QMap<QString, QString> fields{{QStringLiteral("personal_info.name"), resume.personalInfo.name},
+                                  {QStringLiteral("personal_info.phone"), resume.personalInfo.phone},
+                                  {QStringLiteral("personal_info.email"), resume.personalInfo.email},
+                                  {QStringLiteral("personal_info.other"), resume.personalInfo.other}};
+    const auto item = [&fields](const QString &list, qsizetype index, const QString &key, const QString &value) {
+        fields.insert(QStringLiteral("%1[%2].%3").arg(list).arg(index).arg(key), value);
+    };
+    for (qsizetype i = 0; resume.professionalExperience && i < resume.professionalExperience->size(); ++i) {
+        const ResumeExperienceItem &e = resume.professionalExperience->at(i);
+        item(QStringLiteral("experience"), i, QStringLiteral("company"), e.company);
+        item(QStringLiteral("experience"), i, QStringLiteral("position"), e.position);
+        item(QStringLiteral("experience"), i, QStringLiteral("duration"), e.duration);
+        item(QStringLiteral("experience"), i, QStringLiteral("location"), e.location);
+        item(QStringLiteral("experience"), i, QStringLiteral("description"), e.description);
+    }
+    for (qsizetype i = 0; resume.education && i < resume.education->size(); ++i) {
+        const ResumeEducationItem &e = resume.education->at(i);
+        item(QStringLiteral("education"), i, QStringLiteral("institution"), e.institution);
+        item(QStringLiteral("education"), i, QStringLiteral("degree_program"), e.degreeProgram);
+        item(QStringLiteral("education"), i, QStringLiteral("duration"), e.duration);
+        item(QStringLiteral("education"), i, QStringLiteral("location"), e.location);
+        item(QStringLiteral("education"), i, QStringLiteral("description"), e.description);
+    }
+    for (qsizetype i = 0; resume.projects && i < resume.projects->size(); ++i) {
+        const ResumeProjectItem &p = resume.projects->at(i);
+        item(QStringLiteral("projects"), i, QStringLiteral("name"), p.name);
+        item(QStringLiteral("projects"), i, QStringLiteral("role"), p.role);
+        item(QStringLiteral("projects"), i, QStringLiteral("duration"), p.duration);
+        item(QStringLiteral("projects"), i, QStringLiteral("location"), p.location);
+        item(QStringLiteral("projects"), i, QStringLiteral("description"), p.description);
+    }
+    for (qsizetype i = 0; resume.customSections && i < resume.customSections->size(); ++i) {
+        item(QStringLiteral("sections"), i, QStringLiteral("title"), resume.customSections->at(i).sectionTitle);
+        item(QStringLiteral("sections"), i, QStringLiteral("content"), resume.customSections->at(i).sectionContent);
+    }
+    return fields;
+}
+
 } // namespace
 
 class TestResumeImportPreview : public QObject
@@ -147,6 +189,10 @@ private Q_SLOTS:
         QCOMPARE(resume->personalInfo.name.size(), 80);
         QVERIFY(resume->personalInfo.phone.isEmpty());
 
+        // A text that stops right after a backslash drops it.
+        QCOMPARE(parse(QStringLiteral("{\"personal_info\": {\"name\": \"Li\\"))->personalInfo.name, QStringLiteral("Li"));
+        QCOMPARE(parse(QStringLiteral("{\"summary\": \"a\\nb\\"))->customSections->at(0).sectionContent, QStringLiteral("a b"));
+
         // A later member replaces an earlier one.
         resume = parse(QStringLiteral("{\"personal_info\": {\"name\": \"A\"}, \"personal_info\": {\"name\": \"B\"}}"));
         QCOMPARE(resume->personalInfo.name, QStringLiteral("B"));
@@ -191,6 +237,41 @@ private Q_SLOTS:
         QCOMPARE(six->customSections->at(5).sectionTitle, QStringLiteral("t4"));
     }
 
+    // Each field of the three lists comes from its own key.
+    void parserReadsEachItemFieldFromItsKey()
+    {
+        const auto resume = parse(QStringLiteral(
+            "{\"professional_experience\": [{\"company\": \"c\", \"position\": \"p\", \"duration\": \"d\", \"location\": \"l\", "
+            "\"description\": \"x\"}], "
+            "\"education\": [{\"institution\": \"i\", \"degree_program\": \"g\", \"duration\": \"d\", \"location\": \"l\", "
+            "\"description\": \"x\"}], "
+            "\"projects\": [{\"name\": \"n\", \"role\": \"r\", \"duration\": \"d\", \"location\": \"l\", \"description\": \"x\"}]}"));
+        QVERIFY(resume);
+        QCOMPARE(fieldsOf(*resume),
+                 (QMap<QString, QString>{{"personal_info.name", ""},
+                                         {"personal_info.phone", ""},
+                                         {"personal_info.email", ""},
+                                         {"personal_info.other", ""},
+                                         {"experience[0].company", "c"},
+                                         {"experience[0].position", "p"},
+                                         {"experience[0].duration", "d"},
+                                         {"experience[0].location", "l"},
+                                         {"experience[0].description", "x"},
+                                         {"education[0].institution", "i"},
+                                         {"education[0].degree_program", "g"},
+                                         {"education[0].duration", "d"},
+                                         {"education[0].location", "l"},
+                                         {"education[0].description", "x"},
+                                         {"projects[0].name", "n"},
+                                         {"projects[0].role", "r"},
+                                         {"projects[0].duration", "d"},
+                                         {"projects[0].location", "l"},
+                                         {"projects[0].description", "x"}}));
+        // An item with only its role (or only its location) is kept.
+        QCOMPARE(parse(QStringLiteral("{\"projects\": [{\"role\": \"r\"}]}"))->projects->at(0).role, QStringLiteral("r"));
+        QCOMPARE(parse(QStringLiteral("{\"projects\": [{\"location\": \"l\"}]}"))->projects->at(0).location, QStringLiteral("l"));
+    }
+
     void parserDropsEmptyItemsAndKeepsFour()
     {
         const auto resume = parse(QStringLiteral("{\"professional_experience\": [{\"company\": \"1\"}, {\"company\": \" \", \"position\": \"\"}, "
@@ -227,21 +308,40 @@ private Q_SLOTS:
         QCOMPARE(parse(nested)->customSections->at(0).sectionContent, QStringLiteral("S"));
     }
 
+    // Every prefix of a streamed text shows the start of what the whole text shows: each field a
+    // prefix of the whole's field in the same place.
     void everyPrefixOfTheFixtureParses()
     {
         const QString fixture = test::resumeImportPreviewFixture();
         QVERIFY(fixture.size() >= 20 * 1024);
-        int parsed = 0;
-        for (qsizetype n = 0; n <= fixture.size(); ++n) {
-            if (parse(fixture.left(n))) {
-                ++parsed;
-            }
-        }
         const auto whole = parse(fixture);
         QVERIFY(whole);
+        const QMap<QString, QString> wholeFields = fieldsOf(*whole);
+        int parsed = 0;
+        for (qsizetype n = 0; n <= fixture.size(); ++n) {
+            const auto prefix = parse(fixture.left(n));
+            if (!prefix) {
+                continue;
+            }
+            ++parsed;
+            const QMap<QString, QString> fields = fieldsOf(*prefix);
+            for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+                const auto found = wholeFields.constFind(it.key());
+                if (found == wholeFields.cend() || !found->startsWith(it.value())) {
+                    QFAIL(qPrintable(QStringLiteral("the first %1 characters give %2 = \"%3\", the whole text \"%4\"")
+                                         .arg(n)
+                                         .arg(it.key(), it.value(), found == wholeFields.cend() ? QStringLiteral("(nothing)") : *found)));
+                }
+            }
+        }
         QCOMPARE(whole->personalInfo.name, QStringLiteral("张伟"));
         QCOMPARE(whole->professionalExperience->size(), 4);
         QCOMPARE(whole->education->at(0).institution, QStringLiteral("复旦大学"));
+        QCOMPARE(whole->education->at(0).degreeProgram, QStringLiteral("计算机科学 硕士"));
+        QCOMPARE(whole->projects->at(0).role, QStringLiteral("技术负责人"));
+        QCOMPARE(whole->projects->at(0).location, QString());
+        QCOMPARE(whole->professionalExperience->at(3).description,
+                 QStringLiteral("负责订单系统的重构，将平均延迟从 120ms 降到 35ms；设计并实现了基于 Kafka 的异步结算流水线，日处理 2000 万条消息。 带领 6 人小组完成迁移。"));
         QCOMPARE(whole->customSections->at(0).sectionContent, QStringLiteral("八年后端开发经验，熟悉分布式系统与高并发服务。 擅长性能调优 — 和团队协作 😀。"));
         QVERIFY(parsed > fixture.size() - 200);
     }

@@ -239,6 +239,14 @@ private Q_SLOTS:
         QCOMPARE(rig.patches().size(), 2);
         QCOMPARE(Rig::sentName(rig.patches().at(1)), QStringLiteral("D"));
         QVERIFY(!vm->hasPendingResumeSave(kId));
+
+        // Nothing left to send: a flush answers at once and changes no state.
+        QSignalSpy statuses(vm.get(), &ResumeViewModel::saveStatusesChanged);
+        auto flushed = launch(vm->flushResumeSave(kId));
+        QVERIFY(flushed->done);
+        QVERIFY(flushed->value->isOk());
+        QCOMPARE(statuses.size(), 0);
+        QCOMPARE(rig.patches().size(), 2);
     }
 
     // An id never edited: idle, a flush and a retry are Ok without a request.
