@@ -3,6 +3,8 @@
 // Reaching the controls of a Qt Quick window as a screen reader or voice control does: through the
 // accessibility tree and its actions (header only: for the tests that link Qt Quick themselves).
 
+#include "quick_items.h"
+
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -137,24 +139,9 @@ struct AccessibleRow {
 // reports instead; empty when every row holds.
 inline QStringList accessibleTableMismatches(QQuickItem *scope, const QList<AccessibleRow> &table)
 {
-    const std::function<QQuickItem *(QQuickItem *, const QString &)> find = [&find](QQuickItem *from, const QString &name) -> QQuickItem * {
-        if (!from || !from->isVisible()) {
-            return nullptr;
-        }
-        if (from->objectName() == name) {
-            return from;
-        }
-        const QList<QQuickItem *> children = from->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
     QStringList mismatches;
     for (const AccessibleRow &row : table) {
-        QAccessibleInterface *node = accessibleNodeOf(find(scope, row.objectName));
+        QAccessibleInterface *node = accessibleNodeOf(findShownItem(scope, row.objectName));
         if (!node || !node->isValid()) {
             mismatches << QStringLiteral("%1: not shown, or not in the tree").arg(row.objectName);
             continue;

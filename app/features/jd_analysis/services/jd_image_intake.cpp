@@ -105,10 +105,11 @@ std::optional<JdPickedImage> encodeJdImageSync(const QImage &image, const QStrin
     return JdPickedImage{canonicalJdImageName(name, QStringLiteral(".png")), png, kPng};
 }
 
-QCoro::Task<JdPickedImage> normalizeDecodedJdImage(QImage image, QString name)
+namespace {
+
+// What the worker answered; no answer is an image that could not be read.
+QCoro::Task<JdPickedImage> workersAnswer(QFuture<std::optional<JdPickedImage>> work)
 {
-    // A large screenshot takes long to encode: the worker does it, never the UI thread.
-    QFuture<std::optional<JdPickedImage>> work = QtConcurrent::run(&encodeJdImageSync, image, name);
     const std::optional<JdPickedImage> answer = co_await work;
     if (!answer) {
         throw JdImageReadException();
@@ -116,15 +117,18 @@ QCoro::Task<JdPickedImage> normalizeDecodedJdImage(QImage image, QString name)
     co_return JdPickedImage(*answer);
 }
 
+} // namespace
+
+QCoro::Task<JdPickedImage> normalizeDecodedJdImage(QImage image, QString name)
+{
+    // A large screenshot takes long to encode: the worker does it, never the UI thread.
+    co_return co_await workersAnswer(QtConcurrent::run(&encodeJdImageSync, image, name));
+}
+
 QCoro::Task<JdPickedImage> normalizeJdImage(QByteArray bytes, QString name)
 {
     // The worker gets its own copies; the UI thread only awaits its answer.
-    QFuture<std::optional<JdPickedImage>> work = QtConcurrent::run(&normalizeJdImageSync, bytes, name);
-    const std::optional<JdPickedImage> answer = co_await work;
-    if (!answer) {
-        throw JdImageReadException();
-    }
-    co_return JdPickedImage(*answer);
+    co_return co_await workersAnswer(QtConcurrent::run(&normalizeJdImageSync, bytes, name));
 }
 
 JdImagePicker::~JdImagePicker() = default;
