@@ -98,6 +98,8 @@ struct PhoneHome {
     HomeRig home;
     PageNavigator navigator;
     ScriptedMicrophonePermission permission;
+    // False for a platform without a microphone permission gate (Home gets no permission service).
+    bool permissionGate = true;
     RecorderFarm recorders;
     std::unique_ptr<HomeScreenState> state;
 
@@ -118,7 +120,7 @@ struct PhoneHome {
             home.copilot.analytics, deps);
         HomeScreenState::Services services{navigator, home.copilot.analytics, &home.paywall};
         services.chinese = [] { return true; };
-        services.microphonePermission = &permission;
+        services.microphonePermission = permissionGate ? &permission : nullptr;
         services.microphoneRecorders = recorders.factory();
         state = std::make_unique<HomeScreenState>(services, std::move(controller), nullptr);
         HomeScreenState &s = *state;
@@ -313,6 +315,23 @@ private Q_SLOTS:
             settlePhoneStart(state);
             QCOMPARE(phone.permission.reads, reads);
         }
+    }
+
+    // A platform without a permission gate: the microphone counts as granted and the check opens.
+    void noPermissionGateGrantsTheMicrophone()
+    {
+        PhoneHome phone;
+        phone.permissionGate = false;
+        HomeScreenState &state = phone.ready();
+        QVERIFY(!state.controller().copilot().microphonePermissionGranted());
+        startDetached(state.startInterview(), "test start");
+        QTRY_VERIFY(phone.navigator.openCheck() != nullptr);
+        QVERIFY(state.controller().copilot().microphonePermissionGranted());
+        phone.navigator.openCheck()->leave(PhoneSoundCheckState::Dismissed);
+        settlePhoneStart(state);
+        QCOMPARE(state.startError(), QString());
+        QCOMPARE(phone.permission.reads + phone.permission.requests, 0);
+        QVERIFY(state.controller().copilot().microphonePermissionGranted());
     }
 
     // In the advanced mode a computer relays the audio: no permission, no check, the session opens.

@@ -142,7 +142,8 @@ private Q_SLOTS:
         }
     }
 
-    // The server refuses for points: its text only when the fresh balance still looks enough.
+    // The server refuses for points: its text only when the fresh balance still looks enough. The
+    // balance is read again; Home shows the cloud's new one and tells the rest of the app it changed.
     void theServersRefusalForPoints_data()
     {
         QTest::addColumn<qint64>("balanceAfter");
@@ -157,14 +158,18 @@ private Q_SLOTS:
         HomeRig rig;
         rig.markSoundChecked();
         HomeScreenState &state = rig.ready();
+        QCOMPARE(state.controller().balanceValue(), qint64(100));
         QTRY_VERIFY(rig.copilot.coordinator != nullptr);
         rig.copilot.coordinator->startReply = insufficientPoints;
         rig.copilot.coordinator->startGate.close();
         startDetached(state.startInterview(), "test start");
         QTRY_COMPARE(rig.copilot.coordinator->starts.size(), 1);
+        QSignalSpy told(&rig.pointsChanged, &PointsChangedSignal::changed);
         rig.users.balance = balanceAfter;
         rig.copilot.coordinator->startGate.open();
         settle(state);
+        QCOMPARE(state.controller().balanceValue(), balanceAfter);
+        QCOMPARE(told.size(), 1);
         QCOMPARE(state.startError(), error);
         QCOMPARE(rig.homeActions(QStringLiteral("start_failed")), 1);
         QVERIFY(rig.navigator.pushes.isEmpty());

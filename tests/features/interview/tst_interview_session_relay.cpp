@@ -96,6 +96,7 @@ private Q_SLOTS:
     void streamsTheRelayedAudioFramed();
     void retriesARefusingRelayEverySecondFor20Seconds();
     void endsTheSessionWhenTheRelayGoes();
+    void endsTheSessionWhenTheRelayedAudioFails();
     void aRelayLostWhileStartingFailsTheStart();
     void closingReleasesTheRelay();
 };
@@ -223,6 +224,23 @@ void TestInterviewSessionRelay::endsTheSessionWhenTheRelayGoes()
     QTRY_COMPARE(phone.ended.count(), 1);
     QCOMPARE(phone.ended.at(0).at(0).toBool(), false);
     QCOMPARE(phone.errors.last().at(0).toString(), QStringLiteral("手机音频连接已断开，请重新开始面试。"));
+    QTRY_COMPARE(phone.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+}
+
+void TestInterviewSessionRelay::endsTheSessionWhenTheRelayedAudioFails()
+{
+    RelayPc pc(68);
+    PhoneRig phone;
+    const InterviewSessionStartOperationResult result =
+        *awaitTask(phone.coordinator.startSessionOperation(relayRequest(pc.endpoint.host, pc.endpoint.port)));
+    QVERIFY(result.result.isOk());
+    QTRY_VERIFY(!pc.server.clientAddress().isNull());
+    // An audio frame whose message is not Base64: the relayed source fails.
+    QVERIFY(pc.server.sendScreenshot(QStringLiteral("AAAAA"), std::nullopt, QStringLiteral("system_audio")));
+    QTRY_COMPARE(phone.ended.count(), 1);
+    QCOMPARE(phone.ended.at(0).at(0).toBool(), false);
+    QCOMPARE(phone.errors.count(), 1);
+    QCOMPARE(phone.errors.at(0).at(0).toString(), QStringLiteral("Failed to process data: PcRelayDecodeException: Relay audio is not valid Base64"));
     QTRY_COMPARE(phone.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
 }
 

@@ -327,12 +327,22 @@ private Q_SLOTS:
         QCOMPARE(rig.detailReads(id), 4);
     }
 
-    // An attempt created already finished is selected and never polled.
+    // An attempt created already finished, or found finished by the selection's read, is selected
+    // and never read again.
+    void createdFinishedAttemptIsNotPolled_data()
+    {
+        QTest::addColumn<QString>("createdStatus");
+        QTest::addColumn<QStringList>("reads");
+        QTest::newRow("created finished") << QStringLiteral("succeeded") << QStringList{};
+        QTest::newRow("finished when selected") << QStringLiteral("running") << QStringList{QStringLiteral("succeeded")};
+    }
     void createdFinishedAttemptIsNotPolled()
     {
+        QFETCH(QString, createdStatus);
+        QFETCH(QStringList, reads);
         VmRig rig;
         QVERIFY(awaitTask(rig.vm->load()));
-        rig.cloud->setCreatedCourse(QStringLiteral("succeeded"), {}, QJsonValue());
+        rig.cloud->setCreatedCourse(createdStatus, reads, QJsonValue());
         rig.vm->setDraftText(QStringLiteral("岗位"));
         QVERIFY(awaitTask(rig.vm->createAnalysis()));
         const qint64 id = rig.vm->selectedAttempt()->attemptId;

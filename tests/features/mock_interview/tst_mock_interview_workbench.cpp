@@ -65,8 +65,8 @@ Handler planPage(const QJsonArray &plans, int totalPages)
     return reply::ok(QJsonObject{{"attempts", plans}, {"total_pages", totalPages}});
 }
 
-// The pending store as one workbench sees it: counts its calls, holds reads once told to, until
-// released, and fails the next writes of a record with a fit attempt when told to.
+// The pending store as one workbench sees it: counts its calls, holds reads (or writes) once told
+// to, until released, and fails the next writes of a record with a fit attempt when told to.
 class GatedPendingStore final : public MockInterviewPrepPendingStore
 {
 public:
@@ -87,6 +87,10 @@ public:
     QCoro::Task<Result<void>> write(MockInterviewPrepPendingRecord record) override
     {
         ++calls;
+        if (m_writeGate && !m_writeGate->isDone()) {
+            ++heldWrites;
+            (void)co_await waitForSignalOrDestroyed(m_writeGate.get(), &OneShotCompletion::finished);
+        }
         if (record.fitAttemptId && failingFitWrites > 0) {
             --failingFitWrites;
             co_return Result<void>::error(StateException(QStringLiteral("The preferences file could not be saved.")));
@@ -101,14 +105,18 @@ public:
 
     void holdReads() { m_gate = std::make_unique<OneShotCompletion>(); }
     void releaseReads() { m_gate->settle(); }
+    void holdWrites() { m_writeGate = std::make_unique<OneShotCompletion>(); }
+    void releaseWrites() { m_writeGate->settle(); }
 
     int calls = 0;
     int heldReads = 0;
+    int heldWrites = 0;
     int failingFitWrites = 0;
 
 private:
     MockInterviewPrepPendingStore &m_inner;
     std::unique_ptr<OneShotCompletion> m_gate;
+    std::unique_ptr<OneShotCompletion> m_writeGate;
 };
 
 // The plan endpoints as one workbench sees them, counting the ensure answers handed to it.
@@ -738,6 +746,34 @@ private Q_SLOTS:
         QCOMPARE(rig.ensures().size(), 1);
         QVERIFY(rig.fitReads().isEmpty());
         QCOMPARE(vm.generationStage(), Stage::analyzingFit);
+    }
+
+    // A load started while the new creation is being written restores it from the store before
+    // anything is sent: the creation leaves the ensure to the load, and one request goes out.
+    void aLoadWhileTheCreationIsWrittenSendsOneEnsure()
+    {
+        WorkbenchModelRig rig;
+        GatedPendingStore gated(rig.store);
+        auto vm = rig.makeViewModel(gated, rig.repository);
+        completed(vm->load());
+        gated.holdWrites();
+        const auto creating = launch(vm->createPlan());
+        QTRY_COMPARE(gated.heldWrites, 1);
+        // The load waits for the store behind the write, then its read is held.
+        gated.holdReads();
+        const auto loading = launch(vm->load());
+        gated.releaseWrites();
+        QTRY_COMPARE(gated.heldReads, 1);
+        QTRY_VERIFY(creating->done);
+        QVERIFY(!loading->done);
+        gated.releaseReads();
+        QTRY_VERIFY(loading->done);
+        QTRY_COMPARE(rig.ensures().size(), 1);
+        QCOMPARE(rig.ensures().value(0).json().toObject().value("request_id").toString(), kRequestId);
+        QCOMPARE(rig.stored().value("request_id").toString(), kRequestId);
+        QVERIFY(vm->isCreating());
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.ensures().size(), 1);
     }
 
     // The whole road: fit queued → running → succeeded, protocol likewise, then ready and listed first.
