@@ -195,6 +195,13 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
                     // Still allowed where it is: the pages stay as they are.
                     break;
                 }
+                if (operation == Operation::go && showsAlready(chain, RouteState{target, extra})) {
+                    // Going where the pages shown already are keeps them and their state: a
+                    // sign-in's redirect shows Home (with the sign-in page's extra) before the
+                    // sign-in screen goes there itself.
+                    shown = topPage();
+                    break;
+                }
                 shown = commit(operation == Operation::refresh ? Operation::go : operation, chain, RouteState{target, extra});
                 break;
             }
@@ -274,6 +281,30 @@ RoutePage *AppRouter::commit(Operation operation, const std::vector<const RouteD
         pages.push_back(std::move(page));
     }
     return place(operation, std::move(pages), leaf->inShell);
+}
+
+bool AppRouter::showsAlready(const std::vector<const RouteDefinition *> &chain, const RouteState &state) const
+{
+    const RouteDefinition *leaf = chain.back();
+    const QList<RoutePage *> *pages = &m_root->pages();
+    if (leaf->inShell) {
+        if (pages->size() != 1 || !pages->first()->nestedStack()) {
+            return false;
+        }
+        pages = &pages->first()->nestedStack()->pages();
+    }
+    if (pages->size() != qsizetype(chain.size())) {
+        return false;
+    }
+    for (qsizetype i = 0; i < pages->size(); ++i) {
+        const RouteDefinition *step = chain[size_t(i)];
+        const QString location = step == leaf ? state.location.toString() : RouteLocation{step->path, {}}.toString();
+        const RoutePage *page = pages->at(i);
+        if (page->location() != location || (state.extra.isValid() && page->extra() != state.extra)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 RoutePage *AppRouter::showError(Operation operation, const QString &location)

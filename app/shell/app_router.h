@@ -85,6 +85,9 @@ private:
     // The redirects and the commit of one navigation; null when a newer one took over.
     QCoro::Task<RoutePage *> resolve(Operation operation, quint64 generation, QString location, QVariant extra);
     RoutePage *commit(Operation operation, const std::vector<const RouteDefinition *> &chain, const RouteState &state);
+    // Whether the pages shown are those `chain` would build for `state`: the same locations, and
+    // the same extra unless `state` brings none.
+    [[nodiscard]] bool showsAlready(const std::vector<const RouteDefinition *> &chain, const RouteState &state) const;
     RoutePage *showError(Operation operation, const QString &location);
     RoutePage *place(Operation operation, std::vector<std::unique_ptr<RoutePage>> pages, bool inShell);
     std::unique_ptr<RoutePage> makeShell();

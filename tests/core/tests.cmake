@@ -1,12 +1,12 @@
 # The core's suites link the core alone, except where a suite drives the router over it.
 foreach(suite
-    utils/tst_command utils/tst_detached_task utils/tst_result utils/tst_signal_wait utils/helpers/tst_display_helpers
+    utils/tst_clock utils/tst_command utils/tst_detached_task utils/tst_json_integer utils/tst_result utils/tst_signal_wait utils/helpers/tst_display_helpers
     services/tst_service_registry
     storage/tst_app_settings_provider storage/tst_shared_preferences_service storage/tst_json_file_preferences_store
     l10n/tst_app_localizations app_info/tst_app_info
     platform/tst_channel_values platform/tst_platform_channel platform/tst_desktop_screenshot_client
     platform/tst_desktop_window_client platform/tst_windows_legacy_preferences_migrator
-    qml/tst_app_layout qml/tst_app_theme qml/tst_notifications qml/tst_file_open_dialog)
+    qml/tst_app_layout qml/tst_app_theme qml/tst_notifications qml/tst_file_open_dialog qml/tst_app_warnings)
   get_filename_component(name ${suite} NAME)
   vq_add_test(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS channels)
 endforeach()

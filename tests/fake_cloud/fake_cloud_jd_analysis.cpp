@@ -1,14 +1,33 @@
 #include "fake_cloud_jd_analysis.h"
 
+#include "fake_cloud_user.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace vq::test {
 
 namespace {
 
 const QString kBase = QStringLiteral("/api/jd-analysis");
+
+QString tokenOfRequest(const RecordedRequest &request)
+{
+    const QByteArray header = request.header("authorization");
+    return header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7)) : QString();
+}
+
+// The attempt's next status of its course, its update time a second later.
+void stepCourse(FakeJdAnalysisCloud::Attempt &attempt)
+{
+    if (attempt.course.isEmpty()) {
+        return;
+    }
+    attempt.status = attempt.course.size() > 1 ? attempt.course.takeFirst() : attempt.course.first();
+    attempt.updatedAt += 1000;
+}
 
 } // namespace
 
@@ -193,6 +212,11 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
     list.query = {QStringLiteral("page")};
     list.requiredQuery = {QStringLiteral("page")};
     cloud.route(list, [this](Exchange &exchange) {
+        for (Attempt &attempt : m_attempts) {
+            if (attempt.listReadsAdvance) {
+                stepCourse(attempt);
+            }
+        }
         QList<Attempt> all = m_attempts.values();
         std::sort(all.begin(), all.end(), [](const Attempt &a, const Attempt &b) { return a.id > b.id; });
         const int page = std::max(1, exchange.request().queryValue(QStringLiteral("page")).toInt());
@@ -219,10 +243,7 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
             exchange.respondJson(404, {{QStringLiteral("code"), notFoundBusinessCode}, {QStringLiteral("msg"), QStringLiteral("分析不存在")}});
             return;
         }
-        if (!found->course.isEmpty()) {
-            found->status = found->course.size() > 1 ? found->course.takeFirst() : found->course.first();
-            found->updatedAt += 1000;
-        }
+        stepCourse(*found);
         exchange.respondOk(detailJson(*found));
     });
 
@@ -308,6 +329,18 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
                 created.tierId = body.value(QStringLiteral("tier")).toString();
             }
             m_attemptByRequest.insert(requestId, id);
+            FakeUserCloud &users = m_cloud->area<FakeUserCloud>();
+            if (const auto account = users.accountOfToken(tokenOfRequest(exchange.request())); account && created.tierId) {
+                for (const QJsonValue &tier : m_config.value(QStringLiteral("tiers")).toArray()) {
+                    if (tier.toObject().value(QStringLiteral("id")).toString() == *created.tierId) {
+                        users.addPoints(account->userId, -tier.toObject().value(QStringLiteral("points")).toInteger());
+                    }
+                }
+            }
+        }
+        if (std::exchange(m_dropNextCreateAnswer, false)) {
+            exchange.drop();
+            return;
         }
         exchange.respondOk(QJsonObject{{QStringLiteral("attempt_id"), id}, {QStringLiteral("status"), m_attempts[id].status}});
     });
@@ -322,11 +355,14 @@ void FakeJdAnalysisCloud::seedDemo(FakeCloud &cloud)
         {QStringLiteral("数据库"), {QStringLiteral("说说一次慢查询的排查过程。")}},
         {QStringLiteral("团队协作"), {QStringLiteral("和产品意见不一致时你怎么办？"), QStringLiteral("如何推动跨团队的改动？")}},
     };
-    // Two analysed job descriptions to pick from and one still running (not offered).
+    // Two analysed job descriptions to pick from and one still running (not offered until it is
+    // done, from the third read of the list or of the analysis).
     addAttempt(QStringLiteral("succeeded"), schema2Report(QStringLiteral("后端开发工程师"), topics), QStringLiteral("后端开发工程师 · 示例科技"));
     addAttempt(QStringLiteral("succeeded"), schema2Report(QStringLiteral("Senior backend engineer"), topics),
                QStringLiteral("Senior backend engineer · Example Corp"));
-    addAttempt(QStringLiteral("running"), schema2Report(QStringLiteral("平台架构师"), topics), QStringLiteral("平台架构师 · 示例云"));
+    const qint64 running = addAttempt(QStringLiteral("running"), schema2Report(QStringLiteral("平台架构师"), topics), QStringLiteral("平台架构师 · 示例云"));
+    m_attempts[running].course = {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("succeeded")};
+    m_attempts[running].listReadsAdvance = true;
 }
 
 } // namespace vq::test

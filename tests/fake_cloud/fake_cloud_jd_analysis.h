@@ -19,7 +19,9 @@ namespace vq::test {
 // newest first), one attempt with its report (the report's own "schema_version" says its schema),
 // image upload targets on this server ("/upload-targets/jd/<key>", a PUT unless told otherwise,
 // with a signature header the upload must carry, and no API header or authorization), and the
-// analysis request, deduplicated by its request id (the same id answers the same attempt).
+// analysis request, deduplicated by its request id (the same id answers the same attempt). A new
+// attempt costs its tier's points, taken from the signed-in account of the user area when the token
+// is one of its accounts'.
 //
 // A created attempt is answered "queued" and then moves on each read of its detail: "running",
 // then "succeeded" with a schema-2 report, unless the test scripts another course.
@@ -47,8 +49,10 @@ public:
         // Sent under "report" while the attempt has succeeded; undefined sends none.
         QJsonValue report = QJsonValue(QJsonValue::Undefined);
         std::optional<QString> errorCode;
-        // The statuses of the next reads, in order; the last one stays.
+        // The statuses of the next reads of the attempt, in order; the last one stays.
         QStringList course;
+        // Whether a read of the attempt list moves the course on too (each list read one step).
+        bool listReadsAdvance = false;
     };
     struct Upload {
         QString key;
@@ -92,6 +96,8 @@ public:
     [[nodiscard]] const QHash<QString, Upload> &uploads() const { return m_uploads; }
     // How many analysis requests arrived with this request id.
     [[nodiscard]] int creationRequests(const QString &requestId) const { return m_creationRequests.value(requestId); }
+    // The next analysis request creates (or finds) its attempt, then drops the connection unanswered.
+    void dropNextCreateAnswer() { m_dropNextCreateAnswer = true; }
 
 private:
     QJsonObject detailJson(const Attempt &attempt) const;
@@ -106,6 +112,7 @@ private:
     QJsonValue m_createdReport;
     QHash<QString, qint64> m_attemptByRequest;
     QHash<QString, int> m_creationRequests;
+    bool m_dropNextCreateAnswer = false;
     std::optional<QString> m_uploadMethod = QStringLiteral("PUT");
     QStringList m_uploadMethods;
     bool m_targetNamesContentType = false;

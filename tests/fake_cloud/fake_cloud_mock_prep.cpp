@@ -45,10 +45,11 @@ QJsonArray FakeMockPrepCloud::defaultTiers()
             tierJson(QStringLiteral("good"), QStringLiteral("进阶"), 80, false), tierJson(QStringLiteral("best"), QStringLiteral("旗舰"), 150, false)};
 }
 
-qint64 FakeMockPrepCloud::addPlan(const QString &status, qint64 ctime, const QString &resumeTitle, const QString &jdTitle)
+qint64 FakeMockPrepCloud::addPlan(const QString &status, qint64 ctime, const QString &resumeTitle, const QString &jdTitle, const QString &account)
 {
     Plan plan;
     plan.id = m_nextPlan++;
+    plan.account = account;
     plan.status = status;
     plan.ctime = ctime;
     plan.resumeTitle = resumeTitle;
@@ -78,6 +79,7 @@ FakeMockPrepCloud::Plan &FakeMockPrepCloud::makeProtocol(Fit &fit)
         Plan plan;
         plan.id = m_nextPlan++;
         plan.fitId = fit.id;
+        plan.account = fit.account;
         plan.status = QStringLiteral("queued");
         plan.course = m_protocolReads;
         plan.ctime = ++m_clockMs;
@@ -142,7 +144,7 @@ QJsonObject FakeMockPrepCloud::prepareJson(const Session &session, bool reused, 
 
 namespace {
 
-QString trialTokenOf(const RecordedRequest &request)
+QString loginTokenOf(const RecordedRequest &request)
 {
     const QByteArray header = request.header("authorization");
     return header.startsWith("Bearer ") ? QString::fromUtf8(header.mid(7)) : QString();
@@ -160,6 +162,18 @@ bool FakeMockPrepCloud::hasEndedTrial(const QString &account) const
         }
     }
     return false;
+}
+
+QString FakeMockPrepCloud::accountOf(const RecordedRequest &request) const
+{
+    const auto account = m_cloud->area<FakeUserCloud>().accountOfToken(loginTokenOf(request));
+    return account ? account->userId : QString();
+}
+
+FakeMockPrepCloud::Plan *FakeMockPrepCloud::planOf(const Exchange &exchange, qint64 id)
+{
+    const auto it = m_plans.find(id);
+    return it != m_plans.end() && it->account == accountOf(exchange.request()) ? &*it : nullptr;
 }
 
 void FakeMockPrepCloud::install(FakeCloud &cloud)
@@ -190,21 +204,24 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
     cloud.route(ensure, [this](Exchange &exchange) {
         const QJsonObject body = exchange.request().json().toObject();
         const QString requestId = body.value(QStringLiteral("request_id")).toString();
+        const QString account = accountOf(exchange.request());
         ++m_creationRequests[requestId];
         bool cacheHit = true;
-        qint64 id = m_fitByRequest.value(requestId);
+        const QString requestKey = account + QLatin1Char('\n') + requestId;
+        qint64 id = m_fitByRequest.value(requestKey);
         if (id == 0) {
             cacheHit = false;
             Fit fit;
             fit.id = m_nextFit++;
             fit.requestId = requestId;
+            fit.account = account;
             fit.resumeAnalysisAttemptId = body.value(QStringLiteral("resume_analysis_attempt_id")).toInteger();
             fit.jdAttemptId = body.value(QStringLiteral("jd_attempt_id")).toInteger();
             fit.tier = body.value(QStringLiteral("tier")).toString();
             fit.status = m_fitEnsureStatus;
             fit.course = m_fitReads;
             m_fits.insert(fit.id, fit);
-            m_fitByRequest.insert(requestId, fit.id);
+            m_fitByRequest.insert(requestKey, fit.id);
             id = fit.id;
             if (fit.status == QLatin1String("succeeded")) {
                 makeProtocol(m_fits[id]);
@@ -224,7 +241,7 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
 
     cloud.route(Route::bearer("GET", QString::fromLatin1(fitPath)), [this](Exchange &exchange) {
         const auto it = m_fits.find(idParam(exchange));
-        if (it == m_fits.end()) {
+        if (it == m_fits.end() || it->account != accountOf(exchange.request())) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("fit attempt not found"));
             return;
         }
@@ -241,7 +258,7 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
 
     cloud.route(Route::bearer("GET", QString::fromLatin1(protocolPath)), [this](Exchange &exchange) {
         const auto it = m_fits.find(idParam(exchange));
-        if (it == m_fits.end() || it->protocolId == 0) {
+        if (it == m_fits.end() || it->protocolId == 0 || it->account != accountOf(exchange.request())) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("protocol attempt not found"));
             return;
         }
@@ -254,15 +271,22 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
     plans.query = {QStringLiteral("page")};
     plans.requiredQuery = {QStringLiteral("page")};
     cloud.route(plans, [this](Exchange &exchange) {
+        const QString account = accountOf(exchange.request());
         for (Plan &plan : m_plans) {
-            step(plan.status, plan.listCourse);
+            if (plan.account == account) {
+                step(plan.status, plan.listCourse);
+            }
         }
         for (Session &session : m_sessions) {
-            step(session.status, session.listCourse);
+            if (m_plans.value(session.planId).account == account) {
+                step(session.status, session.listCourse);
+            }
         }
         QList<const Plan *> ordered;
         for (const Plan &plan : m_plans) {
-            ordered.append(&plan);
+            if (plan.account == account) {
+                ordered.append(&plan);
+            }
         }
         std::stable_sort(ordered.begin(), ordered.end(), [](const Plan *a, const Plan *b) { return a->ctime > b->ctime; });
         const int page = std::max(1, exchange.request().queryValue(QStringLiteral("page")).toInt());
@@ -297,8 +321,8 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
         if (body.value(QStringLiteral("request_id")).isString()) {
             ++m_creationRequests[body.value(QStringLiteral("request_id")).toString()];
         }
-        const auto it = m_plans.find(body.value(QStringLiteral("protocol_attempt_id")).toInteger());
-        if (it == m_plans.end()) {
+        Plan *const it = planOf(exchange, body.value(QStringLiteral("protocol_attempt_id")).toInteger());
+        if (!it) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("plan not found"));
             return;
         }
@@ -314,8 +338,7 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
         }
         const qint64 id = addSession(it->id, QStringLiteral("created"), 0, it->topics.size(), false);
         if (trial) {
-            const auto account = m_cloud->area<FakeUserCloud>().accountOfToken(trialTokenOf(exchange.request()));
-            m_trialSessions.insert(id, account ? account->userId : QString());
+            m_trialSessions.insert(id, accountOf(exchange.request()));
         }
         exchange.respondOk(prepareJson(m_sessions[id], false, trial));
     });
@@ -330,7 +353,7 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
     };
     cloud.route(resume, [this](Exchange &exchange) {
         const auto from = m_sessions.constFind(exchange.request().json().toObject().value(QStringLiteral("from_session_id")).toInteger());
-        if (from == m_sessions.constEnd()) {
+        if (from == m_sessions.constEnd() || !planOf(exchange, from->planId)) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("session not found"));
             return;
         }
@@ -341,7 +364,7 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
 
     cloud.route(Route::bearer("GET", QString::fromLatin1(sessionDetailPath)), [this](Exchange &exchange) {
         const auto it = m_sessions.constFind(idParam(exchange));
-        if (it == m_sessions.constEnd()) {
+        if (it == m_sessions.constEnd() || !planOf(exchange, it->planId)) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("session not found"));
             return;
         }
@@ -359,15 +382,17 @@ void FakeMockPrepCloud::install(FakeCloud &cloud)
 
 void FakeMockPrepCloud::seedDemo(FakeCloud &cloud)
 {
-    Q_UNUSED(cloud);
+    // The demo plans are the demo account's (the accounts are seeded first); a new account has none.
+    const auto demo = cloud.area<FakeUserCloud>().accountOfPhone(QLatin1String(FakeUserCloud::demoPhone));
+    const QString account = demo ? demo->userId : QString();
     // A ready plan whose last session covered three of its eight objectives and may be continued.
-    const qint64 ready = addPlan(QStringLiteral("succeeded"), m_clockMs - 86'400'000, QStringLiteral("产品经理简历"), QStringLiteral("高级产品经理"));
+    const qint64 ready = addPlan(QStringLiteral("succeeded"), m_clockMs - 86'400'000, QStringLiteral("产品经理简历"), QStringLiteral("高级产品经理"), account);
     m_plans[ready].topics = {QStringLiteral("产品规划"), QStringLiteral("需求分析"), QStringLiteral("数据驱动"), QStringLiteral("跨团队协作"),
                              QStringLiteral("用户研究"), QStringLiteral("项目管理"), QStringLiteral("商业化"), QStringLiteral("职业规划")};
     const qint64 session = addSession(ready, QStringLiteral("ended"), 3, 8, true);
     m_sessions[session].chargedPoints = 30;
     // A plan still being generated, ready after three reads of the plan list.
-    const qint64 generating = addPlan(QStringLiteral("running"), m_clockMs - 60'000, QStringLiteral("后端工程师简历"), QStringLiteral("资深后端工程师"));
+    const qint64 generating = addPlan(QStringLiteral("running"), m_clockMs - 60'000, QStringLiteral("后端工程师简历"), QStringLiteral("资深后端工程师"), account);
     m_plans[generating].listCourse = {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("succeeded")};
 }
 

@@ -21,8 +21,11 @@ namespace vq::test {
 // their latest session, and prepare, continue and a session's detail.
 //
 // A fit that succeeds makes its protocol attempt, which is the plan; the plan is listed from then
-// on. Failures are scripted through FakeCloud::script (HTTP statuses, business codes, hanging and
-// dropped answers) or the area's own setters.
+// on. Fits, plans and their sessions belong to an account, the one whose login token the request
+// carries (tokens that no account owns share one account of their own): another account neither
+// lists nor reads them, and an ensure's request id is deduplicated within its account. Failures are
+// scripted through FakeCloud::script (HTTP statuses, business codes, hanging and dropped answers)
+// or the area's own setters.
 class FakeMockPrepCloud : public FakeCloudArea
 {
 public:
@@ -48,6 +51,8 @@ public:
         // The statuses of the next reads, in order; the last one stays.
         QStringList course;
         qint64 protocolId = 0; // once it succeeded
+        // The user id of the account it belongs to; empty for the account of unowned tokens.
+        QString account;
     };
     struct Plan {
         qint64 id = 0; // the protocol attempt
@@ -60,6 +65,8 @@ public:
         std::optional<QString> jdTitle;
         QStringList topics;
         qint64 sessionId = 0; // the latest session, 0 when none
+        // The user id of the account it belongs to; empty for the account of unowned tokens.
+        QString account;
     };
     struct Session {
         qint64 id = 0;
@@ -90,8 +97,9 @@ public:
     // The next ensure request creates its fit, then the connection is closed unanswered.
     void dropNextEnsureAfterCreating() { ++m_dropsAfterCreating; }
 
+    // A plan of `account` (a user id; empty: the account of tokens no account owns).
     qint64 addPlan(const QString &status, qint64 ctime, const QString &resumeTitle = QStringLiteral("后端简历"),
-                   const QString &jdTitle = QStringLiteral("后端工程师"));
+                   const QString &jdTitle = QStringLiteral("后端工程师"), const QString &account = {});
     // A session of `planId` that becomes the plan's latest.
     qint64 addSession(qint64 planId, const QString &status, qint64 done, qint64 total, bool continuable);
     [[nodiscard]] Plan &plan(qint64 id) { return m_plans[id]; }
@@ -110,6 +118,10 @@ public:
 
 private:
     Plan &makeProtocol(Fit &fit);
+    // The account a request acts for (see the rules above).
+    [[nodiscard]] QString accountOf(const RecordedRequest &request) const;
+    // The plan of `id` when it belongs to the request's account; null otherwise.
+    [[nodiscard]] Plan *planOf(const Exchange &exchange, qint64 id);
     [[nodiscard]] QJsonObject protocolJson(const Plan &plan) const;
     [[nodiscard]] QJsonObject prepareJson(const Session &session, bool reused, bool trial) const;
 

@@ -110,6 +110,16 @@ void FakeResumeImportCloud::answerHeldUploads()
     }
 }
 
+void FakeResumeImportCloud::answerHeldTargets()
+{
+    const auto held = std::exchange(m_heldTargets, {});
+    for (const auto &[exchange, target] : held) {
+        if (exchange) {
+            exchange->respondOk(target);
+        }
+    }
+}
+
 FakeResumeImportCloud::Job *FakeResumeImportCloud::job(qint64 id)
 {
     const auto it = m_jobs.find(id);
@@ -274,6 +284,10 @@ void FakeResumeImportCloud::install(FakeCloud &cloud)
         upload.signature = QStringLiteral("sig-%1-secret").arg(upload.ref);
         upload.account = accountOf(exchange.request());
         m_uploads.insert(upload.ref, upload);
+        if (m_holdTargets) {
+            m_heldTargets.append({&exchange, uploadTargetJson(upload)});
+            return;
+        }
         exchange.respondOk(uploadTargetJson(upload));
     });
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -82,6 +83,9 @@ public:
     void setUploadStatus(int status) { m_uploadStatus = status; }
     void setHoldUploads(bool hold) { m_holdUploads = hold; }
     void answerHeldUploads();
+    // Holds the answers of upload-target requests until answerHeldTargets() gives them.
+    void setHoldTargets(bool hold) { m_holdTargets = hold; }
+    void answerHeldTargets();
     // expires_at as sent (seconds or milliseconds), and max_bytes.
     void setTargetExpiresAt(qint64 value) { m_expiresAt = value; }
     // The time a target's expiry counts from; the fixed test start (2026-01-01 09:00 UTC) unless set.
@@ -139,6 +143,8 @@ private:
     int m_uploadStatus = 200;
     bool m_holdUploads = false;
     QList<QPointer<Exchange>> m_heldUploads;
+    bool m_holdTargets = false;
+    QList<std::pair<QPointer<Exchange>, QJsonObject>> m_heldTargets;
     std::optional<qint64> m_expiresAt;
     std::function<qint64()> m_nowMs;
     qint64 m_maxBytes = 8 * 1024 * 1024;

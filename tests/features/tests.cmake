@@ -152,6 +152,11 @@ foreach(suite tst_home_start tst_home_controller tst_home_session_settings tst_l
   target_include_directories(${suite} INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 endforeach()
 
+# The account scope every per-account record is keyed by, over the real sign-in and profile.
+vq_add_test(tst_account_scope_provider
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_account_scope_provider.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h
+  LIBS vq_test_account_doubles fake_cloud vq_auth vq_account vq_home)
+
 # The rules of the copilot settings screens: hotword terms, region names, rates, readiness, tones.
 vq_add_test(tst_copilot_settings_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/copilot/tst_copilot_settings_rules.cpp LIBS vq_copilot)
 

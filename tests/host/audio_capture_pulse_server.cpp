@@ -1,10 +1,15 @@
 #include "audio_capture_pulse_server.h"
 
+#include "child_process.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 
-#include <csignal>
+#include <cstring>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vq::host::test {
@@ -16,11 +21,55 @@ QString sinkArguments()
     return QStringLiteral("sink_name=%1 rate=48000 channels=2").arg(QLatin1String(CapturePulseServer::sinkName));
 }
 
+// A datagram socket at `path` on which the daemon tells that it is ready, as it tells a service
+// manager ("READY=1" to the socket NOTIFY_SOCKET names). -1 when it cannot be made.
+int readinessSocket(const QString &path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof(address.sun_path))) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// Waits until the daemon `pid` says "READY=1" on `socket`; false when it ends first or is not
+// ready by `deadline`.
+bool awaitReadiness(int socket, qint64 pid, const QDeadlineTimer &deadline)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    bool ready = false;
+    while (!ready) {
+        pollfd events[2] { { socket, POLLIN, 0 }, { pidfd, POLLIN, 0 } };
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining == 0 || ::poll(events, pidfd >= 0 ? 2 : 1, int(remaining)) <= 0 || (events[1].revents & POLLIN) != 0) {
+            break;
+        }
+        char message[256];
+        const ssize_t size = ::recv(socket, message, sizeof(message), 0);
+        if (size > 0) {
+            ready = QByteArray(message, qsizetype(size)).split('\n').contains("READY=1");
+        }
+    }
+    if (pidfd >= 0) {
+        ::close(pidfd);
+    }
+    return ready;
+}
+
 } // namespace
 
 QString runTool(const QString &program, const QStringList &arguments, int timeoutMs, const QProcessEnvironment &environment)
 {
     QProcess process;
+    vq::test::endWithTheTest(process);
     if (!environment.isEmpty()) {
         process.setProcessEnvironment(environment);
     }
@@ -39,22 +88,21 @@ CapturePulseServer::CapturePulseServer() = default;
 
 CapturePulseServer::~CapturePulseServer()
 {
-    if (m_player) {
-        m_player->kill();
-        m_player->waitForFinished(2000);
+    // A daemon gone before its test ends explains the test's failures (the host then finds no
+    // microphone, or no server at all).
+    if (m_daemon && m_daemon->state() == QProcess::NotRunning && m_daemon->error() != QProcess::FailedToStart) {
+        qWarning("The test's PulseAudio daemon had ended before the test: %s, exit code %d",
+            m_daemon->exitStatus() == QProcess::CrashExit ? "crashed" : "exited", m_daemon->exitCode());
     }
-    if (m_pid <= 0) {
-        return;
-    }
-    // The daemon is not our child: wait for its end through a descriptor of the process.
-    const int pidfd = int(::syscall(SYS_pidfd_open, m_pid, 0));
-    ::kill(m_pid, SIGTERM);
-    if (pidfd >= 0) {
-        pollfd ended { pidfd, POLLIN, 0 };
-        if (::poll(&ended, 1, 5000) <= 0) {
-            ::kill(m_pid, SIGKILL);
+    for (QProcess *process : { m_player.get(), m_daemon.get() }) {
+        if (!process || process->state() == QProcess::NotRunning) {
+            continue;
         }
-        ::close(pidfd);
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
     }
 }
 
@@ -87,18 +135,29 @@ bool CapturePulseServer::start()
     environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("HOME"), m_dir.path());
     environment.remove(QStringLiteral("PULSE_SERVER"));
-    // Daemonised, the start returns once the daemon has loaded its modules and listens.
-    const QString started = runTool(QStringLiteral("pulseaudio"),
-        { QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=yes"),
-            QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=yes"), QStringLiteral("--log-level=error"),
-            QStringLiteral("--log-target=stderr") },
-        20000, environment);
-    QFile pidFile(m_dir.filePath(QStringLiteral("runtime/pid")));
-    if (pidFile.open(QIODevice::ReadOnly)) {
-        m_pid = pidFile.readAll().trimmed().toInt();
+    const QString readinessPath = m_dir.filePath(QStringLiteral("ready"));
+    const int readiness = readinessSocket(readinessPath);
+    if (readiness < 0) {
+        m_error = QStringLiteral("no socket for the daemon's readiness");
+        return false;
     }
-    if (started.isNull() || m_pid <= 0) {
-        m_error = QStringLiteral("pulseaudio did not start");
+    environment.insert(QStringLiteral("NOTIFY_SOCKET"), readinessPath);
+    // In the foreground, as this test's child: it goes when the test goes, even one that crashed.
+    // Without shared memory, blocks cross the socket: PulseAudio 16's import of a client's memfd
+    // blocks aborts the daemon now and then ("n_imported > 0" asserted in the null sink's thread).
+    m_daemon = std::make_unique<QProcess>();
+    m_daemon->setProcessEnvironment(environment);
+    m_daemon->setProcessChannelMode(QProcess::ForwardedChannels);
+    vq::test::endWithTheTest(*m_daemon);
+    m_daemon->start(QStringLiteral("pulseaudio"),
+        { QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+            QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=true"), QStringLiteral("--log-level=error"),
+            QStringLiteral("--log-target=stderr") });
+    const QDeadlineTimer deadline(20000);
+    const bool ready = m_daemon->waitForStarted(int(deadline.remainingTime())) && awaitReadiness(readiness, m_daemon->processId(), deadline);
+    ::close(readiness);
+    if (!ready) {
+        m_error = QStringLiteral("pulseaudio did not start: ") + (m_daemon->state() == QProcess::NotRunning ? m_daemon->errorString() : QStringLiteral("not ready in 20 s"));
         return false;
     }
     const QString modules = pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") });
@@ -142,6 +201,7 @@ void CapturePulseServer::play(const QString &file)
     }
     m_player = std::make_unique<QProcess>();
     m_player->setProcessChannelMode(QProcess::ForwardedChannels);
+    vq::test::endWithTheTest(*m_player);
     m_player->start(QStringLiteral("paplay"), { QStringLiteral("--server=") + server(), QStringLiteral("--device=") + sinkName, file });
 }
 

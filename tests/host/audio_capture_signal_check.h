@@ -48,25 +48,47 @@ inline double rmsOf(const std::vector<float> &samples, std::size_t begin, std::s
     return std::sqrt(squares / double(end - begin));
 }
 
-// The frequency of a tone from its rising zero crossings, interpolated between samples.
-inline double toneFrequency(const std::vector<float> &samples, std::size_t begin, std::size_t end, double rate = 16000.0)
+// The frequency of a tone from its rising zero crossings, interpolated between samples, over its
+// longest unbroken stretch: a capture stalled for 100 ms (a loaded machine) has silence filled in
+// and the rest of the tone after it, which leaves the pitch as it was but breaks the spacing of the
+// crossings there. Periods more than a quarter off the median break a stretch; 0 when the longest
+// is shorter than `minimumPeriods`.
+inline double toneFrequency(const std::vector<float> &samples, std::size_t begin, std::size_t end, double rate = 16000.0,
+    std::size_t minimumPeriods = 100)
 {
     end = std::min(end, samples.size());
-    std::optional<double> first;
-    double last = 0.0;
-    int crossings = 0;
+    std::vector<double> crossings;
     for (std::size_t i = begin + 1; i < end; ++i) {
         if (samples[i - 1] < 0.0F && samples[i] >= 0.0F) {
-            const double at = double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]);
-            if (!first) {
-                first = at;
-            } else {
-                last = at;
-                ++crossings;
-            }
+            crossings.push_back(double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]));
         }
     }
-    return crossings > 0 ? rate * crossings / (last - *first) : 0.0;
+    if (crossings.size() < 2) {
+        return 0.0;
+    }
+    std::vector<double> periods;
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        periods.push_back(crossings[i] - crossings[i - 1]);
+    }
+    std::vector<double> sorted = periods;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::size_t bestFirst = 0;
+    std::size_t bestCount = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i <= periods.size(); ++i) {
+        if (i == periods.size() || std::abs(periods[i] - median) > median / 4) {
+            if (i - first > bestCount) {
+                bestFirst = first;
+                bestCount = i - first;
+            }
+            first = i + 1;
+        }
+    }
+    if (bestCount < minimumPeriods) {
+        return 0.0;
+    }
+    return rate * double(bestCount) / (crossings[bestFirst + bestCount] - crossings[bestFirst]);
 }
 
 // The best normalised correlation of `reference` (from its sample `referenceStart` on) with

@@ -2,6 +2,8 @@
 
 // The desktop's side of the tray on Linux, for tests: a private session bus, the notification
 // area's watcher and the notification server, as another program on the desktop runs them.
+#include "child_process.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -139,6 +141,7 @@ public:
             m_error = QStringLiteral("dbus-daemon is not installed");
             return false;
         }
+        vq::test::endWithTheTest(m_daemon);
         m_daemon.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
                 QStringLiteral("--address=unix:dir=") + m_folder.path() });

@@ -6,6 +6,7 @@
 #include "audio_capture/capture_backend_linux.h"
 #include "audio_capture_pulse_server.h"
 #include "audio_capture_signal_check.h"
+#include "child_process.h"
 #include "suite_main.h"
 
 #include <channels/event_channel.h>
@@ -15,6 +16,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace vq::host;
 using namespace vq::host::test;
@@ -160,6 +167,24 @@ SoxStat soxStat(const std::vector<float> &samples, std::size_t begin, std::size_
     return stat;
 }
 
+// What the program theDaemonGoesWithAKilledTest starts does: a test that starts its daemon, tells
+// the daemon's process id, and waits until it is killed.
+constexpr const char *daemonOwnerVariable = "VQ_PULSE_DAEMON_OWNER";
+
+[[noreturn]] void ownADaemonUntilKilled()
+{
+    CapturePulseServer pulse;
+    if (!pulse.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(pulse.error()));
+        std::_Exit(1);
+    }
+    std::fprintf(stdout, "pulse-daemon %lld\n", pulse.daemonPid());
+    std::fflush(stdout);
+    // Nothing comes: the test that started this program kills it meanwhile.
+    (void)std::getchar();
+    std::_Exit(1);
+}
+
 } // namespace
 
 class TestAudioCapturePulse : public QObject
@@ -174,6 +199,9 @@ class TestAudioCapturePulse : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        if (qEnvironmentVariableIsSet(daemonOwnerVariable)) {
+            ownADaemonUntilKilled();
+        }
         QVERIFY(m_files.isValid());
         const QString dir = m_files.path();
         // The signal: a 1 kHz tone at half scale, silence, then a spoken sentence, all as a
@@ -196,6 +224,53 @@ private Q_SLOTS:
         QVERIFY(m_speechReference.size() > 8000);
         m_signal = dir + "/signal.wav";
         m_tone = dir + "/tone.wav";
+    }
+
+    // A test killed at its time-out, or one that crashed, ends without its destructors: the daemon
+    // it started goes with it all the same.
+    void theDaemonGoesWithAKilledTest()
+    {
+        // Whatever the killed program leaves behind is made in this folder.
+        QTemporaryDir leftovers;
+        QVERIFY(leftovers.isValid());
+        QProcess owner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(daemonOwnerVariable), QStringLiteral("1"));
+        environment.insert(QStringLiteral("TMPDIR"), leftovers.path());
+        owner.setProcessEnvironment(environment);
+        owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        vq::test::endWithTheTest(owner);
+        QStringList arguments { QStringLiteral("theDaemonGoesWithAKilledTest") };
+#ifdef VQ_GROUPED_TESTS
+        arguments.prepend(QStringLiteral("tst_audio_capture_pulse"));
+#endif
+        owner.start(QCoreApplication::applicationFilePath(), arguments);
+        // Its first lines are Qt Test's; then the daemon's process id.
+        QStringList told;
+        while (told.size() != 2 && (owner.canReadLine() || owner.waitForReadyRead(30000))) {
+            const QString line = QString::fromUtf8(owner.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("pulse-daemon "))) {
+                told = line.split(u' ');
+            }
+        }
+        if (told.size() != 2 || told.at(1).toLongLong() <= 0) {
+            owner.kill();
+            owner.waitForFinished(10000);
+            QFAIL("the program started for the test told no daemon");
+        }
+        const qint64 daemon = told.at(1).toLongLong();
+        const int pidfd = int(::syscall(SYS_pidfd_open, daemon, 0));
+        QVERIFY(pidfd >= 0);
+
+        ::kill(pid_t(owner.processId()), SIGKILL);
+        QVERIFY(owner.waitForFinished(10000));
+        pollfd ended { pidfd, POLLIN, 0 };
+        const bool gone = ::poll(&ended, 1, 10000) == 1;
+        ::close(pidfd);
+        if (!gone) {
+            ::kill(pid_t(daemon), SIGKILL);
+        }
+        QVERIFY2(gone, "the daemon outlived the test that started it");
     }
 
     void capturesTheSignalPlayedIntoTheSink()

@@ -1,6 +1,7 @@
 // The program `velmotin` as a user runs it, on an X display of its own, with a stub app beside it:
 // its window, the second start, the app's quit and installer hand-off, and a start that fails.
 #include "audio_capture_pulse_server.h"
+#include "child_process.h"
 #include "status_notifier_fakes.h"
 #include "suite_main.h"
 
@@ -36,6 +37,7 @@ public:
         process.setProcessEnvironment(environment);
         process.setProgram(program);
         process.setProcessChannelMode(QProcess::SeparateChannels);
+        vq::test::endWithTheTest(process);
         process.start();
     }
 

@@ -16,10 +16,15 @@ Item {
     Component { id: edgeComponent; EdgeNodePicker {} }
     Component { id: resumeComponent; ResumePicker {} }
     Component { id: jdComponent; JdSelectorDialog {} }
+    DisplayControl { id: display }
 
     CopilotTestCase {
         name: "CopilotSettings"
         when: windowShown
+
+        function init() {
+            display.apply("zh", 1.0)
+        }
 
         function textsOf(parent) {
             let out = []
@@ -218,6 +223,35 @@ Item {
             tryVerify(() => f.languageEdgeIds().length > before)
             compare(f.languageEdgeIds()[f.languageEdgeIds().length - 1], "a")
             tryCompare(picker, "opened", false)
+        }
+
+        // Rows that would read alike are told apart: two nodes of unknown regions by their
+        // regions, two of one region by their ids, a Beijing node from the main row by its
+        // region; a name of its own stays alone.
+        function test_edgeRowsReadApart_data() {
+            return [
+                { tag: "Chinese", zh: true, titles: {
+                    "edge-node-a-ap-singapore-1": "其他区域（ap-singapore-1）",
+                    "edge-node-b-sa-east-1": "其他区域（sa-east-1）",
+                    "edge-node-c-us-west-2": "美国西部（c）",
+                    "edge-node-d-US-West-2": "美国西部（d）",
+                    "edge-node-e-cn-beijing-2": "北京（cn-beijing-2）",
+                    "edge-node-f-eu-frankfurt-1": "法兰克福" } },
+                { tag: "English", zh: false, titles: {
+                    "edge-node-a-ap-singapore-1": "Other region (ap-singapore-1)",
+                    "edge-node-f-eu-frankfurt-1": "Frankfurt" } }
+            ]
+        }
+        function test_edgeRowsReadApart(data) {
+            const f = fixture((x) => x.setEdgeNodes(["a|ap-singapore-1|1|1|1|1", "b|sa-east-1|1|1|1|1", "c|us-west-2|1|1|1|1",
+                                                     "d|US-West-2|1|1|1|1", "e|cn-beijing-2|1|1|1|1", "f|eu-frankfurt-1|1|1|1|1"]))
+            display.apply(data.zh ? "zh" : "en", 1.0)
+            const picker = createTemporaryObject(edgeComponent, window, { viewModel: f.viewModel })
+            picker.open()
+            const list = findChild(findChild(picker, "edge-node-dialog").contentItem, "edge-node-list")
+            tryVerify(() => findChild(list, "edge-node-f-eu-frankfurt-1") !== null, 3000)
+            for (const name in data.titles)
+                compare(findChild(list, name).title, data.titles[name], name)
         }
 
         // A badge still measuring: "测速中…" after a spinner, in the neutral colours.

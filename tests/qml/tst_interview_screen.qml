@@ -42,6 +42,10 @@ Item {
         id: spyComponent
         SignalSpy { }
     }
+    Component {
+        id: statusPillComponent
+        CopilotStatusPill { }
+    }
     // Tooltips open on the window's overlay.
     readonly property Item overlay: T.Overlay.overlay
 
@@ -313,6 +317,15 @@ Item {
         const label = find(bar, "copilot-status-label")
         tryCompare(label, "visible", data.label)
         verify(find(bar, "copilot-status-clock").visible)
+    }
+
+    // A pill shown before the session told its deadline counts from the moment it comes, not from
+    // its own making: a deadline 30 minutes (and half a second) ahead reads 30:00 at once.
+    function test_statusClockCountsFromWhenTheDeadlineComes(): void {
+        const madeEarlier = new Date(Date.now() - 5000)
+        const pill = createTemporaryObject(statusPillComponent, window, { live: true, now: madeEarlier })
+        pill.endTime = new Date(Date.now() + 30 * 60 * 1000 + 500)
+        compare(find(pill, "copilot-status-clock").text, "剩 30:00")
     }
 
     // While an end is under way the red button shows a spinner and ignores taps.

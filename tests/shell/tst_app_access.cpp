@@ -1,7 +1,10 @@
-// Home and the live interview screen of the whole application (demo_walk.h) as a screen reader or
-// voice control drives them: accessible actions alone, from Home into a session over the local
-// cloud, a typed question, its end and back. Nothing on the way may log a QML warning.
+// Home, the live interview screen, the materials page, a resume and the knowledge base of the whole
+// application (demo_walk.h) as a screen reader or voice control drives them: accessible actions
+// alone, from Home into a session over the local cloud, a typed question, its end and back; each
+// control's role, name, actions and state, and the texts a sighted user reads. Nothing on the way
+// may log a warning of QML or of the application.
 #include "accessibility.h"
+#include "app_warnings.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
@@ -11,14 +14,256 @@
 using namespace vq;
 using namespace vq::test;
 
+namespace {
+
+// The rows of the knowledge base's list that are shown.
+QList<QQuickItem *> knowledgeBaseRows(QQuickItem *from)
+{
+    QList<QQuickItem *> rows;
+    if (!from || !from->isVisible()) {
+        return rows;
+    }
+    if (from->objectName().startsWith(QLatin1String("knowledge-base-item-")) && from->property("entryId").isValid()) {
+        rows << from;
+    }
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children) {
+        rows << knowledgeBaseRows(child);
+    }
+    return rows;
+}
+
+// The shown items whose object name starts with `prefix`.
+QList<QQuickItem *> shownItemsNamedFrom(QQuickItem *from, const QString &prefix)
+{
+    QList<QQuickItem *> items;
+    if (!from || !from->isVisible()) {
+        return items;
+    }
+    if (from->objectName().startsWith(prefix)) {
+        items << from;
+    }
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children) {
+        items << shownItemsNamedFrom(child, prefix);
+    }
+    return items;
+}
+
+} // namespace
+
 class TestAppAccess : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
-    // A QML warning anywhere on the way or in the tear-down fails the test.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+    // A warning or critical message of QML or of the application anywhere on the way or in the
+    // tear-down fails the test, whatever it says.
+    void init()
+    {
+        failOnQmlAndAppWarnings();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+    }
+
+
+    // The materials page, a resume and the knowledge base as a screen reader meets them: each
+    // control's role, name, actions and state, the resume's texts, the current resume and report
+    // checked in their menus, and the knowledge base's rows and the body of its delete dialog.
+    void materialsResumeAndKnowledgeBaseByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/resumes"), kPress));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/resumes"));
+        QQuickItem *materials = walk.waitFor("materials-screen");
+        QVERIFY(materials);
+        QVERIFY(walk.waitFor("materials-resume-open-101"));
+        QVERIFY(walk.waitFor("materials-knowledge-base-item-2"));
+        QVERIFY(walk.waitFor("materials-jd-701"));
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        const QStringList press{kPress};
+        QStringList wrong = accessibleTableMismatches(materials, {
+            {QStringLiteral("materials-knowledge-base-expand"), QAccessible::Button, QStringLiteral("扩容"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-knowledge-base-progress"), QAccessible::ProgressBar, QStringLiteral("已用 3 / 50 条"), {}, {}},
+            {QStringLiteral("materials-knowledge-base-item-0"), QAccessible::ListItem, QStringLiteral("介绍一下你自己"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-knowledge-base-item-1"), QAccessible::ListItem, QStringLiteral("你为什么想加入我们？"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-knowledge-base-item-2"), QAccessible::ListItem, QStringLiteral("说说一次慢查询的排查过程。"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-knowledge-base-see-all"), QAccessible::Button, QStringLiteral("全部 3 条"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-knowledge-base-import"), QAccessible::Button, QStringLiteral("导入文件"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-knowledge-base-manual-add"), QAccessible::Button, QStringLiteral("手动添加"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-resume-import"), QAccessible::Button, QStringLiteral("导入简历"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-resume-open-101"), QAccessible::ListItem, QStringLiteral("后端工程师简历"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-resume-menu-101"), QAccessible::Button, QStringLiteral("更多 后端工程师简历"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-resume-open-102"), QAccessible::ListItem, QStringLiteral("Product manager resume"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-resume-menu-102"), QAccessible::Button, QStringLiteral("更多 Product manager resume"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-jd-create"), QAccessible::Button, QStringLiteral("添加岗位"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("materials-jd-701"), QAccessible::ListItem, QStringLiteral("后端开发工程师 · 示例科技"), press, {QStringLiteral("focusable")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Materials:\n") + wrong.join(u'\n')));
+        QStringList missing = controlsWithoutAction(walk.view);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Materials:\n") + missing.join(u'\n')));
+
+        // A resume, opened by its row's press: its controls, its tabs' selection, and its texts.
+        QVERIFY(actOn(walk.item("materials-resume-open-101"), kPress));
+        QQuickItem *view = walk.waitFor("resume-expanded-content");
+        QVERIFY(view);
+        QVERIFY(walk.waitFor("resume-expanded-name"));
+        WALK_TRY_VERIFY(walk.settled());
+        // The analysis tab's name tells the report's state once it is known.
+        WALK_TRY_VERIFY(accessibleNodeOf(walk.item("resume-workspace-analysis-tab"))->text(QAccessible::Name).startsWith(QStringLiteral("面试官视角 · ")));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        wrong = accessibleTableMismatches(walk.view.contentItem(), {
+            {QStringLiteral("resume-switcher"), QAccessible::Button, QStringLiteral("后端工程师简历, 切换简历"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-detail-start-interview"), QAccessible::Button, QStringLiteral("带这份简历去面试"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-detail-close"), QAccessible::Button, QStringLiteral("关闭"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-workspace-tabs"), QAccessible::PageTabList, QStringLiteral("简历详情"), {}, {}},
+            {QStringLiteral("resume-workspace-content-tab"), QAccessible::Button, QStringLiteral("简历内容"), press,
+             {QStringLiteral("focusable"), QStringLiteral("selected")}},
+            {QStringLiteral("resume-workspace-analysis-tab"), QAccessible::Button, QStringLiteral("面试官视角 · 已有报告 · 最近更新未完成"), press,
+             {QStringLiteral("focusable"), QStringLiteral("!selected")}},
+            {QStringLiteral("resume-nav-personal-info"), QAccessible::Button, QStringLiteral("跳转到个人信息"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-nav-experience"), QAccessible::Button, QStringLiteral("跳转到工作经历"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-nav-custom-0"), QAccessible::Button, QStringLiteral("跳转到专业技能"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-expanded-edit-personal-info"), QAccessible::Button, QStringLiteral("编辑个人信息"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-expanded-edit-experience"), QAccessible::Button, QStringLiteral("编辑工作经历"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-expanded-add-custom-section"), QAccessible::Button, QStringLiteral("添加自定义模块"), press, {QStringLiteral("focusable")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Resume:\n") + wrong.join(u'\n')));
+        for (const QString &text : {QStringLiteral("演示用户"), QStringLiteral("星河科技"), QStringLiteral("高级后端工程师"),
+                                    QStringLiteral("负责订单与支付服务的拆分和重构，接口平均延迟降低 40%。"), QStringLiteral("云帆网络"),
+                                    QStringLiteral("华东理工大学"), QStringLiteral("计算机科学与技术 本科"), QStringLiteral("实时风控平台"),
+                                    QStringLiteral("基于流式计算的交易风控，规则热更新，命中后 200 毫秒内拦截。"),
+                                    QStringLiteral("Go、C++、MySQL、Redis、Kafka、Kubernetes")}) {
+            QVERIFY2(readsText(view, text), qPrintable(text + QStringLiteral(" is not read; the tree:\n") + accessibleTreeDump(view)));
+        }
+        // The analysis history: the report shown is the one checked entry of its menu.
+        QVERIFY(actOn(walk.item("resume-detail-history-menu"), kPress));
+        QList<QQuickItem *> attempts;
+        WALK_TRY_VERIFY((attempts = shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("resume-history-entry-"))).size() == 3);
+        QStringList checkedAttempts;
+        for (QQuickItem *attempt : std::as_const(attempts)) {
+            QAccessibleInterface *node = accessibleNodeOf(attempt);
+            QVERIFY(node);
+            if (node->state().checked) {
+                checkedAttempts << node->text(QAccessible::Name);
+            }
+        }
+        QCOMPARE(checkedAttempts.size(), 1);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("resume-history-entry-")).isEmpty());
+
+        // The switcher's menu: the resume shown is the checked one; another's press switches.
+        QVERIFY(actOn(walk.item("resume-switcher"), kPress));
+        QVERIFY(walk.waitFor("resume-switcher-entry-102"));
+        wrong = accessibleTableMismatches(walk.view.contentItem(), {
+            {QStringLiteral("resume-switcher-entry-101"), QAccessible::MenuItem, QStringLiteral("后端工程师简历"), press, {QStringLiteral("checked")}},
+            {QStringLiteral("resume-switcher-entry-102"), QAccessible::MenuItem, QStringLiteral("Product manager resume"), press, {QStringLiteral("!checked")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Resume switcher:\n") + wrong.join(u'\n')));
+        QVERIFY(actOn(walk.item("resume-switcher-entry-102"), kPress));
+        WALK_TRY_COMPARE(accessibleNodeOf(walk.item("resume-switcher"))->text(QAccessible::Name),
+                         QStringLiteral("Product manager resume, 切换简历"));
+        QVERIFY(actOn(walk.item("resume-switcher"), kPress));
+        QVERIFY(walk.waitFor("resume-switcher-entry-101"));
+        WALK_TRY_VERIFY(accessibleNodeOf(walk.item("resume-switcher-entry-102"))->state().checked);
+        QVERIFY(!accessibleNodeOf(walk.item("resume-switcher-entry-101"))->state().checked);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("resume-switcher-entry-101"));
+
+        // The knowledge base: every row is reached by Tab and pressed, and its "更多" names it.
+        QVERIFY(actOn(walk.waitFor("resume-detail-close"), kPress));
+        QQuickItem *seeAll = walk.waitFor("materials-knowledge-base-see-all");
+        QVERIFY(seeAll);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(seeAll, kPress));
+        QQuickItem *knowledgeBase = walk.waitFor("knowledge-base-screen");
+        QVERIFY(knowledgeBase);
+        WALK_TRY_VERIFY(walk.settled());
+        const QStringList questions{QStringLiteral("介绍一下你自己"), QStringLiteral("你为什么想加入我们？"), QStringLiteral("说说一次慢查询的排查过程。")};
+        QList<QQuickItem *> rows;
+        WALK_TRY_VERIFY((rows = knowledgeBaseRows(knowledgeBase)).size() == questions.size());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        for (QQuickItem *row : std::as_const(rows)) {
+            const QString question = row->property("question").toString();
+            QVERIFY2(questions.contains(question), qPrintable(question));
+            QAccessibleInterface *node = accessibleNodeOf(row);
+            QVERIFY(node);
+            QCOMPARE(node->role(), QAccessible::ListItem);
+            QCOMPARE(node->text(QAccessible::Name), question);
+            QVERIFY2(node->state().focusable, qPrintable(accessibleSummary(node)));
+            QVERIFY(node->actionInterface() && node->actionInterface()->actionNames().contains(kPress));
+            QAccessibleInterface *menu = accessibleNodeOf(findShownItem(row, QStringLiteral("knowledge-base-item-menu")));
+            QVERIFY(menu);
+            QCOMPARE(menu->role(), QAccessible::Button);
+            QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("更多 ") + question);
+        }
+        missing = controlsWithoutAction(walk.view);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Knowledge base:\n") + missing.join(u'\n')));
+        // Tab reaches the rows.
+        QQuickItem *firstRow = rows.constFirst();
+        bool reached = false;
+        for (int i = 0; i < 80 && !reached; ++i) {
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            reached = firstRow->hasActiveFocus();
+        }
+        QVERIFY2(reached, "Tab never reaches the knowledge base's rows");
+
+        // Its "更多" → "删除" asks in a dialog whose question is read.
+        QVERIFY(actOn(findShownItem(firstRow, QStringLiteral("knowledge-base-item-menu")), kPress));
+        // (The menu's item is clicked: Qt 6.4 gives the menu's static items no accessible node.)
+        QQuickItem *deleteItem = walk.waitFor("knowledge-base-item-delete");
+        QVERIFY(deleteItem);
+        walk.click(deleteItem);
+        QObject *dialog = nullptr;
+        WALK_TRY_VERIFY((dialog = findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-delete"))));
+        QQuickItem *dialogItem = dialog->property("contentItem").value<QQuickItem *>();
+        QVERIFY(dialogItem);
+        QVERIFY2(readsText(dialogItem->parentItem(), QStringLiteral("确定要删除这个知识条目吗？")),
+                 qPrintable(accessibleTreeDump(dialogItem->parentItem())));
+        QVERIFY(actOn(walk.waitFor("knowledge-base-delete-cancel"), kPress));
+        WALK_TRY_VERIFY(!findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-delete")));
+        QCOMPARE(knowledgeBaseRows(knowledgeBase).size(), questions.size());
+    }
+
+    // The compact resume: each card is one button, which shows a screen reader none of the texts
+    // inside it; its description reads what the card shows.
+    void compactResumeCardsAreRead()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        walk.view.resize(390, 844);
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *row = walk.waitFor("materials-resume-open-101");
+        QVERIFY(row);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(row, kPress));
+        QQuickItem *personal = walk.waitFor("resume-personal-info-card");
+        QVERIFY(personal);
+        WALK_TRY_VERIFY(walk.settled());
+        const QString personalText = accessibleNodeOf(personal)->text(QAccessible::Description);
+        for (const QString &text : {QStringLiteral("演示用户"), QStringLiteral("138 0013 8000"), QStringLiteral("demo@example.com")}) {
+            QVERIFY2(personalText.contains(text), qPrintable(accessibleSummary(accessibleNodeOf(personal))));
+        }
+        QQuickItem *custom = walk.waitFor("resume-custom-section-card-0");
+        QVERIFY(custom);
+        QCOMPARE(accessibleNodeOf(custom)->text(QAccessible::Description), QStringLiteral("Go、C++、MySQL、Redis、Kafka、Kubernetes"));
+        const QStringList texts = readableTexts(walk.view.contentItem());
+        for (const QString &text : {QStringLiteral("星河科技"), QStringLiteral("高级后端工程师"), QStringLiteral("搭建基于 Kubernetes 的灰度发布流程。"),
+                                    QStringLiteral("华东理工大学"), QStringLiteral("实时风控平台"), QStringLiteral("技术负责人")}) {
+            QVERIFY2(std::any_of(texts.begin(), texts.end(), [&text](const QString &readable) { return readable.contains(text); }),
+                     qPrintable(text + QStringLiteral(" is not read; the tree:\n") + accessibleTreeDump(walk.view.contentItem())));
+        }
+    }
 
     // Every control shown on the way offers its action, and each one sent does what a tap does.
     void homeAndLiveScreenByAccessibleActions()
@@ -87,6 +332,23 @@ private Q_SLOTS:
         QVERIFY(typedRow);
         QVERIFY(actOn(typedRow, kPress));
         WALK_TRY_COMPARE(walk.item("desktop-answer-question")->property("text").toString(), typed);
+        // The list of questions is a single choice: the row shown is the selected one.
+        QStringList wrong = accessibleTableMismatches(screen, {
+            {QStringLiteral("desktop-question-row-3"), QAccessible::Button, typed, {kPress}, {QStringLiteral("focusable"), QStringLiteral("selected")}},
+            {QStringLiteral("desktop-question-row-2"), QAccessible::Button, accessibleNodeOf(walk.item("desktop-question-row-2"))->text(QAccessible::Name),
+             {kPress}, {QStringLiteral("focusable"), QStringLiteral("!selected")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        // What the answer card shows, a screen reader reads there: the question, and the answer
+        // once it is written.
+        QQuickItem *answerCard = walk.waitFor("desktop-answer-card");
+        QVERIFY(answerCard);
+        WALK_TRY_VERIFY(readsWholeText(answerCard, typed));
+        QQuickItem *answer = walk.waitFor("copilot-answer-markdown");
+        QVERIFY(answer);
+        const QString answerText = answer->property("text").toString();
+        QVERIFY(!answerText.isEmpty());
+        WALK_TRY_VERIFY(readsText(answerCard, answerText));
 
         // End, confirmed in the dialog; back leads Home.
         QVERIFY(actOn(walk.waitFor("desktop-end"), kPress));

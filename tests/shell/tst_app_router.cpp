@@ -390,6 +390,49 @@ private Q_SLOTS:
         QCOMPARE(f.pageNames(), (QStringList{"/landing"}));
     }
 
+    // A sign-in shows Home through the redirect; the sign-in screen's own go to "/" right after
+    // finds it shown and keeps it (Home and what it loads are made once). A go with another
+    // extra, another query, or from another place, builds anew; one with the extra shown keeps the
+    // pages.
+    void goToThePagesShownKeepsThem()
+    {
+        AppRouterFixture f(false);
+        QVERIFY(test::awaitTask(f.router.start()));
+        f.router.push(QStringLiteral("/login"), QVariantMap{{QStringLiteral("agreementAccepted"), true}});
+        f.auth.setSignedIn(true);
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+        RoutePage *shell = f.router.rootStack()->top();
+        // Pages are told apart by a mark (a new page may take a gone one's address).
+        const auto marked = [shell] { return shell->nestedStack()->top()->property("test-mark").isValid(); };
+        const auto mark = [shell] { shell->nestedStack()->top()->setProperty("test-mark", true); };
+        mark();
+        f.router.go(QStringLiteral("/"));
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+        QCOMPARE(f.router.rootStack()->top(), shell);
+        QVERIFY(marked());
+
+        const QVariantMap extra{{QStringLiteral("from"), QStringLiteral("test")}};
+        f.router.go(QStringLiteral("/"), extra);
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+        QVERIFY(!marked());
+        mark();
+        f.router.go(QStringLiteral("/"), extra);
+        QVERIFY(marked());
+        f.router.push(QStringLiteral("/settings"));
+        f.router.go(QStringLiteral("/"), extra);
+        QCOMPARE(f.pageNames(), (QStringList{"shell", "/"}));
+        QVERIFY(!marked());
+
+        // The query is part of the place: the same one keeps the page, another builds anew.
+        f.router.go(QStringLiteral("/settings?from=a"));
+        mark();
+        f.router.go(QStringLiteral("/settings?from=a"));
+        QVERIFY(marked());
+        f.router.go(QStringLiteral("/settings?from=b"));
+        QCOMPARE(f.router.location(), QStringLiteral("/settings?from=b"));
+        QVERIFY(!marked());
+    }
+
     void authChangeKeepsAnAllowedPage()
     {
         AppRouterFixture f(true);

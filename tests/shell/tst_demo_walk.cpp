@@ -1,8 +1,9 @@
 // The walk a person takes after `scripts/run`, headless (demo_walk.h): from the landing screen
 // through a password sign-in to Home, an interview in the default mode, back to Home with fewer
 // points, the settings and a sign-out, and the application's tear-down. Nothing on the way may
-// log a QML warning.
+// log a warning of QML or of the application.
 #include "accessibility.h"
+#include "app_warnings.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
@@ -18,9 +19,14 @@ class TestDemoWalk : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
-    // A QML warning anywhere on the walk or in the tear-down (a binding that reads a view model
-    // already gone, a failed import, a TypeError) fails it.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+    // A warning or critical message of QML or of the application anywhere on the walk or in the
+    // tear-down (a binding that reads a view model already gone, a failed import, a TypeError, a
+    // console.warn, a detached task's failure) fails it, whatever it says.
+    void init()
+    {
+        failOnQmlAndAppWarnings();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+    }
 
     void fromTheLandingScreenThroughAnInterviewToSignOut()
     {
@@ -172,6 +178,39 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!walk.item("home-sidebar"));
         QVERIFY(!walk.item("home-bottom-bar"));
         WALK_TRY_COMPARE(purchase->width(), 390.0);
+    }
+
+    // A sign-in from the landing screen builds Home once: each of the loads Home starts (the
+    // interview settings, the resumes) goes out once, and the profile twice, once for the
+    // sidebar's footer and once for Home's balance.
+    void signInLoadsHomeOnce()
+    {
+        DemoWalk walk;
+        QVERIFY(walk.start());
+        walk.signInFromLanding();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // Home has shown what it loaded: the balance, the resume and the settings that let an
+        // interview start.
+        QQuickItem *balance = walk.waitFor("sidebar-balance");
+        QVERIFY(balance);
+        WALK_TRY_VERIFY(pointsIn(balance->property("text").toString()) > 0);
+        QQuickItem *resumeRow = walk.waitFor("resume-row");
+        QVERIFY(resumeRow);
+        WALK_TRY_VERIFY(!resumeRow->property("value").toString().isEmpty());
+        QQuickItem *start = walk.waitFor("start-interview");
+        QVERIFY(start);
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        const QStringList expected{QStringLiteral("/api/interview/hotwords ×1"), QStringLiteral("/api/interview/session/edge_nodes ×1"),
+                                   QStringLiteral("/api/resumes ×1"),           QStringLiteral("/api/interview/languages ×1"),
+                                   QStringLiteral("/api/interview/model_tiers ×1"), QStringLiteral("/api/user/profile ×2")};
+        QStringList sent;
+        for (const QString &line : expected) {
+            const QString path = line.section(u' ', 0, 0);
+            sent.append(path + QStringLiteral(" ×") + QString::number(walk.cloud.requestsTo("GET", path).size()));
+        }
+        QCOMPARE(sent, expected);
     }
 
     // Signed in, the application is taken down where it stands (Home in its scaffold): the

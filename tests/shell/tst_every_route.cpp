@@ -467,6 +467,14 @@ private Q_SLOTS:
         } else {
             w.walk.root->router()->go(opened.location, opened.argument);
         }
+        if (visit.opening == Opening::go && opened.location == startLocation) {
+            // A go to the page already shown keeps that page, with what it has read and shows.
+            QVERIFY(drawnFrame(w.walk.view));
+            QCOMPARE(w.walk.location(), startLocation);
+            QVERIFY(startScreen);
+            QCOMPARE(shownScreen(w, visit.screen), startScreen.data());
+            return;
+        }
         // A page of its own, even where a redirect leads to the screen it started on.
         const QPointer<QQuickItem> screen = shownScreen(w, visit.screen, startScreen);
         QVERIFY2(screen, qPrintable(visit.screen + QStringLiteral(" never showed; at ") + w.walk.location()));

@@ -3,6 +3,7 @@
 // shows the flow stays on Home.
 #include "app_router.h"
 #include "app_start.h"
+#include "app_warnings.h"
 #include "qml_modules.h"
 #include "quick_items.h"
 #include "suite_main.h"
@@ -24,8 +25,13 @@ class TestOnboardingStart : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
-    // A QML warning while the application starts, opens the flow or is taken down fails the test.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+    // A warning or critical message of QML or of the application while it starts, opens the flow
+    // or is taken down fails the test, whatever it says.
+    void init()
+    {
+        test::failOnQmlAndAppWarnings();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+    }
 
     void signedInStart_data()
     {

@@ -1,5 +1,7 @@
 #include "await_task.h"
 
+#include "utils/exceptions.h"
+
 namespace vq::test {
 
 namespace awaiting {
@@ -29,6 +31,21 @@ bool awaitTask(QCoro::Task<void> task, int timeoutMs, std::source_location where
 void completed(QCoro::Task<void> task, int timeoutMs, std::source_location where)
 {
     completed(awaiting::asBool(std::move(task)), timeoutMs, where);
+}
+
+bool succeeds(QCoro::Task<void> task, int timeoutMs, std::source_location where)
+{
+    const Completion<bool> outcome = complete(awaiting::asBool(std::move(task)), timeoutMs);
+    if (outcome.raised) {
+        const QByteArray text = "the task failed: " + exceptionText(outcome.raised).toUtf8();
+        QTest::qFail(text.constData(), where.file_name(), int(where.line()));
+        return false;
+    }
+    if (!outcome.done) {
+        failTimedOut(timeoutMs, where);
+        return false;
+    }
+    return true;
 }
 
 } // namespace vq::test

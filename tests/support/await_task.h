@@ -139,4 +139,9 @@ T completed(QCoro::Task<T> task, int timeoutMs = 5000, std::source_location wher
 
 void completed(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current());
 
+// Whether the task ended without an error within `timeoutMs`. An error it raised fails the test at
+// the caller's line with the error's text, as a time-out does: for a step that must succeed, so
+// that a failure reports why instead of leaving the test function as an exception.
+bool succeeds(QCoro::Task<void> task, int timeoutMs = 5000, std::source_location where = std::source_location::current());
+
 } // namespace vq::test

@@ -64,6 +64,25 @@ int FakeClock::activeTimerCount() const
     return int(std::count_if(m_timers.cbegin(), m_timers.cend(), [](const auto &t) { return t && t->m_active; }));
 }
 
+void FakeClock::advanceMicroseconds(std::chrono::microseconds step)
+{
+    const qint64 total = m_extraUs + step.count();
+    m_extraUs = total % 1000;
+    advance(std::chrono::milliseconds(total / 1000));
+}
+
+bool FakeClock::hasTimerDueIn(std::chrono::milliseconds delay) const
+{
+    const qint64 deadline = m_elapsedMs + delay.count();
+    return std::any_of(m_timers.cbegin(), m_timers.cend(), [deadline](const auto &t) { return t && t->m_active && t->m_deadline == deadline; });
+}
+
+bool FakeClock::hasTimerDueWithin(std::chrono::milliseconds delay) const
+{
+    const qint64 deadline = m_elapsedMs + delay.count();
+    return std::any_of(m_timers.cbegin(), m_timers.cend(), [deadline](const auto &t) { return t && t->m_active && t->m_deadline <= deadline; });
+}
+
 void FakeClock::advance(std::chrono::milliseconds step)
 {
     const qint64 target = m_elapsedMs + step.count();

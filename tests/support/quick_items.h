@@ -38,4 +38,21 @@ inline QObject *findOpenPopup(const QObject *owner, const QString &name)
     return p && p->property("opened").toBool() ? p : nullptr;
 }
 
+// Whether `item` shows whole inside every Flickable around it (a page's scroll area, a list): what
+// a person sees of it when they clip. True for an item that no Flickable holds.
+inline bool wholeInScrollViews(const QQuickItem *item)
+{
+    const QRectF bounds(0, 0, item->width(), item->height());
+    for (QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (!parent->inherits("QQuickFlickable")) {
+            continue;
+        }
+        const QRectF inView = item->mapRectToItem(parent, bounds);
+        if (inView.top() < -0.5 || inView.bottom() > parent->height() + 0.5 || inView.left() < -0.5 || inView.right() > parent->width() + 0.5) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace vq::test

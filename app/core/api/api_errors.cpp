@@ -1,9 +1,9 @@
 #include "api_errors.h"
 
+#include "utils/json_integer.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cmath>
 
 namespace vq {
 
@@ -44,16 +44,10 @@ qint64 businessCodeFromResponse(const QString &body)
     if (!document.isObject()) {
         return 0;
     }
-    const QJsonValue code = document.object().value(QStringLiteral("code"));
-    if (!code.isDouble()) {
-        return 0;
-    }
-    const double number = code.toDouble();
     // Beyond 2^53 a double no longer tells integers apart; such a code is not one the server sends.
-    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9007199254740992.0) {
-        return 0;
-    }
-    return static_cast<qint64>(number);
+    constexpr qint64 kExactLimit = qint64(1) << 53;
+    return jsonIntegerInRange(document.object().value(QStringLiteral("code")), JsonFraction::refuse, -kExactLimit, kExactLimit)
+        .value_or(0);
 }
 
 ApiRequestCancelledException::ApiRequestCancelledException()

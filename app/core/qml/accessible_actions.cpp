@@ -33,6 +33,13 @@ public:
         if (roleChanged >= 0 && review >= 0) {
             QObject::connect(attached, meta->method(roleChanged), this, staticMetaObject.method(review));
         }
+        // Screen readers hear of the control's enabled state changing (Qt Quick tells them nothing).
+        QObject::connect(control, &QQuickItem::enabledChanged, this, [control] {
+            QAccessible::State changed;
+            changed.disabled = true;
+            QAccessibleStateChangeEvent event(control, changed);
+            QAccessible::updateAccessibility(&event);
+        });
     }
 
 public Q_SLOTS:
@@ -86,6 +93,61 @@ private:
     bool m_toggled = false;
 };
 
+// Qt Quick's own accessible interface of a control in every respect but one: Qt 6.4's interface of
+// a Qt Quick item never reports the item disabled, so a control drawn disabled (and deaf to taps
+// and presses) would read as enabled. This one adds the disabled state, and takes the control out
+// of the focus order, while the control is not enabled.
+//
+// Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
+// hands out; it goes with the control.
+class EnabledStateInterface final : public QAccessibleInterface
+{
+public:
+    EnabledStateInterface(QQuickItem *control, QAccessibleInterface *quick)
+        : m_control(control)
+        , m_quick(quick)
+    {
+    }
+
+    bool isValid() const override { return m_quick->isValid(); }
+    QObject *object() const override { return m_control; }
+    QWindow *window() const override { return m_quick->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        return m_quick->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return m_quick->parent(); }
+    QAccessibleInterface *child(int index) const override { return m_quick->child(index); }
+    int childCount() const override { return m_quick->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
+    QString text(QAccessible::Text type) const override { return m_quick->text(type); }
+    void setText(QAccessible::Text type, const QString &text) override { m_quick->setText(type, text); }
+    QRect rect() const override { return m_quick->rect(); }
+    QAccessible::Role role() const override { return m_quick->role(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = m_quick->state();
+        if (m_control && !m_control->isEnabled()) {
+            state.disabled = true;
+            state.focusable = false;
+        }
+        return state;
+    }
+    QColor foregroundColor() const override { return m_quick->foregroundColor(); }
+    QColor backgroundColor() const override { return m_quick->backgroundColor(); }
+    void *interface_cast(QAccessible::InterfaceType type) override { return m_quick->interface_cast(type); }
+
+private:
+    QPointer<QQuickItem> m_control;
+    QAccessibleInterface *m_quick;
+};
+
+// The control whose Qt Quick interface is being made for an EnabledStateInterface: the factory
+// passes it by while the ordinary query makes it.
+QObject *g_makingQuickInterfaceOf = nullptr;
+
 // The item's `Accessible` attached object, if QML has made it (Qt Quick makes it for every control
 // it exposes, before it reports the control to the accessibility bridge).
 QObject *accessibleAttachedOf(QObject *item)
@@ -100,21 +162,33 @@ QObject *accessibleAttachedOf(QObject *item)
 }
 
 // Asked for every object the accessibility tree meets, once per class of its ancestry, before Qt
-// Quick's own factory: it never makes the interface itself, it only hooks the actions up when it
-// sees an AbstractButton, and Qt Quick's interface (which emits the attached object's action
-// signals) follows.
+// Quick's own factory (which answers for the class QQuickItem, further up): when it sees an
+// AbstractButton it hooks the actions up, and answers with Qt Quick's interface (which emits the
+// attached object's action signals) wrapped to report the control's enabled state.
 QAccessibleInterface *hookUpControlActions(const QString &className, QObject *object)
 {
-    if (className != QLatin1String("QQuickAbstractButton")) {
+    if (className != QLatin1String("QQuickAbstractButton") || object == g_makingQuickInterfaceOf) {
         return nullptr;
     }
     auto *control = qobject_cast<QQuickItem *>(object);
     QObject *attached = control ? accessibleAttachedOf(control) : nullptr;
-    if (!attached || control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!attached) {
         return nullptr;
     }
-    new AccessibleActionBridge(control, attached);
-    return nullptr;
+    if (!control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly)) {
+        new AccessibleActionBridge(control, attached);
+    }
+    g_makingQuickInterfaceOf = object;
+    QAccessibleInterface *quick = QAccessible::queryAccessibleInterface(object);
+    g_makingQuickInterfaceOf = nullptr;
+    if (!quick) {
+        return nullptr;
+    }
+    // The cache deletes the control's interface (the wrapper) when the control goes; Qt Quick's
+    // goes with it here.
+    const QAccessible::Id quickId = QAccessible::uniqueId(quick);
+    QObject::connect(control, &QObject::destroyed, [quickId] { QAccessible::deleteAccessibleInterface(quickId); });
+    return new EnabledStateInterface(control, quick);
 }
 
 } // namespace

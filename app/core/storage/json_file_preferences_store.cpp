@@ -2,6 +2,8 @@
 
 #include "local_logging.h"
 
+#include "utils/json_integer.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -80,15 +82,9 @@ std::optional<QString> JsonFilePreferencesStore::getString(const QString &key)
 
 std::optional<qint64> JsonFilePreferencesStore::getInt(const QString &key)
 {
-    const QJsonValue v = value(key);
-    if (!v.isDouble()) {
-        return std::nullopt;
-    }
-    const double d = v.toDouble();
-    if (std::trunc(d) != d || std::abs(d) > 9007199254740992.0) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(d);
+    // Whole numbers within the doubles' exact integers (±2^53), as a store of numbers holds them.
+    constexpr qint64 kExactLimit = qint64(1) << 53;
+    return jsonIntegerInRange(value(key), JsonFraction::refuse, -kExactLimit, kExactLimit);
 }
 
 std::optional<double> JsonFilePreferencesStore::getDouble(const QString &key)

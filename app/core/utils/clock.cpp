@@ -77,6 +77,11 @@ qint64 SystemClock::elapsedMs() const
     return (monotonicNs() - m_startNs) / 1'000'000;
 }
 
+qint64 SystemClock::elapsedUs() const
+{
+    return (monotonicNs() - m_startNs) / 1'000;
+}
+
 std::unique_ptr<AppTimer> SystemClock::createTimer()
 {
     return std::make_unique<QtAppTimer>();

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
     // Monotonic milliseconds for measuring durations; unaffected by wall-clock changes.
     [[nodiscard]] virtual qint64 elapsedMs() const = 0;
+    // The same time in microseconds, for durations a millisecond cannot resolve.
+    [[nodiscard]] virtual qint64 elapsedUs() const = 0;
 
     [[nodiscard]] virtual std::unique_ptr<AppTimer> createTimer() = 0;
 
@@ -62,6 +64,7 @@ public:
     SystemClock();
     [[nodiscard]] QDateTime now() const override;
     [[nodiscard]] qint64 elapsedMs() const override;
+    [[nodiscard]] qint64 elapsedUs() const override;
     [[nodiscard]] std::unique_ptr<AppTimer> createTimer() override;
 
 private:

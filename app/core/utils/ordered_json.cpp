@@ -1,23 +1,18 @@
 #include "ordered_json.h"
 
+#include "json_integer.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vq {
 
 std::optional<qint64> jsonWholeNumber(const QJsonValue &value)
 {
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 9.0e15) {
-        return std::nullopt;
-    }
-    return value.toInteger(qint64(number));
+    constexpr qint64 kExactLimit = 9'000'000'000'000'000;
+    return jsonIntegerInRange(value, JsonFraction::refuse, -kExactLimit, kExactLimit);
 }
 
 QByteArray encodeJsonValue(const QJsonValue &value)

@@ -479,6 +479,11 @@ private Q_SLOTS:
         QTest::newRow("integer") << R"({"code":407002})" << 407002LL;
         QTest::newRow("integral double") << R"({"code":3.0})" << 3LL;
         QTest::newRow("fraction") << R"({"code":7.5})" << 0LL;
+        // Beyond 2^53 a double tells integers apart no more: no code the server sends.
+        QTest::newRow("2^53") << R"({"code":9007199254740992})" << 9007199254740992LL;
+        QTest::newRow("-2^53") << R"({"code":-9007199254740992})" << -9007199254740992LL;
+        QTest::newRow("2^53+1") << R"({"code":9007199254740993})" << 0LL;
+        QTest::newRow("1e300") << R"({"code":1e300})" << 0LL;
         QTest::newRow("text") << R"({"code":"5"})" << 0LL;
         QTest::newRow("missing") << R"({"msg":"x"})" << 0LL;
         QTest::newRow("array") << R"([1])" << 0LL;

@@ -65,6 +65,23 @@ private Q_SLOTS:
         QVERIFY(!JsonFilePreferencesStore(path).containsKey(QStringLiteral("s")));
     }
 
+    // Whole numbers are read within the doubles' exact integers only, as the file may be edited.
+    void integersBeyond2To53ReadAsNone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"edge":9007199254740992,"low":-9007199254740992,"beyond":9007199254740993,"huge":1e300,"half":2.5})");
+        file.close();
+        JsonFilePreferencesStore store(path);
+        QCOMPARE(store.getInt(QStringLiteral("edge")), std::optional<qint64>(9007199254740992LL));
+        QCOMPARE(store.getInt(QStringLiteral("low")), std::optional<qint64>(-9007199254740992LL));
+        QCOMPARE(store.getInt(QStringLiteral("beyond")), std::nullopt);
+        QCOMPARE(store.getInt(QStringLiteral("huge")), std::nullopt);
+        QCOMPARE(store.getInt(QStringLiteral("half")), std::nullopt);
+    }
+
     // Starts store several settings again with the values they have just read: a value the file
     // already holds leaves the file alone, a different one replaces it.
     void aValueTheFileHoldsIsNotWrittenAgain_data()

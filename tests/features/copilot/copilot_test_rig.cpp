@@ -1,5 +1,7 @@
 #include "copilot_test_rig.h"
 
+#include "platform/platform_exception.h"
+
 namespace vq::test {
 
 QCoro::Task<bool> RecordingCopilotAnalytics::track(QString eventName, AnalyticsProperties properties)
@@ -154,6 +156,9 @@ QCoro::Task<void> FakeCaptureClient::start(DesktopAudioCaptureSources sources)
 QCoro::Task<void> FakeCaptureClient::stop()
 {
     ++stops;
+    if (failStopWithCode) {
+        throw PlatformException(*failStopWithCode, QStringLiteral("stop failed"));
+    }
     co_return;
 }
 

@@ -203,6 +203,8 @@ public:
     int stops = 0;
     std::optional<QString> failCheck;
     std::optional<QString> failStart;
+    // The code of the error answer every stop gets (PlatformException), if any.
+    std::optional<QString> failStopWithCode;
     QList<QPointer<FakeCaptureSubscription>> subscriptions;
 
     QCoro::Task<DesktopAudioCapturePermissionStatus> checkPermissions() override;

@@ -1,6 +1,7 @@
 // The copilot view model's settings, hotwords, answer prompts, sound check and edge nodes, over
 // fakes.
 #include "copilot_test_rig.h"
+#include "log_capture.h"
 #include "suite_main.h"
 
 #include "utils/type_error.h"
@@ -653,6 +654,34 @@ private Q_SLOTS:
         vm.dispose();
         QTRY_COMPARE(rig.capture->stops, 1);
         QCOMPARE(rig.capture->activeSubscriptions(), 0);
+    }
+
+    // The program's channels close after the view models are disposed: a stop that finds the
+    // channel closed has nothing left to stop; any other failed stop is still logged.
+    void aStopOnDisposeOverAClosedChannelIsNoFailure_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("channel closed") << QStringLiteral("channel_closed") << QStringList();
+        QTest::newRow("host failure") << QStringLiteral("capture_failed")
+                                      << QStringList{QStringLiteral("Task copilot sound check stop failed: PlatformException(capture_failed, stop failed, null)")};
+    }
+    void aStopOnDisposeOverAClosedChannelIsNoFailure()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, logged);
+        CopilotRig rig;
+        CopilotViewModel &vm = rig.loaded();
+        QVERIFY(completed(vm.startNativeAudioCheck()).isOk());
+        rig.capture->failStopWithCode = code;
+        LogCapture log;
+        vm.dispose();
+        QTRY_COMPARE(rig.capture->stops, 1);
+        QStringList lines;
+        for (const LogLine &line : log.linesOf(QStringLiteral("vq.DetachedTask"))) {
+            lines.append(line.message);
+        }
+        QCOMPARE(lines, logged);
     }
 
     // ---- Edge nodes ----

@@ -76,6 +76,35 @@ private Q_SLOTS:
         QCOMPARE(s.translationValue(), QStringLiteral("翻译成英语"));
     }
 
+    // The target's name follows "翻译成" spaced as Chinese is from Latin text, in the sheet's row
+    // and in the card's settings summary alike; a Chinese name follows it directly.
+    void translationTargetIsSpacedFromLatinText_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("Latin name") << "en-US" << "翻译成 English (US)" << "中文 · 标准 · 翻译成 English (US)";
+        QTest::newRow("Chinese name") << "ja-JP" << "翻译成日语" << "中文 · 标准 · 翻译成日语";
+    }
+    void translationTargetIsSpacedFromLatinText()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, row);
+        QFETCH(QString, summary);
+        HomeRig rig;
+        rig.copilot.repository.languages = [](const std::optional<QString> &edge) {
+            InterviewLanguageCatalog catalog = FakeInterviewRepository::catalog(edge.value_or(QStringLiteral("main")));
+            catalog.sources.first().translationTargets = QStringList{QStringLiteral("en-US"), QStringLiteral("ja-JP")};
+            catalog.targets = {InterviewLanguageOption{QStringLiteral("en-US"), QStringLiteral("English (US)"), {}, {}},
+                               InterviewLanguageOption{QStringLiteral("ja-JP"), QStringLiteral("日语"), {}, {}}};
+            return Result<InterviewLanguageCatalogLoad>::ok(InterviewLanguageCatalogLoad{catalog, {}});
+        };
+        HomeScreenState &state = rig.ready();
+        state.controller().copilot().setTranslateToCode(code);
+        QCOMPARE(sheet(state).translationValue(), row);
+        QCOMPARE(state.settingsSummary(), summary);
+    }
+
     // The terms row by the state of their load, in the UI's language for the two load states.
     void hotwordRow_data()
     {
@@ -254,6 +283,42 @@ private Q_SLOTS:
         ready = false;
         startDetached(copilot.reloadInterviewEdgeNodes(), "edge reload");
         QTRY_COMPARE(sheet(state).regionValue(), QStringLiteral("不可用"));
+    }
+
+    // The next-interview card's settings detail names the region as the sheet does, in the UI
+    // language: the main service is Beijing, a node's region its name, an unknown one "其他区域".
+    void cardAndSheetNameTheRegionAlike_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<bool>("zh");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("main service") << QString() << true << "北京" << "处理区域：北京 · 10 点/分钟";
+        QTest::newRow("unknown region") << "cn-east" << true << "其他区域" << "处理区域：其他区域 · 20 点/分钟";
+        QTest::newRow("known region") << "eu-frankfurt-1" << true << "法兰克福" << "处理区域：法兰克福 · 20 点/分钟";
+        QTest::newRow("main service, English") << QString() << false << "Beijing" << "处理区域：Beijing · 10 点/分钟";
+        QTest::newRow("unknown region, English") << "cn-east" << false << "Other region" << "处理区域：Other region · 20 点/分钟";
+    }
+    void cardAndSheetNameTheRegionAlike()
+    {
+        QFETCH(QString, region);
+        QFETCH(bool, zh);
+        QFETCH(QString, name);
+        QFETCH(QString, detail);
+        HomeRig rig;
+        rig.chinese = [zh] { return zh; };
+        rig.copilot.repository.edgeNodes = [] {
+            return Result<QList<InterviewEdgeNode>>::ok({InterviewEdgeNode{QStringLiteral("e1"), QStringLiteral("cn-east"), QStringLiteral("https://e1/ping"), true, true, true, true},
+                                                         InterviewEdgeNode{QStringLiteral("e2"), QStringLiteral("eu-frankfurt-1"), QStringLiteral("https://e2/ping"), true, true, true, true}});
+        };
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        QTRY_COMPARE(copilot.interviewEdgeNodes().size(), 2);
+        if (!region.isEmpty()) {
+            QVERIFY(copilot.selectInterviewEdgeNode(std::make_pair(region == QLatin1String("cn-east") ? QStringLiteral("e1") : QStringLiteral("e2"), region)));
+        }
+        QCOMPARE(sheet(state).regionValue(), name);
+        QCOMPARE(state.settingsDetail(), detail);
     }
 
     // The sound-check row: on a computer always; on a phone only in the automatic mode. Its

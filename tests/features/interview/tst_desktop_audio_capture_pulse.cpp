@@ -82,7 +82,7 @@ private Q_SLOTS:
         QSignalSpy levels(&e2e.source, &MacDesktopAudioSource::levelReceived);
         QSignalSpy failures(&e2e.source, &InterviewAudioSource::failed);
 
-        vq::test::completed(e2e.source.start(), 10000);
+        QVERIFY(vq::test::succeeds(e2e.source.start(), 10000));
         QVERIFY(e2e.source.isStarted());
         // The sink's monitor is both the system sound and (the only source) the microphone.
         QTRY_VERIFY_WITH_TIMEOUT(samplesOf(packets, InterviewAudioPacketSource::system).size() >= 1600
@@ -99,20 +99,21 @@ private Q_SLOTS:
             QCOMPARE(args.at(0).value<InterviewAudioPacket>().format, InterviewAudioPacketFormat::pcmS16le16kMono);
         }
         const std::vector<float> system = samplesOf(packets, InterviewAudioPacketSource::system);
-        QVERIFY(std::abs(toneFrequency(system, *onset + 800, *onset + 8800) - 1000) <= 2);
+        const double frequency = toneFrequency(system, *onset + 800, *onset + 8800);
+        QVERIFY2(std::abs(frequency - 1000) <= 2, qPrintable(QStringLiteral("%1 Hz").arg(frequency)));
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(levels.begin(), levels.end(),
                                      [](const QList<QVariant> &args) { return args.at(0).value<DesktopAudioLevelEvent>().rms > heardRms; }),
             5000);
         QCOMPARE(failures.size(), 0);
 
-        vq::test::completed(e2e.source.stop(), 10000);
+        QVERIFY(vq::test::succeeds(e2e.source.stop(), 10000));
         QVERIFY(!e2e.source.isStarted());
         // A stopped source starts again: the whole sequence runs anew and audio flows again.
         QCoreApplication::processEvents();
         packets.clear();
-        vq::test::completed(e2e.source.start(), 10000);
+        QVERIFY(vq::test::succeeds(e2e.source.start(), 10000));
         QTRY_VERIFY_WITH_TIMEOUT(samplesOf(packets, InterviewAudioPacketSource::microphone).size() >= 1600, 10000);
-        vq::test::completed(e2e.source.stop(), 10000);
+        QVERIFY(vq::test::succeeds(e2e.source.stop(), 10000));
         QCOMPARE(failures.size(), 0);
     }
 

@@ -297,6 +297,10 @@ private Q_SLOTS:
         QCOMPARE(page.resumes.size(), 1);
         QVERIFY_THROWS_EXCEPTION(TypeError, (void)ListResumesResponseApiModel::fromData(json("{\"resumes\": []}")));
         QVERIFY_THROWS_EXCEPTION(TypeError, (void)ListResumesResponseApiModel::fromData(json("{\"total_pages\": 1}")));
+        // No pages at all is a list; fewer than none is a malformed reply.
+        QCOMPARE(ListResumesResponseApiModel::fromData(json("{\"total_pages\": 0, \"resumes\": []}")).totalPages, 0);
+        QCOMPARE(ListResumesResponseApiModel::fromData(json("{\"total_pages\": -0.5, \"resumes\": []}")).totalPages, 0);
+        QVERIFY_THROWS_EXCEPTION(TypeError, (void)ListResumesResponseApiModel::fromData(json("{\"total_pages\": -2, \"resumes\": []}")));
     }
 };
 

@@ -45,6 +45,46 @@ class TestJdAnalysisApi : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The demo state's "平台架构师" analysis runs and is done from the third read, of the list or of
+    // the analysis itself, with its report.
+    void demoRunningAnalysisFinishes_data()
+    {
+        QTest::addColumn<QStringList>("reads"); // "list" or "detail", in order
+        QTest::newRow("by the list") << QStringList{"list", "list", "list"};
+        QTest::newRow("by its report") << QStringList{"detail", "detail", "detail"};
+        QTest::newRow("by both") << QStringList{"list", "detail", "list"};
+    }
+    void demoRunningAnalysisFinishes()
+    {
+        QFETCH(QStringList, reads);
+        JdRig rig;
+        rig.api.cloud.seedDemo();
+        const auto statusIn = [&rig](const QString &read) -> std::optional<JdAnalysisAttemptStatus> {
+            if (read == QLatin1String("list")) {
+                const auto page = awaitTask(rig.repository.listAttempts(1));
+                if (!page || !page->isOk()) {
+                    return std::nullopt;
+                }
+                for (const JdAnalysisAttemptSummary &attempt : page->value().attempts) {
+                    if (attempt.title == QStringLiteral("平台架构师 · 示例云")) {
+                        return attempt.status;
+                    }
+                }
+                return std::nullopt;
+            }
+            const auto detail = awaitTask(rig.repository.getAttempt(703));
+            return detail && detail->isOk() ? std::optional(detail->value().status) : std::nullopt;
+        };
+        QCOMPARE(statusIn(reads.at(0)), std::optional(JdAnalysisAttemptStatus::running));
+        QCOMPARE(statusIn(reads.at(1)), std::optional(JdAnalysisAttemptStatus::running));
+        QCOMPARE(statusIn(reads.at(2)), std::optional(JdAnalysisAttemptStatus::succeeded));
+        const auto done = awaitTask(rig.repository.getAttempt(703));
+        QVERIFY(done && done->isOk());
+        QCOMPARE(done->value().status, JdAnalysisAttemptStatus::succeeded);
+        QVERIFY(done->value().reportV2);
+        QCOMPARE(done->value().reportV2->roleName, QStringLiteral("平台架构师"));
+    }
+
     // jd_text, request_id, tier, image_keys in this order; a blank tier and no keys are left out;
     // a tier with blanks around it goes out as given.
     void creationBody_data()

@@ -87,6 +87,19 @@ private Q_SLOTS:
         QCOMPARE(config.maxImages, 0);
         QCOMPARE(describe(toDomain(config).tiers.value(0)), QStringLiteral("JdAnalysisTier(id: a, label: A, points: 3, freeQuota: false)"));
 
+        // A free tier costs 0 points; 0 pages and no images are counts a reply can mean.
+        const auto free = JdAnalysisConfigApiModel::fromJson(
+            parse("{'tiers': [{'id': 'free', 'label': 'F', 'points': 0, 'free_quota': true}], 'max_images': 0, 'max_image_bytes': 0}"));
+        QCOMPARE(free.tiers.value(0).points, 0);
+        QCOMPARE(JdAnalysisAttemptListResponseApiModel::fromJson(parse("{'total_pages': 0}")).totalPages, 0);
+        QCOMPARE(JdAnalysisCreateResponseApiModel::fromJson(parse("{'attempt_id': 1.9, 'status': 'queued'}")).attemptId, 1);
+        try {
+            (void)JdAnalysisCreateResponseApiModel::fromJson(parse("{'attempt_id': 0, 'status': 'queued'}"));
+            QFAIL("attempt id 0 was read");
+        } catch (const FormatException &e) {
+            QCOMPARE(e.message(), QStringLiteral("JdAnalysisCreateResponseApiModel: \"attempt_id\" must be a number"));
+        }
+
         const auto target = JdAnalysisImageUploadTargetApiModel::fromJson(parse("{'key': 'k', 'url': 'https://x/y', 'expires_at': 1}"));
         QCOMPARE(target.method, QStringLiteral("PUT"));
         QVERIFY(target.headers.isEmpty());
@@ -105,6 +118,17 @@ private Q_SLOTS:
                                                  << j("{'key': 'k', 'url': 'u', 'expires_at': 1, 'headers': {'x': 1}}");
         QTest::newRow("target without expiry") << j("target") << j("{'key': 'k', 'url': 'u'}");
         QTest::newRow("detail with a status in capitals") << j("detail") << j("{'attempt_id': 1, 'status': 'Queued'}");
+        // Numbers no reply can mean: beyond 64 bits, ids of 0 or below, negative counts and prices.
+        QTest::newRow("attempt id 1e300") << j("detail") << j("{'attempt_id': 1e300, 'status': 'queued'}");
+        QTest::newRow("attempt id -1e30") << j("page") << j("{'attempts': [{'attempt_id': -1e30, 'status': 'queued'}]}");
+        QTest::newRow("attempt id 0") << j("create") << j("{'attempt_id': 0, 'status': 'queued'}");
+        QTest::newRow("attempt id 0.5") << j("create") << j("{'attempt_id': 0.5, 'status': 'queued'}");
+        QTest::newRow("created_at 1e19") << j("page") << j("{'attempts': [{'attempt_id': 1, 'status': 'queued', 'created_at': 1e19}]}");
+        QTest::newRow("total_pages -2") << j("page") << j("{'attempts': [], 'total_pages': -2}");
+        QTest::newRow("tier points -100") << j("config") << j("{'tiers': [{'id': 'a', 'label': 'A', 'points': -100}]}");
+        QTest::newRow("max_images -3") << j("config") << j("{'max_images': -3}");
+        QTest::newRow("max_image_bytes -1") << j("config") << j("{'max_image_bytes': -1}");
+        QTest::newRow("expires_at 1e300") << j("target") << j("{'key': 'k', 'url': 'u', 'expires_at': 1e300}");
     }
     void brokenRecordsFail()
     {
@@ -119,6 +143,8 @@ private Q_SLOTS:
                 (void)JdAnalysisAttemptListResponseApiModel::fromJson(object);
             } else if (which == "target") {
                 (void)JdAnalysisImageUploadTargetApiModel::fromJson(object);
+            } else if (which == "create") {
+                (void)JdAnalysisCreateResponseApiModel::fromJson(object);
             } else {
                 (void)JdAnalysisAttemptDetailApiModel::fromJson(object);
             }

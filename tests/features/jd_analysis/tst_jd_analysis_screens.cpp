@@ -27,6 +27,7 @@
 #include "services/service_registry.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -485,6 +486,60 @@ private Q_SLOTS:
         QTRY_COMPARE(s.notifications.errorToasts, QStringList{QStringLiteral("无法读取这张图片，请换一张截图重试。")});
         QVERIFY(own->viewModel()->images().isEmpty());
         QVERIFY(!own->picking());
+    }
+
+    // An uploaded screenshot's chip shows an image icon; a failed one the error icon.
+    void screenshotChipIcons()
+    {
+        QVERIFY(QFile::exists(QStringLiteral(":/Velmotin/Core/qml/theme/icons/image.svg")));
+        Screen s;
+        JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis?view=create"));
+        JdAnalysisViewModel *vm = state->viewModel();
+        QVERIFY(loaded(vm));
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(24, 'p');
+        QVERIFY(awaitTask(vm->attachImage(png, QStringLiteral("image/png"), QStringLiteral("岗位.png"))));
+        s.cloud->setUploadStatus(500);
+        QVERIFY(awaitTask(vm->attachImage(png, QStringLiteral("image/png"), QStringLiteral("失败.png"))));
+        QCOMPARE(vm->images().size(), 2);
+        QVERIFY(vm->images().at(0).isReady());
+        QVERIFY(vm->images().at(1).error);
+        const auto iconOf = [&s, vm](int index) -> QString {
+            QQuickItem *chip = s.shown(QStringLiteral("jd-analysis-image-") + vm->images().at(index).localId);
+            QQuickItem *icon = chip ? shownUnder(chip, QStringLiteral("jd-analysis-image-icon")) : nullptr;
+            return icon ? icon->property("name").toString() : QStringLiteral("<no icon>");
+        };
+        QTRY_COMPARE(iconOf(0), QStringLiteral("image"));
+        QTRY_COMPARE(iconOf(1), QStringLiteral("error"));
+    }
+
+    // A succeeded attempt whose schema-2 report holds nothing to show is "unavailable", as one
+    // without a report: nothing is drawn as a report and nothing is offered for an interview.
+    void aReportWithNothingToShow_data()
+    {
+        QTest::addColumn<QJsonValue>("report");
+        QTest::addColumn<bool>("unavailable");
+        QTest::newRow("the schema mark alone") << QJsonValue(QJsonObject{{"schema_version", 2}}) << true;
+        QTest::newRow("blank texts, empty lists, a transcript")
+            << QJsonValue(QJsonObject{{"schema_version", 2}, {"role_name", " `` "}, {"conclusion", "\u3000"}, {"topics", QJsonArray{}},
+                                      {"knowledge_checklist", QJsonArray{" "}}, {"jd_transcript", "岗位职责：负责推荐系统。"}})
+            << true;
+        QTest::newRow("no report") << QJsonValue(QJsonValue::Undefined) << true;
+        QTest::newRow("a conclusion alone") << QJsonValue(QJsonObject{{"schema_version", 2}, {"conclusion", "偏重工程的岗位。"}}) << false;
+        QTest::newRow("a checklist alone") << QJsonValue(QJsonObject{{"schema_version", 2}, {"knowledge_checklist", QJsonArray{"召回与排序"}}}) << false;
+    }
+    void aReportWithNothingToShow()
+    {
+        QFETCH(QJsonValue, report);
+        QFETCH(bool, unavailable);
+        Screen s;
+        const qint64 id = s.cloud->addAttempt(QStringLiteral("succeeded"), report, QStringLiteral("推荐"));
+        JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis?view=detail&attempt_id=%1").arg(id));
+        QVERIFY(loaded(state->viewModel()));
+        QTRY_VERIFY(s.shown(QStringLiteral("jd-analysis-report-unavailable")) || s.shown(QStringLiteral("jd-analysis-v2-summary")));
+        QCOMPARE(bool(s.shown(QStringLiteral("jd-analysis-report-unavailable"))), unavailable);
+        QCOMPARE(bool(s.shown(QStringLiteral("jd-analysis-v2-summary"))), !unavailable);
+        QCOMPARE(bool(s.shown(QStringLiteral("jd-analysis-v2-use-for-interview"))), !unavailable);
+        QVERIFY(!s.shown(QStringLiteral("jd-analysis-app-bar-use-for-interview")));
     }
 
     // /jd-analysis?view=detail&attempt_id=…&topic=2 opens the attempt scrolled once to its third

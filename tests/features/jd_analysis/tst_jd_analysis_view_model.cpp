@@ -5,6 +5,7 @@
 #include "counting_user_repository.h"
 #include "await_task.h"
 #include "fake_cloud_jd_analysis.h"
+#include "fake_cloud_user.h"
 #include "suite_main.h"
 
 #include "jd_analysis/api/jd_analysis_api.h"
@@ -15,6 +16,7 @@
 #include "account/data/user_repository.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -157,6 +159,131 @@ private Q_SLOTS:
         QTRY_VERIFY(upload->done);
         QVERIFY(rig.vm->images().isEmpty());
         QVERIFY(!rig.vm->hasUploadingImages());
+    }
+
+    // A creation whose outcome is unknown (its answer lost, a server error) is retried with the same
+    // request id, so the cloud creates and charges one analysis; a definite refusal lets the retry
+    // be a new request. Once created, the next draft orders anew.
+    void aRetryKeepsTheRequestId_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("sameRequest");
+        QTest::newRow("answer lost after creating") << "drop" << true;
+        QTest::newRow("server error") << "503" << true;
+        QTest::newRow("request time-out") << "408" << true;
+        QTest::newRow("refused for good") << "refused" << false;
+    }
+    void aRetryKeepsTheRequestId()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, sameRequest);
+        VmRig rig;
+        FakeUserCloud &accounts = rig.api.cloud.area<FakeUserCloud>();
+        const QString user = accounts.addAccount(QStringLiteral("+8613900000001"), QStringLiteral("pw-1"));
+        accounts.addPoints(user, 100);
+        rig.api.signIn(accounts.issueToken(user));
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.vm->setSelectedTierId(QStringLiteral("general"));
+        rig.vm->setDraftText(QStringLiteral("岗位：后端"));
+        const QString analyze = QStringLiteral("/api/jd-analysis/analyze");
+        if (failure == QLatin1String("drop")) {
+            rig.cloud->dropNextCreateAnswer();
+        } else if (failure == QLatin1String("503")) {
+            rig.api.cloud.script("POST", analyze, reply::status(503, R"({"code":503,"msg":"busy"})"));
+        } else if (failure == QLatin1String("408")) {
+            rig.api.cloud.script("POST", analyze, reply::status(408, R"({"code":408,"msg":"timeout"})"));
+        } else {
+            rig.api.cloud.script("POST", analyze, reply::businessError(402001, QStringLiteral("档位不可用")));
+        }
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        QVERIFY(rig.vm->errorMessage());
+        QCOMPARE(rig.vm->draftText(), QStringLiteral("岗位：后端"));
+        QVERIFY(!rig.vm->selectedAttempt());
+
+        rig.api.clock.advance(3s);
+        QSignalSpy pointsSpent(&rig.pointsChanged, &PointsChangedSignal::changed);
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        // The balances of the application are told once.
+        QCOMPARE(pointsSpent.size(), 1);
+        const QList<RecordedRequest> sent = rig.api.cloud.requestsTo("POST", analyze);
+        QCOMPARE(sent.size(), 2);
+        const QString first = sent.at(0).json().toObject().value(QStringLiteral("request_id")).toString();
+        const QString retry = sent.at(1).json().toObject().value(QStringLiteral("request_id")).toString();
+        QCOMPARE(retry == first, sameRequest);
+        QCOMPARE(rig.cloud->attempts().size(), 1);
+        QCOMPARE(accounts.account(user)->point, 80);
+        QCOMPARE(rig.vm->selectedAttempt()->attemptId, rig.cloud->attempts().firstKey());
+        QCOMPARE(rig.vm->draftText(), QString());
+
+        rig.vm->setDraftText(QStringLiteral("岗位：前端"));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        const QString next = rig.api.cloud.requestsTo("POST", analyze).value(2).json().toObject().value(QStringLiteral("request_id")).toString();
+        QVERIFY(next != retry);
+        QCOMPARE(rig.cloud->attempts().size(), 2);
+        QCOMPARE(accounts.account(user)->point, 60);
+    }
+
+    // A second creation while one runs sends nothing.
+    void oneCreationAtATime()
+    {
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.vm->setDraftText(QStringLiteral("岗位"));
+        rig.api.cloud.script("POST", QStringLiteral("/api/jd-analysis/analyze"), reply::hang());
+        const auto creating = launch(rig.vm->createAnalysis());
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        const QPointer<Exchange> held = rig.api.cloud.unanswered().first();
+        const auto again = launch(rig.vm->createAnalysis());
+        QVERIFY(again->done);
+        QVERIFY(rig.vm->isCreating());
+
+        const qint64 id = rig.cloud->addAttempt(QStringLiteral("succeeded"), FakeJdAnalysisCloud::schema2Report(QStringLiteral("后端"), {}));
+        held->respondOk(QJsonObject{{QStringLiteral("attempt_id"), id}, {QStringLiteral("status"), QStringLiteral("succeeded")}});
+        QTRY_VERIFY(creating->done);
+        QCOMPARE(rig.creations(), 1);
+        QCOMPARE(rig.vm->selectedAttempt()->attemptId, id);
+        QVERIFY(!rig.vm->isCreating());
+    }
+
+    // A screenshot attached while the creation runs is kept for the next draft, its upload going
+    // on; when the page closes first, that upload is cancelled.
+    void aScreenshotAttachedWhileCreating_data()
+    {
+        QTest::addColumn<bool>("pageCloses");
+        QTest::newRow("the upload ends") << false;
+        QTest::newRow("the page closes") << true;
+    }
+    void aScreenshotAttachedWhileCreating()
+    {
+        QFETCH(bool, pageCloses);
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.vm->setDraftText(QStringLiteral("岗位"));
+        rig.api.cloud.script("POST", QStringLiteral("/api/jd-analysis/analyze"), reply::hang());
+        const auto creating = launch(rig.vm->createAnalysis());
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        const QPointer<Exchange> held = rig.api.cloud.unanswered().first();
+
+        rig.cloud->setHoldUploads(true);
+        const auto attaching = launch(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("later.png")));
+        QTRY_COMPARE(rig.cloud->heldUploads().size(), 1);
+        const QPointer<Exchange> upload = rig.cloud->heldUploads().first();
+        const qint64 id = rig.cloud->addAttempt(QStringLiteral("succeeded"), FakeJdAnalysisCloud::schema2Report(QStringLiteral("后端"), {}));
+        held->respondOk(QJsonObject{{QStringLiteral("attempt_id"), id}, {QStringLiteral("status"), QStringLiteral("succeeded")}});
+        QTRY_VERIFY(creating->done);
+        QCOMPARE(rig.vm->draftText(), QString());
+        QCOMPARE(rig.vm->images().size(), 1);
+        QCOMPARE(rig.vm->images().first().name, QStringLiteral("later.png"));
+        QVERIFY(rig.vm->images().first().uploading);
+
+        if (pageCloses) {
+            rig.vm->dispose();
+            QTRY_VERIFY(!upload || !upload->isConnected());
+        } else {
+            rig.cloud->answerHeldUploads();
+            QTRY_VERIFY(attaching->done);
+            QVERIFY(rig.vm->images().first().isReady());
+        }
     }
 
     // A created running attempt: read by the selection, by the first poll at once, then every 2 s;

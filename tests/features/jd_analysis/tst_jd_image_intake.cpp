@@ -14,8 +14,14 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <vector>
 
 using namespace vq;
 using namespace vq::test;
@@ -230,6 +236,17 @@ private Q_SLOTS:
         QCOMPARE((*image)->name, QStringLiteral("jd-screenshot.png"));
         QCOMPARE((*image)->bytes, encoded("png"));
 
+        // Offered as PNG bytes and decoded as well (as desktops do): the bytes, unchanged.
+        QMimeData both;
+        both.setData(QStringLiteral("image/png"), encoded("png"));
+        QImage other(2, 2, QImage::Format_RGB32);
+        other.fill(Qt::green);
+        both.setImageData(other);
+        PlatformJdClipboardReader bothReader([&both] { return &both; });
+        const auto fromBoth = awaitTask(bothReader.readImage());
+        QVERIFY(fromBoth && fromBoth->has_value());
+        QCOMPARE((*fromBoth)->bytes, encoded("png"));
+
         QMimeData decodedOnly;
         decodedOnly.setImageData(sample());
         PlatformJdClipboardReader decodedReader([&decodedOnly] { return &decodedOnly; });
@@ -237,6 +254,44 @@ private Q_SLOTS:
         QVERIFY(fromImage && fromImage->has_value());
         QCOMPARE((*fromImage)->contentType, QStringLiteral("image/png"));
         QCOMPARE(decoded((*fromImage)->bytes).size(), QSize(4, 2));
+    }
+
+    // A clipboard that offers only a decoded image: it is encoded on the worker, never during the
+    // call on the UI thread. The test holds the worker pool and repaints the image's own pixels
+    // once the call has returned: an encoding done during the call would still show the old colour.
+    void aDecodedClipboardImageIsEncodedOnTheWorker()
+    {
+        constexpr int side = 64;
+        std::vector<QRgb> pixels(side * side, qRgb(255, 0, 0));
+        const QImage shared(reinterpret_cast<uchar *>(pixels.data()), side, side, side * int(sizeof(QRgb)), QImage::Format_RGB32);
+        QMimeData data;
+        data.setImageData(shared);
+        PlatformJdClipboardReader reader([&data] { return &data; });
+
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore workerHeld;
+        const auto restore = qScopeGuard([&] {
+            workerHeld.release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(threads);
+        });
+        pool->setMaxThreadCount(1);
+        pool->start([&workerHeld] { workerHeld.acquire(); });
+
+        const auto reading = launch(reader.readImage());
+        QVERIFY(!reading->done);
+        std::fill(pixels.begin(), pixels.end(), qRgb(0, 0, 255));
+        workerHeld.release();
+        QTRY_VERIFY(reading->done);
+        QVERIFY(reading->value && reading->value->has_value());
+        const JdPickedImage picked = **reading->value;
+        QCOMPARE(picked.name, QStringLiteral("jd-screenshot.png"));
+        QCOMPARE(picked.contentType, QStringLiteral("image/png"));
+        const QImage back = decoded(picked.bytes);
+        QCOMPARE(back.size(), QSize(side, side));
+        QCOMPARE(back.pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(back.pixelColor(side - 1, side - 1), QColor(Qt::blue));
     }
 };
 

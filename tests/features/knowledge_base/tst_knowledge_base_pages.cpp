@@ -322,7 +322,8 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-review-toggle")));
         QCOMPARE(w.text(QStringLiteral("knowledge-import-review-toggle")), QStringLiteral("清除选择"));
         QCOMPARE(w.shown(QStringLiteral("knowledge-import-review-selected"))->property("label").toString(), QStringLiteral("已选择 5 / 5"));
-        auto *review = w.navigator.top()->property("review").value<KnowledgeImportReview *>();
+        // Held by a guard: once its page has gone, the reopened review may be made at its address.
+        const QPointer<KnowledgeImportReview> review = w.navigator.top()->property("review").value<KnowledgeImportReview *>();
         QVERIFY(review);
         review->setSelected(4, false);
         review->setAnswer(0, QStringLiteral("我的说法"));
@@ -337,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(w.navigator.pushedFor.constFirst().second.value<QObject *>(), state->viewModel());
         // Reopened with what the user had done (and the smaller capacity now read).
         QTRY_VERIFY(w.navigator.top() && w.navigator.top()->property("review").value<KnowledgeImportReview *>()
-                    && w.navigator.top()->property("review").value<KnowledgeImportReview *>() != review);
+                    && w.navigator.top()->property("review").value<KnowledgeImportReview *>() != review.data());
         KnowledgeImportReview *again = w.navigator.top()->property("review").value<KnowledgeImportReview *>();
         QCOMPARE(again->drafts().at(0).answer, QStringLiteral("我的说法"));
         QCOMPARE(again->drafts().at(4).selected, false);

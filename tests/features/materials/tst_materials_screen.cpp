@@ -6,6 +6,7 @@
 #include "knowledge_base_rig.h"
 #include "knowledge_base_window.h"
 #include "jd_analysis_repository_stub.h"
+#include "quick_items.h"
 #include "suite_main.h"
 
 #include "fake_cloud_interview.h"
@@ -22,6 +23,7 @@
 #include "resumes/data/resume_import_pending_store.h"
 #include "resumes/data/resume_import_repository.h"
 #include "resumes/import/resume_import_coordinator.h"
+#include "qml/layout/keyboard_focus_keeper.h"
 #include "storage/shared_preferences_service.h"
 
 #include "in_memory_secure_token_store.h"
@@ -30,6 +32,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace vq;
 using namespace vq::test;
@@ -234,6 +238,60 @@ private Q_SLOTS:
         QVERIFY(w.shown(QStringLiteral("materials-jd-1")));
         QVERIFY(w.shown(QStringLiteral("materials-jd-3")));
         QVERIFY(!w.shown(QStringLiteral("materials-jd-4")));
+    }
+
+    // In a window too short for the page, as the root view keeps the focus: Tab reaches each of
+    // the resume rows below the fold and brings it whole into view, and so every control on the
+    // way; Shift+Tab back up likewise.
+    void keyboardFocusScrollsTheResumeRowsIntoView()
+    {
+        MaterialsWindow w(3, QSize(1280, 400));
+        KeyboardFocusKeeper keeper;
+        keeper.setParentItem(w.view.contentItem());
+        w.open();
+        QVERIFY(w.settled());
+        QTRY_COMPARE(w.resumeRowsShown(), 3);
+        // The knowledge base's card above has loaded too: the page keeps its height from here on.
+        QTRY_VERIFY(!w.shown(QStringLiteral("materials-knowledge-base-loading"))
+                    && (w.shown(QStringLiteral("materials-knowledge-base-items")) || w.shown(QStringLiteral("materials-knowledge-base-empty"))));
+        QQuickItem *screen = w.shown(QStringLiteral("materials-screen"));
+        QVERIFY(screen);
+        QStringList rows;
+        for (const QVariant &row : w.state->resumeRows()) {
+            rows.append(QStringLiteral("materials-resume-open-") + row.toMap().value(QStringLiteral("id")).toString());
+        }
+        // Laid out, the last row lies below the fold.
+        QTRY_VERIFY(!wholeInScrollViews(w.shown(rows.last())));
+        QStringList reached;
+        QStringList hidden;
+        QQuickItem *firstFocused = nullptr;
+        // Tabs (with `modifiers`) until `done` holds for the item with the focus.
+        const auto tabUntil = [&](const std::function<bool(QQuickItem *)> &done, Qt::KeyboardModifiers modifiers) {
+            for (int step = 0; step < 80; ++step) {
+                QTest::keyClick(&w.view, Qt::Key_Tab, modifiers);
+                QQuickItem *focused = w.view.activeFocusItem();
+                if (!focused || !screen->isAncestorOf(focused)) {
+                    continue;
+                }
+                firstFocused = firstFocused ? firstFocused : focused;
+                if (!wholeInScrollViews(focused)) {
+                    hidden.append(focused->objectName());
+                }
+                if (rows.contains(focused->objectName()) && !reached.contains(focused->objectName())) {
+                    reached.append(focused->objectName());
+                }
+                if (done(focused)) {
+                    return;
+                }
+            }
+        };
+        tabUntil([&rows](QQuickItem *focused) { return focused->objectName() == rows.last(); }, Qt::NoModifier);
+        QCOMPARE(reached, rows);
+        QVERIFY(firstFocused);
+        QQuickItem *top = firstFocused;
+        tabUntil([top](QQuickItem *focused) { return focused == top; }, Qt::ShiftModifier);
+        QCOMPARE(w.view.activeFocusItem(), top);
+        QCOMPARE(hidden, QStringList());
     }
 
     void renameSendsTheTitleAndReloads()

@@ -4,6 +4,7 @@
 #include "api_test_rig.h"
 #include "await_task.h"
 #include "fake_cloud_mock_prep.h"
+#include "fake_cloud_user.h"
 #include "suite_main.h"
 
 #include "mock_interview/api/mock_interview_api.h"
@@ -63,6 +64,77 @@ private Q_SLOTS:
         QCOMPARE(page->value().totalPages, 2);
         QCOMPARE(page->value().attempts.size(), 2);
         QCOMPARE(page->value().attempts[0].ctime, 1001);
+    }
+
+    // Plans are their account's own, as the demo state seeds them: the demo account lists its two
+    // plans, a new account none, and another account's plan, fit or session reads as not found.
+    // A request id names one fit per account.
+    void plansBelongToTheirAccount()
+    {
+        PrepRig rig;
+        rig.api.cloud.seedDemo();
+        auto &users = rig.api.cloud.area<FakeUserCloud>();
+        const QString demo = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))->userId;
+        const QString newcomer = users.addAccount(QStringLiteral("+8613900000009"), QStringLiteral("pw-9"));
+
+        rig.api.signIn(users.issueToken(demo));
+        const auto demoPlans = awaitTask(rig.repository.listPlans(1));
+        QVERIFY(demoPlans && demoPlans->isOk());
+        QCOMPARE(demoPlans->value().attempts.size(), 2);
+        const MockInterviewPlanSummary ready = demoPlans->value().attempts.at(1);
+        QCOMPARE(ready.jdTitle, std::optional<QString>(QStringLiteral("高级产品经理")));
+        QVERIFY(ready.continuation);
+        const qint64 session = ready.continuation->sessionId;
+        const QString requestId = QStringLiteral("6f1c2d3e-0000-4000-8000-000000000002");
+        // The demo account's new fit is done at once; its plan is queued.
+        rig.prep->setFitCourse(QStringLiteral("succeeded"), {QStringLiteral("succeeded")});
+        const auto demoFit = awaitTask(rig.repository.ensurePrep(22, requestId, 11, QStringLiteral("good")));
+        QVERIFY(demoFit && demoFit->isOk());
+        const qint64 demoProtocol = rig.prep->fits().value(demoFit->value().attemptId).protocolId;
+        QVERIFY(demoProtocol > 0);
+
+        // The demo session's next list reads: still saving, then ended.
+        rig.prep->session(session).listCourse = {QStringLiteral("saving"), QStringLiteral("ended")};
+
+        rig.api.signIn(users.issueToken(newcomer));
+        const auto newPlans = awaitTask(rig.repository.listPlans(1));
+        QVERIFY(newPlans && newPlans->isOk());
+        QCOMPARE(newPlans->value().attempts.size(), 0);
+        QCOMPARE(newPlans->value().totalPages, 0);
+        const auto prepared = awaitTask(rig.repository.prepare(ready.attemptId));
+        QVERIFY(prepared && prepared->isError());
+        QCOMPARE(prepared->errorAs<ApiError>()->businessCode(), FakeMockPrepCloud::notFoundBusinessCode);
+        const auto continued = awaitTask(rig.repository.continueFrom(session));
+        QVERIFY(continued && continued->isError());
+        QCOMPARE(continued->errorAs<ApiError>()->businessCode(), FakeMockPrepCloud::notFoundBusinessCode);
+        const auto detail = awaitTask(rig.repository.getSessionDetail(session));
+        QVERIFY(detail && detail->isError());
+        QCOMPARE(detail->errorAs<ApiError>()->businessCode(), FakeMockPrepCloud::notFoundBusinessCode);
+        const auto fitStatus = awaitTask(rig.repository.getFitStatus(demoFit->value().attemptId));
+        QVERIFY(fitStatus && fitStatus->isError());
+        const auto protocol = awaitTask(rig.repository.getProtocolStatusByFit(demoFit->value().attemptId));
+        QVERIFY(protocol && protocol->isError());
+        // Nothing was made or moved for the other account.
+        QCOMPARE(rig.prep->plan(ready.attemptId).sessionId, session);
+        QVERIFY(!rig.prep->hasSession(session + 1));
+        QCOMPARE(rig.prep->plan(demoProtocol).status, QStringLiteral("queued"));
+        const auto ownFit = awaitTask(rig.repository.ensurePrep(22, requestId, 11, QStringLiteral("good")));
+        QVERIFY(ownFit && ownFit->isOk());
+        QVERIFY(ownFit->value().attemptId != demoFit->value().attemptId);
+        QCOMPARE(rig.prep->fits().size(), 2);
+        // The other account's list read moved none of the demo plans on: the one being generated
+        // is still running at the demo account's second read, its session saving.
+        rig.api.signIn(users.issueToken(demo));
+        const auto again = awaitTask(rig.repository.listPlans(1));
+        QVERIFY(again && again->isOk());
+        QCOMPARE(again->value().attempts.size(), 3);
+        QCOMPARE(again->value().attempts.at(1).status, MockInterviewPrepStatus::running);
+        QCOMPARE(again->value().attempts.at(2).continuation->sessionStatus, QStringLiteral("saving"));
+        // Its own third read moves them on.
+        const auto third = awaitTask(rig.repository.listPlans(1));
+        QVERIFY(third && third->isOk());
+        QCOMPARE(third->value().attempts.at(1).status, MockInterviewPrepStatus::succeeded);
+        QCOMPARE(third->value().attempts.at(2).continuation->sessionStatus, QStringLiteral("ended"));
     }
 
     void configReadsTiers()

@@ -37,6 +37,10 @@ private Q_SLOTS:
         QTest::newRow("code with a status type is a status")
             << R"({"type":"status","code":407002,"stage":"ready"})" << MockInterviewServerEvent(MockInterviewStatusEvent { QStringLiteral("ready") });
         QTest::newRow("code 0 alone") << R"({"code":0})" << ignored();
+        QTest::newRow("code 0.5 is no rejection") << R"({"code":0.5})" << ignored();
+        QTest::newRow("code -0.9 is no rejection") << R"({"code":-0.9})" << ignored();
+        QTest::newRow("code 1e300 is no rejection") << R"({"code":1e300})" << ignored();
+        QTest::newRow("rejection, negative fraction truncated") << R"({"code":-3.5})" << MockInterviewServerEvent(MockInterviewRejectedEvent { -3 });
         QTest::newRow("not JSON") << "hello" << ignored();
         QTest::newRow("array") << R"([{"type":"ended"}])" << ignored();
         QTest::newRow("empty text") << "" << ignored();
@@ -50,6 +54,12 @@ private Q_SLOTS:
         QTest::newRow("status, deadline -3 dropped, resumed not a bool")
             << R"({"type":"status","deadline_at_ms":-3,"resumed":"yes","suggested_answers":1})"
             << MockInterviewServerEvent(MockInterviewStatusEvent { QString(), false, std::nullopt, std::nullopt, std::nullopt });
+        QTest::newRow("status, 1 ms and 0 ms")
+            << R"({"type":"status","deadline_at_ms":1,"server_now_ms":0})"
+            << MockInterviewServerEvent(MockInterviewStatusEvent { QString(), false, 1, std::nullopt, std::nullopt });
+        QTest::newRow("status, deadline beyond 64 bits dropped")
+            << R"({"type":"status","stage":"ready","deadline_at_ms":1e19,"server_now_ms":9223372036854775807})"
+            << MockInterviewServerEvent(MockInterviewStatusEvent { QStringLiteral("ready"), false, std::nullopt, 9223372036854775807LL, std::nullopt });
         QTest::newRow("speech started with key") << R"({"type":"speech_started","caption_key":"u1"})"
                                                  << MockInterviewServerEvent(MockInterviewSpeechStartedEvent { QStringLiteral("u1") });
         QTest::newRow("speech started, empty key") << R"({"type":"speech_started","caption_key":""})"

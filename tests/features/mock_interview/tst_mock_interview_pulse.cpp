@@ -23,8 +23,9 @@ using Phase = MockInterviewConnectionPhase;
 
 namespace {
 
-// The daemon, the engine and its channel live as long as the process, as in the program: the app's
-// subscription to the engine's events is made once per messenger.
+// The daemon, the engine and its channel live as long as the suite runs, as they live as long as
+// the program: the app's subscription to the engine's events is made once per messenger. They go
+// in cleanupTestCase, while the application object is still there, and the daemon with them.
 struct RealHost {
     host::test::MockAudioPulseDaemon daemon;
     LoopMessenger loop;
@@ -48,9 +49,18 @@ struct RealHost {
     }
 };
 
+std::unique_ptr<RealHost> &realHostInstance()
+{
+    static std::unique_ptr<RealHost> instance;
+    return instance;
+}
+
 RealHost &realHost()
 {
-    static auto *instance = new RealHost();
+    std::unique_ptr<RealHost> &instance = realHostInstance();
+    if (!instance) {
+        instance = std::make_unique<RealHost>();
+    }
     return *instance;
 }
 
@@ -71,6 +81,8 @@ class TestMockInterviewPulse : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanupTestCase() { realHostInstance().reset(); }
+
     void playsCompletesAndIsInterruptedOnTheRealEngine()
     {
         RealHost &host = realHost();

@@ -13,6 +13,9 @@
 #include "channel_test_support.h"
 #include "fake_cloud_mock_session.h"
 
+#include "utils/completion.h"
+#include "utils/signal_wait.h"
+
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,15 +62,63 @@ private:
     std::shared_ptr<MockInterviewSessionTransport> m_inner;
 };
 
+// The engine client with the answer to its first stop held back until the test releases it (the
+// engine has stopped by then), as a slow host answers.
+class StopHoldingAudioEngine final : public MockInterviewAudioEngine
+{
+public:
+    explicit StopHoldingAudioEngine(std::shared_ptr<MockInterviewAudioEngine> inner)
+        : m_inner(std::move(inner))
+    {
+        connect(m_inner.get(), &MockInterviewAudioEngine::audioEvent, this, &MockInterviewAudioEngine::audioEvent);
+        connect(m_inner.get(), &MockInterviewAudioEngine::audioEventError, this, &MockInterviewAudioEngine::audioEventError);
+    }
+
+    QCoro::Task<MockInterviewAudioSupport> checkSupport() override { return m_inner->checkSupport(); }
+    QCoro::Task<MockInterviewAudioPermissionStatus> checkPermission() override { return m_inner->checkPermission(); }
+    QCoro::Task<MockInterviewAudioPermissionStatus> requestPermission() override { return m_inner->requestPermission(); }
+    QCoro::Task<MockInterviewAudioSession> start() override { return m_inner->start(); }
+    QCoro::Task<void> stop() override
+    {
+        co_await m_inner->stop();
+        if (!m_released->isDone()) {
+            ++heldStops;
+            (void)co_await waitForSignalOrDestroyed(m_released.get(), &OneShotCompletion::finished);
+        }
+    }
+    QCoro::Task<void> interrupt() override { return m_inner->interrupt(); }
+    QCoro::Task<MockInterviewAudioEnqueueResult> enqueue(QString responseId, QByteArray pcm, bool isFinal) override
+    {
+        return m_inner->enqueue(std::move(responseId), std::move(pcm), isFinal);
+    }
+    QCoro::Task<QMap<QString, qint64>> diagnostics() override { return m_inner->diagnostics(); }
+    QCoro::Task<void> dispose() override { return m_inner->dispose(); }
+
+    // Answers the held stop and every later one at once.
+    void release() { m_released->settle(); }
+
+    int heldStops = 0;
+
+private:
+    std::shared_ptr<MockInterviewAudioEngine> m_inner;
+    std::unique_ptr<OneShotCompletion> m_released = std::make_unique<OneShotCompletion>();
+};
+
 struct SessionRig {
-    explicit SessionRig(bool suggestedAnswers = false, const QString &path = QStringLiteral("/api/mock-interview/session?session_id=42"))
+    explicit SessionRig(bool suggestedAnswers = false, const QString &path = QStringLiteral("/api/mock-interview/session?session_id=42"),
+        bool holdEngineStop = false)
         : cloud(api.cloud.area<FakeMockSessionCloud>())
         , transport(std::make_shared<CountingTransport>(std::make_shared<IoMockInterviewSessionTransport>(*api.client)))
     {
         api.signIn();
         hostSide().engine.reset();
         audio = std::make_shared<MethodChannelMockInterviewAudioEngine>(hostSide().loop.app());
-        coordinator = std::make_unique<MockInterviewSessionCoordinator>(path, suggestedAnswers, audio, transport, api.clock,
+        std::shared_ptr<MockInterviewAudioEngine> engineClient = audio;
+        if (holdEngineStop) {
+            stopHolder = std::make_shared<StopHoldingAudioEngine>(audio);
+            engineClient = stopHolder;
+        }
+        coordinator = std::make_unique<MockInterviewSessionCoordinator>(path, suggestedAnswers, engineClient, transport, api.clock,
             [this](const QString &event, const QVariantMap &properties) { diagnostics.append({ event, properties }); });
     }
     ~SessionRig()
@@ -76,6 +127,10 @@ struct SessionRig {
         // host has answered: the next test starts on a quiet host.
         const std::weak_ptr<MethodChannelMockInterviewAudioEngine> client = audio;
         audio.reset();
+        if (stopHolder) {
+            stopHolder->release();
+            stopHolder.reset();
+        }
         coordinator.reset();
         QVERIFY2(QTest::qWaitFor([&client] { return client.expired(); }, 5000), "the session's teardown did not reach the host");
     }
@@ -148,6 +203,7 @@ struct SessionRig {
     FakeMockSessionCloud &cloud;
     std::shared_ptr<CountingTransport> transport;
     std::shared_ptr<MethodChannelMockInterviewAudioEngine> audio;
+    std::shared_ptr<StopHoldingAudioEngine> stopHolder;
     std::unique_ptr<MockInterviewSessionCoordinator> coordinator;
     QList<std::pair<QString, QVariantMap>> diagnostics;
     std::shared_ptr<Completion<bool>> started;
@@ -489,6 +545,107 @@ private Q_SLOTS:
         QCOMPARE(rig.phase(), Phase::stopping);
         second->sendEnded();
         QTRY_COMPARE(rig.phase(), Phase::ended);
+    }
+
+    // A stop asked for before the session is live: the phase stays stopping (the screen does not
+    // ask to end again) and the server hears one stop, on the first socket that opens after it.
+    void aStopBeforeTheSessionIsLive_data()
+    {
+        QTest::addColumn<bool>("whileTheSocketOpens");
+        QTest::addColumn<QStringList>("phases");
+        QTest::newRow("while the engine starts") << false << QStringList { "preparingAudio", "stopping", "ended" };
+        QTest::newRow("while the socket opens") << true << QStringList { "preparingAudio", "connecting", "stopping", "ended" };
+    }
+    void aStopBeforeTheSessionIsLive()
+    {
+        QFETCH(bool, whileTheSocketOpens);
+        QFETCH(QStringList, phases);
+        SessionRig rig(false, QStringLiteral("/api/mock-interview/session?session_id=42"), true);
+        QStringList seen;
+        QObject::connect(rig.coordinator.get(), &MockInterviewSessionCoordinator::changed, rig.coordinator.get(), [&seen, &rig] {
+            const QString phase = mockInterviewConnectionPhaseName(rig.phase());
+            if (seen.isEmpty() || seen.last() != phase) {
+                seen.append(phase);
+            }
+        });
+        if (whileTheSocketOpens) {
+            rig.api.cloud.script("GET", QString::fromLatin1(FakeMockSessionCloud::sessionPath), reply::hang());
+        }
+        const auto started = launch(rig.coordinator->start());
+        QCOMPARE(rig.phase(), Phase::preparingAudio);
+        if (whileTheSocketOpens) {
+            QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+            QCOMPARE(rig.phase(), Phase::connecting);
+        }
+        const auto stopping = launch(rig.coordinator->stop());
+        QCOMPARE(rig.phase(), Phase::stopping);
+        // The engine has stopped; its answer waits.
+        QTRY_COMPARE(rig.stopHolder->heldStops, 1);
+        QCOMPARE(rig.engine().running, false);
+
+        std::unique_ptr<FakeMockSessionPeer> openedLate;
+        FakeMockSessionPeer *peer = nullptr;
+        if (whileTheSocketOpens) {
+            // The socket opens before the stop is answered.
+            Exchange *upgrade = rig.api.cloud.unanswered().first();
+            const RecordedRequest request = upgrade->request();
+            upgrade->acceptWebSocket(
+                [&openedLate, request](QWebSocket *socket) { openedLate = std::make_unique<FakeMockSessionPeer>(socket, request); });
+            QTRY_VERIFY(openedLate && openedLate->textFrames().size() == 2);
+            peer = openedLate.get();
+            rig.stopHolder->release();
+            QTRY_VERIFY(stopping->done);
+        } else {
+            QTRY_VERIFY(started->done);
+            QCOMPARE(rig.transport->connects, 0);
+            rig.stopHolder->release();
+            QTRY_VERIFY(stopping->done);
+            QCOMPARE(rig.phase(), Phase::stopping);
+            // The stop had no socket: it goes on the next one, after the first backoff.
+            rig.api.clock.advance(1999ms);
+            QCOMPARE(rig.transport->connects, 0);
+            rig.api.clock.advance(1ms);
+            peer = rig.waitForPeer(1);
+            QVERIFY(peer);
+            QTRY_COMPARE(peer->textFrames().size(), 2);
+        }
+        QVERIFY(peer->roundTrip());
+        QStringList types;
+        for (const QJsonObject &frame : peer->textFrames()) {
+            types.append(frame.value(QStringLiteral("type")).toString());
+        }
+        QCOMPARE(types, (QStringList { "clock_sync", "stop" }));
+        QCOMPARE(rig.transport->connects, 1);
+        QCOMPARE(rig.phase(), Phase::stopping);
+        peer->sendEnded();
+        QTRY_COMPARE(rig.phase(), Phase::ended);
+        QTRY_VERIFY(started->done);
+        QCOMPARE(seen, phases);
+        QCOMPARE(rig.engine().count("start"), 1);
+    }
+
+    // Seconds on the session clock, which starts with the engine, to the microsecond.
+    void audioContextTimeCountsFromTheEngineStart()
+    {
+        SessionRig rig;
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        QCOMPARE(peer->textFrames().first().value(QStringLiteral("audio_ctx_time")).toDouble(), 0.0);
+        rig.api.clock.advanceMicroseconds(std::chrono::microseconds(1'234'567));
+        peer->sendSegment(QStringLiteral("r1"), mockSessionTone(200));
+        QTRY_COMPARE(rig.engine().enqueues.size(), std::size_t(3));
+        rig.engine().play(1);
+        QTRY_COMPARE(peer->messagesOfType(QStringLiteral("playback_started")).size(), 1);
+        const QJsonObject started = peer->messagesOfType(QStringLiteral("playback_started")).first();
+        QCOMPARE(started.value(QStringLiteral("audio_ctx_time")).toDouble(), 1.234567);
+
+        // A new socket is told the same clock.
+        peer->drop();
+        QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+        rig.api.clock.advanceMicroseconds(std::chrono::microseconds(2'000'250));
+        FakeMockSessionPeer *second = rig.waitForPeer(2);
+        QVERIFY(second);
+        QCOMPARE(second->textFrames().first().value(QStringLiteral("audio_ctx_time")).toDouble(), 3.234817);
     }
 
     void aBrokenInterviewerFrameFailsTheSession_data()

@@ -21,6 +21,8 @@
 #include "resume_analysis/api/resume_analysis_api.h"
 #include "resume_analysis/data/resume_analysis_repository.h"
 #include "storage/shared_preferences_service.h"
+#include "utils/completion.h"
+#include "utils/signal_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +65,88 @@ Handler planPage(const QJsonArray &plans, int totalPages)
     return reply::ok(QJsonObject{{"attempts", plans}, {"total_pages", totalPages}});
 }
 
+// The pending store as one workbench sees it: counts its calls, and holds reads once told to,
+// until released.
+class GatedPendingStore final : public MockInterviewPrepPendingStore
+{
+public:
+    explicit GatedPendingStore(MockInterviewPrepPendingStore &inner)
+        : m_inner(inner)
+    {
+    }
+
+    QCoro::Task<Result<std::optional<MockInterviewPrepPendingRecord>>> read(QString accountScope) override
+    {
+        ++calls;
+        if (m_gate && !m_gate->isDone()) {
+            ++heldReads;
+            (void)co_await waitForSignalOrDestroyed(m_gate.get(), &OneShotCompletion::finished);
+        }
+        co_return co_await m_inner.read(std::move(accountScope));
+    }
+    QCoro::Task<Result<void>> write(MockInterviewPrepPendingRecord record) override
+    {
+        ++calls;
+        co_return co_await m_inner.write(std::move(record));
+    }
+    QCoro::Task<Result<void>> clear(QString accountScope) override
+    {
+        ++calls;
+        co_return co_await m_inner.clear(std::move(accountScope));
+    }
+
+    void holdReads() { m_gate = std::make_unique<OneShotCompletion>(); }
+    void releaseReads() { m_gate->settle(); }
+
+    int calls = 0;
+    int heldReads = 0;
+
+private:
+    MockInterviewPrepPendingStore &m_inner;
+    std::unique_ptr<OneShotCompletion> m_gate;
+};
+
+// The plan endpoints as one workbench sees them, counting the ensure answers handed to it.
+class EnsureCountingRepository final : public MockInterviewRepository
+{
+public:
+    explicit EnsureCountingRepository(MockInterviewRepository &inner)
+        : m_inner(inner)
+    {
+    }
+
+    QCoro::Task<Result<MockInterviewPlanPage>> listPlans(int page) override { return m_inner.listPlans(page); }
+    QCoro::Task<Result<MockInterviewPrepConfig>> getPrepConfig() override { return m_inner.getPrepConfig(); }
+    QCoro::Task<Result<MockInterviewPrepEnsureResult>> ensurePrep(qint64 jdAttemptId, QString requestId, qint64 resumeAnalysisAttemptId,
+                                                                  QString tier) override
+    {
+        Result<MockInterviewPrepEnsureResult> answer
+            = co_await m_inner.ensurePrep(jdAttemptId, std::move(requestId), resumeAnalysisAttemptId, std::move(tier));
+        ++ensureAnswers;
+        co_return answer;
+    }
+    QCoro::Task<Result<MockInterviewFitStatus>> getFitStatus(qint64 fitAttemptId) override { return m_inner.getFitStatus(fitAttemptId); }
+    QCoro::Task<Result<MockInterviewProtocolStatus>> getProtocolStatusByFit(qint64 fitAttemptId) override
+    {
+        return m_inner.getProtocolStatusByFit(fitAttemptId);
+    }
+    QCoro::Task<Result<MockInterviewPrepareResult>> prepare(qint64 protocolAttemptId, std::optional<QString> requestId,
+                                                            bool onboardingTrial) override
+    {
+        return m_inner.prepare(protocolAttemptId, std::move(requestId), onboardingTrial);
+    }
+    QCoro::Task<Result<MockInterviewPrepareResult>> continueFrom(qint64 sessionId) override { return m_inner.continueFrom(sessionId); }
+    QCoro::Task<Result<MockInterviewSessionDetail>> getSessionDetail(qint64 sessionId) override
+    {
+        return m_inner.getSessionDetail(sessionId);
+    }
+
+    int ensureAnswers = 0;
+
+private:
+    MockInterviewRepository &m_inner;
+};
+
 struct WorkbenchModelRig {
     WorkbenchModelRig()
     {
@@ -77,7 +161,12 @@ struct WorkbenchModelRig {
 
     std::unique_ptr<MockInterviewWorkbenchViewModel> makeViewModel()
     {
-        return std::make_unique<MockInterviewWorkbenchViewModel>(repository, resumeRepository, jdRepository, store, scopes, api.clock,
+        return makeViewModel(store, repository);
+    }
+    std::unique_ptr<MockInterviewWorkbenchViewModel> makeViewModel(MockInterviewPrepPendingStore &pendingStore,
+                                                                   MockInterviewRepository &plans)
+    {
+        return std::make_unique<MockInterviewWorkbenchViewModel>(plans, resumeRepository, jdRepository, pendingStore, scopes, api.clock,
                                                                  [this] { return requestId; });
     }
     MockInterviewWorkbenchViewModel &viewModel()
@@ -674,6 +763,68 @@ private Q_SLOTS:
         QVERIFY(rig.preferences.values.contains(kPendingKey));
         QVERIFY(rig.tickUntil([&] { return rig.ensures().size() == 2; }));
         QCOMPARE(rig.ensures().value(1).json().toObject().value("request_id").toString(), QStringLiteral("11111111-2222-4333-8444-555555555555"));
+    }
+
+    // The workbenches of an account take turns at its pending store. One that is deleted or
+    // disposed while it waits for its turn never touches the store when the turn comes.
+    void aWorkbenchGoneWhileWaitingForTheStoreLeavesItAlone_data()
+    {
+        QTest::addColumn<QString>("waitingTo");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("deleted before restoring the pending creation") << "restore" << true;
+        QTest::newRow("deleted before storing a new creation") << "create" << true;
+        QTest::newRow("deleted before storing the fit attempt") << "fit" << true;
+        QTest::newRow("disposed before restoring the pending creation") << "restore" << false;
+        QTest::newRow("disposed before storing a new creation") << "create" << false;
+        QTest::newRow("disposed before storing the fit attempt") << "fit" << false;
+    }
+    void aWorkbenchGoneWhileWaitingForTheStoreLeavesItAlone()
+    {
+        QFETCH(QString, waitingTo);
+        QFETCH(bool, deleted);
+        WorkbenchModelRig rig;
+        GatedPendingStore holderStore(rig.store);
+        GatedPendingStore victimStore(rig.store);
+        EnsureCountingRepository victimPlans(rig.repository);
+        auto holder = rig.makeViewModel(holderStore, rig.repository);
+        auto victim = rig.makeViewModel(victimStore, victimPlans);
+        std::shared_ptr<Completion<bool>> victimWork;
+        if (waitingTo != QLatin1String("restore")) {
+            completed(victim->load());
+        }
+        if (waitingTo == QLatin1String("fit")) {
+            // The creation is stored and its ensure request is out.
+            victimWork = launch(victim->createPlan());
+            QVERIFY(rig.preferences.values.contains(kPendingKey));
+        }
+        // The other workbench takes the store's turn and keeps it while its read hangs.
+        holderStore.holdReads();
+        const auto holding = launch(holder->load());
+        QCOMPARE(holderStore.heldReads, 1);
+        if (waitingTo == QLatin1String("restore")) {
+            victimWork = launch(victim->load());
+        } else if (waitingTo == QLatin1String("create")) {
+            victimWork = launch(victim->createPlan());
+        } else {
+            QTRY_COMPARE(victimPlans.ensureAnswers, 1);
+        }
+        const int callsBefore = victimStore.calls;
+        if (deleted) {
+            victim.reset();
+        } else {
+            victim->dispose();
+        }
+
+        holderStore.releaseReads();
+        QTRY_VERIFY(holding->done);
+        // A workbench after them gets its turn once the deleted one's has passed.
+        auto next = rig.makeViewModel();
+        completed(next->load());
+        QCOMPARE(victimStore.calls, callsBefore);
+        if (waitingTo == QLatin1String("create")) {
+            QVERIFY(!rig.preferences.values.contains(kPendingKey));
+            QVERIFY(rig.ensures().isEmpty());
+        }
     }
 
     void blankRequestIdFromTheFactoryIsReplacedByAUuid()

@@ -107,7 +107,10 @@ private Q_SLOTS:
         if (hasCards) {
             cards.append(card(QStringLiteral("r1")));
         }
-        QCOMPARE(mockTurnText(MockSessionPresenter::from(phase, turnState(turnPhase), awaitingCard, cards).turn), text);
+        const auto presenter = MockSessionPresenter::from(phase, turnState(turnPhase), awaitingCard, cards);
+        QCOMPARE(mockTurnText(presenter.turn), text);
+        // Only while the interviewer asks does the question list end in the asking row.
+        QCOMPARE(presenter.askingRowShown(), text == QStringLiteral("面试官正在提问") || text == QStringLiteral("面试官正在追问"));
     }
 
     // While the interviewer follows up, the newest card still shows the previous question.
@@ -122,6 +125,93 @@ private Q_SLOTS:
         QCOMPARE(mockQuestionTagLabel(*mockQuestionTag(following, following.questions.at(0))), QStringLiteral("实时辅助"));
         const auto answering = MockSessionPresenter::from(Phase::live, turnState(TurnPhase::candidateSpeaking), false, cards);
         QCOMPARE(mockQuestionTag(answering, answering.questions.at(1)), std::nullopt);
+    }
+
+    // The question being asked is not a follow-up of itself: its card, come while it is asked (or
+    // in the wait for it after it played), leaves the turn "asking" (on the first question),
+    // carries no "上一题" and is not drawn as waiting, and the question list adds no asking row for
+    // it. A card of an earlier question makes it a follow-up, and the newest card the previous
+    // question.
+    void questionBeingAskedIsNotAFollowUpOfItself_data()
+    {
+        QTest::addColumn<TurnPhase>("turnPhase");
+        QTest::addColumn<QString>("playing");
+        // The newest interviewer caption's response, and how it ended ("played"; "settled": it
+        // played before a reconnection; "interrupted").
+        QTest::addColumn<QString>("captioned");
+        QTest::addColumn<QString>("captionEnd");
+        // Whether the screen waits for the card of the response that has just played.
+        QTest::addColumn<bool>("awaitingCard");
+        QTest::addColumn<QStringList>("cards");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("newestTag");
+        QTest::addColumn<bool>("newestIsPrevious");
+        QTest::addColumn<bool>("askingRow");
+        const auto speaking = TurnPhase::interviewerSpeaking;
+        const auto preparing = TurnPhase::interviewerPreparing;
+        const auto ready = TurnPhase::candidateReady;
+        QTest::newRow("first question playing, its card here")
+            << speaking << "r1" << "r1" << "" << false << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
+        QTest::newRow("first question captioned, not yet playing, its card here")
+            << preparing << "" << "r1" << "" << false << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
+        QTest::newRow("first question played, its card here during the card wait")
+            << ready << "" << "r1" << "played" << true << QStringList { "r1" } << "面试官正在提问" << "实时辅助" << false << false;
+        QTest::newRow("first question playing, no card yet")
+            << speaking << "r1" << "r1" << "" << false << QStringList {} << "面试官正在提问" << "" << false << true;
+        QTest::newRow("second question playing, only the first card")
+            << speaking << "r2" << "r2" << "" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+        QTest::newRow("second question played, waiting for its card")
+            << ready << "" << "r2" << "played" << true << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+        QTest::newRow("second question playing, its card here")
+            << speaking << "r2" << "r2" << "" << false << QStringList { "r1", "r2" } << "面试官正在追问" << "实时辅助" << false << false;
+        QTest::newRow("second question captioned, its card here")
+            << preparing << "" << "r2" << "" << false << QStringList { "r1", "r2" } << "面试官正在追问" << "实时辅助" << false << false;
+        QTest::newRow("preparing after the first question played")
+            << preparing << "" << "r1" << "played" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+        QTest::newRow("preparing after the first question was interrupted")
+            << preparing << "" << "r1" << "interrupted" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+        QTest::newRow("preparing after a reconnection, the first question played")
+            << preparing << "" << "r1" << "settled" << false << QStringList { "r1" } << "面试官正在追问" << "上一题" << true << true;
+    }
+    void questionBeingAskedIsNotAFollowUpOfItself()
+    {
+        QFETCH(TurnPhase, turnPhase);
+        QFETCH(QString, playing);
+        QFETCH(QString, captioned);
+        QFETCH(QString, captionEnd);
+        QFETCH(bool, awaitingCard);
+        QFETCH(QStringList, cards);
+        QFETCH(QString, text);
+        QFETCH(QString, newestTag);
+        QFETCH(bool, newestIsPrevious);
+        QFETCH(bool, askingRow);
+        MockInterviewTurnState state = turnState(turnPhase);
+        if (!playing.isEmpty()) {
+            state.activeResponseId = playing;
+        }
+        state.captions.append({ QStringLiteral("u0"), MockInterviewSpeaker::user, QStringLiteral("你好"), true, std::nullopt });
+        state.captions.append({ QStringLiteral("a-") + captioned, MockInterviewSpeaker::ai, QStringLiteral("请说说"), true, captioned });
+        if (captionEnd == QLatin1String("played")) {
+            state.completedResponseIds.insert(captioned);
+        } else if (captionEnd == QLatin1String("settled")) {
+            state.settledAiCaptionKeys.insert(QStringLiteral("a-") + captioned);
+        } else if (captionEnd == QLatin1String("interrupted")) {
+            state.interruptedTranscripts.insert(captioned, { MockInterviewInterruptedTranscriptStatus::ready, QStringLiteral("请说") });
+        }
+        QList<MockInterviewQuestionCard> questionCards;
+        for (const QString &id : cards) {
+            questionCards.append(card(id, QStringLiteral("问题 ") + id, QStringLiteral("答"), MockInterviewAnswerStatus::done));
+        }
+        const auto presenter = MockSessionPresenter::from(Phase::live, state, awaitingCard, questionCards);
+        QCOMPARE(mockTurnText(presenter.turn), text);
+        QString tag;
+        if (!presenter.questions.isEmpty()) {
+            const auto shown = mockQuestionTag(presenter, presenter.questions.last());
+            tag = shown ? mockQuestionTagLabel(*shown) : QString();
+        }
+        QCOMPARE(tag, newestTag);
+        QCOMPARE(presenter.newestCardIsPrevious(), newestIsPrevious);
+        QCOMPARE(presenter.askingRowShown(), askingRow);
     }
 
     void transcriptLines_data()

@@ -92,7 +92,8 @@ struct OnboardingFlowRig : ResumeImportRig {
     FakeMockPrepCloud &plans() { return cloud().area<FakeMockPrepCloud>(); }
     FakeOnboardingCloud &onboarding() { return cloud().area<FakeOnboardingCloud>(); }
 
-    std::unique_ptr<OnboardingFlowViewModel> makeFlow()
+    // `mockInterview` stands in for the rig's own mock-interview repository when given.
+    std::unique_ptr<OnboardingFlowViewModel> makeFlow(MockInterviewRepository *mockInterview = nullptr)
     {
         OnboardingFlowDependencies dependencies{
             .accountScope = scopes,
@@ -101,7 +102,7 @@ struct OnboardingFlowRig : ResumeImportRig {
             .homeHandoff = &handoff,
             .interview = interview,
             .jdAnalysis = jdRepository,
-            .mockInterview = mockRepository,
+            .mockInterview = mockInterview ? *mockInterview : static_cast<MockInterviewRepository &>(mockRepository),
             .api = onboardingApi,
             .progressStore = progressStore,
             .resumeAnalysis = resumeAnalysisRepository,
@@ -113,9 +114,9 @@ struct OnboardingFlowRig : ResumeImportRig {
     }
 
     // A flow started to its first page.
-    std::unique_ptr<OnboardingFlowViewModel> startedFlow()
+    std::unique_ptr<OnboardingFlowViewModel> startedFlow(MockInterviewRepository *mockInterview = nullptr)
     {
-        auto flow = makeFlow();
+        auto flow = makeFlow(mockInterview);
         completed(flow->start());
         return flow;
     }

@@ -154,6 +154,46 @@ private Q_SLOTS:
         flow->dispose();
     }
 
+    // The page as a screen reader meets it with both reports in: the tabs and the contents are
+    // single choices whose current entry reads checked and selected; a tab's press moves it.
+    void pageByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        OnboardingFlowRig rig;
+        rig.scriptPreparationSucceeds();
+        auto flow = rig.startedFlow();
+        QVERIFY(rig.reachAnalysis(*flow));
+        PageWindow window(*flow, QSize(1280, 720));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        QVERIFY(rig.pollUntil([&] { return flow->interviewPlan().has_value(); }));
+        QTRY_VERIFY(window.item(QStringLiteral("onboarding-bar-ready")));
+        QTRY_VERIFY(window.item(QStringLiteral("onboarding-contents-topic-1")));
+        const QStringList press{kPress};
+        const QStringList current{QStringLiteral("focusable"), QStringLiteral("checked"), QStringLiteral("selected")};
+        const QStringList other{QStringLiteral("focusable"), QStringLiteral("!checked"), QStringLiteral("!selected")};
+        QStringList wrong = accessibleTableMismatches(window.view.contentItem(), {
+            {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::Button, QStringLiteral("简历分析"), press, current},
+            {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::Button, QStringLiteral("岗位分析"), press, other},
+            {QStringLiteral("onboarding-contents-summary-0"), QAccessible::Button, QStringLiteral("第一印象和先问的 2 题"), press, current},
+            {QStringLiteral("onboarding-contents-topic-0"), QAccessible::Button, QStringLiteral("主题 1，2 问"), press, other},
+            {QStringLiteral("onboarding-contents-topic-1"), QAccessible::Button, QStringLiteral("主题 2，1 问"), press, other},
+            {QStringLiteral("onboarding-bar-ready"), QAccessible::Button, QStringLiteral("可以开始模拟面试了"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("onboarding-first-question-0"), QAccessible::Button, QStringLiteral("1 问题 1-1"), press, {QStringLiteral("focusable")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(readsText(window.view.contentItem(), QStringLiteral("先看看面试官可能问你什么")));
+        QVERIFY(controlsWithoutAction(window.view).isEmpty());
+
+        QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
+        QTRY_VERIFY(accessibleNodeOf(window.item(QStringLiteral("onboarding-analysis-tab-jd")))->state().checked);
+        wrong = accessibleTableMismatches(window.view.contentItem(), {
+            {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::Button, QStringLiteral("简历分析"), press, other},
+            {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::Button, QStringLiteral("岗位分析"), press, current},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        flow->dispose();
+    }
+
     void theReadyBarIsAButton()
     {
         OnboardingFlowRig rig;

@@ -6,6 +6,9 @@
 
 #include "onboarding/domain/onboarding_jd_presets.h"
 
+#include "utils/completion.h"
+#include "utils/signal_wait.h"
+
 #include <QRegularExpression>
 
 using namespace vq;
@@ -38,6 +41,83 @@ QJsonArray tiersNamed(const QStringList &ids)
     }
     return tiers;
 }
+
+// The flow's mock-interview repository over the rig's: records every call the flow makes, and keeps
+// back the answers of one operation (the fake cloud has already given them) until the test
+// releases them.
+class HoldingMockInterviewRepository final : public MockInterviewRepository
+{
+public:
+    explicit HoldingMockInterviewRepository(MockInterviewRepository &inner)
+        : m_inner(inner)
+    {
+    }
+
+    QCoro::Task<Result<MockInterviewPlanPage>> listPlans(int page) override
+    {
+        return pass(QStringLiteral("listPlans"), m_inner.listPlans(page));
+    }
+    QCoro::Task<Result<MockInterviewPrepConfig>> getPrepConfig() override
+    {
+        return pass(QStringLiteral("getPrepConfig"), m_inner.getPrepConfig());
+    }
+    QCoro::Task<Result<MockInterviewPrepEnsureResult>> ensurePrep(qint64 jdAttemptId, QString requestId, qint64 resumeAnalysisAttemptId,
+                                                                  QString tier) override
+    {
+        return pass(QStringLiteral("ensurePrep"),
+                    m_inner.ensurePrep(jdAttemptId, std::move(requestId), resumeAnalysisAttemptId, std::move(tier)));
+    }
+    QCoro::Task<Result<MockInterviewFitStatus>> getFitStatus(qint64 fitAttemptId) override
+    {
+        return pass(QStringLiteral("getFitStatus"), m_inner.getFitStatus(fitAttemptId));
+    }
+    QCoro::Task<Result<MockInterviewProtocolStatus>> getProtocolStatusByFit(qint64 fitAttemptId) override
+    {
+        return pass(QStringLiteral("getProtocolStatusByFit"), m_inner.getProtocolStatusByFit(fitAttemptId));
+    }
+    QCoro::Task<Result<MockInterviewPrepareResult>> prepare(qint64 protocolAttemptId, std::optional<QString> requestId,
+                                                            bool onboardingTrial) override
+    {
+        return pass(QStringLiteral("prepare"), m_inner.prepare(protocolAttemptId, std::move(requestId), onboardingTrial));
+    }
+    QCoro::Task<Result<MockInterviewPrepareResult>> continueFrom(qint64 sessionId) override
+    {
+        return pass(QStringLiteral("continueFrom"), m_inner.continueFrom(sessionId));
+    }
+    QCoro::Task<Result<MockInterviewSessionDetail>> getSessionDetail(qint64 sessionId) override
+    {
+        return pass(QStringLiteral("getSessionDetail"), m_inner.getSessionDetail(sessionId));
+    }
+
+    // Answers of `operation` wait for release().
+    void hold(const QString &operation) { m_held = operation; }
+    void release() { m_gate->settle(); }
+
+    QStringList calls;
+    // Answers kept back, and those handed on after the release (the flow has gone on with them).
+    int keptAnswers = 0;
+    int deliveredAnswers = 0;
+
+private:
+    template<typename T>
+    QCoro::Task<T> pass(QString operation, QCoro::Task<T> call)
+    {
+        calls.append(operation);
+        T answer = co_await std::move(call);
+        if (operation == m_held) {
+            ++keptAnswers;
+            if (!m_gate->isDone()) {
+                (void)co_await waitForSignalOrDestroyed(m_gate.get(), &OneShotCompletion::finished);
+            }
+            ++deliveredAnswers;
+        }
+        co_return answer;
+    }
+
+    MockInterviewRepository &m_inner;
+    QString m_held;
+    std::unique_ptr<OneShotCompletion> m_gate = std::make_unique<OneShotCompletion>();
+};
 
 } // namespace
 
@@ -697,6 +777,145 @@ private Q_SLOTS:
         QCOMPARE(events.first().value(QStringLiteral("reason")).toString(), QStringLiteral("audio_unsupported"));
         QCOMPARE(events.first().value(QStringLiteral("screen")).toString(), QStringLiteral("onboarding_import_resume"));
         QVERIFY(rig.onboarding().dismissedAt(rig.userId).has_value());
+    }
+
+    // Once skipped or completed, the flow is over: what was still under way (the trial being
+    // prepared, a read of the plan's tiers, a poll falling due) neither writes the cleared record
+    // again nor sends anything more.
+    void leavingDropsWhatIsUnderWay_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::addColumn<QString>("underWay");
+        QTest::newRow("skip while the trial is prepared") << "skip" << "trial";
+        QTest::newRow("skip while the plan's tiers are read") << "skip" << "tiers";
+        QTest::newRow("skip with a poll due") << "skip" << "poll";
+        QTest::newRow("completion while the plan's tiers are read") << "complete" << "tiers";
+    }
+    void leavingDropsWhatIsUnderWay()
+    {
+        QFETCH(QString, leaving);
+        QFETCH(QString, underWay);
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        HoldingMockInterviewRepository mock(rig.mockRepository);
+        auto flow = rig.startedFlow(&mock);
+        std::shared_ptr<Completion<std::optional<OnboardingMockLaunch>>> trial;
+        if (underWay == QLatin1String("trial")) {
+            toPlan(rig, *flow);
+            completed(flow->openInterviewer());
+            mock.hold(QStringLiteral("prepare"));
+            trial = launch(flow->prepareMock());
+            QTRY_COMPARE(mock.keptAnswers, 1);
+            QCOMPARE(rig.cloud().requestsTo("POST", prepareTrial).size(), 1);
+        } else {
+            toAnalysis(rig, *flow);
+            QVERIFY(flow->isPollScheduled());
+            if (underWay == QLatin1String("tiers")) {
+                // Both analyses succeed in this cycle, which then reads the tiers for the plan.
+                mock.hold(QStringLiteral("getPrepConfig"));
+                rig.clock().advance(0ms);
+                QTRY_COMPARE(mock.keptAnswers, 1);
+                QVERIFY(rig.stored()->prepRequestId.has_value());
+            }
+        }
+        const qsizetype callsBefore = mock.calls.size();
+        const qsizetype requestsBefore = rig.cloud().requests().size();
+
+        if (leaving == QLatin1String("skip")) {
+            QCOMPARE(completed(flow->skip(QStringLiteral("user"))), true);
+        } else {
+            completed(flow->complete());
+        }
+        QVERIFY(!rig.stored());
+        QVERIFY(!flow->isPollScheduled());
+        if (mock.keptAnswers > 0) {
+            mock.release();
+            QTRY_COMPARE(mock.deliveredAnswers, 1);
+        }
+        if (trial) {
+            QTRY_VERIFY(trial->done);
+            // Answered, with nothing to launch.
+            QVERIFY(trial->value.has_value());
+            QVERIFY(!trial->value->has_value());
+        }
+        rig.clock().advance(3000ms);
+        QVERIFY(!rig.stored());
+        QCOMPARE(mock.calls.mid(callsBefore), QStringList());
+        QVERIFY(rig.analytics.named(QStringLiteral("mock_started")).isEmpty());
+
+        // The next request the cloud hears is the test's own.
+        QVERIFY(completed(rig.onboardingApi.getState()).isOk());
+        QStringList heard;
+        for (const RecordedRequest &request : rig.cloud().requests().mid(requestsBefore)) {
+            heard.append(request.describe());
+        }
+        QStringList expected{QStringLiteral("GET /api/onboarding/state")};
+        if (leaving == QLatin1String("skip")) {
+            expected.prepend(QStringLiteral("POST /api/onboarding/dismiss"));
+        }
+        QCOMPARE(heard, expected);
+    }
+
+    // What a page still asks of a flow that was left does nothing: no request, no record.
+    void operationsAfterASkipDoNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("start the trial again") << "prepareMock";
+        QTest::newRow("settle a closed trial") << "onMockClosed";
+        QTest::newRow("import another resume") << "importResume";
+        QTest::newRow("attach a screenshot") << "attachJdImage";
+        QTest::newRow("mark the insight seen") << "markResumeInsightSeen";
+        QTest::newRow("skip again") << "skip";
+        QTest::newRow("go back") << "goBack";
+        QTest::newRow("retry the plan") << "retryPrep";
+    }
+    void operationsAfterASkipDoNothing()
+    {
+        QFETCH(QString, operation);
+        OnboardingFlowRig rig;
+        quickCourses(rig);
+        auto flow = rig.startedFlow();
+        toPlan(rig, *flow);
+        completed(flow->openInterviewer());
+        // A first start the cloud refused: its request id stays for the next start.
+        rig.cloud().script("POST", prepareTrial, reply::status(500, R"({"msg":"busy"})"));
+        QVERIFY(!completed(flow->prepareMock()));
+        QVERIFY(flow->progress()->mockRequestId.has_value());
+        QCOMPARE(completed(flow->skip(QStringLiteral("user"))), true);
+        const qsizetype requestsBefore = rig.cloud().requests().size();
+        const qsizetype eventsBefore = rig.analytics.events.size();
+
+        if (operation == QLatin1String("prepareMock")) {
+            QVERIFY(!completed(flow->prepareMock()));
+        } else if (operation == QLatin1String("onMockClosed")) {
+            completed(flow->onMockClosed(QStringLiteral("completed")));
+        } else if (operation == QLatin1String("importResume")) {
+            completed(flow->importResume(rig.file(QStringLiteral("cv2.pdf")), QStringLiteral("新简历.pdf")));
+        } else if (operation == QLatin1String("attachJdImage")) {
+            completed(flow->attachJdImage(pngBytes(100), QStringLiteral("image/png")));
+        } else if (operation == QLatin1String("markResumeInsightSeen")) {
+            completed(flow->markResumeInsightSeen());
+        } else if (operation == QLatin1String("skip")) {
+            QCOMPARE(completed(flow->skip(QStringLiteral("user"))), false);
+        } else if (operation == QLatin1String("goBack")) {
+            completed(flow->goBack());
+        } else {
+            completed(flow->retryPrep());
+        }
+
+        QVERIFY(!rig.stored());
+        QCOMPARE(flow->step(), OnboardingStep::ready);
+        QVERIFY(!rig.importer->activeSession());
+        QVERIFY(flow->jdImages().isEmpty());
+        QVERIFY(!flow->valueSeenMarked());
+        QVERIFY(!flow->skipping());
+        QVERIFY(!flow->preparingMock());
+        QVERIFY(!flow->closingMock());
+        QCOMPARE(rig.analytics.events.size(), eventsBefore);
+        // The next request the cloud hears is the test's own.
+        QVERIFY(completed(rig.onboardingApi.getState()).isOk());
+        QCOMPARE(rig.cloud().requests().size(), requestsBefore + 1);
+        QCOMPARE(rig.cloud().requests().last().describe(), QStringLiteral("GET /api/onboarding/state"));
     }
 
     void completingWithoutAnAnalysedJdHandsOnlyTheResume()

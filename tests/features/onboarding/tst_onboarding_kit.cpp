@@ -250,6 +250,9 @@ private Q_SLOTS:
         QCOMPARE(node->role(), QAccessible::Button);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("开始准备"));
         QCOMPARE(button->isEnabled(), acts);
+        // Screen readers hear the state drawn: a button at 45 % is disabled and out of the focus order.
+        QCOMPARE(bool(node->state().disabled), !acts);
+        QCOMPARE(bool(node->state().focusable), acts);
 
         QSignalSpy clicked(button, SIGNAL(clicked()));
         QTest::mouseClick(&window.view, Qt::LeftButton, {}, button->mapToScene(QPointF(171, 28)).toPoint());

@@ -37,6 +37,27 @@ private Q_SLOTS:
     void initTestCase() { registerQmlModules(); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
 
+    // The page as a screen reader meets it: the start button, the job line and the topics.
+    void pageByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        ReadyRig rig;
+        QVERIFY(rig.state);
+        QVERIFY(rig.show(QSize(1280, 720)));
+        const QStringList wrong = accessibleTableMismatches(rig.view->contentItem(), {
+            {QStringLiteral("onboarding-ready-start"), QAccessible::Button, QStringLiteral("开始面试"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("onboarding-ready-job"), QAccessible::StaticText, QStringLiteral("支付后端工程师 · 按你的简历出的题"), {}, {}},
+            {QStringLiteral("onboarding-ready-topic-0"), QAccessible::StaticText, QStringLiteral("1 项目深挖"), {}, {}},
+            {QStringLiteral("onboarding-ready-topic-1"), QAccessible::StaticText, QStringLiteral("2 系统设计"), {}, {}},
+            {QStringLiteral("onboarding-ready-topic-2"), QAccessible::StaticText, QStringLiteral("3 团队协作"), {}, {}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        for (const QString &text : {QStringLiteral("面试官准备好了"), QStringLiteral("点开始后会检查麦克风 · 戴耳机效果更好")}) {
+            QVERIFY2(readsText(rig.view->contentItem(), text), qPrintable(text));
+        }
+        QVERIFY(controlsWithoutAction(*rig.view).isEmpty());
+    }
+
     // ---- What the page shows ----
 
     void jobLineAndTopics_data()

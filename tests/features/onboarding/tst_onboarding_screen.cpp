@@ -236,6 +236,37 @@ private Q_SLOTS:
     void initTestCase() { registerQmlModules(); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
 
+    // The import page as a screen reader meets it: each control's role, name, actions and state,
+    // every line the page shows, and the body of the skip dialog.
+    void importPageByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        ScreenRig rig;
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        const QStringList press{kPress};
+        const QStringList wrong = accessibleTableMismatches(rig.view->contentItem(), {
+            {QStringLiteral("onboarding-progress"), QAccessible::ProgressBar, QStringLiteral("第 1 步，共 3 步"), {}, {}},
+            {QStringLiteral("onboarding-skip"), QAccessible::Button, QStringLiteral("跳过"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("onboarding-import-title"), QAccessible::Heading, QStringLiteral("有了简历，答案才像你自己说的"), {}, {}},
+            {QStringLiteral("onboarding-import-button"), QAccessible::Button, QStringLiteral("导入简历"), press, {QStringLiteral("focusable")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        for (const QString &text : {QStringLiteral("导入后免费送一份简历分析"), QStringLiteral("加密传输 · 不做他用 · 随时删除"),
+                                    QStringLiteral("支持 PDF、Word，也可以直接拖进窗口"), QStringLiteral("面试官问：说一个最有挑战的项目。")}) {
+            QVERIFY2(readsText(rig.view->contentItem(), text), qPrintable(text + u'\n' + accessibleTreeDump(rig.view->contentItem())));
+        }
+        QVERIFY(controlsWithoutAction(*rig.view).isEmpty());
+
+        // "跳过" asks in a dialog whose body is read.
+        QVERIFY(actOn(rig.item(QStringLiteral("onboarding-skip")), kPress));
+        QTRY_VERIFY(rig.openDialog());
+        QQuickItem *dialog = rig.openDialog()->property("contentItem").value<QQuickItem *>();
+        QVERIFY(dialog);
+        QVERIFY2(readsText(dialog->parentItem(), QStringLiteral("跳过后不会再显示这个引导。之后随时可以在首页导入简历、开始面试。")),
+                 qPrintable(accessibleTreeDump(dialog->parentItem())));
+    }
+
     // A new account: one segment of three filled, "跳过" → the confirmation → "跳过" dismisses on the
     // server, opens the paywall "onboarding_skipped" once, and goes to "/" (nothing to pop back to).
     void skipLeavesThroughThePaywall()
@@ -318,6 +349,36 @@ private Q_SLOTS:
         rig.paywall.open.open();
         QTRY_COMPARE(rig.navigator.pops, 1);
         QVERIFY(rig.navigator.wentTo.isEmpty());
+    }
+
+    // The progress counts the flow's three stages, the target job and its analysis being the
+    // second: filled segments and the name a screen reader gives it agree on every page.
+    void progressCountsThreeStages_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("import") << int(OnboardingStep::importResume) << 1 << "第 1 步，共 3 步";
+        QTest::newRow("target job") << int(OnboardingStep::targetJob) << 2 << "第 2 步，共 3 步";
+        QTest::newRow("analysis") << int(OnboardingStep::analysis) << 2 << "第 2 步，共 3 步";
+        QTest::newRow("ready") << int(OnboardingStep::ready) << 3 << "第 3 步，共 3 步";
+    }
+    void progressCountsThreeStages()
+    {
+        QFETCH(int, step);
+        QFETCH(int, filled);
+        QFETCH(QString, name);
+        const ScreenReaderOn screenReader;
+        ScreenRig rig{OnboardingStep(step)};
+        QVERIFY(rig.show());
+        QTRY_VERIFY(!rig.state->busy());
+        QTRY_COMPARE(rig.state->filledSegments(), filled);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(segmentColor(rig, i), i < filled ? QStringLiteral("#17120E") : QStringLiteral("#E0D9D1"));
+        }
+        QQuickItem *progress = rig.item(QStringLiteral("onboarding-progress"));
+        QVERIFY(progress);
+        QCOMPARE(QAccessible::queryAccessibleInterface(progress)->text(QAccessible::Name), name);
     }
 
     // The back key on the first two steps asks for the confirmation; it never pops the page.

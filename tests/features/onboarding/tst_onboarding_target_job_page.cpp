@@ -228,6 +228,41 @@ class TestOnboardingTargetJobPage : public QObject
 private Q_SLOTS:
     void initTestCase() { registerQmlModules(); }
 
+    // The page as a screen reader meets it: each control's role, name, actions and state; the
+    // presets are a single choice whose chosen tile reads checked, and the press chooses it.
+    void pageByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        TargetJobWindow page;
+        const QStringList press{kPress};
+        const auto preset = [&press](const char *id, const char *label, bool chosen) {
+            return AccessibleRow{QStringLiteral("onboarding-preset-") + QLatin1String(id), QAccessible::Button, QString::fromUtf8(label), press,
+                                 {QStringLiteral("focusable"), QStringLiteral("checkable"), chosen ? QStringLiteral("checked") : QStringLiteral("!checked")}};
+        };
+        QList<AccessibleRow> table{
+            {QStringLiteral("onboarding-target-job-title"), QAccessible::Heading, QStringLiteral("你要面什么岗位？"), {}, {}},
+            preset("backend-engineer", "后端开发", false),
+            preset("frontend-engineer", "前端开发", false),
+            preset("product-manager", "产品经理", false),
+            preset("growth-operations", "增长运营", false),
+            preset("autonomous-driving-algorithm-engineer", "自动驾驶算法", false),
+            preset("ai-application-engineer", "AI 应用开发", false),
+            {QStringLiteral("onboarding-upload-link"), QAccessible::Button, QStringLiteral("上传截图"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("onboarding-jd-text"), QAccessible::EditableText, QStringLiteral("岗位 JD"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("onboarding-free-line"), QAccessible::StaticText, QStringLiteral("贴上 JD，免费分析这个岗位重点考什么"), {}, {}},
+            {QStringLiteral("onboarding-start"), QAccessible::Button, QStringLiteral("开始准备"), press, {QStringLiteral("disabled")}},
+        };
+        QStringList wrong = accessibleTableMismatches(page.view.contentItem(), table);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+
+        QVERIFY(actOn(page.item(QStringLiteral("onboarding-preset-product-manager")), kPress));
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-preset-product-manager"))->property("selected").toBool());
+        table[3] = preset("product-manager", "产品经理", true);
+        table.last() = {QStringLiteral("onboarding-start"), QAccessible::Button, QStringLiteral("开始准备"), press, {QStringLiteral("focusable"), QStringLiteral("!disabled")}};
+        wrong = accessibleTableMismatches(page.view.contentItem(), table);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
     // A preset fills the box with its text, caret at the start and scrolled to the top, and is
     // shown selected; typing in the box takes the selection away. Tiles are selectable buttons.
     void presetFillsTheBoxAndEditingClearsIt()
@@ -328,6 +363,25 @@ private Q_SLOTS:
         QTRY_COMPARE(page.flow->step(), OnboardingStep::analysis);
         QVERIFY(!page.box()->hasActiveFocus());
         QCOMPARE(page.rig.count("POST", QStringLiteral("/api/jd-analysis/analyze")), 1);
+    }
+
+    // "开始准备" tells screen readers the state it is drawn in: disabled at 45 % without a job
+    // description (and deaf to their press), enabled once there is one.
+    void startButtonTellsScreenReadersItsState()
+    {
+        const ScreenReaderOn screenReader;
+        TargetJobWindow page;
+        QQuickItem *button = page.startButton();
+        QVERIFY(button);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(node->state().disabled);
+        actOn(button, kPress);
+        QCOMPARE(page.flow->step(), OnboardingStep::importResume);
+        QCOMPARE(page.rig.count("POST", QStringLiteral("/api/jd-analysis/analyze")), 0);
+        page.click(page.box());
+        page.type(QStringLiteral("负责支付系统"));
+        QCOMPARE(button->opacity(), 1.0);
+        QVERIFY(!node->state().disabled);
     }
 
     // Screenshots dropped on the box: every readable PNG or JPEG, up to the limit of three, whose

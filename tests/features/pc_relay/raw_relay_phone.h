@@ -62,6 +62,14 @@ public:
     }
 
     void sendText(const QByteArray &payload) { sendFrame(0x1, payload); }
+    // One text message in frames of at most `fragment` bytes (a text frame, then continuations).
+    void sendTextInFragments(const QByteArray &payload, qsizetype fragment)
+    {
+        for (qsizetype at = 0; at < payload.size(); at += fragment) {
+            const bool last = at + fragment >= payload.size();
+            sendFrame(at == 0 ? 0x1 : 0x0, payload.mid(at, fragment), last);
+        }
+    }
     void sendBinary(const QByteArray &payload) { sendFrame(0x2, payload); }
 
     // Frames received so far (text payloads in order).
@@ -85,10 +93,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void sendFrame(quint8 opcode, const QByteArray &payload)
+    void sendFrame(quint8 opcode, const QByteArray &payload, bool fin = true)
     {
         QByteArray frame;
-        frame.append(char(0x80 | opcode));
+        frame.append(char((fin ? 0x80 : 0x00) | opcode));
         const qint64 n = payload.size();
         if (n < 126) {
             frame.append(char(0x80 | n));

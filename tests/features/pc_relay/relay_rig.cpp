@@ -71,7 +71,7 @@ QCoro::Task<PcRelayServerEndpoint> ScriptedRelayServer::start(QHostAddress addre
 
 QCoro::Task<std::optional<QString>> ScriptedScreenshotClient::capturePrimaryDisplay()
 {
-    co_return std::optional<QString>();
+    co_return std::optional<QString>(image);
 }
 
 QCoro::Task<DesktopScreenshotPermissionStatus> ScriptedScreenshotClient::checkPermissions()

@@ -35,6 +35,8 @@ class ScriptedScreenshotClient final : public DesktopScreenshotClient
 public:
     bool granted = true;
     int requests = 0;
+    // What a capture answers (none: the host made no image).
+    std::optional<QString> image;
     QCoro::Task<std::optional<QString>> capturePrimaryDisplay() override;
     QCoro::Task<DesktopScreenshotPermissionStatus> checkPermissions() override;
     QCoro::Task<DesktopScreenshotPermissionStatus> requestPermissions() override;

@@ -1,4 +1,5 @@
 // The relay's wire: frames, the audio cipher, the screenshot scramble and both pairing parsers.
+#include "build_config.h"
 #include "interview/relay/pc_relay_pairing_info.h"
 #include "interview/relay/pc_relay_protocol.h"
 #include "suite_main.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void parsesEvents();
     void raisesForMalformedFramesAndUndecodableAudio_data();
     void raisesForMalformedFramesAndUndecodableAudio();
+    void audioCipherMatchesAKnownVector();
     void parsesInterviewAddresses();
     void refusesPairingTexts_data();
     void refusesPairingTexts();
@@ -162,6 +164,10 @@ void TestPcRelayProtocol::parsesEvents_data()
     QTest::newRow("ready") << QByteArray(R"({"type":"ready","protocol_version":2,"purpose":"written_test"})") << "ready 2";
     QTest::newRow("ready, version as text") << QByteArray(R"({"type":"ready","protocol_version":"2","purpose":"written_test"})") << "none";
     QTest::newRow("ready, unknown purpose") << QByteArray(R"({"type":"ready","protocol_version":2,"purpose":"exam"})") << "none";
+    QTest::newRow("ready, another version") << QByteArray(R"({"type":"ready","protocol_version":7,"purpose":"written_test"})") << "ready 7";
+    QTest::newRow("ready, version 1") << QByteArray(R"({"type":"ready","protocol_version":1,"purpose":"written_test"})") << "ready 1";
+    QTest::newRow("ready, version 2^31-1") << QByteArray(R"({"type":"ready","protocol_version":2147483647,"purpose":"written_test"})") << "ready 2147483647";
+    QTest::newRow("ready, version 2.0") << QByteArray(R"({"type":"ready","protocol_version":2.0,"purpose":"written_test"})") << "ready 2";
     QTest::newRow("ack") << QByteArray(R"({"type":"ack","action":"screenshot","request_id":"a"})") << "ack";
     QTest::newRow("ack, empty id") << QByteArray(R"({"type":"ack","action":"screenshot","request_id":""})") << "none";
     QTest::newRow("error, empty id") << QByteArray(R"({"type":"error","code":"c","message":"m","request_id":""})") << "error c m -";
@@ -210,12 +216,39 @@ void TestPcRelayProtocol::raisesForMalformedFramesAndUndecodableAudio_data()
     QTest::newRow("not JSON") << QByteArray("hello there");
     QTest::newRow("audio not Base64") << QByteArray(R"({"type":"system_audio","message":"@@@@"})");
     QTest::newRow("audio of a wrong length") << QByteArray(R"({"type":"microphone_audio","message":"QUJD"})");
+    QTest::newRow("ready, version -7") << QByteArray(R"({"type":"ready","protocol_version":-7,"purpose":"written_test"})");
+    QTest::newRow("ready, version 0") << QByteArray(R"({"type":"ready","protocol_version":0,"purpose":"written_test"})");
+    QTest::newRow("ready, version 1e12") << QByteArray(R"({"type":"ready","protocol_version":1e12,"purpose":"written_test"})");
+    QTest::newRow("ready, version 2^31") << QByteArray(R"({"type":"ready","protocol_version":2147483648,"purpose":"written_test"})");
+    QTest::newRow("ready, version 1e300") << QByteArray(R"({"type":"ready","protocol_version":1e300,"purpose":"written_test"})");
+    QTest::newRow("ready, version 2.5") << QByteArray(R"({"type":"ready","protocol_version":2.5,"purpose":"written_test"})");
 }
 
 void TestPcRelayProtocol::raisesForMalformedFramesAndUndecodableAudio()
 {
     QFETCH(QByteArray, frame);
     QVERIFY_THROWS_EXCEPTION(PcRelayDecodeException, PcRelayCodec::parseEvent(frame));
+    // A format error like any other reader's.
+    QVERIFY_THROWS_EXCEPTION(FormatException, PcRelayCodec::parseEvent(frame));
+}
+
+void TestPcRelayProtocol::audioCipherMatchesAKnownVector()
+{
+    // Computed once with the openssl command line:
+    //   printf 'relay PCM 0123456789abcdef' | openssl enc -aes-128-cbc \
+    //     -K 56713772456c4179324b65593978344d -iv 49763372456c4179387651316e355a70 | xxd -p
+    const QByteArray key("Vq7rElAy2KeY9x4M");
+    const QByteArray iv("Iv3rElAy8vQ1n5Zp");
+    const QByteArray plain("relay PCM 0123456789abcdef");
+    const QByteArray cipher = QByteArray::fromHex("fef77967a44698705eec1a75ff7674a7603c5d2bc94e309d2f1d67cd6bbd0e1f");
+    QCOMPARE(PcRelayCodec::encryptAudio(plain, key, iv), cipher);
+    QCOMPARE(PcRelayCodec::decryptAudio(cipher, key, iv), plain);
+    // The codec itself uses the build's key and IV.
+    QCOMPARE(PcRelayCodec::encryptAudio(plain), PcRelayCodec::encryptAudio(plain, QByteArray(VQ_RELAY_AUDIO_KEY), QByteArray(VQ_RELAY_AUDIO_IV)));
+    QCOMPARE(PcRelayCodec::decryptAudio(PcRelayCodec::encryptAudio(plain, QByteArray(VQ_RELAY_AUDIO_KEY), QByteArray(VQ_RELAY_AUDIO_IV))), plain);
+    // Another key or IV does not give the same text back.
+    QVERIFY_THROWS_EXCEPTION(PcRelayDecodeException, PcRelayCodec::decryptAudio(cipher, QByteArray("Vq7rElAy2KeY9x4N"), iv));
+    QVERIFY(PcRelayCodec::decryptAudio(cipher, key, QByteArray("Iv3rElAy8vQ1n5Zq")) != plain);
 }
 
 void TestPcRelayProtocol::parsesInterviewAddresses()
@@ -229,6 +262,9 @@ void TestPcRelayProtocol::parsesInterviewAddresses()
     QCOMPARE(info.pairingAddress(), QStringLiteral("192.168.1.5:1212"));
     QCOMPARE(info.webSocketUri(), QStringLiteral("ws://192.168.1.5:1212/"));
     QCOMPARE(info.pairingUri(), QStringLiteral("ws://192.168.1.5:1212/"));
+    // The highest unicast address and port.
+    QCOMPARE(PcRelayPairingInfo::parse(QStringLiteral("223.255.255.254:65535")).pairingAddress(),
+             QStringLiteral("223.255.255.254:65535"));
 }
 
 void TestPcRelayProtocol::refusesPairingTexts_data()
@@ -245,9 +281,14 @@ void TestPcRelayProtocol::refusesPairingTexts_data()
     QTest::newRow("256") << "192.168.1.256:1212" << host;
     QTest::newRow("three parts") << "192.168.1:1212" << host;
     QTest::newRow("a name") << "pc.local:1212" << host;
+    QTest::newRow("broadcast") << "255.255.255.255:1212" << host;
+    QTest::newRow("multicast") << "224.0.0.1:1212" << host;
+    QTest::newRow("reserved") << "240.0.0.1:1212" << host;
     QTest::newRow("port 0") << "192.168.1.5:0" << port;
     QTest::newRow("port 65536") << "192.168.1.5:65536" << port;
     QTest::newRow("port not a number") << "192.168.1.5:abc" << port;
+    QTest::newRow("port with a blank and a sign") << "192.168.1.5: +1212" << port;
+    QTest::newRow("port with a sign") << "192.168.1.5:+1212" << port;
     QTest::newRow("ends in a colon") << "192.168.1.5:" << shape;
     QTest::newRow("begins with a colon") << ":1212" << shape;
     QTest::newRow("no colon") << "192.168.1.5" << shape;

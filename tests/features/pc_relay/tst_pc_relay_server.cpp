@@ -130,6 +130,21 @@ private Q_SLOTS:
     void dropsAudioWhileTooMuchWaitsUnsent();
     void listsIpv4CandidatesOnly();
     void stopWithoutAPhoneReportsDisconnectedOnce();
+    void dropsARequestThatIsNotCompleteIn5s_data();
+    void dropsARequestThatIsNotCompleteIn5s();
+    void pairingExpiresAtExactly300s_data();
+    void pairingExpiresAtExactly300s();
+    void theFirstValidHelloAmongWaitingPhonesWins_data();
+    void theFirstValidHelloAmongWaitingPhonesWins();
+    void anIdleIntruderDoesNotKeepThePhoneOut();
+    void aFloodOfIdlePhonesPushesOutOnlyItsOwn();
+    void sixteenPhonesOfSixteenAddressesFillTheRoom();
+    void closesAMessageThatGrowsTooLargeInFragments();
+    void countsRefusalsInsteadOfLoggingEach();
+    void aLargeScreenshotReachesAPhoneWhole();
+    void aPairedPhoneIsToldWhatIsNoObjectAndStays();
+    void aPhoneThatSpeaksNeedsNoPongs();
+    void stopClosesPhonesStillWaiting();
 };
 
 void TestPcRelayServer::refusesPlainHttpAndWebPages_data()
@@ -507,6 +522,326 @@ void TestPcRelayServer::stopWithoutAPhoneReportsDisconnectedOnce()
     QCOMPARE(connected.count(), 1);
     QCOMPARE(connected.at(0).at(0).toBool(), false);
     QVERIFY(!rig.server.endpoint());
+}
+
+void TestPcRelayServer::dropsARequestThatIsNotCompleteIn5s_data()
+{
+    QTest::addColumn<int>("host");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("complete after 4999 ms") << 30 << 4999 << false;
+    QTest::newRow("5000 ms") << 31 << 5000 << true;
+}
+
+void TestPcRelayServer::dropsARequestThatIsNotCompleteIn5s()
+{
+    QFETCH(int, host);
+    QFETCH(int, waitMs);
+    QFETCH(bool, dropped);
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(host), PcRelayWirePurpose::interview);
+    QTcpSocket slow;
+    QSignalSpy disconnected(&slow, &QTcpSocket::disconnected);
+    const int timers = rig.clock.activeTimerCount();
+    slow.connectToHost(loopback(host), quint16(endpoint.port));
+    QVERIFY(slow.waitForConnected(5000));
+    // Half a request: the line and one header, then nothing.
+    slow.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    QVERIFY(slow.waitForBytesWritten(5000));
+    // The relay has taken the connection (and started its time for the request).
+    QTRY_COMPARE(rig.clock.activeTimerCount(), timers + 1);
+    rig.clock.advance(std::chrono::milliseconds(waitMs));
+    if (dropped) {
+        QVERIFY(disconnected.wait(5000));
+        return;
+    }
+    // Still served: the rest of the request is answered with the upgrade.
+    slow.write("Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+               "Sec-WebSocket-Version: 13\r\n\r\n");
+    QTRY_VERIFY(slow.canReadLine());
+    QCOMPARE(slow.readLine(), QByteArray("HTTP/1.1 101 Switching Protocols\r\n"));
+    QCOMPARE(disconnected.count(), 0);
+}
+
+void TestPcRelayServer::pairingExpiresAtExactly300s_data()
+{
+    QTest::addColumn<int>("host");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("299.999 s") << 32 << 299999 << "ready";
+    QTest::newRow("300 s") << 33 << 300000 << "error";
+}
+
+void TestPcRelayServer::pairingExpiresAtExactly300s()
+{
+    QFETCH(int, host);
+    QFETCH(int, afterMs);
+    QFETCH(QString, answer);
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(host), PcRelayWirePurpose::writtenTest);
+    QCOMPARE(*endpoint.expiresAt, QDateTime(QDate(2026, 1, 1), QTime(9, 5), Qt::UTC));
+    rig.clock.advance(std::chrono::milliseconds(afterMs));
+    auto phone = phoneOn(endpoint);
+    QVERIFY(phone);
+    phone->sendText(hello(*endpoint.pairingToken));
+    QVERIFY(phone->waitForTexts(1));
+    QCOMPARE(field(phone->texts().at(0), "type"), answer);
+    if (answer == QLatin1String("error")) {
+        QCOMPARE(phone->texts().at(0),
+                 QByteArray(R"({"type":"error","code":"pairing_expired","message":"The pairing code has expired"})"));
+    }
+}
+
+void TestPcRelayServer::theFirstValidHelloAmongWaitingPhonesWins_data()
+{
+    QTest::addColumn<int>("host");
+    QTest::addColumn<bool>("newcomerPairs");
+    QTest::newRow("the first phone says hello") << 34 << false;
+    QTest::newRow("the newcomer says hello") << 35 << true;
+}
+
+void TestPcRelayServer::theFirstValidHelloAmongWaitingPhonesWins()
+{
+    QFETCH(int, host);
+    QFETCH(bool, newcomerPairs);
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(host), PcRelayWirePurpose::writtenTest);
+    QSignalSpy connected(&rig.server, &PcRelayServer::clientConnectedChanged);
+    auto first = phoneOn(endpoint, loopback(104));
+    QVERIFY(first);
+    // The first is still in its 5 s when the newcomer arrives: both wait.
+    rig.clock.advance(2s);
+    auto newcomer = phoneOn(endpoint, loopback(105));
+    QVERIFY(newcomer);
+    RawRelayPhone &winner = newcomerPairs ? *newcomer : *first;
+    RawRelayPhone &loser = newcomerPairs ? *first : *newcomer;
+    winner.sendText(hello(*endpoint.pairingToken));
+    QVERIFY(winner.waitForTexts(1));
+    QCOMPARE(winner.texts().at(0), QByteArray(R"({"type":"ready","protocol_version":2,"purpose":"written_test"})"));
+    QVERIFY(loser.waitForTexts(1));
+    QCOMPARE(loser.texts().at(0),
+             QByteArray(R"({"type":"error","code":"client_already_connected","message":"Another mobile client is already connected"})"));
+    QVERIFY(loser.waitForClose());
+    QCOMPARE(loser.closeCode(), std::optional<int>(1008));
+    QCOMPARE(rig.server.clientAddress(), newcomerPairs ? loopback(105) : loopback(104));
+    QCOMPARE(connected.count(), 1);
+    // The one that paired outlives the others' 5 s and works.
+    rig.clock.advance(5s);
+    winner.sendText(command(QStringLiteral("screenshot"), QStringLiteral("r1")));
+    QVERIFY(winner.waitForTexts(2));
+    QCOMPARE(field(winner.texts().at(1), "type"), QStringLiteral("ack"));
+    QVERIFY(!winner.disconnected());
+}
+
+void TestPcRelayServer::anIdleIntruderDoesNotKeepThePhoneOut()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(36), PcRelayWirePurpose::writtenTest);
+    // Upgrades and never says hello.
+    auto intruder = phoneOn(endpoint, loopback(106));
+    QVERIFY(intruder);
+    auto phone = pairedPhone(endpoint, loopback(107));
+    QVERIFY(phone);
+    QCOMPARE(rig.server.clientAddress(), loopback(107));
+    QVERIFY(intruder->waitForClose());
+    QCOMPARE(field(intruder->texts().at(0), "code"), QStringLiteral("client_already_connected"));
+    // Coming back does not displace the paired phone either.
+    auto again = phoneOn(endpoint, loopback(106));
+    QVERIFY(again);
+    QVERIFY(again->waitForClose());
+    QCOMPARE(field(again->texts().at(0), "code"), QStringLiteral("client_already_connected"));
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r1")));
+    QVERIFY(phone->waitForTexts(2));
+    QCOMPARE(field(phone->texts().at(1), "type"), QStringLiteral("ack"));
+}
+
+void TestPcRelayServer::aFloodOfIdlePhonesPushesOutOnlyItsOwn()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(37), PcRelayWirePurpose::writtenTest);
+    std::vector<std::unique_ptr<RawRelayPhone>> flood;
+    for (int i = 0; i < 16; ++i) {
+        flood.push_back(phoneOn(endpoint, loopback(108)));
+        QVERIFY(flood.back());
+    }
+    // All 16 places are taken: the phone takes the oldest of the address that holds the most.
+    auto phone = phoneOn(endpoint, loopback(109));
+    QVERIFY(phone);
+    QVERIFY(flood.at(0)->waitForClose());
+    QCOMPARE(field(flood.at(0)->texts().at(0), "code"), QStringLiteral("client_already_connected"));
+    // More of the flood push out the flood's own, never the phone.
+    for (int i = 0; i < 3; ++i) {
+        flood.push_back(phoneOn(endpoint, loopback(108)));
+        QVERIFY(flood.back());
+        QVERIFY(flood.at(1 + i)->waitForClose());
+    }
+    phone->sendText(hello(*endpoint.pairingToken));
+    QVERIFY(phone->waitForTexts(1));
+    QCOMPARE(field(phone->texts().at(0), "type"), QStringLiteral("ready"));
+    for (const auto &intruder : flood) {
+        QVERIFY(intruder->waitForClose());
+    }
+    QCOMPARE(rig.server.clientAddress(), loopback(109));
+}
+
+void TestPcRelayServer::sixteenPhonesOfSixteenAddressesFillTheRoom()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(44), PcRelayWirePurpose::writtenTest);
+    std::vector<std::unique_ptr<RawRelayPhone>> waiting;
+    for (int i = 0; i < 16; ++i) {
+        waiting.push_back(phoneOn(endpoint, loopback(120 + i)));
+        QVERIFY(waiting.back());
+    }
+    // None holds more than its own place: the seventeenth is the one refused.
+    auto late = phoneOn(endpoint, loopback(136));
+    QVERIFY(late);
+    QVERIFY(late->waitForClose());
+    QCOMPARE(field(late->texts().at(0), "code"), QStringLiteral("client_already_connected"));
+    // Those waiting still pair.
+    waiting.back()->sendText(hello(*endpoint.pairingToken));
+    QVERIFY(waiting.back()->waitForTexts(1));
+    QCOMPARE(field(waiting.back()->texts().at(0), "type"), QStringLiteral("ready"));
+    QVERIFY(waiting.front()->waitForClose());
+    QVERIFY(!waiting.back()->disconnected());
+}
+
+void TestPcRelayServer::closesAMessageThatGrowsTooLargeInFragments()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(38), PcRelayWirePurpose::writtenTest);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    // Three frames of 30 KiB: each is allowed, their 90 KiB message is not.
+    phone->sendTextInFragments(QByteArray(90 * 1024, 'x'), 30 * 1024);
+    QVERIFY(phone->waitForClose());
+    QCOMPARE(phone->closeCode(), std::optional<int>(1009));
+}
+
+void TestPcRelayServer::countsRefusalsInsteadOfLoggingEach()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(39), PcRelayWirePurpose::interview);
+    auto phone = phoneOn(endpoint, loopback(110));
+    QVERIFY(phone);
+    QTRY_COMPARE(rig.server.clientAddress(), loopback(110));
+    LogCapture log;
+    const auto refusals = [&log] {
+        QStringList lines;
+        for (const LogLine &line : log.lines()) {
+            if (line.message.contains(QLatin1String("phone from another address"))
+                || line.message.contains(QLatin1String("phones from other addresses"))) {
+                lines.append(line.message);
+            }
+        }
+        return lines;
+    };
+    const auto refuseOne = [&endpoint] {
+        auto other = phoneOn(endpoint, loopback(111));
+        return other && other->waitForClose() && other->closeCode() == std::optional<int>(1008);
+    };
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(refuseOne());
+    }
+    QCOMPARE(refusals(), QStringList{QStringLiteral("Refused a second phone from another address")});
+    rig.clock.advance(10s);
+    QCOMPARE(refusals(), (QStringList{QStringLiteral("Refused a second phone from another address"),
+                                      QStringLiteral("Further refusals of phones from other addresses in 10 s: 19")}));
+    // Refusals that go on are counted in the next interval; after a quiet one the next gets a line.
+    QVERIFY(refuseOne());
+    rig.clock.advance(10s);
+    QCOMPARE(refusals().size(), 3);
+    QCOMPARE(refusals().at(2), QStringLiteral("Further refusals of phones from other addresses in 10 s: 1"));
+    rig.clock.advance(10s);
+    QVERIFY(refuseOne());
+    QCOMPARE(refusals().size(), 4);
+    QCOMPARE(refusals().at(3), QStringLiteral("Refused a second phone from another address"));
+}
+
+void TestPcRelayServer::aLargeScreenshotReachesAPhoneWhole()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(40), PcRelayWirePurpose::writtenTest);
+    // A phone on Qt's own socket, as the phone's relay client is.
+    QWebSocket phone;
+    QSignalSpy texts(&phone, &QWebSocket::textMessageReceived);
+    QSignalSpy connectedPhone(&phone, &QWebSocket::connected);
+    phone.open(QUrl(QStringLiteral("ws://127.0.0.40:%1/").arg(endpoint.port)));
+    QVERIFY(connectedPhone.wait(5000));
+    phone.sendTextMessage(QString::fromUtf8(hello(*endpoint.pairingToken)));
+    QVERIFY(texts.wait(5000));
+    phone.sendTextMessage(QString::fromUtf8(command(QStringLiteral("screenshot"), QStringLiteral("r1"))));
+    QTRY_COMPARE(texts.count(), 2);
+    // A 2 MiB PNG: its Base64 holds "y" and "z", which the scramble turns into 2-byte characters.
+    QByteArray png(2 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < png.size(); ++i) {
+        png[i] = char((i * 7919) >> 3);
+    }
+    const QString base64 = QString::fromLatin1(png.toBase64());
+    QVERIFY(rig.server.sendScreenshot(base64, QStringLiteral("r1"), QStringLiteral("screenshot")));
+    QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 3, 20000);
+    const QJsonObject frame = QJsonDocument::fromJson(texts.at(2).at(0).toString().toUtf8()).object();
+    QCOMPARE(frame.value(QStringLiteral("request_id")).toString(), QStringLiteral("r1"));
+    QCOMPARE(PcRelayCodec::shiftBase64Decode(frame.value(QStringLiteral("message")).toString()), base64);
+    QCOMPARE(phone.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestPcRelayServer::aPairedPhoneIsToldWhatIsNoObjectAndStays()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(41), PcRelayWirePurpose::writtenTest);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->sendText("[1,2]");
+    phone->sendBinary(command(QStringLiteral("screenshot"), QStringLiteral("r1")));
+    QVERIFY(phone->waitForTexts(3));
+    const QByteArray noObject(R"({"type":"error","code":"invalid_message","message":"Message must be a JSON object"})");
+    QCOMPARE(phone->texts().at(1), noObject);
+    QCOMPARE(phone->texts().at(2), noObject);
+    phone->sendText(command(QStringLiteral("screenshot"), QStringLiteral("r2")));
+    QVERIFY(phone->waitForTexts(4));
+    QCOMPARE(phone->texts().at(3), QByteArray(R"({"type":"ack","action":"screenshot","request_id":"r2"})"));
+    QVERIFY(!phone->disconnected());
+}
+
+void TestPcRelayServer::aPhoneThatSpeaksNeedsNoPongs()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(42), PcRelayWirePurpose::writtenTest);
+    auto phone = pairedPhone(endpoint);
+    QVERIFY(phone);
+    phone->autoPong = false;
+    const auto tick = [&](int pings) {
+        rig.clock.advance(5s);
+        return phone->waitForTexts(0) && QTest::qWaitFor([&] { return phone->pingsSeen() >= pings; }, 5000);
+    };
+    for (int i = 1; i <= 5; ++i) {
+        QVERIFY(tick(i));
+    }
+    // At 25 s the phone asks for something: the relay has heard it.
+    phone->sendText(R"({"action":"dance"})");
+    QVERIFY(phone->waitForTexts(2));
+    for (int i = 6; i <= 10; ++i) {
+        QVERIFY(tick(i)); // 50 s: 25 s after it last spoke, still pinged
+    }
+    rig.clock.advance(5s); // 30 s of silence
+    QVERIFY(phone->waitForClose());
+    QCOMPARE(phone->pingsSeen(), 10);
+}
+
+void TestPcRelayServer::stopClosesPhonesStillWaiting()
+{
+    Rig rig;
+    const PcRelayServerEndpoint endpoint = rig.start(loopback(43), PcRelayWirePurpose::writtenTest);
+    const int timers = rig.clock.activeTimerCount();
+    auto waiting = phoneOn(endpoint);
+    QVERIFY(waiting);
+    // Its 5 s for the request and its 5 s for the hello: the relay holds it as waiting.
+    QTRY_COMPARE(rig.clock.activeTimerCount(), timers + 2);
+    finish(rig.server.stop());
+    QVERIFY(waiting->waitForClose());
+    QCOMPARE(waiting->closeCode(), std::optional<int>(1000));
+    QVERIFY(waiting->texts().isEmpty());
 }
 
 VQ_TEST_GUILESS_MAIN(TestPcRelayServer)

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void disposeStopsARunningRelayOnce();
     void writtenTestNeedsTheScreenPermission();
     void writtenTestPairingAfterAPhoneLeft();
+    void showsAFailedScreenshotUntilOneIsSent();
     void thePairingTokenStaysOutOfLogs();
     void audioPermissionTexts_data();
     void audioPermissionTexts();
@@ -394,6 +395,36 @@ void TestPcRelayViewModel::writtenTestPairingAfterAPhoneLeft()
     // Nothing to refresh unless running.
     completed(rig.vm->refreshSecurePairing());
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
+}
+
+void TestPcRelayViewModel::showsAFailedScreenshotUntilOneIsSent()
+{
+    VmRig rig(PcRelayPurpose::writtenTest);
+    rig.startOn(69);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
+    RawRelayPhone phone;
+    QVERIFY(phone.open(host(69), quint16(rig.vm->endpoint()->port)));
+    QCOMPARE(phone.waitForStatus(), 101);
+    phone.sendText(helloFrame(tokenOf(rig.vm->pairingAddress())));
+    QTRY_VERIFY(rig.vm->phoneConnected());
+
+    // The host made no image: the phone hears why, and so does the PC's screen.
+    phone.sendText(R"({"action":"screenshot","request_id":"r1"})");
+    QTRY_COMPARE(rig.vm->errorText(), QStringLiteral("电脑没有生成有效截图，请确认屏幕可用后重试。"));
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
+    QVERIFY(phone.waitForTexts(3));
+    QCOMPARE(QJsonDocument::fromJson(phone.texts().at(2)).object().value(QStringLiteral("code")).toString(),
+             QStringLiteral("desktop_screenshot_empty"));
+
+    // The next screenshot goes out and the text goes away.
+    rig.parts->screenshots.image = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+    phone.sendText(R"({"action":"screenshot","request_id":"r2"})");
+    QTRY_COMPARE(rig.vm->errorText(), QString());
+    QVERIFY(phone.waitForTexts(5));
+    QCOMPARE(QJsonDocument::fromJson(phone.texts().at(4)).object().value(QStringLiteral("type")).toString(),
+             QStringLiteral("screenshot"));
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
+    completed(rig.vm->stop());
 }
 
 namespace {

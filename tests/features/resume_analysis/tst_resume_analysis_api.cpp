@@ -252,6 +252,8 @@ private Q_SLOTS:
         QTest::newRow("points -1") << with(QStringLiteral("points"), -1) << invalid;
         QTest::newRow("points 1.5") << with(QStringLiteral("points"), 1.5) << invalid;
         QTest::newRow("resume_id 0") << with(QStringLiteral("resume_id"), 0) << invalid;
+        QTest::newRow("resume_id 1e300") << with(QStringLiteral("resume_id"), 1e300) << invalid;
+        QTest::newRow("points 1e19") << with(QStringLiteral("points"), 1e19) << invalid;
         QTest::newRow("resume_id a text") << with(QStringLiteral("resume_id"), QStringLiteral("7")) << invalid;
         QTest::newRow("request_id of blanks") << with(QStringLiteral("request_id"), QStringLiteral(" \u3000 ")) << invalid;
         QTest::newRow("empty display_tier") << with(QStringLiteral("display_tier"), QString()) << invalid;

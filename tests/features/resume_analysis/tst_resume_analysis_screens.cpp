@@ -542,21 +542,34 @@ private Q_SLOTS:
         QTRY_VERIFY(qAbs(target->mapToItem(scroll, QPointF(0, 0)).y()) < 1);
     }
 
-    // A report without topics, and one with an empty impression: the parts that are left out.
+    // A report without topics, and one with an empty impression: the parts that are left out. (A
+    // report left with no part at all is unavailable: aReportWithNothingToShow.)
+    void currentReportWithoutParts_data()
+    {
+        QTest::addColumn<bool>("withImpression");
+        QTest::addColumn<bool>("withChecklist");
+        QTest::newRow("no impression, no topics") << false << true;
+        QTest::newRow("no topics, no checklist") << true << false;
+    }
     void currentReportWithoutParts()
     {
+        QFETCH(bool, withImpression);
+        QFETCH(bool, withChecklist);
         Tab tab;
-        QJsonObject report = FakeAnalysisCloud::detailedReportV5(false);
+        QJsonObject report = FakeAnalysisCloud::detailedReportV5(withImpression);
         report.insert(QStringLiteral("topics"), QJsonArray());
-        report.insert(QStringLiteral("knowledge_checklist"), QJsonArray());
+        if (!withChecklist) {
+            report.insert(QStringLiteral("knowledge_checklist"), QJsonArray());
+        }
         tab.analyses->addAttempt(7, QStringLiteral("succeeded"), report);
         tab.open();
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-v5-summary")));
-        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-impression")));
+        QCOMPARE(bool(tab.shown(QStringLiteral("resume-analysis-v5-impression"))), withImpression);
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-first-questions-heading")));
         QVERIFY(tab.shown(QStringLiteral("resume-analysis-v5-no-topics")));
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-topics-subtitle")));
-        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-checklist")));
+        QCOMPARE(bool(tab.shown(QStringLiteral("resume-analysis-v5-checklist"))), withChecklist);
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-report-unavailable")));
     }
 
     // The older layout, stale: the notice, sections numbered from 01 with their counts, the next
@@ -626,6 +639,32 @@ private Q_SLOTS:
         QVERIFY(tab.shown(QStringLiteral("resume-analysis-start-interview")));
     }
 
+    // A succeeded attempt whose current-schema report holds nothing to show: the unavailable
+    // notice, as for no report, and no AI notice.
+    void aReportWithNothingToShow_data()
+    {
+        QTest::addColumn<QJsonValue>("report");
+        QTest::newRow("the schema mark alone") << QJsonValue(QJsonObject{{QStringLiteral("schema_version"), 5}});
+        QTest::newRow("a blank impression, no topics, no checklist")
+            << QJsonValue(QJsonObject{{QStringLiteral("schema_version"), 5},
+                                      {QStringLiteral("impression"), QStringLiteral("  ")},
+                                      {QStringLiteral("topics"), QJsonArray{}},
+                                      {QStringLiteral("knowledge_checklist"), QJsonArray{}}});
+    }
+    void aReportWithNothingToShow()
+    {
+        QFETCH(QJsonValue, report);
+        Tab tab;
+        tab.analyses->addAttempt(7, QStringLiteral("succeeded"), report);
+        tab.open();
+        QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-report-unavailable")));
+        QVERIFY(tab.texts(QStringLiteral("resume-analysis-report-unavailable")).contains(QStringLiteral("报告内容暂时无法读取")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-summary")));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-v5-no-topics")));
+        QVERIFY(tab.shown(QStringLiteral("resume-analysis-update-report")));
+        QVERIFY(!tab.shown(QStringLiteral("ai-generated-notice")));
+    }
+
     // The history: newest first with the shown attempt ticked; a choice closes the page once.
     void historyChoosesAndClosesOnce()
     {
@@ -634,10 +673,13 @@ private Q_SLOTS:
         const qint64 failed = tab.analyses->addAttempt(7, QStringLiteral("failed"), QJsonValue(QJsonValue::Undefined), minutesAgo(tab, 20));
         const qint64 newest = tab.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::detailedReportV5(), minutesAgo(tab, 10));
         tab.analyses->attempt(failed).title = QStringLiteral("  ");
+        tab.analyses->attempt(newest).title = QStringLiteral(" 后端 · 第二版\u3000");
         tab.open(resume_analysis_qml::ResumeAnalysisHistoryScreen);
         QTRY_COMPARE(tab.vm->selectedAttempt().has_value(), true);
         const QVariantList rows = tab.history.rows();
         QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("后端 · 第二版"));
+        QVERIFY(rows.at(0).toMap().value(QStringLiteral("accessibleName")).toString().startsWith(QStringLiteral("后端 · 第二版, ")));
         QCOMPARE(rows.at(0).toMap().value(QStringLiteral("attemptId")).toLongLong(), newest);
         QCOMPARE(rows.at(1).toMap().value(QStringLiteral("attemptId")).toLongLong(), failed);
         QCOMPARE(rows.at(2).toMap().value(QStringLiteral("attemptId")).toLongLong(), oldest);

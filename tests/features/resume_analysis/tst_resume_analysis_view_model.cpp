@@ -29,6 +29,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -521,6 +522,110 @@ private Q_SLOTS:
             tiers.append(nameOf(option.displayTier));
         }
         QCOMPARE(tiers, (QStringList{"standard", "precision"}));
+    }
+
+    // A detail that names another resume is never shown here: chosen, it leaves the shown report in
+    // place; polled, it ends the poll. Either way the view model reports the mismatch.
+    void aDetailOfAnotherResume_data()
+    {
+        QTest::addColumn<bool>("polled");
+        QTest::newRow("chosen") << false;
+        QTest::newRow("polled") << true;
+    }
+    void aDetailOfAnotherResume()
+    {
+        QFETCH(bool, polled);
+        Rig rig;
+        const qint64 ten = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 other = rig.analyses->addAttempt(8, QStringLiteral("succeeded"), FakeAnalysisCloud::reportV5({}), ten);
+        const qint64 own = rig.analyses->addAttempt(7, polled ? QStringLiteral("running") : QStringLiteral("succeeded"),
+                                                    FakeAnalysisCloud::reportV5(FakeAnalysisCloud::topicsWithCounts({1})), ten + 60'000);
+        auto vm = rig.makeViewModel();
+        QVERIFY(awaitTask(vm->load()));
+        QCOMPARE(vm->selectedAttempt()->attemptId, own);
+        if (polled) {
+            QCOMPARE(vm->watchedAttemptId(), std::optional<qint64>(own));
+            rig.analyses->attempt(own).resumeId = 8;
+            rig.analyses->attempt(own).status = QStringLiteral("succeeded");
+            rig.api.clock.advance(1s);
+            QVERIFY(pollSettled(*vm));
+            QCOMPARE(rig.detailReads(own), 2);
+            QVERIFY(!vm->watchedAttemptId());
+            QCOMPARE(vm->selectedAttempt()->status, ResumeAnalysisAttemptStatus::running);
+        } else {
+            QVERIFY(awaitTask(vm->selectAttempt(other, true)));
+            QCOMPARE(rig.detailReads(other), 1);
+            QCOMPARE(vm->selectedAttemptId(), std::optional<qint64>(other));
+            QVERIFY(!vm->isLoadingAttempt());
+        }
+        QCOMPARE(vm->selectedAttempt()->attemptId, own);
+        QCOMPARE(vm->selectedAttempt()->resumeId, std::optional<qint64>(7));
+        QCOMPARE(vm->issueKind(), QStringLiteral("attemptResumeMismatch"));
+    }
+
+    // Choosing A, then B before A's detail arrived: A's late answer is dropped, B stays shown and the
+    // loading flag ended with B's answer.
+    void aLateAnswerToAnEarlierChoiceIsDropped()
+    {
+        Rig rig;
+        const qint64 ten = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 first = rig.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::reportV5({}), ten);
+        const qint64 second = rig.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::reportV5({}), ten + 60'000);
+        const qint64 latest = rig.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::reportV5({}), ten + 120'000);
+        auto vm = rig.makeViewModel();
+        QVERIFY(awaitTask(vm->load()));
+        QCOMPARE(vm->selectedAttempt()->attemptId, latest);
+
+        rig.api.cloud.script("GET", kDetailPath, reply::hang());
+        const auto choosingFirst = launch(vm->selectAttempt(first, true));
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        const QPointer<Exchange> held = rig.api.cloud.unanswered().first();
+        QVERIFY(vm->isLoadingAttempt());
+        QCOMPARE(vm->selectedAttempt()->attemptId, latest);
+        QVERIFY(awaitTask(vm->selectAttempt(second, true)));
+        QCOMPARE(vm->selectedAttempt()->attemptId, second);
+        QVERIFY(!vm->isLoadingAttempt());
+
+        held->respondOk(QJsonObject{{QStringLiteral("attempt_id"), first},
+                                    {QStringLiteral("status"), QStringLiteral("succeeded")},
+                                    {QStringLiteral("resume_id"), 7},
+                                    {QStringLiteral("is_stale"), false},
+                                    {QStringLiteral("report"), FakeAnalysisCloud::reportV5({})}});
+        QTRY_VERIFY(choosingFirst->done);
+        QCOMPARE(vm->selectedAttempt()->attemptId, second);
+        QCOMPARE(vm->selectedAttemptId(), std::optional<qint64>(second));
+        QVERIFY(!vm->isLoadingAttempt());
+    }
+
+    // Back in the foreground while the poll's read is still on its way: no second read of the
+    // attempt, only the next read armed.
+    void readsOfOneAttemptNeverOverlap()
+    {
+        Rig rig;
+        const qint64 id = rig.analyses->addAttempt(7, QStringLiteral("running"));
+        auto vm = rig.makeViewModel();
+        QVERIFY(awaitTask(vm->load()));
+        QCOMPARE(vm->watchedAttemptId(), std::optional<qint64>(id));
+        rig.api.cloud.script("GET", kDetailPath, reply::hang());
+        rig.api.clock.advance(1s);
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        QVERIFY(vm->hasPollReadInFlight());
+        const QPointer<Exchange> held = rig.api.cloud.unanswered().first();
+
+        vm->pausePolling();
+        vm->resumePolling();
+        QVERIFY(vm->isPollScheduled());
+        rig.api.clock.advance(1s);
+        QVERIFY(vm->isPollScheduled());
+        QCOMPARE(rig.detailReads(id), 2);
+
+        held->respondOk(QJsonObject{{QStringLiteral("attempt_id"), id},
+                                    {QStringLiteral("status"), QStringLiteral("running")},
+                                    {QStringLiteral("resume_id"), 7},
+                                    {QStringLiteral("is_stale"), false}});
+        QVERIFY(pollSettled(*vm));
+        QCOMPARE(rig.detailReads(id), 2);
+        QCOMPARE(vm->watchedAttemptId(), std::optional<qint64>(id));
     }
 
     // A save of the resume ending reads the shown report again and shows its stale flag.

@@ -104,6 +104,33 @@ private Q_SLOTS:
                                                      << "Expected resume_id to be a number";
         QTest::newRow("detail: no status") << "detail" << QByteArray(R"({"attempt_id": 1})") << "Expected status to be a non-empty string";
         QTest::newRow("detail: broken report") << "detail" << QByteArray(R"({"attempt_id": 1, "status": "succeeded", "report": 3})") << "";
+        // Numbers no reply can mean: beyond 64 bits, ids of 0 or below, negative counts and prices.
+        QTest::newRow("create: attempt_id 1e300") << "create" << QByteArray(R"({"attempt_id": 1e300, "status": "queued"})")
+                                                  << "Expected attempt_id to be a number";
+        QTest::newRow("create: attempt_id -1e30") << "create" << QByteArray(R"({"attempt_id": -1e30, "status": "queued"})")
+                                                  << "Expected attempt_id to be a number";
+        QTest::newRow("create: attempt_id 0") << "create" << QByteArray(R"({"attempt_id": 0, "status": "queued"})")
+                                              << "Expected attempt_id to be a number";
+        QTest::newRow("create: attempt_id 0.5") << "create" << QByteArray(R"({"attempt_id": 0.5, "status": "queued"})")
+                                                << "Expected attempt_id to be a number";
+        QTest::newRow("create: attempt_id 1") << "create" << QByteArray(R"({"attempt_id": 1, "status": "queued"})") << "";
+        QTest::newRow("list: created_at 1e19")
+            << "list" << QByteArray(R"({"attempts": [{"attempt_id": 1, "status": "queued", "resume_id": 7, "created_at": 1e19}]})")
+            << "Expected created_at to be a number";
+        QTest::newRow("list: resume_id 0")
+            << "list" << QByteArray(R"({"attempts": [{"attempt_id": 1, "status": "queued", "resume_id": 0}]})")
+            << "Expected resume_id to be a number";
+        QTest::newRow("list: resume_id 1")
+            << "list" << QByteArray(R"({"attempts": [{"attempt_id": 1, "status": "queued", "resume_id": 1}]})") << "";
+        QTest::newRow("detail: resume_id 1") << "detail" << QByteArray(R"({"attempt_id": 1, "status": "queued", "resume_id": 1})") << "";
+        QTest::newRow("list: total_pages -2") << "list" << QByteArray(R"({"attempts": [], "total_pages": -2})")
+                                              << "Expected total_pages to be a number";
+        QTest::newRow("config: tier points -100") << "config" << QByteArray(R"({"tiers": [{"id": "good", "points": -100}]})")
+                                                  << "Expected points to be a number";
+        QTest::newRow("config: a free tier of 0 points") << "config" << QByteArray(R"({"tiers": [{"id": "free", "points": 0, "free_quota": true}]})")
+                                                         << "";
+        QTest::newRow("detail: resume_id -1") << "detail" << QByteArray(R"({"attempt_id": 1, "status": "queued", "resume_id": -1})")
+                                              << "Expected resume_id to be a number";
     }
     void formatErrors()
     {

@@ -17,6 +17,7 @@
 #include "resumes/data/resume_import_repository.h"
 #include "resumes/import/resume_import_coordinator.h"
 #include "storage/shared_preferences_service.h"
+#include "utils/signal_wait.h"
 
 #include "in_memory_secure_token_store.h"
 
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace vq::test {
 
@@ -32,10 +34,24 @@ class FixedAccountScope final : public ResumeImportAccountScopeProvider
 public:
     QCoro::Task<Result<std::optional<QString>>> currentAccountScope() override
     {
+        if (std::shared_ptr<detail::SignalRace> gate = std::exchange(m_holdNext, nullptr)) {
+            const bool opened = co_await waitForSignalOrDestroyed(gate.get(), &detail::SignalRace::finished);
+            Q_UNUSED(opened);
+        }
         std::optional<QString> copy = scope;
+        ++answers;
         co_return Result<std::optional<QString>>::ok(copy);
     }
+    // The next call answers only once `gate` has settled, with the scope of that moment: a profile
+    // load still on its way while the account changes.
+    void holdNext(std::shared_ptr<detail::SignalRace> gate) { m_holdNext = std::move(gate); }
+
     std::optional<QString> scope;
+    // Calls answered so far.
+    int answers = 0;
+
+private:
+    std::shared_ptr<detail::SignalRace> m_holdNext;
 };
 
 struct ResumeImportRig {

@@ -56,6 +56,15 @@ Started startImport(ResumeImportRig &rig, ResumeImportCoordinator &coordinator, 
     return started;
 }
 
+// Runs every event posted so far (the queued resumption of an awaited signal among them): a
+// marker posted now runs after them.
+bool postedEventsRan()
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+}
+
 } // namespace
 
 class TestResumeImportCoordinator : public QObject
@@ -203,8 +212,9 @@ private Q_SLOTS:
         auto coordinator = rig.coordinator();
         const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
         QTRY_COMPARE(rig.lookups(), 1);
-        QTest::qWait(50);
-        QCOMPARE(rig.creates(), 1); // no creation in that attempt
+        // The answer read: the next look-up is two seconds away, with no creation in that attempt.
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(2000ms));
+        QCOMPARE(rig.creates(), 1);
         rig.clock().advance(1999ms);
         QCOMPARE(rig.lookups(), 1);
         rig.clock().advance(1ms);
@@ -285,8 +295,11 @@ private Q_SLOTS:
         const auto activation = launch(coordinator->onAuthenticationChanged(true));
         QTRY_COMPARE(rig.count("GET", jobPath), 1);
         QCOMPARE(sessionOf(*coordinator, record.requestId)->phase, ResumeImportClientPhase::queued);
+        QTRY_VERIFY(activation->done);
         for (int attempt = 2; attempt <= 4; ++attempt) {
-            QTest::qWait(20);
+            // The last read's failure handled (its 10 s bound is gone) and the next poll armed: a
+            // job event of the stream also arms a poll, which finds that read still under way.
+            QTRY_VERIFY(rig.clock().activeTimerCount() == 1 && rig.clock().hasTimerDueWithin(2000ms));
             rig.clock().advance(2000ms);
             QTRY_COMPARE(rig.count("GET", jobPath), attempt);
         }
@@ -322,8 +335,9 @@ private Q_SLOTS:
         QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->preview.text, QStringLiteral("{\"personal"));
         rig.imports().endStreams(started.jobId);
         QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
-        QTest::qWait(20);
-        rig.clock().advance(750ms); // a stream that brought a preview: 750 ms, count reset
+        // A stream that brought a preview: reopened after 750 ms, its count reset.
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(750ms));
+        rig.clock().advance(750ms);
         QTRY_COMPARE(rig.streamsOpened(), 2);
         QCOMPARE(rig.cloud().requestsTo("GET", QString::fromLatin1(FakeResumeImportCloud::eventsPath)).last().header("last-event-id"),
                  QByteArray("1-1"));
@@ -334,7 +348,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sessionOf(*coordinator, started.requestId)->preview.gap);
         rig.imports().endStreams(started.jobId);
         QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
-        QTest::qWait(20);
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(750ms));
         rig.clock().advance(750ms);
         QTRY_COMPARE(rig.streamsOpened(), 3);
         QVERIFY(!rig.cloud().requestsTo("GET", QString::fromLatin1(FakeResumeImportCloud::eventsPath)).last().hasHeader("last-event-id"));
@@ -348,7 +362,7 @@ private Q_SLOTS:
         auto coordinator = rig.coordinator();
         const Started started = startImport(rig, *coordinator, false);
         QTRY_COMPARE(rig.streamsOpened(), 1);
-        QTest::qWait(50);
+        QTRY_VERIFY(rig.clock().hasTimerDueIn(1000ms)); // the poll the server asked for
         rig.imports().succeed(started.jobId);
         rig.clock().advance(1000ms);
         QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
@@ -371,9 +385,10 @@ private Q_SLOTS:
         for (int death = 0; death < 5; ++death) {
             rig.imports().endStreams(started.jobId);
             QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
-            QTest::qWait(20);
+            // The end seen: the reopening is armed, and a millisecond short of it still waits.
+            QTRY_VERIFY(rig.clock().hasTimerDueIn(std::chrono::milliseconds(delays[death])));
             rig.clock().advance(std::chrono::milliseconds(delays[death] - 1));
-            QTest::qWait(20);
+            QVERIFY(rig.clock().hasTimerDueIn(1ms));
             QCOMPARE(rig.streamsOpened(), death + 1);
             rig.clock().advance(1ms);
             QTRY_COMPARE(rig.streamsOpened(), death + 2);
@@ -427,6 +442,66 @@ private Q_SLOTS:
         QVERIFY(!sessionOf(*coordinator, started.requestId));
     }
 
+    // A succeeded job whose resume cannot be read yet: read again after the job's poll interval
+    // (each failure logged by its category only) until a read succeeds, then never again.
+    void anUnreadableResumeIsReadAgain()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        rig.cloud().script("GET", resumePath, reply::status(503, R"({"code":503,"msg":"busy"})"));
+        LogCapture log;
+        const auto failures = [&log] {
+            QStringList lines;
+            for (const LogLine &line : log.linesOf(QStringLiteral("vq.ResumeImportCoordinator"))) {
+                if (line.message.startsWith(QLatin1String("Imported resume"))) {
+                    lines.append(line.message);
+                }
+            }
+            return lines;
+        };
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(failures().size(), 1);
+        QCOMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        rig.clock().advance(999ms);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(rig.count("GET", resumePath), 1);
+        rig.clock().advance(1ms);
+        QTRY_COMPARE(failures().size(), 2);
+        QCOMPARE(rig.count("GET", resumePath), 2);
+        rig.clock().advance(1000ms);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        QCOMPARE(rig.count("GET", resumePath), 3);
+        QCOMPARE(failures(), (QStringList{QStringLiteral("Imported resume is not readable yet; failure=api_http_500_business_0"),
+                                          QStringLiteral("Imported resume is not readable yet; failure=api_http_503_business_0")}));
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
+        rig.clock().advance(30s);
+        QCOMPARE(rig.count("GET", resumePath), 3);
+    }
+
+    // Disposed while the upload target is on its way: its answer is dropped, and nothing of the
+    // import (upload, record, job) follows.
+    void disposeDropsTheAnswerOnItsWay()
+    {
+        ResumeImportRig rig;
+        rig.imports().setHoldTargets(true);
+        auto coordinator = rig.coordinator();
+        const QString requestId = coordinator->beginImport(rig.file(QStringLiteral("cv.pdf")));
+        QTRY_COMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), 1);
+        QCOMPARE(rig.clock().activeTimerCount(), 1);
+        coordinator->dispose();
+        rig.imports().answerHeldTargets();
+        // The target's bounded wait ends with its answer; nothing new is started after it.
+        QTRY_COMPARE(rig.clock().activeTimerCount(), 0);
+        QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::preparing);
+        QCOMPARE(rig.count("PUT", QString::fromLatin1(FakeResumeImportCloud::uploadPath)), 0);
+        QCOMPARE(rig.creates(), 0);
+        QVERIFY(!rig.pending());
+    }
+
     void succeededJobIsReadThenCompleted()
     {
         ResumeImportRig rig;
@@ -464,6 +539,68 @@ private Q_SLOTS:
         QVERIFY(coordinator->sessions().isEmpty());
         QCOMPARE(rig.creates(), 0);
         QVERIFY(!rig.pending());
+    }
+
+    // The account resolves slowly for an import; meanwhile that account signs out and another signs
+    // in and binds. The import's file, record and job never reach the other account, whose own
+    // import then runs alone.
+    void anImportOfASignedOutAccountStaysWithIt()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        auto profileLoad = std::make_shared<detail::SignalRace>();
+        rig.scopes.holdNext(profileLoad);
+        const QString first = coordinator->beginImport(rig.file(QStringLiteral("a-cv.pdf")));
+        QCOMPARE(first, QStringLiteral("00000000-0000-4000-8000-000000000001"));
+        completed(coordinator->onAuthenticationChanged(false));
+        QVERIFY(coordinator->sessions().isEmpty());
+
+        const QString otherUser = rig.users().addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        rig.api.signIn(rig.users().issueToken(otherUser));
+        rig.scopes.scope = QStringLiteral("account:") + otherUser;
+        completed(coordinator->onAuthenticationChanged(true));
+        profileLoad->settle(true);
+        // The held answer reaches the first import (it answers the scope bound now).
+        QTRY_COMPARE(rig.scopes.answers, 2);
+
+        const QString second = coordinator->beginImport(rig.file(QStringLiteral("b-cv.pdf")));
+        QCOMPARE(second, QStringLiteral("00000000-0000-4000-8000-000000000002"));
+        QTRY_VERIFY(hasJob(*coordinator, second));
+        QCOMPARE(rig.count("POST", QStringLiteral("/api/resumes/import_uploads")), 1);
+        QCOMPARE(rig.imports().uploads().size(), 1);
+        QCOMPARE(rig.imports().uploads().begin().value().name, QStringLiteral("b-cv.pdf"));
+        QCOMPARE(rig.creates(), 1);
+        QCOMPARE(rig.cloud().requestsTo("POST", kJobsPath).constFirst().json()[QStringLiteral("request_id")].toString(), second);
+        QCOMPARE(rig.imports().jobs().size(), 1);
+        QCOMPARE(rig.imports().jobs().first().requestId, second);
+        QCOMPARE(coordinator->sessions().size(), 1);
+        QCOMPARE(rig.pending()->requestId, second);
+    }
+
+    // A dismissed import is not read again, even when its last read was still on its way.
+    void dismissEndsTheReads()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        const QString resumePath = QStringLiteral("/api/resumes/{id}");
+        rig.cloud().script("GET", resumePath, reply::hang());
+        for (int i = 0; i < 40; ++i) {
+            rig.cloud().script("GET", resumePath, reply::status(500, R"({"code":500,"msg":"down"})"));
+        }
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(rig.count("GET", resumePath), 1);
+        QCOMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::loadingResult);
+        completed(coordinator->acknowledge(started.requestId));
+        coordinator->dismiss(started.requestId);
+        QVERIFY(coordinator->sessions().isEmpty());
+
+        // The read on its way gives up after 10 s; nothing is left to read again.
+        rig.clock().advance(10s);
+        QVERIFY(postedEventsRan());
+        QCOMPARE(rig.clock().activeTimerCount(), 0);
+        rig.clock().advance(30s);
+        QCOMPARE(rig.count("GET", resumePath), 1);
     }
 
     void failingImportsLogCategoriesOnly()

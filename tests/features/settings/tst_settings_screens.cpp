@@ -356,6 +356,43 @@ private Q_SLOTS:
         }
     }
 
+    // Tab through the page in a short window: every row the focus reaches shows whole, down to
+    // "退出登录" at the bottom, and Shift+Tab brings the rows back in on the way up.
+    void keyboardFocusScrollsRowsIntoView()
+    {
+        SettingsHarness h(QSize(1280, 560));
+        QQuickItem *screen = h.waitFor("settings-screen");
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitFor([&h] { return h.settled(); }));
+        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        QQuickItem *logout = h.item("settings-row-logout");
+        QVERIFY(logout);
+        QVERIFY(!wholeInScrollViews(logout));
+        QStringList hidden;
+        const auto step = [&](Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(&h.view, Qt::Key_Tab, modifiers);
+            QQuickItem *focused = h.view.activeFocusItem();
+            if (focused && screen->isAncestorOf(focused) && !wholeInScrollViews(focused)) {
+                hidden.append(focused->objectName());
+            }
+            return focused;
+        };
+        int steps = 0;
+        while (h.view.activeFocusItem() != logout && ++steps <= 80) {
+            step(Qt::NoModifier);
+        }
+        QCOMPARE(h.view.activeFocusItem(), logout);
+        QVERIFY(wholeInScrollViews(logout));
+        QQuickItem *first = h.item("settings-row-account-security");
+        QVERIFY(first);
+        steps = 0;
+        while (h.view.activeFocusItem() != first && ++steps <= 80) {
+            step(Qt::ShiftModifier);
+        }
+        QCOMPARE(h.view.activeFocusItem(), first);
+        QCOMPARE(hidden, QStringList());
+    }
+
     void failedLogoutSaysSo()
     {
         SettingsHarness h;

@@ -1,10 +1,9 @@
 #include "user_profile_api_model.h"
 
 #include "utils/exceptions.h"
+#include "utils/json_integer.h"
 
 #include <QVariant>
-
-#include <cmath>
 
 namespace vq {
 
@@ -26,15 +25,11 @@ qint64 wholeNumber(const QJsonValue &value, const QString &key)
     if (!value.isDouble()) {
         fail(key, "a number");
     }
-    if (value.toVariant().typeId() == QMetaType::LongLong) {
-        return value.toInteger();
-    }
-    const double number = std::trunc(value.toDouble());
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (!std::isfinite(number) || number >= 9223372036854775808.0 || number < -9223372036854775808.0) {
+    const std::optional<qint64> number = jsonInteger<qint64>(value, JsonFraction::truncate);
+    if (!number) {
         fail(key, "a number within 64 bits");
     }
-    return qint64(number);
+    return *number;
 }
 
 QString requiredText(const QJsonObject &json, const QString &key)

@@ -108,6 +108,8 @@ Rectangle {
                     font.pixelSize: AppTheme.titleLarge.pixelSize
                     font.weight: Font.DemiBold
                     color: AppTheme.ink
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Text {
                     width: parent.width
@@ -117,6 +119,8 @@ Rectangle {
                     wrapMode: Text.Wrap
                     font: AppTheme.bodyMedium
                     color: AppTheme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             Rectangle {

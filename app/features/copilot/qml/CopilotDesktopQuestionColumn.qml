@@ -94,6 +94,9 @@ Item {
             implicitHeight: Math.max(44, rowText.implicitHeight + 20)
             focusPolicy: Qt.TabFocus
             Accessible.name: rowText.text
+            // The question whose answer is shown is the list's selected row.
+            Accessible.selectable: true
+            Accessible.selected: rowButton.isSelected
             onClicked: root.selected(rowButton.index)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {

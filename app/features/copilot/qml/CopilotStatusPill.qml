@@ -28,9 +28,15 @@ Rectangle {
     color: root.live ? "#E7F5EC" : "#EFECE8"
     clip: true
 
+    // The clock reads the current time as soon as it starts or its times change, not at its next
+    // tick: a pill made before the session told its deadline would count from its own making.
+    onStartTimeChanged: root.now = new Date()
+    onEndTimeChanged: root.now = new Date()
+
     Timer {
         interval: 1000
         repeat: true
+        triggeredOnStart: true
         running: root.live && (root.hasStart || root.hasEnd)
         onTriggered: root.now = new Date()
     }

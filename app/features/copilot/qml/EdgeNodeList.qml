@@ -105,7 +105,7 @@ Item {
                     badgeName: "edge-latency-" + node.modelData.id + "-" + node.modelData.region
                     width: column.width
                     leadingIcon: "cloud"
-                    title: bridge.regionDisplayName(node.modelData.region, L.zh)
+                    title: bridge.edgeNodeTitle(node.modelData.region, node.modelData.regionDetail, L.zh)
                     subtitle: {
                         const rate = bridge.billingRateText(bridge.edgePointsPerMinute, bridge.rateIncludesTranslation, L.zh)
                         const label = root.readinessText(node.modelData.readiness)

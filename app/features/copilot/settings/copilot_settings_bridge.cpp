@@ -373,11 +373,13 @@ QVariantList CopilotSettingsBridge::edgeNodes() const
         return out;
     }
     const auto &settings = m_viewModel->interviewSettings();
-    for (const InterviewEdgeNode &node : m_viewModel->interviewEdgeNodes()) {
+    const QList<InterviewEdgeNode> &nodes = m_viewModel->interviewEdgeNodes();
+    for (const InterviewEdgeNode &node : nodes) {
         QVariantMap row = latencyMap(m_viewModel->interviewEdgeLatencyForNode(node));
         row.insert(QStringLiteral("id"), node.id);
         row.insert(QStringLiteral("region"), node.region);
         row.insert(QStringLiteral("regionName"), int(copilot_settings::regionName(node.region)));
+        row.insert(QStringLiteral("regionDetail"), edgeNodeDetail(node, nodes));
         row.insert(QStringLiteral("readiness"), int(copilot_settings::nodeReadiness(node)));
         row.insert(QStringLiteral("enabled"), node.healthy && node.ready);
         row.insert(QStringLiteral("selected"), settings.selectedEdgeNodeId == node.id && settings.selectedEdgeRegion == node.region);
@@ -466,6 +468,37 @@ QString CopilotSettingsBridge::regionDisplayName(const QString &region, bool zh)
     case copilot_settings::RegionName::other: break;
     }
     return zh ? QStringLiteral("其他区域") : QStringLiteral("Other region");
+}
+
+QString CopilotSettingsBridge::edgeNodeDetail(const InterviewEdgeNode &node, const QList<InterviewEdgeNode> &nodes)
+{
+    // Rows of one region name: the main service's row is Beijing's, and a name the list shows
+    // twice tells its rows apart by the region as the server writes it, or by the node's id
+    // where that is the same too.
+    const copilot_settings::RegionName name = copilot_settings::regionName(node.region);
+    bool shared = name == copilot_settings::RegionName::beijing;
+    bool sameRegion = false;
+    const QString region = node.region.trimmed();
+    for (const InterviewEdgeNode &other : nodes) {
+        if ((other.id == node.id && other.region == node.region) || copilot_settings::regionName(other.region) != name) {
+            continue;
+        }
+        shared = true;
+        sameRegion = sameRegion || other.region.trimmed().compare(region, Qt::CaseInsensitive) == 0;
+    }
+    if (!shared) {
+        return {};
+    }
+    return region.isEmpty() || sameRegion ? node.id : region;
+}
+
+QString CopilotSettingsBridge::edgeNodeTitle(const QString &region, const QString &detail, bool zh)
+{
+    const QString name = regionDisplayName(region, zh);
+    if (detail.isEmpty()) {
+        return name;
+    }
+    return zh ? name + QStringLiteral("（") + detail + QStringLiteral("）") : name + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
 QString CopilotSettingsBridge::billingRateText(int pointsPerMinute, bool includesTranslation, bool zh)

@@ -115,6 +115,13 @@ public:
     Q_INVOKABLE void refreshEdgeNodes();
     // The names Home's settings and next-interview card show too.
     Q_INVOKABLE static QString regionDisplayName(const QString &region, bool zh);
+    // A node row's title: its region's name, followed by `detail` (in parentheses) when the row
+    // would otherwise read like another one.
+    Q_INVOKABLE static QString edgeNodeTitle(const QString &region, const QString &detail, bool zh);
+    // What tells `node`'s row apart from the others of `nodes` and the main service's: empty when
+    // its region name is its own; else its region as written, or its id when another node of
+    // that name has the same region.
+    [[nodiscard]] static QString edgeNodeDetail(const InterviewEdgeNode &node, const QList<InterviewEdgeNode> &nodes);
     Q_INVOKABLE static QString billingRateText(int pointsPerMinute, bool includesTranslation, bool zh);
     // An empty id chooses the main service; only enabled nodes are handed on.
     Q_INVOKABLE void chooseEdgeNode(const QString &id, const QString &region);

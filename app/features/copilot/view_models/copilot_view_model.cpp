@@ -2,6 +2,8 @@
 
 #include "copilot/copilot_logging.h"
 #include "copilot/data/copilot_latency_probe.h"
+#include "platform/platform_channel.h"
+#include "platform/platform_exception.h"
 
 #include "utils/detached_task.h"
 
@@ -538,8 +540,18 @@ void CopilotViewModel::dispose()
         const bool checkRunning = m_nativeAudioCheckRunning;
         startDetached(cancelNativeAudioSubscription(), "copilot sound check subscription");
         if (checkRunning && m_captureClient) {
-            startDetached([](std::shared_ptr<DesktopAudioCaptureClient> client) -> QCoro::Task<void> { co_await client->stop(); }(
-                              m_captureClient),
+            // The program's channels close after its view models are disposed: a channel already
+            // closed has taken the host's end with it, so nothing is left running to stop.
+            startDetached(
+                [](std::shared_ptr<DesktopAudioCaptureClient> client) -> QCoro::Task<void> {
+                    try {
+                        co_await client->stop();
+                    } catch (const PlatformException &error) {
+                        if (error.code() != QLatin1String(channelClosedCode)) {
+                            throw;
+                        }
+                    }
+                }(m_captureClient),
                 "copilot sound check stop");
         }
     } catch (const std::exception &error) {

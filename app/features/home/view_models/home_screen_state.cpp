@@ -4,7 +4,9 @@
 #include "home/view_models/likely_questions_view_model.h"
 #include "home/view_models/home_navigation.h"
 #include "home/view_models/phone_sound_check.h"
+#include "home/view_models/session_settings.h"
 
+#include "copilot/settings/copilot_settings_bridge.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "updates/version/version_repository.h"
@@ -258,7 +260,7 @@ QString HomeScreenState::settingsSummary()
     }
     if (const auto &target = copilot.interviewSettings().translateToCode) {
         const QString label = copilot.interviewTranslationLabel().value_or(QString());
-        parts.append(QStringLiteral("翻译成") + (label.isEmpty() ? *target : label));
+        parts.append(translateToText(label.isEmpty() ? *target : label));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -266,9 +268,12 @@ QString HomeScreenState::settingsSummary()
 QString HomeScreenState::settingsDetail()
 {
     CopilotViewModel &copilot = m_controller->copilot();
-    const auto &region = copilot.interviewSettings().selectedEdgeRegion;
-    const bool edge = copilot.interviewSettings().selectedEdgeNodeId && !copilot.interviewSettings().selectedEdgeNodeId->isEmpty();
-    const QString regionName = edge && region && !region->isEmpty() ? *region : QStringLiteral("默认区域");
+    const auto &settings = copilot.interviewSettings();
+    // The region's name as the session settings sheet and the region picker give it (the main
+    // service is Beijing's), in the UI language.
+    const bool zh = !m_services.chinese || m_services.chinese();
+    const QString regionName
+        = CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh);
     return QStringLiteral("处理区域：") + regionName + QStringLiteral(" · ") + QString::number(copilot.currentInterviewPointsPerMinute())
            + QStringLiteral(" 点/分钟");
 }

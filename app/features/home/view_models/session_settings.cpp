@@ -11,6 +11,13 @@
 
 namespace vq {
 
+QString translateToText(const QString &target)
+{
+    const QString name = target.trimmed();
+    const bool latin = !name.isEmpty() && (name.front().script() == QChar::Script_Latin || name.front().isDigit());
+    return (latin ? QStringLiteral("翻译成 ") : QStringLiteral("翻译成")) + name;
+}
+
 SessionSettings::SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese,
                                  std::function<void()> soundCheck, QObject *parent)
     : QObject(parent)
@@ -174,7 +181,7 @@ QString SessionSettings::translationValue() const
     if (!translating()) {
         return QStringLiteral("关闭");
     }
-    return QStringLiteral("翻译成") + m_controller.copilot().interviewTranslationLabel().value_or(QString());
+    return translateToText(m_controller.copilot().interviewTranslationLabel().value_or(QString()));
 }
 
 // ---- Taps ----

@@ -10,6 +10,11 @@ namespace vq {
 
 class HomeInterviewController;
 
+// "翻译成" and the translation target's name, spaced from a name that begins in Latin script or
+// with a digit, as Chinese text is spaced from Latin text everywhere ("翻译成 English (US)",
+// "翻译成英语").
+[[nodiscard]] QString translateToText(const QString &target);
+
 // "本场设置": the next interview's settings as the copilot view model holds them, row by row, and
 // what a tap on each row does. Every change goes to the copilot at once (it keeps it for the next
 // start), so the sheet has nothing to confirm.

@@ -1,12 +1,11 @@
 #include "interview_json.h"
 
 #include "utils/type_error.h"
+#include "utils/json_integer.h"
 
 #include <QJsonDocument>
 #include <QLocale>
 #include <QVariant>
-
-#include <cmath>
 
 namespace vq::interview_json {
 
@@ -79,18 +78,7 @@ bool isInteger(const QJsonValue &value)
 
 std::optional<qint64> truncatedNumber(const QJsonValue &value)
 {
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    if (isInteger(value)) {
-        return value.toInteger();
-    }
-    const double number = value.toDouble();
-    // 2^63: anything at or beyond it does not fit.
-    if (!std::isfinite(number) || std::fabs(number) >= 9223372036854775808.0) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(std::trunc(number));
+    return jsonInteger<qint64>(value, JsonFraction::truncate);
 }
 
 std::optional<qint64> optionalInt(const QJsonValue &value)

@@ -97,8 +97,11 @@ ListResumesResponseApiModel ListResumesResponseApiModel::fromData(const QJsonVal
     const QJsonObject json = ij::requireObject(data, kList);
     ListResumesResponseApiModel model;
     const qint64 totalPages = ij::requireTruncatedNumber(json, QStringLiteral("total_pages"), kList);
+    if (totalPages < 0) {
+        throw TypeError(QStringLiteral("ListResumesResponseApiModel: \"total_pages\" must not be negative"));
+    }
     model.totalPages = static_cast<int>(
-        std::clamp<qint64>(totalPages, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        std::min<qint64>(totalPages, std::numeric_limits<int>::max()));
     for (const auto &element : ij::requireArray(json, QStringLiteral("resumes"), kList)) {
         if (!element.isObject()) {
             throw TypeError(QStringLiteral("ListResumesResponseApiModel: \"resumes\" entries must be objects"));

@@ -52,6 +52,8 @@ QCoro::Task<Result<WebSocketChannel>> connectToPcRelay(Clock &clock, QString hos
 
     auto socket = std::make_unique<QWebSocket>();
     QWebSocket *raw = socket.get();
+    raw->setMaxAllowedIncomingFrameSize(quint64(pcRelayMaxIncomingMessageBytes));
+    raw->setMaxAllowedIncomingMessageSize(quint64(pcRelayMaxIncomingMessageBytes));
     WebSocketChannel channel(new WebSocketConnection(std::move(socket)), [](WebSocketConnection *c) { c->deleteLater(); });
 
     auto race = std::make_shared<detail::SignalRace>();

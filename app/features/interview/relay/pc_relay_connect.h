@@ -31,6 +31,13 @@ private:
     QAbstractSocket::SocketError m_error;
 };
 
+// The most the phone takes in one frame or one message from a PC: a screenshot of a 3840 × 2160
+// display where PNG compresses nothing (4 bytes a pixel, 33.2 MB), as Base64 (44.2 M characters)
+// whose scrambled characters can each take 2 bytes of UTF-8 (88.5 MB), and room for the JSON
+// around it. Beyond it the socket closes with 1009 before it buffers the frame: whoever answers at
+// a scanned or typed address cannot make the phone hold more.
+inline constexpr qint64 pcRelayMaxIncomingMessageBytes = 96LL * 1024 * 1024;
+
 // One attempt to open ws://host:port/ on the PC relay. A try lasts at most 10 s (a time-out of zero
 // or less fails at once with "PC relay connection timed out"); `cancel` abandons it ("PC relay
 // connection cancelled"). No query, no token, no custom headers.

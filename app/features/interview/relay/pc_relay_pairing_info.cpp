@@ -151,7 +151,9 @@ void validateEndpoint(const QString &host, std::optional<int> port)
             break;
         }
         const int value = part.toInt();
-        if (value > 255 || (i == 0 && value == 127)) {
+        // 127/8 is the phone itself; from 224 up are multicast, reserved and broadcast addresses,
+        // none of them one PC.
+        if (value > 255 || (i == 0 && (value == 127 || value >= 224))) {
             hostOk = false;
         }
         allZero = allZero && value == 0;
@@ -226,8 +228,11 @@ PcRelayPairingInfo PcRelayPairingInfo::parse(const QString &text)
         throw FormatException(kAddressShape);
     }
     const QString host = trimmed.left(colon);
+    // Digits only: the number reader would also take blanks and a sign (" +1212").
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString portText = trimmed.mid(colon + 1);
     bool portOk = false;
-    const int port = trimmed.mid(colon + 1).toInt(&portOk);
+    const int port = digits.match(portText).hasMatch() ? portText.toInt(&portOk) : 0;
     validateEndpoint(host, portOk ? std::optional<int>(port) : std::nullopt);
     return PcRelayPairingInfo{host, port, 1, PcRelayWirePurpose::interview, std::nullopt};
 }

@@ -2,13 +2,15 @@
 
 #include "build_config.h"
 
+#include "utils/json_integer.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
 
 #include <openssl/evp.h>
 
-#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace vq {
@@ -27,16 +29,22 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
 };
 
+const QByteArray kRelayAudioKey = QByteArrayLiteral(VQ_RELAY_AUDIO_KEY);
+const QByteArray kRelayAudioIv = QByteArrayLiteral(VQ_RELAY_AUDIO_IV);
+
 // One pass of AES-128-CBC with PKCS#7 in either direction; the cipher is set up for every frame,
 // so frames share no state.
-std::optional<QByteArray> relayCipher(const QByteArray &input, bool encrypt)
+std::optional<QByteArray> relayCipher(const QByteArray &input, bool encrypt, const QByteArray &keyBytes, const QByteArray &ivBytes)
 {
+    if (keyBytes.size() != 16 || ivBytes.size() != 16) {
+        return std::nullopt;
+    }
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
     if (!context) {
         return std::nullopt;
     }
-    const auto *key = reinterpret_cast<const unsigned char *>(VQ_RELAY_AUDIO_KEY);
-    const auto *iv = reinterpret_cast<const unsigned char *>(VQ_RELAY_AUDIO_IV);
+    const auto *key = reinterpret_cast<const unsigned char *>(keyBytes.constData());
+    const auto *iv = reinterpret_cast<const unsigned char *>(ivBytes.constData());
     if (EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1) {
         return std::nullopt;
     }
@@ -73,15 +81,6 @@ std::optional<QString> nonEmptyText(const QJsonValue &value)
         return std::nullopt;
     }
     return value.toString();
-}
-
-bool isJsonInteger(const QJsonValue &value)
-{
-    if (!value.isDouble()) {
-        return false;
-    }
-    const double d = value.toDouble();
-    return std::isfinite(d) && std::floor(d) == d && std::abs(d) < 9.0e15;
 }
 
 } // namespace
@@ -251,16 +250,26 @@ QByteArray encodeScreenshotMessage(const QString &pngBase64, const std::optional
 
 QByteArray encryptAudio(const QByteArray &plain)
 {
-    std::optional<QByteArray> cipher = relayCipher(plain, true);
+    return encryptAudio(plain, kRelayAudioKey, kRelayAudioIv);
+}
+
+QByteArray decryptAudio(const QByteArray &cipher)
+{
+    return decryptAudio(cipher, kRelayAudioKey, kRelayAudioIv);
+}
+
+QByteArray encryptAudio(const QByteArray &plain, const QByteArray &key, const QByteArray &iv)
+{
+    std::optional<QByteArray> cipher = relayCipher(plain, true, key, iv);
     if (!cipher) {
         throw PcRelayDecodeException(QStringLiteral("Relay audio could not be encrypted"));
     }
     return *cipher;
 }
 
-QByteArray decryptAudio(const QByteArray &cipher)
+QByteArray decryptAudio(const QByteArray &cipher, const QByteArray &key, const QByteArray &iv)
 {
-    std::optional<QByteArray> plain = relayCipher(cipher, false);
+    std::optional<QByteArray> plain = relayCipher(cipher, false, key, iv);
     if (!plain) {
         throw PcRelayDecodeException(QStringLiteral("Relay audio did not decrypt (bad length or padding)"));
     }
@@ -315,14 +324,20 @@ std::optional<PcRelayEvent> parseEvent(const QJsonObject &frame)
     if (type == QLatin1String("ready")) {
         const QJsonValue version = frame.value(QStringLiteral("protocol_version"));
         const QJsonValue purposeValue = frame.value(QStringLiteral("purpose"));
-        if (!isJsonInteger(version) || !purposeValue.isString()) {
+        if (!version.isDouble() || !purposeValue.isString()) {
             return std::nullopt;
         }
         const std::optional<PcRelayWirePurpose> purpose = pcRelayWirePurposeFromWireValue(purposeValue.toString());
         if (!purpose) {
             return std::nullopt;
         }
-        return PcRelayReadyEvent{int(version.toDouble()), *purpose};
+        // A number that is no version is a broken frame, not one of another kind to skip.
+        const std::optional<qint64> number =
+            jsonIntegerInRange(version, JsonFraction::refuse, 1, std::numeric_limits<int>::max());
+        if (!number) {
+            throw PcRelayDecodeException(QStringLiteral("Relay ready frame has no valid protocol_version"));
+        }
+        return PcRelayReadyEvent{int(*number), *purpose};
     }
     if (type == QLatin1String("ack")) {
         if (!frame.value(QStringLiteral("action")).isString() || !nonEmptyText(frame.value(kRequestIdKey))) {

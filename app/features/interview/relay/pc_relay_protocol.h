@@ -44,11 +44,15 @@ QString pcRelayCommandTypeAction(PcRelayCommandType type);
 std::optional<PcRelayCommandType> pcRelayCommandTypeFromAction(const QString &action);
 QString pcRelayCommandTypeName(PcRelayCommandType type);
 
-// A frame could not be decoded: malformed JSON, or audio that is not Base64 or does not decrypt.
-class PcRelayDecodeException : public Exception
+// A frame could not be decoded: malformed JSON, audio that is not Base64 or does not decrypt, or a
+// ready frame whose protocol version is no version (a fraction, zero or below, beyond `int`).
+class PcRelayDecodeException : public FormatException
 {
 public:
-    using Exception::Exception;
+    explicit PcRelayDecodeException(QString message)
+        : FormatException(std::move(message))
+    {
+    }
     [[nodiscard]] QString toString() const override;
 };
 
@@ -102,6 +106,9 @@ QByteArray encodeScreenshotMessage(const QString &pngBase64, const std::optional
 QByteArray encryptAudio(const QByteArray &plain);
 // Raises PcRelayDecodeException when the bytes do not decrypt.
 QByteArray decryptAudio(const QByteArray &cipher);
+// The same under a given 16-byte key and IV.
+QByteArray encryptAudio(const QByteArray &plain, const QByteArray &key, const QByteArray &iv);
+QByteArray decryptAudio(const QByteArray &cipher, const QByteArray &key, const QByteArray &iv);
 
 // Every UTF-16 code unit u becomes (u ± shift) mod 256.
 QString shiftBase64Encode(const QString &text);

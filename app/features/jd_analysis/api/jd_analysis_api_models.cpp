@@ -1,8 +1,10 @@
 #include "jd_analysis_api_models.h"
 
+#include "utils/json_integer.h"
+
 #include <QJsonArray>
 
-#include <cmath>
+#include <limits>
 
 namespace vq {
 
@@ -18,30 +20,36 @@ bool isMissingOrNull(const QJsonValue &value)
     return value.isUndefined() || value.isNull();
 }
 
-qint64 integerOf(const QJsonValue &value)
-{
-    return qint64(std::trunc(value.toDouble()));
-}
+// Ids are 1 or more; counts, limits and prices 0 or more.
+constexpr qint64 kAnyInteger = std::numeric_limits<qint64>::min();
+constexpr qint64 kId = 1;
+constexpr qint64 kCount = 0;
 
-qint64 requiredInt(const QJsonObject &json, const QString &record, const QString &key)
+// A number truncated toward zero; one beyond 64 bits or below `minimum` is no value a reply can
+// mean and fails as a number of another kind does.
+qint64 integerOf(const QJsonValue &value, const QString &record, const QString &key, qint64 minimum)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isDouble()) {
+    const std::optional<qint64> number =
+        jsonIntegerInRange(value, JsonFraction::truncate, minimum, std::numeric_limits<qint64>::max());
+    if (!number) {
         fail(record, key, QStringLiteral("must be a number"));
     }
-    return integerOf(value);
+    return *number;
 }
 
-qint64 optionalInt(const QJsonObject &json, const QString &record, const QString &key, qint64 fallback)
+qint64 requiredInt(const QJsonObject &json, const QString &record, const QString &key, qint64 minimum = kAnyInteger)
+{
+    return integerOf(json.value(key), record, key, minimum);
+}
+
+qint64 optionalInt(const QJsonObject &json, const QString &record, const QString &key, qint64 fallback,
+                   qint64 minimum = kAnyInteger)
 {
     const QJsonValue value = json.value(key);
     if (isMissingOrNull(value)) {
         return fallback;
     }
-    if (!value.isDouble()) {
-        fail(record, key, QStringLiteral("must be a number"));
-    }
-    return integerOf(value);
+    return integerOf(value, record, key, minimum);
 }
 
 QString requiredText(const QJsonObject &json, const QString &record, const QString &key)
@@ -208,7 +216,7 @@ JdAnalysisTierApiModel JdAnalysisTierApiModel::fromJson(const QJsonObject &json)
 {
     const QString r = QStringLiteral("JdAnalysisTierApiModel");
     return {requiredText(json, r, QStringLiteral("id")), requiredText(json, r, QStringLiteral("label")),
-            requiredInt(json, r, QStringLiteral("points")), optionalBool(json, r, QStringLiteral("free_quota"))};
+            requiredInt(json, r, QStringLiteral("points"), kCount), optionalBool(json, r, QStringLiteral("free_quota"))};
 }
 
 QJsonObject JdAnalysisTierApiModel::toJson() const
@@ -221,7 +229,8 @@ JdAnalysisConfigApiModel JdAnalysisConfigApiModel::fromJson(const QJsonObject &j
 {
     const QString r = QStringLiteral("JdAnalysisConfigApiModel");
     return {objectList(json, r, QStringLiteral("tiers"), &JdAnalysisTierApiModel::fromJson),
-            optionalInt(json, r, QStringLiteral("max_images"), 0), optionalInt(json, r, QStringLiteral("max_image_bytes"), 0),
+            optionalInt(json, r, QStringLiteral("max_images"), 0, kCount),
+            optionalInt(json, r, QStringLiteral("max_image_bytes"), 0, kCount),
             optionalBool(json, r, QStringLiteral("free_quota_used"))};
 }
 
@@ -236,7 +245,7 @@ QJsonObject JdAnalysisConfigApiModel::toJson() const
 JdAnalysisAttemptListItemApiModel JdAnalysisAttemptListItemApiModel::fromJson(const QJsonObject &json)
 {
     const QString r = QStringLiteral("JdAnalysisAttemptListItemApiModel");
-    return {requiredInt(json, r, QStringLiteral("attempt_id")),
+    return {requiredInt(json, r, QStringLiteral("attempt_id"), kId),
             statusOf(json, r),
             textOr(json, r, QStringLiteral("title")),
             optionalInt(json, r, QStringLiteral("created_at"), 0),
@@ -255,7 +264,7 @@ JdAnalysisAttemptListResponseApiModel JdAnalysisAttemptListResponseApiModel::fro
 {
     const QString r = QStringLiteral("JdAnalysisAttemptListResponseApiModel");
     return {objectList(json, r, QStringLiteral("attempts"), &JdAnalysisAttemptListItemApiModel::fromJson),
-            optionalInt(json, r, QStringLiteral("total_pages"), 1)};
+            optionalInt(json, r, QStringLiteral("total_pages"), 1, kCount)};
 }
 
 QJsonObject JdAnalysisAttemptListResponseApiModel::toJson() const
@@ -268,7 +277,7 @@ JdAnalysisAttemptDetailApiModel JdAnalysisAttemptDetailApiModel::fromJson(const 
 {
     const QString r = QStringLiteral("JdAnalysisAttemptDetailApiModel");
     JdAnalysisAttemptDetailApiModel detail;
-    detail.attemptId = requiredInt(json, r, QStringLiteral("attempt_id"));
+    detail.attemptId = requiredInt(json, r, QStringLiteral("attempt_id"), kId);
     detail.status = statusOf(json, r);
     detail.tierId = optionalText(json, r, QStringLiteral("tier_id"));
     detail.report = jd_report::reportFromJson(json.value(QStringLiteral("report")));
@@ -330,7 +339,7 @@ QJsonObject JdAnalysisImageUploadTargetApiModel::toJson() const
 JdAnalysisCreateResponseApiModel JdAnalysisCreateResponseApiModel::fromJson(const QJsonObject &json)
 {
     const QString r = QStringLiteral("JdAnalysisCreateResponseApiModel");
-    return {requiredInt(json, r, QStringLiteral("attempt_id")), statusOf(json, r)};
+    return {requiredInt(json, r, QStringLiteral("attempt_id"), kId), statusOf(json, r)};
 }
 
 QJsonObject JdAnalysisCreateResponseApiModel::toJson() const

@@ -158,8 +158,9 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             AppIcon {
+                                objectName: "jd-analysis-image-icon"
                                 visible: !chip.modelData.uploading
-                                name: chip.failed ? "error" : "document"
+                                name: chip.failed ? "error" : "image"
                                 size: 15
                                 color: chip.failed ? "#A0470A" : AppTheme.secondaryText
                                 anchors.verticalCenter: parent.verticalCenter

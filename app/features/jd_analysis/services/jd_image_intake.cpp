@@ -84,6 +84,14 @@ std::optional<JdPickedImage> normalizeJdImageSync(const QByteArray &bytes, const
     if (isJpeg(bytes)) {
         return JdPickedImage{canonicalJdImageName(name, QStringLiteral(".jpg")), bytes, kJpeg};
     }
+    return encodeJdImageSync(image, name);
+}
+
+std::optional<JdPickedImage> encodeJdImageSync(const QImage &image, const QString &name)
+{
+    if (image.isNull()) {
+        return std::nullopt;
+    }
     QByteArray png;
     QBuffer out(&png);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -95,6 +103,17 @@ std::optional<JdPickedImage> normalizeJdImageSync(const QByteArray &bytes, const
     }
     out.close();
     return JdPickedImage{canonicalJdImageName(name, QStringLiteral(".png")), png, kPng};
+}
+
+QCoro::Task<JdPickedImage> normalizeDecodedJdImage(QImage image, QString name)
+{
+    // A large screenshot takes long to encode: the worker does it, never the UI thread.
+    QFuture<std::optional<JdPickedImage>> work = QtConcurrent::run(&encodeJdImageSync, image, name);
+    const std::optional<JdPickedImage> answer = co_await work;
+    if (!answer) {
+        throw JdImageReadException();
+    }
+    co_return JdPickedImage(*answer);
 }
 
 QCoro::Task<JdPickedImage> normalizeJdImage(QByteArray bytes, QString name)
@@ -172,12 +191,12 @@ QCoro::Task<std::optional<JdPickedImage>> PlatformJdClipboardReader::readImage()
         }
     }
     if (bytes.isEmpty() && data->hasImage()) {
-        // The platform hands over a decoded image: keep it losslessly as PNG.
+        // The platform hands over a decoded image: kept losslessly as PNG, encoded on the worker.
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        QBuffer out(&bytes);
-        if (!image.isNull() && out.open(QIODevice::WriteOnly)) {
-            image.save(&out, "PNG");
+        if (image.isNull()) {
+            co_return std::nullopt;
         }
+        co_return co_await normalizeDecodedJdImage(image, QString());
     }
     if (bytes.isEmpty()) {
         co_return std::nullopt;

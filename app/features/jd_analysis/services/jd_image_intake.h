@@ -3,6 +3,7 @@
 #include "utils/exceptions.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -41,6 +42,12 @@ QCoro::Task<JdPickedImage> normalizeJdImage(QByteArray bytes, QString name);
 
 // The worker's step itself, on the calling thread: none when the bytes do not decode.
 [[nodiscard]] std::optional<JdPickedImage> normalizeJdImageSync(const QByteArray &bytes, const QString &name);
+
+// An image that arrives already decoded (a clipboard may offer nothing else), encoded as PNG on a
+// worker thread. Throws JdImageReadException for a null image.
+QCoro::Task<JdPickedImage> normalizeDecodedJdImage(QImage image, QString name);
+// The worker's step itself: PNG bytes named with ".png"; none for a null image.
+[[nodiscard]] std::optional<JdPickedImage> encodeJdImageSync(const QImage &image, const QString &name);
 
 // The name trimmed, cut at its last dot when that dot is not its first character, with
 // `extension` appended; "jd-screenshot" + `extension` for a blank name.

@@ -9,6 +9,8 @@
 #include "utils/clock.h"
 #include "utils/detached_task.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace vq {
@@ -24,6 +26,14 @@ const QString kTooLarge = QStringLiteral("Screenshot file is too large.");
 QVariant optionalValue(const std::optional<qint64> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+// The cloud said no for good: a business code, or an HTTP status other than 408 and 5xx. Anything
+// else (no answer, a time-out, 408, 5xx, an answer that cannot be read) may have created the
+// analysis on the server.
+bool definitelyRefused(const std::optional<ApiError> &error)
+{
+    return error && error->httpStatusCode() != 408 && error->httpStatusCode() < 500;
 }
 
 } // namespace
@@ -207,10 +217,16 @@ QCoro::Task<void> JdAnalysisViewModel::refreshPointsBalance()
 
 QCoro::Task<void> JdAnalysisViewModel::createAnalysis()
 {
+    // One creation at a time: a second tap while one runs orders nothing.
+    if (m_isCreating) {
+        co_return;
+    }
     QPointer<JdAnalysisViewModel> self(this);
     const QString text = m_draftText.trimmed();
     QStringList keys;
+    QSet<QString> submitted;
     for (const JdAnalysisAttachedImage &image : std::as_const(m_images)) {
+        submitted.insert(image.localId);
         if (image.isReady()) {
             keys.append(*image.key);
         }
@@ -228,15 +244,33 @@ QCoro::Task<void> JdAnalysisViewModel::createAnalysis()
     m_isCreating = true;
     m_errorMessage.reset();
     notify();
-    const Result<JdAnalysisCreateResult> created = co_await m_repository.createAnalysis(keys, text, newRequestId(), m_selectedTierId);
+    // The draft keeps its request id until the cloud has answered it: a retry after a lost answer,
+    // a time-out or a server error finds the analysis the first request may have created instead
+    // of ordering (and charging) a second one.
+    if (!m_draftRequestId) {
+        m_draftRequestId = newRequestId();
+    }
+    const QString requestId = *m_draftRequestId;
+    const Result<JdAnalysisCreateResult> created = co_await m_repository.createAnalysis(keys, text, requestId, m_selectedTierId);
     if (!self) {
         co_return;
+    }
+    if (created.isOk() || definitelyRefused(created.errorAs<ApiError>())) {
+        m_draftRequestId.reset();
     }
     if (!m_disposed) {
         if (created.isOk()) {
             const JdAnalysisCreateResult result = created.value();
             m_draftText.clear();
-            m_images.clear();
+            // The draft that was sent goes; a screenshot attached meanwhile stays, its upload
+            // running, for the next one.
+            QList<JdAnalysisAttachedImage> kept;
+            for (const JdAnalysisAttachedImage &image : std::as_const(m_images)) {
+                if (!submitted.contains(image.localId)) {
+                    kept.append(image);
+                }
+            }
+            m_images = kept;
             if (m_pointsChanged) {
                 m_pointsChanged->notify();
             } else {

@@ -84,6 +84,8 @@ public:
     QCoro::Task<void> load();
     QCoro::Task<void> refreshAttempts();
     QCoro::Task<void> selectAttempt(qint64 attemptId);
+    // One at a time (a call while one runs does nothing). The draft keeps one request id until the
+    // cloud answers it with success or a definite refusal, so a retry never orders twice.
     QCoro::Task<void> createAnalysis();
     QCoro::Task<void> refreshPointsBalance();
     // Checks the screenshot, then uploads it at once; completes when the upload has ended.
@@ -164,6 +166,8 @@ private:
     std::optional<qint64> m_initialAttemptId;
     std::optional<int> m_initialTopicIndex;
     qint64 m_lastRequestId = 0;
+    // The request id of the draft's creation while the cloud has not answered it for sure.
+    std::optional<QString> m_draftRequestId;
 
     std::optional<JdAnalysisConfig> m_config;
     QList<JdAnalysisAttemptSummary> m_attempts;

@@ -224,15 +224,24 @@ QVariantMap jdReportToVariant(const JdAnalysisReport &report)
                           listSection(QStringLiteral("下一步"), QStringLiteral("Next step"), next)}}};
 }
 
+bool jdReportV2HasContent(const JdAnalysisReportV2 &report)
+{
+    // The transcript alone is the job description read back, not an analysis of it.
+    return !report.roleName.isEmpty() || !report.conclusion.isEmpty() || !report.requirements.isEmpty() || !report.topics.isEmpty()
+        || !report.knowledgeChecklist.isEmpty() || !report.askEmployer.isEmpty();
+}
+
 QVariantMap jdAttemptDetailToVariant(const JdAnalysisAttemptDetail &detail)
 {
+    // A schema-2 report with nothing to show is drawn as no report: the "unavailable" notice.
+    const bool usableV2 = detail.reportV2 && jdReportV2HasContent(*detail.reportV2);
     QVariantMap map{{QStringLiteral("attemptId"), detail.attemptId},
                     {QStringLiteral("status"), int(detail.status)},
                     {QStringLiteral("failureText"), detail.errorMessage && !detail.errorMessage->isEmpty() ? *detail.errorMessage
                                                                                                             : detail.errorCode.value_or(QString())},
-                    {QStringLiteral("hasReportV2"), bool(detail.reportV2)},
+                    {QStringLiteral("hasReportV2"), usableV2},
                     {QStringLiteral("hasReport"), detail.report.has_value()}};
-    if (detail.reportV2) {
+    if (usableV2) {
         map.insert(QStringLiteral("reportV2"), jdReportV2ToVariant(*detail.reportV2, detail.rawJdText));
     }
     if (detail.report) {

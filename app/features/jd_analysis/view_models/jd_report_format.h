@@ -67,8 +67,11 @@ struct JdRequirementGroups {
 [[nodiscard]] QVariantMap jdReportV2ToVariant(const JdAnalysisReportV2 &report, const std::optional<QString> &submittedText);
 // A schema-1 report as blocks of its sections, in order.
 [[nodiscard]] QVariantMap jdReportToVariant(const JdAnalysisReport &report);
+// Whether a schema-2 report holds anything to show: a role, a conclusion, a requirement, a topic,
+// a checklist item or a question for the employer.
+[[nodiscard]] bool jdReportV2HasContent(const JdAnalysisReportV2 &report);
 // One attempt for the report view: its id, status, failure text, and the report it shows
-// (schema 2 wins over schema 1).
+// (schema 2 wins over schema 1; a schema-2 report without content counts as none).
 [[nodiscard]] QVariantMap jdAttemptDetailToVariant(const JdAnalysisAttemptDetail &detail);
 
 // What the job-description screens' QML computes through C++ (the rules above).

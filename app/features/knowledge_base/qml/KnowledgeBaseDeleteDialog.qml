@@ -49,5 +49,7 @@ AdaptiveAppDialog {
         wrapMode: Text.Wrap
         font: AppTheme.bodyMedium
         color: AppTheme.ink
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

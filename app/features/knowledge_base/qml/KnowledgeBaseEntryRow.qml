@@ -21,6 +21,8 @@ T.ItemDelegate {
     objectName: "knowledge-base-item-" + root.entryId
     implicitHeight: content.implicitHeight + 33
     padding: 0
+    // Reached by Tab like the resume rows, and named by its question.
+    focusPolicy: Qt.TabFocus
     Accessible.name: root.question
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
@@ -71,7 +73,9 @@ T.ItemDelegate {
             y: 12
             iconName: "more_vert"
             toolTip: "更多"
-            Accessible.name: "更多"
+            // Each row's button names its row: a list of buttons all called "更多" tells a screen
+            // reader's user nothing.
+            Accessible.name: L.t("更多", "More") + " " + root.question
             onClicked: root.menuRequested(root.entryId, menuButton)
         }
     }

@@ -196,6 +196,7 @@ AppCard {
                         width: parent.width
                         implicitHeight: 48
                         padding: 0
+                        focusPolicy: Qt.TabFocus
                         Accessible.name: item.question
                         Keys.onReturnPressed: item.clicked()
                         Keys.onEnterPressed: item.clicked()

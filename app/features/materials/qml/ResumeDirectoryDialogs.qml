@@ -131,6 +131,8 @@ Item {
             wrapMode: Text.Wrap
             font: AppTheme.bodyMedium
             color: AppTheme.ink
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 

@@ -62,6 +62,8 @@ Item {
                 wrapMode: Text.Wrap
                 font: AppTheme.bodyMedium
                 color: AppTheme.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 objectName: "resume-import-payment-balance"
@@ -70,6 +72,8 @@ Item {
                 wrapMode: Text.Wrap
                 font: AppTheme.bodyMedium
                 color: AppTheme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 objectName: "resume-import-payment-shortage"
@@ -78,6 +82,8 @@ Item {
                 text: root.texts.shortageLine
                 font: AppTheme.fixedFont(14, 600)
                 color: AppTheme.error
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

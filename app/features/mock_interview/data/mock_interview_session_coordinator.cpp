@@ -274,11 +274,11 @@ std::optional<std::chrono::milliseconds> MockInterviewSessionCoordinator::answer
 
 double MockInterviewSessionCoordinator::audioContextTime() const
 {
-    if (!m_sessionClockStartMs) {
+    if (!m_sessionClockStartUs) {
         return 0.0;
     }
-    const qint64 end = m_sessionClockStoppedMs.value_or(m_clock->elapsedMs());
-    return double(end - *m_sessionClockStartMs) / 1000.0;
+    const qint64 end = m_sessionClockStoppedUs.value_or(m_clock->elapsedUs());
+    return double(end - *m_sessionClockStartUs) / 1'000'000.0;
 }
 
 void MockInterviewSessionCoordinator::setPhase(MockInterviewConnectionPhase phase)
@@ -348,8 +348,13 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
         into->done.settle();
     };
     startDetached(fetchBaseline(keptEngine, baseline), "mock interview: diagnostics baseline");
-    m_sessionClockStartMs = m_clock->elapsedMs();
-    m_sessionClockStoppedMs.reset();
+    m_sessionClockStartUs = m_clock->elapsedUs();
+    m_sessionClockStoppedUs.reset();
+    if (m_stopRequested) {
+        // Stopped while the engine started: no first connection and no way back to connecting. The
+        // stop goes on the connection it schedules itself.
+        co_return;
+    }
     co_await connectAttempt(true);
 }
 
@@ -408,6 +413,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
                                                    .toJson()));
         if (m_stopRequested) {
             connection->sendText(QString::fromUtf8(plainMessage("stop")));
+            m_stopSentGeneration = generation;
             armStopAcknowledgement();
         }
         connection->startEvents();
@@ -837,6 +843,10 @@ QCoro::Task<void> MockInterviewSessionCoordinator::stop()
     if (!self || m_disposed) {
         co_return;
     }
+    if (m_connection && m_stopSentGeneration == m_generation) {
+        // The socket that opened meanwhile has carried the stop already.
+        co_return;
+    }
     if (send(plainMessage("stop"))) {
         armStopAcknowledgement();
     } else {
@@ -915,7 +925,7 @@ void MockInterviewSessionCoordinator::fail(const MockInterviewFailure &failure, 
     cancelTimers();
     stopAwaitingQuestionCard();
     suppressAudio();
-    m_sessionClockStoppedMs = m_clock->elapsedMs();
+    m_sessionClockStoppedUs = m_clock->elapsedUs();
     beginTerminalTeardown(4011, QStringLiteral("client_error"));
     notify();
 }
@@ -934,7 +944,7 @@ void MockInterviewSessionCoordinator::finish(const QString &reason)
     cancelTimers();
     stopAwaitingQuestionCard();
     suppressAudio();
-    m_sessionClockStoppedMs = m_clock->elapsedMs();
+    m_sessionClockStoppedUs = m_clock->elapsedUs();
     beginTerminalTeardown(1000, reason);
     notify();
 }
@@ -1018,7 +1028,7 @@ void MockInterviewSessionCoordinator::dispose()
         QObject::disconnect(subscription);
     }
     m_audioSubscription.clear();
-    m_sessionClockStoppedMs = m_clock->elapsedMs();
+    m_sessionClockStoppedUs = m_clock->elapsedUs();
 
     if (const std::shared_ptr<OneShotCompletion> terminal = m_terminalTeardown; !terminal || terminal->isDone()) {
         startDetached(bestEffortTeardown(1000, QStringLiteral("dispose"), connection, m_audioEngine, AudioTeardown::dispose, false),

@@ -219,6 +219,8 @@ private:
     bool m_disposed = false;
     bool m_started = false;
     qint64 m_generation = 0;
+    // The generation of the connection that carried the stop as soon as it opened.
+    std::optional<qint64> m_stopSentGeneration;
     qint64 m_epoch = 0;
     int m_reconnectAttempt = 0;
     std::optional<QDateTime> m_graceDeadline;
@@ -247,8 +249,9 @@ private:
     std::shared_ptr<DiagnosticsBaseline> m_diagnosticsBaseline;
     QList<qint64> m_restartTimesMs;
     std::optional<qint64> m_candidateSpeechStartMs;
-    std::optional<qint64> m_sessionClockStartMs;
-    std::optional<qint64> m_sessionClockStoppedMs;
+    // The session clock, in the clock's microseconds.
+    std::optional<qint64> m_sessionClockStartUs;
+    std::optional<qint64> m_sessionClockStoppedUs;
 };
 
 } // namespace vq

@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "utils/exceptions.h"
+#include "utils/json_integer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QWebSocket>
 
 #include <cmath>
+#include <limits>
 
 namespace vq {
 
@@ -146,18 +148,10 @@ QString textOrEmpty(const QJsonObject &object, const char *key)
     return value.isString() ? value.toString() : QString();
 }
 
-// A finite number above 0 with an integral value.
+// A finite number above 0 with an integral value, within 64 bits.
 std::optional<qint64> positiveWholeMs(const QJsonObject &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || number <= 0 || std::trunc(number) != number) {
-        return std::nullopt;
-    }
-    return qint64(number);
+    return jsonIntegerInRange(object.value(QLatin1String(key)), JsonFraction::refuse, 1, std::numeric_limits<qint64>::max());
 }
 
 } // namespace
@@ -172,9 +166,10 @@ MockInterviewServerEvent parseMockInterviewServerMessage(const QString &text)
     const QJsonObject object = document.object();
     const QString type = textOrEmpty(object, "type");
     if (type.isEmpty()) {
-        const QJsonValue code = object.value(QLatin1String("code"));
-        if (code.isDouble() && std::isfinite(code.toDouble()) && code.toDouble() != 0) {
-            return MockInterviewRejectedEvent { qint64(std::trunc(code.toDouble())) };
+        // Truncated before the test for 0: {"code":0.5} is no rejection, as {"code":0} is none.
+        const std::optional<qint64> code = jsonInteger<qint64>(object.value(QLatin1String("code")), JsonFraction::truncate);
+        if (code && *code != 0) {
+            return MockInterviewRejectedEvent { *code };
         }
     }
     if (type == QLatin1String("status")) {

@@ -66,6 +66,37 @@ QString lineText(const MockInterviewConversationLine &line)
     return line.text.trimmed();
 }
 
+// The interviewer response under way: the one playing; else, while the screen waits for the card
+// of a response that has just played, the response of the newest interviewer caption; else, while
+// the interviewer prepares, that response unless it has played to its end (also before a
+// reconnection: its caption is settled) or was interrupted. None between responses.
+std::optional<QString> responseUnderWayOf(const MockInterviewTurnState &state, bool awaitingQuestionCard)
+{
+    if (state.activeResponseId) {
+        return state.activeResponseId;
+    }
+    const auto newest = std::find_if(state.captions.crbegin(), state.captions.crend(),
+        [](const MockInterviewCaption &caption) { return caption.speaker == MockInterviewSpeaker::ai; });
+    if (newest == state.captions.crend() || !newest->responseId || state.interruptedTranscripts.contains(*newest->responseId)) {
+        return std::nullopt;
+    }
+    if (awaitingQuestionCard) {
+        return newest->responseId;
+    }
+    if (state.phase != MockInterviewTurnPhase::interviewerPreparing || state.settledAiCaptionKeys.contains(newest->key)
+        || state.completedResponseIds.contains(*newest->responseId)) {
+        return std::nullopt;
+    }
+    return newest->responseId;
+}
+
+// Whether a card shows a question asked before the response under way: the card of the question
+// being asked is not a follow-up of itself.
+bool hasEarlierCard(const QList<MockInterviewQuestionCard> &cards, const std::optional<QString> &underWay)
+{
+    return std::any_of(cards.cbegin(), cards.cend(), [&underWay](const MockInterviewQuestionCard &card) { return card.responseId != underWay; });
+}
+
 MockTurn turnOf(MockInterviewConnectionPhase phase, MockInterviewTurnPhase turnPhase, bool awaitingCard, bool hasCards)
 {
     using Phase = MockInterviewConnectionPhase;
@@ -123,13 +154,28 @@ MockSessionPresenter MockSessionPresenter::from(MockInterviewConnectionPhase pha
         row.speaker = line.speaker == MockInterviewSpeaker::ai ? CopilotSpeaker::interviewer : CopilotSpeaker::you;
         presenter.transcript.append(row);
     }
-    presenter.turn = turnOf(phase, turnState.phase, awaitingQuestionCard, !cards.isEmpty());
+    presenter.responseUnderWay = responseUnderWayOf(turnState, awaitingQuestionCard);
+    presenter.turn = turnOf(phase, turnState.phase, awaitingQuestionCard, hasEarlierCard(cards, presenter.responseUnderWay));
     return presenter;
+}
+
+bool MockSessionPresenter::newestCardIsPrevious() const
+{
+    return turn == MockTurn::followingUp && !questions.isEmpty() && questions.last().id != responseUnderWay;
+}
+
+bool MockSessionPresenter::askingRowShown() const
+{
+    if (turn != MockTurn::asking && turn != MockTurn::followingUp) {
+        return false;
+    }
+    return !responseUnderWay
+           || std::none_of(questions.cbegin(), questions.cend(), [this](const CopilotQuestionView &question) { return question.id == *responseUnderWay; });
 }
 
 std::optional<MockQuestionTag> mockQuestionTag(const MockSessionPresenter &presenter, const CopilotQuestionView &question)
 {
-    if (presenter.turn == MockTurn::followingUp && !presenter.questions.isEmpty() && question.id == presenter.questions.last().id) {
+    if (presenter.newestCardIsPrevious() && question.id == presenter.questions.last().id) {
         return MockQuestionTag::previousQuestion;
     }
     if (question.answerStatus() != CopilotAnswerStatus::none) {

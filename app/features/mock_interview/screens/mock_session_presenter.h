@@ -27,7 +27,8 @@ enum class MockTurn {
 
 // The pill on a question row.
 enum class MockQuestionTag {
-    // The interviewer asks something new while the newest card still shows the previous question.
+    // The interviewer asks something new while the newest card still shows the previous question
+    // (never the card of the question being asked).
     previousQuestion,
     // The row carries a reference answer (being written, written or failed).
     liveAssist,
@@ -42,6 +43,16 @@ struct MockSessionPresenter {
     QList<CopilotQuestionView> questions;
     QList<CopilotTranscriptLine> transcript;
     MockTurn turn = MockTurn::connecting;
+    // The interviewer response being asked (playing, or announced by its caption and about to
+    // play); none between responses. Its card is the current question, never the previous one.
+    std::optional<QString> responseUnderWay;
+
+    // Whether the newest card still shows the previous question while the interviewer asks the
+    // next one: the interviewer follows up and that card is not the one being asked.
+    [[nodiscard]] bool newestCardIsPrevious() const;
+    // Whether the question list ends in a row for the question being asked: the interviewer asks
+    // or follows up and that question has no card yet.
+    [[nodiscard]] bool askingRowShown() const;
 
     [[nodiscard]] static MockSessionPresenter of(const MockInterviewSessionCoordinator &coordinator);
     [[nodiscard]] static MockSessionPresenter from(MockInterviewConnectionPhase phase, const MockInterviewTurnState &turnState,

@@ -39,8 +39,11 @@ class MockSessionView : public QObject
     Q_PROPERTY(Turn turn READ turn NOTIFY presenterChanged)
     Q_PROPERTY(QString turnText READ turnText NOTIFY presenterChanged)
     Q_PROPERTY(bool ending READ ending NOTIFY presenterChanged)
-    // The interviewer asks (or follows up): the question column's asking row shows.
+    // The interviewer asks (or follows up) a question that has no card yet: the question column's
+    // asking row shows.
     Q_PROPERTY(bool interviewerAsking READ interviewerAsking NOTIFY presenterChanged)
+    // The newest card still shows the previous question while the interviewer asks the next one
+    // (drawn dimmed as waiting).
     Q_PROPERTY(bool followingUp READ followingUp NOTIFY presenterChanged)
     // Invalid until the server has told the session's end.
     Q_PROPERTY(QDateTime deadline READ deadline NOTIFY presenterChanged)
@@ -70,8 +73,8 @@ public:
     [[nodiscard]] Turn turn() const { return Turn(int(m_presenter.turn)); }
     [[nodiscard]] QString turnText() const { return mockTurnText(m_presenter.turn); }
     [[nodiscard]] bool ending() const { return m_presenter.turn == MockTurn::ending; }
-    [[nodiscard]] bool interviewerAsking() const { return m_presenter.turn == MockTurn::asking || m_presenter.turn == MockTurn::followingUp; }
-    [[nodiscard]] bool followingUp() const { return m_presenter.turn == MockTurn::followingUp; }
+    [[nodiscard]] bool interviewerAsking() const { return m_presenter.askingRowShown(); }
+    [[nodiscard]] bool followingUp() const { return m_presenter.newestCardIsPrevious(); }
     [[nodiscard]] QDateTime deadline() const;
     [[nodiscard]] QString answeredText() const;
     [[nodiscard]] bool wrapUp() const;

@@ -1046,6 +1046,10 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::restorePendingSelection(Recov
     }
     m_pendingRestored = false;
     const StoreLock lock = co_await acquireStoreLock(*scope);
+    if (!guard || !isCurrent(context.accountGeneration, scope) || !m_scopeResolved || !isRecoveryContextCurrent(context)) {
+        releaseStoreLock(lock);
+        co_return false;
+    }
     std::optional<Result<std::optional<MockInterviewPrepPendingRecord>>> read;
     try {
         MockInterviewPrepPendingStore &store = m_pendingStore;
@@ -1138,6 +1142,10 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::createOrRecover(std::optional
         setGenerationStage(MockInterviewPlanGenerationStage::submitting);
         // Written before anything is sent: a lost answer or a restart finds the creation again.
         const StoreLock lock = co_await acquireStoreLock(*scope);
+        if (!guard || !isCurrent(accountGeneration, scope)) {
+            releaseStoreLock(lock);
+            co_return;
+        }
         std::optional<Result<void>> written;
         try {
             MockInterviewPrepPendingStore &store = m_pendingStore;
@@ -1224,6 +1232,10 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::submitEnsure(MockInterviewPre
     }
     const MockInterviewPrepPendingRecord accepted = record.withFitAttemptId(ensured.attemptId);
     const StoreLock lock = co_await acquireStoreLock(record.accountScope);
+    if (!guard || !canSubmitEnsure(record, accountGeneration, observationGeneration)) {
+        releaseStoreLock(lock);
+        co_return;
+    }
     std::optional<Result<void>> written;
     try {
         MockInterviewPrepPendingStore &store = m_pendingStore;

@@ -228,6 +228,8 @@ Item {
             font.pixelSize: 14 * AppTheme.fontScale
             lineHeight: 1.4
             color: OnboardingKit.body
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
@@ -239,6 +241,8 @@ Item {
         font.family: AppTheme.sansFamily
         font.pixelSize: 15 * AppTheme.fontScale
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     // The plan's first topics on a dark card, numbered.

@@ -308,6 +308,8 @@ Rectangle {
             font.pixelSize: 14 * AppTheme.fontScale
             lineHeight: 1.4
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

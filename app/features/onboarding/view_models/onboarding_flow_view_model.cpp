@@ -207,7 +207,8 @@ QString OnboardingFlowViewModel::newRequestId()
 
 QCoro::Task<void> OnboardingFlowViewModel::save()
 {
-    if (!m_progress) {
+    // Once disposed or left, the record belongs to nobody here: the hand-over may have cleared it.
+    if (!m_progress || !*m_alive) {
         co_return;
     }
     // A failed write is ignored: the flow goes on and the next change writes the whole record again.
@@ -224,7 +225,7 @@ void OnboardingFlowViewModel::saveDetached()
 
 QCoro::Task<void> OnboardingFlowViewModel::goTo(OnboardingStep step)
 {
-    if (!m_progress || m_progress->step == step) {
+    if (!*m_alive || !m_progress || m_progress->step == step) {
         co_return;
     }
     const auto alive = m_alive;
@@ -350,7 +351,7 @@ QCoro::Task<void> OnboardingFlowViewModel::recoverImport()
 
 QCoro::Task<void> OnboardingFlowViewModel::importResume(QString filePath, QString fileName)
 {
-    if (!m_progress) {
+    if (!m_progress || !*m_alive) {
         co_return;
     }
     const auto alive = m_alive;
@@ -487,6 +488,9 @@ void OnboardingFlowViewModel::selectPresetById(const QString &id)
 
 QCoro::Task<void> OnboardingFlowViewModel::attachJdImage(QByteArray bytes, QString contentType)
 {
+    if (!*m_alive) {
+        co_return;
+    }
     QString refusal;
     if (m_jdImages.size() >= maxJdImages) {
         refusal = tooManyImagesText;
@@ -667,7 +671,7 @@ QCoro::Task<void> OnboardingFlowViewModel::goBack()
 
 QCoro::Task<bool> OnboardingFlowViewModel::skip(QString reason)
 {
-    if (m_skipping) {
+    if (m_skipping || !*m_alive) {
         co_return false;
     }
     const auto alive = m_alive;
@@ -683,6 +687,10 @@ QCoro::Task<bool> OnboardingFlowViewModel::skip(QString reason)
         co_return false;
     }
     track(QStringLiteral("skipped"), std::nullopt, {{QStringLiteral("reason"), reason}});
+    // The flow is over: the hand-over clears the record, and nothing still under way may write it
+    // again (a trial session in it would reopen the flow at the next entry without asking the
+    // server) or start more work on the server.
+    dispose();
     co_await handOver();
     co_return true;
 }
@@ -700,6 +708,8 @@ QCoro::Task<void> OnboardingFlowViewModel::complete()
             m_jdAnalysis = attempt.value();
         }
     }
+    // Over, as after a skip.
+    dispose();
     co_await handOver();
 }
 
@@ -1036,7 +1046,7 @@ QCoro::Task<void> OnboardingFlowViewModel::retryPrep()
 
 QCoro::Task<void> OnboardingFlowViewModel::markResumeInsightSeen()
 {
-    if (m_valueSeenMarked || !m_resumeAnalysis || m_resumeAnalysisStatus != OnboardingTaskStatus::succeeded) {
+    if (!*m_alive || m_valueSeenMarked || !m_resumeAnalysis || m_resumeAnalysisStatus != OnboardingTaskStatus::succeeded) {
         co_return;
     }
     m_valueSeenMarked = true;
@@ -1048,7 +1058,7 @@ QCoro::Task<void> OnboardingFlowViewModel::markResumeInsightSeen()
 
 QCoro::Task<std::optional<OnboardingMockLaunch>> OnboardingFlowViewModel::prepareMock()
 {
-    if (!m_progress || !m_interviewPlan || m_preparingMock) {
+    if (!*m_alive || !m_progress || !m_interviewPlan || m_preparingMock) {
         co_return std::nullopt;
     }
     const auto alive = m_alive;
@@ -1123,6 +1133,9 @@ QCoro::Task<void> OnboardingFlowViewModel::loadSessionDetail()
 QCoro::Task<void> OnboardingFlowViewModel::onMockClosed(std::optional<QString> endReason)
 {
     const auto alive = m_alive;
+    if (!*alive) {
+        co_return;
+    }
     if (endReason) {
         const std::optional<MockInterviewSessionDetail> noDetail;
         co_await settleInGuard(endReason, noDetail);

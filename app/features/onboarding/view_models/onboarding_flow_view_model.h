@@ -183,7 +183,8 @@ public:
     // "user", "audio_unsupported" or "trial_unavailable"; whether the flow was left.
     QCoro::Task<bool> skip(QString reason);
     QCoro::Task<void> complete();
-    // Stops polling and listening; later answers are dropped. Server work goes on.
+    // Stops polling and listening; later answers are dropped and later operations do nothing (a
+    // successful skip or completion does the same). Server work goes on.
     Q_INVOKABLE void dispose();
 
     // The analytics screen name of a step ("import_resume", ...).

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTcpServer;
 class QTcpSocket;
@@ -116,11 +117,14 @@ std::function<QList<RelayNetworkInterface>()> systemRelayInterfaces();
 // while more than 256 KiB wait unsent.
 //
 // Written-test relay (version 2): a phone must say hello with the one-time pairing token within
-// 5 s; the first valid hello uses the token up. It then asks for screenshots one at a time. A phone
+// 5 s; the first valid hello uses the token up. Until then several phones may wait (at most 16): a
+// connection that never says hello cannot keep the phone that holds the token out, and once a phone
+// has paired every other is refused. The paired phone asks for screenshots one at a time. A phone
 // that answers no ping and sends nothing for 30 s is dropped.
 //
-// Both: requests with an Origin header (a web page) and plain HTTP get 403; messages over 64 KiB
-// close the socket; the server pings every 5 s.
+// Both: requests with an Origin header (a web page) and plain HTTP get 403, and a connection whose
+// request is not complete within 5 s is dropped; messages over 64 KiB close the socket; the server
+// pings every 5 s. Refusals are logged as one line, then as one count per 10 s while they go on.
 class PcRelayServer : public QObject
 {
     Q_OBJECT
@@ -133,6 +137,8 @@ public:
     static constexpr std::chrono::seconds pairingLifetime{300};
     static constexpr qint64 maxIncomingMessageBytes = 64 * 1024;
     static constexpr qint64 maxQueuedAudioBytes = 256 * 1024;
+    static constexpr int maxWaitingPhones = 16;
+    static constexpr std::chrono::milliseconds refusalLogInterval{10'000};
 
     explicit PcRelayServer(PcRelayServerDependencies dependencies, QObject *parent = nullptr);
     ~PcRelayServer() override;
@@ -171,6 +177,15 @@ private:
     void acceptWebSockets();
     void acceptLegacy(QWebSocket *socket);
     void acceptSecure(QWebSocket *socket);
+    [[nodiscard]] bool isWaiting(const QWebSocket *socket) const;
+    // Takes `socket` off the waiting list (its hello timer with it), if it is on it.
+    void stopWaiting(const QWebSocket *socket);
+    // Room for a phone from `address` in a full waiting list: the oldest waiting phone of the
+    // address that holds the most places goes (the newcomer counted, and preferred on a tie), so a
+    // flood from one address pushes out only its own. False when that is the newcomer itself.
+    bool makeRoomFor(const QHostAddress &address);
+    void pair(QWebSocket *socket);
+    void logRefusal();
     void makeCurrent(QWebSocket *socket, bool ready);
     void handleText(QWebSocket *socket, const QString &text);
     void handleBinary(QWebSocket *socket);
@@ -204,8 +219,16 @@ private:
     QHostAddress m_clientAddress;
     qint64 m_lastHeardMs = 0;
     qint64 m_queuedBytes = 0;
-    std::unique_ptr<AppTimer> m_handshakeTimer;
+    // Written test: phones that have connected and not yet said hello, oldest first.
+    struct WaitingPhone {
+        QPointer<QWebSocket> socket;
+        QHostAddress address;
+        std::unique_ptr<AppTimer> helloTimer;
+    };
+    std::vector<WaitingPhone> m_waiting;
     std::unique_ptr<AppTimer> m_pingTimer;
+    std::unique_ptr<AppTimer> m_refusalLogTimer;
+    int m_unloggedRefusals = 0;
 };
 
 } // namespace vq

@@ -1,11 +1,10 @@
 #include "order_api_models.h"
 
 #include "utils/exceptions.h"
+#include "utils/json_integer.h"
 
 #include <QJsonArray>
 #include <QVariant>
-
-#include <cmath>
 
 namespace vq {
 
@@ -149,15 +148,8 @@ GetOrderStatusResponseApiModel GetOrderStatusResponseApiModel::fromJson(const QJ
     if (!status.isDouble()) {
         throw FormatException(QStringLiteral("order status needs status as a number"));
     }
-    if (isIntegerNumber(status)) {
-        return { status.toInteger() };
-    }
-    const double number = std::trunc(status.toDouble());
-    // Any value beyond the small range of known states reads as invalid; keep it within 32 bits.
-    if (!std::isfinite(number) || std::fabs(number) > 2147483647.0) {
-        return { 0 };
-    }
-    return { qint64(number) };
+    // Any value beyond the range of known states reads as invalid (0).
+    return { jsonInteger<qint64>(status, JsonFraction::truncate).value_or(0) };
 }
 
 QJsonObject GetOrderStatusResponseApiModel::toJson() const

@@ -1,8 +1,10 @@
 #include "resume_analysis_api_models.h"
 
+#include "utils/json_integer.h"
+
 #include <QJsonArray>
 
-#include <cmath>
+#include <limits>
 
 namespace vq {
 
@@ -17,25 +19,30 @@ bool isAnalysisWhiteSpace(QChar c)
         || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
 }
 
-qint64 integerPartOf(const QJsonValue &value)
-{
-    return qint64(std::trunc(value.toDouble()));
-}
-
 [[noreturn]] void notANumber(const QString &key)
 {
     throw FormatException(QStringLiteral("Expected ") + key + QStringLiteral(" to be a number"));
 }
 
+qint64 integerPartOf(const QJsonValue &value, const QString &key, qint64 minimum)
+{
+    const std::optional<qint64> number =
+        jsonIntegerInRange(value, JsonFraction::truncate, minimum, std::numeric_limits<qint64>::max());
+    if (!number) {
+        notANumber(key);
+    }
+    return *number;
+}
+
 } // namespace
 
-qint64 requiredInt(const QJsonObject &json, const QString &key)
+qint64 requiredInt(const QJsonObject &json, const QString &key, qint64 minimum)
 {
     const QJsonValue value = json.value(key);
     if (!value.isDouble()) {
         notANumber(key);
     }
-    return integerPartOf(value);
+    return integerPartOf(value, key, minimum);
 }
 
 QString requiredString(const QJsonObject &json)
@@ -69,7 +76,7 @@ std::optional<QString> optionalString(const QJsonObject &json, const QString &ke
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-qint64 readInt(const QJsonObject &json, const QString &key, qint64 fallback)
+qint64 readInt(const QJsonObject &json, const QString &key, qint64 fallback, qint64 minimum)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull()) {
@@ -78,7 +85,7 @@ qint64 readInt(const QJsonObject &json, const QString &key, qint64 fallback)
     if (!value.isDouble()) {
         notANumber(key);
     }
-    return integerPartOf(value);
+    return integerPartOf(value, key, minimum);
 }
 
 std::optional<qint64> optionalInt(const QJsonObject &json)
@@ -91,7 +98,7 @@ std::optional<qint64> optionalInt(const QJsonObject &json)
     if (!value.isDouble()) {
         notANumber(key);
     }
-    return integerPartOf(value);
+    return integerPartOf(value, key, 1);
 }
 
 bool readBool(const QJsonObject &json, const QString &key)
@@ -162,7 +169,7 @@ ResumeAnalysisTierApiModel ResumeAnalysisTierApiModel::fromJson(const QJsonObjec
     ResumeAnalysisTierApiModel model;
     model.id = rj::readString(json, QStringLiteral("id"));
     model.label = rj::readString(json, QStringLiteral("label"));
-    model.points = rj::readInt(json, QStringLiteral("points"));
+    model.points = rj::readInt(json, QStringLiteral("points"), 0, 0);
     model.freeQuota = rj::readBool(json, QStringLiteral("free_quota"));
     return model;
 }
@@ -178,7 +185,7 @@ ResumeAnalysisConfigApiModel ResumeAnalysisConfigApiModel::fromJson(const QJsonO
 ResumeAnalysisCreateResponseApiModel ResumeAnalysisCreateResponseApiModel::fromJson(const QJsonObject &json)
 {
     ResumeAnalysisCreateResponseApiModel model;
-    model.attemptId = rj::requiredInt(json, QStringLiteral("attempt_id"));
+    model.attemptId = rj::requiredInt(json, QStringLiteral("attempt_id"), 1);
     model.status = rj::attemptStatusFromWire(rj::requiredString(json));
     return model;
 }
@@ -186,10 +193,10 @@ ResumeAnalysisCreateResponseApiModel ResumeAnalysisCreateResponseApiModel::fromJ
 ResumeAnalysisAttemptListItemApiModel ResumeAnalysisAttemptListItemApiModel::fromJson(const QJsonObject &json)
 {
     ResumeAnalysisAttemptListItemApiModel model;
-    model.attemptId = rj::requiredInt(json, QStringLiteral("attempt_id"));
+    model.attemptId = rj::requiredInt(json, QStringLiteral("attempt_id"), 1);
     model.status = rj::attemptStatusFromWire(rj::requiredString(json));
     model.title = rj::readString(json, QStringLiteral("title"));
-    model.resumeId = rj::requiredInt(json, QStringLiteral("resume_id"));
+    model.resumeId = rj::requiredInt(json, QStringLiteral("resume_id"), 1);
     model.createdAt = rj::readInt(json, QStringLiteral("created_at"));
     model.updatedAt = rj::readInt(json, QStringLiteral("updated_at"));
     model.errorCode = rj::optionalString(json, QStringLiteral("error_code"));
@@ -200,7 +207,7 @@ ResumeAnalysisAttemptListResponseApiModel ResumeAnalysisAttemptListResponseApiMo
 {
     ResumeAnalysisAttemptListResponseApiModel model;
     model.attempts = rj::modelList(json.value(QStringLiteral("attempts")), &ResumeAnalysisAttemptListItemApiModel::fromJson);
-    model.totalPages = rj::readInt(json, QStringLiteral("total_pages"), 1);
+    model.totalPages = rj::readInt(json, QStringLiteral("total_pages"), 1, 0);
     return model;
 }
 
@@ -337,7 +344,7 @@ ResumeAnalysisAttemptDetailApiModel ResumeAnalysisAttemptDetailApiModel::fromJso
     const QJsonValue reportValue = json.value(QStringLiteral("report"));
     const bool current = resume_analysis_report::isReportV5(reportValue);
     ResumeAnalysisAttemptDetailApiModel model;
-    model.attemptId = rj::requiredInt(json, QStringLiteral("attempt_id"));
+    model.attemptId = rj::requiredInt(json, QStringLiteral("attempt_id"), 1);
     model.status = rj::attemptStatusFromWire(rj::requiredString(json));
     model.tierId = rj::optionalString(json, QStringLiteral("tier_id"));
     model.resumeId = rj::optionalInt(json);

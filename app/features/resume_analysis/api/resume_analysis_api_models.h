@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,12 @@ namespace vq {
 // text, a boolean, a list or an object fails the reply too, never reading as 0.
 namespace resume_analysis_json {
 
+// Integers: a number's integer part, which must fit in 64 bits and be `minimum` or more (ids are
+// 1 or more, counts and prices 0 or more); anything else is "Expected <key> to be a number".
+
 // Its integer part ("Expected <key> to be a number").
-[[nodiscard]] qint64 requiredInt(const QJsonObject &json, const QString &key);
+[[nodiscard]] qint64 requiredInt(const QJsonObject &json, const QString &key,
+                                 qint64 minimum = std::numeric_limits<qint64>::min());
 // The key "status" as a non-empty text ("Expected status to be a non-empty string").
 [[nodiscard]] QString requiredString(const QJsonObject &json);
 // "queued" … "abandoned", exactly ("Unsupported resume analysis attempt status: <text>").
@@ -33,8 +38,9 @@ namespace resume_analysis_json {
 // A text as sent, else none.
 [[nodiscard]] std::optional<QString> optionalString(const QJsonObject &json, const QString &key);
 // A number's integer part; absent or null: `fallback`; another type is malformed.
-[[nodiscard]] qint64 readInt(const QJsonObject &json, const QString &key, qint64 fallback = 0);
-// The key "resume_id" as an integer; absent or null: none; another type is malformed.
+[[nodiscard]] qint64 readInt(const QJsonObject &json, const QString &key, qint64 fallback = 0,
+                             qint64 minimum = std::numeric_limits<qint64>::min());
+// The key "resume_id" as an id (1 or more); absent or null: none; another type is malformed.
 [[nodiscard]] std::optional<qint64> optionalInt(const QJsonObject &json);
 // A JSON boolean, else false (the texts "true" and "1" included).
 [[nodiscard]] bool readBool(const QJsonObject &json, const QString &key);

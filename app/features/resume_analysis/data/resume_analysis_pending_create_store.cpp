@@ -4,6 +4,7 @@
 
 #include "storage/shared_preferences_service.h"
 #include "utils/exceptions.h"
+#include "utils/json_integer.h"
 #include "utils/ordered_json.h"
 
 #include <QJsonArray>
@@ -11,7 +12,6 @@
 #include <QJsonParseError>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vq {
 
@@ -22,18 +22,11 @@ namespace {
     throw FormatException(QStringLiteral("Invalid pending resume analysis create"));
 }
 
-// A JSON number without a fraction. Qt's reader keeps no trace of how a number was written, so a
-// stored 7.0 reads as 7.
+// A JSON number without a fraction, within 64 bits. Qt's reader keeps no trace of how a number was
+// written, so a stored 7.0 reads as 7.
 std::optional<qint64> pendingIntegerOf(const QJsonValue &value)
 {
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (std::trunc(number) != number) {
-        return std::nullopt;
-    }
-    return value.toInteger(qint64(number));
+    return jsonInteger<qint64>(value);
 }
 
 QString pendingNonEmptyText(const QJsonValue &value)

@@ -196,14 +196,20 @@ QVariantMap v5ReportData(const ResumeAnalysisReportV5 &report)
 
 } // namespace
 
+bool resumeAnalysisReportV5HasContent(const ResumeAnalysisReportV5 &report)
+{
+    return !report.impression.isEmpty() || !report.topics.isEmpty() || !report.knowledgeChecklist.isEmpty();
+}
+
 QVariantMap resumeAnalysisReportData(const ResumeAnalysisAttemptDetail &attempt)
 {
     QVariantMap data{{QStringLiteral("attemptId"), attempt.attemptId},
                      {QStringLiteral("isStale"), attempt.isStale},
                      {QStringLiteral("errorCode"), attempt.errorCode.value_or(QString()).trimmed()},
                      {QStringLiteral("errorMessage"), attempt.errorMessage.value_or(QString()).trimmed()}};
-    // A current-schema report wins when both are present.
-    if (attempt.reportV5) {
+    // A current-schema report wins when both are present; one with nothing to show (no impression,
+    // topic or checklist item) counts as none, so the "unavailable" notice stands in for it.
+    if (attempt.reportV5 && resumeAnalysisReportV5HasContent(*attempt.reportV5)) {
         data.insert(QStringLiteral("kind"), QStringLiteral("v5"));
         data.insert(QStringLiteral("v5"), v5ReportData(*attempt.reportV5));
     } else if (attempt.report) {
@@ -753,7 +759,8 @@ QVariantList ResumeAnalysisHistory::rows() const
             tone = QStringLiteral("red");
             break;
         }
-        const QString title = attempt.title.trimmed().isEmpty() ? m_l10n.pick(QStringLiteral("面试官视角"), QStringLiteral("Interviewer view")) : attempt.title;
+        const QString trimmed = attempt.title.trimmed();
+        const QString title = trimmed.isEmpty() ? m_l10n.pick(QStringLiteral("面试官视角"), QStringLiteral("Interviewer view")) : trimmed;
         const QString time = QDateTime::fromMSecsSinceEpoch(attempt.createdAt, Qt::UTC).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         out.append(QVariantMap{{QStringLiteral("attemptId"), attempt.attemptId},
                                {QStringLiteral("title"), title},

@@ -29,6 +29,9 @@ class Navigator;
 // sections that have rows (each row with its key, title, badge, preview, tone and detail fields),
 // the next step and the limits that say something.
 [[nodiscard]] QVariantMap resumeAnalysisReportData(const ResumeAnalysisAttemptDetail &attempt);
+// Whether a current-schema report holds anything to show: an impression, a topic or a checklist
+// item. One without counts as no report.
+[[nodiscard]] bool resumeAnalysisReportV5HasContent(const ResumeAnalysisReportV5 &report);
 
 // What the analysis tab shows for one view model: it decides afresh at every change of the view
 // model which single surface stands (loading, a failure, the setup, the progress or the report),

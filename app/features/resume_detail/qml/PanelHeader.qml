@@ -141,6 +141,9 @@ Item {
                     implicitHeight: 48
                     text: resumeEntry.modelData.title
                     Accessible.name: resumeEntry.modelData.title
+                    // The resume shown is the checked entry to screen readers (the tick draws it).
+                    Accessible.checkable: true
+                    Accessible.checked: resumeEntry.modelData.current
                     onTriggered: root.host.switchResume(resumeEntry.modelData.id)
                     contentItem: Item {
                         Text {
@@ -206,6 +209,8 @@ Item {
                         text: attemptEntry.modelData.title
                         Accessible.name: attemptEntry.modelData.title + ", " + attemptEntry.modelData.statusText
                         highlighted: attemptEntry.modelData.selected
+                        Accessible.checkable: true
+                        Accessible.checked: attemptEntry.modelData.selected
                         onTriggered: root.detail.chooseAttempt(attemptEntry.modelData.attemptId)
                         contentItem: Item {
                             AppIcon {

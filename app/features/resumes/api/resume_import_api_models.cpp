@@ -1,10 +1,10 @@
 #include "resume_import_api_models.h"
 
+#include "utils/json_integer.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace vq {
 
@@ -29,17 +29,10 @@ bool isAbsentWireValue(const QJsonValue &value)
     return value.isUndefined() || value.isNull();
 }
 
-// A JSON integer, or a finite number without a fractional part.
+// A JSON integer, or a finite number without a fractional part, within 64 bits.
 qint64 wireInteger(const QJsonValue &value, const QString &key)
 {
-    if (!value.isDouble()) {
-        wireError(key + QStringLiteral(" must be an integer"));
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 9.2e18) {
-        wireError(key + QStringLiteral(" must be an integer"));
-    }
-    return value.toInteger(qint64(number));
+    return requireJsonInteger<qint64>(value, key + QStringLiteral(" must be an integer"));
 }
 
 qint64 requiredPositive(const QJsonObject &json, const QString &key)

@@ -215,6 +215,11 @@ bool ResumeImportCoordinator::isCurrent(const QString &accountScope, quint64 epo
     return !m_disposed && m_accountScope == accountScope && m_epoch == epoch;
 }
 
+bool ResumeImportCoordinator::importGoesOn(const QString &requestId, const QString &accountScope, quint64 epoch)
+{
+    return isCurrent(accountScope, epoch) && findSession(requestId) != nullptr;
+}
+
 void ResumeImportCoordinator::notify()
 {
     if (!m_disposed) {
@@ -437,6 +442,12 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
     if (!self) {
         co_return;
     }
+    // While the activation waited (on a profile load, say), the account may have signed out and
+    // another one signed in and bound: the sign-out took this import's session with it, and none of
+    // its file, record or job may land under the account bound now.
+    if (!findSession(requestId)) {
+        co_return;
+    }
     if (m_disposed || !m_accountScope) {
         failLocally(requestId, accountUnknownText());
         co_return;
@@ -480,7 +491,7 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
 
         auto targetTask = bounded(m_repository.createUploadTarget(upload));
         const Result<ResumeImportUploadTarget> target = co_await std::move(targetTask);
-        if (!self || !isCurrent(scope, epoch)) {
+        if (!self || !importGoesOn(requestId, scope, epoch)) {
             co_return;
         }
         target.valueOrThrow();
@@ -503,7 +514,7 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
             }
             cancellation->deleteLater();
         }
-        if (!self || !isCurrent(scope, epoch)) {
+        if (!self || !importGoesOn(requestId, scope, epoch)) {
             co_return;
         }
         m_uploads.remove(requestId);
@@ -530,7 +541,7 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
         if (!self) {
             co_return;
         }
-        if (!isCurrent(scope, epoch)) {
+        if (!importGoesOn(requestId, scope, epoch)) {
             startDetached(clearPendingIfExact(record), "resume import pending clear");
             co_return;
         }
@@ -1182,13 +1193,16 @@ QCoro::Task<void> ResumeImportCoordinator::fetchImportedResume(ResumeImportJob j
     if (epoch != m_epoch || m_disposed) {
         co_return;
     }
+    // The reads end with the session: a dismissed import (or one whose job was replaced) is not
+    // read again, however its last read ended.
+    ResumeImportSession *session = findSession(requestId);
+    if (!session || !session->job || session->job->jobId != job.jobId) {
+        co_return;
+    }
     if (read.isOk() && read.value().resume) {
-        ResumeImportSession *session = findSession(requestId);
-        if (session && session->job && session->job->jobId == job.jobId) {
-            session->thread = read.value();
-            session->phase = ResumeImportClientPhase::completed;
-            notify();
-        }
+        session->thread = read.value();
+        session->phase = ResumeImportClientPhase::completed;
+        notify();
         co_return;
     }
     if (read.isError()) {

@@ -102,6 +102,8 @@ private:
     using TimerMap = std::map<QString, std::unique_ptr<AppTimer>>;
 
     [[nodiscard]] bool isCurrent(const QString &accountScope, quint64 epoch) const;
+    // Current, and the import of `requestId` still has its session (sign-out removes it).
+    [[nodiscard]] bool importGoesOn(const QString &requestId, const QString &accountScope, quint64 epoch);
     void notify();
     ResumeImportSession *findSession(const QString &requestId);
     ResumeImportSession *sessionForJob(qint64 jobId);

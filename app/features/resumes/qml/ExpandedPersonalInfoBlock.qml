@@ -33,6 +33,8 @@ Item {
             wrapMode: Text.Wrap
             font: AppTheme.fixedFont(24, 700)
             color: AppTheme.ink
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Flow {
             visible: (root.info.phone || "") !== "" || (root.info.email || "") !== "" || (root.info.other || "") !== ""

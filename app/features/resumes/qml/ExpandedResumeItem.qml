@@ -4,7 +4,7 @@ import Velmotin.Core
 
 // One entry of a repeated section in the expanded resume view: the title in bold ("-" when empty)
 // and the subtitle on the left, the duration and location chips on the right, the description
-// below, and a divider when another entry follows.
+// below, and a divider when another entry follows. Its texts are static texts to screen readers.
 Column {
     id: root
 
@@ -37,6 +37,8 @@ Column {
                 wrapMode: Text.Wrap
                 font: AppTheme.fixedFont(15, 700)
                 color: AppTheme.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 visible: root.subtitle !== ""
@@ -45,6 +47,8 @@ Column {
                 wrapMode: Text.Wrap
                 font: AppTheme.fixedFont(14)
                 color: AppTheme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Flow {
@@ -81,6 +85,8 @@ Column {
         font: AppTheme.fixedFont(14)
         color: AppTheme.ink
         lineHeight: 1.3
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Item {
         visible: root.divider

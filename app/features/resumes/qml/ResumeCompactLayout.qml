@@ -129,6 +129,7 @@ Flickable {
                     width: parent.width
                     editable: root.editable
                     accessibleName: L.t("编辑" + custom.modelData.sectionTitle, "Edit " + custom.modelData.sectionTitle)
+                    accessibleDescription: custom.modelData.sectionContent
                     onClicked: root.customSectionEditRequested(custom.index)
 
                     Text {

@@ -177,6 +177,8 @@ Item {
             font: AppTheme.fixedFont(14)
             color: AppTheme.ink
             lineHeight: 1.3
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     Component {

@@ -17,6 +17,9 @@ ResumeTapCard {
     property string description
     property bool project: false
 
+    accessibleDescription: [root.title, root.duration, root.secondary, root.location, root.description]
+                               .filter(part => part !== "").join("\n")
+
     Column {
         width: parent.width
         spacing: 8

@@ -13,6 +13,8 @@ ResumeTapCard {
     property string sectionTitle
 
     accessibleName: L.t("编辑" + root.sectionTitle, "Edit " + root.sectionTitle)
+    accessibleDescription: [root.info.name || "", root.info.phone || "", root.info.email || "", root.info.other || ""]
+                               .filter(part => part !== "").join("\n")
 
     Item {
         width: parent.width

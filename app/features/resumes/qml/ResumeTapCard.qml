@@ -4,11 +4,14 @@ import QtQuick.Templates as T
 import Velmotin.Core
 
 // A white card with a thin border and rounded corners around its content; when `editable`, the
-// whole card is one button that asks to edit what it shows (named `accessibleName`).
+// whole card is one button that asks to edit what it shows (named `accessibleName`). A button shows
+// screen readers none of the texts inside it: they read what the card shows from
+// `accessibleDescription`.
 T.AbstractButton {
     id: root
 
     property string accessibleName
+    property string accessibleDescription
     property real contentPadding: 16
     default property alias content: inner.data
 
@@ -20,6 +23,7 @@ T.AbstractButton {
     implicitHeight: inner.childrenRect.height + 2 * root.contentPadding
     padding: 0
     Accessible.name: root.accessibleName
+    Accessible.description: root.accessibleDescription
 
     background: Rectangle {
         radius: 14

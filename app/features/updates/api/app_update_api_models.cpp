@@ -1,8 +1,8 @@
 #include "app_update_api_models.h"
 
 #include "utils/exceptions.h"
+#include "utils/json_integer.h"
 
-#include <cmath>
 #include <limits>
 
 namespace vq {
@@ -42,15 +42,8 @@ std::optional<qint64> optionalNumber(const QJsonObject &object, const char *key)
         throw FormatException(QStringLiteral("update check: ") + QLatin1String(key) + QStringLiteral(" must be a number"));
     }
     // Integers arrive exactly; a real is truncated toward zero, and one beyond 64 bits is refused.
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong) {
-        return variant.toLongLong();
-    }
-    const double real = std::trunc(value.toDouble());
-    if (!std::isfinite(real) || std::fabs(real) >= 9.2e18) {
-        throw FormatException(QStringLiteral("update check: ") + QLatin1String(key) + QStringLiteral(" is out of range"));
-    }
-    return static_cast<qint64>(real);
+    return requireJsonInteger<qint64>(value, QStringLiteral("update check: ") + QLatin1String(key) + QStringLiteral(" is out of range"),
+                                      JsonFraction::truncate);
 }
 
 qint64 number(const QJsonObject &object, const char *key)
