@@ -13,6 +13,7 @@
 #include "utils/clock.h"
 
 #include "fake_cloud.h"
+#include "fake_cloud_onboarding.h"
 #include "fake_cloud_user.h"
 
 #include <QCommandLineParser>
@@ -21,8 +22,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +34,8 @@
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -41,14 +47,21 @@ namespace {
 
 constexpr auto kMarker = "First page drawn:";
 
+// One mapping's resident pages, MiB: all of them, and those that are anonymous (for a file: the
+// pages the process wrote to, such as relocated pointers, which no longer share the file's).
+struct Resident {
+    double rss = 0;
+    double anonymous = 0;
+};
+
 struct Sample {
     double firstPageMs = 0;
     double rssMiB = 0;
     double anonMiB = 0;
     double fileMiB = 0;
     QString page;
-    // The largest mappings by resident size (file or kind), MiB.
-    std::vector<std::pair<double, QString>> mappings;
+    // Resident pages of each mapped file or kind of mapping.
+    QHash<QString, Resident> mappings;
 };
 
 struct Subject {
@@ -82,14 +95,15 @@ double statusKiB(const QByteArray &status, const QByteArray &name)
     return 0;
 }
 
-// Resident size of each mapped file (anonymous memory and the heap by their kind), largest first.
-std::vector<std::pair<double, QString>> residentMappings(qint64 pid)
+// Resident pages of each mapped file (by its name), of the heap and stack (by their kind) and of
+// all anonymous mappings together.
+QHash<QString, Resident> residentMappings(qint64 pid)
 {
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly)) {
         return {};
     }
-    QHash<QString, double> sizes;
+    QHash<QString, Resident> sizes;
     QString current;
     for (const QByteArray &line : smaps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
@@ -99,16 +113,24 @@ std::vector<std::pair<double, QString>> residentMappings(qint64 pid)
         if (!fields.first().endsWith(':')) {
             // A mapping's first line: address range, permissions, offset, device, inode, name.
             current = fields.size() > 5 ? QString::fromUtf8(fields.mid(5).join(' ')) : QStringLiteral("[anonymous]");
+            if (current.startsWith(QLatin1Char('/'))) {
+                current = current.mid(current.lastIndexOf(QLatin1Char('/')) + 1);
+            }
         } else if (fields.first() == "Rss:" && fields.size() > 1) {
-            sizes[current] += fields.at(1).toDouble() / 1024;
+            sizes[current].rss += fields.at(1).toDouble() / 1024;
+        } else if (fields.first() == "Anonymous:" && fields.size() > 1) {
+            sizes[current].anonymous += fields.at(1).toDouble() / 1024;
         }
     }
-    std::vector<std::pair<double, QString>> sorted;
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-        sorted.emplace_back(it.value(), it.key());
-    }
-    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    return sorted;
+    return sizes;
+}
+
+// The names of `mappings`, largest resident size first.
+QStringList largestFirst(const QHash<QString, Resident> &mappings)
+{
+    QStringList names = mappings.keys();
+    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) { return mappings[a].rss > mappings[b].rss; });
+    return names;
 }
 
 // The process and every process below it.
@@ -128,7 +150,22 @@ std::vector<qint64> processTree(qint64 pid)
     return all;
 }
 
-std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutMs, bool mappings)
+// Ends the subject's program (the process whose executable is `program`, the subject's own or one
+// below it, as under heaptrack) as the system asks a program to end.
+void terminateProgram(qint64 root, const QString &program)
+{
+    const QString executable = QFileInfo(program).canonicalFilePath();
+    for (const qint64 pid : processTree(root)) {
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == executable) {
+            ::kill(pid_t(pid), SIGTERM);
+        }
+    }
+}
+
+// One start of the subject. With `heapProfile`, the program runs under heaptrack, which writes its
+// allocations into that file; the program is then asked to end, so that the file holds what it had
+// allocated at rest as what it never freed.
+std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutMs, bool mappings, const QString &heapProfile = {})
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -147,7 +184,12 @@ std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutM
 
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProgram(subject.program);
+    if (heapProfile.isEmpty()) {
+        process.setProgram(subject.program);
+    } else {
+        process.setProgram(QStringLiteral("heaptrack"));
+        process.setArguments({QStringLiteral("-o"), heapProfile, subject.program});
+    }
     process.setStandardOutputFile(QProcess::nullDevice());
     Sample sample;
     bool drawn = false;
@@ -191,8 +233,14 @@ std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutM
         }
     }
     const bool ended = process.state() == QProcess::NotRunning;
-    process.kill();
-    process.waitForFinished(5000);
+    if (heapProfile.isEmpty()) {
+        process.kill();
+        process.waitForFinished(5000);
+    } else {
+        // heaptrack writes the rest of its file once the program has gone.
+        terminateProgram(process.processId(), subject.program);
+        process.waitForFinished(timeoutMs);
+    }
     if (!ok || ended) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(subject.name),
                      ok ? "the program ended before its memory was read" : "no first page within the time-out");
@@ -239,6 +287,66 @@ bool storeToken(const std::optional<QString> &token)
     }
 }
 
+// Each mapping's median resident size per subject, and the difference to the bare window's, for
+// the `count` mappings that differ most.
+void printMappingDifferences(const std::vector<Subject> &subjects, int count)
+{
+    QSet<QString> names;
+    for (const Subject &subject : subjects) {
+        for (const Sample &sample : subject.samples) {
+            for (auto it = sample.mappings.cbegin(); it != sample.mappings.cend(); ++it) {
+                names.insert(it.key());
+            }
+        }
+    }
+    struct Row {
+        QString name;
+        std::vector<double> rss;
+        std::vector<double> anonymous;
+        double largestDifference = 0;
+    };
+    std::vector<Row> rows;
+    std::vector<double> totals(subjects.size(), 0);
+    for (const QString &name : names) {
+        Row row{name, {}, {}, 0};
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            row.rss.push_back(median(column(subjects[i], [&](const Sample &s) { return s.mappings.value(name).rss; })));
+            row.anonymous.push_back(median(column(subjects[i], [&](const Sample &s) { return s.mappings.value(name).anonymous; })));
+            totals[i] += row.rss.back();
+            if (i > 0) {
+                row.largestDifference = std::max(row.largestDifference, std::abs(row.rss.back() - row.rss.front()));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.largestDifference > b.largestDifference; });
+    std::printf("\nresident MiB by mapping (medians; in brackets the anonymous pages), the %d that differ most from the bare window's\n", count);
+    std::printf("  %-44s", "mapping");
+    for (const Subject &subject : subjects) {
+        std::printf(" %22s", qPrintable(subject.name));
+    }
+    for (std::size_t i = 1; i < subjects.size(); ++i) {
+        std::printf("   Δ %-9s", qPrintable(subjects[i].name.mid(subjects[i].name.lastIndexOf(QLatin1Char(' ')) + 1)));
+    }
+    std::printf("\n");
+    for (int r = 0; r < count && r < int(rows.size()); ++r) {
+        const Row &row = rows[std::size_t(r)];
+        std::printf("  %-44s", qPrintable(row.name.left(44)));
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            std::printf("        %6.1f (%6.1f)", row.rss[i], row.anonymous[i]);
+        }
+        for (std::size_t i = 1; i < subjects.size(); ++i) {
+            std::printf("   %+11.1f", row.rss[i] - row.rss.front());
+        }
+        std::printf("\n");
+    }
+    std::printf("  %-44s", "(sum of the medians)");
+    for (const double total : totals) {
+        std::printf("        %6.1f         ", total);
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -256,9 +364,15 @@ int main(int argc, char **argv)
     const QCommandLineOption bareOption(QStringLiteral("bare"), QStringLiteral("The bare window."), QStringLiteral("path"),
                                         QDir(here).filePath(QStringLiteral("bare_quick_window")));
     const QCommandLineOption signedOutOnly(QStringLiteral("signed-out-only"), QStringLiteral("Leave out the signed-in start."));
-    const QCommandLineOption mappingsOption(QStringLiteral("mappings"), QStringLiteral("Print the largest resident mappings of the last round."),
+    const QCommandLineOption mappingsOption(QStringLiteral("mappings"),
+                                            QStringLiteral("Print the largest resident mappings of the last round, and the mappings "
+                                                           "that differ most from the bare window's (medians over the rounds)."),
                                             QStringLiteral("count"), QStringLiteral("0"));
-    parser.addOptions({runsOption, settleOption, programOption, bareOption, signedOutOnly, mappingsOption});
+    const QCommandLineOption heapOption(QStringLiteral("heap-profile"),
+                                        QStringLiteral("After the rounds, start each subject once more under heaptrack and write its "
+                                                       "allocations at rest into this folder (heaptrack_print -l shows them)."),
+                                        QStringLiteral("folder"));
+    parser.addOptions({runsOption, settleOption, programOption, bareOption, signedOutOnly, mappingsOption, heapOption});
     parser.process(application);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int settleMs = int(parser.value(settleOption).toDouble() * 1000);
@@ -284,7 +398,11 @@ int main(int argc, char **argv)
     }
     cloud.seedDemo();
     auto &users = cloud.area<test::FakeUserCloud>();
-    const QString token = users.issueToken(users.addAccount(QStringLiteral("+8613900139000"), QStringLiteral("bench-password")));
+    const QString account = users.addAccount(QStringLiteral("+8613900139000"), QStringLiteral("bench-password"));
+    const QString token = users.issueToken(account);
+    // An account past the first-run flow: the signed-in start shows Home, as it does on every
+    // start but the first.
+    cloud.area<test::FakeOnboardingCloud>().setShowOnboarding(account, false);
 
     std::vector<Subject> subjects{
         {QStringLiteral("bare window"), parser.value(bareOption), false, {}},
@@ -298,6 +416,7 @@ int main(int argc, char **argv)
         }
     }
 
+    const int mappingCount = parser.value(mappingsOption).toInt();
     std::printf("%d rounds, memory read %.1f s after the first page; platform %s\n", runs, settleMs / 1000.0,
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))));
     for (int round = 1; round <= runs; ++round) {
@@ -305,16 +424,19 @@ int main(int argc, char **argv)
             if (subject.program == parser.value(programOption)) {
                 storeToken(subject.signedIn ? std::optional(token) : std::nullopt);
             }
-            const int mappings = round == runs ? parser.value(mappingsOption).toInt() : 0;
-            const std::optional<Sample> sample = runOnce(subject, settleMs, timeoutMs, mappings > 0);
+            const std::optional<Sample> sample = runOnce(subject, settleMs, timeoutMs, mappingCount > 0);
             if (!sample) {
                 return 1;
             }
             std::printf("  round %d  %-16s first page %7.1f ms  RSS %6.1f MiB (anon %5.1f, file %5.1f)  %s\n", round,
                         qPrintable(subject.name), sample->firstPageMs, sample->rssMiB, sample->anonMiB, sample->fileMiB,
                         qPrintable(sample->page));
-            for (int i = 0; i < mappings && i < int(sample->mappings.size()); ++i) {
-                std::printf("      %6.1f MiB  %s\n", sample->mappings[std::size_t(i)].first, qPrintable(sample->mappings[std::size_t(i)].second));
+            if (round == runs) {
+                const QStringList names = largestFirst(sample->mappings);
+                for (int i = 0; i < mappingCount && i < names.size(); ++i) {
+                    const Resident &resident = sample->mappings[names[i]];
+                    std::printf("      %6.1f MiB (anon %5.1f)  %s\n", resident.rss, resident.anonymous, qPrintable(names[i]));
+                }
             }
             std::fflush(stdout);
             subject.samples.push_back(*sample);
@@ -343,5 +465,31 @@ int main(int argc, char **argv)
     std::printf("(ratios: the median of each round's ratio to the bare window; ratio of the medians: time %.2f×, RSS %.2f× signed out)\n",
                 median(column(subjects[1], [](const Sample &s) { return s.firstPageMs; })) / bareMs,
                 median(column(subjects[1], [](const Sample &s) { return s.rssMiB; })) / bareMiB);
+
+    if (mappingCount > 0) {
+        printMappingDifferences(subjects, mappingCount);
+    }
+    if (parser.isSet(heapOption)) {
+        const QDir folder(parser.value(heapOption));
+        folder.mkpath(QStringLiteral("."));
+        std::printf("\nheap profiles at rest (heaptrack_print -l FILE: what each start still held when it was ended)\n");
+        for (const Subject &subject : subjects) {
+            if (subject.program == parser.value(programOption)) {
+                storeToken(subject.signedIn ? std::optional(token) : std::nullopt);
+            }
+            const QString name = QString(subject.name).replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+            // heaptrack adds the extension of its compression.
+            for (const QString &old : folder.entryList({name + QStringLiteral(".*")}, QDir::Files)) {
+                QFile::remove(folder.filePath(old));
+            }
+            if (!runOnce(subject, settleMs, timeoutMs, false, folder.absoluteFilePath(name))) {
+                return 1;
+            }
+            const QStringList written = folder.entryList({name + QStringLiteral(".*")}, QDir::Files);
+            std::printf("  %-20s %s\n", qPrintable(subject.name),
+                        written.isEmpty() ? "(heaptrack wrote nothing)" : qPrintable(folder.absoluteFilePath(written.first())));
+        }
+        storeToken(std::nullopt);
+    }
     return 0;
 }
