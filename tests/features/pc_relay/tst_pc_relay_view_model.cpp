@@ -388,9 +388,12 @@ void TestPcRelayViewModel::disposeStopsARunningRelayOnce()
 void TestPcRelayViewModel::writtenTestNeedsTheScreenPermission()
 {
     VmRig rig(PcRelayPurpose::writtenTest);
+    QVERIFY(rig.vm->canPreflightScreenshot()); // a written test checks the screen, not the sound
+    QVERIFY(!rig.vm->canPreflightAudio());
     rig.parts->screenshots.granted = false;
     rig.startOn(64);
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Failed);
+    QVERIFY(rig.vm->canPreflightScreenshot()); // the screen check stays offered after the refusal
     QCOMPARE(rig.vm->errorText(), QStringLiteral("需要允许屏幕录制权限，电脑才能把笔试截图发送到手机。"));
     QCOMPARE(rig.parts->screenshots.requests, 1);
     QCOMPARE(rig.parts->server.starts, 0);
