@@ -365,6 +365,7 @@ void TestPcRelayServer::servesOneScreenshotRequestAtATime()
     QVERIFY(!rig.server.sendScreenshot(QStringLiteral("QUJD"), QStringLiteral("r2"), QStringLiteral("recognize")));
     QVERIFY(!rig.server.sendError(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("r2")));
     QVERIFY(!rig.server.sendError(QStringLiteral("x"), QStringLiteral("y"), std::nullopt));
+    QVERIFY(!rig.server.sendAck(QStringLiteral("screenshot"), QStringLiteral("r2")));
     QVERIFY(rig.server.sendScreenshot(QStringLiteral("QUJD"), QStringLiteral("r1"), QStringLiteral("recognize")));
     QVERIFY(phone->waitForTexts(7));
     const std::optional<PcRelayEvent> event = PcRelayCodec::parseEvent(phone->texts().at(6));
@@ -438,6 +439,8 @@ void TestPcRelayServer::interviewRefusesAnotherAddressAndIgnoresCommands()
     QVERIFY(intruder->waitForClose());
     QCOMPARE(intruder->closeCode(), std::optional<int>(1008));
     QCOMPARE(connected.count(), 1);
+    // No acknowledgement goes to a version 1 phone: the next frame it reads is the audio.
+    QVERIFY(!rig.server.sendAck(QStringLiteral("screenshot"), QStringLiteral("r1")));
     QVERIFY(rig.server.sendSystemAudio(QByteArray(640, 'a')));
     QVERIFY(phone->waitForTexts(1));
     QCOMPARE(field(phone->texts().at(0), "type"), QStringLiteral("system_audio"));

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void takesAnotherPortWhen1212IsHeld();
     void describesABindFailure();
     void liveLevelsStayFresh400Ms();
+    void liveLevelsBySourceAndSilenceIsNotHeard();
     void visualLevel_data();
     void visualLevel();
     void stopIsIgnoredWhileStartingAndClearsAFailure();
@@ -208,6 +209,7 @@ void TestPcRelayViewModel::startsAndStopsAnInterviewRelay()
 
     completed(rig.vm->stop());
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
+    QVERIFY(rig.vm->canPreflightAudio()); // the sound check is offered again
     QVERIFY(!rig.vm->hasEndpoint());
     QCOMPARE(rig.capture->stops, 1);
     QVERIFY(!rig.parts->server.hasBoundServer());
@@ -249,6 +251,7 @@ void TestPcRelayViewModel::describesABindFailure()
     QCOMPARE(rig.vm->errorText(), QStringLiteral("无法在 192.168.1.5 上启动转发服务（系统错误 10048）。请刷新网络接口或选择其他网卡后重试。"));
     QVERIFY(!rig.vm->hasEndpoint());
     QVERIFY(rig.vm->canStartRelay()); // "重试启动"
+    QVERIFY(rig.vm->canPreflightAudio()); // a sound check may find what is wrong before the retry
 }
 
 void TestPcRelayViewModel::liveLevelsStayFresh400Ms()
@@ -273,6 +276,35 @@ void TestPcRelayViewModel::liveLevelsStayFresh400Ms()
     QCOMPARE(rig.vm->liveAudioLevel(DesktopAudioCaptureSource::system), PcRelayLiveLevel{});
     completed(rig.vm->stop());
     QVERIFY(!rig.vm->microphoneHeard());
+}
+
+void TestPcRelayViewModel::liveLevelsBySourceAndSilenceIsNotHeard()
+{
+    VmRig rig;
+    rig.startOn(72);
+    QSignalSpy changes(rig.vm.get(), &PcRelayViewModel::changed);
+    // Silence reaches the meters but does not count as heard.
+    rig.capture->emitLevel(DesktopAudioCaptureSource::system, 0.0, 0.0);
+    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.002, 0.01);
+    QVERIFY(!rig.vm->systemHeard());
+    QVERIFY(!rig.vm->microphoneHeard());
+    QCOMPARE(changes.count(), 0);
+
+    // The meters ask by number: 0 is the system audio, 1 the microphone.
+    rig.clock.advance(100ms);
+    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.1, 0.0);
+    QVERIFY(rig.vm->microphoneHeard());
+    QVERIFY(!rig.vm->systemHeard());
+    QCOMPARE(rig.vm->liveLevel(1), 1.0);
+    QVERIFY(rig.vm->liveSignal(1));
+    QCOMPARE(rig.vm->liveLevel(0), 0.0);
+    QVERIFY(!rig.vm->liveSignal(0));
+    rig.clock.advance(100ms);
+    rig.capture->emitLevel(DesktopAudioCaptureSource::system, 0.1, 0.0);
+    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.0, 0.0);
+    QVERIFY(rig.vm->liveSignal(0));
+    QVERIFY(!rig.vm->liveSignal(1));
+    completed(rig.vm->stop());
 }
 
 void TestPcRelayViewModel::visualLevel_data()
@@ -356,9 +388,12 @@ void TestPcRelayViewModel::disposeStopsARunningRelayOnce()
 void TestPcRelayViewModel::writtenTestNeedsTheScreenPermission()
 {
     VmRig rig(PcRelayPurpose::writtenTest);
+    QVERIFY(rig.vm->canPreflightScreenshot()); // a written test checks the screen, not the sound
+    QVERIFY(!rig.vm->canPreflightAudio());
     rig.parts->screenshots.granted = false;
     rig.startOn(64);
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Failed);
+    QVERIFY(rig.vm->canPreflightScreenshot()); // the screen check stays offered after the refusal
     QCOMPARE(rig.vm->errorText(), QStringLiteral("需要允许屏幕录制权限，电脑才能把笔试截图发送到手机。"));
     QCOMPARE(rig.parts->screenshots.requests, 1);
     QCOMPARE(rig.parts->server.starts, 0);
