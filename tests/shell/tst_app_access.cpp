@@ -92,6 +92,26 @@ QList<QQuickItem *> shownItemsNamedFrom(QQuickItem *from, const QString &prefix)
     return items;
 }
 
+// The first node shown in the window's tree named `name` (as a screen reader's search finds it).
+QAccessibleInterface *accessibleNamed(QQuickWindow &window, const QString &name)
+{
+    const std::function<QAccessibleInterface *(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) -> QAccessibleInterface * {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return nullptr;
+        }
+        if (node->text(QAccessible::Name) == name) {
+            return node;
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (QAccessibleInterface *found = visit(node->child(i))) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    return visit(QAccessible::queryAccessibleInterface(&window));
+}
+
 } // namespace
 
 class TestAppAccess : public QObject
@@ -434,10 +454,15 @@ private Q_SLOTS:
 
         // Its "更多" → "删除" asks in a dialog whose question is read.
         QVERIFY(actOn(findShownItem(firstRow, QStringLiteral("knowledge-base-item-menu")), kPress));
-        // (The menu's item is clicked: Qt 6.4 gives the menu's static items no accessible node.)
-        QQuickItem *deleteItem = walk.waitFor("knowledge-base-item-delete");
-        QVERIFY(deleteItem);
-        walk.click(deleteItem);
+        // The menu's entry is found as a screen reader finds it, by its name in the window's tree.
+        QObject *rowMenu = nullptr;
+        WALK_TRY_VERIFY((rowMenu = findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-item-menu-popup"))));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QAccessibleInterface *deleteEntry = accessibleNamed(walk.view, QStringLiteral("删除"));
+        QVERIFY2(deleteEntry, qPrintable(accessibleTreeDump(popupItemOf(rowMenu))));
+        QCOMPARE(deleteEntry->role(), QAccessible::MenuItem);
+        QVERIFY(deleteEntry->actionInterface() && deleteEntry->actionInterface()->actionNames().contains(kPress));
+        deleteEntry->actionInterface()->doAction(kPress);
         QObject *dialog = nullptr;
         WALK_TRY_VERIFY((dialog = findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-delete"))));
         QQuickItem *dialogItem = dialog->property("contentItem").value<QQuickItem *>();
