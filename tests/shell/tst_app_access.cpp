@@ -527,6 +527,26 @@ private Q_SLOTS:
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         QStringList missing = controlsWithoutAction(walk.view);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Home:\n") + missing.join(u'\n')));
+        // Home's table: the sidebar, the desktop card's choices (each one of a single choice:
+        // checkable, the current one checked), its rows' actions and the session settings entry.
+        const QString focusable = QStringLiteral("focusable");
+        const QString checkable = QStringLiteral("checkable");
+        QStringList wrongOnHome = accessibleTableMismatches(walk.view.contentItem(), {
+            {QStringLiteral("sidebar-entry-/"), QAccessible::Button, QStringLiteral("主页"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/resumes"), QAccessible::Button, QStringLiteral("资料"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/mock-interview"), QAccessible::Button, QStringLiteral("模拟面试"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/settings"), QAccessible::Button, QStringLiteral("设置"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-purchase"), QAccessible::Button, QStringLiteral("购买"), {kPress}, {focusable}},
+            {QStringLiteral("home-title"), QAccessible::Heading, QStringLiteral("下一场面试"), {}, {}},
+            {QStringLiteral("mode-0"), QAccessible::Button, QStringLiteral("高级模式"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
+            {QStringLiteral("mode-1"), QAccessible::Button, QStringLiteral("自动模式"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
+            {QStringLiteral("surface-0"), QAccessible::Button, QStringLiteral("这台电脑上看"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
+            {QStringLiteral("surface-1"), QAccessible::Button, QStringLiteral("手机上看（转发）"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
+            {QStringLiteral("resume-row-action"), QAccessible::Button, QStringLiteral("更换"), {kPress}, {focusable}},
+            {QStringLiteral("card-settings-row-action"), QAccessible::Button, QStringLiteral("调整"), {kPress}, {focusable}},
+            {QStringLiteral("start-interview"), QAccessible::Button, QStringLiteral("开始面试"), {kPress}, {focusable, QStringLiteral("!disabled")}},
+        });
+        QVERIFY2(wrongOnHome.isEmpty(), qPrintable(wrongOnHome.join(u'\n')));
 
         // The sidebar's tabs.
         QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
@@ -561,6 +581,21 @@ private Q_SLOTS:
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         missing = controlsWithoutAction(walk.view);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + missing.join(u'\n')));
+        // The live screen's table: its bar, the questions (a single choice), the answer card's
+        // texts and the typed question's field and button.
+        QStringList wrongOnLive = accessibleTableMismatches(screen, {
+            {QStringLiteral("desktop-back"), QAccessible::Button, QStringLiteral("返回"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-settings"), QAccessible::Button, QStringLiteral("设置"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-end"), QAccessible::Button, QStringLiteral("结束面试"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-question-row-0"), QAccessible::Button, QStringLiteral("请简单做一个自我介绍。"), {kPress},
+             {QStringLiteral("focusable"), QStringLiteral("selectable"), QStringLiteral("selected")}},
+            {QStringLiteral("desktop-question-row-1"), QAccessible::Button, QStringLiteral("你遇到过最难的技术问题是什么？怎么解决的？"), {kPress},
+             {QStringLiteral("focusable"), QStringLiteral("selectable"), QStringLiteral("!selected")}},
+            {QStringLiteral("desktop-answer-question"), QAccessible::StaticText, QStringLiteral("请简单做一个自我介绍。"), {}, {QStringLiteral("readonly")}},
+            {QStringLiteral("desktop-input-field"), QAccessible::EditableText, QStringLiteral("输入问题"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-input-send"), QAccessible::Button, QStringLiteral("发送"), {kPress}, {QStringLiteral("disabled")}},
+        });
+        QVERIFY2(wrongOnLive.isEmpty(), qPrintable(wrongOnLive.join(u'\n')));
 
         // A typed question is sent by the send button's press, and its row's press shows it.
         const QString typed = QStringLiteral("你为什么想加入我们？");
