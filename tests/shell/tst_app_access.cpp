@@ -508,6 +508,42 @@ private Q_SLOTS:
         }
     }
 
+    // The mock-interview workbench as a screen reader meets it, reached from the sidebar.
+    void mockWorkbenchByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/mock-interview"), kPress));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/mock-interview"));
+        QQuickItem *workbench = walk.waitFor("mock-workbench-screen");
+        QVERIFY(workbench);
+        WALK_TRY_VERIFY(walk.settled() && !walk.item("mock-plans-loading"));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QStringList wrong = accessibleTableMismatches(workbench, {
+            {QStringLiteral("mock-create-resume-picker"), QAccessible::ComboBox, QStringLiteral("简历分析"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-jd-picker"), QAccessible::ComboBox, QStringLiteral("岗位分析"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-tier-picker"), QAccessible::ComboBox, QStringLiteral("计划档位"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-submit"), QAccessible::Button, QStringLiteral("生成面试计划"), {kPress}, {QStringLiteral("focusable")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        // Each plan reads its title and its status beside its button, as they are drawn.
+        const QList<QQuickItem *> planTexts = shownItemsNamedFrom(workbench, QStringLiteral("mock-plan-title"))
+                                              + shownItemsNamedFrom(workbench, QStringLiteral("mock-plan-status"));
+        QVERIFY(planTexts.size() >= 4);
+        for (QQuickItem *text : planTexts) {
+            const QString shown = text->property("text").toString();
+            QVERIFY(!shown.isEmpty());
+            QVERIFY2(readsWholeText(workbench, shown), qPrintable(shown + QStringLiteral(" is not read; the tree:\n") + accessibleTreeDump(workbench)));
+        }
+        const QStringList missing = controlsWithoutAction(walk.view);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Mock workbench:\n") + missing.join(u'\n')));
+    }
+
     // Every control shown on the way offers its action, and each one sent does what a tap does.
     void homeAndLiveScreenByAccessibleActions()
     {
