@@ -92,6 +92,26 @@ QList<QQuickItem *> shownItemsNamedFrom(QQuickItem *from, const QString &prefix)
     return items;
 }
 
+// The first node shown in the window's tree named `name` (as a screen reader's search finds it).
+QAccessibleInterface *accessibleNamed(QQuickWindow &window, const QString &name)
+{
+    const std::function<QAccessibleInterface *(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) -> QAccessibleInterface * {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return nullptr;
+        }
+        if (node->text(QAccessible::Name) == name) {
+            return node;
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (QAccessibleInterface *found = visit(node->child(i))) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    return visit(QAccessible::queryAccessibleInterface(&window));
+}
+
 } // namespace
 
 class TestAppAccess : public QObject
@@ -434,10 +454,15 @@ private Q_SLOTS:
 
         // Its "更多" → "删除" asks in a dialog whose question is read.
         QVERIFY(actOn(findShownItem(firstRow, QStringLiteral("knowledge-base-item-menu")), kPress));
-        // (The menu's item is clicked: Qt 6.4 gives the menu's static items no accessible node.)
-        QQuickItem *deleteItem = walk.waitFor("knowledge-base-item-delete");
-        QVERIFY(deleteItem);
-        walk.click(deleteItem);
+        // The menu's entry is found as a screen reader finds it, by its name in the window's tree.
+        QObject *rowMenu = nullptr;
+        WALK_TRY_VERIFY((rowMenu = findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-item-menu-popup"))));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QAccessibleInterface *deleteEntry = accessibleNamed(walk.view, QStringLiteral("删除"));
+        QVERIFY2(deleteEntry, qPrintable(accessibleTreeDump(popupItemOf(rowMenu))));
+        QCOMPARE(deleteEntry->role(), QAccessible::MenuItem);
+        QVERIFY(deleteEntry->actionInterface() && deleteEntry->actionInterface()->actionNames().contains(kPress));
+        deleteEntry->actionInterface()->doAction(kPress);
         QObject *dialog = nullptr;
         WALK_TRY_VERIFY((dialog = findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-delete"))));
         QQuickItem *dialogItem = dialog->property("contentItem").value<QQuickItem *>();
@@ -483,6 +508,42 @@ private Q_SLOTS:
         }
     }
 
+    // The mock-interview workbench as a screen reader meets it, reached from the sidebar.
+    void mockWorkbenchByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/"));
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/mock-interview"), kPress));
+        WALK_TRY_COMPARE(walk.location(), QStringLiteral("/mock-interview"));
+        QQuickItem *workbench = walk.waitFor("mock-workbench-screen");
+        QVERIFY(workbench);
+        WALK_TRY_VERIFY(walk.settled() && !walk.item("mock-plans-loading"));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QStringList wrong = accessibleTableMismatches(workbench, {
+            {QStringLiteral("mock-create-resume-picker"), QAccessible::ComboBox, QStringLiteral("简历分析"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-jd-picker"), QAccessible::ComboBox, QStringLiteral("岗位分析"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-tier-picker"), QAccessible::ComboBox, QStringLiteral("计划档位"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-submit"), QAccessible::Button, QStringLiteral("生成面试计划"), {kPress}, {QStringLiteral("focusable")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        // Each plan reads its title and its status beside its button, as they are drawn.
+        const QList<QQuickItem *> planTexts = shownItemsNamedFrom(workbench, QStringLiteral("mock-plan-title"))
+                                              + shownItemsNamedFrom(workbench, QStringLiteral("mock-plan-status"));
+        QVERIFY(planTexts.size() >= 4);
+        for (QQuickItem *text : planTexts) {
+            const QString shown = text->property("text").toString();
+            QVERIFY(!shown.isEmpty());
+            QVERIFY2(readsWholeText(workbench, shown), qPrintable(shown + QStringLiteral(" is not read; the tree:\n") + accessibleTreeDump(workbench)));
+        }
+        const QStringList missing = controlsWithoutAction(walk.view);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Mock workbench:\n") + missing.join(u'\n')));
+    }
+
     // Every control shown on the way offers its action, and each one sent does what a tap does.
     void homeAndLiveScreenByAccessibleActions()
     {
@@ -502,6 +563,26 @@ private Q_SLOTS:
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         QStringList missing = controlsWithoutAction(walk.view);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Home:\n") + missing.join(u'\n')));
+        // Home's table: the sidebar, the desktop card's choices (each one of a single choice:
+        // checkable, the current one checked), its rows' actions and the session settings entry.
+        const QString focusable = QStringLiteral("focusable");
+        const QString checkable = QStringLiteral("checkable");
+        QStringList wrongOnHome = accessibleTableMismatches(walk.view.contentItem(), {
+            {QStringLiteral("sidebar-entry-/"), QAccessible::Button, QStringLiteral("主页"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/resumes"), QAccessible::Button, QStringLiteral("资料"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/mock-interview"), QAccessible::Button, QStringLiteral("模拟面试"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/settings"), QAccessible::Button, QStringLiteral("设置"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-purchase"), QAccessible::Button, QStringLiteral("购买"), {kPress}, {focusable}},
+            {QStringLiteral("home-title"), QAccessible::Heading, QStringLiteral("下一场面试"), {}, {}},
+            {QStringLiteral("mode-0"), QAccessible::Button, QStringLiteral("高级模式"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
+            {QStringLiteral("mode-1"), QAccessible::Button, QStringLiteral("自动模式"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
+            {QStringLiteral("surface-0"), QAccessible::Button, QStringLiteral("这台电脑上看"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
+            {QStringLiteral("surface-1"), QAccessible::Button, QStringLiteral("手机上看（转发）"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
+            {QStringLiteral("resume-row-action"), QAccessible::Button, QStringLiteral("更换"), {kPress}, {focusable}},
+            {QStringLiteral("card-settings-row-action"), QAccessible::Button, QStringLiteral("调整"), {kPress}, {focusable}},
+            {QStringLiteral("start-interview"), QAccessible::Button, QStringLiteral("开始面试"), {kPress}, {focusable, QStringLiteral("!disabled")}},
+        });
+        QVERIFY2(wrongOnHome.isEmpty(), qPrintable(wrongOnHome.join(u'\n')));
 
         // The sidebar's tabs.
         QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
@@ -536,6 +617,21 @@ private Q_SLOTS:
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         missing = controlsWithoutAction(walk.view);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + missing.join(u'\n')));
+        // The live screen's table: its bar, the questions (a single choice), the answer card's
+        // texts and the typed question's field and button.
+        QStringList wrongOnLive = accessibleTableMismatches(screen, {
+            {QStringLiteral("desktop-back"), QAccessible::Button, QStringLiteral("返回"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-settings"), QAccessible::Button, QStringLiteral("设置"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-end"), QAccessible::Button, QStringLiteral("结束面试"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-question-row-0"), QAccessible::Button, QStringLiteral("请简单做一个自我介绍。"), {kPress},
+             {QStringLiteral("focusable"), QStringLiteral("selectable"), QStringLiteral("selected")}},
+            {QStringLiteral("desktop-question-row-1"), QAccessible::Button, QStringLiteral("你遇到过最难的技术问题是什么？怎么解决的？"), {kPress},
+             {QStringLiteral("focusable"), QStringLiteral("selectable"), QStringLiteral("!selected")}},
+            {QStringLiteral("desktop-answer-question"), QAccessible::StaticText, QStringLiteral("请简单做一个自我介绍。"), {}, {QStringLiteral("readonly")}},
+            {QStringLiteral("desktop-input-field"), QAccessible::EditableText, QStringLiteral("输入问题"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("desktop-input-send"), QAccessible::Button, QStringLiteral("发送"), {kPress}, {QStringLiteral("disabled")}},
+        });
+        QVERIFY2(wrongOnLive.isEmpty(), qPrintable(wrongOnLive.join(u'\n')));
 
         // A typed question is sent by the send button's press, and its row's press shows it.
         const QString typed = QStringLiteral("你为什么想加入我们？");

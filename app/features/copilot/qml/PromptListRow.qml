@@ -109,12 +109,12 @@ T.ItemDelegate {
                 id: actions
                 objectName: "prompt-menu"
                 y: menuButton.height
-                MenuItem {
+                AppMenuItem {
                     objectName: "prompt-menu-edit"
                     text: L.t("编辑回答提示词", "Edit answer prompt")
                     onTriggered: root.editRequested()
                 }
-                MenuItem {
+                AppMenuItem {
                     objectName: "prompt-menu-delete"
                     text: L.t("删除", "Delete")
                     onTriggered: root.deleteRequested()

@@ -302,6 +302,8 @@ Rectangle {
         checked: selected
         Accessible.role: Accessible.Button
         Accessible.name: label
+        // One of a single choice: checkable, so the choices not taken read "not checked" too.
+        Accessible.checkable: true
         Accessible.checked: selected
         onClicked: {
             if (!selected)
@@ -343,6 +345,8 @@ Rectangle {
         width: pillRow.implicitWidth + 24
         Accessible.role: Accessible.Button
         Accessible.name: label
+        // One of a single choice: checkable, so the choices not taken read "not checked" too.
+        Accessible.checkable: true
         Accessible.checked: selected
         onClicked: {
             if (!selected)

@@ -117,7 +117,7 @@ Item {
         id: rowMenu
         objectName: "knowledge-base-item-menu-popup"
         property string entryId
-        MenuItem {
+        AppMenuItem {
             objectName: "knowledge-base-item-delete"
             text: L.t("删除", "Delete")
             onTriggered: {

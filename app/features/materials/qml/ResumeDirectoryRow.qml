@@ -125,7 +125,7 @@ Item {
             y: menuButton.height
             x: menuButton.width - width
             width: 160
-            MenuItem {
+            AppMenuItem {
                 id: renameItem
                 objectName: "materials-resume-rename"
                 implicitHeight: 48
@@ -143,7 +143,7 @@ Item {
                     }
                 }
             }
-            MenuItem {
+            AppMenuItem {
                 id: deleteItem
                 objectName: "materials-resume-delete"
                 implicitHeight: 48

@@ -66,6 +66,9 @@ Rectangle {
                 spacing: 4
                 Text {
                     objectName: "mock-plan-title"
+                    // Read as drawn: what names the plan beside its button.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: root.title
                     font: AppTheme.fixedFont(15, 600)
@@ -76,6 +79,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "mock-plan-status"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: root.statusLine
                     font: AppTheme.fixedFont(13)

@@ -134,7 +134,7 @@ Item {
             width: 320
             Instantiator {
                 model: root.host.resumes
-                delegate: MenuItem {
+                delegate: AppMenuItem {
                     id: resumeEntry
                     required property var modelData
                     objectName: "resume-switcher-entry-" + resumeEntry.modelData.id
@@ -201,7 +201,7 @@ Item {
                 onOpened: root.detail.historyMenuOpened()
                 Instantiator {
                     model: root.detail.attemptRows
-                    delegate: MenuItem {
+                    delegate: AppMenuItem {
                         id: attemptEntry
                         required property var modelData
                         objectName: "resume-history-entry-" + attemptEntry.modelData.attemptId
