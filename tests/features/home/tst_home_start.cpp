@@ -14,6 +14,8 @@ using namespace vq::test;
 
 Q_DECLARE_METATYPE(vq::AppPlatform)
 Q_DECLARE_METATYPE(vq::InterviewSessionStartOutcome)
+Q_DECLARE_METATYPE(vq::HomeInterviewMode)
+Q_DECLARE_METATYPE(vq::DesktopAnswerSurface)
 
 namespace {
 
@@ -437,15 +439,75 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.users.loads > loads);
     }
 
+    // A missing answer model blocks the start with its text, and the copilot's failed load is run
+    // again (one more read of the tiers) so that a later start can go.
     void aModelTierThatDidNotLoadBlocksWithItsText()
     {
         HomeRig rig;
-        rig.copilot.repository.modelTiers = [] { return Result<InterviewModelTierCatalog>::error(StateException(QStringLiteral("offline"))); };
+        int tierReads = 0;
+        rig.copilot.repository.modelTiers = [&tierReads] {
+            ++tierReads;
+            return Result<InterviewModelTierCatalog>::error(StateException(QStringLiteral("offline")));
+        };
         HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        QVERIFY(!copilot.interviewSettings().modelTier);
+        QVERIFY(copilot.load().error());
+        QCOMPARE(tierReads, 1);
         startDetached(state.startInterview(), "test start");
         settle(state);
         QCOMPARE(state.startError(), QStringLiteral("回答模型没读到，请稍后再试"));
         QCOMPARE(rig.blockedReason(), QStringLiteral("model_tier"));
+        QTRY_VERIFY(!copilot.load().running());
+        QCOMPARE(tierReads, 2);
+    }
+
+    // The card's line under the mode: a computer (automatic, or advanced with the answers on this
+    // computer or on a phone) and a phone (automatic or not; the answer surface plays no part).
+    void theModeDescription_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<HomeInterviewMode>("mode");
+        QTest::addColumn<DesktopAnswerSurface>("surface");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("computer, automatic")
+            << true << HomeInterviewMode::automatic << DesktopAnswerSurface::thisComputer
+            << QStringLiteral("面试在其他设备上进行。这台电脑只用麦克风听，自动从对话里找出问题。");
+        QTest::newRow("computer, automatic, answers on a phone")
+            << true << HomeInterviewMode::automatic << DesktopAnswerSurface::phone
+            << QStringLiteral("面试在其他设备上进行。这台电脑只用麦克风听，自动从对话里找出问题。");
+        QTest::newRow("computer, answers here")
+            << true << HomeInterviewMode::advanced << DesktopAnswerSurface::thisComputer
+            << QStringLiteral("面试在这台电脑上开（腾讯会议、飞书、Zoom）。分开听面试官和你，答案在这台电脑上看；建议戴耳机。");
+        QTest::newRow("computer, answers on a phone")
+            << true << HomeInterviewMode::advanced << DesktopAnswerSurface::phone
+            << QStringLiteral("面试在这台电脑上开（腾讯会议、飞书、Zoom）。电脑分开收面试官和你的声音，转发到手机，答案在手机上看。");
+        QTest::newRow("phone, automatic")
+            << false << HomeInterviewMode::automatic << DesktopAnswerSurface::thisComputer
+            << QStringLiteral("面试在其他设备上进行。这台手机放在旁边，用麦克风听，自动找出问题；那台设备要外放、别戴耳机。");
+        QTest::newRow("phone, automatic, phone surface")
+            << false << HomeInterviewMode::automatic << DesktopAnswerSurface::phone
+            << QStringLiteral("面试在其他设备上进行。这台手机放在旁边，用麦克风听，自动找出问题；那台设备要外放、别戴耳机。");
+        QTest::newRow("phone, advanced")
+            << false << HomeInterviewMode::advanced << DesktopAnswerSurface::thisComputer
+            << QStringLiteral("面试在电脑上开。电脑上的砺言分开收面试官和你的声音，转发到这台手机，答案在手机上看。");
+        QTest::newRow("phone, advanced, phone surface")
+            << false << HomeInterviewMode::advanced << DesktopAnswerSurface::phone
+            << QStringLiteral("面试在电脑上开。电脑上的砺言分开收面试官和你的声音，转发到这台手机，答案在手机上看。");
+    }
+    void theModeDescription()
+    {
+        QFETCH(bool, desktop);
+        QFETCH(HomeInterviewMode, mode);
+        QFETCH(DesktopAnswerSurface, surface);
+        QFETCH(QString, text);
+        HomeRig rig;
+        rig.desktop = desktop;
+        rig.copilot.phone = !desktop;
+        HomeScreenState &state = rig.ready();
+        state.controller().selectMode(mode);
+        state.controller().selectAnswerSurface(surface);
+        QCOMPARE(state.modeDescription(), text);
     }
 
     // Each press sends "start_clicked" as a home event before anything is checked.
