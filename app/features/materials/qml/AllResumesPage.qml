@@ -105,6 +105,7 @@ Item {
             width: list.width
             screenState: root.screenState
             visible: list.visible && root.screenState.hasMoreResumes
+            view: list
             inView: list.atYEnd || list.contentHeight <= list.height
         }
     }

@@ -11,6 +11,8 @@ Item {
     required property MaterialsScreenState screenState
     // The row is scrolled into view.
     property bool inView: true
+    // The list whose end this row stands for.
+    property ListView view: null
 
     function loadWhenSeen() {
         if (root.visible && root.inView) root.screenState.loadMoreResumes()
@@ -24,7 +26,12 @@ Item {
     Component.onCompleted: root.loadWhenSeen()
     Connections {
         target: root.screenState
-        function onResumesChanged() { root.loadWhenSeen() }
+        // Rows that have just arrived are laid out before `inView` is read: until then it still
+        // says what it said before they came, and each page that arrived would ask for the next.
+        function onResumesChanged() {
+            if (root.view) root.view.forceLayout()
+            root.loadWhenSeen()
+        }
     }
 
     Column {
