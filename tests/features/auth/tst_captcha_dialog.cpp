@@ -285,8 +285,9 @@ private Q_SLOTS:
         rig.view.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&rig.view));
         rig.open();
-        // A reader's bridge comes on once the window shows (the engine misses a reader that was on
-        // before its first page was made: a platform bridge is never on that early).
+        // A reader's bridge comes on once the window shows and is asked for its tree (Windows), or
+        // once the accessibility bus answers (Linux). (Qt 6.4's engine misses a reader that was
+        // already on when the engine itself started: its first page then stays empty for it.)
         vq::test::ScreenReaderOn reader;
 
         const QStringList frame = vq::test::accessibleTableDifferences(rig.view,
