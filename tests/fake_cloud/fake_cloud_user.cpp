@@ -77,8 +77,9 @@ QString maskPhone(const QString &phone)
 // The stand-in of the captcha service's browser client.
 QByteArray captchaScript()
 {
-    return QByteArray("// devcloud's captcha: no challenge, a button to pass and one to cancel.\n"
-                      "window.TencentCaptcha = function (appId, callback) {\n"
+    return QByteArray("// devcloud's captcha: no challenge, a button to pass and one to cancel, in the page's language.\n"
+                      "window.TencentCaptcha = function (appId, callback, options) {\n"
+                      "  var english = !!options && options.userLanguage === 'en';\n"
                       "  this.show = function () {\n"
                       "    var box = document.createElement('div');\n"
                       "    box.style.cssText = 'font: 16px sans-serif; padding: 24px; text-align: center';\n"
@@ -89,10 +90,10 @@ QByteArray captchaScript()
                       "      b.onclick = function () { box.remove(); callback(answer); };\n"
                       "      box.appendChild(b);\n"
                       "    }\n"
-                      "    button('devcloud-captcha-pass', '通过 / Pass', { ret: 0, ticket: '")
+                      "    button('devcloud-captcha-pass', english ? 'Pass' : '通过', { ret: 0, ticket: '")
         + FakeUserCloud::validTicket + "', randstr: '" + FakeUserCloud::validRandstr
         + "' });\n"
-          "    button('devcloud-captcha-cancel', '取消 / Cancel', { ret: 4 });\n"
+          "    button('devcloud-captcha-cancel', english ? 'Cancel' : '取消', { ret: 4 });\n"
           "    document.body.appendChild(box);\n"
           "  };\n"
           "};\n";

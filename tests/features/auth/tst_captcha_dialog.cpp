@@ -1,15 +1,19 @@
 // The captcha dialog with a real web view: a stand-in page posts messages on the CaptchaBridge
 // channel and the dialog reports them. Runs under Xvfb with the web engine's sandbox switched off
 // (test environment only).
+#include "accessibility.h"
 #include "auth/view_models/captcha_view_model.h"
 #include "qml_modules.h"
 #include "login_harness.h"
 
+#include "l10n/localization.h"
 #include "qml/display_settings.h"
 #include "auth/data/html_loader.h"
+#include "platform/web_engine_accessibility.h"
 
 #include "fake_cloud_user.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -52,6 +56,49 @@ QString writeStandInPage(const QTemporaryDir &dir, const QString &script)
     return file.fileName();
 }
 
+// The application's own captcha page, configured as a devcloud build configures it: it loads
+// `cloud`'s stand-in of the captcha service's client, which shows a pass and a cancel button.
+QString devcloudCaptchaPage(const vq::test::FakeCloud &cloud)
+{
+    QFile source(QStringLiteral(VQ_CAPTCHA_PAGE_TEMPLATE));
+    if (!source.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(source.readAll())
+        .replace(QStringLiteral("@VQ_CAPTCHA_SCRIPT_URL@"), cloud.url(QString::fromLatin1(vq::test::FakeUserCloud::captchaClientPath)))
+        .replace(QStringLiteral("@VQ_CAPTCHA_APP_ID@"), QStringLiteral("devcloud"));
+}
+
+// The first node shown under `from` (itself included, depth first) with this role and name, or null.
+QAccessibleInterface *findAccessibleNode(QAccessibleInterface *from, QAccessible::Role role, const QString &name)
+{
+    if (!from || !from->isValid() || from->state().invisible) {
+        return nullptr;
+    }
+    if (from->role() == role && from->text(QAccessible::Name) == name) {
+        return from;
+    }
+    for (int i = 0; i < from->childCount(); ++i) {
+        if (QAccessibleInterface *found = findAccessibleNode(from->child(i), role, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The tree under `from`, one node a line (for a failure's message).
+QString accessibleTree(QAccessibleInterface *from, int depth = 0)
+{
+    if (!from || !from->isValid()) {
+        return {};
+    }
+    QString dump = QString(depth * 2, u' ') + vq::test::accessibleSummary(from) + u'\n';
+    for (int i = 0; i < from->childCount(); ++i) {
+        dump += accessibleTree(from->child(i), depth + 1);
+    }
+    return dump;
+}
+
 // The sign-in screens asking through the real dialog over a stand-in page.
 struct LoginRig {
     LoginRig(const QString &script, QSize size)
@@ -86,6 +133,7 @@ struct DialogRig {
         loader = std::make_unique<HtmlLoader>(file.fileName());
         viewModel = std::make_unique<CaptchaViewModel>(*loader, language);
         addAppQmlImportPath(*view.engine());
+        Localization::of(*view.engine())->setLanguageCode(language);
         view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel.get()) } });
         view.setSource(QUrl::fromLocalFile(QStringLiteral(VQ_TEST_DATA_DIR "/CaptchaDialogHarness.qml")));
         view.show();
@@ -180,12 +228,8 @@ private Q_SLOTS:
     {
         vq::test::FakeCloud cloud;
         vq::test::FakeUserCloud::serveCaptchaClient(cloud);
-        QFile source(QStringLiteral(VQ_CAPTCHA_PAGE_TEMPLATE));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        const QString page = QString::fromUtf8(source.readAll())
-                                 .replace(QStringLiteral("@VQ_CAPTCHA_SCRIPT_URL@"),
-                                     cloud.url(QString::fromLatin1(vq::test::FakeUserCloud::captchaClientPath)))
-                                 .replace(QStringLiteral("@VQ_CAPTCHA_APP_ID@"), QStringLiteral("devcloud"));
+        const QString page = devcloudCaptchaPage(cloud);
+        QVERIFY(!page.isEmpty());
         DialogRig rig(DialogRig::Page { page });
         QVERIFY2(rig.dialog, qPrintable(QDebug::toString(rig.view.errors())));
         QSignalSpy succeeded(rig.dialog, SIGNAL(success(QString, QString)));
@@ -200,6 +244,83 @@ private Q_SLOTS:
         QCOMPARE(succeeded.first().at(0).toString(), QString::fromLatin1(vq::test::FakeUserCloud::validTicket));
         QCOMPARE(succeeded.first().at(1).toString(), QString::fromLatin1(vq::test::FakeUserCloud::validRandstr));
         QCOMPARE(cloud.requestsTo("GET", QString::fromLatin1(vq::test::FakeUserCloud::captchaClientPath)).size(), 1);
+    }
+
+    // With a screen reader on, the page is in the dialog's tree, named as the dialog is titled, and
+    // so are the captcha's own buttons, named in the dialog's language. The web engine offers a
+    // reader no press on a page's control, only focus: Tab from the dialog's own controls into the
+    // page, the reader's focus on the button, and Space (as the reader's user presses it) end the
+    // captcha as a click does. The dialog's own controls are named in that language and pressable.
+    void screenReaderReachesThePageButtons_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("signal"); // success or error
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("names"); // the page, Retry, Close
+
+        const QStringList zh { QStringLiteral("安全验证"), QStringLiteral("重试"), QStringLiteral("关闭") };
+        const QStringList en { QStringLiteral("Security check"), QStringLiteral("Retry"), QStringLiteral("Close") };
+        const QStringList passed { QStringLiteral("fake-captcha-ticket"), QStringLiteral("fake-captcha-randstr") };
+        const QStringList cancelled { QStringLiteral("User cancelled captcha") };
+        QTest::newRow("pass") << "zh" << "通过" << "success" << passed << zh;
+        QTest::newRow("cancel") << "zh" << "取消" << "error" << cancelled << zh;
+        QTest::newRow("pass, English") << "en" << "Pass" << "success" << passed << en;
+        QTest::newRow("cancel, English") << "en" << "Cancel" << "error" << cancelled << en;
+    }
+    void screenReaderReachesThePageButtons()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, button);
+        QFETCH(QString, signal);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, names);
+
+        vq::test::FakeCloud cloud;
+        vq::test::FakeUserCloud::serveCaptchaClient(cloud);
+        DialogRig rig(DialogRig::Page { devcloudCaptchaPage(cloud) }, language);
+        QVERIFY2(rig.dialog, qPrintable(QDebug::toString(rig.view.errors())));
+        QSignalSpy succeeded(rig.dialog, SIGNAL(success(QString, QString)));
+        QSignalSpy failed(rig.dialog, SIGNAL(error(QString)));
+        rig.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.view));
+        rig.open();
+        // A reader's bridge comes on once the window shows and is asked for its tree (Windows), or
+        // once the accessibility bus answers (Linux). (Qt 6.4's engine misses a reader that was
+        // already on when the engine itself started: its first page then stays empty for it.)
+        vq::test::ScreenReaderOn reader;
+
+        const QStringList frame = vq::test::accessibleTableDifferences(rig.view,
+            { { QStringLiteral("captcha-retry"), QAccessible::Button, names.at(1), { vq::test::kPress } },
+                { QStringLiteral("captcha-close"), QAccessible::Button, names.at(2), { vq::test::kPress } } });
+        QVERIFY2(frame.isEmpty(), qPrintable(frame.join(u'\n')));
+
+        // The page's tree arrives from the engine once the page has loaded and shown the buttons.
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&rig.view);
+        const auto pageButton = [&] { return findAccessibleNode(window, QAccessible::Button, button); };
+        QTRY_VERIFY2_WITH_TIMEOUT(pageButton(), qPrintable(accessibleTree(window)), kPageTimeoutMs);
+        QVERIFY2(findAccessibleNode(window, QAccessible::WebDocument, names.at(0)), qPrintable(accessibleTree(window)));
+
+        auto *webView = rig.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("captcha-web-view"));
+        QVERIFY(webView);
+        for (int i = 0; i < 6 && !(rig.view.activeFocusItem() && webView->isAncestorOf(rig.view.activeFocusItem())); ++i) {
+            QTest::keyClick(&rig.view, Qt::Key_Tab);
+        }
+        QVERIFY(rig.view.activeFocusItem() && webView->isAncestorOf(rig.view.activeFocusItem()));
+        QAccessibleActionInterface *actions = pageButton()->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY_WITH_TIMEOUT(pageButton() && pageButton()->state().focused, kPageTimeoutMs);
+        QTest::keyClick(&rig.view, Qt::Key_Space);
+
+        QSignalSpy &expected = signal == QLatin1String("success") ? succeeded : failed;
+        QTRY_COMPARE_WITH_TIMEOUT(expected.count(), 1, kPageTimeoutMs);
+        QCOMPARE(succeeded.count() + failed.count(), 1);
+        QStringList received;
+        for (const QVariant &argument : expected.first()) {
+            received.append(argument.toString());
+        }
+        QCOMPARE(received, arguments);
     }
 
     // Messages that come after the owner closed the dialog are not reported.
@@ -362,7 +483,9 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    // The web engine must be set up before the application object exists.
+    // The web engine must be set up before the application object exists, told (as the captcha
+    // program tells it) to show its pages to a screen reader.
+    vq::showWebPagesToScreenReaders();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     TestCaptchaDialog test;

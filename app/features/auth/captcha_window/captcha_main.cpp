@@ -11,6 +11,7 @@
 #include "auth_qml.h"
 
 #include "l10n/localization.h"
+#include "platform/web_engine_accessibility.h"
 #include "platform/web_engine_sandbox.h"
 #include "qml/display_settings.h"
 
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
     if (vq::allowWebEngineAsRoot()) {
         std::fputs("captcha: running as root: the web engine runs without its sandbox\n", stderr);
     }
+    // The page's own controls (the captcha's, inside the web view) must reach a screen reader.
+    vq::showWebPagesToScreenReaders();
     QtWebEngineQuick::initialize();
     QGuiApplication application(argc, argv);
 
