@@ -161,6 +161,30 @@ private Q_SLOTS:
         QVERIFY(!rig.vm->hasUploadingImages());
     }
 
+    // A draft sends the keys of its uploaded screenshots only: one whose upload failed is left out,
+    // and a draft of failed screenshots alone is nothing to analyse.
+    void aDraftSendsItsUploadedScreenshotsOnly()
+    {
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.cloud->setUploadStatus(300);
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("failed.png"))));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Please enter a JD or upload an image.")));
+        QCOMPARE(rig.creations(), 0);
+
+        rig.cloud->setUploadStatus(204);
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("sent.png"))));
+        QCOMPARE(rig.vm->images().size(), 2);
+        QVERIFY(rig.vm->images().at(1).isReady());
+        const QString key = *rig.vm->images().at(1).key;
+        rig.vm->setDraftText(QStringLiteral("岗位"));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        QCOMPARE(rig.creations(), 1);
+        const QJsonObject body = rig.api.cloud.requestsTo("POST", QStringLiteral("/api/jd-analysis/analyze")).constFirst().json().toObject();
+        QCOMPARE(body.value(QStringLiteral("image_keys")).toArray(), QJsonArray{key});
+    }
+
     // A creation whose outcome is unknown (its answer lost, a server error) is retried with the same
     // request id, so the cloud creates and charges one analysis; a definite refusal lets the retry
     // be a new request. Once created, the next draft orders anew.
