@@ -161,6 +161,30 @@ private Q_SLOTS:
         QVERIFY(!rig.vm->hasUploadingImages());
     }
 
+    // A draft sends the keys of its uploaded screenshots only: one whose upload failed is left out,
+    // and a draft of failed screenshots alone is nothing to analyse.
+    void aDraftSendsItsUploadedScreenshotsOnly()
+    {
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.cloud->setUploadStatus(300);
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("failed.png"))));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Please enter a JD or upload an image.")));
+        QCOMPARE(rig.creations(), 0);
+
+        rig.cloud->setUploadStatus(204);
+        QVERIFY(awaitTask(rig.vm->attachImage(kViewModelPng, QStringLiteral("image/png"), QStringLiteral("sent.png"))));
+        QCOMPARE(rig.vm->images().size(), 2);
+        QVERIFY(rig.vm->images().at(1).isReady());
+        const QString key = *rig.vm->images().at(1).key;
+        rig.vm->setDraftText(QStringLiteral("岗位"));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        QCOMPARE(rig.creations(), 1);
+        const QJsonObject body = rig.api.cloud.requestsTo("POST", QStringLiteral("/api/jd-analysis/analyze")).constFirst().json().toObject();
+        QCOMPARE(body.value(QStringLiteral("image_keys")).toArray(), QJsonArray{key});
+    }
+
     // A creation whose outcome is unknown (its answer lost, a server error) is retried with the same
     // request id, so the cloud creates and charges one analysis; a definite refusal lets the retry
     // be a new request. Once created, the next draft orders anew.
@@ -422,6 +446,43 @@ private Q_SLOTS:
         QTRY_VERIFY(loading->done);
         QVERIFY(!rig.vm->config());
         QCOMPARE(changed.size(), 0);
+    }
+
+    // Disposed while the list is read, in the load of a page opened on an attempt and after a
+    // creation: when the list comes, no attempt is read or selected, and nothing more is polled.
+    void disposedWhileTheListIsRead_data()
+    {
+        QTest::addColumn<bool>("creating");
+        QTest::newRow("load of an initial attempt") << false;
+        QTest::newRow("creation") << true;
+    }
+    void disposedWhileTheListIsRead()
+    {
+        QFETCH(bool, creating);
+        VmRig rig;
+        const qint64 shown = rig.cloud->addAttempt(QStringLiteral("succeeded"), FakeJdAnalysisCloud::schema2Report(QStringLiteral("后端"), {}));
+        const std::optional<qint64> initial = creating ? std::nullopt : std::optional<qint64>(shown);
+        JdAnalysisViewModel vm(rig.repository, rig.users, &rig.pointsChanged, rig.api.clock, initial, std::nullopt);
+        std::shared_ptr<Completion<bool>> flow;
+        if (creating) {
+            QVERIFY(awaitTask(vm.load()));
+            rig.cloud->setCreatedCourse(QStringLiteral("running"), {QStringLiteral("running")}, QJsonValue());
+            vm.setDraftText(QStringLiteral("岗位"));
+            rig.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/attempts"), reply::hang());
+            flow = launch(vm.createAnalysis());
+        } else {
+            rig.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/attempts"), reply::hang());
+            flow = launch(vm.load());
+        }
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        vm.dispose();
+        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{QStringLiteral("attempts"), QJsonArray()}, {QStringLiteral("total_pages"), 1}});
+        // The flow ends once the list is in; had it gone on, it would have waited for the attempt.
+        QTRY_VERIFY(flow->done);
+        QCOMPARE(rig.api.cloud.requestsTo("GET", QStringLiteral("/api/jd-analysis/attempts/{id}")).size(), 0);
+        QVERIFY(!vm.isLoadingAttempt());
+        QVERIFY(!vm.selectedAttempt());
+        QVERIFY(!vm.isPolling());
     }
 };
 

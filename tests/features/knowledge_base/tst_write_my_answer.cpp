@@ -6,6 +6,7 @@
 #include "suite_main.h"
 
 #include "await_task.h"
+#include "copilot_gate.h"
 
 #include "knowledge_base/view_models/write_my_answer.h"
 
@@ -23,7 +24,8 @@ namespace {
 
 const QString kAnswerPairs = QStringLiteral("/api/interview/qa_pairs");
 
-// Holds the pushed pages; pop() closes the top one with its value; pushFor() records and returns.
+// Holds the pushed pages; pop() closes the top one with its value; pushFor() records and returns
+// once `purchase` lets it (open unless a test closes it), as the purchase page does when it closes.
 class PageNavigator final : public Navigator
 {
 public:
@@ -49,6 +51,8 @@ public:
     QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override
     {
         pushedFor.append({location, extra});
+        co_await purchase.pass();
+        ++returnedFor;
         co_return QVariant();
     }
     RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool rootNavigator) override
@@ -71,6 +75,8 @@ public:
     std::vector<std::unique_ptr<RoutePage>> pages;
     QList<Pushed> shown;
     QList<std::pair<QString, QVariant>> pushedFor;
+    Gate purchase;
+    int returnedFor = 0;
 };
 
 struct WriteRig {
@@ -92,6 +98,8 @@ struct WriteRig {
         }
         return state;
     }
+
+    ~WriteRig() { navigator.purchase.release(); }
 
     KnowledgeBaseRig rig;
     PageNavigator navigator;
@@ -188,7 +196,7 @@ private Q_SLOTS:
     }
 
     // A capacity of 0, or every place taken (50 of 50): full, save refused; "扩容" opens the
-    // purchase with this view's view model and reads the capacity again when it closes.
+    // purchase with this view's view model and reads the capacity again when it closes, not before.
     void fullKnowledgeBase_data()
     {
         QTest::addColumn<qint64>("capacity");
@@ -214,24 +222,74 @@ private Q_SLOTS:
         QVERIFY(!state->canSave());
         QCOMPARE(state->usageText(), QString());
         state->save();
+        // Refused on the spot: no store started (one that did would be running now).
         QVERIFY(!state->saving());
-        QTest::qWait(20);
-        QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 0);
+        QVERIFY(!state->viewModel()->storeQaPair().running());
 
         t.rig.kb().setCapacity(expanded);
         const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
+        t.navigator.purchase.close();
         state->expandCapacity();
         QCOMPARE(t.navigator.pushedFor.size(), 1);
         QCOMPARE(t.navigator.pushedFor.constFirst().first, QStringLiteral("/knowledge-base/purchase"));
         QCOMPARE(t.navigator.pushedFor.constFirst().second.value<QObject *>(), state->viewModel());
         QVERIFY(state->viewModel()->inherits("vq::KnowledgeBaseViewModel"));
+        // While the purchase page is open nothing is read.
+        QVERIFY(!state->viewModel()->isRefreshingSnapshot());
+        QVERIFY(state->full());
+        t.navigator.purchase.open();
         QTRY_VERIFY(!state->full());
         QTEST(state->usageText(), "usage");
         QCOMPARE(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size(), limitReads + 1);
         QVERIFY(state->canSave());
         QCOMPARE(state->answer(), QStringLiteral("令牌桶"));
+        // The refused tap sent nothing (a store would have gone out before the capacity's reads).
+        QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 0);
         state->answerDiscard(true);
         QTRY_VERIFY(shown->done);
+    }
+
+    // The view closed (popped from outside, e.g. by a go elsewhere) while the purchase page was
+    // open: the capacity is not read when the purchase page closes, whether the view is gone at
+    // once or still on its way out (its item not yet destroyed).
+    void closedWhilePurchasing_data()
+    {
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("gone") << false;
+        QTest::newRow("leaving") << true;
+    }
+    void closedWhilePurchasing()
+    {
+        QFETCH(bool, leaving);
+        WriteRig t;
+        t.rig.kb().setCapacity(3);
+        auto shown = t.open(QStringLiteral("说说限流"));
+        QPointer<WriteMyAnswerState> state = t.ready();
+        QVERIFY(state && state->full());
+        auto item = std::make_unique<QObject>();
+        if (leaving) {
+            t.navigator.pages.back()->attachItem(item.get());
+        }
+        QPointer<KnowledgeBaseViewModel> viewModel = state->viewModel();
+        t.navigator.purchase.close();
+        state->expandCapacity();
+        QCOMPARE(t.navigator.pushedFor.size(), 1);
+        t.navigator.pop(QVariant());
+        QTRY_VERIFY(shown->done);
+        QCOMPARE(*shown->value, false);
+        QCOMPARE(bool(state), leaving);
+        const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
+        t.rig.kb().setCapacity(50);
+        t.navigator.purchase.open();
+        QTRY_COMPARE(t.navigator.returnedFor, 1);
+        // A read would have started as the purchase page returned (with the view gone, on a view
+        // model that has gone with it).
+        if (leaving) {
+            QVERIFY(!viewModel->isRefreshingSnapshot());
+        }
+        item.reset();
+        QTRY_VERIFY(!viewModel);
+        QCOMPARE(int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size()), limitReads);
     }
 
     // A failed store keeps the text, toasts and reads the capacity again; the button comes back.
@@ -255,13 +313,29 @@ private Q_SLOTS:
         QTRY_VERIFY(shown->done);
     }
 
-    // One store at a time, none of a blank answer; the view gone while its store runs (popped from
-    // outside): the outcome shows nothing and the question stays unmarked.
+    // One store at a time, none of a blank answer; the view closed while its store runs (popped
+    // from outside): the outcome, stored or refused, shows nothing, reads nothing and leaves the
+    // question unmarked, whether the view is gone at once or still on its way out (its item not yet
+    // destroyed, so the state outlives the close).
+    void viewGoneWhileStoring_data()
+    {
+        QTest::addColumn<bool>("leaving");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("gone, stored") << false << true;
+        QTest::newRow("leaving, stored") << true << true;
+        QTest::newRow("leaving, refused") << true << false;
+    }
     void viewGoneWhileStoring()
     {
+        QFETCH(bool, leaving);
+        QFETCH(bool, stored);
         WriteRig t;
         auto shown = t.open(QStringLiteral("说说限流"));
-        WriteMyAnswerState *state = t.ready();
+        QPointer<WriteMyAnswerState> state = t.ready();
+        auto item = std::make_unique<QObject>();
+        if (leaving) {
+            t.navigator.pages.back()->attachItem(item.get());
+        }
         // A blank answer stores nothing.
         state->setAnswer(QStringLiteral(" \n "));
         state->save();
@@ -274,15 +348,30 @@ private Q_SLOTS:
         state->save();
         QCoreApplication::processEvents();
         QCOMPARE(t.rig.cloud().requestsTo("POST", kAnswerPairs).size(), 1);
+        QPointer<KnowledgeBaseViewModel> viewModel = state->viewModel();
         t.navigator.pop(QVariant());
         QTRY_VERIFY(shown->done);
         QCOMPARE(*shown->value, false);
-        t.rig.cloud().unanswered().constFirst()->respondOk();
+        const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
+        if (stored) {
+            t.rig.cloud().unanswered().constFirst()->respondOk();
+        } else {
+            t.rig.cloud().unanswered().constFirst()->respond(500, QByteArrayLiteral(R"({"code":500,"msg":"down"})"));
+        }
         QTRY_VERIFY(t.rig.cloud().unanswered().isEmpty());
+        if (leaving) {
+            // The store's outcome is in: its flow has gone on from there.
+            QTRY_VERIFY(!viewModel->storeQaPair().running());
+            QCOMPARE(viewModel->storeQaPair().result()->isOk(), stored);
+            QVERIFY(!viewModel->isRefreshingSnapshot());
+        }
         QCoreApplication::processEvents();
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
         QVERIFY(!t.index.contains(QStringLiteral("说说限流")));
+        item.reset();
+        QTRY_VERIFY(!state);
+        QCOMPARE(int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size()), limitReads);
     }
 
     // The answer is limited and counted in code points: emoji with skin tones stop at 1000 code

@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void closesASocketThatSendsTooMuch();
     void dropsAudioWhileTooMuchWaitsUnsent();
     void listsIpv4CandidatesOnly();
+    void systemInterfacesAreThoseUp();
     void stopWithoutAPhoneReportsDisconnectedOnce();
     void dropsARequestThatIsNotCompleteIn5s_data();
     void dropsARequestThatIsNotCompleteIn5s();
@@ -519,6 +521,28 @@ void TestPcRelayServer::listsIpv4CandidatesOnly()
                                                    }});
     auto error = complete(broken.listBindCandidates());
     QVERIFY(error.raisedAs<PcRelayNetworkEnumerationException>());
+}
+
+// The machine's own interfaces: those up, each with its addresses (the loopback's 127.0.0.1 among
+// them); one that is down (an unplugged cable, a disabled adapter) offers nothing to bind.
+void TestPcRelayServer::systemInterfacesAreThoseUp()
+{
+    QStringList up;
+    QStringList down;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        (interface.flags().testFlag(QNetworkInterface::IsUp) ? up : down).append(interface.humanReadableName());
+    }
+    QStringList listed;
+    bool loopbackListed = false;
+    for (const RelayNetworkInterface &interface : systemRelayInterfaces()()) {
+        listed.append(interface.name);
+        loopbackListed = loopbackListed || interface.addresses.contains(QHostAddress(QStringLiteral("127.0.0.1")));
+    }
+    QCOMPARE(listed, up);
+    QVERIFY(loopbackListed);
+    for (const QString &name : std::as_const(down)) {
+        QVERIFY2(!listed.contains(name), qPrintable(name));
+    }
 }
 
 void TestPcRelayServer::stopWithoutAPhoneReportsDisconnectedOnce()

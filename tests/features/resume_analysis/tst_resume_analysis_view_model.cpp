@@ -700,23 +700,42 @@ private Q_SLOTS:
         QVERIFY(!vm->canCreate());
     }
 
-    // A view model that goes while a created analysis's list is read again: the creation ends there,
-    // with no read of the new attempt.
+    // A view model that goes (destroyed, or disposed with its page) while a created analysis's list
+    // is read again: the creation ends there, with no read of the new attempt, and a disposed one
+    // keeps the list and the setup it showed.
+    void goneWhileACreationReloads_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("destroyed") << true;
+        QTest::newRow("disposed") << false;
+    }
     void goneWhileACreationReloads()
     {
+        QFETCH(bool, destroyed);
         Rig rig;
         auto vm = rig.makeViewModel();
         QVERIFY(awaitTask(vm->load()));
+        QVERIFY(vm->showsSetup());
+        const qsizetype rows = vm->attempts().size();
         const QString listPath = QStringLiteral("/api/resume-analysis/attempts");
         rig.api.cloud.script("GET", listPath, reply::hang());
         auto created = launch(vm->createAnalysis());
         QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
         const qint64 id = rig.analyses->attempts().lastKey();
-        vm.reset();
+        if (destroyed) {
+            vm.reset();
+        } else {
+            vm->dispose();
+        }
         rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{"attempts", QJsonArray()}, {"total_pages", 1}});
         QTRY_VERIFY(created->done);
         QCoreApplication::processEvents();
         QCOMPARE(rig.detailReads(id), 0);
+        if (!destroyed) {
+            QCOMPARE(vm->attempts().size(), rows);
+            QVERIFY(vm->showsSetup());
+            QVERIFY(!vm->selectedAttemptId());
+        }
     }
 
     // After dispose no timer fires and no answer is applied.

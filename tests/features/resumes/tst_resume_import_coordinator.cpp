@@ -146,10 +146,23 @@ public:
     QCoro::Task<Result<ResumeImportJob>> getJobByRequest(QString requestId) override { return m_inner.getJobByRequest(std::move(requestId)); }
     QCoro::Task<Result<ResumeImportJob>> acknowledgeJob(qint64 jobId) override { return m_inner.acknowledgeJob(jobId); }
     QCoro::Task<Result<ResumeImportJobList>> listRecoverableJobs(int limit) override { return m_inner.listRecoverableJobs(limit); }
+    // Passes the stream through, counting its ends once the coordinator has been told of them.
     StreamResponse<ResumeImportStreamEvent> streamJobEvents(qint64 jobId, std::optional<QString> lastEventId) override
     {
         ++streamOpenings;
-        return m_inner.streamJobEvents(jobId, std::move(lastEventId));
+        StreamResponse<ResumeImportStreamEvent> inner = m_inner.streamJobEvents(jobId, std::move(lastEventId));
+        auto [controller, stream] = StreamController<ResumeImportStreamEvent>::create();
+        Stream<ResumeImportStreamEvent> source = inner.stream;
+        controller.setOnListen([this, source, controller = controller] {
+            source.listen(nullptr, {[controller](const ResumeImportStreamEvent &event) { controller.add(event); },
+                                    [controller](const std::exception_ptr &error) { controller.addError(error); },
+                                    [this, controller] {
+                                        controller.close();
+                                        ++streamEnds;
+                                    }});
+        });
+        controller.setOnCancel([source] { source.cancel(); });
+        return {stream, inner.cancel};
     }
 
     bool disorderedProgress = false;
@@ -158,6 +171,7 @@ public:
     int creations = 0;
     int jobReads = 0;
     int streamOpenings = 0;
+    int streamEnds = 0;
 
 private:
     ResumeImportRepository &m_inner;
@@ -511,7 +525,8 @@ private Q_SLOTS:
     {
         ResumeImportRig rig;
         rig.imports().setPollAfterMs(30000);
-        auto coordinator = rig.coordinator();
+        WatchedImports imports(rig.repository);
+        auto coordinator = rig.coordinator(nullptr, &imports);
         const Started started = startImport(rig, *coordinator);
         const QList<int> delays{750, 1500, 3000, 6000, 8000};
         for (int death = 0; death < 5; ++death) {
@@ -519,18 +534,23 @@ private Q_SLOTS:
             QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
             // The end seen: the reopening is armed, and a millisecond short of it still waits.
             QTRY_VERIFY(rig.clock().hasTimerDueIn(std::chrono::milliseconds(delays[death])));
+            QCOMPARE(imports.streamEnds, death + 1);
             rig.clock().advance(std::chrono::milliseconds(delays[death] - 1));
             QVERIFY(rig.clock().hasTimerDueIn(1ms));
+            QCOMPARE(imports.streamOpenings, death + 1);
             QCOMPARE(rig.streamsOpened(), death + 1);
             rig.clock().advance(1ms);
+            QCOMPARE(imports.streamOpenings, death + 2);
             QTRY_COMPARE(rig.streamsOpened(), death + 2);
             QTRY_VERIFY(!rig.imports().openStreams(started.jobId).isEmpty());
         }
+        // The sixth quick death, once the coordinator has seen it: no reopening is armed, and none
+        // comes however long polling goes on alone.
         rig.imports().endStreams(started.jobId);
-        QTRY_VERIFY(rig.imports().openStreams(started.jobId).isEmpty());
-        QTest::qWait(20);
+        QTRY_COMPARE(imports.streamEnds, 6);
+        QVERIFY(!rig.clock().hasTimerDueIn(8000ms));
         rig.clock().advance(20000ms);
-        QTest::qWait(50);
+        QCOMPARE(imports.streamOpenings, 6);
         QCOMPARE(rig.streamsOpened(), 6);
     }
 
