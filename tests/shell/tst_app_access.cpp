@@ -252,6 +252,8 @@ private Q_SLOTS:
         QVERIFY(node);
         QCOMPARE(node->role(), QAccessible::Slider);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("断句设置"));
+        // A slider is stepped, not pressed: it offers no press that would do nothing.
+        QVERIFY2(!actionsOf(node).contains(kPress), qPrintable(accessibleSummary(node)));
         QAccessibleValueInterface *value = node->valueInterface();
         QVERIFY(value);
         QCOMPARE(value->minimumValue().toDouble(), 250.0);

@@ -178,23 +178,18 @@ QQuickItem *comboBoxOfRow(const QQuickItem *row)
     return nullptr;
 }
 
-// Whether `row`, a row of `combo`'s popup list, shows the combo box's current choice.
+// Whether `row`, a row of `combo`'s popup list (a list view's delegate, as a combo box's rows
+// are), shows the combo box's current choice; none does while nothing is chosen.
 bool isCurrentRowOf(QQuickItem *combo, const QQuickItem *row)
 {
-    const int current = combo->property("currentIndex").toInt();
-    if (current < 0) {
-        return false;
-    }
     for (QQuickItem *view = row->parentItem(); view; view = view->parentItem()) {
         if (view->inherits("QQuickItemView")) {
             QQuickItem *shown = nullptr;
-            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, shown), Q_ARG(int, current));
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, shown), Q_ARG(int, combo->property("currentIndex").toInt()));
             return shown == row;
         }
     }
-    // Rows laid out without a list view: by the index each delegate is given.
-    const QVariant index = row->property("index");
-    return index.isValid() && index.toInt() == current;
+    return false;
 }
 
 bool isPasswordField(const QQuickItem *item)
