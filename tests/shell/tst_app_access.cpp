@@ -92,6 +92,31 @@ QList<QQuickItem *> shownItemsNamedFrom(QQuickItem *from, const QString &prefix)
     return items;
 }
 
+// The actions a node offers.
+QStringList actionsOf(QAccessibleInterface *node)
+{
+    return node && node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+}
+
+// The list rows shown in the tree under `scope`, in reading order.
+QList<QAccessibleInterface *> listItemsUnder(QQuickItem *scope)
+{
+    QList<QAccessibleInterface *> rows;
+    const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        if (node->role() == QAccessible::ListItem) {
+            rows << node;
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    forEachAccessibleTop(scope, visit);
+    return rows;
+}
+
 // The first node shown in the window's tree named `name` (as a screen reader's search finds it).
 QAccessibleInterface *accessibleNamed(QQuickWindow &window, const QString &name)
 {
@@ -149,15 +174,15 @@ private Q_SLOTS:
         QObject *sheet = nullptr;
         WALK_TRY_VERIFY((sheet = openSessionSettings(home)));
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
-        const QList<ControlRow> rows{
+        const QList<AccessibleRow> rows{
             {QStringLiteral("settings-language"), QAccessible::ListItem, QStringLiteral("语言"), {kPress}},
             {QStringLiteral("settings-silence"), QAccessible::ListItem, QStringLiteral("断句设置"), {kPress}},
             {QStringLiteral("settings-region"), QAccessible::ListItem, QStringLiteral("处理区域"), {kPress}},
             {QStringLiteral("settings-prompt"), QAccessible::ListItem, QStringLiteral("回答提示词"), {kPress}},
             {QStringLiteral("setting-switch"), QAccessible::CheckBox, QStringLiteral("知识库"), {kToggle},
-             settings->property("knowledgeBase").toBool()},
+             checkedWhen(settings->property("knowledgeBase").toBool())},
         };
-        QStringList differences = accessibleTableDifferences(walk.view, rows);
+        QStringList differences = accessibleTableMismatches(walk.view.contentItem(), rows);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
         QVERIFY2(actionableOutside(walk.view, popupItemOf(sheet)).isEmpty(),
                  qPrintable(actionableOutside(walk.view, popupItemOf(sheet)).join(u'\n')));
@@ -227,6 +252,8 @@ private Q_SLOTS:
         QVERIFY(node);
         QCOMPARE(node->role(), QAccessible::Slider);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("断句设置"));
+        // A slider is stepped, not pressed: it offers no press that would do nothing.
+        QVERIFY2(!actionsOf(node).contains(kPress), qPrintable(accessibleSummary(node)));
         QAccessibleValueInterface *value = node->valueInterface();
         QVERIFY(value);
         QCOMPARE(value->minimumValue().toDouble(), 250.0);
@@ -239,6 +266,98 @@ private Q_SLOTS:
         QCOMPARE(value->currentValue().toDouble(), 850.0);
         QVERIFY(actOn(walk.waitFor("silence-save"), kPress));
         WALK_TRY_COMPARE(settings->property("silenceTimeout").toDouble(), 850.0);
+    }
+
+    // Home's resume picker (the card's "更换") and the session settings sheet's language picker
+    // as a screen reader works them: each row's role, name, action and state, the current one
+    // checked; nothing behind the picker within reach; Escape gives the focus back to the control
+    // that opened it; a row's press chooses it and closes the picker.
+    void homeResumeAndLanguagePickersByScreenReader()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        QQuickItem *home = walk.waitFor("home-screen");
+        QVERIFY(home);
+        WALK_TRY_VERIFY(walk.settled());
+        QObject *homeState = home->property("screenState").value<QObject *>();
+        QVERIFY(homeState);
+        WALK_TRY_COMPARE(homeState->property("resumeTitle").toString(), QStringLiteral("Product manager resume"));
+
+        QQuickItem *change = walk.waitFor("resume-row-action");
+        QVERIFY(change);
+        change->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(actOn(change, kPress));
+        QObject *picker = nullptr;
+        WALK_TRY_VERIFY((picker = findOpenPopup(home, QStringLiteral("resume-picker"))));
+        WALK_TRY_VERIFY(walk.item("resume-102"));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QStringList wrong = accessibleTableMismatches(walk.view.contentItem(), {
+            {QStringLiteral("resume-101"), QAccessible::ListItem, QStringLiteral("后端工程师简历"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("resume-102"), QAccessible::ListItem, QStringLiteral("Product manager resume"), {kPress}, checkedWhen(true)},
+            {QStringLiteral("resume-picker-cancel"), QAccessible::Button, QStringLiteral("取消"), {kPress}, {}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Resume picker:\n") + wrong.join(u'\n')));
+        QStringList behind = actionableOutside(walk.view, popupItemOf(picker));
+        QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
+        const QPointer<QObject> closing(picker);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!closing || !closing->property("visible").toBool());
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == change);
+        QVERIFY(actOn(change, kPress));
+        WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("resume-picker")));
+        QQuickItem *other = walk.waitFor("resume-101");
+        QVERIFY(other);
+        QVERIFY(actOn(other, kPress));
+        WALK_TRY_COMPARE(homeState->property("resumeTitle").toString(), QStringLiteral("后端工程师简历"));
+        WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("resume-picker")));
+
+        // The language picker, over the session settings sheet.
+        QObject *settings = homeState->property("sessionSettings").value<QObject *>();
+        QVERIFY(settings);
+        QVERIFY(actOn(walk.waitFor("card-settings-row-action"), kPress));
+        WALK_TRY_VERIFY(openSessionSettings(home));
+        WALK_TRY_COMPARE(settings->property("languageValue").toString(), QStringLiteral("中文"));
+        QVERIFY(actOn(walk.waitFor("settings-language"), kPress));
+        WALK_TRY_VERIFY((picker = findOpenPopup(home, QStringLiteral("language-picker"))));
+        WALK_TRY_VERIFY(walk.item("language-en-US"));
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        wrong = accessibleTableMismatches(walk.view.contentItem(), {
+            {QStringLiteral("language-zh-CN"), QAccessible::ListItem, QStringLiteral("中文"), {kPress}, checkedWhen(true)},
+            {QStringLiteral("language-en-US"), QAccessible::ListItem, QStringLiteral("English (US)"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("language-picker-cancel"), QAccessible::Button, QStringLiteral("取消"), {kPress}, {}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Language picker:\n") + wrong.join(u'\n')));
+        behind = actionableOutside(walk.view, popupItemOf(picker));
+        QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
+        QVERIFY(actOn(walk.item("language-en-US"), kPress));
+        WALK_TRY_COMPARE(settings->property("languageValue").toString(), QStringLiteral("English (US)"));
+        WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("language-picker")));
+    }
+
+    // The resume opened from the materials page in its sheet at the window's right edge: Escape
+    // closes it and gives the focus back to the row that opened it.
+    void escapeFromResumeSheetRefocusesItsRow()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *row = walk.waitFor("materials-resume-open-101");
+        QVERIFY(row);
+        WALK_TRY_VERIFY(walk.settled());
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(actOn(row, kPress));
+        QVERIFY(walk.waitFor("expanded-resume-detail-dialog"));
+        WALK_TRY_VERIFY(walk.settled() && walk.item("resume-expanded-name"));
+        QVERIFY(!row->hasActiveFocus());
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("expanded-resume-detail-dialog"));
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == row);
     }
 
     // The settings screen as a screen reader reads it: its rows' table; the language dialog reads
@@ -259,12 +378,12 @@ private Q_SLOTS:
         QVERIFY(screen);
         WALK_TRY_VERIFY(walk.settled());
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
-        const QList<ControlRow> rows{
+        const QList<AccessibleRow> rows{
             {QStringLiteral("settings-row-account-security"), QAccessible::ListItem, QStringLiteral("账号与安全"), {kPress}},
             {QStringLiteral("settings-row-language"), QAccessible::ListItem, QStringLiteral("语言"), {kPress}},
             {QStringLiteral("settings-row-font-size"), QAccessible::ListItem, QStringLiteral("字体"), {kPress}},
         };
-        const QStringList differences = accessibleTableDifferences(walk.view, rows);
+        const QStringList differences = accessibleTableMismatches(walk.view.contentItem(), rows);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
 
         QQuickItem *languageRow = walk.waitFor("settings-row-language");
@@ -274,12 +393,12 @@ private Q_SLOTS:
         WALK_TRY_VERIFY((dialog = findOpenPopup(screen, QStringLiteral("settings-language-dialog"))));
         QAccessible::setActive(false);
         QAccessible::setActive(true);
-        const QList<ControlRow> languages{
-            {QStringLiteral("language-item-zh"), QAccessible::ListItem, QStringLiteral("中文"), {kPress}, true},
-            {QStringLiteral("language-item-en"), QAccessible::ListItem, QStringLiteral("English"), {kPress}, false},
+        const QList<AccessibleRow> languages{
+            {QStringLiteral("language-item-zh"), QAccessible::ListItem, QStringLiteral("中文"), {kPress}, checkedWhen(true)},
+            {QStringLiteral("language-item-en"), QAccessible::ListItem, QStringLiteral("English"), {kPress}, checkedWhen(false)},
         };
         WALK_TRY_VERIFY(findAccessible(walk.view, QStringLiteral("language-item-en")));
-        const QStringList languageDifferences = accessibleTableDifferences(walk.view, languages);
+        const QStringList languageDifferences = accessibleTableMismatches(walk.view.contentItem(), languages);
         QVERIFY2(languageDifferences.isEmpty(), qPrintable(languageDifferences.join(u'\n')));
         const QStringList behind = actionableOutside(walk.view, popupItemOf(dialog));
         QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
@@ -508,7 +627,8 @@ private Q_SLOTS:
         }
     }
 
-    // The mock-interview workbench as a screen reader meets it, reached from the sidebar.
+    // The mock-interview workbench as a screen reader meets it, reached from the sidebar: its
+    // table, its three pickers opened and chosen from by accessible actions alone, the plans' texts.
     void mockWorkbenchByScreenReader()
     {
         const ScreenReaderOn screenReader;
@@ -525,12 +645,66 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(walk.settled() && !walk.item("mock-plans-loading"));
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         QStringList wrong = accessibleTableMismatches(workbench, {
-            {QStringLiteral("mock-create-resume-picker"), QAccessible::ComboBox, QStringLiteral("简历分析"), {}, {QStringLiteral("focusable")}},
-            {QStringLiteral("mock-create-jd-picker"), QAccessible::ComboBox, QStringLiteral("岗位分析"), {}, {QStringLiteral("focusable")}},
-            {QStringLiteral("mock-create-tier-picker"), QAccessible::ComboBox, QStringLiteral("计划档位"), {}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-resume-picker"), QAccessible::ComboBox, QStringLiteral("简历分析"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-jd-picker"), QAccessible::ComboBox, QStringLiteral("岗位分析"), {kPress}, {QStringLiteral("focusable")}},
+            {QStringLiteral("mock-create-tier-picker"), QAccessible::ComboBox, QStringLiteral("计划档位"), {kPress}, {QStringLiteral("focusable")}},
             {QStringLiteral("mock-create-submit"), QAccessible::Button, QStringLiteral("生成面试计划"), {kPress}, {QStringLiteral("focusable")}},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        // Each picker as a screen reader works it: its choice is its value; Press opens its list
+        // and closes it again, as a tap does; the list's rows read their titles, the current one
+        // selected; a row's Press chooses it, closes the list, and the form follows.
+        QObject *form = walk.item("mock-create-form")->property("formState").value<QObject *>();
+        QVERIFY(form);
+        const struct {
+            const char *picker;
+            const char *titles;
+            const char *index;
+        } pickers[] = {
+            {"mock-create-resume-picker", "resumeTitles", "resumeIndex"},
+            {"mock-create-jd-picker", "jdTitles", "jdIndex"},
+            {"mock-create-tier-picker", "tierLabels", "tierIndex"},
+        };
+        for (const auto &picker : pickers) {
+            QQuickItem *combo = walk.item(picker.picker);
+            QVERIFY(combo);
+            QAccessibleInterface *node = accessibleOf(combo);
+            QVERIFY(node);
+            const QStringList titles = form->property(picker.titles).toStringList();
+            QVERIFY2(titles.size() >= 2, picker.picker);
+            const int before = form->property(picker.index).toInt();
+            QCOMPARE(node->text(QAccessible::Value), before >= 0 ? titles.at(before) : QString());
+            QVERIFY(actionsOf(node).contains(kPress));
+            QVERIFY(node->state().expandable && !node->state().expanded);
+            auto *list = combo->property("popup").value<QObject *>();
+            QVERIFY(list);
+            QVERIFY(actOn(combo, kPress));
+            WALK_TRY_VERIFY(list->property("opened").toBool());
+            QVERIFY(node->state().expanded);
+            QVERIFY(actOn(combo, kPress));
+            WALK_TRY_VERIFY(!list->property("visible").toBool());
+            QVERIFY(!node->state().expanded);
+            QVERIFY(actOn(combo, kPress));
+            WALK_TRY_VERIFY(list->property("opened").toBool());
+            QList<QAccessibleInterface *> rows;
+            WALK_TRY_VERIFY((rows = listItemsUnder(popupItemOf(list))).size() == titles.size());
+            QStringList read;
+            QStringList selected;
+            for (QAccessibleInterface *row : std::as_const(rows)) {
+                read << row->text(QAccessible::Name);
+                QVERIFY2(actionsOf(row).contains(kPress) && row->state().selectable, qPrintable(accessibleSummary(row)));
+                if (row->state().selected) {
+                    selected << row->text(QAccessible::Name);
+                }
+            }
+            QCOMPARE(read, titles);
+            QCOMPARE(selected, before >= 0 ? QStringList{titles.at(before)} : QStringList());
+            const int chosen = before == 0 ? 1 : 0;
+            rows.at(chosen)->actionInterface()->doAction(kPress);
+            WALK_TRY_COMPARE(form->property(picker.index).toInt(), chosen);
+            WALK_TRY_VERIFY(!list->property("visible").toBool());
+            QCOMPARE(node->text(QAccessible::Value), titles.at(chosen));
+        }
         // Each plan reads its title and its status beside its button, as they are drawn.
         const QList<QQuickItem *> planTexts = shownItemsNamedFrom(workbench, QStringLiteral("mock-plan-title"))
                                               + shownItemsNamedFrom(workbench, QStringLiteral("mock-plan-status"));
@@ -583,6 +757,9 @@ private Q_SLOTS:
             {QStringLiteral("start-interview"), QAccessible::Button, QStringLiteral("开始面试"), {kPress}, {focusable, QStringLiteral("!disabled")}},
         });
         QVERIFY2(wrongOnHome.isEmpty(), qPrintable(wrongOnHome.join(u'\n')));
+        // No control, graphic or client area on Home is read without a name.
+        const QStringList unnamedOnHome = unnamedNodes(walk.view.contentItem());
+        QVERIFY2(unnamedOnHome.isEmpty(), qPrintable(QStringLiteral("Home:\n") + unnamedOnHome.join(u'\n')));
 
         // The sidebar's tabs.
         QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
@@ -632,6 +809,8 @@ private Q_SLOTS:
             {QStringLiteral("desktop-input-send"), QAccessible::Button, QStringLiteral("发送"), {kPress}, {QStringLiteral("disabled")}},
         });
         QVERIFY2(wrongOnLive.isEmpty(), qPrintable(wrongOnLive.join(u'\n')));
+        const QStringList unnamedOnLive = unnamedNodes(walk.view.contentItem());
+        QVERIFY2(unnamedOnLive.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + unnamedOnLive.join(u'\n')));
 
         // A typed question is sent by the send button's press, and its row's press shows it.
         const QString typed = QStringLiteral("你为什么想加入我们？");

@@ -57,7 +57,7 @@ inline QStringList controlsWithoutAction(QQuickWindow &window)
         const QAccessible::Role role = node->role();
         const bool control = (node->object() && node->object()->inherits("QQuickAbstractButton")) || role == QAccessible::Button
                              || role == QAccessible::CheckBox || role == QAccessible::RadioButton || role == QAccessible::PageTab
-                             || role == QAccessible::Link;
+                             || role == QAccessible::Link || role == QAccessible::ComboBox;
         if (control) {
             const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
             if (!actions.contains(kPress) && !actions.contains(kToggle)) {
@@ -124,9 +124,10 @@ inline QString accessibleSummary(QAccessibleInterface *node)
     return line;
 }
 
-// One control of a screen's table: found by object name (the first shown item of that name); its
-// role and name as expected, offering at least `actions`, with every state of `states` set and
-// every state written "!state" clear.
+// One control of a screen's table: found by object name (the first shown item of that name under
+// the table's scope: a window's content item takes in its open popups too); its role and name as
+// expected, offering at least `actions`, with every state of `states` set and every state written
+// "!state" clear (the words of accessibleStateWords).
 struct AccessibleRow {
     QString objectName;
     QAccessible::Role role;
@@ -134,6 +135,13 @@ struct AccessibleRow {
     QStringList actions;
     QStringList states;
 };
+
+// The states of one option of a single choice: checked while it is the chosen one, and then
+// neither checked nor selected.
+inline QStringList checkedWhen(bool chosen)
+{
+    return chosen ? QStringList{QStringLiteral("checked")} : QStringList{QStringLiteral("!checked"), QStringLiteral("!selected")};
+}
 
 // The rows of `table` that the controls under `scope` do not match, each with what the tree
 // reports instead; empty when every row holds.
@@ -219,6 +227,45 @@ inline bool readsWholeText(QQuickItem *scope, const QString &text)
     return readableTexts(scope).contains(text);
 }
 
+// The nodes shown under `scope` that a screen reader would announce with no name: controls (a
+// node of a control's role, or one offering a press, toggle or step), graphics and bare client
+// areas; each by object name and summary. Empty when every such node is named.
+inline QStringList unnamedNodes(QQuickItem *scope)
+{
+    static const QList<QAccessible::Role> controlRoles{QAccessible::Button,     QAccessible::CheckBox,     QAccessible::RadioButton,
+                                                       QAccessible::PageTab,    QAccessible::Link,         QAccessible::ComboBox,
+                                                       QAccessible::EditableText, QAccessible::Slider,     QAccessible::ListItem,
+                                                       QAccessible::MenuItem,   QAccessible::Graphic,      QAccessible::Client};
+    QStringList unnamed;
+    const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+        const bool acts = actions.contains(kPress) || actions.contains(kToggle) || actions.contains(QAccessibleActionInterface::increaseAction());
+        if ((acts || controlRoles.contains(node->role())) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+            // Where it is: its object name, or its class under the nearest item that has one.
+            QString where;
+            auto *item = qobject_cast<QQuickItem *>(node->object());
+            if (item && item->objectName().isEmpty()) {
+                const QQuickItem *named = item->parentItem();
+                while (named && named->objectName().isEmpty()) {
+                    named = named->parentItem();
+                }
+                where = QString::fromLatin1(item->metaObject()->className()) + QStringLiteral(" in ") + (named ? named->objectName() : QString());
+            } else if (node->object()) {
+                where = node->object()->objectName();
+            }
+            unnamed << where + u' ' + accessibleSummary(node);
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    forEachAccessibleTop(scope, visit);
+    return unnamed;
+}
+
 // The shown tree under `scope`, one node a line, indented by depth (for a failure's message).
 inline QString accessibleTreeDump(QQuickItem *scope)
 {
@@ -292,52 +339,6 @@ inline QStringList accessibleTextsOf(QQuickWindow &window, QAccessible::Role rol
     };
     visit(QAccessible::queryAccessibleInterface(&window));
     return texts;
-}
-
-// One row of a screen's table: the control (by object name), its role, its name, the actions it
-// must offer, and its state where it matters. `checked` and `disabled` are checked when set.
-struct ControlRow {
-    QString objectName;
-    QAccessible::Role role;
-    QString name;
-    QStringList actions;
-    std::optional<bool> checked = std::nullopt;
-    std::optional<bool> disabled = std::nullopt;
-};
-
-// What differs between the table `rows` and the window's tree, a line per difference (empty when
-// they agree). A control named in a row must be shown, with that role, that name, at least those
-// actions and that state; "checked" counts a node reported checked or selected.
-inline QStringList accessibleTableDifferences(QQuickWindow &window, const QList<ControlRow> &rows)
-{
-    QStringList differences;
-    for (const ControlRow &row : rows) {
-        QAccessibleInterface *node = findAccessible(window, row.objectName);
-        if (!node) {
-            differences << QStringLiteral("%1: not in the tree").arg(row.objectName);
-            continue;
-        }
-        if (node->role() != row.role) {
-            differences << QStringLiteral("%1: role %2, not %3").arg(row.objectName).arg(int(node->role())).arg(int(row.role));
-        }
-        if (node->text(QAccessible::Name) != row.name) {
-            differences << QStringLiteral("%1: named \"%2\", not \"%3\"").arg(row.objectName, node->text(QAccessible::Name), row.name);
-        }
-        const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
-        for (const QString &action : row.actions) {
-            if (!actions.contains(action)) {
-                differences << QStringLiteral("%1: offers no %2 (%3)").arg(row.objectName, action, actions.join(u','));
-            }
-        }
-        const QAccessible::State state = node->state();
-        if (row.checked && bool(state.checked || state.selected) != *row.checked) {
-            differences << QStringLiteral("%1: %2checked").arg(row.objectName, *row.checked ? QStringLiteral("not ") : QString());
-        }
-        if (row.disabled && bool(state.disabled) != *row.disabled) {
-            differences << QStringLiteral("%1: %2disabled").arg(row.objectName, *row.disabled ? QStringLiteral("not ") : QString());
-        }
-    }
-    return differences;
 }
 
 // The controls shown in the window that a screen reader could still act on (enabled, offering a

@@ -151,6 +151,47 @@ bool behindModalPopup(const QQuickItem *item)
     return !layer || layers.indexOf(layer) < topModal;
 }
 
+// The popup list of a combo box (Qt Quick's ComboBox, private to it and reached through its
+// properties); null for any other item.
+QObject *comboPopupOf(const QQuickItem *item)
+{
+    return item && item->inherits("QQuickComboBox") ? item->property("popup").value<QObject *>() : nullptr;
+}
+
+// The combo box whose popup list shows `row` (one of its delegates), or null.
+QQuickItem *comboBoxOfRow(const QQuickItem *row)
+{
+    for (const QQuickItem *at = row ? row->parentItem() : nullptr; at; at = at->parentItem()) {
+        QObject *popup = at->parent();
+        if (!popup || !popup->inherits("QQuickPopup")) {
+            continue;
+        }
+        // A combo box's popup hangs from the combo box, which holds it as its own.
+        for (QObject *owner : {popup->property("parent").value<QObject *>(), popup->parent()}) {
+            auto *combo = qobject_cast<QQuickItem *>(owner);
+            if (combo && comboPopupOf(combo) == popup) {
+                return combo;
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Whether `row`, a row of `combo`'s popup list (a list view's delegate, as a combo box's rows
+// are), shows the combo box's current choice; none does while nothing is chosen.
+bool isCurrentRowOf(QQuickItem *combo, const QQuickItem *row)
+{
+    for (QQuickItem *view = row->parentItem(); view; view = view->parentItem()) {
+        if (view->inherits("QQuickItemView")) {
+            QQuickItem *shown = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, shown), Q_ARG(int, combo->property("currentIndex").toInt()));
+            return shown == row;
+        }
+    }
+    return false;
+}
+
 bool isPasswordField(const QQuickItem *item)
 {
     if (!item || !item->inherits("QQuickTextInput")) {
@@ -177,6 +218,10 @@ bool isPasswordField(const QQuickItem *item)
 // - A password field shows its text to nobody: no value, no text to read, however the field
 //   echoes. Its name, which Qt Quick withholds from a field that has hidden a password, is its
 //   `accessibleName` property.
+// - A combo box offers only the focus: this one also takes a press, which opens its list (or
+//   closes it) as a tap does, reports its choice as its value and whether its list is open
+//   (expanded). The rows of the list are selectable, the row of the current choice selected; a
+//   row's press chooses it as a tap does (the rows are buttons).
 //
 // Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
 // hands out; it goes with the control.
@@ -207,6 +252,9 @@ public:
         if (type == QAccessible::Value && isPasswordField(m_control)) {
             return {};
         }
+        if (type == QAccessible::Value && isComboBox()) {
+            return m_control->property("currentIndex").toInt() >= 0 ? m_control->property("displayText").toString() : QString();
+        }
         const QString text = m_quick->text(type);
         // Qt Quick withholds the name given in `Accessible.name` from a field that has hidden a
         // password (also once it shows it): the field's `accessibleName` names it.
@@ -232,6 +280,13 @@ public:
         }
         if (isPasswordField(m_control)) {
             state.passwordEdit = true;
+        }
+        if (isComboBox()) {
+            state.expandable = true;
+            state.expanded = listShown();
+        } else if (QQuickItem *combo = comboBoxOfRow(m_control)) {
+            state.selectable = true;
+            state.selected = isCurrentRowOf(combo, m_control);
         }
         return state;
     }
@@ -261,10 +316,26 @@ public:
 
     // QAccessibleActionInterface
     // A covered control lists its actions as a disabled one does, and ignores them as well.
-    QStringList actionNames() const override { return m_quick->actionInterface()->actionNames(); }
+    QStringList actionNames() const override
+    {
+        QStringList names = m_quick->actionInterface()->actionNames();
+        if (isComboBox() && !names.contains(pressAction())) {
+            names.prepend(pressAction());
+        }
+        return names;
+    }
     void doAction(const QString &action) override
     {
         if (covered()) {
+            return;
+        }
+        if (isComboBox() && action == pressAction()) {
+            // As a tap: the list opens, or closes when it is open; a disabled or hidden combo box
+            // does nothing.
+            QObject *list = comboPopupOf(m_control);
+            if (list && m_control->isEnabled() && m_control->isVisible()) {
+                QMetaObject::invokeMethod(list, listShown() ? "close" : "open");
+            }
             return;
         }
         if (isSlider() && (action == increaseAction() || action == decreaseAction())) {
@@ -307,6 +378,13 @@ private:
         }
     }
     bool isSlider() const { return m_control && m_control->inherits("QQuickSlider"); }
+    bool isComboBox() const { return m_control && m_control->inherits("QQuickComboBox"); }
+    // Whether the combo box's list is open.
+    bool listShown() const
+    {
+        const QObject *list = comboPopupOf(m_control);
+        return list && list->property("visible").toBool();
+    }
     // Out of a tap's reach: under an open modal popup.
     bool covered() const { return !m_control || behindModalPopup(m_control); }
 

@@ -16,6 +16,19 @@ StackView {
 
     // The pages currently shown, bottom first, parallel to the StackView's items.
     property list<RoutePage> shown
+    // Parallel to `shown`: for a dialog page (`overlaysPage`), the item that had the keyboard focus
+    // when it came (the control that opened it, as a rule), which takes the focus back when the
+    // dialog leaves, as a popup's opener does; null for other pages.
+    property var openers: []
+
+    // Whether the keyboard focus is on `item` or an item inside it.
+    function focusWithin(item: Item): bool {
+        for (let at = root.Window.activeFocusItem; at; at = at.parent) {
+            if (at === item)
+                return true
+        }
+        return false
+    }
 
     function sync() {
         const pages = root.stack.pages
@@ -28,6 +41,8 @@ StackView {
         if (popping === 0 && pushing === 0)
             return
 
+        // The control that opened the dialog page that leaves alone, to be focused again.
+        let refocus = null
         if (popping > 0) {
             // A page without transition, or a dialog page over the page beneath, leaves at once, as
             // it came.
@@ -36,13 +51,17 @@ StackView {
             const overlay = leavingItem && leavingItem.overlaysPage === true
             const animated = pushing === 0 && popping === 1 && leaving.transition === RoutePage.Standard && !overlay
             const operation = animated ? StackView.PopTransition : StackView.Immediate
+            if (overlay && pushing === 0 && popping === 1 && root.focusWithin(leavingItem))
+                refocus = root.openers[root.openers.length - 1] ?? null
             if (keep === 0)
                 root.clear(operation)
             else
                 root.pop(root.get(keep - 1, StackView.DontLoad), operation)
         }
+        const openers = root.openers.slice(0, keep)
         for (let i = keep; i < pages.length; ++i) {
             const page = pages[i]
+            const focused = root.Window.activeFocusItem
             const animated = popping === 0 && pushing === 1 && page.transition === RoutePage.Standard
                              && root.depth > 0
             root.push(page.component, page.properties, animated ? StackView.PushTransition : StackView.Immediate)
@@ -56,6 +75,7 @@ StackView {
                 else if (root.depth > i)
                     root.pop(root.get(i - 1, StackView.DontLoad), StackView.Immediate)
                 root.shown = pages.slice(0, i)
+                root.openers = openers
                 root.stack.dropUncreated(page)
                 return
             }
@@ -63,8 +83,12 @@ StackView {
             // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier.
             if (item && item.overlaysPage === true && i > 0)
                 root.get(i - 1, StackView.DontLoad).visible = true
+            openers.push(item.overlaysPage === true ? focused : null)
         }
         root.shown = pages.slice()
+        root.openers = openers
+        if (refocus && refocus.visible && refocus.enabled)
+            refocus.forceActiveFocus(Qt.PopupFocusReason)
     }
 
     Component.onCompleted: {

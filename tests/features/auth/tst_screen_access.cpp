@@ -198,7 +198,7 @@ QQuickItem *showScreen(LoginHarness &h, const QString &location, const QString &
 Q_DECLARE_METATYPE(Expected)
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Check)
-Q_DECLARE_METATYPE(QList<ControlRow>)
+Q_DECLARE_METATYPE(QList<AccessibleRow>)
 
 class TestScreenAccess : public QObject
 {
@@ -537,33 +537,33 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<QList<ControlRow>>("rows");
-        const QList<ControlRow> landing{
+        QTest::addColumn<QList<AccessibleRow>>("rows");
+        const QList<AccessibleRow> landing{
             {QStringLiteral("landing-start"), QAccessible::Button, QStringLiteral("开始使用"), {kPress}},
-            {QStringLiteral("landing-agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, true},
+            {QStringLiteral("landing-agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, {QStringLiteral("checked")}},
             {QStringLiteral("landing-terms-link"), QAccessible::Button, QStringLiteral("用户协议"), {kPress}},
             {QStringLiteral("landing-privacy-link"), QAccessible::Button, QStringLiteral("隐私政策"), {kPress}},
         };
         auto tabs = [](int current) {
-            return QList<ControlRow>{
-                {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, current == 0},
-                {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, current == 1},
-                {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, current == 2},
+            return QList<AccessibleRow>{
+                {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, checkedWhen(current == 0)},
+                {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, checkedWhen(current == 1)},
+                {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, checkedWhen(current == 2)},
             };
         };
-        const QList<ControlRow> agreement{
-            {QStringLiteral("agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, true},
+        const QList<AccessibleRow> agreement{
+            {QStringLiteral("agreement-checkbox"), QAccessible::CheckBox, QStringLiteral("我已阅读并同意用户协议和隐私政策"), {kToggle, kPress}, {QStringLiteral("checked")}},
             {QStringLiteral("agreement-terms-link"), QAccessible::Button, QStringLiteral("用户协议"), {kPress}},
             {QStringLiteral("agreement-privacy-link"), QAccessible::Button, QStringLiteral("隐私政策"), {kPress}},
         };
-        const QList<ControlRow> sms = tabs(0) + agreement + QList<ControlRow>{
+        const QList<AccessibleRow> sms = tabs(0) + agreement + QList<AccessibleRow>{
             {QStringLiteral("country-code-button"), QAccessible::Button, QStringLiteral("+86"), {kPress}},
             {QStringLiteral("get-code-button"), QAccessible::Button, QStringLiteral("获取验证码"), {kPress}},
         };
-        const QList<ControlRow> email = tabs(1) + agreement + QList<ControlRow>{
+        const QList<AccessibleRow> email = tabs(1) + agreement + QList<AccessibleRow>{
             {QStringLiteral("get-code-button"), QAccessible::Button, QStringLiteral("获取验证码"), {kPress}},
         };
-        const QList<ControlRow> password = tabs(2) + agreement + QList<ControlRow>{
+        const QList<AccessibleRow> password = tabs(2) + agreement + QList<AccessibleRow>{
             {QStringLiteral("country-code-button"), QAccessible::Button, QStringLiteral("+86"), {kPress}},
             {QStringLiteral("password-visibility"), QAccessible::Button, QStringLiteral("显示密码"), {kPress}},
             {QStringLiteral("forgot-password"), QAccessible::Button, QStringLiteral("忘记密码？"), {kPress}},
@@ -581,11 +581,11 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, location);
         QFETCH(QString, mode);
-        QFETCH(QList<ControlRow>, rows);
+        QFETCH(QList<AccessibleRow>, rows);
         LoginHarness h(size);
         QVERIFY(showScreen(h, location, mode));
         const ScreenReaderOn screenReader;
-        const QStringList differences = accessibleTableDifferences(h.view, rows);
+        const QStringList differences = accessibleTableMismatches(h.view.contentItem(), rows);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
     }
 
@@ -619,23 +619,23 @@ private Q_SLOTS:
         if (!readerFirst) {
             screenReader.emplace();
         }
-        const QList<ControlRow> tabs{
-            {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, current == 0},
-            {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, current == 1},
-            {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, current == 2},
+        const QList<AccessibleRow> tabs{
+            {QStringLiteral("login-mode-sms"), QAccessible::PageTab, QStringLiteral("短信验证码"), {kPress}, checkedWhen(current == 0)},
+            {QStringLiteral("login-mode-email"), QAccessible::PageTab, QStringLiteral("邮箱验证码"), {kPress}, checkedWhen(current == 1)},
+            {QStringLiteral("login-mode-password"), QAccessible::PageTab, QStringLiteral("密码登录"), {kPress}, checkedWhen(current == 2)},
         };
-        const QStringList differences = accessibleTableDifferences(h.view, tabs);
+        const QStringList differences = accessibleTableMismatches(h.view.contentItem(), tabs);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
 
         // Press on the next tab switches to its mode, and the tabs' states follow.
         const int next = (current + 1) % 3;
         QVERIFY(actOn(h.item(screen, tabs.at(next).objectName.toLatin1().constData()), kPress));
         QTRY_COMPARE(stateValue(screen, "mode").toInt(), next);
-        QList<ControlRow> after = tabs;
+        QList<AccessibleRow> after = tabs;
         for (int i = 0; i < after.size(); ++i) {
-            after[i].checked = i == next;
+            after[i].states = checkedWhen(i == next);
         }
-        QTRY_VERIFY2(accessibleTableDifferences(h.view, after).isEmpty(), qPrintable(accessibleTableDifferences(h.view, after).join(u'\n')));
+        QTRY_VERIFY2(accessibleTableMismatches(h.view.contentItem(), after).isEmpty(), qPrintable(accessibleTableMismatches(h.view.contentItem(), after).join(u'\n')));
     }
 
     // The password field is named "密码" and gives a screen reader none of its text, typed or

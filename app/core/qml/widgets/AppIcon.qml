@@ -5,7 +5,9 @@ import Velmotin.Core
 // One icon of the application's icon set (the SVG files of the theme, qml/theme/icons), drawn in
 // any size and colour. Icons are images, so they draw the same on every scene graph backend.
 // Decorative: hidden from screen readers. An icon that means something on its own (a status icon
-// without text) sets `description`, which it then reads out as an image.
+// without text) sets `description`, which it then reads out as an image. (Qt Quick 6.4 puts every
+// item that sets any Accessible property in the tree, `Accessible.ignored` included: the icon
+// itself sets none, and its node is made only for a description.)
 Item {
     id: root
 
@@ -19,10 +21,6 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Accessible.role: Accessible.Graphic
-    Accessible.name: root.description
-    Accessible.ignored: root.description === ""
-
     Image {
         anchors.fill: parent
         visible: root.name !== ""
@@ -33,5 +31,15 @@ Item {
         sourceSize: Qt.size(Math.ceil(root.size * Screen.devicePixelRatio), Math.ceil(root.size * Screen.devicePixelRatio))
         smooth: true
         cache: true
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.description !== ""
+        sourceComponent: Component {
+            Item {
+                Accessible.role: Accessible.Graphic
+                Accessible.name: root.description
+            }
+        }
     }
 }

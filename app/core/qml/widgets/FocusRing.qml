@@ -24,5 +24,4 @@ Rectangle {
     border.width: 2
     border.color: AppTheme.accent
     visible: root.shown
-    Accessible.ignored: true
 }

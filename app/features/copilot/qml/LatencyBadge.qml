@@ -25,7 +25,6 @@ Rectangle {
     implicitHeight: 22
     radius: 11
     color: ["#FBF9F6", "#E4F3EA", "#FEF1D6", "#FEECEC"][root.tone]
-    Accessible.ignored: true
 
     Row {
         id: row

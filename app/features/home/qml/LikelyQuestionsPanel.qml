@@ -58,7 +58,6 @@ Column {
         delegate: Item {
             width: root.width
             height: 72
-            Accessible.ignored: true
             Rectangle { y: 14; width: parent.width * 0.2; height: 12; radius: 4; color: "#F3EFE9" }
             Rectangle { y: 36; width: parent.width; height: 18; radius: 4; color: "#F3EFE9" }
             Rectangle { y: 62 - 4; width: parent.width * 0.5; height: 0; radius: 4; color: "#F3EFE9" }

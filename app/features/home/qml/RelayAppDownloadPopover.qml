@@ -30,7 +30,6 @@ Item {
             color: "transparent"
             border.width: 1
             border.color: Qt.rgba(0.09, 0.07, 0.05, 0.07 - index * 0.015)
-            Accessible.ignored: true
         }
     }
     Rectangle {
@@ -112,7 +111,6 @@ Item {
                         y: 1
                         source: "icons/user_check.svg"
                         sourceSize: Qt.size(Math.ceil(16 * Screen.devicePixelRatio), Math.ceil(16 * Screen.devicePixelRatio))
-                        Accessible.ignored: true
                     }
                     Text {
                         objectName: "relay-download-login-line"

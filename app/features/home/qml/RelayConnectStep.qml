@@ -77,6 +77,5 @@ Item {
         height: 20
         source: root.iconSource
         sourceSize: Qt.size(Math.ceil(20 * Screen.devicePixelRatio), Math.ceil(20 * Screen.devicePixelRatio))
-        Accessible.ignored: true
     }
 }

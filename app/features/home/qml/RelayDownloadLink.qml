@@ -66,7 +66,6 @@ T.AbstractButton {
                 height: 16
                 source: "icons/download.svg"
                 sourceSize: Qt.size(Math.ceil(16 * Screen.devicePixelRatio), Math.ceil(16 * Screen.devicePixelRatio))
-                Accessible.ignored: true
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

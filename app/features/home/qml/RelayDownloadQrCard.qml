@@ -33,7 +33,6 @@ Rectangle {
                 height: 20
                 source: root.iconSource
                 sourceSize: Qt.size(Math.ceil(20 * Screen.devicePixelRatio), Math.ceil(20 * Screen.devicePixelRatio))
-                Accessible.ignored: true
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

@@ -37,7 +37,6 @@ Item {
             source: root.iconSource
             sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
             smooth: true
-            Accessible.ignored: true
         }
     }
 }

@@ -6,5 +6,4 @@ Rectangle {
     implicitHeight: 1
     height: 1
     color: "#ECE7E1"
-    Accessible.ignored: true
 }
