@@ -290,7 +290,7 @@ private Q_SLOTS:
         // already on when the engine itself started: its first page then stays empty for it.)
         vq::test::ScreenReaderOn reader;
 
-        const QStringList frame = vq::test::accessibleTableDifferences(rig.view,
+        const QStringList frame = vq::test::accessibleTableMismatches(rig.view.contentItem(),
             { { QStringLiteral("captcha-retry"), QAccessible::Button, names.at(1), { vq::test::kPress } },
                 { QStringLiteral("captcha-close"), QAccessible::Button, names.at(2), { vq::test::kPress } } });
         QVERIFY2(frame.isEmpty(), qPrintable(frame.join(u'\n')));
