@@ -1,5 +1,6 @@
 // A stand-in for the application library, so the real host program can be run in tests without
-// the app's screens: it shows an empty view, reports over stderr what it got from the host, and
+// the app's screens: it shows an empty view, reports over stderr what it got from the host (and
+// which image-format plugins the host had loaded when it attached the app), and
 // does what the test asks through VELMOTIN_STUB_APP (test-only):
 //   "fail"          the app cannot start;
 //   "quit"          after the screenshot, call "quit" on the window channel;
@@ -16,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace vq::channels;
@@ -65,6 +67,25 @@ QByteArray mappedLibraries()
     return found.isEmpty() ? QByteArray("none") : found.join(' ');
 }
 
+// The image-format plugins in this process now (their file names), or "none".
+QByteArray mappedImageFormatPlugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return "unreadable";
+    }
+    QList<QByteArray> found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/imageformats/");
+        const QByteArray name = at < 0 ? QByteArray() : line.mid(at + qsizetype(qstrlen("/imageformats/")));
+        if (!name.isEmpty() && !found.contains(name)) {
+            found.append(name);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found.isEmpty() ? QByteArray("none") : found.join(' ');
+}
+
 QByteArray describeMapValue(const MethodReply &reply, const std::string &key)
 {
     if (const auto *error = std::get_if<MethodError>(&reply)) {
@@ -102,6 +123,7 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessen
     }
     view->setColor(QColor(0xFF203040));
     say("attached");
+    say("image format plugins at attach: " + mappedImageFormatPlugins());
     MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_screenshot")
         .invokeMethod("capturePrimaryDisplay", {}, [messenger, mode](const MethodReply &reply) {
             say(describeScreenshot(reply));
