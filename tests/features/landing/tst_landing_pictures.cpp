@@ -82,6 +82,8 @@ private Q_SLOTS:
         QTest::newRow("svg, no size asked") << avatarSvg << QSize() << QSize(80, 80) << QSize(80, 80);
         QTest::newRow("svg, larger box") << avatarSvg << QSize(160, 160) << QSize(80, 80) << QSize(160, 160);
         QTest::newRow("svg, width only") << avatarSvg << QSize(40, 0) << QSize(80, 80) << QSize(40, 40);
+        QTest::newRow("svg, height only") << avatarSvg << QSize(0, 40) << QSize(80, 80) << QSize(40, 40);
+        QTest::newRow("svg, larger width only") << avatarSvg << QSize(160, 0) << QSize(80, 80) << QSize(160, 160);
         QTest::newRow("svg, wide box") << avatarSvg << QSize(100, 40) << QSize(80, 80) << QSize(100, 40);
     }
     void readsAsQtReadsTheFile()
