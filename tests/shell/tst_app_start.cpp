@@ -107,6 +107,23 @@ private Q_SLOTS:
         QCOMPARE(imageFormatPlugins(), (QStringList{QStringLiteral("libqjpeg.so"), QStringLiteral("libqsvg.so")}));
     }
 
+    // Home's pictures too (the phone relay's icons): its start adds no other plugin.
+    void homeLoadsNoOtherImageFormatPlugin()
+    {
+        Start start;
+        start.tokens->stored = QStringLiteral("tok-home-1");
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+        // The phone relay card's three icons at least.
+        QTRY_VERIFY(filePictures(start.view.contentItem()).first >= 3);
+        const auto [all, ready] = filePictures(start.view.contentItem());
+        QCOMPARE(ready, all);
+        const QStringList allowed{QStringLiteral("libqjpeg.so"), QStringLiteral("libqsvg.so")};
+        for (const QString &plugin : imageFormatPlugins()) {
+            QVERIFY2(allowed.contains(plugin), qPrintable(imageFormatPlugins().join(u' ')));
+        }
+    }
+
     void signedOutFirstStartShowsLandingInChinese()
     {
         Start start;
