@@ -1,6 +1,6 @@
 // A stand-in for the application library, so the real host program can be run in tests without
-// the app's screens: it shows an empty view, reports over stderr what it got from the host (and
-// which image-format plugins the host had loaded when it attached the app), and
+// the app's screens: it shows an empty view, reports over stderr what it got from the host (the
+// window's icon sizes, and which image-format plugins the host had loaded when it attached the app), and
 // does what the test asks through VELMOTIN_STUB_APP (test-only):
 //   "fail"          the app cannot start;
 //   "quit"          after the screenshot, call "quit" on the window channel;
@@ -12,6 +12,7 @@
 #include <channels/method_channel.h>
 
 #include <QByteArray>
+#include <QIcon>
 #include <QFile>
 #include <QImage>
 #include <QQmlEngine>
@@ -124,6 +125,11 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessen
     view->setColor(QColor(0xFF203040));
     say("attached");
     say("image format plugins at attach: " + mappedImageFormatPlugins());
+    QList<QByteArray> iconSizes;
+    for (const QSize &size : view->icon().availableSizes()) {
+        iconSizes.append(QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()));
+    }
+    say("window icon sizes: " + (iconSizes.isEmpty() ? QByteArray("none") : iconSizes.join(' ')));
     MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_screenshot")
         .invokeMethod("capturePrimaryDisplay", {}, [messenger, mode](const MethodReply &reply) {
             say(describeScreenshot(reply));
