@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibrary>
+#include <QPixmap>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_WIN
@@ -35,11 +37,21 @@ namespace {
 
 // The program's icon: the first character of its name on the brand colour, as images. Drawing it
 // at start would load a bold CJK face into the raster engine for five glyphs (some 3 MiB, kept).
+// The PNGs are read with their format named and no search: a file given to QIcon::addFile (or any
+// reader left to find the format) first asks every installed image-format plugin whether it reads
+// PNG, which loads all of them (some 1.7 MiB, kept), though Qt reads PNG itself.
 QIcon programIcon()
 {
     QIcon icon;
     for (const int side : { 16, 32, 48, 64, 128 }) {
-        icon.addFile(QStringLiteral(":/velmotin/icons/program_icon_%1.png").arg(side), QSize(side, side));
+        QImageReader reader(QStringLiteral(":/velmotin/icons/program_icon_%1.png").arg(side), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            qCWarning(lcHost).noquote() << "No program icon of" << side << "pixels:" << reader.errorString();
+            continue;
+        }
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

@@ -1,5 +1,6 @@
 # Each feature's suites link that feature (and the features its test rigs build on).
 vq_add_test(tst_landing_view_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/landing/tst_landing_view_model.cpp LIBS vq_landing)
+vq_add_test(tst_landing_pictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/landing/tst_landing_pictures.cpp LIBS vq_landing)
 
 foreach(suite tst_auth_api tst_auth_repository tst_sms_login_view_model)
   vq_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/auth/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/auth/account_test_rig.h LIBS vq_test_account_doubles fake_cloud vq_auth vq_account)

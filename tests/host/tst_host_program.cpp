@@ -94,6 +94,10 @@ private Q_SLOTS:
         Run first(runtime.path());
         QTRY_VERIFY_WITH_TIMEOUT(first.log().contains("vq.Host: Main window shown"), 30000);
         QVERIFY(first.log().contains("stub-app: attached"));
+        // The window and tray icon come up without loading any image-format plugin: Qt reads
+        // the icon's PNGs itself.
+        QVERIFY2(first.log().contains("stub-app: image format plugins at attach: none\n"), first.log().constData());
+        QVERIFY2(first.log().contains("stub-app: window icon sizes: 16x16 32x32 48x48 64x64 128x128\n"), first.log().constData());
 
         if (!QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(windowTree().contains(QStringLiteral("\"砺言\"")), 10000);

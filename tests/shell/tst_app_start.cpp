@@ -8,8 +8,11 @@
 #include "updates/updater/windows_app_updater.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 using namespace vq;
 
@@ -41,6 +44,43 @@ struct Start {
     }
 };
 
+// The image-format plugins mapped into this process (their file names).
+QStringList imageFormatPlugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return {QStringLiteral("(unreadable)")};
+    }
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/imageformats/");
+        const QString name = at < 0 ? QString() : QString::fromUtf8(line.mid(at + qsizetype(qstrlen("/imageformats/"))));
+        if (!name.isEmpty() && !found.contains(name)) {
+            found.append(name);
+        }
+    }
+    found.sort();
+    return found;
+}
+
+// The Image items under `item` that show a picture file (from the "asset" image provider or a
+// file of their own), and how many of them are ready.
+std::pair<int, int> filePictures(QQuickItem *item)
+{
+    std::pair<int, int> counts{0, 0};
+    const QUrl source = item->inherits("QQuickImageBase") ? item->property("source").toUrl() : QUrl();
+    if (!source.isEmpty() && source.host() != QLatin1String("icon")) {
+        ++counts.first;
+        counts.second += item->property("status").toInt() == 1; // Image.Ready
+    }
+    for (QQuickItem *child : item->childItems()) {
+        const auto [all, ready] = filePictures(child);
+        counts.first += all;
+        counts.second += ready;
+    }
+    return counts;
+}
+
 } // namespace
 
 class TestAppStart : public QObject
@@ -49,6 +89,40 @@ class TestAppStart : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
+
+    // The landing draws a JPEG, SVGs and PNGs. Qt Quick's first reading of a picture file loads
+    // every installed image-format plugin (memory kept for the life of the process): the start
+    // loads the JPEG and SVG plugins alone, and every picture of the landing is still drawn.
+    // First of the suite: a plugin that an earlier test loaded would stay.
+    void landingLoadsOnlyTheImageFormatPluginsOfItsPictures()
+    {
+        QCOMPARE(imageFormatPlugins(), QStringList());
+        Start start;
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/landing"));
+        // The product logo and the six meeting platforms' logos at least.
+        QTRY_VERIFY(filePictures(start.view.contentItem()).first >= 7);
+        const auto [all, ready] = filePictures(start.view.contentItem());
+        QCOMPARE(ready, all);
+        QCOMPARE(imageFormatPlugins(), (QStringList{QStringLiteral("libqjpeg.so"), QStringLiteral("libqsvg.so")}));
+    }
+
+    // Home's pictures too (the phone relay's icons): its start adds no other plugin.
+    void homeLoadsNoOtherImageFormatPlugin()
+    {
+        Start start;
+        start.tokens->stored = QStringLiteral("tok-home-1");
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+        // The phone relay card's three icons at least.
+        QTRY_VERIFY(filePictures(start.view.contentItem()).first >= 3);
+        const auto [all, ready] = filePictures(start.view.contentItem());
+        QCOMPARE(ready, all);
+        const QStringList allowed{QStringLiteral("libqjpeg.so"), QStringLiteral("libqsvg.so")};
+        for (const QString &plugin : imageFormatPlugins()) {
+            QVERIFY2(allowed.contains(plugin), qPrintable(imageFormatPlugins().join(u' ')));
+        }
+    }
 
     void signedOutFirstStartShowsLandingInChinese()
     {

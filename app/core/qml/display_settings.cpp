@@ -6,6 +6,7 @@
 #include "l10n/localization.h"
 #include "qml/theme/app_theme.h"
 #include "qml/theme/icon_image_provider.h"
+#include "qml/theme/asset_image_provider.h"
 
 #include <QQmlEngine>
 
@@ -34,6 +35,9 @@ void addAppQmlImportPath(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!engine.imageProvider(QStringLiteral("icon"))) {
         engine.addImageProvider(QStringLiteral("icon"), new IconImageProvider); // the engine owns it
+    }
+    if (!engine.imageProvider(QStringLiteral("asset"))) {
+        engine.addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
     }
     installAccessibleControlActions();
 }

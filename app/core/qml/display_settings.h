@@ -17,8 +17,8 @@ void applyDisplaySettings(QQmlEngine &engine, const QString &languageCode, doubl
 void bindDisplaySettings(QQmlEngine &engine, AppSettingsProvider &settings);
 
 // Makes the application's QML module importable ("import Velmotin.Core" and the others) from every QML file it
-// holds, wherever it lies in the module, and its icons loadable ("image://icon/…", IconImageProvider);
-// its controls act on the actions of screen readers (installAccessibleControlActions).
+// holds, wherever it lies in the module, its icons and pictures loadable ("image://icon/…",
+// IconImageProvider; "image://asset/…", AssetImageProvider); its controls act on the actions of screen readers (installAccessibleControlActions).
 void addAppQmlImportPath(QQmlEngine &engine);
 
 } // namespace vq

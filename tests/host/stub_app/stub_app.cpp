@@ -1,5 +1,6 @@
 // A stand-in for the application library, so the real host program can be run in tests without
-// the app's screens: it shows an empty view, reports over stderr what it got from the host, and
+// the app's screens: it shows an empty view, reports over stderr what it got from the host (the
+// window's icon sizes, and which image-format plugins the host had loaded when it attached the app), and
 // does what the test asks through VELMOTIN_STUB_APP (test-only):
 //   "fail"          the app cannot start;
 //   "quit"          after the screenshot, call "quit" on the window channel;
@@ -11,11 +12,13 @@
 #include <channels/method_channel.h>
 
 #include <QByteArray>
+#include <QIcon>
 #include <QFile>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickView>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace vq::channels;
@@ -65,6 +68,25 @@ QByteArray mappedLibraries()
     return found.isEmpty() ? QByteArray("none") : found.join(' ');
 }
 
+// The image-format plugins in this process now (their file names), or "none".
+QByteArray mappedImageFormatPlugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return "unreadable";
+    }
+    QList<QByteArray> found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/imageformats/");
+        const QByteArray name = at < 0 ? QByteArray() : line.mid(at + qsizetype(qstrlen("/imageformats/")));
+        if (!name.isEmpty() && !found.contains(name)) {
+            found.append(name);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found.isEmpty() ? QByteArray("none") : found.join(' ');
+}
+
 QByteArray describeMapValue(const MethodReply &reply, const std::string &key)
 {
     if (const auto *error = std::get_if<MethodError>(&reply)) {
@@ -102,6 +124,12 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessen
     }
     view->setColor(QColor(0xFF203040));
     say("attached");
+    say("image format plugins at attach: " + mappedImageFormatPlugins());
+    QList<QByteArray> iconSizes;
+    for (const QSize &size : view->icon().availableSizes()) {
+        iconSizes.append(QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()));
+    }
+    say("window icon sizes: " + (iconSizes.isEmpty() ? QByteArray("none") : iconSizes.join(' ')));
     MethodChannel(*messenger, "com.tesvard.vasterquill/desktop_screenshot")
         .invokeMethod("capturePrimaryDisplay", {}, [messenger, mode](const MethodReply &reply) {
             say(describeScreenshot(reply));

@@ -74,7 +74,7 @@ Item {
                     objectName: "relay-download-ios"
                     width: cards.cardWidth
                     title: "iPhone"
-                    iconSource: "icons/apple.svg"
+                    iconSource: "image://asset/Velmotin/Home/qml/icons/apple.svg"
                     address: RelayAppDownload.appStoreAddress
                     caption: "在 App Store 下载"
                 }
@@ -82,7 +82,7 @@ Item {
                     objectName: "relay-download-android"
                     width: cards.cardWidth
                     title: "安卓"
-                    iconSource: "icons/android.svg"
+                    iconSource: "image://asset/Velmotin/Home/qml/icons/android.svg"
                     address: RelayAppDownload.androidAddress
                     caption: "下载安装包"
                 }
@@ -109,7 +109,7 @@ Item {
                         width: 16
                         height: 16
                         y: 1
-                        source: "icons/user_check.svg"
+                        source: "image://asset/Velmotin/Home/qml/icons/user_check.svg"
                         sourceSize: Qt.size(Math.ceil(16 * Screen.devicePixelRatio), Math.ceil(16 * Screen.devicePixelRatio))
                     }
                     Text {

@@ -38,7 +38,7 @@ Column {
         width: root.width
         number: 1
         title: "手机和这台电脑连同一个 Wi-Fi"
-        iconSource: "icons/wifi.svg"
+        iconSource: "image://asset/Velmotin/Home/qml/icons/wifi.svg"
     }
     RelayStepDivider { width: root.width }
     RelayConnectStep {
@@ -54,7 +54,7 @@ Column {
         number: 3
         title: "点左边「开始转发」，用手机扫出现的二维码"
         subtitle: "扫不了时，也可以在手机上输入连接地址"
-        iconSource: "icons/qr_scanner.svg"
+        iconSource: "image://asset/Velmotin/Home/qml/icons/qr_scanner.svg"
     }
     RelayStepDivider { width: root.width }
     Item { width: 1; height: 12 }

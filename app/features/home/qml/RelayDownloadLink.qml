@@ -64,7 +64,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
                 height: 16
-                source: "icons/download.svg"
+                source: "image://asset/Velmotin/Home/qml/icons/download.svg"
                 sourceSize: Qt.size(Math.ceil(16 * Screen.devicePixelRatio), Math.ceil(16 * Screen.devicePixelRatio))
             }
             Text {

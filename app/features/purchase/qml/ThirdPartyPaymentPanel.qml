@@ -27,7 +27,7 @@ Column {
             objectName: "payment-method-wechat"
             width: (methods.width - methods.spacing) / 2
             label: L.t("微信支付", "WeChat Pay")
-            logo: "assets/payments/wechat-pay.svg"
+            logo: "image://asset/Velmotin/Purchase/qml/assets/payments/wechat-pay.svg"
             selected: root.panel.wechat
             onClicked: root.panel.selectMethod(true)
         }
@@ -35,7 +35,7 @@ Column {
             objectName: "payment-method-alipay"
             width: (methods.width - methods.spacing) / 2
             label: L.t("支付宝", "Alipay")
-            logo: "assets/payments/alipay.svg"
+            logo: "image://asset/Velmotin/Purchase/qml/assets/payments/alipay.svg"
             selected: !root.panel.wechat
             onClicked: root.panel.selectMethod(false)
         }

@@ -27,7 +27,7 @@ Item {
     Image {
         anchors.fill: parent
         visible: root.ownIcon
-        source: root.ownIcon ? "icons/" + root.name + ".svg" : ""
+        source: root.ownIcon ? "image://asset/Velmotin/Resumes/qml/icons/" + root.name + ".svg" : ""
         sourceSize: Qt.size(Math.ceil(root.size * Screen.devicePixelRatio), Math.ceil(root.size * Screen.devicePixelRatio))
         smooth: true
     }

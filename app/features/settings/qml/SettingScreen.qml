@@ -85,7 +85,7 @@ Rectangle {
                                 clip: true
                                 Image {
                                     anchors.fill: parent
-                                    source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
+                                    source: "image://asset/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
                                     Accessible.ignored: true

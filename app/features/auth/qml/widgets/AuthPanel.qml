@@ -41,7 +41,7 @@ Rectangle {
                 anchors.fill: parent
                 Accessible.role: Accessible.Graphic
                 Accessible.name: L.t("砺言标志", "Vantorel logo")
-                source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
+                source: "image://asset/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
             }

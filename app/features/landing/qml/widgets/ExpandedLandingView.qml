@@ -38,7 +38,7 @@ Item {
             Row {
                 spacing: 12
                 Image {
-                    source: "qrc:/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
+                    source: "image://asset/Velmotin/Core/qml/assets/vasterquill_app_logo.jpg"
                     Accessible.role: Accessible.Graphic
                     Accessible.name: L.t("砺言标志", "Vantorel logo")
                     width: 40

@@ -16,14 +16,15 @@ QtObject {
     readonly property string platformsTitle: L.t("支持常见远程面试平台", "Works with common remote-interview platforms")
     readonly property string platformsText: L.t("通过捕捉音频识别面试内容，理论上支持所有会议 / 远程面试平台。",
                                                  "By capturing system audio to read the interview, it works with virtually any meeting or remote-interview platform.")
-    // The meeting platforms' logos, in order (role `source`).
+    // The meeting platforms' logos, in order (role `source`). Pictures come through the "asset"
+    // image provider, which reads them without loading every image-format plugin.
     readonly property ListModel platformLogos: ListModel {
-        ListElement { source: "qrc:/Velmotin/Landing/qml/assets/platforms/dingtalk.png" }
-        ListElement { source: "qrc:/Velmotin/Landing/qml/assets/platforms/tencent-meeting.png" }
-        ListElement { source: "qrc:/Velmotin/Landing/qml/assets/platforms/feishu.png" }
-        ListElement { source: "qrc:/Velmotin/Landing/qml/assets/platforms/zoom.png" }
-        ListElement { source: "qrc:/Velmotin/Landing/qml/assets/platforms/teams.png" }
-        ListElement { source: "qrc:/Velmotin/Landing/qml/assets/platforms/google-meet.png" }
+        ListElement { source: "image://asset/Velmotin/Landing/qml/assets/platforms/dingtalk.png" }
+        ListElement { source: "image://asset/Velmotin/Landing/qml/assets/platforms/tencent-meeting.png" }
+        ListElement { source: "image://asset/Velmotin/Landing/qml/assets/platforms/feishu.png" }
+        ListElement { source: "image://asset/Velmotin/Landing/qml/assets/platforms/zoom.png" }
+        ListElement { source: "image://asset/Velmotin/Landing/qml/assets/platforms/teams.png" }
+        ListElement { source: "image://asset/Velmotin/Landing/qml/assets/platforms/google-meet.png" }
     }
 
     readonly property string featuresTitle: L.t("核心功能", "Core Features")
@@ -50,21 +51,21 @@ QtObject {
         ListElement {
             roleZh: "移动应用开发-小米"; roleEn: "Mobile App Developer - Apple"
             salaryZh: "24K"; salaryEn: "24K/mo"
-            avatar: "qrc:/Velmotin/Landing/qml/assets/avatars/frontend.svg"
+            avatar: "image://asset/Velmotin/Landing/qml/assets/avatars/frontend.svg"
             quoteZh: "视频面懒得连电脑，手机开自动模式往旁边一摆，问到的点瞄一眼关键词就接上了，整场下来挺稳。"
             quoteEn: "Couldn't be bothered hooking up a laptop for the video round—just propped my phone in auto mode, glanced at the keywords and picked it right up. Smooth the whole way through."
         }
         ListElement {
             roleZh: "后端开发-字节跳动"; roleEn: "Backend Engineer - TikTok"
             salaryZh: "35K"; salaryEn: "35K/mo"
-            avatar: "qrc:/Velmotin/Landing/qml/assets/avatars/java.svg"
+            avatar: "image://asset/Velmotin/Landing/qml/assets/avatars/java.svg"
             quoteZh: "系统设计那几轮被追得挺狠，它不替我答，就提醒我哪些取舍点容易漏，方向自己接着说，大方向一直对。"
             quoteEn: "The system-design rounds really grilled me. It doesn't answer for you—it just flags which trade-offs are easy to miss, and you carry the thread yourself. The direction was always on point."
         }
         ListElement {
             roleZh: "产品经理-腾讯"; roleEn: "Product Manager - Amazon"
             salaryZh: "20K"; salaryEn: "20K/mo"
-            avatar: "qrc:/Velmotin/Landing/qml/assets/avatars/pm.svg"
+            avatar: "image://asset/Velmotin/Landing/qml/assets/avatars/pm.svg"
             quoteZh: "面产品这套本来心里没底，问到方法论、需求怎么拆，它实时递个思路，我拿以前做过的项目往里套着讲，聊开了反而稳。"
             quoteEn: "I was unsure going into the PM loop. When they dug into methodology and how I'd break down requirements, it slipped me a thread in real time and I framed it around projects I'd actually shipped. Once it flowed, I felt steady."
         }
