@@ -9,6 +9,7 @@
 
 #include "accessibility.h"
 #include "knowledge_base_window.h"
+#include "log_capture.h"
 #include "quick_items.h"
 #include "recording_notifications.h"
 
@@ -840,13 +841,17 @@ private Q_SLOTS:
                             .arg(images.url(QStringLiteral("/control.png")))
                             .toUtf8(),
                         QUrl());
-        // The control's picture is not there: its view says so.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("control\\.png")));
+        // The control's picture is not there: its view says so, once the failed reply has been
+        // read (on a busy machine well after the request reached the server).
+        vq::test::LogCapture log;
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(control.create()));
         QVERIFY(item);
         item->setParentItem(w.view.contentItem());
         QTRY_VERIFY(images.requests.contains(QStringLiteral("/control.png")));
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(log.contains(QStringLiteral("control.png")));
+        for (const vq::test::LogLine &line : log.lines()) {
+            QVERIFY2(line.type < QtWarningMsg || line.message.contains(QStringLiteral("control.png")), qPrintable(line.message));
+        }
         QCOMPARE(images.requests, QStringList{"/control.png"});
     }
 
