@@ -3,6 +3,7 @@
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
 #include "app_router.h"
+#include "image_format_plugins.h"
 #include "suite_main.h"
 #include "updates/updater/desktop_auto_updater.h"
 #include "updates/updater/windows_app_updater.h"
@@ -15,6 +16,8 @@
 #include <utility>
 
 using namespace vq;
+
+using vq::test::imageFormatPlugins;
 
 namespace {
 
@@ -43,25 +46,6 @@ struct Start {
             .value_or(QString());
     }
 };
-
-// The image-format plugins mapped into this process (their file names).
-QStringList imageFormatPlugins()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) {
-        return {QStringLiteral("(unreadable)")};
-    }
-    QStringList found;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf("/imageformats/");
-        const QString name = at < 0 ? QString() : QString::fromUtf8(line.mid(at + qsizetype(qstrlen("/imageformats/"))));
-        if (!name.isEmpty() && !found.contains(name)) {
-            found.append(name);
-        }
-    }
-    found.sort();
-    return found;
-}
 
 // The Image items under `item` that show a picture file (from the "asset" image provider or a
 // file of their own), and how many of them are ready.

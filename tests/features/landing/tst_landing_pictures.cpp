@@ -2,6 +2,7 @@
 // the file gives at the size an Image's sourceSize asks for, loading no image-format plugin but the
 // one of a JPEG or an SVG.
 #include "qml/theme/asset_image_provider.h"
+#include "image_format_plugins.h"
 #include "suite_main.h"
 
 #include <QFile>
@@ -10,30 +11,13 @@
 
 using namespace vq;
 
+using vq::test::imageFormatPlugins;
+
 namespace {
 
 const QString logoJpeg = QStringLiteral("Velmotin/Core/qml/assets/vasterquill_app_logo.jpg");
 const QString avatarSvg = QStringLiteral("Velmotin/Landing/qml/assets/avatars/pm.svg");
 const QString zoomPng = QStringLiteral("Velmotin/Landing/qml/assets/platforms/zoom.png");
-
-// The image-format plugins mapped into this process (their file names, sorted).
-QStringList imageFormatPlugins()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) {
-        return {QStringLiteral("(unreadable)")};
-    }
-    QStringList found;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf("/imageformats/");
-        const QString name = at < 0 ? QString() : QString::fromUtf8(line.mid(at + qsizetype(qstrlen("/imageformats/"))));
-        if (!name.isEmpty() && !found.contains(name)) {
-            found.append(name);
-        }
-    }
-    found.sort();
-    return found;
-}
 
 } // namespace
 
