@@ -235,8 +235,9 @@ void TestPcRelayProtocol::raisesForMalformedFramesAndUndecodableAudio()
 void TestPcRelayProtocol::audioCipherMatchesAKnownVector()
 {
     // Computed once with the openssl command line:
-    //   printf 'relay PCM 0123456789abcdef' | openssl enc -aes-128-cbc \
+    //   printf 'relay PCM 0123456789abcdef' | openssl enc -aes-128-cbc
     //     -K 56713772456c4179324b65593978344d -iv 49763372456c4179387651316e355a70 | xxd -p
+    //   (one command line)
     const QByteArray key("Vq7rElAy2KeY9x4M");
     const QByteArray iv("Iv3rElAy8vQ1n5Zp");
     const QByteArray plain("relay PCM 0123456789abcdef");
