@@ -120,21 +120,8 @@ QList<QAccessibleInterface *> listItemsUnder(QQuickItem *scope)
 // The first node shown in the window's tree named `name` (as a screen reader's search finds it).
 QAccessibleInterface *accessibleNamed(QQuickWindow &window, const QString &name)
 {
-    const std::function<QAccessibleInterface *(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) -> QAccessibleInterface * {
-        if (!node || !node->isValid() || node->state().invisible) {
-            return nullptr;
-        }
-        if (node->text(QAccessible::Name) == name) {
-            return node;
-        }
-        for (int i = 0; i < node->childCount(); ++i) {
-            if (QAccessibleInterface *found = visit(node->child(i))) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
-    return visit(QAccessible::queryAccessibleInterface(&window));
+    return vq::test::findAccessibleUnder(QAccessible::queryAccessibleInterface(&window),
+                                         [&](QAccessibleInterface *node) { return node->text(QAccessible::Name) == name; });
 }
 
 } // namespace

@@ -21,6 +21,21 @@ using vq::test::FakeAuthRepository;
 
 namespace {
 
+// Names of the pages `router` shows, bottom first; the shell's own pages follow "shell".
+QStringList pageNamesOf(const AppRouter &router)
+{
+    QStringList names;
+    for (RoutePage *page : router.rootStack()->pages()) {
+        names << page->name();
+        if (page->nestedStack()) {
+            for (RoutePage *inner : page->nestedStack()->pages()) {
+                names << inner->name();
+            }
+        }
+    }
+    return names;
+}
+
 // The application's router over a fake sign-in state.
 struct AppRouterFixture {
     explicit AppRouterFixture(bool signedIn, AppPlatform platform = AppPlatform::windows)
@@ -31,19 +46,7 @@ struct AppRouterFixture {
     }
 
     // Names of the pages shown, bottom first; the shell's own pages follow "shell".
-    QStringList pageNames() const
-    {
-        QStringList names;
-        for (RoutePage *page : router.rootStack()->pages()) {
-            names << page->name();
-            if (page->nestedStack()) {
-                for (RoutePage *inner : page->nestedStack()->pages()) {
-                    names << inner->name();
-                }
-            }
-        }
-        return names;
-    }
+    QStringList pageNames() const { return pageNamesOf(router); }
 
     FakeAuthRepository auth;
     test::RecordingUrlLauncher launcher;
@@ -144,19 +147,7 @@ struct GuardedRouter {
         });
         return guard;
     }
-    QStringList pageNames() const
-    {
-        QStringList names;
-        for (RoutePage *page : router.rootStack()->pages()) {
-            names << page->name();
-            if (page->nestedStack()) {
-                for (RoutePage *inner : page->nestedStack()->pages()) {
-                    names << inner->name();
-                }
-            }
-        }
-        return names;
-    }
+    QStringList pageNames() const { return pageNamesOf(router); }
 
     FakeAuthRepository auth{true};
     LocalRouteScreenTracker screens;

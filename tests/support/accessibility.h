@@ -299,25 +299,29 @@ inline QStringList accessibleActionsOf(QObject *control)
     return node && node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
 }
 
+// The first node shown under `from` (itself included, in reading order) that `matches`, or null.
+inline QAccessibleInterface *findAccessibleUnder(QAccessibleInterface *from, const std::function<bool(QAccessibleInterface *)> &matches)
+{
+    if (!from || !from->isValid() || from->state().invisible) {
+        return nullptr;
+    }
+    if (matches(from)) {
+        return from;
+    }
+    for (int i = 0; i < from->childCount(); ++i) {
+        if (QAccessibleInterface *found = findAccessibleUnder(from->child(i), matches)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // The node of the window's tree whose object is named `objectName` (the first met in reading
 // order among the nodes shown), or null.
 inline QAccessibleInterface *findAccessible(QQuickWindow &window, const QString &objectName)
 {
-    std::function<QAccessibleInterface *(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) -> QAccessibleInterface * {
-        if (!node || !node->isValid() || node->state().invisible) {
-            return nullptr;
-        }
-        if (node->object() && node->object()->objectName() == objectName) {
-            return node;
-        }
-        for (int i = 0; i < node->childCount(); ++i) {
-            if (QAccessibleInterface *found = visit(node->child(i))) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
-    return visit(QAccessible::queryAccessibleInterface(&window));
+    return findAccessibleUnder(QAccessible::queryAccessibleInterface(&window),
+                               [&](QAccessibleInterface *node) { return node->object() && node->object()->objectName() == objectName; });
 }
 
 // The names (or, for nameless static texts, the values) of every node shown in the window's tree

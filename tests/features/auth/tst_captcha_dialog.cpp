@@ -72,18 +72,7 @@ QString devcloudCaptchaPage(const vq::test::FakeCloud &cloud)
 // The first node shown under `from` (itself included, depth first) with this role and name, or null.
 QAccessibleInterface *findAccessibleNode(QAccessibleInterface *from, QAccessible::Role role, const QString &name)
 {
-    if (!from || !from->isValid() || from->state().invisible) {
-        return nullptr;
-    }
-    if (from->role() == role && from->text(QAccessible::Name) == name) {
-        return from;
-    }
-    for (int i = 0; i < from->childCount(); ++i) {
-        if (QAccessibleInterface *found = findAccessibleNode(from->child(i), role, name)) {
-            return found;
-        }
-    }
-    return nullptr;
+    return vq::test::findAccessibleUnder(from, [&](QAccessibleInterface *node) { return node->role() == role && node->text(QAccessible::Name) == name; });
 }
 
 // The tree under `from`, one node a line (for a failure's message).
