@@ -55,6 +55,14 @@ ResumeImportScreenResult screenResultOf(const QVariant &value)
     return std::monostate();
 }
 
+// One resume's row: {id, title, subtitle}.
+QVariantMap resumeRow(const Thread &thread, const QDateTime &now)
+{
+    return {{QStringLiteral("id"), thread.id},
+            {QStringLiteral("title"), thread.title},
+            {QStringLiteral("subtitle"), materialsDateLabel(thread.updatedAt, now) + QStringLiteral("更新")}};
+}
+
 } // namespace
 
 MaterialsScreenState::MaterialsScreenState(std::unique_ptr<ResumeViewModel> resumes, std::unique_ptr<KnowledgeBaseViewModel> knowledgeBase,
@@ -269,9 +277,7 @@ QVariantList MaterialsScreenState::resumeRows() const
     QVariantList rows;
     const QDateTime now = m_services.clock.now().toLocalTime();
     for (const Thread &thread : m_resumes->threads()) {
-        rows.append(QVariantMap{{QStringLiteral("id"), thread.id},
-                                {QStringLiteral("title"), thread.title},
-                                {QStringLiteral("subtitle"), materialsDateLabel(thread.updatedAt, now) + QStringLiteral("更新")}});
+        rows.append(resumeRow(thread, now));
     }
     return rows;
 }
@@ -287,10 +293,7 @@ QVariantMap MaterialsScreenState::resumeRowAt(int index) const
     if (index < 0 || index >= threads.size()) {
         return {};
     }
-    const Thread &thread = threads.at(index);
-    return {{QStringLiteral("id"), thread.id},
-            {QStringLiteral("title"), thread.title},
-            {QStringLiteral("subtitle"), materialsDateLabel(thread.updatedAt, m_services.clock.now().toLocalTime()) + QStringLiteral("更新")}};
+    return resumeRow(threads.at(index), m_services.clock.now().toLocalTime());
 }
 
 bool MaterialsScreenState::hasMoreResumes() const
