@@ -137,20 +137,6 @@ RouteTable appRouteTable(RouteContext &context)
         }
     }
 
-    // Screens that run a session take the system back for themselves (to end the session first):
-    // Escape and the system back never close them by the router's back action alone.
-    for (RouteDefinition &route : routes) {
-        if (route.path == QLatin1String("/mock-interview/live") || route.path == QLatin1String("/copilot/interview/session")) {
-            route.build = [build = std::move(route.build)](Navigator &navigator, const RouteState &state) {
-                std::unique_ptr<RoutePage> page = build(navigator, state);
-                if (page) {
-                    page->setBackClosesPage(false);
-                }
-                return page;
-            };
-        }
-    }
-
     // Pages that cover the tabs with the sidebar beside them in a wide window.
     for (RouteDefinition &route : routes) {
         if (route.sidebarFramed) {

@@ -75,6 +75,9 @@ RouteDefinitions copilotRoutes(RouteContext &context)
                           };
                           auto *screenState = new InterviewScreenState(std::move(services), page.get());
                           page->setInitialProperty(QStringLiteral("screenState"), QVariant::fromValue(screenState));
+                          // The screen takes the system back for itself (to end the session first):
+                          // Escape and the system back never close it by the router's back action alone.
+                          page->setBackClosesPage(false);
                           return page;
                       }});
     return routes;

@@ -120,6 +120,9 @@ std::unique_ptr<RoutePage> livePage(ServiceRegistry &registry, Navigator &naviga
         }
     });
     page->setInitialProperty(QStringLiteral("screenState"), screen);
+    // The screen takes the system back for itself (to end the session first): Escape and the
+    // system back never close it by the router's back action alone.
+    page->setBackClosesPage(false);
     screen->open();
     return page;
 }
