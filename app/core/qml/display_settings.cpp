@@ -40,6 +40,7 @@ void addAppQmlImportPath(QQmlEngine &engine)
         engine.addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
     }
     installAccessibleControlActions();
+    AppThemeSpec::useThemeFamilies();
 }
 
 } // namespace vq

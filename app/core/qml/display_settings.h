@@ -18,7 +18,8 @@ void bindDisplaySettings(QQmlEngine &engine, AppSettingsProvider &settings);
 
 // Makes the application's QML module importable ("import Velmotin.Core" and the others) from every QML file it
 // holds, wherever it lies in the module, its icons and pictures loadable ("image://icon/…",
-// IconImageProvider; "image://asset/…", AssetImageProvider); its controls act on the actions of screen readers (installAccessibleControlActions).
+// IconImageProvider; "image://asset/…", AssetImageProvider); its controls act on the actions of screen readers (installAccessibleControlActions);
+// its texts draw in the theme's families (AppThemeSpec::useThemeFamilies).
 void addAppQmlImportPath(QQmlEngine &engine);
 
 } // namespace vq

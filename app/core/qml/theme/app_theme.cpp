@@ -1,5 +1,6 @@
 #include "app_theme.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace vq {
@@ -12,6 +13,21 @@ QString AppThemeSpec::sansFamily()
 QString AppThemeSpec::serifFamily()
 {
     return QStringLiteral("Noto Serif CJK SC");
+}
+
+void AppThemeSpec::useThemeFamilies()
+{
+    // The screens name the design's families, which the system may not have; a family it lacks
+    // would fall back to the system's default font, whose Chinese comes from another face (another
+    // collection's Japanese shapes) mapped beside the theme's.
+    QFont::insertSubstitution(QStringLiteral("MiSans"), sansFamily());
+    QFont::insertSubstitution(QStringLiteral("SourceHanSerifSC"), serifFamily());
+    // Texts that name no family draw in the theme's sans too, at the system's size.
+    QFont font = QGuiApplication::font();
+    if (font.families() != QStringList{sansFamily()}) {
+        font.setFamilies({sansFamily()});
+        QGuiApplication::setFont(font);
+    }
 }
 
 TextStyleSpec AppThemeSpec::style(TextStyleRole role)

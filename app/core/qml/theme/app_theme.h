@@ -58,6 +58,9 @@ public:
 
     static QString sansFamily();
     static QString serifFamily();
+    // Makes the theme's families those of every text: the design's family names and texts that
+    // name none. Once there is a QGuiApplication, before the first text is laid out.
+    static void useThemeFamilies();
 
     // The base style (font scale 1.0).
     static TextStyleSpec style(TextStyleRole role);
