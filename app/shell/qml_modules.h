@@ -2,7 +2,8 @@
 
 namespace vq {
 
-// Registers the QML types of every module of the application (the core, each feature, the shell).
+// Makes the QML types of every module of the application (the core, each feature, the shell)
+// available: the core's registered at once, each other module's when a QML file first imports it.
 // Once per process, before any QML file of the application is loaded.
 void registerQmlModules();
 

@@ -9,6 +9,7 @@
 #include "updates/updater/windows_app_updater.h"
 
 #include <QFile>
+#include <QMetaType>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +90,29 @@ private Q_SLOTS:
         const auto [all, ready] = filePictures(start.view.contentItem());
         QCOMPARE(ready, all);
         QCOMPARE(imageFormatPlugins(), (QStringList{QStringLiteral("libqjpeg.so"), QStringLiteral("libqsvg.so")}));
+    }
+
+    // A start registers the QML types of the modules its pages import, not those of every feature:
+    // signed out, the landing's; the sign-in's and the mock interview's wait for a page that imports
+    // them. (Read through the meta-type registry, which the registration of a QML type fills: asking
+    // the QML type registry about a module would make it an empty one.) Before Home's start in this
+    // suite: registered types stay for the life of the process.
+    void aSignedOutStartRegistersTheTypesOfItsPagesAlone()
+    {
+        const auto registered = [](const char *type) { return QMetaType::fromName(type).isValid(); };
+        Start start;
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/landing"));
+        QVERIFY(registered("vq::LandingViewModel*"));
+        QVERIFY(!registered("vq::LoginPageServices*"));
+        QVERIFY(!registered("vq::MockInterviewWorkbenchScreenState*"));
+
+        // The sign-in page brings its module's types, and is shown.
+        start.root->router()->go(QStringLiteral("/login"));
+        QTRY_VERIFY(registered("vq::LoginPageServices*"));
+        QTRY_VERIFY(start.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("login-screen")));
+        QCOMPARE(start.root->router()->location(), QStringLiteral("/login"));
+        QVERIFY(!registered("vq::MockInterviewWorkbenchScreenState*"));
     }
 
     // Home's pictures too (the phone relay's icons): its start adds no other plugin.
