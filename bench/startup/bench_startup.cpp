@@ -162,10 +162,17 @@ void terminateProgram(qint64 root, const QString &program)
     }
 }
 
-// One start of the subject. With `heapProfile`, the program runs under heaptrack, which writes its
-// allocations into that file; the program is then asked to end, so that the file holds what it had
-// allocated at rest as what it never freed.
-std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutMs, bool mappings, const QString &heapProfile = {})
+// A start under a profiler, which writes into `file` once the program has been asked to end:
+// heaptrack (what the program had allocated at rest, as what it never freed) or callgrind (every
+// function the start ran).
+struct Profile {
+    enum class Tool { none, heap, calls };
+    Tool tool = Tool::none;
+    QString file;
+};
+
+// One start of the subject, on its own or under a profiler.
+std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutMs, bool mappings, const Profile &profile = {})
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -184,11 +191,20 @@ std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutM
 
     QProcess process;
     process.setProcessEnvironment(environment);
-    if (heapProfile.isEmpty()) {
+    switch (profile.tool) {
+    case Profile::Tool::none:
         process.setProgram(subject.program);
-    } else {
+        break;
+    case Profile::Tool::heap:
         process.setProgram(QStringLiteral("heaptrack"));
-        process.setArguments({QStringLiteral("-o"), heapProfile, subject.program});
+        process.setArguments({QStringLiteral("-o"), profile.file, subject.program});
+        break;
+    case Profile::Tool::calls:
+        // Mangled names: those the linker reads.
+        process.setProgram(QStringLiteral("valgrind"));
+        process.setArguments({QStringLiteral("--tool=callgrind"), QStringLiteral("--demangle=no"), QStringLiteral("--dump-line=no"),
+                              QStringLiteral("--callgrind-out-file=") + profile.file, subject.program});
+        break;
     }
     process.setStandardOutputFile(QProcess::nullDevice());
     Sample sample;
@@ -233,13 +249,21 @@ std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutM
         }
     }
     const bool ended = process.state() == QProcess::NotRunning;
-    if (heapProfile.isEmpty()) {
+    switch (profile.tool) {
+    case Profile::Tool::none:
         process.kill();
         process.waitForFinished(5000);
-    } else {
+        break;
+    case Profile::Tool::heap:
         // heaptrack writes the rest of its file once the program has gone.
         terminateProgram(process.processId(), subject.program);
         process.waitForFinished(timeoutMs);
+        break;
+    case Profile::Tool::calls:
+        // The program runs as valgrind's own process, which writes its file as it ends.
+        process.terminate();
+        process.waitForFinished(timeoutMs);
+        break;
     }
     if (!ok || ended) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(subject.name),
@@ -247,6 +271,51 @@ std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutM
         return std::nullopt;
     }
     return sample;
+}
+
+// The functions of `library` (the end of its path) that a callgrind profile saw run, by their
+// mangled names, in the order the profile first names them.
+QStringList functionsRun(const QString &profile, const QString &library)
+{
+    QFile file(profile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    // Callgrind names an object or a function once in full, as "(id) name", then by "(id)" alone.
+    static const QRegularExpression entry(QStringLiteral("^(ob|cob|fn|cfn)=(?:\\((\\d+)\\))? ?(.*)$"));
+    // A recursion depth ("'2") callgrind adds to a name.
+    static const QRegularExpression depth(QStringLiteral("'\\d+$"));
+    QHash<QString, QString> objects;
+    QHash<QString, QString> functions;
+    QString object;
+    QStringList run;
+    QSet<QString> seen;
+    while (!file.atEnd()) {
+        const QRegularExpressionMatch match = entry.match(QString::fromUtf8(file.readLine()).trimmed());
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const QString kind = match.captured(1);
+        const QString id = match.captured(2);
+        const QString named = match.captured(3);
+        const bool isObject = kind.endsWith(QLatin1String("ob"));
+        QHash<QString, QString> &names = isObject ? objects : functions;
+        if (!id.isEmpty() && !named.isEmpty()) {
+            names.insert(id, named);
+        }
+        const QString name = id.isEmpty() ? named : names.value(id);
+        if (kind == QLatin1String("ob")) {
+            object = name;
+        } else if (kind == QLatin1String("fn") && object.endsWith(library)) {
+            const QString symbol = QString(name).remove(depth);
+            // An address stands for code without a symbol.
+            if (!symbol.startsWith(QLatin1String("0x")) && !seen.contains(symbol)) {
+                seen.insert(symbol);
+                run.push_back(symbol);
+            }
+        }
+    }
+    return run;
 }
 
 double median(std::vector<double> values)
@@ -372,7 +441,12 @@ int main(int argc, char **argv)
                                         QStringLiteral("After the rounds, start each subject once more under heaptrack and write its "
                                                        "allocations at rest into this folder (heaptrack_print -l shows them)."),
                                         QStringLiteral("folder"));
-    parser.addOptions({runsOption, settleOption, programOption, bareOption, signedOutOnly, mappingsOption, heapOption});
+    const QCommandLineOption orderOption(
+        QStringLiteral("startup-order"),
+        QStringLiteral("After the rounds, start the program once more signed out and signed in under callgrind, and write the "
+                       "functions of the app library those starts ran into this file (the order the release build links them in)."),
+        QStringLiteral("file"));
+    parser.addOptions({runsOption, settleOption, programOption, bareOption, signedOutOnly, mappingsOption, heapOption, orderOption});
     parser.process(application);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int settleMs = int(parser.value(settleOption).toDouble() * 1000);
@@ -482,7 +556,7 @@ int main(int argc, char **argv)
             for (const QString &old : folder.entryList({name + QStringLiteral(".*")}, QDir::Files)) {
                 QFile::remove(folder.filePath(old));
             }
-            if (!runOnce(subject, settleMs, timeoutMs, false, folder.absoluteFilePath(name))) {
+            if (!runOnce(subject, settleMs, timeoutMs, false, {Profile::Tool::heap, folder.absoluteFilePath(name)})) {
                 return 1;
             }
             const QStringList written = folder.entryList({name + QStringLiteral(".*")}, QDir::Files);
@@ -490,6 +564,42 @@ int main(int argc, char **argv)
                         written.isEmpty() ? "(heaptrack wrote nothing)" : qPrintable(folder.absoluteFilePath(written.first())));
         }
         storeToken(std::nullopt);
+    }
+    if (parser.isSet(orderOption)) {
+        QTemporaryDir profiles;
+        QStringList order;
+        QSet<QString> ordered;
+        for (const Subject &subject : subjects) {
+            if (subject.program != parser.value(programOption)) {
+                continue;
+            }
+            storeToken(subject.signedIn ? std::optional(token) : std::nullopt);
+            const QString file = profiles.filePath(QStringLiteral("callgrind.out"));
+            // Under callgrind a start takes some fifty times as long.
+            if (!runOnce(subject, settleMs, 20 * timeoutMs, false, {Profile::Tool::calls, file})) {
+                return 1;
+            }
+            const QStringList run = functionsRun(file, QStringLiteral("/libapp.so"));
+            std::printf("  %-20s %lld functions of the app library ran\n", qPrintable(subject.name), static_cast<long long>(run.size()));
+            for (const QString &symbol : run) {
+                if (!ordered.contains(symbol)) {
+                    ordered.insert(symbol);
+                    order.push_back(symbol);
+                }
+            }
+            QFile::remove(file);
+        }
+        storeToken(std::nullopt);
+        QFile out(parser.value(orderOption));
+        if (order.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "No start-up order written to %s\n", qPrintable(parser.value(orderOption)));
+            return 1;
+        }
+        out.write("# The app library's functions that its start runs, signed out (the landing) and then signed in\n"
+                  "# (Home); the release build lays them out first and together. Written by\n"
+                  "# bench/startup/run-startup-bench --runs 1 --startup-order app/shell/startup_order.txt\n");
+        out.write(order.join(QLatin1Char('\n')).toUtf8() + '\n');
+        std::printf("%lld functions written to %s\n", static_cast<long long>(order.size()), qPrintable(out.fileName()));
     }
     return 0;
 }
