@@ -33,8 +33,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <elf.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -46,6 +49,8 @@ using namespace vq;
 namespace {
 
 constexpr auto kMarker = "First page drawn:";
+// The end of the app library's path.
+constexpr auto kAppLibrary = "/libapp.so";
 
 // One mapping's resident pages, MiB: all of them, and those that are anonymous (for a file: the
 // pages the process wrote to, such as relocated pointers, which no longer share the file's).
@@ -62,6 +67,8 @@ struct Sample {
     QString page;
     // Resident pages of each mapped file or kind of mapping.
     QHash<QString, Resident> mappings;
+    // Under Profile::Tool::pages: the app library's constants on its resident pages.
+    QStringList constantsRead;
 };
 
 struct Subject {
@@ -125,6 +132,94 @@ QHash<QString, Resident> residentMappings(qint64 pid)
     return sizes;
 }
 
+// The constants (objects of the library's read-only sections) of the library whose path ends in
+// `library`, mapped by the process `pid`, that lie on a page of it now resident, by their symbols'
+// names in the order of their addresses.
+QStringList constantsOnResidentPages(qint64 pid, const QString &library)
+{
+    // The file offsets of the library's resident pages.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile pagemap(QStringLiteral("/proc/%1/pagemap").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    constexpr quint64 page = 4096;
+    QSet<quint64> resident;
+    QString path;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || !fields.at(5).endsWith(library.toUtf8())) {
+            continue;
+        }
+        path = QString::fromUtf8(fields.at(5));
+        const QList<QByteArray> range = fields.at(0).split('-');
+        const quint64 begin = range.value(0).toULongLong(nullptr, 16);
+        const quint64 end = range.value(1).toULongLong(nullptr, 16);
+        const quint64 offset = fields.at(2).toULongLong(nullptr, 16);
+        for (quint64 at = begin; at < end; at += page) {
+            quint64 entry = 0;
+            if (pagemap.seek(qint64(at / page * sizeof entry)) && pagemap.read(reinterpret_cast<char *>(&entry), sizeof entry) == sizeof entry
+                && (entry >> 63 & 1)) {
+                resident.insert(offset + at - begin);
+            }
+        }
+    }
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray elf = file.readAll();
+    const auto at = [&elf](quint64 offset, quint64 size) { return offset + size <= quint64(elf.size()) ? elf.constData() + offset : nullptr; };
+    const auto *header = reinterpret_cast<const Elf64_Ehdr *>(at(0, sizeof(Elf64_Ehdr)));
+    if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64) {
+        return {};
+    }
+    const auto *sections = reinterpret_cast<const Elf64_Shdr *>(at(header->e_shoff, quint64(header->e_shnum) * sizeof(Elf64_Shdr)));
+    if (!sections) {
+        return {};
+    }
+    std::vector<std::pair<quint64, QString>> constants;
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_SYMTAB || sections[i].sh_link >= header->e_shnum) {
+            continue;
+        }
+        const Elf64_Shdr &names = sections[sections[i].sh_link];
+        const auto *symbols = reinterpret_cast<const Elf64_Sym *>(at(sections[i].sh_offset, sections[i].sh_size));
+        const char *strings = at(names.sh_offset, names.sh_size);
+        if (!symbols || !strings) {
+            continue;
+        }
+        for (quint64 k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k) {
+            const Elf64_Sym &symbol = symbols[k];
+            if (ELF64_ST_TYPE(symbol.st_info) != STT_OBJECT || symbol.st_size == 0 || symbol.st_shndx == SHN_UNDEF
+                || symbol.st_shndx >= header->e_shnum || symbol.st_name >= names.sh_size) {
+                continue;
+            }
+            const Elf64_Shdr &home = sections[symbol.st_shndx];
+            if (!(home.sh_flags & SHF_ALLOC) || (home.sh_flags & (SHF_WRITE | SHF_EXECINSTR)) || home.sh_type != SHT_PROGBITS) {
+                continue;
+            }
+            const quint64 offset = home.sh_offset + (symbol.st_value - home.sh_addr);
+            for (quint64 p = offset / page * page; p < offset + symbol.st_size; p += page) {
+                if (resident.contains(p)) {
+                    constants.emplace_back(symbol.st_value, QString::fromUtf8(strings + symbol.st_name));
+                    break;
+                }
+            }
+        }
+    }
+    std::sort(constants.begin(), constants.end());
+    QStringList read;
+    QSet<QString> named;
+    for (const auto &[address, name] : constants) {
+        if (!named.contains(name)) {
+            named.insert(name);
+            read.push_back(name);
+        }
+    }
+    return read;
+}
+
 // The names of `mappings`, largest resident size first.
 QStringList largestFirst(const QHash<QString, Resident> &mappings)
 {
@@ -164,9 +259,10 @@ void terminateProgram(qint64 root, const QString &program)
 
 // A start under a profiler, which writes into `file` once the program has been asked to end:
 // heaptrack (what the program had allocated at rest, as what it never freed) or callgrind (every
-// function the start ran).
+// function the start ran); or with exact_pages preloaded, after which the app library's resident
+// constants are those the start read.
 struct Profile {
-    enum class Tool { none, heap, calls };
+    enum class Tool { none, heap, calls, pages };
     Tool tool = Tool::none;
     QString file;
 };
@@ -193,6 +289,12 @@ std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutM
     process.setProcessEnvironment(environment);
     switch (profile.tool) {
     case Profile::Tool::none:
+        process.setProgram(subject.program);
+        break;
+    case Profile::Tool::pages:
+        environment.insert(QStringLiteral("LD_PRELOAD"), profile.file);
+        environment.insert(QStringLiteral("VQ_EXACT_PAGES_LIBRARY"), QString::fromLatin1(kAppLibrary));
+        process.setProcessEnvironment(environment);
         process.setProgram(subject.program);
         break;
     case Profile::Tool::heap:
@@ -247,10 +349,14 @@ std::optional<Sample> runOnce(const Subject &subject, int settleMs, int timeoutM
         if (mappings) {
             sample.mappings = residentMappings(process.processId());
         }
+        if (profile.tool == Profile::Tool::pages) {
+            sample.constantsRead = constantsOnResidentPages(process.processId(), QString::fromLatin1(kAppLibrary));
+        }
     }
     const bool ended = process.state() == QProcess::NotRunning;
     switch (profile.tool) {
     case Profile::Tool::none:
+    case Profile::Tool::pages:
         process.kill();
         process.waitForFinished(5000);
         break;
@@ -566,40 +672,56 @@ int main(int argc, char **argv)
         storeToken(std::nullopt);
     }
     if (parser.isSet(orderOption)) {
+        // Each start of the app once under callgrind (the functions it runs), once more with only
+        // the pages it reads resident (the constants it reads).
+        const QString exactPages = QDir(here).filePath(QStringLiteral("libstartup_exact_pages.so"));
         QTemporaryDir profiles;
-        QStringList order;
+        QStringList functions;
+        QStringList constants;
         QSet<QString> ordered;
+        const auto add = [&ordered](QStringList &into, const QStringList &symbols) {
+            for (const QString &symbol : symbols) {
+                if (!ordered.contains(symbol)) {
+                    ordered.insert(symbol);
+                    into.push_back(symbol);
+                }
+            }
+        };
         for (const Subject &subject : subjects) {
             if (subject.program != parser.value(programOption)) {
                 continue;
             }
             storeToken(subject.signedIn ? std::optional(token) : std::nullopt);
             const QString file = profiles.filePath(QStringLiteral("callgrind.out"));
-            // Under callgrind a start takes some fifty times as long.
-            if (!runOnce(subject, settleMs, 20 * timeoutMs, false, {Profile::Tool::calls, file})) {
+            // Under callgrind the program runs some fifty times slower: what it does in the first
+            // seconds after its first page takes a minute there.
+            if (!runOnce(subject, std::max(settleMs, 60000), 20 * timeoutMs, false, {Profile::Tool::calls, file})) {
                 return 1;
             }
-            const QStringList run = functionsRun(file, QStringLiteral("/libapp.so"));
-            std::printf("  %-20s %lld functions of the app library ran\n", qPrintable(subject.name), static_cast<long long>(run.size()));
-            for (const QString &symbol : run) {
-                if (!ordered.contains(symbol)) {
-                    ordered.insert(symbol);
-                    order.push_back(symbol);
-                }
-            }
+            const QStringList run = functionsRun(file, QString::fromLatin1(kAppLibrary));
             QFile::remove(file);
+            const std::optional<Sample> pages = runOnce(subject, settleMs, timeoutMs, false, {Profile::Tool::pages, exactPages});
+            if (!pages) {
+                return 1;
+            }
+            std::printf("  %-20s %lld functions of the app library ran, %lld of its constants were read\n", qPrintable(subject.name),
+                        static_cast<long long>(run.size()), static_cast<long long>(pages->constantsRead.size()));
+            add(functions, run);
+            add(constants, pages->constantsRead);
         }
         storeToken(std::nullopt);
         QFile out(parser.value(orderOption));
-        if (order.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (functions.isEmpty() || constants.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             std::fprintf(stderr, "No start-up order written to %s\n", qPrintable(parser.value(orderOption)));
             return 1;
         }
-        out.write("# The app library's functions that its start runs, signed out (the landing) and then signed in\n"
-                  "# (Home); the release build lays them out first and together. Written by\n"
-                  "# bench/startup/run-startup-bench --runs 1 --startup-order app/shell/startup_order.txt\n");
-        out.write(order.join(QLatin1Char('\n')).toUtf8() + '\n');
-        std::printf("%lld functions written to %s\n", static_cast<long long>(order.size()), qPrintable(out.fileName()));
+        out.write("# The app library's functions that its start runs, then the constants it reads, signed out\n"
+                  "# (the landing) and then signed in (Home); the release build lays them out first and together.\n"
+                  "# Written by bench/startup/run-startup-bench --runs 1 --startup-order app/shell/startup_order.txt\n");
+        out.write(functions.join(QLatin1Char('\n')).toUtf8() + '\n');
+        out.write(constants.join(QLatin1Char('\n')).toUtf8() + '\n');
+        std::printf("%lld functions and %lld constants written to %s\n", static_cast<long long>(functions.size()),
+                    static_cast<long long>(constants.size()), qPrintable(out.fileName()));
     }
     return 0;
 }
