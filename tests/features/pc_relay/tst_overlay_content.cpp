@@ -131,6 +131,9 @@ void TestOverlayContent::saysReadyAndWaitsForAnAnswer()
     QVERIFY(window.shown("overlay-card-waiting"));
     QCOMPARE(window.text("overlay-card-waiting"), QStringLiteral("等待面试答案…"));
     QCOMPARE(window.text("overlay-card-hint"), QStringLiteral("⌃⌥⌘   ←→ 切题    ↑↓ 滚动    =− 缩放"));
+    // In the theme's face, not the system's default font with another collection's Chinese.
+    QCOMPARE(window.item("overlay-card-waiting")->property("fontInfo").toMap().value(QStringLiteral("family")).toString(),
+             QStringLiteral("Noto Sans CJK SC"));
     QVERIFY(answeredNull(window.native.send("somethingElse", EncodableValue())));
     QVERIFY(!window.warned());
 }

@@ -3,6 +3,7 @@
 #include "overlay_content_view_model.h"
 #include "pc_relay_qml.h"
 #include "qml/accessible_actions.h"
+#include "qml/theme/app_theme.h"
 
 #include <QLocale>
 #include <QQuickItem>
@@ -14,6 +15,8 @@ namespace vq {
 bool runOverlayApp(QQuickView &view, channels::BinaryMessenger &messenger)
 {
     installAccessibleControlActions();
+    // The card's texts name no family: the theme's faces, as in the application's window.
+    AppThemeSpec::useThemeFamilies();
     auto *viewModel = new OverlayContentViewModel(messenger, &view);
     view.setColor(Qt::transparent);
     view.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
