@@ -16,6 +16,7 @@
 #include "analytics/analytics_context_provider.h"
 #include "analytics/app_analytics_service.h"
 #include "navigation/page_stack.h"
+#include "platform/resident_pages.h"
 #include "platform/windows_legacy_preferences_migrator.h"
 #include "qml/display_settings.h"
 #include "qml/notifications/notification_manager.h"
@@ -173,6 +174,10 @@ void AppRoot::afterFirstFrame()
         },
     });
     bindResumeImportsToAppState(m_registry, this);
+
+    // What the start alone read of the app library (its set-up code, the first page's building)
+    // need not stay resident; what runs later reads its pages again.
+    releaseUnwrittenPagesOfFileAt(&AppRoot::staticMetaObject);
 }
 
 } // namespace vq
