@@ -1,6 +1,7 @@
 #include "platform/resident_pages.h"
 #include "suite_main.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,8 +93,11 @@ private Q_SLOTS:
         touch(clean, kPages);
         touch(written, kPages);
         touch(writable, kPages);
-        written[pageSize() * 3] = 'w';
+        for (const int writtenPage : {1, 3, 4, 6}) {
+            written[pageSize() * std::size_t(writtenPage)] = 'w';
+        }
         QCOMPARE(::mprotect(written, std::size_t(size), PROT_READ), 0);
+        const auto openFiles = QDir(QStringLiteral("/proc/self/fd")).count();
         QCOMPARE(residentPages(clean, kPages), kPages);
         QCOMPARE(residentPages(written, kPages), kPages);
         QCOMPARE(residentPages(writable, kPages), kPages);
@@ -105,6 +109,8 @@ private Q_SLOTS:
         QCOMPARE(residentPages(writable, kPages), kPages);
         QCOMPARE(written[pageSize() * 3], 'w');
         QCOMPARE(written[pageSize() * 2], 'f');
+        // Nothing it read stays open.
+        QCOMPARE(QDir(QStringLiteral("/proc/self/fd")).count(), openFiles);
         // Read again, from the file.
         QCOMPARE(clean[pageSize() * 3], 'f');
         QCOMPARE(residentPages(clean + pageSize() * 3, 1), 1);
