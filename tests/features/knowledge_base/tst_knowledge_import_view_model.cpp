@@ -252,6 +252,7 @@ private Q_SLOTS:
         QTRY_COMPARE(changed.count(), 2);
         QCOMPARE(t.sent("POST", kAttempts), 1);
         QVERIFY(t.vm->isSaving());
+        QTRY_VERIFY(t.rig.clock().hasTimerDueIn(3s));
         t.rig.clock().advance(3s);
         QTRY_VERIFY(saving->done);
         QCOMPARE(saving->value->value(), 2);
@@ -266,6 +267,7 @@ private Q_SLOTS:
         // The same selection from another batch is a save of its own, under a new request id.
         auto otherBatch = launch(t.vm->saveCandidates(candidates(), QStringLiteral("batch:8")));
         QTRY_COMPARE(t.sent("POST", kAttempts), 2);
+        QTRY_VERIFY(t.rig.clock().hasTimerDueIn(3s));
         t.rig.clock().advance(3s);
         QTRY_VERIFY(otherBatch->done);
         QVERIFY2(otherBatch->value->isOk(), qPrintable(otherBatch->value->errorText()));
@@ -287,6 +289,7 @@ private Q_SLOTS:
         QCOMPARE(t.sent("POST", kAttempts), 1);
         for (int i = 0; i < 250 && !saving->done; ++i) {
             const qsizetype before = changed.count();
+            QVERIFY(QTest::qWaitFor([&] { return t.rig.clock().hasTimerDueIn(3s); }, 5000));
             t.rig.clock().advance(3s);
             QVERIFY(QTest::qWaitFor([&] { return saving->done || changed.count() > before; }, 5000));
         }
@@ -299,6 +302,7 @@ private Q_SLOTS:
         t.rig.kb().setHoldSaveAttempts(false);
         auto resumed = launch(t.vm->saveCandidates(candidates(), QStringLiteral("batch:7")));
         QTRY_VERIFY(t.vm->isSaving());
+        QTRY_VERIFY(t.rig.clock().hasTimerDueIn(3s));
         t.rig.clock().advance(3s);
         QTRY_VERIFY(resumed->done);
         QCOMPARE(resumed->value->value(), 2);
@@ -308,6 +312,7 @@ private Q_SLOTS:
         auto other = launch(t.vm->saveCandidates(candidates(QStringLiteral("非常扎实。")), QStringLiteral("batch:7")));
         QTRY_COMPARE(changed.count(), before + 2);
         QCOMPARE(t.sent("POST", kAttempts), 2);
+        QTRY_VERIFY(t.rig.clock().hasTimerDueIn(3s));
         t.rig.clock().advance(3s);
         QTRY_VERIFY(other->done);
         const QStringList ids = t.sentRequestIds();
@@ -324,6 +329,7 @@ private Q_SLOTS:
         QSignalSpy changed(t.vm.get(), &KnowledgeImportViewModel::changed);
         auto saving = launch(t.vm->saveCandidates(candidates(), QStringLiteral("batch:7")));
         QTRY_COMPARE(changed.count(), 2);
+        QTRY_VERIFY(t.rig.clock().hasTimerDueIn(3s));
         t.rig.clock().advance(3s);
         QTRY_VERIFY(saving->done);
         const auto failure = saving->value->errorAs<KnowledgeImportSaveException>();
@@ -337,6 +343,7 @@ private Q_SLOTS:
         QTRY_COMPARE(changed.count(), before + 2);
         QCOMPARE(t.sent("POST", kAttempts), 2);
         QVERIFY(t.sentRequestIds().at(0) != t.sentRequestIds().at(1));
+        QTRY_VERIFY(t.rig.clock().hasTimerDueIn(3s));
         t.vm->dispose();
         t.rig.clock().advance(3s);
         QTRY_VERIFY(retry->done);
