@@ -94,6 +94,18 @@ struct DemoWalk {
         return startApplication(view, environment, root);
     }
 
+    // Signed in before the start, started, at Home once its page transition is over: Home's
+    // screen, or null when it did not come.
+    QQuickItem *startAtHome()
+    {
+        signInBeforeStart();
+        if (!start()) {
+            return nullptr;
+        }
+        QQuickItem *home = waitFor("home-screen");
+        return home && QTest::qWaitFor([this] { return settled(); }, kPatience) ? home : nullptr;
+    }
+
     [[nodiscard]] QString location() const { return root->router()->location(); }
     [[nodiscard]] qint64 cloudBalance()
     {

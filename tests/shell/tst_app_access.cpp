@@ -149,11 +149,8 @@ private Q_SLOTS:
     {
         const ScreenReaderOn screenReader;
         DemoWalk walk;
-        walk.signInBeforeStart();
-        QVERIFY(walk.start());
-        QQuickItem *home = walk.waitFor("home-screen");
+        QQuickItem *home = walk.startAtHome();
         QVERIFY(home);
-        WALK_TRY_VERIFY(walk.settled());
         QObject *settings = home->property("screenState").value<QObject *>()->property("sessionSettings").value<QObject *>();
         QVERIFY(settings);
 
@@ -263,11 +260,8 @@ private Q_SLOTS:
     {
         const ScreenReaderOn screenReader;
         DemoWalk walk;
-        walk.signInBeforeStart();
-        QVERIFY(walk.start());
-        QQuickItem *home = walk.waitFor("home-screen");
+        QQuickItem *home = walk.startAtHome();
         QVERIFY(home);
-        WALK_TRY_VERIFY(walk.settled());
         QObject *homeState = home->property("screenState").value<QObject *>();
         QVERIFY(homeState);
         WALK_TRY_COMPARE(homeState->property("resumeTitle").toString(), QStringLiteral("Product manager resume"));
@@ -329,10 +323,7 @@ private Q_SLOTS:
     {
         const ScreenReaderOn screenReader;
         DemoWalk walk;
-        walk.signInBeforeStart();
-        QVERIFY(walk.start());
-        QVERIFY(walk.waitFor("home-screen"));
-        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(walk.startAtHome());
         walk.root->router()->go(QStringLiteral("/resumes"));
         QQuickItem *row = walk.waitFor("materials-resume-open-101");
         QVERIFY(row);
@@ -356,10 +347,7 @@ private Q_SLOTS:
     {
         const ScreenReaderOn screenReader;
         DemoWalk walk;
-        walk.signInBeforeStart();
-        QVERIFY(walk.start());
-        QVERIFY(walk.waitFor("home-screen"));
-        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(walk.startAtHome());
         QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
         QQuickItem *screen = walk.waitFor("settings-screen");
         QVERIFY(screen);
@@ -418,10 +406,7 @@ private Q_SLOTS:
     {
         const ScreenReaderOn screenReader;
         DemoWalk walk;
-        walk.signInBeforeStart();
-        QVERIFY(walk.start());
-        QVERIFY(walk.waitFor("home-screen"));
-        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(walk.startAtHome());
         QVERIFY(actOn(walk.waitFor("sidebar-entry-/resumes"), kPress));
         WALK_TRY_COMPARE(walk.location(), QStringLiteral("/resumes"));
         QQuickItem *materials = walk.waitFor("materials-screen");
