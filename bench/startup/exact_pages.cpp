@@ -4,13 +4,16 @@
 // is turned off for them and the file leaves the page cache: from then on a page of it is resident
 // only where it has been read, not for being near one (the system maps the cached pages around each
 // page it reads in). Its static initialisers have run by then; what they read is read again later
-// or was the start's anyway.
+// or was the start's anyway. The pages go as the app gives back its start-up pages
+// (releaseUnwrittenPagesOfFileAt): only mappings that hold no page the process wrote.
+#include "platform/resident_pages.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,43 +21,20 @@
 
 namespace {
 
-// Whether [begin, end) holds a page written by the process (relocated pointers): such a mapping
-// keeps its pages, which no longer come from the file.
-bool holdsOwnPages(std::uintptr_t begin, std::uintptr_t end)
-{
-    const int pagemap = ::open("/proc/self/pagemap", O_RDONLY);
-    if (pagemap < 0) {
-        return true;
-    }
-    const long page = ::sysconf(_SC_PAGESIZE);
-    bool own = false;
-    for (std::uintptr_t at = begin; at < end && !own; at += std::uintptr_t(page)) {
-        std::uint64_t entry = 0;
-        if (::pread(pagemap, &entry, sizeof entry, off_t(at / std::uintptr_t(page) * sizeof entry)) != sizeof entry) {
-            own = true;
-        }
-        const bool present = (entry >> 63) & 1;
-        const bool fileOrShared = (entry >> 61) & 1;
-        own = own || (present && !fileOrShared);
-    }
-    ::close(pagemap);
-    return own;
-}
-
-void forgetPagesOf(const char *library)
+// Turns read-ahead off for the library's mappings and returns the path of its file.
+std::string readAtRandom(const char *library)
 {
     std::FILE *maps = std::fopen("/proc/self/maps", "r");
     if (!maps) {
-        return;
+        return {};
     }
     std::string path;
     char line[4096];
     while (std::fgets(line, sizeof line, maps)) {
         unsigned long begin = 0;
         unsigned long end = 0;
-        char permissions[8] = {};
         char file[4096] = {};
-        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %4095s", &begin, &end, permissions, file) != 4) {
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %4095s", &begin, &end, file) != 3) {
             continue;
         }
         const std::size_t length = std::strlen(file);
@@ -63,13 +43,21 @@ void forgetPagesOf(const char *library)
             continue;
         }
         path = file;
-        void *start = reinterpret_cast<void *>(begin);
-        ::madvise(start, end - begin, MADV_RANDOM);
-        if (permissions[1] != 'w' && !holdsOwnPages(begin, end)) {
-            ::madvise(start, end - begin, MADV_DONTNEED);
-        }
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_RANDOM);
     }
     std::fclose(maps);
+    return path;
+}
+
+void forgetPagesOf(void *handle, const char *library)
+{
+    link_map *loaded = nullptr;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &loaded) != 0 || !loaded) {
+        return;
+    }
+    const std::string path = readAtRandom(library);
+    // The library's first mapping starts at its load address.
+    vq::releaseUnwrittenPagesOfFileAt(reinterpret_cast<const void *>(loaded->l_addr));
     if (!path.empty()) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         if (fd >= 0) {
@@ -88,7 +76,7 @@ extern "C" void *dlopen(const char *file, int mode)
     void *handle = next(file, mode);
     const char *library = std::getenv("VQ_EXACT_PAGES_LIBRARY");
     if (handle && file && library && *library && std::strstr(file, library)) {
-        forgetPagesOf(library);
+        forgetPagesOf(handle, library);
     }
     return handle;
 }
