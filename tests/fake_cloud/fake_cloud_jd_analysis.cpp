@@ -95,11 +95,12 @@ QList<FakeJdAnalysisCloud::Topic> FakeJdAnalysisCloud::topicsWithCounts(const QL
     return topics;
 }
 
-qint64 FakeJdAnalysisCloud::addAttempt(const QString &status, const QJsonValue &report, const QString &title)
+qint64 FakeJdAnalysisCloud::addAttempt(const QString &status, const QJsonValue &report, const QString &title, const QString &account)
 {
     const qint64 id = m_nextAttempt++;
     Attempt attempt;
     attempt.id = id;
+    attempt.account = account;
     attempt.status = status;
     attempt.title = title.isEmpty() ? QStringLiteral("岗位 %1").arg(id) : title;
     attempt.createdAt = m_clockMs + id * 1000;
@@ -109,9 +110,9 @@ qint64 FakeJdAnalysisCloud::addAttempt(const QString &status, const QJsonValue &
     return id;
 }
 
-qint64 FakeJdAnalysisCloud::addJobAttempt(const QString &status, const QList<Topic> &topics, const QString &title)
+qint64 FakeJdAnalysisCloud::addJobAttempt(const QString &status, const QList<Topic> &topics, const QString &title, const QString &account)
 {
-    const qint64 id = addAttempt(status, QJsonValue(QJsonValue::Undefined), title);
+    const qint64 id = addAttempt(status, QJsonValue(QJsonValue::Undefined), title, account);
     m_attempts[id].report = schema2Report(m_attempts[id].title, topics);
     return id;
 }
@@ -158,6 +159,12 @@ QJsonObject FakeJdAnalysisCloud::detailJson(const Attempt &attempt) const
         json.insert(QStringLiteral("error_message"), QStringLiteral("分析失败"));
     }
     return json;
+}
+
+QString FakeJdAnalysisCloud::accountOf(const RecordedRequest &request) const
+{
+    const auto account = m_cloud->area<FakeUserCloud>().accountOfToken(tokenOfRequest(request));
+    return account ? account->userId : QString();
 }
 
 void FakeJdAnalysisCloud::addUploadRoute(const QByteArray &method)
@@ -212,12 +219,17 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
     list.query = {QStringLiteral("page")};
     list.requiredQuery = {QStringLiteral("page")};
     cloud.route(list, [this](Exchange &exchange) {
+        const QString account = accountOf(exchange.request());
+        QList<Attempt> all;
         for (Attempt &attempt : m_attempts) {
+            if (attempt.account != account) {
+                continue;
+            }
             if (attempt.listReadsAdvance) {
                 stepCourse(attempt);
             }
+            all.append(attempt);
         }
-        QList<Attempt> all = m_attempts.values();
         std::sort(all.begin(), all.end(), [](const Attempt &a, const Attempt &b) { return a.id > b.id; });
         const int page = std::max(1, exchange.request().queryValue(QStringLiteral("page")).toInt());
         QJsonArray items;
@@ -239,7 +251,8 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
     cloud.route(Route::bearer("GET", kBase + QStringLiteral("/attempts/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
         auto found = m_attempts.find(id);
-        if (found == m_attempts.end()) {
+        // Another account's attempt is as unknown to this one as an attempt that does not exist.
+        if (found == m_attempts.end() || found->account != accountOf(exchange.request())) {
             exchange.respondJson(404, {{QStringLiteral("code"), notFoundBusinessCode}, {QStringLiteral("msg"), QStringLiteral("分析不存在")}});
             return;
         }
@@ -316,19 +329,23 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
     cloud.route(analyze, [this](Exchange &exchange) {
         const QJsonObject body = exchange.request().json().toObject();
         const QString requestId = body.value(QStringLiteral("request_id")).toString();
+        const QString account = accountOf(exchange.request());
+        const QString requestKey = account + QLatin1Char('\n') + requestId;
         ++m_creationRequests[requestId];
-        qint64 id = m_attemptByRequest.value(requestId, 0);
+        qint64 id = m_attemptByRequest.value(requestKey, 0);
         if (id == 0) {
-            id = addAttempt(m_createdStatus, m_createdReport.isUndefined() || m_createdReport.isNull()
-                                                 ? QJsonValue(schema2Report(QStringLiteral("后端开发工程师"), topicsWithCounts({2, 1})))
-                                                 : m_createdReport);
+            id = addAttempt(m_createdStatus,
+                            m_createdReport.isUndefined() || m_createdReport.isNull()
+                                ? QJsonValue(schema2Report(QStringLiteral("后端开发工程师"), topicsWithCounts({2, 1})))
+                                : m_createdReport,
+                            {}, account);
             Attempt &created = m_attempts[id];
             created.course = m_createdReads;
             created.rawJdText = body.value(QStringLiteral("jd_text")).toString();
             if (body.contains(QStringLiteral("tier"))) {
                 created.tierId = body.value(QStringLiteral("tier")).toString();
             }
-            m_attemptByRequest.insert(requestId, id);
+            m_attemptByRequest.insert(requestKey, id);
             FakeUserCloud &users = m_cloud->area<FakeUserCloud>();
             if (const auto account = users.accountOfToken(tokenOfRequest(exchange.request())); account && created.tierId) {
                 for (const QJsonValue &tier : m_config.value(QStringLiteral("tiers")).toArray()) {
@@ -348,7 +365,9 @@ void FakeJdAnalysisCloud::install(FakeCloud &cloud)
 
 void FakeJdAnalysisCloud::seedDemo(FakeCloud &cloud)
 {
-    Q_UNUSED(cloud);
+    // The demo analyses are the demo account's (the accounts are seeded first); a new account has none.
+    const auto demo = cloud.area<FakeUserCloud>().accountOfPhone(QLatin1String(FakeUserCloud::demoPhone));
+    const QString account = demo ? demo->userId : QString();
     const QList<Topic> topics{
         {QStringLiteral("分布式系统"), {QStringLiteral("你们的服务是怎么做限流和熔断的？"), QStringLiteral("如何保证消息不丢？")}},
         {QStringLiteral("项目经历"), {}},
@@ -357,10 +376,12 @@ void FakeJdAnalysisCloud::seedDemo(FakeCloud &cloud)
     };
     // Two analysed job descriptions to pick from and one still running (not offered until it is
     // done, from the third read of the list or of the analysis).
-    addAttempt(QStringLiteral("succeeded"), schema2Report(QStringLiteral("后端开发工程师"), topics), QStringLiteral("后端开发工程师 · 示例科技"));
+    addAttempt(QStringLiteral("succeeded"), schema2Report(QStringLiteral("后端开发工程师"), topics), QStringLiteral("后端开发工程师 · 示例科技"),
+               account);
     addAttempt(QStringLiteral("succeeded"), schema2Report(QStringLiteral("Senior backend engineer"), topics),
-               QStringLiteral("Senior backend engineer · Example Corp"));
-    const qint64 running = addAttempt(QStringLiteral("running"), schema2Report(QStringLiteral("平台架构师"), topics), QStringLiteral("平台架构师 · 示例云"));
+               QStringLiteral("Senior backend engineer · Example Corp"), account);
+    const qint64 running = addAttempt(QStringLiteral("running"), schema2Report(QStringLiteral("平台架构师"), topics),
+                                      QStringLiteral("平台架构师 · 示例云"), account);
     m_attempts[running].course = {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("succeeded")};
     m_attempts[running].listReadsAdvance = true;
 }

@@ -23,6 +23,11 @@ namespace vq::test {
 // attempt costs its tier's points, taken from the signed-in account of the user area when the token
 // is one of its accounts'.
 //
+// Attempts belong to an account, the one whose login token the request carries (tokens that no
+// account owns share one account of their own): another account neither lists nor reads them (a
+// read is answered as for an attempt that does not exist), and a request id is deduplicated within
+// its account. The demo attempts are the demo account's.
+//
 // A created attempt is answered "queued" and then moves on each read of its detail: "running",
 // then "succeeded" with a schema-2 report, unless the test scripts another course.
 class FakeJdAnalysisCloud : public FakeCloudArea
@@ -53,6 +58,8 @@ public:
         QStringList course;
         // Whether a read of the attempt list moves the course on too (each list read one step).
         bool listReadsAdvance = false;
+        // The user id of the account it belongs to; empty for the account of unowned tokens.
+        QString account;
     };
     struct Upload {
         QString key;
@@ -71,9 +78,11 @@ public:
     // Topics whose question counts are `counts` (titles "主题 1"…, questions "问题 i-j").
     static QList<Topic> topicsWithCounts(const QList<int> &counts);
 
-    qint64 addAttempt(const QString &status, const QJsonValue &report = QJsonValue(QJsonValue::Undefined), const QString &title = {});
+    // An attempt of `account` (a user id; empty: the account of tokens no account owns).
+    qint64 addAttempt(const QString &status, const QJsonValue &report = QJsonValue(QJsonValue::Undefined), const QString &title = {},
+                      const QString &account = {});
     // A job attempt with a schema-2 report of `topics` (the former shape of Home's tests).
-    qint64 addJobAttempt(const QString &status, const QList<Topic> &topics = {}, const QString &title = {});
+    qint64 addJobAttempt(const QString &status, const QList<Topic> &topics = {}, const QString &title = {}, const QString &account = {});
     [[nodiscard]] Attempt &attempt(qint64 id) { return m_attempts[id]; }
     [[nodiscard]] const QMap<qint64, Attempt> &attempts() const { return m_attempts; }
 
@@ -101,6 +110,8 @@ public:
 
 private:
     QJsonObject detailJson(const Attempt &attempt) const;
+    // The account a request acts for (see the rules above).
+    [[nodiscard]] QString accountOf(const RecordedRequest &request) const;
     void addUploadRoute(const QByteArray &method);
 
     FakeCloud *m_cloud = nullptr;

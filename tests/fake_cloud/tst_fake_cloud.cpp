@@ -2,8 +2,11 @@
 
 #include "fake_cloud.h"
 #include "fake_cloud_analytics.h"
+#include "fake_cloud_jd_analysis.h"
+#include "fake_cloud_user.h"
 #include "suite_main.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -274,6 +277,74 @@ private Q_SLOTS:
         QVERIFY(std::any_of(reported.cbegin(), reported.cend(),
             [](const QString &r) { return r.contains(QStringLiteral("the keys of payload are sent as data,hostname")); }));
         QCOMPARE(cloud.area<FakeAnalyticsCollector>().events().size(), 1);
+    }
+
+    // Job-description analyses belong to the account that asks for them: each account lists and
+    // reads only its own (another's reads as one that does not exist), and a request id names the
+    // same analysis only within one account. The demo's analyses are the demo account's.
+    void jobAnalysesBelongToTheirAccount()
+    {
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        cloud.seedDemo();
+        FakeUserCloud &users = cloud.area<FakeUserCloud>();
+        const QByteArray demo = users.issueToken(users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))->userId).toUtf8();
+        const QByteArray newcomer = users.issueToken(users.addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"))).toUtf8();
+        Client client;
+        const auto headers = [](const QByteArray &token) { return commonHeaders() + HeaderPairs { { "authorization", "Bearer " + token } }; };
+        const auto listed = [&](const QByteArray &token) {
+            QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/jd-analysis/attempts?page=1")), "GET", headers(token));
+            QList<qint64> ids;
+            if (statusOf(reply) == 200) {
+                for (const QJsonValue &item : QJsonDocument::fromJson(reply->readAll())[QStringLiteral("data")][QStringLiteral("attempts")].toArray()) {
+                    ids.append(item[QStringLiteral("attempt_id")].toInteger());
+                }
+            }
+            return ids;
+        };
+        // The status and the whole body of a read.
+        const auto read = [&](const QByteArray &token, qint64 id) {
+            QNetworkReply *reply
+                = client.send(cloud.url(QStringLiteral("/api/jd-analysis/attempts/%1").arg(id)), "GET", headers(token));
+            const int status = statusOf(reply);
+            return std::pair { status, QJsonDocument::fromJson(reply->readAll()).object() };
+        };
+        const auto created = [&](const QByteArray &token, const QByteArray &requestId) {
+            QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/jd-analysis/analyze")), "POST",
+                headers(token) + HeaderPairs { { "Content-Type", Route::restJson() } },
+                "{\"jd_text\":\"岗位：后端\",\"request_id\":\"" + requestId + "\"}");
+            return statusOf(reply) == 200 ? QJsonDocument::fromJson(reply->readAll())[QStringLiteral("data")][QStringLiteral("attempt_id")].toInteger()
+                                          : qint64(0);
+        };
+
+        const QList<qint64> demoAnalyses = listed(demo);
+        QCOMPARE(demoAnalyses.size(), 3);
+        QCOMPARE(listed(newcomer), QList<qint64>());
+
+        const qint64 newcomers = created(newcomer, "req-1");
+        QVERIFY(newcomers != 0);
+        QCOMPARE(listed(newcomer), QList<qint64> { newcomers });
+        QCOMPARE(listed(demo), demoAnalyses);
+        // The same request id: the same analysis for its account, a new one for another.
+        QCOMPARE(created(newcomer, "req-1"), newcomers);
+        const qint64 demos = created(demo, "req-1");
+        QVERIFY(demos != 0 && demos != newcomers);
+        QCOMPARE(listed(newcomer), QList<qint64> { newcomers });
+        QCOMPARE(listed(demo).size(), 4);
+
+        // Another account's analysis is answered exactly as a missing one.
+        const auto missing = read(demo, 999'999);
+        QCOMPARE(missing.first, 404);
+        QCOMPARE(missing.second[QStringLiteral("code")].toInteger(), FakeJdAnalysisCloud::notFoundBusinessCode);
+        QCOMPARE(read(demo, newcomers), missing);
+        QCOMPARE(read(newcomer, demoAnalyses.first()), missing);
+        QCOMPARE(read(newcomer, demos), missing);
+        const auto own = read(newcomer, newcomers);
+        QCOMPARE(own.first, 200);
+        QCOMPARE(own.second[QStringLiteral("data")][QStringLiteral("attempt_id")].toInteger(), newcomers);
+        QCOMPARE(read(demo, demoAnalyses.first()).first, 200);
+        QCOMPARE(reported, QStringList());
     }
 
     // The raw text's key order, which QJsonDocument loses: nested objects, arrays, escapes.

@@ -91,8 +91,8 @@ struct HomeWindow {
         });
         addHomeRouteServices(registry, home);
         // One page of two finished analyses, newest first.
-        pickedJob = home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("数据平台工程师"));
-        home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("后端开发工程师"));
+        pickedJob = home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("数据平台工程师"), home.userId);
+        home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("后端开发工程师"), home.userId);
         RouteContext context{registry};
         RouteDefinitions routes = homeRoutes(context);
         page = routes.front().build(navigator, RouteState{});
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.settled());
         // The first topic has no question: the first one shown is of topic 1.
         const qint64 attempt = w.home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(
-            QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({0, 2}), QStringLiteral("数据平台工程师"));
+            QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({0, 2}), QStringLiteral("数据平台工程师"), w.home.userId);
         w.state->controller().selectJob(InterviewJdAttachment{attempt, QStringLiteral("数据平台工程师")});
         LikelyQuestionsViewModel *questions = w.state->likelyQuestions();
         QTRY_VERIFY(questions->state() == LikelyQuestionsViewModel::State::ready && questions->source() == LikelyQuestionsSource::job);
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(saved);
         QTRY_VERIFY(!saved->reloading());
         const qint64 attempt = w.home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(
-            QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({1, 1, 1}), QStringLiteral("数据平台工程师"));
+            QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({1, 1, 1}), QStringLiteral("数据平台工程师"), w.home.userId);
         w.state->controller().selectJob(InterviewJdAttachment{attempt, QStringLiteral("数据平台工程师")});
         LikelyQuestionsViewModel *questions = w.state->likelyQuestions();
         QTRY_VERIFY(questions->state() == LikelyQuestionsViewModel::State::ready && questions->source() == LikelyQuestionsSource::job);

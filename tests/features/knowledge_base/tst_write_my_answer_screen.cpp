@@ -49,7 +49,7 @@ struct HomeWindow {
         registry.addBorrowed<NotificationManager>(notifications);
         addHomeRouteServices(registry, home);
         job = home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({1, 1, 1}),
-                                                                   QStringLiteral("数据平台工程师"));
+                                                                   QStringLiteral("数据平台工程师"), home.userId);
         RouteContext context{registry};
         RouteDefinitions routes = homeRoutes(context);
         page = routes.front().build(navigator, RouteState{});

@@ -369,8 +369,9 @@ int main(int argc, char **argv)
     if (homeCloud && parser.value(locationOption).startsWith(QLatin1String("/jd-analysis"))) {
         auto &jd = homeCloud->cloud.area<vq::test::FakeJdAnalysisCloud>();
         jd.addAttempt(QStringLiteral("succeeded"), vq::test::FakeJdAnalysisCloud::schema1Report(QStringLiteral("数据分析师")),
-                      QStringLiteral("数据分析师 · 旧版报告"));
-        jd.addAttempt(QStringLiteral("failed"), QJsonValue(QJsonValue::Undefined), QStringLiteral("产品经理 · 示例"));
+                      QStringLiteral("数据分析师 · 旧版报告"), homeCloud->userId);
+        jd.addAttempt(QStringLiteral("failed"), QJsonValue(QJsonValue::Undefined), QStringLiteral("产品经理 · 示例"),
+                      homeCloud->userId);
     }
     router.go(parser.value(locationOption));
 
