@@ -451,8 +451,8 @@ Item {
         tryVerify(() => !sheet.visible)
     }
 
-    // A selected row never carries the "新" badge, even while its question is still unseen.
-    function test_desktopSelectedRowHasNoBadge(): void {
+    // Only a question not yet on show carries the "新" badge; once shown it never carries it again.
+    function test_desktopShownRowsLoseTheBadgeForGood(): void {
         const s = open(1280, 720)
         s.fixture.setAutoJump(false)
         s.fixture.startSession()
@@ -463,22 +463,24 @@ Item {
         const badgeA = findChild(find(s.screen, "desktop-question-row-0"), "desktop-question-new-badge")
         const badgeB = findChild(find(s.screen, "desktop-question-row-1"), "desktop-question-new-badge")
         const badgeC = findChild(find(s.screen, "desktop-question-row-2"), "desktop-question-new-badge")
-        // The first question is on show from its arrival: unseen, but selected, so no badge.
+        // The first question is on show from its arrival: seen, so never new.
         compare(s.screen.screenState.currentIndex, 0)
-        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,b,c")
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "b,c")
         tryVerify(() => !badgeA.visible && badgeB.visible && badgeC.visible)
-        // The tapped row is chosen and loses its badge; the others keep theirs.
+        // The tapped row is chosen and loses its badge; the first stays without one.
         mouseClick(find(s.screen, "desktop-question-row-1"))
         compare(s.screen.screenState.currentIndex, 1)
-        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,c")
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "c")
         tryVerify(() => !badgeB.visible)
-        verify(badgeA.visible && badgeC.visible)
+        verify(!badgeA.visible && badgeC.visible)
         verify(visibleText(find(s.screen, "desktop-answer-card"), "第二问"))
-        // The view model moves to the third question by itself: still unseen, but selected.
+        // The view model moves to the third question by itself: on show, so seen as well.
         s.screen.screenState.viewModel.currentQuestionIndex = 2
         tryVerify(() => !badgeC.visible)
-        compare(s.screen.screenState.unseenQuestionIds.join(","), "a,c")
-        verify(badgeA.visible && !badgeB.visible)
+        compare(s.screen.screenState.unseenQuestionIds.join(","), "")
+        mouseClick(find(s.screen, "desktop-question-row-0"))
+        compare(s.screen.screenState.currentIndex, 0)
+        tryVerify(() => !badgeA.visible && !badgeB.visible && !badgeC.visible)
     }
 
     // ---- Following the tail on the desktop ----

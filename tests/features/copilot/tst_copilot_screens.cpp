@@ -312,11 +312,50 @@ private Q_SLOTS:
         rig.copilot.coordinator->runSession(rig.copilot.clock.now());
         vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("a"), QStringLiteral("一"), QStringLiteral("答")));
         vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("b"), QStringLiteral("二"), QStringLiteral("答")));
-        QCOMPARE(state.unseenQuestionIds(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("c"), QStringLiteral("三"), QStringLiteral("答")));
+        // The first question is on show from its arrival: only the later ones are new.
+        QCOMPARE(vm.currentQuestionIndex(), 0);
+        QCOMPARE(state.unseenQuestionIds(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
         QVERIFY(rig.notifications.cards.isEmpty());
         state.selectQuestionIndex(1);
-        QCOMPARE(state.unseenQuestionIds(), QStringList{QStringLiteral("a")});
+        QCOMPARE(state.unseenQuestionIds(), QStringList{QStringLiteral("c")});
         QCOMPARE(vm.currentQuestionIndex(), 1);
+    }
+
+    // A question once on show stays seen: the first one, shown from its arrival, does not turn new
+    // when its answer completes it, nor when the user goes on to a later question; neither does one
+    // the view model showed by itself.
+    void desktopQuestionOnceShownStaysSeen_data()
+    {
+        QTest::addColumn<bool>("answeredOnArrival");
+        QTest::newRow("answered on arrival") << true;
+        QTest::newRow("answered while on show") << false;
+    }
+    void desktopQuestionOnceShownStaysSeen()
+    {
+        QFETCH(bool, answeredOnArrival);
+        InterviewScreenRig rig;
+        auto &state = rig.open(true);
+        auto &vm = *rig.copilot.vm;
+        vm.setAutoJumpToNewQuestion(false);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        vm.handleIncomingServerMessage(
+            CopilotRig::message(QStringLiteral("q1"), QStringLiteral("第一问"), answeredOnArrival ? QStringLiteral("答") : QString()));
+        QCOMPARE(vm.currentQuestionIndex(), 0);
+        if (!answeredOnArrival) {
+            vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q1"), {}, QStringLiteral("答")));
+        }
+        for (const char *id : {"q2", "q3", "q4"}) {
+            vm.handleIncomingServerMessage(CopilotRig::message(QString::fromLatin1(id), QStringLiteral("问"), QStringLiteral("答")));
+        }
+        QCOMPARE(state.unseenQuestionIds(), (QStringList{QStringLiteral("q2"), QStringLiteral("q3"), QStringLiteral("q4")}));
+
+        state.selectQuestionIndex(3);
+        QCOMPARE(state.unseenQuestionIds(), (QStringList{QStringLiteral("q2"), QStringLiteral("q3")}));
+        vm.setCurrentQuestionIndex(1);
+        QCOMPARE(state.unseenQuestionIds(), QStringList{QStringLiteral("q3")});
+        state.selectQuestionIndex(0);
+        QCOMPARE(state.unseenQuestionIds(), QStringList{QStringLiteral("q3")});
     }
 
     void audioNoticeCard_data()

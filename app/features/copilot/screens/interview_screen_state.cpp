@@ -82,6 +82,7 @@ void InterviewScreenState::open()
     m_connections << connect(&m_viewModel, &CopilotViewModel::audioNoticeChanged, this, &InterviewScreenState::handleAudioNotice);
     m_connections << connect(&m_viewModel, &CopilotViewModel::newQuestionChanged, this, &InterviewScreenState::handleNewQuestion);
     m_connections << connect(&m_viewModel, &CopilotViewModel::currentQuestionIndexChanged, this, [this] {
+        noteShownQuestion();
         Q_EMIT rowsChanged();
         Q_EMIT currentQuestionChanged();
     });
@@ -92,6 +93,7 @@ void InterviewScreenState::open()
                              &InterviewScreenState::rowsChanged);
     // The session may have moved on since this state was made.
     refreshRows();
+    noteShownQuestion();
     // 7. The display stays awake while the screen is open.
     if (m_services.keepAwake) {
         m_services.keepAwake(true);
@@ -150,6 +152,10 @@ void InterviewScreenState::onPointsTick()
 
 void InterviewScreenState::refreshRows()
 {
+    if (m_viewModel.questionAnswerPairs().isEmpty()) {
+        // The interview was reset: its questions, and what of them was seen, are gone.
+        m_seen.clear();
+    }
     const CopilotSessionPresenter presenter = CopilotSessionPresenter::of(m_viewModel);
     m_questionRows->setRows(presenter.questions(m_viewModel.questionAnswerPairs()));
     m_transcriptRows->setRows(presenter.transcript(m_viewModel.speechToTextMessages()));
@@ -343,7 +349,9 @@ void InterviewScreenState::handleNewQuestion()
         if (m_viewModel.autoJumpToNewQuestion()) {
             m_viewModel.selectQuestionById(id, QuestionSelectionSource::autoJump);
             removeUnseen(id);
-        } else if (!m_unseen.contains(id)) {
+        } else if (!m_seen.contains(id) && !m_unseen.contains(id)) {
+            // A question already on show (the first one is from its first words on, before its
+            // answer completes it) was seen: it never becomes new afterwards.
             m_unseen.append(id);
             Q_EMIT unseenQuestionIdsChanged();
         }
@@ -467,6 +475,16 @@ void InterviewScreenState::selectQuestionIndex(int index)
     if (index >= 0 && index < pairs.size()) {
         removeUnseen(pairs.at(index).id);
     }
+}
+
+void InterviewScreenState::noteShownQuestion()
+{
+    const auto current = m_viewModel.currentQuestionMessage();
+    if (!current) {
+        return;
+    }
+    m_seen.insert(current->id);
+    removeUnseen(current->id);
 }
 
 void InterviewScreenState::removeUnseen(const QString &id)

@@ -180,6 +180,8 @@ private:
     QCoro::Task<void> buyAfterExhausted();
     bool startRefusedForPoints(const std::optional<Result<InterviewSessionStartOutcome>> &result);
     void removeUnseen(const QString &id);
+    // The question on show now is seen: it leaves the unseen ids and never joins them again.
+    void noteShownQuestion();
     // Brings the row models to the view model's messages, then announces the change.
     void refreshRows();
     void onPointsTick();
@@ -192,6 +194,8 @@ private:
     CopilotQuestionRowModel *m_questionRows;
     CopilotTranscriptRowModel *m_transcriptRows;
     QStringList m_unseen;
+    // Ids of every question that has been on show since the screen opened.
+    QSet<QString> m_seen;
     bool m_expanded = false;
     QString m_questionDraft;
     bool m_isPaywallOpen = false;
