@@ -179,6 +179,13 @@ Item {
             press(findChild(card, "prompt-menu-button"))
             const menu = findChild(card, "prompt-menu")
             tryCompare(menu, "opened", true)
+            // Opened from a button at the row's right end: whole inside the window, clear of its
+            // edges, as the theme's white card with the light border.
+            const box = menu.background.mapToItem(null, 0, 0)
+            verify(box.x >= 8 && box.x + menu.background.width <= T.Overlay.overlay.width - 8,
+                   "menu at " + box.x + ", " + menu.background.width + " wide")
+            compare(String(menu.background.color), "#ffffff")
+            compare(String(menu.background.border.color), "#ece7e1")
             compare(menu.itemAt(0).text, "编辑回答提示词")
             compare(menu.itemAt(1).text, "删除")
             mouseClick(menu.itemAt(1))

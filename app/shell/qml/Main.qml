@@ -12,6 +12,9 @@ Rectangle {
     required property FlashNotificationManager notifications
 
     color: AppTheme.pageBackground
+    // The controls' tooltips (each control's attached one) in the theme: white on ink.
+    palette.toolTipBase: AppTheme.ink
+    palette.toolTipText: AppTheme.white
 
     // The back action of every page: Escape and the system back (Alt+Left) that neither a Shortcut
     // of the page on top nor its focused item took close that page through its leave guard. The

@@ -11,6 +11,8 @@
 
 #include "await_task.h"
 
+#include <QColor>
+#include <QFont>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
@@ -134,6 +136,51 @@ private Q_SLOTS:
         QTRY_COMPARE(w.list->model()->rowCount(), 2);
         QCOMPARE(w.rig.cloud().requestsTo("DELETE", kScreenPairs).constLast().json().toObject(), (QJsonObject{{"ids", QJsonArray{"1"}}}));
         QTRY_VERIFY(!w.shown(QStringLiteral("knowledge-base-item-1")));
+    }
+
+    // A row's "更多" menu opens under its button, in a narrow and in a wide window, whole inside the
+    // window and clear of its right edge (the button sits at that edge), drawn in the theme: a white
+    // card with the light border, "删除" in the ink of the theme's sans at 14 px.
+    void rowMenuOpensInsideTheWindowInTheTheme_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(390, 844);
+        QTest::newRow("wide") << QSize(1280, 720);
+    }
+    void rowMenuOpensInsideTheWindowInTheTheme()
+    {
+        QFETCH(QSize, size);
+        EntryWindow w(3, size);
+        w.showList();
+        QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-3")) && w.shown(QStringLiteral("knowledge-base-item-3"))->mapToScene({}).y() > 100);
+        QQuickItem *button = shownUnder(w.shown(QStringLiteral("knowledge-base-item-1")), QStringLiteral("knowledge-base-item-menu"));
+        QVERIFY(button);
+        const QRectF anchor = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(anchor.right() > size.width() - 40, "the button is not at the window's right edge");
+        tapItem(w.view, button);
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = w.shown(QStringLiteral("knowledge-base-item-delete"))));
+        QObject *menu = entry->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *card = menu->property("background").value<QQuickItem *>();
+        QVERIFY(card);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QString where = QStringLiteral("menu at (%1, %2) %3 × %4 in %5 × %6")
+                                  .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(size.width()).arg(size.height());
+        QVERIFY2(QRectF(0, 0, size.width(), size.height()).contains(box), qPrintable(where));
+        QVERIFY2(box.right() <= size.width() - 8, qPrintable(where));
+        QVERIFY2(qAbs(box.top() - anchor.bottom()) < 1, qPrintable(where));
+
+        QCOMPARE(card->property("color").value<QColor>(), QColor(QStringLiteral("#FFFFFF")));
+        QCOMPARE(card->property("border").value<QObject *>()->property("color").value<QColor>(), QColor(QStringLiteral("#ECE7E1")));
+        auto *label = entry->property("contentItem").value<QQuickItem *>();
+        QVERIFY(label && label->inherits("QQuickText"));
+        QCOMPARE(label->property("text").toString(), QStringLiteral("删除"));
+        QCOMPARE(label->property("color").value<QColor>(), QColor(QStringLiteral("#17120E")));
+        const auto font = label->property("font").value<QFont>();
+        QCOMPARE(font.family(), QStringLiteral("Noto Sans CJK SC"));
+        QCOMPARE(font.pixelSize(), 14);
     }
 
     // A row opens its entry page; an answer changed and saved there shows in the row once the page

@@ -29,6 +29,7 @@
 
 #include "in_memory_secure_token_store.h"
 
+#include <QColor>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
@@ -354,6 +355,44 @@ private Q_SLOTS:
         for (const QVariant &row : w.state->resumeRows()) {
             QVERIFY(row.toMap().value(QStringLiteral("id")).toString() != id);
         }
+    }
+
+    // A resume row's menu opens under its button at the row's right end, in a narrow and in a wide
+    // window, whole inside the window and clear of its edges, as the theme's white card with the
+    // light border.
+    void rowMenuOpensInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(390, 844);
+        QTest::newRow("wide") << QSize(1280, 720);
+    }
+    void rowMenuOpensInsideTheWindow()
+    {
+        QFETCH(QSize, size);
+        MaterialsWindow w(1, size);
+        w.open();
+        QVERIFY(w.settled());
+        QTRY_COMPARE(w.resumeRowsShown(), 1);
+        const QString id = w.state->resumeRows().first().toMap().value(QStringLiteral("id")).toString();
+        QQuickItem *button = w.shown(QStringLiteral("materials-resume-menu-") + id);
+        QVERIFY(button);
+        QVERIFY(QQuickTest::qWaitForPolish(&w.view));
+        const QRectF anchor = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QTest::mouseClick(&w.view, Qt::LeftButton, {}, anchor.center().toPoint());
+        QQuickItem *rename = nullptr;
+        QTRY_VERIFY((rename = w.shown(QStringLiteral("materials-resume-rename"))));
+        QObject *menu = rename->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *card = menu->property("background").value<QQuickItem *>();
+        QVERIFY(card);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QString where = QStringLiteral("menu at (%1, %2) %3 × %4 in %5 × %6")
+                                  .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(size.width()).arg(size.height());
+        QVERIFY2(QRectF(8, 8, size.width() - 16, size.height() - 16).contains(box), qPrintable(where));
+        QVERIFY2(box.top() >= anchor.bottom() - 1, qPrintable(where));
+        QCOMPARE(card->property("color").value<QColor>(), QColor(QStringLiteral("#FFFFFF")));
+        QCOMPARE(card->property("border").value<QObject *>()->property("color").value<QColor>(), QColor(QStringLiteral("#ECE7E1")));
     }
 
     // A resume row from 520 wide puts the analysis badge on the title's line, before the menu;

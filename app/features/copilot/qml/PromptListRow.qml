@@ -105,7 +105,7 @@ T.ItemDelegate {
             Accessible.name: L.t("更多操作", "More actions")
             onClicked: actions.open()
 
-            Menu {
+            AppMenu {
                 id: actions
                 objectName: "prompt-menu"
                 y: menuButton.height

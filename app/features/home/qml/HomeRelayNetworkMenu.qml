@@ -13,6 +13,8 @@ T.Popup {
 
     objectName: "home-relay-network-menu"
     padding: 4
+    // Kept inside the window at its edges.
+    margins: 8
     focus: true
     modal: false
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside

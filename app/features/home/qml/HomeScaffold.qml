@@ -177,6 +177,8 @@ Item {
                     id: userMenu
                     y: -height - 4
                     width: footer.width
+                    // Kept inside the window at its edges.
+                    margins: 8
                     padding: 4
                     background: Rectangle { radius: 8; color: "white"; border.color: "#E6E0D8" }
                     contentItem: T.ItemDelegate {

@@ -113,7 +113,7 @@ Item {
     }
 
     // A row's "更多": one item, "删除", which asks before deleting.
-    Menu {
+    AppMenu {
         id: rowMenu
         objectName: "knowledge-base-item-menu-popup"
         property string entryId

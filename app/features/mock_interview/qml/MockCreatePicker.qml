@@ -81,6 +81,8 @@ T.ComboBox {
     popup: T.Popup {
         y: root.height + 4
         width: root.width
+        // Kept inside the window: near its bottom edge the list moves up over the box.
+        margins: 8
         implicitHeight: Math.min(list.contentHeight + 8, 320)
         padding: 4
         focus: true

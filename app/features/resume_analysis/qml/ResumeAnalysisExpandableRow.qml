@@ -86,6 +86,8 @@ Column {
                     }
                     T.ToolTip {
                         visible: badgeHover.hovered && badgeText.truncated
+                        // Kept inside the window at its edges.
+                        margins: 6
                         text: root.row.badge ?? ""
                         contentItem: Text {
                             text: root.row.badge ?? ""

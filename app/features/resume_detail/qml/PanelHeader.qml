@@ -127,7 +127,7 @@ Item {
             }
         }
 
-        Menu {
+        AppMenu {
             id: resumeMenu
             objectName: "resume-switcher-menu"
             y: switcher.height
@@ -192,7 +192,7 @@ Item {
             toolTip: L.t("分析历史", "Analysis history")
             onClicked: historyMenu.open()
 
-            Menu {
+            AppMenu {
                 id: historyMenu
                 objectName: "resume-detail-history-entries"
                 y: historyButton.height + 4
