@@ -285,8 +285,9 @@ private Q_SLOTS:
         QTRY_COMPARE(sheet(state).regionValue(), QStringLiteral("不可用"));
     }
 
-    // The next-interview card's settings detail names the region as the sheet does, in the UI
-    // language: the main service is Beijing, a node's region its name, an unknown one "其他区域".
+    // The next-interview card's settings detail names the region as the sheet does, in Chinese
+    // as the rest of both in either UI language: the main service is Beijing, a node's region its
+    // name, an unknown one "其他区域".
     void cardAndSheetNameTheRegionAlike_data()
     {
         QTest::addColumn<QString>("region");
@@ -296,8 +297,9 @@ private Q_SLOTS:
         QTest::newRow("main service") << QString() << true << "北京" << "处理区域：北京 · 10 点/分钟";
         QTest::newRow("unknown region") << "cn-east" << true << "其他区域" << "处理区域：其他区域 · 20 点/分钟";
         QTest::newRow("known region") << "eu-frankfurt-1" << true << "法兰克福" << "处理区域：法兰克福 · 20 点/分钟";
-        QTest::newRow("main service, English") << QString() << false << "Beijing" << "处理区域：Beijing · 10 点/分钟";
-        QTest::newRow("unknown region, English") << "cn-east" << false << "Other region" << "处理区域：Other region · 20 点/分钟";
+        QTest::newRow("main service, English") << QString() << false << "北京" << "处理区域：北京 · 10 点/分钟";
+        QTest::newRow("unknown region, English") << "cn-east" << false << "其他区域" << "处理区域：其他区域 · 20 点/分钟";
+        QTest::newRow("known region, English") << "eu-frankfurt-1" << false << "法兰克福" << "处理区域：法兰克福 · 20 点/分钟";
     }
     void cardAndSheetNameTheRegionAlike()
     {
@@ -319,6 +321,56 @@ private Q_SLOTS:
         }
         QCOMPARE(sheet(state).regionValue(), name);
         QCOMPARE(state.settingsDetail(), detail);
+    }
+
+    // The card and the sheet are Chinese in both UI languages, and so are the names of the
+    // languages in them: in Chinese the catalog's own (fetched in Chinese), in English, whose
+    // catalog names them in English, their Chinese names; a language without one here shows its
+    // code, never an English name beside the Chinese texts.
+    void languageNamesStayChinese_data()
+    {
+        QTest::addColumn<bool>("zh");
+        QTest::addColumn<QString>("speech");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("Chinese UI") << true << "zh-CN" << "en-US" << "中文 · 标准 · 翻译成 English (US)" << "中文" << "翻译成 English (US)";
+        QTest::newRow("English UI") << false << "zh-CN" << "en-US" << "中文 · 标准 · 翻译成英语（美国）" << "中文" << "翻译成英语（美国）";
+        QTest::newRow("English UI, Japanese spoken") << false << "ja-JP" << "" << "日语 · 标准" << "日语" << "关闭";
+        QTest::newRow("English UI, no Chinese name") << false << "sw-KE" << "" << "sw-KE · 标准" << "sw-KE" << "关闭";
+        QTest::newRow("Chinese UI, no translation") << true << "ja-JP" << "" << "日语 · 标准" << "日语" << "关闭";
+    }
+    void languageNamesStayChinese()
+    {
+        QFETCH(bool, zh);
+        QFETCH(QString, speech);
+        QFETCH(QString, target);
+        QFETCH(QString, summary);
+        QFETCH(QString, language);
+        QFETCH(QString, translation);
+        HomeRig rig;
+        rig.chinese = [zh] { return zh; };
+        // The catalog as the cloud names it in the UI's language.
+        rig.copilot.repository.languages = [zh](const std::optional<QString> &edge) {
+            InterviewLanguageCatalog catalog = FakeInterviewRepository::catalog(edge.value_or(QStringLiteral("main")));
+            catalog.sources = {InterviewLanguageOption{QStringLiteral("zh-CN"), zh ? QStringLiteral("中文") : QStringLiteral("Chinese"),
+                                                       QStringList{QStringLiteral("en-US")}, {}},
+                               InterviewLanguageOption{QStringLiteral("ja-JP"), zh ? QStringLiteral("日语") : QStringLiteral("Japanese"), {}, {}},
+                               InterviewLanguageOption{QStringLiteral("sw-KE"), QStringLiteral("Swahili"), {}, {}}};
+            catalog.targets = {InterviewLanguageOption{QStringLiteral("en-US"), QStringLiteral("English (US)"), {}, {}}};
+            return Result<InterviewLanguageCatalogLoad>::ok(InterviewLanguageCatalogLoad{catalog, {}});
+        };
+        HomeScreenState &state = rig.ready();
+        CopilotViewModel &copilot = state.controller().copilot();
+        copilot.setInterviewSpeechLanguageCode(speech);
+        if (!target.isEmpty()) {
+            copilot.setTranslateToCode(target);
+        }
+        QCOMPARE(state.settingsSummary(), summary);
+        QCOMPARE(sheet(state).languageValue(), language);
+        QCOMPARE(sheet(state).translationValue(), translation);
+        QCOMPARE(sheet(state).regionValue(), QStringLiteral("北京"));
     }
 
     // The sound-check row: on a computer always; on a phone only in the automatic mode. Its

@@ -253,14 +253,18 @@ QString HomeScreenState::jobTitle()
 QString HomeScreenState::settingsSummary()
 {
     CopilotViewModel &copilot = m_controller->copilot();
+    const auto &settings = copilot.interviewSettings();
+    // The card is Chinese in both languages, so are the languages' names in it.
+    const bool zh = !m_services.chinese || m_services.chinese();
     QStringList parts;
-    parts.append(copilot.interviewLanguageCatalog() ? copilot.interviewSpeechLanguageLabel() : QStringLiteral("正在读取语言"));
-    if (const auto &tier = copilot.interviewSettings().modelTier) {
+    parts.append(copilot.interviewLanguageCatalog() ? chineseLanguageName(settings.speechLanguageCode, copilot.interviewSpeechLanguageLabel(), zh)
+                                                    : QStringLiteral("正在读取语言"));
+    if (const auto &tier = settings.modelTier) {
         parts.append(tier->label);
     }
-    if (const auto &target = copilot.interviewSettings().translateToCode) {
+    if (const auto &target = settings.translateToCode) {
         const QString label = copilot.interviewTranslationLabel().value_or(QString());
-        parts.append(translateToText(label.isEmpty() ? *target : label));
+        parts.append(translateToText(chineseLanguageName(*target, label.isEmpty() ? *target : label, zh)));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -269,11 +273,10 @@ QString HomeScreenState::settingsDetail()
 {
     CopilotViewModel &copilot = m_controller->copilot();
     const auto &settings = copilot.interviewSettings();
-    // The region's name as the session settings sheet and the region picker give it (the main
-    // service is Beijing's), in the UI language.
-    const bool zh = !m_services.chinese || m_services.chinese();
+    // The region's name as the session settings sheet gives it (the main service is Beijing's), in
+    // Chinese as the rest of the card.
     const QString regionName
-        = CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh);
+        = CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), true);
     return QStringLiteral("处理区域：") + regionName + QStringLiteral(" · ") + QString::number(copilot.currentInterviewPointsPerMinute())
            + QStringLiteral(" 点/分钟");
 }

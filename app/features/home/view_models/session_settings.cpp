@@ -7,6 +7,8 @@
 
 #include "utils/detached_task.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace vq {
@@ -16,6 +18,36 @@ QString translateToText(const QString &target)
     const QString name = target.trimmed();
     const bool latin = !name.isEmpty() && (name.front().script() == QChar::Script_Latin || name.front().isDigit());
     return (latin ? QStringLiteral("翻译成 ") : QStringLiteral("翻译成")) + name;
+}
+
+QString chineseLanguageName(const QString &code, const QString &label, bool uiChinese)
+{
+    if (uiChinese) {
+        return label;
+    }
+    // By the whole code first (a country that names a variant), then by its language alone.
+    static const QHash<QString, QString> names{
+        {QStringLiteral("zh"), QStringLiteral("中文")},          {QStringLiteral("zh-cn"), QStringLiteral("中文")},
+        {QStringLiteral("zh-tw"), QStringLiteral("中文（台湾）")}, {QStringLiteral("zh-hk"), QStringLiteral("粤语")},
+        {QStringLiteral("yue"), QStringLiteral("粤语")},         {QStringLiteral("en"), QStringLiteral("英语")},
+        {QStringLiteral("en-us"), QStringLiteral("英语（美国）")}, {QStringLiteral("en-gb"), QStringLiteral("英语（英国）")},
+        {QStringLiteral("ja"), QStringLiteral("日语")},          {QStringLiteral("ko"), QStringLiteral("韩语")},
+        {QStringLiteral("fr"), QStringLiteral("法语")},          {QStringLiteral("de"), QStringLiteral("德语")},
+        {QStringLiteral("es"), QStringLiteral("西班牙语")},      {QStringLiteral("pt"), QStringLiteral("葡萄牙语")},
+        {QStringLiteral("it"), QStringLiteral("意大利语")},      {QStringLiteral("ru"), QStringLiteral("俄语")},
+        {QStringLiteral("ar"), QStringLiteral("阿拉伯语")},      {QStringLiteral("th"), QStringLiteral("泰语")},
+        {QStringLiteral("vi"), QStringLiteral("越南语")},        {QStringLiteral("id"), QStringLiteral("印尼语")},
+        {QStringLiteral("ms"), QStringLiteral("马来语")},        {QStringLiteral("hi"), QStringLiteral("印地语")},
+        {QStringLiteral("nl"), QStringLiteral("荷兰语")},        {QStringLiteral("tr"), QStringLiteral("土耳其语")},
+    };
+    const QString key = code.trimmed().toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (const auto found = names.constFind(key); found != names.cend()) {
+        return *found;
+    }
+    if (const auto found = names.constFind(key.section(QLatin1Char('-'), 0, 0)); found != names.cend()) {
+        return *found;
+    }
+    return code.trimmed();
 }
 
 SessionSettings::SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese,
@@ -75,7 +107,9 @@ QString SessionSettings::languageValue() const
 {
     // No catalog for the selected node yet: the status line above the row says why.
     CopilotViewModel &copilot = m_controller.copilot();
-    return copilot.interviewLanguageCatalog() ? copilot.interviewSpeechLanguageLabel() : QString();
+    return copilot.interviewLanguageCatalog()
+        ? chineseLanguageName(copilot.interviewSettings().speechLanguageCode, copilot.interviewSpeechLanguageLabel(), zh())
+        : QString();
 }
 
 QString SessionSettings::hotwordSubtitle() const
@@ -141,7 +175,7 @@ QString SessionSettings::regionValue() const
     }
     const auto &settings = copilot.interviewSettings();
     // The main node has no region of its own: it is shown as the main region.
-    return CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh());
+    return CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), true);
 }
 
 QString SessionSettings::modelSubtitle() const
@@ -181,7 +215,9 @@ QString SessionSettings::translationValue() const
     if (!translating()) {
         return QStringLiteral("关闭");
     }
-    return translateToText(m_controller.copilot().interviewTranslationLabel().value_or(QString()));
+    CopilotViewModel &copilot = m_controller.copilot();
+    return translateToText(chineseLanguageName(copilot.interviewSettings().translateToCode.value_or(QString()),
+                                               copilot.interviewTranslationLabel().value_or(QString()), zh()));
 }
 
 // ---- Taps ----

@@ -15,13 +15,20 @@ class HomeInterviewController;
 // "翻译成英语").
 [[nodiscard]] QString translateToText(const QString &target);
 
+// The name of an interview language (spoken or translated into) on Home's card and settings,
+// whose texts are Chinese in both languages: the catalog's `label` while the UI speaks Chinese
+// (the catalog is then fetched in Chinese); in another UI language, whose catalog names the
+// languages in that language, the language's Chinese name, or its `code` where none is known.
+[[nodiscard]] QString chineseLanguageName(const QString &code, const QString &label, bool uiChinese);
+
 // "本场设置": the next interview's settings as the copilot view model holds them, row by row, and
 // what a tap on each row does. Every change goes to the copilot at once (it keeps it for the next
 // start), so the sheet has nothing to confirm.
 //
 // The rows' pickers and the silence dialog are shown by the sheet: a tap asks for them through
 // pickerRequested(name) ("language", "hotwords", "edge", "tier", "prompts", "translation") and
-// silenceDialogRequested(). Row texts are Chinese, except the two hotword load states.
+// silenceDialogRequested(). Row texts are Chinese in both languages, the names of languages and
+// regions included, except the two hotword load states.
 class SessionSettings : public QObject
 {
     Q_OBJECT
@@ -47,8 +54,9 @@ class SessionSettings : public QObject
     Q_PROPERTY(QString translationValue READ translationValue NOTIFY changed)
 
 public:
-    // `chinese`: whether the UI speaks Chinese (the hotword load states and region names follow it;
-    // none: Chinese). `soundCheck`: the "检查声音" row's action.
+    // `chinese`: whether the UI speaks Chinese (the hotword load states follow it, and the
+    // language names come from the catalog only then; none: Chinese). `soundCheck`: the "检查声音"
+    // row's action.
     SessionSettings(HomeInterviewController &controller, std::function<bool()> chinese, std::function<void()> soundCheck,
                     QObject *parent = nullptr);
 

@@ -74,8 +74,8 @@ T.ItemDelegate {
             iconName: "more_vert"
             toolTip: "更多"
             // Each row's button names its row: a list of buttons all called "更多" tells a screen
-            // reader's user nothing.
-            Accessible.name: L.t("更多", "More") + " " + root.question
+            // reader's user nothing. "更多" is Chinese in both languages, as its tooltip.
+            Accessible.name: "更多 " + root.question
             onClicked: root.menuRequested(root.entryId, menuButton)
         }
     }

@@ -116,10 +116,11 @@ Item {
         anchors.verticalCenter: main.verticalCenter
         iconName: "more_vert"
         toolTip: L.t("更多", "More")
-        Accessible.name: L.t("更多", "More") + " " + root.row.title
+        // Names its row, in one sentence of the UI language around the resume's own title.
+        Accessible.name: L.t("更多 " + root.row.title, "More options for “" + root.row.title + "”")
         onClicked: menu.open()
 
-        Menu {
+        AppMenu {
             id: menu
             objectName: "materials-resume-menu-popup"
             y: menuButton.height
