@@ -4,6 +4,7 @@
 #include "api_test_rig.h"
 #include "await_task.h"
 #include "fake_cloud_jd_analysis.h"
+#include "fake_cloud_user.h"
 #include "suite_main.h"
 
 #include "jd_analysis/api/jd_analysis_api.h"
@@ -45,8 +46,8 @@ class TestJdAnalysisApi : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The demo state's "平台架构师" analysis runs and is done from the third read, of the list or of
-    // the analysis itself, with its report.
+    // The demo state's "平台架构师" analysis (the demo account's) runs and is done from the third
+    // read, of the list or of the analysis itself, with its report.
     void demoRunningAnalysisFinishes_data()
     {
         QTest::addColumn<QStringList>("reads"); // "list" or "detail", in order
@@ -59,6 +60,8 @@ private Q_SLOTS:
         QFETCH(QStringList, reads);
         JdRig rig;
         rig.api.cloud.seedDemo();
+        FakeUserCloud &users = rig.api.cloud.area<FakeUserCloud>();
+        rig.api.signIn(users.issueToken(users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))->userId));
         const auto statusIn = [&rig](const QString &read) -> std::optional<JdAnalysisAttemptStatus> {
             if (read == QLatin1String("list")) {
                 const auto page = awaitTask(rig.repository.listAttempts(1));
