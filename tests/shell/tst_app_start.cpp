@@ -8,12 +8,16 @@
 #include "updates/updater/desktop_auto_updater.h"
 #include "updates/updater/windows_app_updater.h"
 
+#include <QColor>
 #include <QFile>
 #include <QMetaType>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <utility>
 
 using namespace vq;
@@ -173,6 +177,30 @@ private Q_SLOTS:
         start.tokens->stored = QStringLiteral("tok-home-1");
         QVERIFY(start.run());
         QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+    }
+
+    // A control's tooltip in the running application is drawn in the theme: white text on ink.
+    void tooltipsAreDrawnInTheTheme()
+    {
+        Start start;
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/landing"));
+        QQmlComponent component(start.view.engine());
+        component.setData("import QtQuick\nimport QtQuick.Controls.Basic\n"
+                          "Item { width: 40; height: 40; property bool shown: false\n"
+                          "       ToolTip.text: \"复制\"; ToolTip.visible: shown; readonly property var tip: ToolTip.toolTip }",
+                          QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        auto *control = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(control, qPrintable(component.errorString()));
+        control->setParentItem(start.view.rootObject());
+        control->setProperty("shown", true);
+        QObject *tip = control->property("tip").value<QObject *>();
+        QVERIFY(tip);
+        QTRY_VERIFY(tip->property("opened").toBool());
+        QCOMPARE(tip->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor(QStringLiteral("#17120E")));
+        QCOMPARE(tip->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(), QColor(QStringLiteral("#FFFFFF")));
+        control->setProperty("shown", false);
     }
 
     // The updaters exist before the first view, idle: start-up itself checks nothing.
