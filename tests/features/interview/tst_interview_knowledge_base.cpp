@@ -226,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(isOk, ok);
     }
 
-    // Import batches and save attempts: lenient readers, but an unknown status is an Error.
+    // Import batches and save attempts: lenient readers, but an unknown status is an Error, and so
+    // is a batch without an id it can be followed by (never read as batch 0).
     void importRecords_data()
     {
         QTest::addColumn<QString>("path");
@@ -237,6 +238,15 @@ private Q_SLOTS:
         QTest::newRow("batch with an unknown status") << "/api/interview/qa_pairs/import_batches/{id}"
                                                       << QJsonObject { { "batch_id", 5 }, { "status", "done" } }
                                                       << "Unsupported knowledge import status: done";
+        QTest::newRow("batch without an id") << "/api/interview/qa_pairs/import_batches/{id}"
+                                             << QJsonObject { { "status", "queued" } }
+                                             << "Knowledge import batch_id is missing or out of range";
+        QTest::newRow("batch_id beyond 64 bits") << "/api/interview/qa_pairs/import_batches/{id}"
+                                                 << QJsonObject { { "batch_id", 1e300 }, { "status", "queued" } }
+                                                 << "Knowledge import batch_id is missing or out of range";
+        QTest::newRow("batch_id that is no number") << "/api/interview/qa_pairs/import_batches/{id}"
+                                                    << QJsonObject { { "batch_id", "seven" }, { "status", "queued" } }
+                                                    << "Knowledge import batch_id is missing or out of range";
         QTest::newRow("save attempt with an unknown status") << "/api/interview/qa_pairs/import_save_attempts/{id}"
                                                              << QJsonObject { { "attempt_id", 5 }, { "status", "SUCCEEDED" } }
                                                              << "Unsupported knowledge import save status: SUCCEEDED";
