@@ -5,6 +5,7 @@
 
 #include "api/api_errors.h"
 #include "interview/domain/interview_language_catalog.h"
+#include "interview/domain/interview_message_reducer.h"
 #include "utils/timeout_exception.h"
 
 #include <QJsonArray>
@@ -218,6 +219,32 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.stopCount, 1);
         QVERIFY(rig.api.cloud.requestsTo("GET", sessionPath).isEmpty());
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+    }
+
+    // A step of the start that throws while the start is still the current one: the error is
+    // shown with its text, the caller hears "failed" with the same text, the failure is counted,
+    // and the coordinator is idle again. (A phone's double stream, which needs the PC relay's
+    // address, started without one.)
+    void aCurrentStartThatThrowsFailsWithItsText()
+    {
+        SessionRig rig({}, nullptr, false);
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
+        auto request = startRequest(InterviewCopilotSessionMode::doubleStream);
+        request->useDesktopAudioCapture = false;
+        const auto result = rig.start(request);
+        const QString text = QStringLiteral("Failed to start interview copilot session: Exception: PC relay address is missing");
+        QCOMPARE(result.outcome, InterviewSessionStartOutcome::failed);
+        QCOMPARE(message(result.result), text);
+        QCOMPARE(rig.errors.count(), 1);
+        QCOMPARE(rig.errors.first().first().toString(), text);
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("result")),
+                 QStringList { QStringLiteral("failure") });
+        QVERIFY(rig.api.cloud.requestsTo("GET", sessionPath).isEmpty());
+        // Idle, not left "starting": the next start is admitted and runs.
+        QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::failed);
+        QCOMPARE(rig.errors.count(), 2);
     }
 
     // --- Edge path -----------------------------------------------------------------------------
@@ -470,6 +497,34 @@ private Q_SLOTS:
         QCOMPARE(rig.errors.count(), 1);
         QCOMPARE(rig.errors.first().first().toString(), QStringLiteral("translation pair unavailable"));
         QVERIFY(rig.coordinator.isConnected());
+    }
+
+    // The interim transcripts of one question ("final": false) and its last one ("final": true)
+    // reach the conversation as one message; the next question is a message of its own.
+    void anUtteranceStaysOneMessageUntilItsFinalFrame()
+    {
+        SessionRig rig;
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        FakeInterviewSessionPeer *peer = rig.peer();
+        auto transcript = [peer](const QString &text, bool final) {
+            peer->sendJson({ { QStringLiteral("type"), QStringLiteral("asr_transcript") }, { QStringLiteral("session_id"), 7 },
+                { QStringLiteral("channel"), QStringLiteral("system") }, { QStringLiteral("text"), text },
+                { QStringLiteral("final"), final } });
+        };
+        transcript(QStringLiteral("你为什么"), false);
+        transcript(QStringLiteral("你为什么离开"), false);
+        transcript(QStringLiteral("你为什么离开上一家公司"), true);
+        transcript(QStringLiteral("说说你的项目"), false);
+        QTRY_COMPARE(rig.messages.count(), 4);
+        InterviewMessageReducer conversation;
+        for (const QList<QVariant> &emitted : std::as_const(rig.messages)) {
+            conversation.upsert(emitted.first().value<InterviewCopilotMessage>());
+        }
+        const QList<InterviewCopilotMessage> shown = conversation.speechToTextMessages();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).sound, QStringLiteral("你为什么离开上一家公司"));
+        QCOMPARE(shown.at(1).sound, QStringLiteral("说说你的项目"));
     }
 
     // A server that announces the session, refuses it for points and closes, all at once: the
@@ -823,6 +878,35 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
         QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
                  (QStringList { QStringLiteral("paused"), QStringLiteral("recovering"), QStringLiteral("resumed") }));
+    }
+
+    // Once the server has ended the connection, going to the background and back tells it nothing
+    // (there is no socket to tell) and shows neither "paused" nor "recovering": the status stays the
+    // lost connection, while the session closes and after it has closed.
+    void aLostConnectionOutlivesTheAppsComings()
+    {
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        rig.desktop.holdStop = true;
+        peer->close();
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        QTRY_COMPARE(rig.desktop.stopCount, 1);
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::stopping);
+        const int sent = int(peer->lifecycleMessages().size());
+
+        for (const AppLifecycleState state : { AppLifecycleState::hidden, AppLifecycleState::resumed }) {
+            rig.coordinator.updateAppLifecycle(state);
+            QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        }
+        rig.desktop.releaseStop();
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        for (const AppLifecycleState state : { AppLifecycleState::paused, AppLifecycleState::resumed }) {
+            rig.coordinator.updateAppLifecycle(state);
+            QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        }
+        QCOMPARE(int(peer->lifecycleMessages().size()), sent);
     }
 
     // With the lifecycle protocol on, the phone's microphone recording: the app going inactive
