@@ -798,6 +798,8 @@ private Q_SLOTS:
         QCOMPARE(rig.errors.count(), 1);
         QCOMPARE(rig.errors.first().first().toString(), shown);
         QCOMPARE(rig.microphone.stopCount, 1);
+        // What the microphone held back is dropped, never sent on a failed start.
+        QVERIFY(!rig.microphone.lastStopFlushed);
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
         QTRY_VERIFY(rig.cloud().sessionPeers().isEmpty() || !rig.peer()->isConnected());
     }
@@ -907,6 +909,47 @@ private Q_SLOTS:
             QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
         }
         QCOMPARE(int(peer->lifecycleMessages().size()), sent);
+    }
+
+    // Desktop audio, with the lifecycle protocol on and pausing with the app: going inactive
+    // interrupts nothing (no microphone records); hidden pauses; a further background state
+    // (paused) changes nothing and keeps "paused".
+    void withoutARecordingMicrophoneOnlyTheBackgroundPauses()
+    {
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::inactive);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::hidden);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::paused);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 2);
+    }
+
+    // "Restored" is shown once per recovery: after its 3 s, a later "active" from the server, or
+    // a healthy microphone, leaves the status alone until the next interruption.
+    void restoredIsShownOncePerRecovery()
+    {
+        FakeSessionMicrophone health;
+        SessionRig rig({ false, &health });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
+        peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        peer->sendLifecycle(1, 2, QStringLiteral("active"), QStringLiteral("audio_back"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
+        rig.clock.advance(InterviewSessionCoordinatorImpl::restoredStatusDuration);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
+
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
+        health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
+        peer->sendLifecycle(1, 3, QStringLiteral("active"), QStringLiteral("audio_back"));
+        // The frame is in once the next one, which changes the status, is.
+        peer->sendLifecycle(1, 4, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        QCOMPARE(changed.count(), 1);
     }
 
     // With the lifecycle protocol on, the phone's microphone recording: the app going inactive
