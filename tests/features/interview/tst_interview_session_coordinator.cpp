@@ -792,7 +792,10 @@ private Q_SLOTS:
         auto request = startRequest(InterviewCopilotSessionMode::singleStream);
         request->useDesktopAudioCapture = false;
         request->startMicrophoneCapture = true;
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
         const auto result = rig.start(request);
+        // Back to idle, and the owner is told so.
+        QCOMPARE(changed.count(), 1);
         QCOMPARE(result.outcome, InterviewSessionStartOutcome::failed);
         QCOMPARE(message(result.result), failure);
         QCOMPARE(rig.errors.count(), 1);
@@ -880,6 +883,33 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
         QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
                  (QStringList { QStringLiteral("paused"), QStringLiteral("recovering"), QStringLiteral("resumed") }));
+    }
+
+    // Each background state pauses the session, with the server told why; the return resumes it.
+    void everyBackgroundStatePauses_data()
+    {
+        QTest::addColumn<AppLifecycleState>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("hidden") << AppLifecycleState::hidden << QStringLiteral("app_background");
+        QTest::newRow("paused") << AppLifecycleState::paused << QStringLiteral("app_background");
+        QTest::newRow("detached") << AppLifecycleState::detached << QStringLiteral("view_detached");
+    }
+    void everyBackgroundStatePauses()
+    {
+        QFETCH(AppLifecycleState, state);
+        QFETCH(QString, reason);
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        rig.coordinator.updateAppLifecycle(state);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 2);
+        QCOMPARE(peer->lifecycleMessages().at(1).value(QStringLiteral("state")).toString(), QStringLiteral("paused"));
+        QCOMPARE(peer->lifecycleMessages().at(1).value(QStringLiteral("reason")).toString(), reason);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::resumed);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recovering);
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 3);
+        QCOMPARE(peer->lifecycleMessages().at(2).value(QStringLiteral("state")).toString(), QStringLiteral("resumed"));
     }
 
     // Once the server has ended the connection, going to the background and back tells it nothing
