@@ -267,6 +267,34 @@ private Q_SLOTS:
         QCOMPARE(text, error);
     }
 
+    // An upload target's method: "PUT" when the service names none (absent or null), else its own.
+    void uploadTargetMethod_data()
+    {
+        QTest::addColumn<QJsonValue>("method");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "PUT";
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "PUT";
+        QTest::newRow("its own") << QJsonValue("POST") << "POST";
+    }
+    void uploadTargetMethod()
+    {
+        QFETCH(QJsonValue, method);
+        QFETCH(QString, expected);
+        KbRig t;
+        QTemporaryDir dir;
+        const QString path = writeDocument(dir, QStringLiteral("answers.md"), 64, "Q: a\nA: b\n");
+        QJsonObject target { { "upload_id", 3 }, { "upload_ref", "ref-3" }, { "upload_url", "https://uploads.example/3" },
+            { "expires_at", 1765000000 }, { "max_bytes", 1024 } };
+        if (!method.isUndefined()) {
+            target.insert(QStringLiteral("method"), method);
+        }
+        t.rig.cloud.script("POST", QStringLiteral("/api/interview/qa_pairs/import_uploads"), reply::ok(target));
+        const auto made = complete(t.repository.createKnowledgeImportUpload(KnowledgeImportFile::fromPath(path, QStringLiteral("text/markdown"))));
+        QVERIFY2(made.value->isOk(), qPrintable(errorText(*made.value)));
+        QCOMPARE(made.value->value().method, expected);
+        QCOMPARE(made.value->value().uploadRef, QStringLiteral("ref-3"));
+    }
+
     void batchFieldsAreMapped()
     {
         KbRig t;
