@@ -351,21 +351,52 @@ private Q_SLOTS:
         QCOMPARE(seen.items.size(), 1);
     }
 
-    // A stream cancelled while its headers are still being gathered never sends its request.
+    // A stream cancelled while its headers are still being gathered never sends its request: the
+    // event stream (GET) and the answer stream that posts a body alike. A stream opened after it,
+    // once the headers come at once, is the only request the cloud sees, and it carries them.
+    void cancelBeforeTheRequestLeaves_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("GET event stream") << QByteArray("GET");
+        QTest::newRow("POST answer stream") << QByteArray("POST");
+    }
     void cancelBeforeTheRequestLeaves()
     {
+        QFETCH(QByteArray, method);
         ApiRig rig;
         rig.signIn();
-        rig.cloud.route(eventStream());
+        rig.cloud.route(eventStream(method), [](Exchange &exchange) {
+            exchange.startStream();
+            exchange.sendEvent(QStringLiteral("{}"));
+            exchange.endStream();
+        });
+        const QJsonObject body { { QStringLiteral("image_ids"), QJsonArray { QStringLiteral("i1") } } };
+        auto open = [&rig, &method, &body] {
+            return method == "GET" ? rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"))
+                                   : rig.client->sendStreamRequest(QStringLiteral("/api/interview/written_exam_question/v3"), body,
+                                         [](const QJsonValue &) { return SseEvent {}; });
+        };
         rig.deviceInfo.slow = true;
-        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        StreamResponse<SseEvent> cancelled = open();
         Seen<SseEvent> seen;
-        response.stream.listen(this, seen.listener());
-        response.cancel();
+        cancelled.stream.listen(this, seen.listener());
+        cancelled.cancel();
         rig.clock.advance(500ms);
         QTRY_VERIFY(seen.done);
         QVERIFY(seen.items.isEmpty());
-        QVERIFY(rig.cloud.requests().isEmpty());
+
+        rig.deviceInfo.release();
+        StreamResponse<SseEvent> next = open();
+        Seen<SseEvent> nextSeen;
+        next.stream.listen(this, nextSeen.listener());
+        QTRY_VERIFY(nextSeen.done);
+        QCOMPARE(nextSeen.items.size(), 1);
+        QCOMPARE(rig.cloud.requests().size(), 1);
+        const RecordedRequest &sent = rig.cloud.requests().first();
+        QCOMPARE(sent.method, method);
+        QVERIFY2(sent.violations.isEmpty(), qPrintable(sent.violations.join(u'\n')));
+        QCOMPARE(sent.header("x-app-biz"), QByteArray("interview"));
+        QCOMPARE(sent.header("authorization"), QByteArray("Bearer tok-1"));
     }
 
     // A connection dropped in the middle of a stream is an error, then the end.

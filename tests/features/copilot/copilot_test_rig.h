@@ -236,7 +236,8 @@ public:
     }
 };
 
-// The in-memory store with one key whose writes fail (throw), once or always.
+// The in-memory store with one key whose writes fail (throw), once or always, and one whose
+// reads fail (throw) always.
 class ScriptedPreferencesStore final : public PreferencesStore
 {
 public:
@@ -245,15 +246,16 @@ public:
     {
     }
     QString failWritesOf;
+    QString failReadsOf;
     bool failOnce = false;
     // Runs at the start of every write, before it fails or goes through (the key it writes).
     std::function<void(const QString &key)> beforeWrite;
 
-    std::optional<QString> getString(const QString &key) override { return m_inner.getString(key); }
-    std::optional<qint64> getInt(const QString &key) override { return m_inner.getInt(key); }
-    std::optional<double> getDouble(const QString &key) override { return m_inner.getDouble(key); }
-    std::optional<bool> getBool(const QString &key) override { return m_inner.getBool(key); }
-    std::optional<QStringList> getStringList(const QString &key) override { return m_inner.getStringList(key); }
+    std::optional<QString> getString(const QString &key) override { checkRead(key); return m_inner.getString(key); }
+    std::optional<qint64> getInt(const QString &key) override { checkRead(key); return m_inner.getInt(key); }
+    std::optional<double> getDouble(const QString &key) override { checkRead(key); return m_inner.getDouble(key); }
+    std::optional<bool> getBool(const QString &key) override { checkRead(key); return m_inner.getBool(key); }
+    std::optional<QStringList> getStringList(const QString &key) override { checkRead(key); return m_inner.getStringList(key); }
     bool containsKey(const QString &key) override { return m_inner.containsKey(key); }
     QStringList keys() override { return m_inner.keys(); }
     bool setString(const QString &key, const QString &value) override { check(key); return m_inner.setString(key, value); }
@@ -264,6 +266,12 @@ public:
     bool remove(const QString &key) override { check(key); return m_inner.remove(key); }
 
 private:
+    void checkRead(const QString &key) const
+    {
+        if (!failReadsOf.isEmpty() && key == failReadsOf) {
+            throw PreferencesStoreException(QStringLiteral("read failed"));
+        }
+    }
     void check(const QString &key)
     {
         if (beforeWrite) {

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vq;
@@ -121,6 +122,35 @@ private Q_SLOTS:
         // A tier the catalog no longer offers: the default, stored.
         QCOMPARE(vm.interviewModelTier()->id, QStringLiteral("standard"));
         QCOMPARE(rig.store.values.value(InterviewSharedPreferencesRepository::modelTierKey).toString(), QStringLiteral("standard"));
+    }
+
+    // The auto-jump choice: none stored is written down as off; one that cannot be read leaves the
+    // session with auto-jump off and the saved choice as the user made it.
+    void theAutoJumpChoiceOnLoad_data()
+    {
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("storedAfter");
+        QTest::newRow("none stored") << false << QVariant() << QVariant(false);
+        QTest::newRow("unreadable") << true << QVariant(true) << QVariant(true);
+    }
+    void theAutoJumpChoiceOnLoad()
+    {
+        QFETCH(bool, unreadable);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, storedAfter);
+        const QString key = InterviewSharedPreferencesRepository::autoJumpToNewQuestionKey;
+        CopilotRig rig;
+        if (stored.isValid()) {
+            rig.store.values.insert(key, stored);
+        }
+        if (unreadable) {
+            rig.scripted.failReadsOf = key;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to get auto jump to new question ")));
+        }
+        CopilotViewModel &vm = rig.loaded();
+        QVERIFY(!vm.autoJumpToNewQuestion());
+        QTRY_COMPARE(rig.store.values.value(key), storedAfter);
     }
 
     void resumeSelectionFollowsTheFirstPage_data()

@@ -38,8 +38,9 @@ QCoro::Task<QVariant> RecordingNavigator::pushFor(QString location, QVariant ext
     co_return QVariant();
 }
 
-QCoro::Task<QVariant> RecordingNavigator::pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool)
+QCoro::Task<QVariant> RecordingNavigator::pushTrackedScreen(std::unique_ptr<RoutePage> page, QString, bool, bool)
 {
+    pages.append(page->name());
     co_return QVariant();
 }
 

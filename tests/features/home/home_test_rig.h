@@ -62,6 +62,9 @@ public:
         QVariant extra;
     };
     QList<Push> pushes;
+    // The names of the pages pushed as objects (a screen or a page over the window), in order;
+    // the pages themselves close at once.
+    QStringList pages;
     QStringList replaced;
     QString current = QStringLiteral("/");
     Gate pageOpen;
@@ -77,7 +80,11 @@ public:
     void replace(const QString &location, const QVariant &) override { replaced.append(location); }
     void pop(const QVariant &) override { pageOpen.open(); }
     QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override;
-    RoutePage *pushPage(std::unique_ptr<RoutePage>, bool) override { return nullptr; }
+    RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool) override
+    {
+        pages.append(page->name());
+        return nullptr;
+    }
     QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override;
 };
 

@@ -306,6 +306,50 @@ private Q_SLOTS:
         w.navigator.pop(QVariant());
     }
 
+    // Without a job, the likely questions come from the interview's resume: a question and "看完整分析"
+    // open that resume's analysis (never the job's): over the window in the wide layout, as a
+    // screen in the narrow one.
+    void likelyQuestionsOpenTheResumeAnalysis_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("wide: over the window") << QSize(1280, 720) << QStringLiteral("resume_detail_expanded");
+        QTest::newRow("narrow: screen") << QSize(390, 844) << QStringLiteral("resume_detail");
+    }
+    void likelyQuestionsOpenTheResumeAnalysis()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, page);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        const auto resume = w.state->controller().copilot().interviewSettings().resume;
+        QVERIFY(resume);
+        w.state->controller().clearJob();
+        w.home.cloud.area<FakeAnalysisCloud>().addResumeAttempt(resume->id.toLongLong(), QStringLiteral("succeeded"),
+                                                                FakeAnalysisCloud::topicsWithCounts({0, 2}));
+        LikelyQuestionsViewModel *questions = w.state->likelyQuestions();
+        questions->reload(true);
+        auto readyFromTheResume = [questions] {
+            return questions->state() == LikelyQuestionsViewModel::State::ready && questions->source() == LikelyQuestionsSource::resume;
+        };
+        QTRY_VERIFY(readyFromTheResume());
+        QQuickItem *question = nullptr;
+        QTRY_VERIFY((question = w.shown(QStringLiteral("likely-question-button"))));
+
+        QMetaObject::invokeMethod(question, "clicked");
+        QTRY_COMPARE(w.navigator.pages.size(), 1);
+        QCOMPARE(w.navigator.pages.back(), page);
+        QVERIFY(w.analytics->actions.contains(QStringLiteral("home_action:likely_question_opened")));
+
+        QTRY_VERIFY(readyFromTheResume());
+        QMetaObject::invokeMethod(w.shown(QStringLiteral("likely-full-analysis")), "clicked");
+        QTRY_COMPARE(w.navigator.pages.size(), 2);
+        QCOMPARE(w.navigator.pages.back(), page);
+        QVERIFY(w.analytics->actions.contains(QStringLiteral("home_action:full_analysis_opened")));
+        QVERIFY(w.navigator.pushes.isEmpty());
+    }
+
     // A likely question whose answer the knowledge base holds shows "我的回答已存进知识库" in place of
     // "写我的回答", as soon as the index learns of it (a reload, or an answer just written).
     void likelyQuestionsMarkSavedAnswers_data() { windowSizes_data(); }

@@ -147,7 +147,9 @@ inline std::shared_ptr<InterviewSessionStartRequest> startRequest(InterviewCopil
 struct SessionRig {
     static inline const QString loginToken = QStringLiteral("login-secret-7f3a9c");
 
-    explicit SessionRig(InterviewSessionCoordinatorOptions options = {}, AppAnalyticsService *analyticsService = nullptr)
+    // `withDesktopSource` false: a phone's coordinator, which has no desktop audio source.
+    explicit SessionRig(InterviewSessionCoordinatorOptions options = {}, AppAnalyticsService *analyticsService = nullptr,
+                        bool withDesktopSource = true)
         : coordinator(analyticsService ? *analyticsService : analytics,
               [this](const InterviewSessionDiagnosticsSnapshot &snapshot) {
                   snapshots.append(snapshot);
@@ -156,7 +158,7 @@ struct SessionRig {
                   payload.add(QStringLiteral("ws_send_count"), snapshot.wsSendCount);
                   return payload;
               },
-              &desktop, repository, microphone, clock, options)
+              withDesktopSource ? &desktop : nullptr, repository, microphone, clock, options)
     {
         api.signIn(loginToken);
         api.cloud.addArea<FakeInterviewCloud>();

@@ -226,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(isOk, ok);
     }
 
-    // Import batches and save attempts: lenient readers, but an unknown status is an Error.
+    // Import batches and save attempts: lenient readers, but an unknown status is an Error, and so
+    // is a batch without an id it can be followed by (never read as batch 0).
     void importRecords_data()
     {
         QTest::addColumn<QString>("path");
@@ -237,6 +238,15 @@ private Q_SLOTS:
         QTest::newRow("batch with an unknown status") << "/api/interview/qa_pairs/import_batches/{id}"
                                                       << QJsonObject { { "batch_id", 5 }, { "status", "done" } }
                                                       << "Unsupported knowledge import status: done";
+        QTest::newRow("batch without an id") << "/api/interview/qa_pairs/import_batches/{id}"
+                                             << QJsonObject { { "status", "queued" } }
+                                             << "Knowledge import batch_id is missing or out of range";
+        QTest::newRow("batch_id beyond 64 bits") << "/api/interview/qa_pairs/import_batches/{id}"
+                                                 << QJsonObject { { "batch_id", 1e300 }, { "status", "queued" } }
+                                                 << "Knowledge import batch_id is missing or out of range";
+        QTest::newRow("batch_id that is no number") << "/api/interview/qa_pairs/import_batches/{id}"
+                                                    << QJsonObject { { "batch_id", "seven" }, { "status", "queued" } }
+                                                    << "Knowledge import batch_id is missing or out of range";
         QTest::newRow("save attempt with an unknown status") << "/api/interview/qa_pairs/import_save_attempts/{id}"
                                                              << QJsonObject { { "attempt_id", 5 }, { "status", "SUCCEEDED" } }
                                                              << "Unsupported knowledge import save status: SUCCEEDED";
@@ -255,6 +265,34 @@ private Q_SLOTS:
             text = errorText(*complete(t.repository.getKnowledgeImportBatch(5)).value);
         }
         QCOMPARE(text, error);
+    }
+
+    // An upload target's method: "PUT" when the service names none (absent or null), else its own.
+    void uploadTargetMethod_data()
+    {
+        QTest::addColumn<QJsonValue>("method");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "PUT";
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "PUT";
+        QTest::newRow("its own") << QJsonValue("POST") << "POST";
+    }
+    void uploadTargetMethod()
+    {
+        QFETCH(QJsonValue, method);
+        QFETCH(QString, expected);
+        KbRig t;
+        QTemporaryDir dir;
+        const QString path = writeDocument(dir, QStringLiteral("answers.md"), 64, "Q: a\nA: b\n");
+        QJsonObject target { { "upload_id", 3 }, { "upload_ref", "ref-3" }, { "upload_url", "https://uploads.example/3" },
+            { "expires_at", 1765000000 }, { "max_bytes", 1024 } };
+        if (!method.isUndefined()) {
+            target.insert(QStringLiteral("method"), method);
+        }
+        t.rig.cloud.script("POST", QStringLiteral("/api/interview/qa_pairs/import_uploads"), reply::ok(target));
+        const auto made = complete(t.repository.createKnowledgeImportUpload(KnowledgeImportFile::fromPath(path, QStringLiteral("text/markdown"))));
+        QVERIFY2(made.value->isOk(), qPrintable(errorText(*made.value)));
+        QCOMPARE(made.value->value().method, expected);
+        QCOMPARE(made.value->value().uploadRef, QStringLiteral("ref-3"));
     }
 
     void batchFieldsAreMapped()

@@ -221,6 +221,32 @@ private Q_SLOTS:
                 == message("edge-asr-55-system-3", "", "", "more", "", "", ""));
     }
 
+    // Only the JSON value true ends an utterance: any other "final" (false above all, as the
+    // interim frames of a question carry it) keeps the id open, so the question stays one message.
+    void onlyFinalTrueEndsTheUtterance_data()
+    {
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("false") << "false" << false;
+        QTest::newRow("\"true\" as text") << "\"true\"" << false;
+        QTest::newRow("1") << "1" << false;
+        QTest::newRow("null") << "null" << false;
+        QTest::newRow("true") << "true" << true;
+    }
+    void onlyFinalTrueEndsTheUtterance()
+    {
+        QFETCH(QString, final);
+        QFETCH(bool, ends);
+        InterviewServerFrameParser parser;
+        auto frame = [](const QString &text, const QString &finalValue) {
+            return QStringLiteral("{\"type\":\"asr_transcript\",\"session_id\":55,\"channel\":\"system\",\"text\":\"")
+                + text + QStringLiteral("\",\"final\":") + finalValue + QLatin1Char('}');
+        };
+        QVERIFY(parser.parseText(frame(QStringLiteral("你"), final)) == message("edge-asr-55-system-1", "", "", "你", "", "", ""));
+        const QString secondId = ends ? QStringLiteral("edge-asr-55-system-2") : QStringLiteral("edge-asr-55-system-1");
+        QVERIFY(parser.parseText(frame(QStringLiteral("你为什么"), final)) == message(secondId, "", "", "你为什么", "", "", ""));
+    }
+
     void emptyFinalFrameStillClosesItsUtterance()
     {
         InterviewServerFrameParser parser;

@@ -5,6 +5,7 @@
 
 #include "api/api_errors.h"
 #include "interview/domain/interview_language_catalog.h"
+#include "interview/domain/interview_message_reducer.h"
 #include "utils/timeout_exception.h"
 
 #include <QJsonArray>
@@ -218,6 +219,32 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.stopCount, 1);
         QVERIFY(rig.api.cloud.requestsTo("GET", sessionPath).isEmpty());
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+    }
+
+    // A step of the start that throws while the start is still the current one: the error is
+    // shown with its text, the caller hears "failed" with the same text, the failure is counted,
+    // and the coordinator is idle again. (A phone's double stream, which needs the PC relay's
+    // address, started without one.)
+    void aCurrentStartThatThrowsFailsWithItsText()
+    {
+        SessionRig rig({}, nullptr, false);
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
+        auto request = startRequest(InterviewCopilotSessionMode::doubleStream);
+        request->useDesktopAudioCapture = false;
+        const auto result = rig.start(request);
+        const QString text = QStringLiteral("Failed to start interview copilot session: Exception: PC relay address is missing");
+        QCOMPARE(result.outcome, InterviewSessionStartOutcome::failed);
+        QCOMPARE(message(result.result), text);
+        QCOMPARE(rig.errors.count(), 1);
+        QCOMPARE(rig.errors.first().first().toString(), text);
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.analytics.values(QStringLiteral("interview_action"), QStringLiteral("result")),
+                 QStringList { QStringLiteral("failure") });
+        QVERIFY(rig.api.cloud.requestsTo("GET", sessionPath).isEmpty());
+        // Idle, not left "starting": the next start is admitted and runs.
+        QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::failed);
+        QCOMPARE(rig.errors.count(), 2);
     }
 
     // --- Edge path -----------------------------------------------------------------------------
@@ -470,6 +497,34 @@ private Q_SLOTS:
         QCOMPARE(rig.errors.count(), 1);
         QCOMPARE(rig.errors.first().first().toString(), QStringLiteral("translation pair unavailable"));
         QVERIFY(rig.coordinator.isConnected());
+    }
+
+    // The interim transcripts of one question ("final": false) and its last one ("final": true)
+    // reach the conversation as one message; the next question is a message of its own.
+    void anUtteranceStaysOneMessageUntilItsFinalFrame()
+    {
+        SessionRig rig;
+        QCOMPARE(rig.start(startRequest(InterviewCopilotSessionMode::singleStream)).outcome,
+                 InterviewSessionStartOutcome::started);
+        FakeInterviewSessionPeer *peer = rig.peer();
+        auto transcript = [peer](const QString &text, bool final) {
+            peer->sendJson({ { QStringLiteral("type"), QStringLiteral("asr_transcript") }, { QStringLiteral("session_id"), 7 },
+                { QStringLiteral("channel"), QStringLiteral("system") }, { QStringLiteral("text"), text },
+                { QStringLiteral("final"), final } });
+        };
+        transcript(QStringLiteral("你为什么"), false);
+        transcript(QStringLiteral("你为什么离开"), false);
+        transcript(QStringLiteral("你为什么离开上一家公司"), true);
+        transcript(QStringLiteral("说说你的项目"), false);
+        QTRY_COMPARE(rig.messages.count(), 4);
+        InterviewMessageReducer conversation;
+        for (const QList<QVariant> &emitted : std::as_const(rig.messages)) {
+            conversation.upsert(emitted.first().value<InterviewCopilotMessage>());
+        }
+        const QList<InterviewCopilotMessage> shown = conversation.speechToTextMessages();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).sound, QStringLiteral("你为什么离开上一家公司"));
+        QCOMPARE(shown.at(1).sound, QStringLiteral("说说你的项目"));
     }
 
     // A server that announces the session, refuses it for points and closes, all at once: the
@@ -737,12 +792,17 @@ private Q_SLOTS:
         auto request = startRequest(InterviewCopilotSessionMode::singleStream);
         request->useDesktopAudioCapture = false;
         request->startMicrophoneCapture = true;
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
         const auto result = rig.start(request);
+        // Back to idle, and the owner is told so.
+        QCOMPARE(changed.count(), 1);
         QCOMPARE(result.outcome, InterviewSessionStartOutcome::failed);
         QCOMPARE(message(result.result), failure);
         QCOMPARE(rig.errors.count(), 1);
         QCOMPARE(rig.errors.first().first().toString(), shown);
         QCOMPARE(rig.microphone.stopCount, 1);
+        // What the microphone held back is dropped, never sent on a failed start.
+        QVERIFY(!rig.microphone.lastStopFlushed);
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
         QTRY_VERIFY(rig.cloud().sessionPeers().isEmpty() || !rig.peer()->isConnected());
     }
@@ -823,6 +883,103 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
         QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
                  (QStringList { QStringLiteral("paused"), QStringLiteral("recovering"), QStringLiteral("resumed") }));
+    }
+
+    // Each background state pauses the session, with the server told why; the return resumes it.
+    void everyBackgroundStatePauses_data()
+    {
+        QTest::addColumn<AppLifecycleState>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("hidden") << AppLifecycleState::hidden << QStringLiteral("app_background");
+        QTest::newRow("paused") << AppLifecycleState::paused << QStringLiteral("app_background");
+        QTest::newRow("detached") << AppLifecycleState::detached << QStringLiteral("view_detached");
+    }
+    void everyBackgroundStatePauses()
+    {
+        QFETCH(AppLifecycleState, state);
+        QFETCH(QString, reason);
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        rig.coordinator.updateAppLifecycle(state);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 2);
+        QCOMPARE(peer->lifecycleMessages().at(1).value(QStringLiteral("state")).toString(), QStringLiteral("paused"));
+        QCOMPARE(peer->lifecycleMessages().at(1).value(QStringLiteral("reason")).toString(), reason);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::resumed);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::recovering);
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 3);
+        QCOMPARE(peer->lifecycleMessages().at(2).value(QStringLiteral("state")).toString(), QStringLiteral("resumed"));
+    }
+
+    // Once the server has ended the connection, going to the background and back tells it nothing
+    // (there is no socket to tell) and shows neither "paused" nor "recovering": the status stays the
+    // lost connection, while the session closes and after it has closed.
+    void aLostConnectionOutlivesTheAppsComings()
+    {
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        rig.desktop.holdStop = true;
+        peer->close();
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        QTRY_COMPARE(rig.desktop.stopCount, 1);
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::stopping);
+        const int sent = int(peer->lifecycleMessages().size());
+
+        for (const AppLifecycleState state : { AppLifecycleState::hidden, AppLifecycleState::resumed }) {
+            rig.coordinator.updateAppLifecycle(state);
+            QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        }
+        rig.desktop.releaseStop();
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        for (const AppLifecycleState state : { AppLifecycleState::paused, AppLifecycleState::resumed }) {
+            rig.coordinator.updateAppLifecycle(state);
+            QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+        }
+        QCOMPARE(int(peer->lifecycleMessages().size()), sent);
+    }
+
+    // Desktop audio, with the lifecycle protocol on and pausing with the app: going inactive
+    // interrupts nothing (no microphone records); hidden pauses; a further background state
+    // (paused) changes nothing and keeps "paused".
+    void withoutARecordingMicrophoneOnlyTheBackgroundPauses()
+    {
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::inactive);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::hidden);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::paused);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::paused);
+        QTRY_COMPARE(peer->lifecycleMessages().size(), 2);
+    }
+
+    // "Restored" is shown once per recovery: after its 3 s, a later "active" from the server, or
+    // a healthy microphone, leaves the status alone until the next interruption.
+    void restoredIsShownOncePerRecovery()
+    {
+        FakeSessionMicrophone health;
+        SessionRig rig({ false, &health });
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
+        peer->sendLifecycle(1, 1, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        peer->sendLifecycle(1, 2, QStringLiteral("active"), QStringLiteral("audio_back"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
+        rig.clock.advance(InterviewSessionCoordinatorImpl::restoredStatusDuration);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
+
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
+        health.report(MobileMicrophoneCaptureHealthPhase::healthy, MobileMicrophoneCaptureHealthReason::rebuildSucceeded);
+        peer->sendLifecycle(1, 3, QStringLiteral("active"), QStringLiteral("audio_back"));
+        // The frame is in once the next one, which changes the status, is.
+        peer->sendLifecycle(1, 4, QStringLiteral("client_silent"), QStringLiteral("no_audio"));
+        QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
+        QCOMPARE(changed.count(), 1);
     }
 
     // With the lifecycle protocol on, the phone's microphone recording: the app going inactive

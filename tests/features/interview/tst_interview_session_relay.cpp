@@ -95,6 +95,8 @@ private Q_SLOTS:
     void aRefusedTryIsASocketError();
     void streamsTheRelayedAudioFramed();
     void retriesARefusingRelayEverySecondFor20Seconds();
+    void aTryThatFailsOtherwiseIsNotRepeated_data();
+    void aTryThatFailsOtherwiseIsNotRepeated();
     void endsTheSessionWhenTheRelayGoes();
     void endsTheSessionWhenTheRelayedAudioFails();
     void aRelayLostWhileStartingFailsTheStart();
@@ -210,6 +212,38 @@ void TestInterviewSessionRelay::retriesARefusingRelayEverySecondFor20Seconds()
     QCOMPARE(phone.errors.at(0).at(0).toString(), QStringLiteral("network error"));
     QCOMPARE(phone.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
     QVERIFY(!phone.peer());
+}
+
+void TestInterviewSessionRelay::aTryThatFailsOtherwiseIsNotRepeated_data()
+{
+    QTest::addColumn<bool>("socketError");
+    QTest::newRow("reached, then the handshake failed") << true;
+    QTest::newRow("not a socket error") << false;
+}
+
+// Only a relay that refuses or cannot be reached is tried again: a try that reached the PC and
+// failed otherwise (or failed for another reason) fails the start at once, after one try.
+void TestInterviewSessionRelay::aTryThatFailsOtherwiseIsNotRepeated()
+{
+    QFETCH(bool, socketError);
+    int tries = 0;
+    auto failing = [socketError](int *count) -> QCoro::Task<Result<WebSocketChannel>> {
+        ++*count;
+        if (socketError) {
+            co_return Result<WebSocketChannel>::error(
+                PcRelaySocketException(QAbstractSocket::RemoteHostClosedError, QStringLiteral("The remote host closed the connection")));
+        }
+        co_return Result<WebSocketChannel>::error(TimeoutException(QStringLiteral("PC relay handshake timed out")));
+    };
+    PhoneRig phone([&](QString, int, std::shared_ptr<OneShotCompletion>, std::chrono::milliseconds) { return failing(&tries); });
+    auto start = launch(phone.coordinator.startSessionOperation(relayRequest(QStringLiteral("127.0.0.86"), 1212)));
+    QTRY_VERIFY(start->done);
+    QCOMPARE(tries, 1);
+    QCOMPARE(start->value->outcome, InterviewSessionStartOutcome::failed);
+    QCOMPARE(bool(start->value->result.errorAs<PcRelaySocketException>()), socketError);
+    QCOMPARE(phone.errors.count(), 1);
+    QCOMPARE(phone.errors.at(0).at(0).toString(), QStringLiteral("network error"));
+    QCOMPARE(phone.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
 }
 
 void TestInterviewSessionRelay::endsTheSessionWhenTheRelayGoes()

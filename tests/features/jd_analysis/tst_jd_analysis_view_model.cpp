@@ -448,6 +448,21 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 0);
     }
 
+    // An open page reads the balance again whenever the application's points change; a disposed
+    // page asks for the profile no more.
+    void aDisposedPageNoLongerReadsTheBalance()
+    {
+        VmRig rig;
+        const int before = rig.users.reads;
+        rig.pointsChanged.notify();
+        QCOMPARE(rig.users.reads, before + 1);
+        QTRY_COMPARE(rig.vm->pointsBalance(), std::optional<qint64>(120));
+        rig.vm->dispose();
+        rig.pointsChanged.notify();
+        rig.pointsChanged.notify();
+        QCOMPARE(rig.users.reads, before + 1);
+    }
+
     // Disposed while the list is read, in the load of a page opened on an attempt and after a
     // creation: when the list comes, no attempt is read or selected, and nothing more is polled.
     void disposedWhileTheListIsRead_data()

@@ -322,6 +322,8 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-review-toggle")));
         QCOMPARE(w.text(QStringLiteral("knowledge-import-review-toggle")), QStringLiteral("清除选择"));
         QCOMPARE(w.shown(QStringLiteral("knowledge-import-review-selected"))->property("label").toString(), QStringLiteral("已选择 5 / 5"));
+        // The header names the batch's document.
+        QCOMPARE(w.text(QStringLiteral("knowledge-import-review-source")), QStringLiteral("面经.md"));
         // Held by a guard: once its page has gone, the reopened review may be made at its address.
         const QPointer<KnowledgeImportReview> review = w.navigator.top()->property("review").value<KnowledgeImportReview *>();
         QVERIFY(review);
@@ -363,6 +365,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-batch-7")));
         w.tap(QStringLiteral("knowledge-import-batch-7"));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-review-screen")));
+        QTRY_COMPARE(w.text(QStringLiteral("knowledge-import-review-source")), QStringLiteral("面经.md"));
         w.tap(QStringLiteral("knowledge-import-review-save"));
         const auto saved = [&w] {
             w.rig.clock().advance(3s);

@@ -16,6 +16,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -218,6 +220,46 @@ private Q_SLOTS:
         QCOMPARE(t.rig.requestsTo("PUT", kFlowUploadPut), 1);
         QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+    }
+
+    // The page goes, its import view model with it, while the import is being started (its file
+    // on its way up, or the batch being created): nothing is toasted, neither the start nor a
+    // failure, and nothing more is sent.
+    void aPageThatClosesWhileItsImportStartsShowsNothing_data()
+    {
+        QTest::addColumn<bool>("whileCreating");
+        QTest::newRow("while the file goes up") << false;
+        QTest::newRow("while the batch is created") << true;
+    }
+    void aPageThatClosesWhileItsImportStartsShowsNothing()
+    {
+        QFETCH(bool, whileCreating);
+        FlowRig t;
+        const QString batches = QStringLiteral("/api/interview/qa_pairs/import_batches");
+        if (whileCreating) {
+            t.rig.cloud().script("POST", batches, reply::hang());
+        } else {
+            t.rig.kb().setHoldUploads(true);
+        }
+        auto page = std::make_unique<KnowledgeImportViewModel>(t.rig.interview, t.rig.purchase.api.preferences, t.rig.clock());
+        t.dialog.files = {t.file(QStringLiteral("面经.md"), 64)};
+        const auto importing = launch(pickAndStartKnowledgeImport(t.services(), page.get()));
+        if (whileCreating) {
+            QTRY_COMPARE(t.rig.requestsTo("POST", batches), 1);
+        } else {
+            QTRY_COMPARE(t.rig.requestsTo("PUT", kFlowUploadPut), 1);
+        }
+        page.reset();
+        if (whileCreating) {
+            t.rig.cloud().unanswered().constFirst()->respondOk(
+                QJsonObject{{"batch_id", 9}, {"status", "queued"}, {"pairs", QJsonArray()}});
+        } else {
+            t.rig.kb().answerHeldUploads();
+        }
+        QTRY_VERIFY(importing->done);
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        QCOMPARE(t.rig.requestsTo("POST", batches), whileCreating ? 1 : 0);
     }
 
     // A batch's time: the numeric date, then hour and minute on the 12-hour clock with its marker,

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void disposeStopsARunningRelayOnce();
     void writtenTestNeedsTheScreenPermission();
     void writtenTestPairingAfterAPhoneLeft();
+    void aPairingRefreshEndsWithItsPage_data();
+    void aPairingRefreshEndsWithItsPage();
     void showsAFailedScreenshotUntilOneIsSent();
     void thePairingTokenStaysOutOfLogs();
     void audioPermissionTexts_data();
@@ -433,6 +435,36 @@ void TestPcRelayViewModel::writtenTestPairingAfterAPhoneLeft()
     // Nothing to refresh unless running.
     completed(rig.vm->refreshSecurePairing());
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
+}
+
+void TestPcRelayViewModel::aPairingRefreshEndsWithItsPage_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("disposed") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// The page goes (its view model disposed, or destroyed with it) while a pairing refresh waits for
+// the relay to stop: the refresh ends there, no relay starts again, and nothing reads the gone
+// view model.
+void TestPcRelayViewModel::aPairingRefreshEndsWithItsPage()
+{
+    QFETCH(bool, destroyed);
+    VmRig rig(PcRelayPurpose::writtenTest);
+    rig.startOn(85);
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
+    rig.parts->server.stopGate = std::make_shared<OneShotCompletion>();
+    auto refreshing = launch(rig.vm->refreshSecurePairing());
+    QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Stopping);
+    if (destroyed) {
+        rig.vm.reset();
+    } else {
+        rig.vm->dispose();
+    }
+    rig.parts->server.stopGate->settle();
+    QTRY_VERIFY(refreshing->done);
+    QTRY_VERIFY(!rig.parts->server.hasBoundServer());
+    QCOMPARE(rig.parts->server.starts, 1);
 }
 
 void TestPcRelayViewModel::showsAFailedScreenshotUntilOneIsSent()

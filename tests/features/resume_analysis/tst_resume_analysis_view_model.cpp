@@ -631,6 +631,36 @@ private Q_SLOTS:
         QVERIFY(!vm->isLoadingAttempt());
     }
 
+    // A report the user picks while the first list read is still out stays picked when the list
+    // comes: the default pick (the newest report) never replaces the user's own.
+    void aPickDuringTheFirstLoadIsKept()
+    {
+        Rig rig;
+        const qint64 ten = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+        const qint64 older = rig.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::reportV5({}), ten);
+        const qint64 newest = rig.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::reportV5({}), ten + 60'000);
+        auto vm = rig.makeViewModel();
+        rig.api.cloud.script("GET", QStringLiteral("/api/resume-analysis/attempts"), reply::hang());
+        auto loaded = launch(vm->load());
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        QVERIFY(vm->isLoading());
+
+        vm->select(older);
+        QTRY_VERIFY(vm->selectedAttempt() && vm->selectedAttempt()->attemptId == older);
+        auto summary = [](qint64 id, qint64 createdAt) {
+            return QJsonObject{{QStringLiteral("attempt_id"), id}, {QStringLiteral("status"), QStringLiteral("succeeded")},
+                               {QStringLiteral("title"), QStringLiteral("简历分析")}, {QStringLiteral("resume_id"), 7},
+                               {QStringLiteral("created_at"), createdAt}, {QStringLiteral("updated_at"), createdAt}};
+        };
+        rig.api.cloud.unanswered().constFirst()->respondOk(
+            QJsonObject{{QStringLiteral("attempts"), QJsonArray{summary(newest, ten + 60'000), summary(older, ten)}},
+                        {QStringLiteral("total_pages"), 1}});
+        QTRY_VERIFY(loaded->done);
+        QCOMPARE(vm->selectedAttemptId(), std::optional<qint64>(older));
+        QCOMPARE(vm->selectedAttempt()->attemptId, older);
+        QCOMPARE(rig.detailReads(newest), 0);
+    }
+
     // Back in the foreground while the poll's read is still on its way: no second read of the
     // attempt, only the next read armed.
     void readsOfOneAttemptNeverOverlap()

@@ -452,6 +452,38 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 3);
     }
 
+    // An answer stream that fails on its way (the connection dropped in the middle of the answer)
+    // on an open page: the question keeps what came and shows the failure after it and in the
+    // page's error slot; it is not counted as a completed written test.
+    void aFailedAnswerStreamFailsTheQuestion()
+    {
+        WrittenTestRig rig(84);
+        rig.answers().setWrittenAnswer({"{\"content\":\"开头\"}"});
+        rig.answers().setHoldWrittenAnswer(true);
+        WrittenTestCopilotViewModel &vm = rig.make(std::nullopt);
+        vm.processImage(pngBase64());
+        QTRY_COMPARE(vm.writtenQuestionAnswers().value(0).answer, QStringLiteral("开头"));
+        Exchange *answer = nullptr;
+        for (Exchange *exchange : rig.api.cloud.findChildren<Exchange *>()) {
+            if (exchange->request().path == kAnswerPath && exchange->isConnected()) {
+                answer = exchange;
+            }
+        }
+        QVERIFY(answer);
+        answer->drop();
+        QTRY_COMPARE(vm.activeAnswerStreams(), 0);
+        const QString shown = vm.writtenQuestionAnswers().value(0).answer;
+        QVERIFY2(shown.startsWith(QStringLiteral("开头\n\nAn Error occured: ")), qPrintable(shown));
+        QCOMPARE(vm.errorCode(), std::optional(0));
+        QCOMPARE(vm.errorMessage(), std::optional(shown.mid(4)));
+        // Not completed: the next answer that completes is the first one counted.
+        rig.answers().setHoldWrittenAnswer(false);
+        rig.answers().setWrittenAnswer({"{\"content\":\"好\"}"});
+        vm.processImage(pngBase64());
+        QTRY_COMPARE(vm.activeAnswerStreams(), 0);
+        QTRY_COMPARE(completed(rig.rating.getCompletedWrittenTestCount()), qint64(1));
+    }
+
     // An answer stream that ends without any text is a failed answer with the text to try again,
     // in the page's language: never a question waiting for ever, never counted as completed.
     void emptyAnswerFails_data()

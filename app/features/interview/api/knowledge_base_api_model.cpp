@@ -1,6 +1,7 @@
 #include "knowledge_base_api_model.h"
 
 #include "interview_json.h"
+#include "utils/exceptions.h"
 #include "utils/type_error.h"
 
 #include <QJsonArray>
@@ -84,7 +85,13 @@ OrderedJsonObject KnowledgeImportCandidateApiModel::toSaveJson() const
 KnowledgeImportBatchApiModel KnowledgeImportBatchApiModel::fromJson(const QJsonObject &json)
 {
     KnowledgeImportBatchApiModel out;
-    out.batchId = ij::intFromJson(json.value(QStringLiteral("batch_id")));
+    // The id is what the batch is polled, reviewed and dismissed by: a batch without one, or with
+    // one no 64-bit integer holds, is no batch this client can follow (never batch 0).
+    const std::optional<qint64> batchId = ij::nullableIntFromJson(json.value(QStringLiteral("batch_id")));
+    if (!batchId) {
+        throw FormatException(QStringLiteral("Knowledge import batch_id is missing or out of range"));
+    }
+    out.batchId = *batchId;
     out.status = ij::stringOrEmpty(json.value(QStringLiteral("status")));
     out.pairs = ij::modelList<KnowledgeImportCandidateApiModel>(json.value(QStringLiteral("pairs")), &KnowledgeImportCandidateApiModel::fromJson);
     out.documentQuality = ij::nullableString(json.value(QStringLiteral("document_quality")));

@@ -83,7 +83,8 @@ struct KnowledgeImportBatchSourceApiModel {
     QList<KnowledgeImportSourceFileApiModel> files;
 };
 
-// An import batch, read leniently; its status text is judged when it becomes a domain record.
+// An import batch, read leniently but for its id (FormatException when "batch_id" holds no integer
+// within 64 bits); its status text is judged when it becomes a domain record.
 struct KnowledgeImportBatchApiModel {
     qint64 batchId = 0;
     QString status;
