@@ -129,13 +129,11 @@ Item {
 
             // Beside the texts from a 1200-wide window on, above them below.
             const panel = shown(screen, "pc-relay-secure-pairing-panel")
-            const content = shown(screen, "pc-relay-secure-pairing-content")
+            const texts = shown(screen, "pc-relay-secure-pairing-texts")
             panel.windowWidth = 1199
-            compare(content.columns, 1)
-            tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").y >= qr.y + qr.height)
+            tryVerify(() => texts.y >= qr.y + qr.height && texts.x === qr.x)
             panel.windowWidth = 1200
-            compare(content.columns, 2)
-            tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").x >= qr.x + qr.width)
+            tryVerify(() => texts.x >= qr.x + qr.width && texts.y === qr.y)
 
             // The copy-address box, still open, closes with the code's expiry.
             verify(fixture.screenState.fallbackOpen)
