@@ -278,6 +278,13 @@ private Q_SLOTS:
                     && vm->property(writtenTest ? "screenshotPermissionChecked" : "audioPermissionChecked").toBool());
         QVERIFY(w.shown(wide ? "pc-relay-expanded" : "pc-relay-compact"));
         QVERIFY(w.shown("pc-relay-network-chooser"));
+        // The purpose's permission check before a start: inside the status column when wide (with
+        // the column's head and what the relay carries), under it when narrow.
+        QQuickItem *preflight = w.shown(writtenTest ? "pc-relay-screenshot-preflight" : "pc-relay-audio-preflight");
+        QVERIFY(preflight);
+        QCOMPARE(w.shown("pc-relay-status-column")->isAncestorOf(preflight), wide);
+        QCOMPARE(w.shown("pc-relay-status-head") != nullptr, wide);
+        QCOMPARE(w.shown("pc-relay-capabilities") != nullptr, wide);
 
         verifyRelayPageDrawnWhole(w);
         if (QTest::currentTestFailed()) {
@@ -297,10 +304,12 @@ private Q_SLOTS:
             const QRectF guideBox = w.sceneRect(guide);
             const QRectF lineBox = w.sceneRect(line);
             const QRectF refreshBox = w.sceneRect(refresh);
-            const QString geometry = QStringLiteral("card %1 high; status x %2 w %3 h %4; guide x %5 w %6 h %7; line h %8; refresh x %9")
+            const QString geometry = QStringLiteral("card %10 wide, %1 high; status x %2 w %3 h %4; guide x %5 w %6 h %7; line h %8; refresh x %9")
                                          .arg(cardBox.height()).arg(statusBox.x()).arg(statusBox.width()).arg(statusBox.height())
                                          .arg(guideBox.x()).arg(guideBox.width()).arg(guideBox.height()).arg(lineBox.height())
-                                         .arg(refreshBox.x());
+                                         .arg(refreshBox.x()).arg(cardBox.width());
+            // At most 1280 wide, in the middle of the window.
+            QVERIFY2(cardBox.width() <= 1280 && qAbs(cardBox.center().x() - size.width() / 2.0) < 1, qPrintable(geometry));
             QVERIFY2(statusBox.right() < lineBox.left() && lineBox.right() < guideBox.left(), qPrintable(geometry));
             QVERIFY2(qAbs(statusBox.width() / guideBox.width() - 7.0 / 4.0) < 0.02, qPrintable(geometry));
             QVERIFY2(qAbs(lineBox.height() - qMax(statusBox.height(), guideBox.height())) < 0.5, qPrintable(geometry));
