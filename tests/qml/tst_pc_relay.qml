@@ -88,6 +88,13 @@ Item {
             const address = shown(screen, "pc-relay-address")
             compare(address.text, fixture.viewModel.address)
             verify(address.text.startsWith("127.0.0.91:"))
+            // Large on the wide page; the user can select it, not change it.
+            compare(address.font.pixelSize, 30)
+            mouseDrag(address, 2, address.height / 2, address.width - 4, 0)
+            verify(address.selectedText !== "")
+            address.forceActiveFocus()
+            keyClick(Qt.Key_5)
+            compare(address.text, fixture.viewModel.address)
             verify(visibleChild(screen, "pc-relay-qr") !== null)
             compare(shown(screen, "pc-relay-qr").Accessible.name, "连接二维码")
 
@@ -213,6 +220,7 @@ Item {
             fixture.releaseStart()
             tryCompare(fixture.viewModel, "state", PcRelayViewModel.Running)
             compare(badge.label, "等待手机连接")
+            compare(findChild(compact, "pc-relay-address").font.pixelSize, 18)
 
             mouseClick(findChild(compact, "pc-relay-stop"))
             tryCompare(badge, "label", "正在停止")
