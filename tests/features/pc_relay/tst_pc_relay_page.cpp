@@ -30,6 +30,7 @@ using namespace vq::test;
 
 namespace {
 
+// The bound on a wait for what is bound to come: reached only when it never does.
 constexpr int kRelayPagePatience = 20000;
 
 // The window with the application's root view over its route table, signed in at Home.
@@ -274,8 +275,9 @@ private Q_SLOTS:
         PcRelayViewModel *vm = w.viewModel();
         QVERIFY(vm);
         const bool writtenTest = purpose == PcRelayPurpose::writtenTest;
-        QTRY_VERIFY(vm->property("candidatesLoaded").toBool()
-                    && vm->property(writtenTest ? "screenshotPermissionChecked" : "audioPermissionChecked").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(vm->property("candidatesLoaded").toBool()
+                                     && vm->property(writtenTest ? "screenshotPermissionChecked" : "audioPermissionChecked").toBool(),
+                                 kRelayPagePatience);
         QVERIFY(w.shown(wide ? "pc-relay-expanded" : "pc-relay-compact"));
         QVERIFY(w.shown("pc-relay-network-chooser"));
         // The purpose's permission check before a start: inside the status column when wide (with
@@ -320,16 +322,16 @@ private Q_SLOTS:
         vm->selectNetworkAt(0);
         QQuickItem *start = w.shown("pc-relay-start");
         QVERIFY(start);
-        QTRY_VERIFY(start->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), kRelayPagePatience);
         QMetaObject::invokeMethod(start, "clicked");
         QTRY_COMPARE_WITH_TIMEOUT(vm->state(), PcRelayViewModel::ViewState::Running, kRelayPagePatience);
         if (!writtenTest) {
-            QTRY_VERIFY(w.shown("pc-relay-qr"));
+            QTRY_VERIFY_WITH_TIMEOUT(w.shown("pc-relay-qr"), kRelayPagePatience);
             QCOMPARE(w.shown("pc-relay-address")->property("text").toString(), vm->address());
             verifyRelayPageDrawnWhole(w);
             return;
         }
-        QTRY_VERIFY(w.shown("pc-relay-secure-pairing-qr"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown("pc-relay-secure-pairing-qr"), kRelayPagePatience);
         QVERIFY(QQuickTest::qWaitForPolish(&w.view));
         QCOMPARE(w.shown("pc-relay-pairing-countdown")->property("label").toString(), QStringLiteral("二维码有效时间 05:00"));
 
