@@ -300,6 +300,12 @@ vq_add_test(tst_pc_connect_scanner SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/ts
 vq_add_test(tst_pc_connect_screens
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_screen_rig.h
   LIBS vq_shell Qt6::Quick)
+# The written-test relay page as the sidebar opens it, through the app's route table in the root
+# view: drawn whole at every width, idle and running.
+vq_add_test(tst_pc_relay_page
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_relay_page.cpp
+  LIBS vq_test_pc_relay_doubles vq_test_account_doubles vq_test_settings_doubles vq_test_home_services_doubles vq_shell
+       Qt6::Quick Qt6::QuickTest)
 # The connect pages rendered to PNGs for scripts/screenshots.
 qt_add_executable(pc_connect_preview ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_screen_rig.h)

@@ -88,6 +88,13 @@ Item {
             const address = shown(screen, "pc-relay-address")
             compare(address.text, fixture.viewModel.address)
             verify(address.text.startsWith("127.0.0.91:"))
+            // Large on the wide page; the user can select it, not change it.
+            compare(address.font.pixelSize, 30)
+            mouseDrag(address, 2, address.height / 2, address.width - 4, 0)
+            verify(address.selectedText !== "")
+            address.forceActiveFocus()
+            keyClick(Qt.Key_5)
+            compare(address.text, fixture.viewModel.address)
             verify(visibleChild(screen, "pc-relay-qr") !== null)
             compare(shown(screen, "pc-relay-qr").Accessible.name, "连接二维码")
 
@@ -129,13 +136,11 @@ Item {
 
             // Beside the texts from a 1200-wide window on, above them below.
             const panel = shown(screen, "pc-relay-secure-pairing-panel")
-            const content = shown(screen, "pc-relay-secure-pairing-content")
+            const texts = shown(screen, "pc-relay-secure-pairing-texts")
             panel.windowWidth = 1199
-            compare(content.columns, 1)
-            tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").y >= qr.y + qr.height)
+            tryVerify(() => texts.y >= qr.y + qr.height && texts.x === qr.x)
             panel.windowWidth = 1200
-            compare(content.columns, 2)
-            tryVerify(() => shown(screen, "pc-relay-secure-pairing-texts").x >= qr.x + qr.width)
+            tryVerify(() => texts.x >= qr.x + qr.width && texts.y === qr.y)
 
             // The copy-address box, still open, closes with the code's expiry.
             verify(fixture.screenState.fallbackOpen)
@@ -215,6 +220,7 @@ Item {
             fixture.releaseStart()
             tryCompare(fixture.viewModel, "state", PcRelayViewModel.Running)
             compare(badge.label, "等待手机连接")
+            compare(findChild(compact, "pc-relay-address").font.pixelSize, 18)
 
             mouseClick(findChild(compact, "pc-relay-stop"))
             tryCompare(badge, "label", "正在停止")

@@ -124,4 +124,22 @@ RelayViewModelRig::~RelayViewModelRig()
     (void)QTest::qWaitFor([this] { return parts.use_count() == 1; }, 5000);
 }
 
+RigPcRelayViewModelFactory::RigPcRelayViewModelFactory(std::vector<std::unique_ptr<RelayViewModelRig>> &rigs,
+                                                       QList<PcRelayBindCandidate> candidates)
+    : m_rigs(rigs)
+    , m_candidates(std::move(candidates))
+{
+}
+
+std::unique_ptr<PcRelayViewModel> RigPcRelayViewModelFactory::create(PcRelayPurpose purpose, bool preselectPreferredNetwork)
+{
+    auto rig = std::make_unique<RelayViewModelRig>(purpose, preselectPreferredNetwork);
+    // A pairing's expiry is on a whole second, as the wall clock's would be here.
+    rig->clock.setNow(QDateTime::fromMSecsSinceEpoch(1'800'000'000'000LL, Qt::UTC));
+    rig->parts->server.candidates = m_candidates;
+    std::unique_ptr<PcRelayViewModel> made = rig->takeViewModel();
+    m_rigs.push_back(std::move(rig));
+    return made;
+}
+
 } // namespace vq::test

@@ -8,11 +8,13 @@
 #include "fake_clock.h"
 
 #include "interview/audio/mac_desktop_audio_source.h"
+#include "pc_relay/pc_relay_services.h"
 #include "pc_relay/view_models/pc_relay_view_model.h"
 #include "utils/completion.h"
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vq::test {
 
@@ -71,6 +73,20 @@ struct RelayViewModelRig {
     std::shared_ptr<ScriptedCaptureClient> capture = std::make_shared<ScriptedCaptureClient>();
     std::shared_ptr<RelayServiceParts> parts;
     std::unique_ptr<PcRelayViewModel> vm;
+};
+
+// Makes the view models of the relay page's route (and of Home's relay card) as the app's factory
+// does, each over a rig of its own that lists `candidates`, its clock on a whole second. The rigs
+// go to `rigs`, which must outlive every view model made here (the pages own those).
+class RigPcRelayViewModelFactory final : public PcRelayViewModelFactory
+{
+public:
+    RigPcRelayViewModelFactory(std::vector<std::unique_ptr<RelayViewModelRig>> &rigs, QList<PcRelayBindCandidate> candidates);
+    std::unique_ptr<PcRelayViewModel> create(PcRelayPurpose purpose, bool preselectPreferredNetwork) override;
+
+private:
+    std::vector<std::unique_ptr<RelayViewModelRig>> &m_rigs;
+    QList<PcRelayBindCandidate> m_candidates;
 };
 
 } // namespace vq::test

@@ -255,6 +255,11 @@ int main(int argc, char **argv)
     parser.addOption(onboardingTargetJobOption);
     const QCommandLineOption phoneOption(QStringLiteral("phone"), QStringLiteral("The pages as a phone shows them (Home's phone card)."));
     parser.addOption(phoneOption);
+    const QCommandLineOption pcRelayRouteOption(QStringLiteral("pc-relay-route"),
+        QStringLiteral("Signed in, on /: the written-test relay page as the sidebar's written-test entry opens it, through its route, "
+                       "on three networks: idle (none chosen yet) or running (Wi-Fi chosen and started: its QR code)."),
+        QStringLiteral("state"));
+    parser.addOption(pcRelayRouteOption);
     parser.process(app);
 
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -272,6 +277,8 @@ int main(int argc, char **argv)
     vq::SystemClock clock;
     vq::WebPageOpener webPages(launcher, vq::AppPlatform::windows);
     vq::FlashNotificationManager notifications(clock);
+    // The relay page's rigs outlive the registry's factory and the pages it made view models for.
+    std::vector<std::unique_ptr<vq::test::RelayViewModelRig>> relayRigs;
     vq::ServiceRegistry registry;
     // Signed in, the home screen talks to the fake cloud's demo data.
     std::unique_ptr<vq::test::HomeCloud> homeCloud;
@@ -290,6 +297,14 @@ int main(int argc, char **argv)
             }
             vq::registerOnboardingServices(registry);
         }
+    }
+    if (parser.isSet(pcRelayRouteOption)) {
+        registry.add<vq::PcRelayViewModelFactory>([&relayRigs](vq::ServiceRegistry &) {
+            return std::make_unique<vq::test::RigPcRelayViewModelFactory>(
+                relayRigs, QList<vq::PcRelayBindCandidate>{vq::test::relayCandidate(QStringLiteral("Wi-Fi"), QStringLiteral("127.0.0.1")),
+                                                           vq::test::relayCandidate(QStringLiteral("以太网"), QStringLiteral("127.0.0.2")),
+                                                           vq::test::relayCandidate(QStringLiteral("vEthernet (WSL)"), QStringLiteral("127.0.0.3"))});
+        });
     }
     vq::test::addRouteServices(registry, auth, webPages);
     registry.addBorrowed<vq::NotificationManager>(notifications);
@@ -905,6 +920,30 @@ int main(int argc, char **argv)
         }
     }
 
+    // The written-test relay page pushed over Home as the sidebar's entry pushes it; running: Wi-Fi
+    // chosen and started, the pairing's clock following real time.
+    QTimer relayRouteTicker;
+    if (parser.isSet(pcRelayRouteOption)) {
+        QTimer::singleShot(600, &app, [&router] {
+            router.push(QStringLiteral("/copilot/pc-relay"), QVariant::fromValue(vq::PcRelayPurpose::writtenTest));
+        });
+        if (parser.value(pcRelayRouteOption) == QLatin1String("running")) {
+            QTimer::singleShot(1400, &app, [&view, &relayRigs, &relayRouteTicker] {
+                QObject *page = view.rootObject() ? view.rootObject()->findChild<QObject *>(QStringLiteral("pc-relay-screen")) : nullptr;
+                auto *state = page ? page->property("screenState").value<vq::PcRelayScreenState *>() : nullptr;
+                if (!state || relayRigs.empty()) {
+                    qCritical() << "the relay page did not open";
+                    return;
+                }
+                state->viewModel()->selectNetworkAt(0);
+                state->viewModel()->startRelay();
+                QObject::connect(&relayRouteTicker, &QTimer::timeout, &relayRouteTicker,
+                                 [&relayRigs] { relayRigs.back()->clock.advance(std::chrono::milliseconds(100)); });
+                relayRouteTicker.start(100);
+            });
+        }
+    }
+
     // The resume view over a demo resume, or one of its editors (a page through its route, or a
     // dialog opened by an expanded view).
     if (parser.isSet(resumeViewOption) || parser.isSet(resumeEditorOption)) {
@@ -1079,7 +1118,8 @@ int main(int argc, char **argv)
                      : parser.isSet(materialsOption) || parser.isSet(onboardingOption)
                          || parser.isSet(onboardingTargetJobOption)                             ? 3500
                      : parser.isSet(resumeDetailOption) || parser.isSet(onboardingReadyOption)   ? 4500
-                     : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)            ? 3800
+                     : parser.isSet(phoneCheckOption) || parser.isSet(pcRelayOption)
+                         || parser.isSet(pcRelayRouteOption)                                    ? 3800
                      : parser.isSet(resumeSaveGateOption) || parser.isSet(knowledgeBaseOption)
                          || parser.isSet(resumeAnalysisOption) || parser.isSet(resumeEditorOption)
                          || parser.isSet(onboardingAnalysisOption)                              ? 2500

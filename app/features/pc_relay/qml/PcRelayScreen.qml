@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velmotin.Core
 import Velmotin.Copilot
 import Velmotin.PcRelay
@@ -32,6 +31,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "pc-relay-scroller"
         anchors.top: appBar.visible ? appBar.bottom : parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -64,6 +64,7 @@ Rectangle {
                                                 : "打开手机端笔试辅助，扫描二维码完成配对；电脑会按手机请求回传屏幕截图。"
                 }
                 PcRelayStatusSection {
+                    objectName: "pc-relay-status-column"
                     width: parent.width
                     screenState: root.screenState
                     compact: true
@@ -93,14 +94,14 @@ Rectangle {
                 width: parent.width
                 spacing: 24
 
-                RowLayout {
+                Item {
                     width: parent.width
-                    spacing: 16
+                    height: Math.max(back.height, header.implicitHeight)
                     AppIconButton {
+                        id: back
                         objectName: "pc-relay-back"
-                        Layout.alignment: Qt.AlignTop
-                        implicitWidth: 44
-                        implicitHeight: 44
+                        width: 44
+                        height: 44
                         iconName: "arrow_back"
                         Accessible.name: "返回"
                         onClicked: {
@@ -109,44 +110,53 @@ Rectangle {
                         }
                     }
                     ScreenHeader {
-                        Layout.fillWidth: true
+                        id: header
+                        x: back.width + 16
+                        width: parent.width - header.x
                         title: root.title
                         subtitle: root.vm.interview ? "让手机端高级模式使用这台电脑的系统声音、麦克风和截图能力。"
                                                     : "打开手机端笔试辅助并扫描二维码，让手机请求这台电脑的屏幕截图。"
                     }
                 }
+                // Status and guide side by side in 7 : 4 of the card's width, the line between
+                // them as tall as the taller one. The widths are worked out here rather than by a
+                // layout: both columns hold wrapping texts, whose height follows their width.
                 Rectangle {
+                    id: card
+                    objectName: "pc-relay-columns"
+                    readonly property real padding: 24
+                    readonly property real gap: 24
+                    readonly property real shared: card.width - 2 * card.padding - 2 * card.gap - 1
                     width: parent.width
-                    implicitHeight: columns.implicitHeight + 48
-                    height: implicitHeight
+                    height: Math.max(statusColumn.implicitHeight, guideColumn.implicitHeight) + 2 * card.padding
                     radius: 16
                     color: AppTheme.white
                     border.width: 1
                     border.color: AppTheme.border
-                    RowLayout {
-                        id: columns
-                        x: 24
-                        y: 24
-                        width: parent.width - 48
-                        spacing: 24
-                        PcRelayStatusSection {
-                            Layout.preferredWidth: 7
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
-                            screenState: root.screenState
-                            compact: false
-                        }
-                        Rectangle {
-                            Layout.fillHeight: true
-                            width: 1
-                            color: AppTheme.border
-                        }
-                        PcRelayGuideSection {
-                            Layout.preferredWidth: 4
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
-                            interview: root.vm.interview
-                        }
+                    PcRelayStatusSection {
+                        id: statusColumn
+                        objectName: "pc-relay-status-column"
+                        x: card.padding
+                        y: card.padding
+                        width: Math.floor(card.shared * 7 / 11)
+                        screenState: root.screenState
+                        compact: false
+                    }
+                    Rectangle {
+                        id: columnLine
+                        objectName: "pc-relay-column-line"
+                        x: statusColumn.x + statusColumn.width + card.gap
+                        y: card.padding
+                        width: 1
+                        height: card.height - 2 * card.padding
+                        color: AppTheme.border
+                    }
+                    PcRelayGuideSection {
+                        id: guideColumn
+                        x: columnLine.x + 1 + card.gap
+                        y: card.padding
+                        width: card.width - card.padding - guideColumn.x
+                        interview: root.vm.interview
                     }
                 }
             }

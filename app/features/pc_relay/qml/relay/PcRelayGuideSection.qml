@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Velmotin.Core
 
 // The wide layout's guide: how it works, then what the relay needs, with the written test's note
@@ -31,13 +30,13 @@ Column {
     Rectangle { width: parent.width; height: 1; color: AppTheme.border }
     Repeater {
         model: root.blocks
-        delegate: RowLayout {
+        delegate: Item {
             id: block
             required property var modelData
             width: root.width
-            spacing: 12
+            height: Math.max(blockIcon.height, blockTexts.implicitHeight)
             Rectangle {
-                Layout.alignment: Qt.AlignTop
+                id: blockIcon
                 width: 36
                 height: 36
                 radius: 10
@@ -45,13 +44,16 @@ Column {
                 AppIcon { anchors.centerIn: parent; name: block.modelData[0]; size: 18; color: AppTheme.ink }
             }
             Column {
-                Layout.fillWidth: true
+                id: blockTexts
+                x: blockIcon.width + 12
+                width: parent.width - blockTexts.x
                 spacing: 4
                 Text {
                     width: parent.width
                     text: block.modelData[1]
                     font: AppTheme.fixedFont(14, 700)
                     color: AppTheme.ink
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     width: parent.width

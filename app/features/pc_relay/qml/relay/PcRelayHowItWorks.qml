@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Velmotin.Core
 
 // "使用方式": the numbered steps of the relay.
@@ -27,14 +26,14 @@ Column {
     }
     Repeater {
         model: root.steps
-        delegate: RowLayout {
+        delegate: Item {
             id: step
             required property int index
             required property string modelData
             width: root.width
-            spacing: 10
+            height: Math.max(stepNumber.height, stepText.implicitHeight)
             Rectangle {
-                Layout.alignment: Qt.AlignTop
+                id: stepNumber
                 width: 22
                 height: 22
                 radius: 6
@@ -49,7 +48,9 @@ Column {
                 }
             }
             Text {
-                Layout.fillWidth: true
+                id: stepText
+                x: stepNumber.width + 10
+                width: parent.width - stepText.x
                 text: step.modelData
                 font: AppTheme.fixedFont(13)
                 color: AppTheme.secondaryText

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Velmotin.Core
 import Velmotin.PcRelay
 
@@ -23,47 +22,48 @@ Column {
         width: parent.width
         spacing: 10
         Text {
+            width: parent.width
             text: "连接地址"
             font: AppTheme.fixedFont(14, 600)
             color: AppTheme.ink
+            wrapMode: Text.Wrap
         }
+        // The address (wrapping anywhere in the room the button leaves) and "复制" at the end.
         Rectangle {
             width: parent.width
-            implicitHeight: addressRow.implicitHeight + 24
-            height: implicitHeight
+            height: Math.max(address.implicitHeight, copyAddress.height) + 24
             radius: 10
             color: "#FBF9F6"
             border.width: 1
             border.color: AppTheme.border
-            RowLayout {
-                id: addressRow
+            TextEdit {
+                id: address
+                objectName: "pc-relay-address"
                 x: 12
-                y: 12
-                width: parent.width - 24
-                spacing: 12
-                TextEdit {
-                    objectName: "pc-relay-address"
-                    Layout.fillWidth: true
-                    readOnly: true
-                    selectByMouse: true
-                    text: root.addressText
-                    font.family: "Consolas"
-                    font.pixelSize: root.compact ? 18 : 30
-                    font.weight: root.compact ? Font.DemiBold : Font.ExtraBold
-                    color: root.vm.hasEndpoint ? AppTheme.ink : AppTheme.mutedText
-                    wrapMode: TextEdit.WrapAnywhere
-                    Accessible.name: "连接地址 " + root.addressText
-                }
-                AppButton {
-                    objectName: "pc-relay-copy-address"
-                    label: "复制"
-                    icon.name: "document"
-                    variant: AppButton.Variant.Secondary
-                    compact: true
-                    hasAction: root.vm.hasEndpoint
-                    Accessible.name: "复制连接地址"
-                    onClicked: root.screenState.copy(root.addressText, "已复制连接地址")
-                }
+                y: (parent.height - height) / 2
+                width: copyAddress.x - 12 - address.x
+                readOnly: true
+                selectByMouse: true
+                text: root.addressText
+                font.family: "Consolas"
+                font.pixelSize: root.compact ? 18 : 30
+                font.weight: root.compact ? Font.DemiBold : Font.ExtraBold
+                color: root.vm.hasEndpoint ? AppTheme.ink : AppTheme.mutedText
+                wrapMode: TextEdit.WrapAnywhere
+                Accessible.name: "连接地址 " + root.addressText
+            }
+            AppButton {
+                id: copyAddress
+                objectName: "pc-relay-copy-address"
+                x: parent.width - 12 - width
+                y: (parent.height - height) / 2
+                label: "复制"
+                icon.name: "document"
+                variant: AppButton.Variant.Secondary
+                compact: true
+                hasAction: root.vm.hasEndpoint
+                Accessible.name: "复制连接地址"
+                onClicked: root.screenState.copy(root.addressText, "已复制连接地址")
             }
         }
         Column {
@@ -71,22 +71,26 @@ Column {
             width: parent.width
             spacing: 8
             Text {
+                width: parent.width
                 text: "连接二维码"
                 font: AppTheme.fixedFont(14, 600)
                 color: AppTheme.ink
+                wrapMode: Text.Wrap
             }
-            RowLayout {
+            // The code, and beside it how to scan it, wrapping in the rest of the row.
+            Item {
                 width: parent.width
-                spacing: 16
+                height: Math.max(legacyQr.height, legacyQrNote.implicitHeight)
                 PcRelayPairingQr {
+                    id: legacyQr
                     objectName: "pc-relay-qr"
-                    Layout.alignment: Qt.AlignTop
                     side: root.compact ? 128 : 150
                     text: root.vm.hasEndpoint ? root.vm.address : ""
                 }
                 Text {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
+                    id: legacyQrNote
+                    x: legacyQr.width + 16
+                    width: parent.width - legacyQrNote.x
                     text: "手机和这台电脑连同一个 Wi‑Fi。打开手机砺言，点首页右上角「扫一扫」扫这个码；扫不了就复制地址，在手机上手动输入。"
                     font: AppTheme.fixedFont(13)
                     color: AppTheme.secondaryText
@@ -142,16 +146,20 @@ Column {
         objectName: "pc-relay-secure-pairing-placeholder"
         visible: !root.vm.interview && !root.vm.phoneConnected && !root.vm.requiresSecurePairingRefresh && !root.vm.hasEndpoint
         width: parent.width
-        height: 64
+        height: Math.max(64, placeholderText.implicitHeight + 24)
         radius: 10
         color: "#FBF9F6"
         border.width: 1
         border.color: AppTheme.border
         Text {
+            id: placeholderText
             anchors.centerIn: parent
+            width: parent.width - 32
+            horizontalAlignment: Text.AlignHCenter
             text: "启动服务后显示配对二维码"
             font: AppTheme.fixedFont(14)
             color: AppTheme.secondaryText
+            wrapMode: Text.Wrap
         }
     }
     PcRelaySecurePairingPanel {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Velmotin.Core
 import Velmotin.PcRelay
 
@@ -35,9 +34,11 @@ Item {
         spacing: 10
 
         Text {
+            width: parent.width
             text: "用手机扫码连接"
             font: AppTheme.fixedFont(16, 600)
             color: AppTheme.ink
+            wrapMode: Text.Wrap
         }
         Text {
             width: parent.width
@@ -46,23 +47,26 @@ Item {
             color: AppTheme.secondaryText
             wrapMode: Text.Wrap
         }
-        GridLayout {
+        // The QR code, and its countdown and note beside it (the rest of the row) or below it,
+        // aligned left.
+        Item {
             objectName: "pc-relay-secure-pairing-content"
             width: parent.width
-            columns: root.sideBySide ? 2 : 1
-            columnSpacing: 20
-            rowSpacing: 12
+            height: root.sideBySide ? Math.max(qr.height, pairingTexts.implicitHeight)
+                                    : qr.height + 12 + pairingTexts.implicitHeight
             PcRelayPairingQr {
+                id: qr
                 objectName: "pc-relay-secure-pairing-qr"
-                Layout.alignment: Qt.AlignTop | Qt.AlignLeft
                 side: 240
                 label: "砺言笔试配对二维码"
                 text: root.vm.pairingAddress
             }
             Column {
+                id: pairingTexts
                 objectName: "pc-relay-secure-pairing-texts"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop | Qt.AlignLeft
+                x: root.sideBySide ? qr.width + 20 : 0
+                y: root.sideBySide ? 0 : qr.height + 12
+                width: parent.width - pairingTexts.x
                 spacing: 8
                 AppBadge {
                     objectName: "pc-relay-pairing-countdown"

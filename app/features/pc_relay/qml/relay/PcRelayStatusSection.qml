@@ -32,12 +32,15 @@ Column {
             compact: true
         }
     }
-    RowLayout {
+    // The wide form's head: the icon box, the badge with the phone's note, the title and the
+    // description (wrapping in the room the button leaves), and the button at the far end.
+    Item {
+        objectName: "pc-relay-status-head"
         visible: !root.compact
         width: parent.width
-        spacing: 14
+        height: Math.max(statusIcon.height, headTexts.implicitHeight, headButton.height)
         Rectangle {
-            Layout.alignment: Qt.AlignTop
+            id: statusIcon
             width: 46
             height: 46
             radius: 12
@@ -45,28 +48,37 @@ Column {
             AppIcon { anchors.centerIn: parent; name: "desktop"; size: 22; color: AppTheme.accent }
         }
         Column {
-            Layout.fillWidth: true
+            id: headTexts
+            x: statusIcon.width + 14
+            width: headButton.x - 14 - headTexts.x
             spacing: 6
-            Row {
+            Flow {
+                width: parent.width
                 spacing: 8
                 PcRelayStatusBadge {
+                    id: headBadge
                     objectName: !root.compact ? "pc-relay-status-badge" : ""
                     viewModel: root.vm
                 }
                 Text {
+                    objectName: "pc-relay-phone-joined"
                     visible: root.vm.phoneConnected
-                    anchors.verticalCenter: parent.verticalCenter
+                    height: Math.max(implicitHeight, headBadge.height)
+                    verticalAlignment: Text.AlignVCenter
                     text: root.vm.interview ? "手机端高级模式已接入" : "手机端笔试已接入"
                     font: AppTheme.fixedFont(13)
                     color: "#FF0A6E3A"
                 }
             }
             Text {
+                width: parent.width
                 text: "电脑端转发服务"
                 font: AppTheme.fixedFont(18, 700)
                 color: AppTheme.ink
+                wrapMode: Text.Wrap
             }
             Text {
+                objectName: "pc-relay-status-description"
                 width: parent.width
                 text: root.vm.interview ? "服务启动后，手机可以通过局域网连接这台电脑，继续使用电脑采集到的音频和截图。"
                                         : "服务启动后，手机可以通过局域网连接这台电脑，请求电脑的屏幕截图来做笔试题。"
@@ -76,8 +88,9 @@ Column {
             }
         }
         PcRelayStartStopButton {
+            id: headButton
             objectName: !root.compact ? (root.running ? "pc-relay-stop" : "pc-relay-start") : ""
-            Layout.alignment: Qt.AlignTop
+            x: parent.width - width
             viewModel: root.vm
         }
     }
@@ -119,7 +132,7 @@ Column {
         wrapMode: Text.Wrap
     }
     Rectangle { visible: !root.compact; width: parent.width; height: 1; color: AppTheme.border }
-    Row {
+    Flow {
         objectName: "pc-relay-capabilities"
         visible: !root.compact
         width: parent.width
