@@ -506,7 +506,9 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!walk.item("resume-switcher-entry-101"));
 
         // The knowledge base: every row is reached by Tab and pressed, and its "更多" names it.
+        // (The page is out of reach until the resume's sheet has gone.)
         QVERIFY(actOn(walk.waitFor("resume-detail-close"), kPress));
+        WALK_TRY_VERIFY(!walk.item("expanded-resume-detail-dialog"));
         QQuickItem *seeAll = walk.waitFor("materials-knowledge-base-see-all");
         QVERIFY(seeAll);
         WALK_TRY_VERIFY(walk.settled());
@@ -563,6 +565,161 @@ private Q_SLOTS:
         QVERIFY(actOn(walk.waitFor("knowledge-base-delete-cancel"), kPress));
         WALK_TRY_VERIFY(!findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-delete")));
         QCOMPARE(knowledgeBaseRows(knowledgeBase).size(), questions.size());
+    }
+
+    // Where the keyboard focus goes when a screen reader's user works the popups by their press
+    // actions alone (which move no focus): Escape from Home's resume picker gives it to "更换",
+    // from the language picker over the session settings sheet to the sheet's "语言" row; the
+    // account menu's one entry takes it and Escape gives it back to the footer; the logout
+    // confirmation opens on "取消", and closing it gives the focus back to the footer that opened
+    // the menu.
+    void focusGoesBackToWhatOpenedEachPopup()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        const auto focused = [&walk] { return walk.view.activeFocusItem() ? walk.view.activeFocusItem()->objectName() : QString(); };
+
+        QVERIFY(actOn(walk.waitFor("resume-row-action"), kPress));
+        WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("resume-picker")));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("resume-picker")));
+        WALK_TRY_COMPARE(focused(), QStringLiteral("resume-row-action"));
+
+        QVERIFY(actOn(walk.waitFor("card-settings-row-action"), kPress));
+        WALK_TRY_VERIFY(openSessionSettings(home));
+        QVERIFY(actOn(walk.waitFor("settings-language"), kPress));
+        WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("language-picker")));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("language-picker")));
+        WALK_TRY_COMPARE(focused(), QStringLiteral("settings-language"));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!openSessionSettings(home));
+        WALK_TRY_COMPARE(focused(), QStringLiteral("card-settings-row-action"));
+
+        // The account menu, by the screen reader's press and then by the keyboard.
+        QQuickItem *footer = walk.waitFor("sidebar-user-footer");
+        QVERIFY(footer);
+        QVERIFY(actOn(footer, kPress));
+        QQuickItem *logout = walk.waitFor("sidebar-logout");
+        QVERIFY(logout);
+        QCOMPARE(logout->height(), 42.0);
+        WALK_TRY_COMPARE(focused(), QStringLiteral("sidebar-logout"));
+        QCOMPARE(accessibleOf(logout)->role(), QAccessible::MenuItem);
+        QVERIFY(accessibleOf(logout)->state().focused);
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Up}) {
+            QTest::keyClick(&walk.view, key);
+            QCOMPARE(focused(), QStringLiteral("sidebar-logout"));
+        }
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("sidebar-logout"));
+        WALK_TRY_COMPARE(focused(), QStringLiteral("sidebar-user-footer"));
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        WALK_TRY_COMPARE(focused(), QStringLiteral("sidebar-logout"));
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("sidebar-logout-dialog")) || walk.item("sidebar-logout-cancel"));
+        WALK_TRY_COMPARE(focused(), QStringLiteral("sidebar-logout-cancel"));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("sidebar-logout-cancel"));
+        WALK_TRY_COMPARE(focused(), QStringLiteral("sidebar-user-footer"));
+        QCOMPARE(walk.location(), QStringLiteral("/"));
+    }
+
+    // A knowledge-base entry deleted by a screen reader's presses alone: the confirmation opens on
+    // "取消"; once the entry has gone the focus is on the next entry, not on the window.
+    void deletingAnEntryKeepsTheFocusInTheList()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(walk.startAtHome());
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *seeAll = walk.waitFor("materials-knowledge-base-see-all");
+        QVERIFY(seeAll);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(seeAll, kPress));
+        QQuickItem *knowledgeBase = walk.waitFor("knowledge-base-screen");
+        QVERIFY(knowledgeBase);
+        WALK_TRY_VERIFY(walk.settled());
+        QList<QQuickItem *> rows;
+        WALK_TRY_VERIFY((rows = knowledgeBaseRows(knowledgeBase)).size() == 3);
+        const QString nextQuestion = rows.at(1)->property("question").toString();
+
+        QVERIFY(actOn(findShownItem(rows.constFirst(), QStringLiteral("knowledge-base-item-menu")), kPress));
+        WALK_TRY_VERIFY(findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-item-menu-popup")));
+        QVERIFY(actOn(walk.waitFor("knowledge-base-item-delete"), kPress));
+        WALK_TRY_VERIFY(findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-delete")));
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == walk.item("knowledge-base-delete-cancel"));
+        QVERIFY(accessibleOf(walk.view.activeFocusItem())->state().focused);
+        QVERIFY(actOn(walk.item("knowledge-base-delete-confirm"), kPress));
+        WALK_TRY_VERIFY(!findOpenPopup(knowledgeBase, QStringLiteral("knowledge-base-delete")));
+        WALK_TRY_VERIFY(knowledgeBaseRows(knowledgeBase).size() == 2);
+        // The entry after the deleted one, or its "更多".
+        QQuickItem *next = knowledgeBaseRows(knowledgeBase).constFirst();
+        QCOMPARE(next->property("question").toString(), nextQuestion);
+        const auto onNext = [&walk, next] {
+            QQuickItem *at = walk.view.activeFocusItem();
+            return at && (at == next || next->isAncestorOf(at));
+        };
+        if (!QTest::qWaitFor(onNext, kPatience)) {
+            QQuickItem *at = walk.view.activeFocusItem();
+            QFAIL(qPrintable(QStringLiteral("the focus is on %1 (%2)").arg(at ? at->objectName() : QStringLiteral("nothing"), at ? QString::fromLatin1(at->metaObject()->className()) : QString())));
+        }
+        QVERIFY(accessibleOf(walk.view.activeFocusItem())->state().focused);
+    }
+
+    // The resume sheet and the file dialog block what lies behind them: nothing of the page reads
+    // actionable to a screen reader and a press on the page's "手动添加" opens nothing; Tab goes
+    // round the sheet's own controls. The file dialog, opened by "导入简历", speaks Chinese, and
+    // closing it gives the focus back to "导入简历".
+    void panelsAndTheFileDialogBlockThePageBehind()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(walk.startAtHome());
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *row = walk.waitFor("materials-resume-open-101");
+        QVERIFY(row);
+        WALK_TRY_VERIFY(walk.settled());
+        QQuickItem *manualAdd = walk.waitFor("materials-knowledge-base-manual-add");
+        QVERIFY(manualAdd);
+
+        QVERIFY(actOn(row, kPress));
+        QQuickItem *sheet = walk.waitFor("expanded-resume-detail-dialog");
+        QVERIFY(sheet);
+        WALK_TRY_VERIFY(walk.settled() && walk.item("resume-expanded-name"));
+        QStringList behind = actionableOutside(walk.view, sheet);
+        QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
+        QVERIFY(accessibleOf(manualAdd)->state().disabled);
+        actOn(manualAdd, kPress);
+        QCoreApplication::processEvents();
+        QVERIFY(!walk.item("knowledge-base-item-dialog"));
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            QQuickItem *at = walk.view.activeFocusItem();
+            QVERIFY2(at && sheet->isAncestorOf(at), qPrintable(QStringLiteral("Tab %1 left the sheet for %2").arg(i).arg(at ? at->objectName() : QString())));
+        }
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("expanded-resume-detail-dialog"));
+        WALK_TRY_VERIFY(!accessibleOf(manualAdd)->state().disabled);
+
+        QQuickItem *import = walk.waitFor("materials-resume-import");
+        QVERIFY(import);
+        QVERIFY(actOn(import, kPress));
+        QQuickItem *dialog = nullptr;
+        WALK_TRY_VERIFY((dialog = walk.item("file-open-list")));
+        QObject *popup = nullptr;
+        for (QQuickItem *at = dialog; at && !popup; at = at->parentItem()) {
+            popup = at->parent() && at->parent()->objectName() == QLatin1String("file-open-dialog") ? at->parent() : nullptr;
+        }
+        QVERIFY(popup);
+        QVERIFY(popup->property("modal").toBool());
+        QCOMPARE(popup->property("title").toString(), QStringLiteral("选择简历文件"));
+        behind = actionableOutside(walk.view, popupItemOf(popup));
+        QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("file-open-list"));
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == import);
     }
 
     // The compact resume: each card is one button, which shows a screen reader none of the texts

@@ -1,14 +1,13 @@
 #include "accessible_actions.h"
 
+#include "qml/layout/modal_reach.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickWindow>
-
-#include <algorithm>
 
 namespace vq {
 
@@ -96,61 +95,6 @@ private:
     bool m_toggled = false;
 };
 
-// The item of the window's overlay (the layer popups show in) that holds `item`: the item of the
-// popup it is in, or null when it lies in the window's content.
-QQuickItem *overlayLayerOf(const QQuickItem *item, const QQuickItem *overlay)
-{
-    for (const QQuickItem *at = item; at; at = at->parentItem()) {
-        if (at->parentItem() == overlay) {
-            return const_cast<QQuickItem *>(at);
-        }
-    }
-    return nullptr;
-}
-
-// The popup (Qt Quick's Popup, private to it and reached through its properties) whose item an
-// item of the overlay is: a popup's item is its child object.
-QObject *popupOfLayer(const QQuickItem *layer)
-{
-    QObject *owner = layer ? layer->parent() : nullptr;
-    return owner && owner->inherits("QQuickPopup") ? owner : nullptr;
-}
-
-// Whether an open modal popup (a dialog, a sheet) lies over `item`, so that a tap could not reach
-// it: the item is in the window's content, or in a popup shown under the topmost modal one.
-bool behindModalPopup(const QQuickItem *item)
-{
-    QQuickWindow *window = item ? item->window() : nullptr;
-    if (!window) {
-        return false;
-    }
-    QQuickItem *overlay = nullptr;
-    const QList<QQuickItem *> roots = window->contentItem()->childItems();
-    for (QQuickItem *child : roots) {
-        if (child->inherits("QQuickOverlay")) {
-            overlay = child;
-        }
-    }
-    if (!overlay) {
-        return false;
-    }
-    // The overlay's items in the order they are drawn: by z, then in the order they came.
-    QList<QQuickItem *> layers = overlay->childItems();
-    std::stable_sort(layers.begin(), layers.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
-    qsizetype topModal = -1;
-    for (qsizetype i = 0; i < layers.size(); ++i) {
-        const QObject *popup = popupOfLayer(layers.at(i));
-        if (popup && layers.at(i)->isVisible() && popup->property("modal").toBool()) {
-            topModal = i;
-        }
-    }
-    if (topModal < 0) {
-        return false;
-    }
-    QQuickItem *layer = overlayLayerOf(item, overlay);
-    return !layer || layers.indexOf(layer) < topModal;
-}
-
 // The popup list of a combo box (Qt Quick's ComboBox, private to it and reached through its
 // properties); null for any other item.
 QObject *comboPopupOf(const QQuickItem *item)
@@ -210,8 +154,8 @@ bool isPasswordField(const QQuickItem *item)
 // - It never reports an item disabled, so a control drawn disabled (and deaf to taps and presses)
 //   would read as enabled. This one adds the disabled state, and takes the control out of the
 //   focus order, while the control is not enabled.
-// - A control under an open modal dialog or sheet, which no tap reaches, reads as disabled too,
-//   and carries out no action.
+// - A control under an open modal dialog, sheet or panel, which no tap reaches, reads as disabled
+//   too, and carries out no action.
 // - A slider reports the range it has (`from`, `to`, `stepSize`): Qt's reads properties of the
 //   old controls and reports 0 to 0. Its value set or stepped by a screen reader is a user's
 //   move (`moved`), as by the keys.
@@ -385,8 +329,8 @@ private:
         const QObject *list = comboPopupOf(m_control);
         return list && list->property("visible").toBool();
     }
-    // Out of a tap's reach: under an open modal popup.
-    bool covered() const { return !m_control || behindModalPopup(m_control); }
+    // Out of a tap's reach: under an open modal popup or panel.
+    bool covered() const { return !m_control || outOfModalReach(m_control); }
 
     QPointer<QQuickItem> m_control;
     QAccessibleInterface *m_quick;

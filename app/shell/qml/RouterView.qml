@@ -80,8 +80,11 @@ StackView {
                 return
             }
             page.attachItem(item)
-            // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier.
-            if (item && item.overlaysPage === true && i > 0)
+            // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier, and
+            // out of reach of the keyboard and screen readers as of the pointer.
+            if (item.overlaysPage === true)
+                item.ModalPanel.active = true
+            if (item.overlaysPage === true && i > 0)
                 root.get(i - 1, StackView.DontLoad).visible = true
             openers.push(item.overlaysPage === true ? focused : null)
         }

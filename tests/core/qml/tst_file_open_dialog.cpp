@@ -1,22 +1,29 @@
-// The application's file-open dialog over QtQuick.Dialogs, in a window of its own under the
-// offscreen platform: there Qt shows its own QML dialog, which needs QML modules of its own. A
-// dialog that cannot load answers with an error, never a crash and never an empty answer that
-// reads as a cancel.
+// The application's file-open dialogs, in a window of its own under the offscreen platform: the
+// platform's through QtQuick.Dialogs (there Qt shows its own QML dialog, which needs QML modules
+// of its own), and the application's own, which this build shows, as a screen reader and the
+// keyboard use it. A dialog that cannot load answers with an error, never a crash and never an
+// empty answer that reads as a cancel.
 #include "qml/dialogs/file_open_dialog.h"
 #include "suite_main.h"
 
+#include "accessibility.h"
 #include "await_task.h"
+#include "qml/display_settings.h"
 
+#include <QDir>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
+
+extern void qml_register_types_Velmotin_Core();
 
 using namespace vq;
 using namespace vq::test;
@@ -43,11 +50,13 @@ private:
     QString m_part;
 };
 
-// A window whose engine misses what `hidden` names; the dialog shows over its root item.
+// A window whose engine misses what `hidden` names; the dialog (of `kind`) shows over its root item.
 struct DialogWindow {
-    explicit DialogWindow(const QString &hidden = {})
+    explicit DialogWindow(const QString &hidden = {}, FileDialogKind kind = FileDialogKind::Platform)
         : notInstalled(hidden)
+        , dialog([this] { return view.rootObject(); }, kind)
     {
+        vq::addAppQmlImportPath(*view.engine());
         view.engine()->addUrlInterceptor(&notInstalled);
         QQmlComponent component(view.engine());
         component.setData("import QtQuick\nItem { width: 640; height: 480 }\n", QUrl(QStringLiteral("qrc:/file-dialog-window.qml")));
@@ -84,10 +93,78 @@ struct DialogWindow {
         return nullptr;
     }
 
+    // The application's dialog, once it has been made and opened (its item shows in the window's
+    // overlay, a child item of the content).
+    QObject *shownOwnDialog() const
+    {
+        const QList<QQuickItem *> layers = view.contentItem()->childItems();
+        for (QQuickItem *layer : layers) {
+            for (QQuickItem *item : layer->childItems()) {
+                QObject *popup = item->parent();
+                if (popup && popup->objectName() == QLatin1String("file-open-dialog") && popup->property("opened").toBool()) {
+                    return popup;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The item named `name` shown in the window (the dialog's items show in the window's overlay).
+    QQuickItem *item(const QString &name) const { return findShownItem(view.contentItem(), name); }
+    QString focused() const { return view.activeFocusItem() ? view.activeFocusItem()->objectName() : QString(); }
+
     NotInstalled notInstalled;
     QQuickView view;
-    QuickFileOpenDialog dialog{[this] { return view.rootObject(); }};
+    QuickFileOpenDialog dialog;
 };
+
+// A folder with a resume, a note, a hidden file and a folder holding an older resume.
+struct ResumeFolder {
+    ResumeFolder()
+    {
+        write(QStringLiteral("简历.pdf"));
+        write(QStringLiteral("作品集.PDF"));
+        write(QStringLiteral("notes.txt"));
+        write(QStringLiteral(".draft.pdf"));
+        QDir(dir.path()).mkdir(QStringLiteral("旧简历"));
+        write(QStringLiteral("旧简历/2023.docx"));
+    }
+    void write(const QString &name) const
+    {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("%PDF-1.4\n");
+        }
+    }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
+
+    QTemporaryDir dir;
+};
+
+// The rows the application's dialog shows to a screen reader, in order: each as its name and
+// description.
+QStringList shownRows(QQuickView &view)
+{
+    QStringList rows;
+    for (QAccessibleInterface *node : [&] {
+             QList<QAccessibleInterface *> found;
+             std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *at) {
+                 if (!at || !at->isValid() || at->state().invisible) {
+                     return;
+                 }
+                 if (at->role() == QAccessible::ListItem) {
+                     found << at;
+                 }
+                 for (int i = 0; i < at->childCount(); ++i) {
+                     visit(at->child(i));
+                 }
+             };
+             visit(QAccessible::queryAccessibleInterface(&view));
+             return found;
+         }()) {
+        rows << node->text(QAccessible::Name) + u'|' + node->text(QAccessible::Description);
+    }
+    return rows;
+}
 
 FileOpenRequest resumeRequest()
 {
@@ -101,6 +178,11 @@ class TestFileOpenDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { qml_register_types_Velmotin_Core(); }
+
+    // This build has no platform dialog Qt reaches: it shows the application's own.
+    void thisBuildShowsTheApplicationsDialog() { QCOMPARE(platformFileDialogKind(), FileDialogKind::Application); }
+
     // First in this program: once a module has loaded anywhere in a process, every engine finds
     // it, hidden or not, so these rows run before any dialog has loaded.
     void aDialogThatCannotLoadIsAnError_data()
@@ -108,22 +190,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hidden");
         QTest::addColumn<QString>("missingModule");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("kind");
+        const int platform = int(FileDialogKind::Platform);
+        const int application = int(FileDialogKind::Application);
         QTest::newRow("QtQuick.Dialogs not installed")
             << QStringLiteral("QtQuick/Dialogs/qmldir") << QStringLiteral("QtQuick.Dialogs")
-            << QStringLiteral("^The file dialog did not load: .*module \"QtQuick.Dialogs\" is not installed");
+            << QStringLiteral("^The file dialog did not load: .*module \"QtQuick.Dialogs\" is not installed") << platform;
+        QTest::newRow("the application's dialog: Qt.labs.folderlistmodel not installed")
+            << QStringLiteral("Qt/labs/folderlistmodel/qmldir") << QStringLiteral("Qt.labs.folderlistmodel")
+            << QStringLiteral("^The file dialog did not load: .*module \"Qt.labs.folderlistmodel\" is not installed") << application;
         QTest::newRow("Qt.labs.folderlistmodel not installed")
             << QStringLiteral("Qt/labs/folderlistmodel/qmldir") << QStringLiteral("Qt.labs.folderlistmodel")
-            << QStringLiteral("^The file dialog cannot load: .*module \"Qt.labs.folderlistmodel\" is not installed");
+            << QStringLiteral("^The file dialog cannot load: .*module \"Qt.labs.folderlistmodel\" is not installed") << platform;
         QTest::newRow("Qt's own dialog missing")
             << QStringLiteral("/QtQuick/Dialogs/quickimpl/qml/") << QString()
-            << QStringLiteral("^The file dialog cannot load: .*FileDialog.qml");
+            << QStringLiteral("^The file dialog cannot load: .*FileDialog.qml") << platform;
     }
     void aDialogThatCannotLoadIsAnError()
     {
         QFETCH(QString, hidden);
         QFETCH(QString, missingModule);
         QFETCH(QString, warning);
-        DialogWindow window(hidden);
+        QFETCH(int, kind);
+        DialogWindow window(hidden, FileDialogKind(kind));
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         QVERIFY2(missingModule.isEmpty() || !window.imports(missingModule),
                  "the module has already loaded in this process: this row must run before any dialog loads");
@@ -134,6 +223,7 @@ private Q_SLOTS:
         QVERIFY(answer.errorAs<FileDialogUnavailableException>());
         QCOMPARE(answer.errorText(), QStringLiteral("无法打开文件选择"));
         QVERIFY(!window.shownDialog());
+        QVERIFY(!window.shownOwnDialog());
     }
 
     // Without a window there is nothing to show the dialog over.
@@ -194,6 +284,118 @@ private Q_SLOTS:
         QVERIFY(opening->value->isOk());
         QCOMPARE(opening->value->value(), QList<QUrl>{QUrl::fromLocalFile(path)});
         QTRY_COMPARE(window.quickDialogs(), 0);
+    }
+
+    // The application's dialog as a screen reader reads and works it, in the application's
+    // language: the folder's path (its first step, "/", named "根目录"), the folders first, then
+    // the files of the requested types whatever their case, no hidden ones, each a row named by
+    // its name with a press; "取消", and "打开" unavailable until a file is chosen; the types. A
+    // press on a folder opens it, on a step of the path goes back, on a file chooses it (selected),
+    // and "打开" answers with it. Nothing of it reads English.
+    void ownDialogByScreenReader()
+    {
+        const ScreenReaderOn reader;
+        const ResumeFolder folder;
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        DialogWindow window({}, FileDialogKind::Application);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        auto opening = launch(window.dialog.open(resumeRequest()));
+        QTRY_VERIFY(window.shownOwnDialog());
+        QVERIFY(window.shownOwnDialog()->property("modal").toBool());
+        QTRY_COMPARE(shownRows(window.view), (QStringList{QStringLiteral("旧简历|文件夹"), QStringLiteral("作品集.PDF|9 B"), QStringLiteral("简历.pdf|9 B")}));
+        const QStringList crumbs = folder.dir.path().split(u'/', Qt::SkipEmptyParts);
+        const QString here = QStringLiteral("file-open-crumb-%1").arg(crumbs.size());
+        QStringList wrong = accessibleTableMismatches(window.view.contentItem(), {
+            {QStringLiteral("file-open-crumb-0"), QAccessible::Button, QStringLiteral("根目录"), {kPress}},
+            {here, QAccessible::Button, crumbs.last(), {kPress}},
+            {QStringLiteral("file-open-row-旧简历"), QAccessible::ListItem, QStringLiteral("旧简历"), {kPress}},
+            {QStringLiteral("file-open-row-简历.pdf"), QAccessible::ListItem, QStringLiteral("简历.pdf"), {kPress}, {QStringLiteral("selectable"), QStringLiteral("!selected")}},
+            {QStringLiteral("file-open-cancel"), QAccessible::Button, QStringLiteral("取消"), {kPress}},
+            {QStringLiteral("file-open-accept"), QAccessible::Button, QStringLiteral("打开"), {}, {QStringLiteral("disabled")}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(readsWholeText(window.view.contentItem(), QStringLiteral("选择简历文件")));
+        QVERIFY(readsWholeText(window.view.contentItem(), QStringLiteral("可选类型：.pdf、.docx")));
+        for (const QString &english : {QStringLiteral("Filter"), QStringLiteral("Open"), QStringLiteral("Cancel"), QStringLiteral("File types")}) {
+            QVERIFY2(!readsText(window.view.contentItem(), english), qPrintable(english));
+        }
+        QVERIFY(unnamedNodes(window.view.contentItem()).isEmpty());
+
+        QVERIFY(actOn(window.item(QStringLiteral("file-open-row-旧简历")), kPress));
+        QTRY_COMPARE(shownRows(window.view), QStringList{QStringLiteral("2023.docx|9 B")});
+        QVERIFY(actOn(window.item(here), kPress));
+        QTRY_VERIFY(window.item(QStringLiteral("file-open-row-简历.pdf")));
+        QVERIFY(actOn(window.item(QStringLiteral("file-open-row-简历.pdf")), kPress));
+        QTRY_VERIFY(accessibleOf(window.item(QStringLiteral("file-open-row-简历.pdf")))->state().selected);
+        QVERIFY(!accessibleOf(window.item(QStringLiteral("file-open-accept")))->state().disabled);
+        QVERIFY(!opening->done);
+        QVERIFY(actOn(window.item(QStringLiteral("file-open-accept")), kPress));
+        QTRY_VERIFY(opening->done);
+        QCOMPARE(opening->value->value(), QList<QUrl>{folder.url(QStringLiteral("简历.pdf"))});
+        QVERIFY(!window.shownOwnDialog());
+    }
+
+    // By the keyboard: the dialog opens on the list's first row; Down and Up move through the
+    // rows, Tab leaves the list from the current row and Shift+Tab comes back to it; Enter on a
+    // folder opens it on its first row and Backspace goes back; Enter on a file answers with it. The next pick
+    // opens in the folder the last one showed.
+    void ownDialogByKeyboard()
+    {
+        const ResumeFolder folder;
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        DialogWindow window({}, FileDialogKind::Application);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        auto opening = launch(window.dialog.open(resumeRequest()));
+        QTRY_COMPARE(window.focused(), QStringLiteral("file-open-row-旧简历"));
+        QTest::keyClick(&window.view, Qt::Key_Down);
+        QCOMPARE(window.focused(), QStringLiteral("file-open-row-作品集.PDF"));
+        QTest::keyClick(&window.view, Qt::Key_Tab);
+        QCOMPARE(window.focused(), QStringLiteral("file-open-cancel"));
+        QTest::keyClick(&window.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(window.focused(), QStringLiteral("file-open-row-作品集.PDF"));
+        QTest::keyClick(&window.view, Qt::Key_Up);
+        QCOMPARE(window.focused(), QStringLiteral("file-open-row-旧简历"));
+        QTest::keyClick(&window.view, Qt::Key_Return);
+        QTRY_COMPARE(window.focused(), QStringLiteral("file-open-row-2023.docx"));
+        QTest::keyClick(&window.view, Qt::Key_Return);
+        QTRY_VERIFY(opening->done);
+        QCOMPARE(opening->value->value(), QList<QUrl>{folder.url(QStringLiteral("旧简历/2023.docx"))});
+
+        auto again = launch(window.dialog.open(resumeRequest()));
+        QTRY_COMPARE(window.focused(), QStringLiteral("file-open-row-2023.docx"));
+        QTest::keyClick(&window.view, Qt::Key_Backspace);
+        QTRY_VERIFY(window.item(QStringLiteral("file-open-row-简历.pdf")));
+        QTest::keyClick(&window.view, Qt::Key_Escape);
+        QTRY_VERIFY(again->done);
+        QVERIFY(again->value->isOk());
+        QCOMPARE(again->value->value(), QList<QUrl>{});
+    }
+
+    // With several files allowed, each press adds a file to the choice or takes it out again, and
+    // "打开" answers with those chosen, in the order they were chosen.
+    void ownDialogChoosesSeveralFiles()
+    {
+        const ScreenReaderOn reader;
+        const ResumeFolder folder;
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        DialogWindow window({}, FileDialogKind::Application);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        FileOpenRequest request{QStringLiteral("导入文件"), QString(), {QStringLiteral("pdf"), QStringLiteral("txt")}, true};
+        auto opening = launch(window.dialog.open(request));
+        QTRY_VERIFY(window.item(QStringLiteral("file-open-row-notes.txt")));
+        for (const QString &name : {QStringLiteral("notes.txt"), QStringLiteral("简历.pdf"), QStringLiteral("作品集.PDF"), QStringLiteral("notes.txt")}) {
+            QVERIFY(actOn(window.item(QStringLiteral("file-open-row-") + name), kPress));
+        }
+        QVERIFY(!accessibleOf(window.item(QStringLiteral("file-open-row-notes.txt")))->state().selected);
+        QVERIFY(actOn(window.item(QStringLiteral("file-open-accept")), kPress));
+        QTRY_VERIFY(opening->done);
+        QCOMPARE(opening->value->value(), (QList<QUrl>{folder.url(QStringLiteral("简历.pdf")), folder.url(QStringLiteral("作品集.PDF"))}));
     }
 };
 

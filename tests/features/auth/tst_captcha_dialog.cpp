@@ -312,6 +312,40 @@ private Q_SLOTS:
         QCOMPARE(received, arguments);
     }
 
+    // The keyboard starts on the page, on its first control: a screen reader's user is on "通过"
+    // as the captcha opens, with no Tab first. The reader's focus moves the page's focus only,
+    // not the window's: Space then presses the control the reader put its focus on ("取消").
+    void keyboardStartsOnThePagesFirstControl()
+    {
+        vq::test::FakeCloud cloud;
+        vq::test::FakeUserCloud::serveCaptchaClient(cloud);
+        DialogRig rig(DialogRig::Page { devcloudCaptchaPage(cloud) });
+        QVERIFY2(rig.dialog, qPrintable(QDebug::toString(rig.view.errors())));
+        QSignalSpy succeeded(rig.dialog, SIGNAL(success(QString, QString)));
+        QSignalSpy failed(rig.dialog, SIGNAL(error(QString)));
+        rig.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.view));
+        rig.open();
+        vq::test::ScreenReaderOn reader;
+
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&rig.view);
+        const auto pageButton = [&](const QString &name) { return findAccessibleNode(window, QAccessible::Button, name); };
+        QTRY_VERIFY2_WITH_TIMEOUT(pageButton(QStringLiteral("通过")) && pageButton(QStringLiteral("通过"))->state().focused,
+                                  qPrintable(accessibleTree(window)), kPageTimeoutMs);
+        auto *webView = rig.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("captcha-web-view"));
+        QVERIFY(webView);
+        QVERIFY(rig.view.activeFocusItem() && (rig.view.activeFocusItem() == webView || webView->isAncestorOf(rig.view.activeFocusItem())));
+
+        QAccessibleActionInterface *cancel = pageButton(QStringLiteral("取消"))->actionInterface();
+        QVERIFY(cancel);
+        cancel->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY_WITH_TIMEOUT(pageButton(QStringLiteral("取消")) && pageButton(QStringLiteral("取消"))->state().focused, kPageTimeoutMs);
+        QTest::keyClick(&rig.view, Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kPageTimeoutMs);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("User cancelled captcha"));
+        QCOMPARE(succeeded.count(), 0);
+    }
+
     // Messages that come after the owner closed the dialog are not reported.
     void closedDialogReportsNothing()
     {

@@ -3,6 +3,7 @@
 #include "core_qml.h"
 #include "utils/signal_wait.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -64,14 +65,69 @@ QString QuickFileOpenDialog::nameFilter(const FileOpenRequest &request)
     return QStringLiteral("%1 (%2)").arg(request.filterLabel.isEmpty() ? QStringLiteral("Files") : request.filterLabel, patterns.join(QLatin1Char(' ')));
 }
 
+FileDialogKind platformFileDialogKind()
+{
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+    return FileDialogKind::Application;
+#else
+    return FileDialogKind::Platform;
+#endif
+}
+
 QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::open(FileOpenRequest request)
 {
     QQuickItem *anchor = m_anchor ? m_anchor() : nullptr;
-    QQmlEngine *engine = anchor ? qmlEngine(anchor) : nullptr;
-    if (!engine || !anchor->window()) {
+    if (!anchor || !qmlEngine(anchor) || !anchor->window()) {
         qCWarning(lcFileOpenDialog) << "No window to show the file dialog over";
         co_return unavailable();
     }
+    QCoro::Task<Result<QList<QUrl>>> shown = m_kind == FileDialogKind::Application ? openApplicationDialog(std::move(request), anchor)
+                                                                                    : openPlatformDialog(std::move(request), anchor);
+    co_return co_await std::move(shown);
+}
+
+QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::openApplicationDialog(FileOpenRequest request, QQuickItem *anchor)
+{
+    QQmlEngine *engine = qmlEngine(anchor);
+    auto answer = std::make_unique<FileOpenDialogAnswer>();
+    QQmlComponent component(engine, QUrl(QString::fromLatin1(core_qml::AppFileOpenDialog)));
+    if (!component.isReady()) {
+        // Qt 6.4 crashes creating a component that did not load with initial properties.
+        qCWarning(lcFileOpenDialog).noquote() << "The file dialog did not load:" << component.errorString();
+        co_return unavailable();
+    }
+    if (m_folder.isEmpty()) {
+        m_folder = QUrl::fromLocalFile(QDir::homePath());
+    }
+    std::unique_ptr<QObject> dialog(component.createWithInitialProperties(
+        {{QStringLiteral("answer"), QVariant::fromValue(static_cast<QObject *>(answer.get()))},
+         {QStringLiteral("requestTitle"), request.title},
+         {QStringLiteral("extensions"), request.extensions},
+         {QStringLiteral("multiple"), request.multiple},
+         {QStringLiteral("folder"), m_folder},
+         // Centred over the window, in the layer popups show in.
+         {QStringLiteral("parent"), QVariant::fromValue(anchor->window()->contentItem())}}));
+    if (!dialog) {
+        qCWarning(lcFileOpenDialog).noquote() << "The file dialog was not made:" << component.errorString();
+        co_return unavailable();
+    }
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    if (!answer->isDone() && !dialog->property("visible").toBool()) {
+        qCWarning(lcFileOpenDialog) << "The file dialog did not open";
+        co_return unavailable();
+    }
+    if (!answer->isDone()) {
+        co_await waitForSignalOrDestroyed(answer.get(), &FileOpenDialogAnswer::finished);
+    }
+    if (answer->folder().isValid()) {
+        m_folder = answer->folder();
+    }
+    co_return Result<QList<QUrl>>::ok(answer->files());
+}
+
+QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::openPlatformDialog(FileOpenRequest request, QQuickItem *anchor)
+{
+    QQmlEngine *engine = qmlEngine(anchor);
     auto answer = std::make_unique<FileOpenDialogAnswer>();
     QQmlComponent component(engine, QUrl(QString::fromLatin1(core_qml::FileOpenDialog)));
     if (!component.isReady()) {

@@ -18,10 +18,12 @@ class QQuickItem;
 
 namespace vq {
 
-// Receives the answer of the QML dialog (its accepted or rejected handler calls finish()).
+// Receives the answer of the QML dialog (its accepted or rejected handler calls finish()), and
+// the folder it showed last (the application's own dialog sets it).
 class FileOpenDialogAnswer : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QUrl folder MEMBER m_folder)
 
 public:
     using QObject::QObject;
@@ -33,12 +35,14 @@ public:
     }
     [[nodiscard]] bool isDone() const { return m_done; }
     [[nodiscard]] const QList<QUrl> &files() const { return m_files; }
+    [[nodiscard]] const QUrl &folder() const { return m_folder; }
 
 Q_SIGNALS:
     void finished();
 
 private:
     QList<QUrl> m_files;
+    QUrl m_folder;
     bool m_done = false;
 };
 
@@ -71,14 +75,28 @@ public:
     virtual QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) = 0;
 };
 
-// The dialog of QtQuick.Dialogs (the platform's own where there is one), shown over the window of
-// the item that `anchor` yields when the dialog opens.
+// Which file-open dialog the application shows.
+enum class FileDialogKind {
+    // The platform's own, through QtQuick.Dialogs: Windows, macOS and the phones have one, which
+    // screen readers know and which speaks the system's language.
+    Platform,
+    // The application's own (AppFileOpenDialog.qml), where the platform has none that Qt reaches:
+    // Qt's QML stand-in there speaks English only and a screen reader can neither tell its rows
+    // apart nor press them.
+    Application,
+};
+
+// The kind of dialog this build's platform shows: its own where it has one, else the application's.
+FileDialogKind platformFileDialogKind();
+
+// The file-open dialog over the window of the item that `anchor` yields when the dialog opens.
 class QuickFileOpenDialog final : public FileOpenDialog
 {
 public:
     using Anchor = std::function<QQuickItem *()>;
-    explicit QuickFileOpenDialog(Anchor anchor)
+    explicit QuickFileOpenDialog(Anchor anchor, FileDialogKind kind = platformFileDialogKind())
         : m_anchor(std::move(anchor))
+        , m_kind(kind)
     {
     }
     QCoro::Task<Result<QList<QUrl>>> open(FileOpenRequest request) override;
@@ -87,7 +105,13 @@ public:
     [[nodiscard]] static QString nameFilter(const FileOpenRequest &request);
 
 private:
+    QCoro::Task<Result<QList<QUrl>>> openPlatformDialog(FileOpenRequest request, QQuickItem *anchor);
+    QCoro::Task<Result<QList<QUrl>>> openApplicationDialog(FileOpenRequest request, QQuickItem *anchor);
+
     Anchor m_anchor;
+    FileDialogKind m_kind;
+    // Where the application's dialog opens: the folder it showed last, else the home folder.
+    QUrl m_folder;
 };
 
 } // namespace vq

@@ -28,6 +28,10 @@ Popup {
     property real actionSpacing: 8
     // Shown as the close button's tooltip (and its name) when set.
     property string closeToolTip
+    // The control that takes the keyboard focus when the dialog opens: a confirmation's safe
+    // button ("取消"), so that Enter or Space right away changes nothing. Without one the dialog
+    // itself takes it.
+    property Item initialFocusItem
     default property alias body: bodySlot.data
 
     // The close button was pressed while closing is not allowed: the owner decides.
@@ -42,6 +46,11 @@ Popup {
     // Takes the keyboard focus while open: Tab stays among its controls, Escape closes it where
     // its close policy allows.
     focus: true
+    onOpened: {
+        const first = root.initialFocusItem
+        if (first && first.visible && first.enabled)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
     modal: true
     dim: true
     padding: 0

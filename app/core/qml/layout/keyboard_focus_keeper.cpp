@@ -1,5 +1,7 @@
 #include "keyboard_focus_keeper.h"
 
+#include "modal_reach.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -7,6 +9,8 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace vq {
 
@@ -68,41 +72,92 @@ void scrollBy(QQuickItem *flickable, qreal delta, bool vertical)
     }
 }
 
-// The window's overlay, the layer popups show in (created with the first popup).
-QQuickItem *overlayOf(const QQuickWindow *window)
+// Whether `item` is a stop of the Tab order: a control reached by Tab (Qt Quick's Control is
+// private: its policy is read as a property) or a text box.
+bool isFocusStop(const QQuickItem *item)
 {
-    const QList<QQuickItem *> roots = window->contentItem()->childItems();
-    for (QQuickItem *child : roots) {
-        if (child->inherits("QQuickOverlay")) {
-            return child;
-        }
+    if (item->activeFocusOnTab() || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        return true;
     }
-    return nullptr;
+    const QVariant policy = item->property("focusPolicy");
+    return policy.isValid() && (policy.toInt() & Qt::TabFocus) == Qt::TabFocus;
 }
 
-// The popup (Qt Quick's Popup: private, reached as an object) that shows `item`; null for an item
-// of the window's content. A popup's item, a child of the overlay, is the popup's child object.
-QObject *popupOf(const QQuickItem *item, const QQuickItem *overlay)
-{
-    for (const QQuickItem *at = item; at && overlay; at = at->parentItem()) {
-        if (at->parentItem() == overlay) {
-            QObject *owner = at->parent();
-            return owner && owner->inherits("QQuickPopup") ? owner : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-// Whether the window's focus rests on no control: on nothing, on the window's content as a whole,
-// the overlay or a popup's frame (where a closing popup leaves it).
+// Whether the window's focus rests on no control: on nothing, or on an item that is no stop of
+// the Tab order (the window's content as a whole, a page or list that holds the focus for its
+// children, the overlay or a popup's frame: where a closing popup or a control that went leaves
+// it).
 bool focusRestsNowhere(const QQuickWindow *window)
 {
     const QQuickItem *focused = window->activeFocusItem();
-    if (!focused || focused == window->contentItem()) {
-        return true;
+    return !focused || !isFocusStop(focused);
+}
+
+// The control a press on `item` lands on: the item itself or the nearest item around it that
+// takes the focus (a tap on a button's label lands on the button); null outside any (the page's
+// background, a popup's frame).
+QQuickItem *pressedControl(QQuickItem *item)
+{
+    const QQuickItem *overlay = overlayOf(item->window());
+    for (QQuickItem *at = item; at && at != overlay; at = at->parentItem()) {
+        if (isFocusStop(at)) {
+            return at;
+        }
     }
-    const QQuickItem *overlay = overlayOf(window);
-    return focused == overlay || (focused->parentItem() && focused->parentItem() == overlay);
+    return nullptr;
+}
+
+// How close kin `b` is to `a`: how many ancestors they share, and whether below the ancestor they
+// share last they stand in branches of one kind (two rows of one list: the next row of a list
+// is closer than a button beside the list).
+struct Kinship {
+    bool sameKind = false;
+    int shared = 0;
+    // The last ancestor they share.
+    QQuickItem *scope = nullptr;
+};
+
+Kinship kinshipOf(const QQuickItem *a, const QQuickItem *b)
+{
+    QList<const QQuickItem *> first;
+    QList<const QQuickItem *> second;
+    for (const QQuickItem *at = a; at; at = at->parentItem()) {
+        first.prepend(at);
+    }
+    for (const QQuickItem *at = b; at; at = at->parentItem()) {
+        second.prepend(at);
+    }
+    int shared = 0;
+    while (shared < first.size() && shared < second.size() && first.at(shared) == second.at(shared)) {
+        ++shared;
+    }
+    const bool sameKind = shared < first.size() && shared < second.size()
+                          && qstrcmp(first.at(shared)->metaObject()->className(), second.at(shared)->metaObject()->className()) == 0;
+    return {sameKind, shared, shared > 0 ? const_cast<QQuickItem *>(first.at(shared - 1)) : nullptr};
+}
+
+// The one shown item under `scope` named `name`; null when none or several are.
+QQuickItem *uniqueShownItem(QQuickItem *scope, const QString &name)
+{
+    QQuickItem *found = nullptr;
+    int count = 0;
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *at) {
+        if (count > 1 || !at->isVisible()) {
+            return;
+        }
+        if (at->objectName() == name) {
+            found = at;
+            ++count;
+        }
+        const QList<QQuickItem *> children = at->childItems();
+        for (QQuickItem *child : children) {
+            visit(child);
+        }
+    };
+    if (scope && !name.isEmpty()) {
+        visit(scope);
+    }
+    return count == 1 ? found : nullptr;
 }
 
 } // namespace
@@ -114,20 +169,33 @@ KeyboardFocusKeeper::KeyboardFocusKeeper(QQuickItem *parent)
     // application-wide filter sees them first, and with the reason that tells a key from a tap. (A
     // filter that is destroyed leaves the application's list by itself.)
     QCoreApplication::instance()->installEventFilter(this);
+    connect(&ModalPanels::instance(), &ModalPanels::panelActivated, this, &KeyboardFocusKeeper::panelActivated);
+    connect(&ModalPanels::instance(), &ModalPanels::panelDeactivated, this, &KeyboardFocusKeeper::panelDeactivated);
 }
 
 bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::FocusIn && type != QEvent::KeyPress) {
+    if (type != QEvent::FocusIn && type != QEvent::KeyPress && type != QEvent::MouseButtonPress) {
         return false;
     }
     auto *item = qobject_cast<QQuickItem *>(watched);
     if (!item || !window() || item->window() != window()) {
         return false;
     }
+    if (type == QEvent::MouseButtonPress) {
+        notePress(item);
+        return false;
+    }
     if (type == QEvent::KeyPress) {
-        return leaveTextBox(item, *static_cast<QKeyEvent *>(event));
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        // Space and Enter press the control they go to: a screen reader's press action sends them
+        // to a control that may not have the focus.
+        if (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            notePress(item);
+            return false;
+        }
+        return leaveTextBox(item, key) || keepTabInPanel(item, key);
     }
     switch (static_cast<QFocusEvent *>(event)->reason()) {
     case Qt::MouseFocusReason:
@@ -150,11 +218,93 @@ void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &va
         }
         m_window = value.window;
         m_lastFocused = nullptr;
+        m_lastNeighbours.clear();
+        m_pressed = nullptr;
         if (m_window) {
             connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusKeeper::noteFocus);
         }
     }
     QQuickItem::itemChange(change, value);
+}
+
+void KeyboardFocusKeeper::notePress(QQuickItem *item)
+{
+    if (QQuickItem *control = pressedControl(item)) {
+        m_pressed = control;
+    }
+}
+
+KeyboardFocusKeeper::Opener KeyboardFocusKeeper::currentOpener() const
+{
+    QQuickItem *opener = m_pressed ? m_pressed.data() : m_lastFocused.data();
+    return {opener, opener == m_lastFocused ? m_lastNeighbours : neighboursOf(opener)};
+}
+
+QList<KeyboardFocusKeeper::Neighbour> KeyboardFocusKeeper::neighboursOf(QQuickItem *control)
+{
+    // A few stops each way: enough to step over the rest of a row that goes with it.
+    constexpr int reach = 4;
+    QList<Neighbour> all;
+    if (!control || !control->window()) {
+        return all;
+    }
+    for (const bool ahead : {true, false}) {
+        QQuickItem *at = control;
+        for (int step = 1; step <= reach; ++step) {
+            at = at->nextItemInFocusChain(ahead);
+            if (!at || at == control) {
+                break;
+            }
+            const Kinship kin = kinshipOf(control, at);
+            all.append({at, at->objectName(), kin.scope, kin.sameKind, kin.shared, step, ahead});
+        }
+    }
+    // Closest kin first (a control of the next or the previous row of the same list), then the
+    // nearest in the Tab order, then the one after before the one before.
+    std::stable_sort(all.begin(), all.end(), [](const Neighbour &a, const Neighbour &b) {
+        if (a.sameKind != b.sameKind) {
+            return a.sameKind;
+        }
+        if (a.shared != b.shared) {
+            return a.shared > b.shared;
+        }
+        if (a.distance != b.distance) {
+            return a.distance < b.distance;
+        }
+        return a.ahead && !b.ahead;
+    });
+    return all;
+}
+
+bool KeyboardFocusKeeper::canTakeFocus(const QQuickItem *item) const
+{
+    return item && m_window && item->window() == m_window && item->isVisible() && item->isEnabled() && !outOfModalReach(item);
+}
+
+bool KeyboardFocusKeeper::refocus(const Opener &opener)
+{
+    Opener from = opener;
+    // An opener inside a popup that has closed since (the menu whose item opened this) hands on
+    // to the control that opened that popup.
+    for (int hops = 0; hops < 8 && from.item && !canTakeFocus(from.item); ++hops) {
+        QObject *popup = popupOf(from.item);
+        if (!popup || popup->property("visible").toBool() || !m_openers.contains(popup)) {
+            break;
+        }
+        from = m_openers.value(popup);
+    }
+    if (canTakeFocus(from.item)) {
+        from.item->forceActiveFocus(Qt::PopupFocusReason);
+        return true;
+    }
+    for (const Neighbour &neighbour : std::as_const(from.neighbours)) {
+        QQuickItem *item = canTakeFocus(neighbour.item) ? neighbour.item.data() : uniqueShownItem(neighbour.scope, neighbour.name);
+        if (canTakeFocus(item)) {
+            item->forceActiveFocus(Qt::PopupFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void KeyboardFocusKeeper::noteFocus()
@@ -163,35 +313,132 @@ void KeyboardFocusKeeper::noteFocus()
         return;
     }
     QQuickItem *focused = m_window->activeFocusItem();
-    const QQuickItem *overlay = overlayOf(m_window);
     // A popup that opens takes the focus on its frame, or on a control of its own.
-    QObject *popup = focused ? popupOf(focused, overlay) : nullptr;
+    QObject *popup = focused ? popupOf(focused) : nullptr;
     if (!popup && focusRestsNowhere(m_window)) {
+        // Whether the focused control went (deleted, hidden, taken out of the window) is clear
+        // only once the change that took the focus from it is over.
+        if (!m_lastNeighbours.isEmpty() && !(m_lastFocused && popupOf(m_lastFocused))) {
+            m_lost = {m_lastFocused, std::exchange(m_lastNeighbours, {})};
+            QMetaObject::invokeMethod(this, &KeyboardFocusKeeper::recoverLostFocus, Qt::QueuedConnection);
+        }
+        m_lastNeighbours.clear();
         m_lastFocused = nullptr;
         return;
     }
-    if (popup && m_lastFocused && popupOf(m_lastFocused, overlay) != popup && !m_openers.contains(popup)) {
-        m_openers.insert(popup, m_lastFocused);
+    if (popup && popupOf(m_lastFocused) != popup && (!m_openers.contains(popup) || !m_openers.value(popup).open)) {
+        m_openers.insert(popup, currentOpener());
         connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()), Qt::UniqueConnection);
         connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
     }
+    // The focus moved on by itself: an earlier press opens nothing any more.
+    if (focused != m_pressed && !(m_pressed && popup && popupOf(m_pressed) != popup)) {
+        m_pressed = nullptr;
+    }
     m_lastFocused = focused;
+    m_lastNeighbours = neighboursOf(focused);
+}
+
+void KeyboardFocusKeeper::recoverLostFocus()
+{
+    const Opener lost = std::exchange(m_lost, {});
+    if (lost.neighbours.isEmpty() || !m_window || !focusRestsNowhere(m_window) || m_panelsClosing > 0) {
+        return;
+    }
+    // Gone: deleted, out of the window, or hidden itself (not with the page it is on).
+    const QQuickItem *control = lost.item;
+    const bool gone = !control || !control->window()
+                      || (!control->isVisible() && control->parentItem() && control->parentItem()->isVisible());
+    if (gone) {
+        refocus({nullptr, lost.neighbours});
+    }
 }
 
 void KeyboardFocusKeeper::popupClosed()
 {
     QObject *popup = sender();
-    const QPointer<QQuickItem> opener = m_openers.take(popup);
-    if (!m_window || !opener || opener->window() != m_window || !opener->isVisible() || !opener->isEnabled()
-        || !focusRestsNowhere(m_window)) {
+    // Kept for a popup opened from inside this one; taken anew when it opens again.
+    m_openers[popup].open = false;
+    const Opener opener = m_openers.value(popup);
+    if (!m_window || !focusRestsNowhere(m_window)) {
         return;
     }
-    opener->forceActiveFocus(Qt::PopupFocusReason);
+    refocus(opener);
 }
 
 void KeyboardFocusKeeper::forgetPopup(QObject *popup)
 {
     m_openers.remove(popup);
+}
+
+void KeyboardFocusKeeper::panelActivated(QQuickItem *panel)
+{
+    if (panel && panel->window() == m_window && !m_openers.contains(panel)) {
+        m_openers.insert(panel, currentOpener());
+    }
+}
+
+void KeyboardFocusKeeper::panelDeactivated(QObject *panel)
+{
+    if (!m_openers.contains(panel)) {
+        return;
+    }
+    const Opener opener = m_openers.take(panel);
+    // Once the panel's page has gone and the router has given the focus where it wants it; the
+    // control that opened the panel comes before a neighbour of a control that went with it.
+    ++m_panelsClosing;
+    QMetaObject::invokeMethod(
+        this,
+        [this, opener] {
+            --m_panelsClosing;
+            if (m_window && focusRestsNowhere(m_window)) {
+                refocus(opener);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QQuickItem *KeyboardFocusKeeper::nextStop(QQuickItem *item, bool forward) const
+{
+    QQuickItem *next = item->nextItemInFocusChain(forward);
+    const QQuickItem *panel = m_window && !topModalPopupItem(m_window) ? ModalPanels::instance().topPanel(m_window) : nullptr;
+    if (!panel) {
+        return next;
+    }
+    // Round the panel's own stops: past its last one the chain goes on beyond it, and comes back
+    // in at its first.
+    for (int guard = 0; next && guard < 10000; ++guard) {
+        if (panel->isAncestorOf(next) || next == panel) {
+            return next;
+        }
+        if (next == item) {
+            break;
+        }
+        next = next->nextItemInFocusChain(forward);
+    }
+    return next && (panel->isAncestorOf(next) || next == panel) ? next : nullptr;
+}
+
+bool KeyboardFocusKeeper::keepTabInPanel(QQuickItem *from, const QKeyEvent &key)
+{
+    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        return false;
+    }
+    const QQuickItem *panel = m_window && !topModalPopupItem(m_window) ? ModalPanels::instance().topPanel(m_window) : nullptr;
+    if (!panel || popupOf(from)) {
+        return false;
+    }
+    const bool backwards = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+    QQuickItem *next = from->nextItemInFocusChain(!backwards);
+    if (next && (panel->isAncestorOf(next) || next == panel)) {
+        // Qt's own step stays inside: it is left to take.
+        return false;
+    }
+    next = nextStop(from, !backwards);
+    if (next && next != from) {
+        next->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    }
+    return true;
 }
 
 bool KeyboardFocusKeeper::leaveTextBox(QQuickItem *box, const QKeyEvent &key)
@@ -206,7 +453,7 @@ bool KeyboardFocusKeeper::leaveTextBox(QQuickItem *box, const QKeyEvent &key)
         return false;
     }
     // A box that is the focus chain's only stop keeps the focus, and types no tab either.
-    QQuickItem *next = box->nextItemInFocusChain(!backwards);
+    QQuickItem *next = nextStop(box, !backwards);
     if (next && next != box) {
         next->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,13 +16,20 @@ namespace vq {
 // - Tab and Shift+Tab leave a text box for the next or previous control, also a multi-line one
 //   (a text edit would otherwise take the key as a tab character and keep the focus for good);
 //   Ctrl+Tab is left to the box. A box that is the only stop keeps the focus and types no tab.
+// - While a modal panel shows (ModalPanel.active: a dialog page, a drawer), Tab and Shift+Tab go
+//   round its own controls and never reach the page beneath (a modal popup does so by itself).
 // - The item that takes the focus by keyboard or by the program shows: every Flickable around it
 //   (a page's scroll area, a list) scrolls just enough to bring it in, the innermost first. Focus
 //   that a press or tap gives (the item is under the pointer, so already in view), the window's
 //   own activation and a popup's opening leave the content where it is.
-// - A popup (dialog, sheet, drawer, menu) that closes and leaves nothing focused gives the focus
-//   back to the item that had it when the popup took it: the control that opened it, as a rule.
-//   Focus that the popup's action put elsewhere stays there.
+// - A popup (dialog, sheet, drawer, menu) or a modal panel that closes and leaves nothing focused
+//   gives the focus back to the control that opened it: the one last pressed (by a tap, a key or
+//   a screen reader's press action, which moves no focus by itself), else the one that had the
+//   focus. An opener inside a popup that has closed meanwhile (a menu's item) hands on to that
+//   popup's opener. An opener that has gone (a row deleted) hands on to its nearest neighbour in
+//   the Tab order that is still there. Focus that the popup's action put elsewhere stays there.
+// - When the focused control itself goes (deleted, hidden) and the focus falls to nothing, its
+//   nearest neighbour that is still there takes it.
 class KeyboardFocusKeeper : public QQuickItem
 {
     Q_OBJECT
@@ -38,10 +46,34 @@ private Q_SLOTS:
     void noteFocus();
     void popupClosed();
     void forgetPopup(QObject *popup);
+    void panelActivated(QQuickItem *panel);
+    void panelDeactivated(QObject *panel);
 
 private:
     // Room kept between a revealed item and the view's edge, so that its focus ring shows too.
     static constexpr qreal revealMargin = 12;
+
+    // A stop of the Tab order near a control: whether it stands in a branch of the same kind
+    // (another row of the same list), how many ancestors it shares with the control, how many
+    // stops away it is and whether after it.
+    // A list read again makes its rows anew: a stop that has gone is found again by its object
+    // name, when exactly one item under the ancestor it shared with the control bears it.
+    struct Neighbour {
+        QPointer<QQuickItem> item;
+        QString name;
+        QPointer<QQuickItem> scope;
+        bool sameKind = false;
+        int shared = 0;
+        int distance = 0;
+        bool ahead = true;
+    };
+    // The control a popup or panel took the focus from, and its neighbours at that moment.
+    struct Opener {
+        QPointer<QQuickItem> item;
+        QList<Neighbour> neighbours;
+        // Whether its popup is still open (a popup opened again takes its opener anew).
+        bool open = true;
+    };
 
     // Scrolls the Flickables around `item` so that it shows whole: an item that fits keeps
     // revealMargin px from the edge it came in by (less when it nearly fills the view: half the
@@ -50,15 +82,41 @@ private:
     static void reveal(QQuickItem *item);
     // Moves the focus on from a text box that Tab or Shift+Tab (without Ctrl or Alt) was pressed
     // in, to the next or previous stop of the focus chain; true when it took the key.
-    static bool leaveTextBox(QQuickItem *box, const QKeyEvent &key);
+    bool leaveTextBox(QQuickItem *box, const QKeyEvent &key);
+    // Keeps Tab and Shift+Tab inside the topmost modal panel; true when it took the key.
+    bool keepTabInPanel(QQuickItem *from, const QKeyEvent &key);
+    // The next (or previous) stop of the focus chain from `item`, inside the topmost modal panel
+    // while one shows.
+    QQuickItem *nextStop(QQuickItem *item, bool forward) const;
+    // Notes a press (tap, key, screen reader) on `item`: the control it lands on may open a popup.
+    void notePress(QQuickItem *item);
+    // The control that a popup or panel opening now takes the focus from.
+    Opener currentOpener() const;
+    static QList<Neighbour> neighboursOf(QQuickItem *control);
+    // Whether the focus can be given to `item` now: it is there, shows, is enabled and in reach.
+    bool canTakeFocus(const QQuickItem *item) const;
+    // Gives the focus to the opener, or through a popup that has closed to its opener, or to the
+    // nearest neighbour still there; false when none can take it.
+    bool refocus(const Opener &opener);
+    // After the focused control went: the focus, if it rests nowhere, goes to a neighbour.
+    void recoverLostFocus();
 
     // The window the focus is followed in.
     QPointer<QQuickWindow> m_window;
     // The item that last had the focus outside any popup that took it since; null while nothing
-    // is focused.
+    // is focused. Its neighbours, noted when it took the focus, outlive it.
     QPointer<QQuickItem> m_lastFocused;
-    // The item each open popup took the focus from.
-    QHash<QObject *, QPointer<QQuickItem>> m_openers;
+    QList<Neighbour> m_lastNeighbours;
+    // The control last pressed, while the focus has not moved elsewhere since.
+    QPointer<QQuickItem> m_pressed;
+    // The opener of each popup and panel that took the focus (kept while the popup lives: a
+    // popup opened from inside another that has closed hands on to its opener).
+    QHash<QObject *, Opener> m_openers;
+    // Panels gone whose opener is yet to take the focus back.
+    int m_panelsClosing = 0;
+    // The control that had the focus when it fell to nothing, and its neighbours, while it is yet
+    // to be seen whether it went.
+    Opener m_lost;
 };
 
 } // namespace vq

@@ -41,8 +41,13 @@ Popup {
         color: AppTheme.white
     }
 
-    // Loaded once the dialog shows; Retry loads the page again from the start.
-    onOpened: root.viewModel.handleCaptchaRequest()
+    // Loaded once the dialog shows; Retry loads the page again from the start. The page holds the
+    // keyboard focus, so that Space and Enter reach the control focused in it (by Tab, by the
+    // page itself, or by a screen reader, which moves the page's focus but not the window's).
+    onOpened: {
+        webView.forceActiveFocus(Qt.PopupFocusReason)
+        root.viewModel.handleCaptchaRequest()
+    }
     // A closed dialog's page must not keep running or reporting.
     onClosed: webView.stop()
 
@@ -92,7 +97,10 @@ Popup {
                     variant: AppButton.Variant.Text
                     compact: true
                     label: L.t("重试", "Retry")
-                    onClicked: root.viewModel.handleCaptchaRequest()
+                    onClicked: {
+                        webView.forceActiveFocus(Qt.OtherFocusReason)
+                        root.viewModel.handleCaptchaRequest()
+                    }
                 }
                 ToolButton {
                     objectName: "captcha-close"
@@ -129,6 +137,7 @@ Popup {
             anchors.bottomMargin: 16
             webChannel: channel
             settings.javascriptEnabled: true
+            focus: true
 
             // The page is loaded as text and may open frames of its own, but the view itself never
             // leaves it: a page from elsewhere would find the bridge too.

@@ -18,6 +18,7 @@ AdaptiveAppDialog {
 
     maxWidth: 460
     maxHeight: 760
+    initialFocusItem: noButton
     onOpened: root.answeredOnce = false
     onClosed: if (!root.answeredOnce) root.dismissed()
 
@@ -29,6 +30,7 @@ AdaptiveAppDialog {
 
     actions: [
         AppButton {
+            id: noButton
             objectName: "confirm-no"
             label: root.noLabel
             variant: AppButton.Variant.Secondary

@@ -204,6 +204,7 @@ FocusScope {
         id: endDialog
         property bool shouldPopAfterEnd: false
         objectName: "interview-end-dialog"
+        initialFocusItem: endCancel
         title: L.t("结束面试", "End Interview")
         icon: "warning"
         iconColor: AppTheme.error
@@ -217,6 +218,7 @@ FocusScope {
         }
         actions: [
             AppButton {
+                id: endCancel
                 objectName: "interview-end-cancel"
                 variant: AppButton.Variant.Secondary
                 label: L.t("取消", "Cancel")

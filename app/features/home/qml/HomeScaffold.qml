@@ -173,23 +173,42 @@ Item {
                     }
                 }
 
+                // The account menu: its one entry takes the keyboard focus when it opens (Down,
+                // Up and Tab keep it there), Enter or Space chooses it, Escape or a tap beside the
+                // menu closes it and the focus goes back to the footer.
                 T.Popup {
                     id: userMenu
+                    objectName: "sidebar-user-menu"
                     y: -height - 4
                     width: footer.width
                     // Kept inside the window at its edges.
                     margins: 8
+                    implicitHeight: logoutItem.implicitHeight + topPadding + bottomPadding
                     padding: 4
+                    focus: true
+                    // A tap beside the menu only closes it, and a screen reader meets nothing
+                    // behind it to press meanwhile.
+                    modal: true
+                    dim: false
+                    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+                    onOpened: logoutItem.forceActiveFocus(Qt.OtherFocusReason)
                     background: Rectangle { radius: 8; color: "white"; border.color: "#E6E0D8" }
-                    contentItem: T.ItemDelegate {
+                    contentItem: T.MenuItem {
                         id: logoutItem
                         objectName: "sidebar-logout"
                         text: L.t("退出登录", "Logout")
                         Accessible.name: logoutItem.text
                         implicitHeight: 42
+                        focusPolicy: Qt.StrongFocus
+                        Keys.onReturnPressed: logoutItem.clicked()
+                        Keys.onEnterPressed: logoutItem.clicked()
                         onClicked: {
                             userMenu.close()
                             logoutDialog.get().open()
+                        }
+                        background: Rectangle {
+                            radius: 6
+                            color: logoutItem.down || logoutItem.hovered || logoutItem.activeFocus ? "#FBEDEB" : "transparent"
                         }
                         contentItem: Row {
                             spacing: 8
@@ -280,10 +299,13 @@ Item {
         component: AdaptiveAppDialog {
             id: logout
             objectName: "sidebar-logout-dialog"
+            initialFocusItem: logoutCancel
             title: L.t("退出登录", "Logout confirmation")
             maxWidth: 400
             actions: [
                 AppButton {
+                    id: logoutCancel
+                    objectName: "sidebar-logout-cancel"
                     compact: true
                     variant: AppButton.Variant.Text
                     label: L.t("取消", "Cancel")

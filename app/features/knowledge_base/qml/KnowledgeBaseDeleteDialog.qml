@@ -12,6 +12,7 @@ AdaptiveAppDialog {
     property string entryId
 
     objectName: "knowledge-base-delete"
+    initialFocusItem: cancelButton
     title: L.t("删除", "Delete")
     icon: "warning"
     iconColor: AppTheme.error
@@ -27,6 +28,7 @@ AdaptiveAppDialog {
 
     actions: [
         AppButton {
+            id: cancelButton
             objectName: "knowledge-base-delete-cancel"
             label: L.t("取消", "Cancel")
             variant: AppButton.Variant.Secondary

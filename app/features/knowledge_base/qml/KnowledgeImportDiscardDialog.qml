@@ -10,6 +10,7 @@ AdaptiveAppDialog {
     signal answered(bool discard)
 
     objectName: "knowledge-import-discard"
+    initialFocusItem: cancelButton
     title: L.t("保存修改", "Save changes")
     icon: "edit"
     maxWidth: 460
@@ -19,6 +20,7 @@ AdaptiveAppDialog {
 
     actions: [
         AppButton {
+            id: cancelButton
             objectName: "knowledge-import-discard-cancel"
             label: L.t("取消", "Cancel")
             variant: AppButton.Variant.Secondary

@@ -9,12 +9,14 @@ AdaptiveAppDialog {
     signal answered(bool discard)
 
     objectName: "write-my-answer-discard"
+    initialFocusItem: keepWriting
     title: "放弃这段回答？"
     maxWidth: 440
     showCloseButton: false
 
     actions: [
         AppButton {
+            id: keepWriting
             objectName: "write-my-answer-keep-writing"
             label: "继续写"
             variant: AppButton.Variant.Secondary

@@ -100,6 +100,7 @@ Item {
     AdaptiveAppDialog {
         id: deleteDialog
         objectName: "materials-delete-dialog"
+        initialFocusItem: deleteCancel
         parent: T.Overlay.overlay
         title: L.t("删除简历", "Delete resume")
         icon: "delete"
@@ -110,6 +111,7 @@ Item {
         onClosed: root.screenState.setCovered(false)
         actions: [
             AppButton {
+                id: deleteCancel
                 objectName: "materials-delete-cancel"
                 label: L.t("取消", "Cancel")
                 variant: AppButton.Variant.Secondary

@@ -396,10 +396,12 @@ Rectangle {
     AdaptiveAppDialog {
         id: logoutDialog
         objectName: "settings-logout-dialog"
+        initialFocusItem: logoutCancel
         title: L.t("退出登录", "Logout confirmation")
         maxWidth: 420
         actions: [
             AppButton {
+                id: logoutCancel
                 objectName: "logout-cancel"
                 compact: true
                 variant: AppButton.Variant.Secondary

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickWindow;
+
+namespace vq {
+
+// `ModalPanel.active` of an item of the window's content: while it is true and the item shows, the
+// item is a modal panel (a dialog page over the page beneath, a drawer), as a modal popup is one:
+// what is drawn beneath it is out of reach (see outOfModalReach) and Tab stays inside it. The panel
+// draws its own barrier against the pointer; the router sets it on the pages it shows over others.
+class ModalPanelAttached : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+
+public:
+    explicit ModalPanelAttached(QObject *parent);
+
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
+
+Q_SIGNALS:
+    void activeChanged();
+
+private:
+    QPointer<QQuickItem> m_item;
+    bool m_active = false;
+};
+
+class ModalPanel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("ModalPanel only lends its attached property")
+    QML_ATTACHED(ModalPanelAttached)
+
+public:
+    static ModalPanelAttached *qmlAttachedProperties(QObject *object);
+};
+
+// Tells of the modal panels that become active or go, so that the keyboard focus can follow them.
+class ModalPanels : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one list of the process (the UI thread's).
+    static ModalPanels &instance();
+
+    // The topmost modal panel of `window`'s content (the one made active last that still is and
+    // shows), or null.
+    [[nodiscard]] QQuickItem *topPanel(const QQuickWindow *window) const;
+
+Q_SIGNALS:
+    // `panel` became active, or stopped being so (inactive, hidden, or destroyed: then `panel`
+    // is only an address, to tell it by).
+    void panelActivated(QQuickItem *panel);
+    void panelDeactivated(QObject *panel);
+
+private:
+    friend class ModalPanelAttached;
+    void activate(QQuickItem *panel);
+    void deactivate(QObject *panel);
+
+    // In the order they became active.
+    QList<QPointer<QQuickItem>> m_panels;
+};
+
+// The window's overlay, the layer popups show in (made with the first popup); null before.
+QQuickItem *overlayOf(const QQuickWindow *window);
+
+// The popup (Qt Quick's Popup: private to it, reached as an object) that holds `item`, open or
+// closed; null for an item of the window's content. A popup's item and the items in it are the
+// popup's child objects.
+QObject *popupOf(const QQuickItem *item);
+
+// The item of the topmost open modal popup of `window` (a dialog, a sheet), or null.
+QQuickItem *topModalPopupItem(const QQuickWindow *window);
+
+// Whether a modal panel or popup lies over `item`, so that neither a tap nor Tab can reach it:
+// the item is in the window's content beneath the topmost modal panel, or (with a modal popup
+// open) in the content or in a popup shown under the topmost modal one. A screen reader finds it
+// disabled, and its actions do nothing.
+bool outOfModalReach(const QQuickItem *item);
+
+} // namespace vq

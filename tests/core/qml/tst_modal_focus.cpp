@@ -1,0 +1,326 @@
+// Modal popups and panels as the keyboard and a screen reader meet them, under the root view's
+// focus keeper: the focus goes back to the control that opened a popup when it closes, however
+// that control was pressed (a tap, a key, a screen reader's press, which moves no focus), and to
+// its nearest neighbour when it has gone; a confirmation opens on its safe button; a modal panel
+// keeps Tab among its own controls and whatever it covers out of a screen reader's reach.
+#include "accessibility.h"
+#include "qml/display_settings.h"
+#include "suite_main.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+extern void qml_register_types_Velmotin_Core();
+
+using namespace vq::test;
+
+namespace {
+
+// A page with a picker, a list whose rows each have a "更多" menu with "删除" behind a
+// confirmation, and a sheet whose row opens a picker over it.
+const char *const kPopupScene =
+    "import QtQuick\n"
+    "import QtQuick.Controls.Basic\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    id: root\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "    property int target: -1\n"
+    "    function removeRow(index) { rows.remove(index) }\n"
+    "\n"
+    "    KeyboardFocusKeeper { }\n"
+    "\n"
+    "    Column {\n"
+    "        spacing: 4\n"
+    "        AppButton { objectName: \"open-picker\"; label: \"选择\"; onClicked: picker.open() }\n"
+    "        AppButton { objectName: \"open-sheet\"; label: \"本场设置\"; onClicked: sheet.open() }\n"
+    "        Repeater {\n"
+    "            model: ListModel {\n"
+    "                id: rows\n"
+    "                ListElement { name: \"a\" }\n"
+    "                ListElement { name: \"b\" }\n"
+    "                ListElement { name: \"c\" }\n"
+    "            }\n"
+    "            delegate: Row {\n"
+    "                id: row\n"
+    "                required property string name\n"
+    "                required property int index\n"
+    "                AppButton { objectName: \"row-\" + row.name; label: \"条目 \" + row.name }\n"
+    "                AppButton {\n"
+    "                    id: more\n"
+    "                    objectName: \"more-\" + row.name\n"
+    "                    label: \"更多 \" + row.name\n"
+    "                    onClicked: { root.target = row.index; menu.popup(more, 0, more.height) }\n"
+    "                }\n"
+    "            }\n"
+    "        }\n"
+    "    }\n"
+    "\n"
+    "    AdaptiveAppDialog {\n"
+    "        id: picker\n"
+    "        objectName: \"picker\"\n"
+    "        title: \"选择\"\n"
+    "        AppButton { objectName: \"picker-choice\"; label: \"中文\"; onClicked: picker.close() }\n"
+    "    }\n"
+    "    AdaptiveAppDialog {\n"
+    "        id: sheet\n"
+    "        objectName: \"sheet\"\n"
+    "        title: \"本场设置\"\n"
+    "        AppButton { objectName: \"sheet-language\"; label: \"语言\"; onClicked: sheetPicker.open() }\n"
+    "    }\n"
+    "    AdaptiveAppDialog {\n"
+    "        id: sheetPicker\n"
+    "        objectName: \"sheet-picker\"\n"
+    "        title: \"语言\"\n"
+    "        AppButton { objectName: \"sheet-picker-choice\"; label: \"English\"; onClicked: sheetPicker.close() }\n"
+    "    }\n"
+    "    Menu {\n"
+    "        id: menu\n"
+    "        objectName: \"menu\"\n"
+    "        AppMenuItem { objectName: \"menu-delete\"; text: \"删除\"; onTriggered: confirm.open() }\n"
+    "    }\n"
+    "    AdaptiveAppDialog {\n"
+    "        id: confirm\n"
+    "        objectName: \"confirm\"\n"
+    "        title: \"删除\"\n"
+    "        initialFocusItem: cancel\n"
+    "        actions: [\n"
+    "            AppButton { id: cancel; objectName: \"confirm-cancel\"; label: \"取消\"; onClicked: confirm.close() },\n"
+    "            AppButton {\n"
+    "                objectName: \"confirm-delete\"\n"
+    "                label: \"删除\"\n"
+    "                onClicked: { rows.remove(root.target); confirm.close() }\n"
+    "            }\n"
+    "        ]\n"
+    "    }\n"
+    "}\n";
+
+// A page, a modal panel over it (as the router shows a dialog page) and a strip drawn over both
+// (as the toasts are).
+const char *const kPanelScene =
+    "import QtQuick\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "    property alias panelActive: panel.panelActive\n"
+    "    property int pagePresses: 0\n"
+    "    property int panelPresses: 0\n"
+    "    property int stripPresses: 0\n"
+    "\n"
+    "    KeyboardFocusKeeper { }\n"
+    "\n"
+    "    Column {\n"
+    "        AppButton { objectName: \"page-1\"; label: \"手动添加\"; onClicked: parent.parent.pagePresses++ }\n"
+    "        AppButton { objectName: \"page-2\"; label: \"导入简历\" }\n"
+    "    }\n"
+    "    Item {\n"
+    "        id: panel\n"
+    "        objectName: \"panel\"\n"
+    "        property bool panelActive: true\n"
+    "        anchors.fill: parent\n"
+    "        ModalPanel.active: panel.panelActive\n"
+    "        Rectangle { anchors.fill: parent; color: \"#20000000\"; MouseArea { anchors.fill: parent } }\n"
+    "        Column {\n"
+    "            x: 400\n"
+    "            AppButton { objectName: \"panel-1\"; label: \"关闭\"; onClicked: panel.parent.panelPresses++ }\n"
+    "            AppButton { objectName: \"panel-2\"; label: \"切换简历\" }\n"
+    "        }\n"
+    "    }\n"
+    "    AppButton { objectName: \"strip\"; y: 560; label: \"知道了\"; onClicked: parent.stripPresses++ }\n"
+    "}\n";
+
+struct Scene {
+    explicit Scene(const char *qml)
+    {
+        vq::addAppQmlImportPath(*view.engine());
+        QQmlComponent component(view.engine());
+        component.setData(qml, QUrl(QStringLiteral("qrc:/modal-focus-scene.qml")));
+        root = qobject_cast<QQuickItem *>(component.create());
+        if (!root) {
+            qWarning().noquote() << component.errorString();
+            return;
+        }
+        view.setContent(QUrl(), &component, root);
+        view.resize(800, 600);
+        view.show();
+    }
+
+    QQuickItem *item(const QString &name) const { return findShownItem(view.contentItem(), name); }
+    QObject *object(const QString &name) const { return root ? root->findChild<QObject *>(name) : nullptr; }
+    bool popupOpen(const QString &name) const
+    {
+        const QObject *popup = object(name);
+        return popup && popup->property("opened").toBool();
+    }
+    QString focused() const { return view.activeFocusItem() ? view.activeFocusItem()->objectName() : QString(); }
+    // Presses a control as a screen reader does: its press action alone, which moves no focus.
+    bool press(const QString &name) { return actOn(item(name), kPress); }
+    void tap(const QString &name)
+    {
+        QQuickItem *control = item(name);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint());
+    }
+
+    QQuickView view;
+    QQuickItem *root = nullptr;
+};
+
+} // namespace
+
+class TestModalFocus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qml_register_types_Velmotin_Core(); }
+
+    // However the opener was pressed, Escape gives it the focus back; from a picker over a sheet,
+    // to the sheet's row that opened the picker, not to the sheet.
+    void closingPopupGivesTheFocusBackToItsOpener_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("path"); // the controls pressed, each opening the next popup
+        QTest::addColumn<QString>("popup");    // the last one opened, which Escape closes
+        const QStringList picker{QStringLiteral("open-picker")};
+        const QStringList sheetPicker{QStringLiteral("open-sheet"), QStringLiteral("sheet-language")};
+        QTest::newRow("screen reader press") << "reader" << picker << "picker";
+        QTest::newRow("tap") << "tap" << picker << "picker";
+        QTest::newRow("Space on the focused control") << "key" << picker << "picker";
+        QTest::newRow("screen reader, picker over a sheet") << "reader" << sheetPicker << "sheet-picker";
+        QTest::newRow("tap, picker over a sheet") << "tap" << sheetPicker << "sheet-picker";
+    }
+    void closingPopupGivesTheFocusBackToItsOpener()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, path);
+        QFETCH(QString, popup);
+        const ScreenReaderOn reader;
+        Scene scene(kPopupScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+        for (const QString &control : std::as_const(path)) {
+            if (how == QLatin1String("reader")) {
+                QVERIFY(scene.press(control));
+            } else if (how == QLatin1String("tap")) {
+                scene.tap(control);
+            } else {
+                scene.item(control)->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(&scene.view, Qt::Key_Space);
+            }
+        }
+        QTRY_VERIFY(scene.popupOpen(popup));
+        QTest::keyClick(&scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!scene.popupOpen(popup));
+        QTRY_COMPARE(scene.focused(), path.last());
+        QVERIFY(accessibleOf(scene.item(path.last()))->state().focused);
+    }
+
+    // A confirmation opens with its safe button focused: Space right away changes nothing.
+    void confirmationOpensOnItsSafeButton()
+    {
+        const ScreenReaderOn reader;
+        Scene scene(kPopupScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+        QMetaObject::invokeMethod(scene.object(QStringLiteral("confirm")), "open");
+        QTRY_VERIFY(scene.popupOpen(QStringLiteral("confirm")));
+        QTRY_COMPARE(scene.focused(), QStringLiteral("confirm-cancel"));
+        QVERIFY(accessibleOf(scene.item(QStringLiteral("confirm-cancel")))->state().focused);
+        QTest::keyClick(&scene.view, Qt::Key_Space);
+        QTRY_VERIFY(!scene.popupOpen(QStringLiteral("confirm")));
+        QCOMPARE(scene.root->property("target").toInt(), -1);
+    }
+
+    // A row deleted through its "更多" menu and the confirmation, by screen reader presses alone:
+    // the focus goes to the next row, or to the row before when the last one went; never to the
+    // window.
+    void deletedOpenerHandsTheFocusToItsNeighbour_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("a middle row") << "b" << "row-c";
+        QTest::newRow("the last row") << "c" << "more-b";
+    }
+    void deletedOpenerHandsTheFocusToItsNeighbour()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, focused);
+        const ScreenReaderOn reader;
+        Scene scene(kPopupScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+        QVERIFY(scene.press(QStringLiteral("more-") + row));
+        QTRY_VERIFY(scene.popupOpen(QStringLiteral("menu")));
+        QTRY_VERIFY(scene.item(QStringLiteral("menu-delete")));
+        QVERIFY(scene.press(QStringLiteral("menu-delete")));
+        QTRY_VERIFY(scene.popupOpen(QStringLiteral("confirm")));
+        QTRY_COMPARE(scene.focused(), QStringLiteral("confirm-cancel"));
+        QVERIFY(scene.press(QStringLiteral("confirm-delete")));
+        QTRY_VERIFY(!scene.popupOpen(QStringLiteral("confirm")));
+        QTRY_VERIFY(!scene.item(QStringLiteral("row-") + row));
+        QTRY_COMPARE(scene.focused(), focused);
+    }
+
+    // The focused control itself goes (its row deleted while it has the focus): the next row
+    // takes the focus.
+    void focusedControlThatGoesHandsTheFocusOn()
+    {
+        Scene scene(kPopupScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+        scene.item(QStringLiteral("more-b"))->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(QMetaObject::invokeMethod(scene.root, "removeRow", Q_ARG(QVariant, 1)));
+        QTRY_COMPARE(scene.focused(), QStringLiteral("row-c"));
+    }
+
+    // Under a modal panel the page is out of reach: its controls read disabled to a screen reader
+    // and ignore its press, and Tab goes round the panel's own controls; what is drawn over the
+    // panel stays in reach. Once the panel is no longer modal, the page is back.
+    void modalPanelHoldsTheKeyboardAndTheReader()
+    {
+        const ScreenReaderOn reader;
+        Scene scene(kPanelScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+
+        QVERIFY(accessibleOf(scene.item(QStringLiteral("page-1")))->state().disabled);
+        QVERIFY(!accessibleOf(scene.item(QStringLiteral("panel-1")))->state().disabled);
+        QVERIFY(!accessibleOf(scene.item(QStringLiteral("strip")))->state().disabled);
+        QStringList reachable = actionableOutside(scene.view, scene.item(QStringLiteral("panel")));
+        QCOMPARE(reachable, QStringList{QStringLiteral("strip \"知道了\"")});
+        scene.press(QStringLiteral("page-1"));
+        scene.press(QStringLiteral("panel-1"));
+        scene.press(QStringLiteral("strip"));
+        QCOMPARE(scene.root->property("pagePresses").toInt(), 0);
+        QCOMPARE(scene.root->property("panelPresses").toInt(), 1);
+        QCOMPARE(scene.root->property("stripPresses").toInt(), 1);
+
+        scene.item(QStringLiteral("panel-1"))->forceActiveFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(&scene.view, Qt::Key_Tab);
+            stops << scene.focused();
+        }
+        QCOMPARE(stops, (QStringList{QStringLiteral("panel-2"), QStringLiteral("panel-1"), QStringLiteral("panel-2"), QStringLiteral("panel-1")}));
+        QTest::keyClick(&scene.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(scene.focused(), QStringLiteral("panel-2"));
+        QTest::keyClick(&scene.view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(scene.focused(), QStringLiteral("panel-1"));
+
+        scene.root->setProperty("panelActive", false);
+        QVERIFY(!accessibleOf(scene.item(QStringLiteral("page-1")))->state().disabled);
+        QVERIFY(scene.press(QStringLiteral("page-1")));
+        QCOMPARE(scene.root->property("pagePresses").toInt(), 1);
+    }
+};
+
+VQ_TEST_MAIN(TestModalFocus)
+#include "tst_modal_focus.moc"
