@@ -26,7 +26,7 @@ vq_add_test(tst_leaving_pages
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # Every route of the table opened the way the application opens it, and every file picker's dialog.
 vq_add_test(tst_every_route
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
