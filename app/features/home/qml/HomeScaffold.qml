@@ -175,8 +175,11 @@ Item {
 
                 T.Popup {
                     id: userMenu
+                    objectName: "sidebar-user-menu"
                     y: -height - 4
                     width: footer.width
+                    // A template popup has no size of its own: as tall as its entry.
+                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     padding: 4
                     background: Rectangle { radius: 8; color: "white"; border.color: "#E6E0D8" }
                     contentItem: T.ItemDelegate {
