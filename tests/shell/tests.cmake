@@ -26,7 +26,7 @@ vq_add_test(tst_leaving_pages
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # Every route of the table opened the way the application opens it, and every file picker's dialog.
 vq_add_test(tst_every_route
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
@@ -38,3 +38,16 @@ endforeach()
 # A signed-in start opening the first-run flow over Home.
 vq_add_test(tst_onboarding_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_onboarding_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
 target_compile_definitions(tst_onboarding_start INTERFACE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+
+# Every route of the same table drawn whole at the window sizes and breakpoints, with its menus and
+# dialogs open, at the default and the largest font scale: one entry per start size and scale.
+vq_add_test(tst_route_layout
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
+          ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+          ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
+  SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont)
+target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+target_compile_definitions(tst_route_layout INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+# The layout check itself over small scenes, one for each fault it names and for what it leaves be.
+vq_add_test(tst_layout_check SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_layout_check.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h LIBS Qt6::Quick Qt6::QuickTest)

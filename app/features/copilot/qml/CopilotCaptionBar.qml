@@ -20,7 +20,7 @@ Rectangle {
     signal keyboardRequested()
 
     objectName: "phone-caption-bar"
-    implicitHeight: 64 + root.bottomInset
+    implicitHeight: area.height + 20 + root.bottomInset
     color: AppTheme.white
 
     Rectangle { width: parent.width; height: 1; color: AppTheme.border }
@@ -31,7 +31,8 @@ Rectangle {
         x: 16
         y: 10
         width: parent.width - 32 - (keyboard.visible ? keyboard.width + 8 : 0)
-        height: 44
+        // Taller with larger type: the count and the line stay inside the bar.
+        height: Math.max(44, implicitContentHeight)
         focusPolicy: Qt.TabFocus
         Accessible.name: L.t("对话记录", "Transcript")
         onClicked: root.tapped()

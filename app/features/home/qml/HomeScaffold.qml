@@ -183,7 +183,8 @@ Item {
                     width: footer.width
                     // Kept inside the window at its edges.
                     margins: 8
-                    implicitHeight: logoutItem.implicitHeight + topPadding + bottomPadding
+                    // A template popup has no size of its own: as tall as its entry.
+                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     padding: 4
                     focus: true
                     // A tap beside the menu only closes it, and a screen reader meets nothing

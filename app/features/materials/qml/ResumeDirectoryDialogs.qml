@@ -181,6 +181,9 @@ Item {
         padding: 0
         topPadding: 8
         bottomPadding: 24
+        // Bound, as the other bottom sheets' heights are: left to the popup, the sheet kept the
+        // height of its handle alone and its rows fell below the window.
+        height: sheetColumn.implicitHeight + topPadding + bottomPadding
         onOpened: root.screenState.setCovered(true)
         onClosed: root.screenState.setCovered(false)
         background: Rectangle {
@@ -189,6 +192,7 @@ Item {
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: AppTheme.white }
         }
         contentItem: Column {
+            id: sheetColumn
             Rectangle {
                 objectName: "materials-add-resume-handle"
                 width: 36

@@ -29,10 +29,11 @@ Flickable {
         // "spinner", "warning" or "check"
         property string mark
         width: parent ? parent.width : 0
-        height: 52
+        height: Math.max(52, statusText.height + 24)
         Accessible.role: Accessible.StaticText
         Accessible.name: row.rowName + "：" + row.status
         Text {
+            id: nameText
             anchors.verticalCenter: parent.verticalCenter
             text: row.rowName
             font.family: AppTheme.bodyLarge.family
@@ -45,8 +46,13 @@ Flickable {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             Text {
+                id: statusText
                 anchors.verticalCenter: parent.verticalCenter
                 objectName: "mock-interview-preflight-status"
+                // Beside the name, wrapping onto more lines where the row is narrow.
+                width: Math.min(implicitWidth, row.width - nameText.implicitWidth - 16 - 8 - 18)
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignRight
                 text: row.status
                 font: AppTheme.bodyMedium
                 color: row.mark === "warning" ? "#B7791F" : AppTheme.secondaryText

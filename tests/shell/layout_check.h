@@ -1,0 +1,411 @@
+#pragma once
+
+// Whether a window is drawn whole: the rules a laid-out page of the application keeps, checked over
+// everything the window shows at one moment (its pages, its open popups), through the public
+// properties of Qt Quick's items alone.
+//
+// - Texts do not cover each other: two visible texts' painted boxes overlap by no more than a
+//   sliver. A text that is drawn over another on purpose says so with a property
+//   `overlapsOnPurpose: true` (on either of the two).
+// - Nothing a person reads or reaches lies outside the window: every visible control, text and item
+//   that Tab reaches lies inside the window, or inside the content of the scroll views around it
+//   (a scroll view brings such an item into its view, so the view itself must lie inside the
+//   window). What a clipping item cuts away is not shown, so it is not judged.
+// - A text that wraps shows all its lines: it is not elided short of its own line limit and no
+//   clipping item around it cuts its lines off.
+// - An open popup (a menu, a dialog, a sheet) lies inside the window, and what it shows inside its
+//   own box.
+//
+// Each finding names the rule, the item (its type, object name and text, and the nearest named item
+// around it) and the geometry, so that a developer can act on it.
+#include <QFont>
+#include <QGlyphRun>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace vq::test::layout {
+
+// Geometry closer than this (logical pixels) counts as touching: layouts round to whole pixels
+// and text boxes to the font's metrics.
+inline constexpr qreal kSliver = 1.0;
+
+// The type of an item as its QML file or C++ class names it ("AppButton", "Text").
+inline QString typeName(const QObject *object)
+{
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    static const QRegularExpression qmlSuffix(QStringLiteral("_QML(TYPE)?_[0-9]+$"));
+    name.remove(qmlSuffix);
+    if (name.startsWith(QLatin1String("QQuick"))) {
+        name = name.mid(6);
+    }
+    return name;
+}
+
+inline bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
+}
+
+// The text an item shows or names, on one line.
+inline QString shownText(const QQuickItem *item)
+{
+    const QVariant text = item->property("text");
+    return text.typeId() == QMetaType::QString ? text.toString().simplified() : QString();
+}
+
+inline QString describe(const QQuickItem *item)
+{
+    QString out = typeName(item);
+    if (!item->objectName().isEmpty()) {
+        out += QStringLiteral(" #") + item->objectName();
+    }
+    const QString text = shownText(item);
+    if (!text.isEmpty()) {
+        out += QStringLiteral(" \"") + (text.size() > 40 ? text.left(40) + QStringLiteral("…") : text) + u'"';
+    }
+    if (item->objectName().isEmpty()) {
+        for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+            if (!above->objectName().isEmpty()) {
+                out += QStringLiteral(" in #") + above->objectName();
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+inline QString geometry(const QRectF &r)
+{
+    return QStringLiteral("(%1,%2 %3×%4)")
+        .arg(std::round(r.x()))
+        .arg(std::round(r.y()))
+        .arg(std::round(r.width()))
+        .arg(std::round(r.height()));
+}
+
+inline bool isFlickable(const QQuickItem *item) { return item->inherits("QQuickFlickable"); }
+
+// The item a Flickable scrolls (its children's parent), or null for any other item.
+inline QQuickItem *scrolledContent(const QQuickItem *flickable)
+{
+    return isFlickable(flickable) ? flickable->property("contentItem").value<QQuickItem *>() : nullptr;
+}
+
+// The content a Flickable can scroll to, in its content item's coordinates.
+inline QRectF scrollableContent(const QQuickItem *flickable)
+{
+    const auto real = [flickable](const char *name) { return flickable->property(name).toReal(); };
+    const qreal left = real("originX") - real("leftMargin");
+    const qreal top = real("originY") - real("topMargin");
+    return {left, top, std::max(real("contentWidth"), flickable->width() - real("leftMargin") - real("rightMargin")) + real("leftMargin") + real("rightMargin"),
+            std::max(real("contentHeight"), flickable->height() - real("topMargin") - real("bottomMargin")) + real("topMargin") + real("bottomMargin")};
+}
+
+// Moves `r` into `bounds` as scrolling brings an item into a view: a rectangle larger than the
+// view keeps its start at the view's start.
+inline QRectF scrolledInto(QRectF r, const QRectF &bounds)
+{
+    if (r.width() >= bounds.width() || r.left() < bounds.left()) {
+        r.moveLeft(bounds.left());
+    } else if (r.right() > bounds.right()) {
+        r.moveRight(bounds.right());
+    }
+    if (r.height() >= bounds.height() || r.top() < bounds.top()) {
+        r.moveTop(bounds.top());
+    } else if (r.bottom() > bounds.bottom()) {
+        r.moveBottom(bounds.bottom());
+    }
+    return r.intersected(bounds);
+}
+
+inline bool within(const QRectF &inner, const QRectF &outer)
+{
+    return inner.left() >= outer.left() - kSliver && inner.top() >= outer.top() - kSliver && inner.right() <= outer.right() + kSliver
+           && inner.bottom() <= outer.bottom() + kSliver;
+}
+
+// The ink of a text's glyphs as laid out on one line in `font`, the fonts it falls back to
+// included, relative to the line's start on its baseline.
+inline QRectF inkOnBaseline(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return {};
+    }
+    layout.endLayout();
+    QRectF ink;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun &run : runs) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF glyph = raw.boundingRect(glyphs.at(i)).translated(positions.at(i));
+            if (!glyph.isEmpty()) {
+                ink = ink.united(glyph);
+            }
+        }
+    }
+    return ink.translated(0, -line.ascent());
+}
+
+// The part of an item's box that its painting covers, in the item's coordinates: for a text the
+// box of its lines from the top of its highest glyph (a line box holds the font's whole ascent,
+// so a large decorative glyph, a quote mark, leaves most of its box empty), and on one line the
+// ink of its glyphs; for any other item its own rectangle.
+inline QRectF paintedBox(const QQuickItem *item)
+{
+    const QRectF own(0, 0, item->width(), item->height());
+    if (!isText(item)) {
+        return own;
+    }
+    QRectF box = item->boundingRect();
+    const QString text = item->property("text").toString();
+    const bool plain = item->property("textFormat").toInt() == Qt::PlainText
+                       || (item->property("textFormat").toInt() == Qt::AutoText && !Qt::mightBeRichText(text));
+    if (item->inherits("QQuickText") && plain && item->property("fontSizeMode").toInt() == 0 && !box.isEmpty()) {
+        const QRectF ink = inkOnBaseline(text, item->property("font").value<QFont>());
+        if (!ink.isEmpty()) {
+            const qreal top = std::max(box.top(), item->baselineOffset() + ink.top());
+            if (item->property("lineCount").toInt() == 1 && !text.contains(u'\n')) {
+                // An elided text paints no further than its box.
+                box = QRectF(QPointF(box.left() + std::max<qreal>(0, ink.left()), top),
+                             QPointF(std::min(box.right(), box.left() + ink.right()), std::min(box.bottom(), item->baselineOffset() + ink.bottom())));
+            } else {
+                box.setTop(std::min(top, box.bottom()));
+            }
+        }
+    }
+    if (item->clip()) {
+        box = box.intersected(own);
+    }
+    return box;
+}
+
+// The scroll views around an item, innermost first.
+inline QList<const QQuickItem *> scrollViewsAround(const QQuickItem *item)
+{
+    QList<const QQuickItem *> views;
+    for (const QQuickItem *at = item; at->parentItem(); at = at->parentItem()) {
+        const QQuickItem *view = at->parentItem()->parentItem();
+        if (view && scrolledContent(view) == at->parentItem()) {
+            views.append(view);
+        }
+    }
+    return views;
+}
+
+// Whether scrolling `view` moves `moving` (in the scene, as it lies now) clear of `fixed`.
+inline bool scrollsClear(const QQuickItem *view, const QRectF &moving, const QRectF &fixed)
+{
+    const auto real = [view](const char *name) { return view->property(name).toReal(); };
+    const auto clear = [](qreal start, qreal end, qreal fixedStart, qreal fixedEnd, qreal least, qreal most, qreal now) {
+        // Scrolled to its end the item moves back by (most - now); to its start, forward by (now - least).
+        return end - (most - now) <= fixedStart + kSliver || start + (now - least) >= fixedEnd - kSliver;
+    };
+    const qreal top = real("originY") - real("topMargin");
+    const qreal bottom = std::max(top, real("originY") + real("contentHeight") + real("bottomMargin") - view->height());
+    const qreal left = real("originX") - real("leftMargin");
+    const qreal right = std::max(left, real("originX") + real("contentWidth") + real("rightMargin") - view->width());
+    return clear(moving.top(), moving.bottom(), fixed.top(), fixed.bottom(), top, bottom, real("contentY"))
+           || clear(moving.left(), moving.right(), fixed.left(), fixed.right(), left, right, real("contentX"));
+}
+
+struct Finding {
+    QString rule;
+    QString item;
+    QString detail;
+
+    [[nodiscard]] QString line() const { return rule + QStringLiteral(": ") + item + QStringLiteral(" — ") + detail; }
+};
+
+class WindowCheck
+{
+public:
+    explicit WindowCheck(QQuickWindow &window)
+        : m_window(window)
+        , m_windowRect(0, 0, window.width(), window.height())
+    {
+    }
+
+    // Every rule over what the window shows now.
+    QList<Finding> run()
+    {
+        m_findings.clear();
+        m_texts.clear();
+        walk(m_window.contentItem(), unclipped(), nullptr, false);
+        checkOverlaps();
+        return m_findings;
+    }
+
+private:
+    struct ShownText {
+        QQuickItem *item;
+        QRectF content; // in the scene: what of it shows once its scroll views are scrolled to it
+        QList<const QQuickItem *> views; // the scroll views around it, innermost first
+        const QQuickItem *layer;
+    };
+
+    // Everything shows in the scene, short of what clips it.
+    static QRectF unclipped() { return {-1e7, -1e7, 2e7, 2e7}; }
+
+    // `content`: what the clipping items around this item leave of the scene, inside the innermost
+    // scroll view around it (whose own clip, and what clips it, scrolling gets past). `layer`: the
+    // popup or dialog page it belongs to (null: the pages). `reported`: an ancestor already lies
+    // outside the window (its contents are not listed again).
+    void walk(QQuickItem *item, QRectF content, const QQuickItem *layer, bool reported)
+    {
+        if (!item->isVisible() || item->opacity() <= 0.0) {
+            return;
+        }
+        if (item->inherits("QQuickPopupItem") || item->property("overlaysPage").toBool()) {
+            layer = item;
+        }
+        const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->inherits("QQuickPopupItem") && !reported && !within(own, m_windowRect)) {
+            add(QStringLiteral("popup beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
+            reported = true;
+        }
+        // A text by what it paints (a text box of no size still draws its text), anything else by
+        // its own box.
+        const bool judged = isText(item) ? !shownText(item).isEmpty() && !paintedBox(item).isEmpty()
+                                         : (item->inherits("QQuickControl") || item->activeFocusOnTab()) && item->width() > 0 && item->height() > 0;
+        if (judged && !content.isEmpty()) {
+            const QRectF painted = item->mapRectToScene(paintedBox(item));
+            if (!reported) {
+                reported = checkReach(item);
+            }
+            if (isText(item)) {
+                m_texts.append({item, painted.intersected(content), scrollViewsAround(item), layer});
+                checkWrapping(item, painted, content);
+            }
+        }
+        if (item->clip()) {
+            content = content.intersected(own);
+        }
+        QQuickItem *scrolled = scrolledContent(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (child == scrolled) {
+                walk(child, unclipped(), layer, reported);
+            } else {
+                walk(child, content, layer, reported);
+            }
+        }
+    }
+
+    // Outside the window, or outside the content of a scroll view around it: true when reported.
+    bool checkReach(QQuickItem *item)
+    {
+        QRectF r = paintedBox(item);
+        const QQuickItem *at = item;
+        while (QQuickItem *parent = at->parentItem()) {
+            r = at->mapRectToItem(parent, r);
+            QQuickItem *view = parent->parentItem();
+            if (view && scrolledContent(view) == parent) {
+                const QRectF content = scrollableContent(view);
+                if (!within(r, content)) {
+                    add(QStringLiteral("outside the scrollable content"), item,
+                        QStringLiteral("at ") + geometry(r) + QStringLiteral(" of the content ") + geometry(content) + QStringLiteral(" of ") + describe(view));
+                    return true;
+                }
+                r = scrolledInto(parent->mapRectToItem(view, r), QRectF(0, 0, view->width(), view->height()));
+                at = view;
+                continue;
+            }
+            if (parent->inherits("QQuickPopupItem") && !within(r, QRectF(0, 0, parent->width(), parent->height()))) {
+                add(QStringLiteral("outside its popup"), item,
+                    QStringLiteral("at ") + geometry(r) + QStringLiteral(" of the popup's ") + geometry(QRectF(0, 0, parent->width(), parent->height())));
+                return true;
+            }
+            if (parent->clip()) {
+                r = r.intersected(QRectF(0, 0, parent->width(), parent->height()));
+                if (r.isEmpty()) {
+                    return false;
+                }
+            }
+            at = parent;
+        }
+        if (!within(r, m_windowRect)) {
+            add(QStringLiteral("outside the window"), item, QStringLiteral("at ") + geometry(r) + QStringLiteral(" in a window of ") + size());
+            return true;
+        }
+        return false;
+    }
+
+    // A wrapping text shows every line it has room for by its own rules. `content`: what the
+    // clipping items around it leave of the scene, scroll views aside (they scroll to the rest).
+    void checkWrapping(QQuickItem *item, const QRectF &painted, const QRectF &content)
+    {
+        if (item->property("wrapMode").toInt() == 0) {
+            return;
+        }
+        if (item->property("truncated").toBool()) {
+            const int lines = item->property("lineCount").toInt();
+            const int limit = item->property("maximumLineCount").toInt();
+            if (limit == INT_MAX || lines < limit) {
+                add(QStringLiteral("elided although it wraps"), item,
+                    QStringLiteral("%1 line(s) shown in %2 px of height").arg(lines).arg(std::round(item->height())));
+            }
+            return;
+        }
+        if (!within(painted, content) && !painted.intersected(content).isEmpty()) {
+            add(QStringLiteral("clipped although it wraps"), item,
+                QStringLiteral("lines at ") + geometry(painted) + QStringLiteral(" shown within ") + geometry(painted.intersected(content)));
+        }
+    }
+
+    // Two texts overlap when they do however their scroll views are scrolled: within one scroll
+    // view they move together; a text in a scroll view that the other lies outside of (a page's
+    // content under its fixed header or bottom bar) overlaps it only when no scrolling moves it
+    // clear.
+    void checkOverlaps()
+    {
+        for (qsizetype i = 0; i < m_texts.size(); ++i) {
+            const ShownText &a = m_texts.at(i);
+            for (qsizetype j = i + 1; j < m_texts.size(); ++j) {
+                const ShownText &b = m_texts.at(j);
+                if (a.layer != b.layer || a.item->property("overlapsOnPurpose").toBool() || b.item->property("overlapsOnPurpose").toBool()) {
+                    continue;
+                }
+                const QRectF common = a.content.intersected(b.content);
+                if (common.width() <= kSliver || common.height() <= kSliver || scrollsApart(a, b) || scrollsApart(b, a)) {
+                    continue;
+                }
+                add(QStringLiteral("texts overlap"), a.item,
+                    QStringLiteral("at ") + geometry(a.content) + QStringLiteral(" and ") + describe(b.item) + QStringLiteral(" at ") + geometry(b.content));
+            }
+        }
+    }
+
+    // Whether a scroll view around `moving` alone scrolls it clear of `fixed`.
+    static bool scrollsApart(const ShownText &moving, const ShownText &fixed)
+    {
+        return std::any_of(moving.views.begin(), moving.views.end(), [&](const QQuickItem *view) {
+            return !fixed.views.contains(view) && scrollsClear(view, moving.content, fixed.content);
+        });
+    }
+
+    QString size() const { return QStringLiteral("%1×%2").arg(m_window.width()).arg(m_window.height()); }
+    void add(const QString &rule, const QQuickItem *item, const QString &detail) { m_findings.append({rule, describe(item), detail}); }
+
+    QQuickWindow &m_window;
+    QRectF m_windowRect;
+    QList<Finding> m_findings;
+    QList<ShownText> m_texts;
+};
+
+} // namespace vq::test::layout

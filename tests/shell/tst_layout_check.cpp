@@ -1,0 +1,150 @@
+// The layout check of the route suite (layout_check.h) over small scenes, each drawn whole or
+// broken in one way: each rule fires on the fault it names, and stays quiet on what is laid out
+// on purpose (a text scrolled under a fixed bar, a part cut away by a clipping item, a popup over
+// the page, a text marked as overlapping).
+
+#include "layout_check.h"
+#include "suite_main.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+class TestLayoutCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachRuleFiresOnItsFault_data()
+    {
+        QTest::addColumn<QByteArray>("scene");
+        QTest::addColumn<QStringList>("rules");
+
+        const auto row = [](const char *name, const char *body, QStringList rules) {
+            QTest::newRow(name) << (QByteArrayLiteral("import QtQuick\nimport QtQuick.Templates as T\n"
+                                                      "Item { width: 400; height: 300\n")
+                                    + body + "\n}")
+                                << rules;
+        };
+        const QStringList none;
+
+        // Texts over each other, and not.
+        row("two texts drawn over each other",
+            "Text { x: 20; y: 20; text: 'First line'; font.pixelSize: 16 }\n"
+            "Text { x: 30; y: 24; text: 'Second line'; font.pixelSize: 16 }",
+            {"texts overlap"});
+        row("two texts side by side", "Row { spacing: 8; Text { text: 'First'; font.pixelSize: 16 } Text { text: 'Second'; font.pixelSize: 16 } }", none);
+        row("two texts stacked tightly", "Column { Text { text: 'First'; font.pixelSize: 16 } Text { text: 'Second'; font.pixelSize: 16 } }", none);
+        row("a text that says it overlaps on purpose",
+            "Text { x: 20; y: 20; text: 'Badge'; font.pixelSize: 16; property bool overlapsOnPurpose: true }\n"
+            "Text { x: 30; y: 24; text: 'Title'; font.pixelSize: 16 }",
+            none);
+        row("a large glyph whose box reaches into the next line",
+            "Text { x: 20; y: 20; height: 10; text: '“'; font.pixelSize: 40 }\n"
+            "Text { x: 20; y: 40; width: 300; wrapMode: Text.Wrap; text: 'The quote under the mark'; font.pixelSize: 14 }",
+            none);
+
+        // Outside the window, or beyond what a scroll view scrolls to.
+        row("a button past the window's right edge", "T.Button { x: 380; width: 60; height: 30 }", {"outside the window"});
+        row("a text above the window", "Text { y: -30; text: 'Gone'; font.pixelSize: 16 }", {"outside the window"});
+        row("a text in a box of no width drawn past the edge", "Text { x: 380; width: 0; text: 'Spills over'; font.pixelSize: 16 }",
+            {"outside the window"});
+        row("a button below a scroll view's fold",
+            "Flickable { anchors.fill: parent; clip: true; contentHeight: 1000\n"
+            "  T.Button { y: 900; width: 60; height: 30 } }",
+            none);
+        row("a button left of a scroll view's content",
+            "Flickable { anchors.fill: parent; clip: true; contentHeight: 1000\n"
+            "  T.Button { x: -50; y: 20; width: 90; height: 30 } }",
+            {"outside the scrollable content"});
+        row("a scroll view taller than the window",
+            "Flickable { width: 400; height: 600; clip: true; contentHeight: 1000\n"
+            "  T.Button { y: 500; width: 60; height: 30 } }",
+            {"outside the window"});
+        row("a button a clipping parent cuts away",
+            "Item { width: 100; height: 40; clip: true\n  T.Button { y: 60; width: 60; height: 30 } }", none);
+        row("an item Tab reaches past the bottom edge", "Item { y: 290; width: 60; height: 30; activeFocusOnTab: true }", {"outside the window"});
+
+        // Wrapping texts.
+        row("a wrapping text elided by its short box",
+            "Text { width: 120; height: 20; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 14\n"
+            "  text: 'A long sentence that needs several lines to be read whole' }",
+            {"elided although it wraps"});
+        row("a wrapping text elided at its own line limit",
+            "Text { width: 120; wrapMode: Text.Wrap; elide: Text.ElideRight; maximumLineCount: 2; font.pixelSize: 14\n"
+            "  text: 'A long sentence that needs several lines to be read whole' }",
+            none);
+        row("a wrapping text a card cuts off",
+            "Rectangle { width: 140; height: 30; clip: true\n"
+            "  Text { width: 120; wrapMode: Text.Wrap; font.pixelSize: 14\n"
+            "    text: 'A long sentence that needs several lines to be read whole' } }",
+            {"clipped although it wraps"});
+        row("a wrapping text in a card that grows",
+            "Rectangle { width: 140; height: inner.height; clip: true\n"
+            "  Text { id: inner; width: 120; wrapMode: Text.Wrap; font.pixelSize: 14\n"
+            "    text: 'A long sentence that needs several lines to be read whole' } }",
+            none);
+
+        // Scroll content and fixed bars.
+        row("content that scrolls clear of a fixed bar",
+            "Flickable { anchors.fill: parent; contentHeight: 400; clip: true\n"
+            "  Text { y: 270; text: 'Under the bar for now'; font.pixelSize: 16 } }\n"
+            "Rectangle { y: 260; width: 400; height: 40; Text { y: 10; text: 'Fixed bar'; font.pixelSize: 16 } }",
+            none);
+        row("content the bar covers at every scroll",
+            "Flickable { anchors.fill: parent; contentHeight: 300; clip: true\n"
+            "  Text { y: 270; text: 'Always under the bar'; font.pixelSize: 16 } }\n"
+            "Rectangle { y: 260; width: 400; height: 40; Text { y: 10; text: 'Fixed bar'; font.pixelSize: 16 } }",
+            {"texts overlap"});
+
+        // Popups.
+        row("a popup past the window's edge",
+            "T.Popup { x: 300; y: 20; width: 200; height: 60; Component.onCompleted: open()\n"
+            "  contentItem: Text { text: 'Menu entry'; font.pixelSize: 14 } }",
+            {"popup beyond the window"});
+        row("a popup whose entry spills out of it",
+            "T.Popup { x: 20; y: 20; width: 200; Component.onCompleted: open()\n"
+            "  contentItem: Item { Text { y: 10; text: 'Menu entry'; font.pixelSize: 14 } } }",
+            {"outside its popup"});
+        row("a popup over the page's texts",
+            "Text { x: 20; y: 20; text: 'Page text'; font.pixelSize: 16 }\n"
+            "T.Popup { x: 10; y: 10; width: 200; height: 60; Component.onCompleted: open()\n"
+            "  contentItem: Text { text: 'Dialog text'; font.pixelSize: 16 } }",
+            none);
+    }
+    void eachRuleFiresOnItsFault()
+    {
+        QFETCH(QByteArray, scene);
+        QFETCH(QStringList, rules);
+        QQuickView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQmlComponent component(view.engine());
+        component.setData(scene, QUrl(QStringLiteral("file:///layout_check_scene.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        // In the window before it completes, so that its popups open in the window.
+        std::unique_ptr<QObject> root(component.beginCreate(view.engine()->rootContext()));
+        auto *item = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY(item);
+        item->setParentItem(view.contentItem());
+        component.completeCreate();
+        QVERIFY(QQuickTest::qWaitForPolish(&view));
+
+        QStringList found;
+        QStringList lines;
+        for (const vq::test::layout::Finding &finding : vq::test::layout::WindowCheck(view).run()) {
+            if (!found.contains(finding.rule)) {
+                found.append(finding.rule);
+            }
+            lines.append(finding.line());
+        }
+        QVERIFY2(found == rules, qPrintable(lines.join(u'\n')));
+    }
+};
+
+VQ_TEST_MAIN(TestLayoutCheck)
+#include "tst_layout_check.moc"
