@@ -69,10 +69,14 @@ QQuickItem *findShownItemStartingWith(QQuickItem *from, const QString &prefix)
 // Qt's own file dialog, while it is shown over the window.
 QObject *shownFileDialog(QQuickView &view)
 {
-    const QList<QObject *> objects = view.findChildren<QObject *>();
-    for (QObject *object : objects) {
-        if (object->inherits("QQuickFileDialogImpl") && object->property("visible").toBool()) {
-            return object;
+    // The application's own dialog on this desktop: a popup, its item in the window's overlay.
+    const QList<QQuickItem *> layers = view.contentItem()->childItems();
+    for (QQuickItem *layer : layers) {
+        for (QQuickItem *item : layer->childItems()) {
+            QObject *popup = item->parent();
+            if (popup && popup->objectName() == QLatin1String("file-open-dialog") && popup->property("opened").toBool()) {
+                return popup;
+            }
         }
     }
     return nullptr;
@@ -188,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(drawnFrame(w.walk.view));
     }
 
-    // Each file picker of the application opens Qt's dialog over the window, with its title; a
+    // Each file picker of the application opens the file dialog over the window, with its title; a
     // cancel leaves the page as it was.
     void everyFilePickerOpensItsDialog_data()
     {
@@ -203,7 +207,7 @@ private Q_SLOTS:
         QTest::newRow("knowledge import on the knowledge base")
             << "/knowledge-base" << "knowledge-base-screen" << "knowledge-base-primary-import" << "导入文件";
         QTest::newRow("job screenshot on a new analysis")
-            << "/jd-analysis?view=create" << "jd-analysis-screen" << "jd-analysis-upload-image" << "";
+            << "/jd-analysis?view=create" << "jd-analysis-screen" << "jd-analysis-upload-image" << "选择文件";
         QTest::newRow("resume import in the first-run flow")
             << "/onboarding" << "onboarding-screen" << "onboarding-import-button" << "选择简历";
     }
@@ -228,7 +232,7 @@ private Q_SLOTS:
         WALK_TRY_VERIFY((dialog = shownFileDialog(w.walk.view)) != nullptr);
         QCOMPARE(dialog->property("title").toString(), title);
         QVERIFY(drawnFrame(w.walk.view));
-        QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
         WALK_TRY_VERIFY(!shownFileDialog(w.walk.view));
         QCOMPARE(pathOf(w.walk.location()), pathOf(location));
         QVERIFY(findShownItem(w.walk.view.contentItem(), screen));
@@ -254,17 +258,17 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4\n");
         file.close();
-        QVERIFY(dialog->setProperty("currentFolder", QUrl::fromLocalFile(w.walk.folder.path())));
-        QVERIFY(dialog->setProperty("selectedFile", QUrl::fromLocalFile(resume)));
-        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "openFolder", Q_ARG(QString, QUrl::fromLocalFile(w.walk.folder.path()).toString()), Q_ARG(bool, false)));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "choose", Q_ARG(QString, QUrl::fromLocalFile(resume).toString())));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "acceptChosen"));
 
         QQuickItem *upload = nullptr;
         WALK_TRY_VERIFY((upload = findShownItem(page, QStringLiteral("onboarding-upload-link"))) != nullptr);
         w.walk.click(upload);
         WALK_TRY_VERIFY((dialog = shownFileDialog(w.walk.view)) != nullptr);
-        QCOMPARE(dialog->property("title").toString(), QString());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("选择文件"));
         QVERIFY(drawnFrame(w.walk.view));
-        QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
         WALK_TRY_VERIFY(!shownFileDialog(w.walk.view));
         QVERIFY(findShownItem(page, QStringLiteral("onboarding-upload-link")));
         QVERIFY(drawnFrame(w.walk.view));

@@ -33,6 +33,18 @@ constexpr bool isPhonePlatform(AppPlatform platform)
     return platform == AppPlatform::android || platform == AppPlatform::ios;
 }
 
+// Whether the system has a file-open dialog of its own to show: a Linux desktop may have none (no
+// portal, no platform theme), and Qt's stand-in is neither translated nor readable by a screen
+// reader there, so the application shows its own.
+constexpr bool buildHasSystemFileDialog()
+{
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+    return false;
+#else
+    return true;
+#endif
+}
+
 QString platformName(AppPlatform platform);
 
 } // namespace vq

@@ -1,6 +1,7 @@
 #include "file_open_dialog.h"
 
 #include "core_qml.h"
+#include "platform/app_platform.h"
 #include "utils/signal_wait.h"
 
 #include <QDir>
@@ -67,11 +68,7 @@ QString QuickFileOpenDialog::nameFilter(const FileOpenRequest &request)
 
 FileDialogKind platformFileDialogKind()
 {
-#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
-    return FileDialogKind::Application;
-#else
-    return FileDialogKind::Platform;
-#endif
+    return buildHasSystemFileDialog() ? FileDialogKind::Platform : FileDialogKind::Application;
 }
 
 QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::open(FileOpenRequest request)
