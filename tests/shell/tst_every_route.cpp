@@ -67,19 +67,10 @@ QQuickItem *findShownItemStartingWith(QQuickItem *from, const QString &prefix)
 }
 
 // Qt's own file dialog, while it is shown over the window.
+// The application's own file dialog on this desktop, while it is open.
 QObject *shownFileDialog(QQuickView &view)
 {
-    // The application's own dialog on this desktop: a popup, its item in the window's overlay.
-    const QList<QQuickItem *> layers = view.contentItem()->childItems();
-    for (QQuickItem *layer : layers) {
-        for (QQuickItem *item : layer->childItems()) {
-            QObject *popup = item->parent();
-            if (popup && popup->objectName() == QLatin1String("file-open-dialog") && popup->property("opened").toBool()) {
-                return popup;
-            }
-        }
-    }
-    return nullptr;
+    return findOpenPopupIn(view, QStringLiteral("file-open-dialog"));
 }
 
 

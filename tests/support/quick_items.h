@@ -4,6 +4,7 @@
 // tests that build a scene and link Qt Quick themselves).
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
 
 namespace vq::test {
@@ -36,6 +37,23 @@ inline QObject *findOpenPopup(const QObject *owner, const QString &name)
 {
     QObject *p = owner ? owner->findChild<QObject *>(name) : nullptr;
     return p && p->property("opened").toBool() ? p : nullptr;
+}
+
+// The open popup with this object name shown in `window`, found by its item in the window's overlay:
+// for a popup made where no owner is known (the file dialog made on demand over the window).
+inline QObject *findOpenPopupIn(const QQuickWindow &window, const QString &name)
+{
+    const QList<QQuickItem *> layers = window.contentItem()->childItems();
+    for (QQuickItem *layer : layers) {
+        const QList<QQuickItem *> items = layer->childItems();
+        for (QQuickItem *item : items) {
+            QObject *popup = item->parent();
+            if (popup && popup->objectName() == name && popup->property("opened").toBool()) {
+                return popup;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // Whether `item` shows whole inside every Flickable around it (a page's scroll area, a list): what

@@ -95,19 +95,7 @@ struct DialogWindow {
 
     // The application's dialog, once it has been made and opened (its item shows in the window's
     // overlay, a child item of the content).
-    QObject *shownOwnDialog() const
-    {
-        const QList<QQuickItem *> layers = view.contentItem()->childItems();
-        for (QQuickItem *layer : layers) {
-            for (QQuickItem *item : layer->childItems()) {
-                QObject *popup = item->parent();
-                if (popup && popup->objectName() == QLatin1String("file-open-dialog") && popup->property("opened").toBool()) {
-                    return popup;
-                }
-            }
-        }
-        return nullptr;
-    }
+    QObject *shownOwnDialog() const { return findOpenPopupIn(view, QStringLiteral("file-open-dialog")); }
     // The item named `name` shown in the window (the dialog's items show in the window's overlay).
     QQuickItem *item(const QString &name) const { return findShownItem(view.contentItem(), name); }
     QString focused() const { return view.activeFocusItem() ? view.activeFocusItem()->objectName() : QString(); }
