@@ -299,7 +299,7 @@ target_compile_definitions(tst_pc_connect_sheets INTERFACE VQ_TEST_WEB_HOST="${V
 vq_add_test(tst_pc_connect_scanner SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_scanner.cpp LIBS vq_pc_relay)
 vq_add_test(tst_pc_connect_screens
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pc_relay/tst_pc_connect_screens.cpp ${CMAKE_CURRENT_LIST_DIR}/pc_relay/pc_connect_screen_rig.h
-  LIBS vq_shell Qt6::Quick)
+  LIBS vq_test_account_doubles vq_shell Qt6::Quick)
 # The written-test relay page as the sidebar opens it, through the app's route table in the root
 # view: drawn whole at every width, idle and running.
 vq_add_test(tst_pc_relay_page

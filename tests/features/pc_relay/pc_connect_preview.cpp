@@ -4,36 +4,12 @@
 // Scanner phases: checking, denied, blocked, unavailable, starting, active, rejected, completing.
 #include "pc_connect_screen_rig.h"
 
-#include "qml/qr/qr_matrix.h"
-
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTimer>
 
 using namespace vq;
 using namespace vq::test;
-
-namespace {
-
-QImage frameShowing(const QString &text)
-{
-    const QrMatrix matrix = QrMatrix::encode(text);
-    QImage frame(480, 480, QImage::Format_RGB32);
-    frame.fill(Qt::white);
-    QPainter painter(&frame);
-    for (int y = 0; y < matrix.size; ++y) {
-        for (int x = 0; x < matrix.size; ++x) {
-            if (matrix.at(x, y)) {
-                painter.fillRect(40 + x * 8, 40 + y * 8, 8, 8, Qt::black);
-            }
-        }
-    }
-    return frame;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -80,11 +56,10 @@ int main(int argc, char *argv[])
                 return;
             }
             if (phase == QLatin1String("rejected")) {
-                rig.camera->feedFrame(frameShowing(QStringLiteral("ws://192.168.1.23:1212/?v=2&purpose=written_test&token="
-                                                                  "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde")));
+                rig.camera->feedFrame(rigFrameShowing(kRigPairing));
             } else if (phase == QLatin1String("completing")) {
                 rig.camera->holdStarts(false);
-                rig.camera->feedFrame(frameShowing(QStringLiteral("192.168.1.23:1212")));
+                rig.camera->feedFrame(rigFrameShowing(QStringLiteral("192.168.1.23:1212")));
             }
         });
         // Hold the completing page: its pop would otherwise close nothing, but the notice stays.

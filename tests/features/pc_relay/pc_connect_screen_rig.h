@@ -8,9 +8,13 @@
 #include "pc_relay_qml.h"
 
 #include "qml/display_settings.h"
+#include "qml/qr/qr_matrix.h"
 #include "qml_modules.h"
 #include "utils/signal_wait.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -18,6 +22,27 @@
 #include <memory>
 
 namespace vq::test {
+
+// A written-test pairing address as the PC shows it.
+inline const QString kRigPairing = QStringLiteral("ws://192.168.1.23:1212/?v=2&purpose=written_test&token="
+                                                  "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde");
+
+// A camera frame that shows `text` as a QR code.
+inline QImage rigFrameShowing(const QString &text)
+{
+    const QrMatrix matrix = QrMatrix::encode(text);
+    QImage frame(480, 480, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    for (int y = 0; y < matrix.size; ++y) {
+        for (int x = 0; x < matrix.size; ++x) {
+            if (matrix.at(x, y)) {
+                painter.fillRect(40 + x * 8, 40 + y * 8, 8, 8, Qt::black);
+            }
+        }
+    }
+    return frame;
+}
 
 class RigClipboard final : public PcConnectClipboard
 {
@@ -113,8 +138,11 @@ struct PcConnectScreenRig {
 
     PcConnectScannerState *scanner(PcScanAccept accept, qreal topInset = 0)
     {
+        // The app's lifecycle as the page reads it when it opens: the offscreen application is
+        // inactive until its window has been activated, and the page hears when that changes.
+        const bool appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
         auto *state = new PcConnectScannerState(
-            {gateway, true, {}}, accept, std::nullopt,
+            {gateway, appActive, {}}, accept, std::nullopt,
             [this]() -> std::unique_ptr<WrittenTestQrScannerController> {
                 auto made = std::make_unique<FrameCameraQrScanner>();
                 camera = made.get();

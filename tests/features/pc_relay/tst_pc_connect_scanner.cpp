@@ -2,6 +2,7 @@
 // only in the foreground with nothing over it, and codes rendered as QR images handed to the camera
 // stand-in, classified as the scanner's caller accepts them.
 #include "await_task.h"
+#include "fake_clock.h"
 #include "suite_main.h"
 
 #include "pc_relay/connect/qr_scanner_route_lifecycle.h"
@@ -16,6 +17,7 @@
 
 using namespace vq;
 using namespace vq::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -44,7 +46,8 @@ QImage frameShowing(const QString &text)
     return frame;
 }
 
-// The permission service as the test sets it; an answer may be held back until released.
+// The permission service as the test sets it. After answerLate() its status answers come that long
+// after the call on the test's clock, with what `current` holds by then.
 class ScriptedGateway final : public WrittenTestCameraPermissionGateway
 {
 public:
@@ -56,9 +59,21 @@ public:
     int requests = 0;
     int settingsOpened = 0;
 
+    void answerLate(FakeClock &clock, std::chrono::milliseconds latency)
+    {
+        m_clock = &clock;
+        m_latency = latency;
+    }
+
     QCoro::Task<WrittenTestCameraPermission> status() override
     {
         ++statusCalls;
+        if (m_clock) {
+            const std::unique_ptr<AppTimer> answer = m_clock->createTimer();
+            answer->setSingleShot(true);
+            answer->start(m_latency);
+            co_await waitForSignalOrDestroyed(answer.get(), &AppTimer::timeout);
+        }
         if (statusFails) {
             throw StateException(QStringLiteral("permission service failed"));
         }
@@ -78,6 +93,26 @@ public:
         }
         co_return;
     }
+
+private:
+    FakeClock *m_clock = nullptr;
+    std::chrono::milliseconds m_latency{0};
+};
+
+// The platform's permission service in its own statuses, for the gateway over it.
+class ScriptedCameraPermissionService final : public CameraPermissionService
+{
+public:
+    Status current = Status::granted;
+    int requests = 0;
+
+    QCoro::Task<Status> status() override { co_return current; }
+    QCoro::Task<Status> request() override
+    {
+        ++requests;
+        co_return current;
+    }
+    QCoro::Task<void> openAppSettings() override { co_return; }
 };
 
 // The manual entry's answer, given when the test says so.
@@ -93,10 +128,11 @@ Q_SIGNALS:
 };
 
 struct Scanner {
-    explicit Scanner(PcScanAccept accept = PcScanAccept::interviewOnly, std::optional<QString> last = std::nullopt)
+    explicit Scanner(PcScanAccept accept = PcScanAccept::interviewOnly, std::optional<QString> last = std::nullopt,
+                     WrittenTestCameraPermissionGateway *permissions = nullptr)
     {
         state = new PcConnectScannerState(
-            {gateway, std::nullopt, {}}, accept, std::move(last),
+            {permissions ? *permissions : gateway, std::nullopt, {}}, accept, std::move(last),
             [this]() -> std::unique_ptr<WrittenTestQrScannerController> {
                 auto made = std::make_unique<FrameCameraQrScanner>();
                 camera = made.get();
@@ -114,7 +150,15 @@ struct Scanner {
 
     void start() { state->initState(); }
     void show(const QString &text) { camera->feedFrame(frameShowing(text)); }
+    // Lets the page run: every frame and queued step that is due, many times over (no time passes).
+    static void runFrames()
+    {
+        for (int i = 0; i < 200; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
 
+    FakeClock clock;
     ScriptedGateway gateway;
     PcConnectScannerState *state = nullptr;
     QPointer<FrameCameraQrScanner> camera;
@@ -409,6 +453,243 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(s.state->phase(), Phase::denied);
         QCOMPARE(s.camera->starts(), 0);
+    }
+
+    void startRefusedForPermissionSettlesOnce_data()
+    {
+        // What the permission service says when it is asked again, 40 ms late.
+        QTest::addColumn<int>("reread");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("denied") << int(WrittenTestCameraPermission::denied) << int(Phase::denied);
+        QTest::newRow("denied for good") << int(WrittenTestCameraPermission::permanentlyDenied) << int(Phase::blocked);
+        QTest::newRow("restricted") << int(WrittenTestCameraPermission::restricted) << int(Phase::blocked);
+        // The service still says granted, but the camera has just refused: no second try by itself.
+        QTest::newRow("still granted") << int(WrittenTestCameraPermission::granted) << int(Phase::denied);
+    }
+
+    void startRefusedForPermissionSettlesOnce()
+    {
+        QFETCH(int, reread);
+        QFETCH(int, phase);
+        Scanner s;
+        s.gateway.answerLate(s.clock, 40ms);
+        s.start();
+        QVERIFY(s.camera);
+        s.camera->setStartFailure(CameraScannerException(true, QStringLiteral("camera permission refused")));
+        s.clock.advance(40ms);
+        QTRY_VERIFY(s.camera->starts() >= 1);
+        s.gateway.current = static_cast<WrittenTestCameraPermission>(reread);
+        // While the answer is on its way the page waits: no new start, no new question.
+        Scanner::runFrames();
+        QCOMPARE(s.camera->starts(), 1);
+        QCOMPARE(s.gateway.statusCalls, 2);
+        s.clock.advance(40ms);
+        QTRY_COMPARE(int(s.state->phase()), phase);
+        Scanner::runFrames();
+        s.clock.advance(1000ms);
+        Scanner::runFrames();
+        QCOMPARE(int(s.state->phase()), phase);
+        QCOMPARE(s.camera->starts(), 1);
+        QCOMPARE(s.gateway.statusCalls, 2);
+        QCOMPARE(s.gateway.requests, 0);
+        QVERIFY(!s.state->showsCamera());
+        // "重新授权" checks again and, now that the camera can run, starts it.
+        if (phase == int(Phase::denied)) {
+            s.camera->setStartFailure(std::nullopt);
+            s.gateway.current = WrittenTestCameraPermission::denied;
+            s.gateway.afterRequest = WrittenTestCameraPermission::granted;
+            s.state->primaryAction();
+            s.clock.advance(40ms);
+            QTRY_COMPARE(s.state->phase(), Phase::active);
+            QCOMPARE(s.camera->starts(), 2);
+        }
+    }
+
+    void permissionPageUncoveredOnReturn_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("denied") << int(WrittenTestCameraPermission::denied) << int(Phase::denied);
+        QTest::newRow("blocked") << int(WrittenTestCameraPermission::permanentlyDenied) << int(Phase::blocked);
+    }
+
+    void permissionPageUncoveredOnReturn()
+    {
+        QFETCH(int, status);
+        QFETCH(int, phase);
+        Scanner s;
+        s.gateway.current = static_cast<WrittenTestCameraPermission>(status);
+        s.gateway.afterRequest = s.gateway.current;
+        s.gateway.answerLate(s.clock, 40ms);
+        s.start();
+        s.clock.advance(40ms);
+        QTRY_COMPARE(int(s.state->phase()), phase);
+        // "去系统设置" (or the home button) and back without allowing the camera.
+        s.state->primaryAction();
+        s.state->appLifecycleChanged(false);
+        QVERIFY(s.state->privacyShield());
+        s.clock.advance(40ms);
+        s.state->appLifecycleChanged(true);
+        // The page shows at once, before the late answer of the check that the return starts.
+        QVERIFY(!s.state->privacyShield());
+        s.clock.advance(40ms);
+        Scanner::runFrames();
+        QCOMPARE(int(s.state->phase()), phase);
+        QVERIFY(!s.state->privacyShield());
+        QCOMPARE(s.camera->starts(), 0);
+    }
+
+    void cameraRevokedWhileAwayUncoversThePermissionPage()
+    {
+        Scanner s;
+        s.gateway.answerLate(s.clock, 40ms);
+        s.start();
+        s.clock.advance(40ms);
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        s.state->appLifecycleChanged(false);
+        QTRY_VERIFY(!s.camera->running());
+        s.gateway.current = WrittenTestCameraPermission::permanentlyDenied;
+        s.state->appLifecycleChanged(true);
+        // Over the camera view the cover waits for the answer.
+        QVERIFY(s.state->privacyShield());
+        s.clock.advance(40ms);
+        QTRY_COMPARE(s.state->phase(), Phase::blocked);
+        QVERIFY(!s.state->privacyShield());
+        QCOMPARE(s.camera->starts(), 1);
+    }
+
+    void returnDuringTheFirstStartKeepsScanning()
+    {
+        Scanner s(PcScanAccept::interviewOnly);
+        s.gateway.answerLate(s.clock, 40ms);
+        s.start();
+        s.camera->holdStarts(true);
+        s.clock.advance(40ms);
+        QTRY_COMPARE(s.camera->starts(), 1);
+        QCOMPARE(s.state->phase(), Phase::starting);
+        // The app reports the foreground while the camera starts; its check answers after the start.
+        s.state->appLifecycleChanged(true);
+        s.camera->releaseStart();
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        s.clock.advance(40ms);
+        Scanner::runFrames();
+        QCOMPARE(s.state->phase(), Phase::active);
+        QCOMPARE(s.gateway.statusCalls, 2);
+        QCOMPARE(s.camera->starts(), 1);
+        QVERIFY(!s.state->privacyShield());
+        // Codes are read.
+        s.show(QStringLiteral("10.200.0.1:1212"));
+        QTRY_COMPARE(s.popped->count(), 1);
+        QCOMPARE(s.popped->at(0).at(0).value<PcScanResult>(), PcScanResult(InterviewRelayScanResult{QStringLiteral("10.200.0.1"), 1212}));
+    }
+
+    void codesOutsideScanningAreIgnored_data()
+    {
+        QTest::addColumn<bool>("permissionDenied");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("permission refused while scanning") << true << int(Phase::denied);
+        QTest::newRow("camera gone while scanning") << false << int(Phase::unavailable);
+    }
+
+    void codesOutsideScanningAreIgnored()
+    {
+        QFETCH(bool, permissionDenied);
+        QFETCH(int, phase);
+        Scanner s;
+        s.start();
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        s.gateway.current = WrittenTestCameraPermission::denied;
+        s.camera->fail(permissionDenied, QStringLiteral("camera failed"));
+        QTRY_COMPARE(int(s.state->phase()), phase);
+        // The camera still hands over frames: neither a PC code nor another one counts now.
+        QVERIFY(s.camera->running());
+        const int rebuilds = s.state->rebuilds();
+        s.show(QStringLiteral("https://example.com/menu"));
+        s.show(QStringLiteral("10.200.0.1:1212"));
+        QCoreApplication::processEvents();
+        QCOMPARE(s.popped->count(), 0);
+        QCOMPARE(s.state->noticeText(), QString());
+        QCOMPARE(s.state->rebuilds(), rebuilds);
+        QCOMPARE(int(s.state->phase()), phase);
+    }
+
+    void newGrantClearsTheRefusalNotice()
+    {
+        Scanner s(PcScanAccept::interviewOnly);
+        s.start();
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        s.show(QStringLiteral("https://example.com/menu"));
+        QCOMPARE(s.state->noticeText(), QStringLiteral("这不是电脑上砺言的二维码"));
+        // Dismissed manual entry restarts the camera without a new grant: the notice stays.
+        s.state->openManualEntry();
+        QTRY_COMPARE(s.manualEntries.size(), 1);
+        Q_EMIT s.entryAnswer.given();
+        QTRY_COMPARE(s.camera->starts(), 2);
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        QCOMPARE(s.state->noticeText(), QStringLiteral("这不是电脑上砺言的二维码"));
+        // Back from the background the permission is granted again: the notice goes.
+        s.state->appLifecycleChanged(false);
+        QTRY_VERIFY(!s.camera->running());
+        s.state->appLifecycleChanged(true);
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        QCOMPARE(s.state->noticeText(), QString());
+    }
+
+    void settingsThatCannotOpen()
+    {
+        Scanner s(PcScanAccept::interviewAndWrittenTest);
+        s.gateway.current = WrittenTestCameraPermission::restricted;
+        s.gateway.settingsFail = true;
+        s.start();
+        QTRY_COMPARE(s.state->phase(), Phase::blocked);
+        QVERIFY(s.state->permission() == WrittenTestCameraPermission::restricted);
+        s.state->primaryAction();
+        QTRY_COMPARE(s.state->phase(), Phase::unavailable);
+        QCOMPARE(s.gateway.settingsOpened, 1);
+        QVERIFY(!s.state->permission());
+        QCOMPARE(s.state->permissionTitle(), QStringLiteral("无法使用相机"));
+        QCOMPARE(s.state->permissionBody(), QStringLiteral("没有检测到可用的相机，或相机暂时无法启动。可以输入或粘贴地址。"));
+        QCOMPARE(s.state->permissionAction(), QStringLiteral("重试"));
+        QCOMPARE(s.gateway.statusCalls, 1);
+    }
+
+    void platformStatusesThroughTheGateway_data()
+    {
+        using Status = CameraPermissionService::Status;
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<int>("permission");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("granted") << int(Status::granted) << int(WrittenTestCameraPermission::granted) << int(Phase::active) << 0;
+        QTest::newRow("denied") << int(Status::denied) << int(WrittenTestCameraPermission::denied) << int(Phase::denied) << 1;
+        QTest::newRow("permanently denied") << int(Status::permanentlyDenied) << int(WrittenTestCameraPermission::permanentlyDenied)
+                                            << int(Phase::blocked) << 0;
+        QTest::newRow("restricted") << int(Status::restricted) << int(WrittenTestCameraPermission::restricted) << int(Phase::blocked) << 0;
+        QTest::newRow("limited") << int(Status::limited) << int(WrittenTestCameraPermission::denied) << int(Phase::denied) << 1;
+        QTest::newRow("provisional") << int(Status::provisional) << int(WrittenTestCameraPermission::denied) << int(Phase::denied) << 1;
+    }
+
+    void platformStatusesThroughTheGateway()
+    {
+        QFETCH(int, platform);
+        QFETCH(int, permission);
+        QFETCH(int, phase);
+        QFETCH(int, requests);
+        ScriptedCameraPermissionService service;
+        service.current = static_cast<CameraPermissionService::Status>(platform);
+        PermissionHandlerWrittenTestCameraGateway gateway(service);
+        const Completion<WrittenTestCameraPermission> status = complete(gateway.status());
+        QVERIFY(status.value);
+        QCOMPARE(int(*status.value), permission);
+        const Completion<WrittenTestCameraPermission> requested = complete(gateway.request());
+        QVERIFY(requested.value);
+        QCOMPARE(int(*requested.value), permission);
+        service.requests = 0;
+
+        Scanner s(PcScanAccept::interviewOnly, std::nullopt, &gateway);
+        s.start();
+        QTRY_COMPARE(int(s.state->phase()), phase);
+        QCOMPARE(service.requests, requests);
     }
 
     void scanWindow_data()

@@ -4,9 +4,18 @@
 #include "quick_items.h"
 #include "suite_main.h"
 
+#include "app_router.h"
+#include "await_task.h"
+#include "fake_auth_repository.h"
+#include "route_screens.h"
+#include "shell_qml.h"
+
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QtTest/qtestkeyboard.h>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vq;
@@ -28,6 +37,62 @@ void click(QQuickItem *item)
     QVERIFY(item);
     QMetaObject::invokeMethod(item, "clicked");
 }
+
+// A finger's tap on the middle of `item`, through the window.
+void tap(QQuickWindow *window, QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// The application's router in its view with a plain page at "/", and the presenter Home opens the
+// connect flow with, over it: the sheets come and go as they do in the app.
+struct PresenterWindow {
+    PresenterWindow()
+        : router(auth, screens, table())
+        , presenter(router, PcConnectServices{clipboard, sharer, clock, gateway, {}, [] { return std::optional<bool>(true); }})
+    {
+        registerQmlModules();
+        addAppQmlImportPath(*view.engine());
+        applyDisplaySettings(*view.engine(), QStringLiteral("zh"), 1.0);
+        view.resize(kPhone);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{QStringLiteral("stack"), QVariant::fromValue(router.rootStack())}});
+        view.setSource(QUrl(QLatin1String(shell_qml::RouterView)));
+        // The root navigator holds the keyboard focus among the pages, as in the app's window.
+        view.rootObject()->setFocus(true);
+        view.show();
+    }
+
+    RouteTable table()
+    {
+        QFile page(QDir(folder.path()).filePath(QStringLiteral("Home.qml")));
+        if (!page.open(QIODevice::WriteOnly) || page.write("import QtQuick\nItem { objectName: \"home-page\" }\n") < 0) {
+            qFatal("cannot write the home page");
+        }
+        const QUrl home = QUrl::fromLocalFile(page.fileName());
+        RouteTable table;
+        table.routes = {RouteDefinition{QStringLiteral("/"), {}, false, {}, [home](Navigator &, const RouteState &state) {
+                                            return std::make_unique<RoutePage>(home, state.path());
+                                        }}};
+        table.error = [home](Navigator &, const QString &) { return std::make_unique<RoutePage>(home, QStringLiteral("error")); };
+        return table;
+    }
+
+    [[nodiscard]] QQuickItem *root() const { return view.rootObject(); }
+
+    QTemporaryDir folder;
+    FakeAuthRepository auth{true};
+    LocalRouteScreenTracker screens;
+    AppRouter router;
+    QQuickView view;
+    RigClipboard clipboard;
+    UnavailablePcLinkSharer sharer;
+    SystemClock clock;
+    RigGateway gateway;
+    NavigatorPcConnectPresenter presenter;
+};
 
 } // namespace
 
@@ -90,6 +155,109 @@ private Q_SLOTS:
         QSignalSpy closed(state, &PcAddressEntryState::closeRequested);
         click(findShownItem(root, QStringLiteral("pc-address-entry-submit")));
         QCOMPARE(closed.count(), 1);
+    }
+
+    void addressEntryFocusOnOpening_data()
+    {
+        QTest::addColumn<bool>("interviewOnly");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("interview only, nothing to prefill") << true << "" << true;
+        QTest::newRow("interview only, the last address") << true << "10.0.0.9:1212" << false;
+        QTest::newRow("both kinds, nothing to prefill") << false << "" << false;
+        QTest::newRow("both kinds, the last address") << false << "10.0.0.9:1212" << false;
+    }
+
+    // Opened by the presenter Home uses, over the app's navigator.
+    void addressEntryFocusOnOpening()
+    {
+        QFETCH(bool, interviewOnly);
+        QFETCH(QString, last);
+        QFETCH(bool, focused);
+        PresenterWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.view));
+        QVERIFY(awaitTask(w.router.goTo(QStringLiteral("/"))));
+        const auto answer = launch(w.presenter.showPcAddressEntry(
+            interviewOnly ? PcScanAccept::interviewOnly : PcScanAccept::interviewAndWrittenTest,
+            last.isEmpty() ? std::nullopt : std::optional<QString>(last)));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findShownItem(w.root(), QStringLiteral("pc-address-entry-field"))));
+        QCOMPARE(field->property("text").toString(), last);
+        QTRY_COMPARE(field->hasActiveFocus(), focused);
+        QCoreApplication::processEvents();
+        QCOMPARE(field->hasActiveFocus(), focused);
+        // Escape dismisses the sheet, focused field or not.
+        QTest::keyClick(&w.view, Qt::Key_Escape);
+        QTRY_VERIFY(answer->done);
+        QVERIFY(answer->value && !answer->value->has_value());
+    }
+
+    // Opened by the presenter Home uses: the keyboard's action key ("done") submits like "连接".
+    void addressEntrySubmitsWithTheKeyboardsActionKey()
+    {
+        PresenterWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.view));
+        QVERIFY(awaitTask(w.router.goTo(QStringLiteral("/"))));
+        const auto answer = launch(w.presenter.showPcAddressEntry(PcScanAccept::interviewOnly, std::nullopt));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findShownItem(w.root(), QStringLiteral("pc-address-entry-field"))));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->inputMethodQuery(Qt::ImEnterKeyType).toInt(), int(Qt::EnterKeyDone));
+        // Nothing typed: the key shows why, and the sheet stays.
+        QTest::keyClick(&w.view, Qt::Key_Return);
+        QQuickItem *error = findShownItem(w.root(), QStringLiteral("pc-address-entry-error"));
+        QVERIFY(error);
+        QCOMPARE(error->property("text").toString(), QStringLiteral("请输入电脑上显示的连接地址"));
+        QVERIFY(!answer->done);
+        type(&w.view, QStringLiteral("192.168.1.23"));
+        QTest::keyClick(&w.view, Qt::Key_Enter);
+        QCOMPARE(findShownItem(w.root(), QStringLiteral("pc-address-entry-error"))->property("text").toString(),
+                 QStringLiteral("地址要带端口，例如 192.168.1.23:1212"));
+        type(&w.view, QStringLiteral(":1212"));
+        QTest::keyClick(&w.view, Qt::Key_Return);
+        QTRY_VERIFY(answer->done);
+        QVERIFY(answer->value && answer->value->has_value());
+        QCOMPARE((*answer->value)->toString(), QStringLiteral("InterviewRelayScanResult(192.168.1.23:1212)"));
+        QTRY_VERIFY(!findShownItem(w.root(), QStringLiteral("pc-address-entry-sheet")));
+    }
+
+    // The failure sheet opened by the presenter Home uses: its buttons' answers, and none when the
+    // barrier beside it is tapped; a tap on the sheet itself closes nothing.
+    void failureSheetAnswersThroughThePresenter_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("重新扫码") << "pc-connect-failure-rescan" << "PcConnectFailureAction.rescan";
+        QTest::newRow("手动输入地址") << "pc-connect-failure-manual-entry" << "PcConnectFailureAction.manualEntry";
+        QTest::newRow("the barrier") << "pc-connect-sheet-barrier" << "none";
+    }
+
+    void failureSheetAnswersThroughThePresenter()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, answer);
+        PresenterWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+        QVERIFY(awaitTask(w.router.goTo(QStringLiteral("/"))));
+        const auto chosen = launch(w.presenter.showPcConnectFailureSheet(QStringLiteral("192.168.1.23:1212")));
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = findShownItem(w.root(), QStringLiteral("pc-connect-failure-sheet"))));
+        QCOMPARE(findShownItem(w.root(), QStringLiteral("pc-connect-failure-address"))->property("text").toString(),
+                 QStringLiteral("192.168.1.23:1212"));
+        tap(&w.view, findShownItem(w.root(), QStringLiteral("pc-connect-sheet-handle")));
+        QCoreApplication::processEvents();
+        QVERIFY(!chosen->done);
+        if (control == QLatin1String("pc-connect-sheet-barrier")) {
+            // Above the sheet.
+            QTest::mouseClick(&w.view, Qt::LeftButton, Qt::NoModifier, QPoint(kPhone.width() / 2, 40));
+        } else {
+            tap(&w.view, findShownItem(w.root(), control));
+        }
+        QTRY_VERIFY(chosen->done);
+        QVERIFY(chosen->value);
+        QCOMPARE(chosen->value->has_value() ? pcConnectFailureActionName(**chosen->value) : QStringLiteral("none"), answer);
+        QTRY_VERIFY(!findShownItem(w.root(), QStringLiteral("pc-connect-failure-sheet")));
+        QTRY_VERIFY(findShownItem(w.root(), QStringLiteral("home-page")));
     }
 
     void failureSheet_data()
@@ -162,6 +330,57 @@ private Q_SLOTS:
         click(close);
         QTRY_COMPARE(popped.count(), 1);
         QVERIFY(!rig.camera->running());
+    }
+
+    // What the preview draws of a scanning page: the window's app turns active after the page opened,
+    // and the camera reads the codes held up to it.
+    void scannerReadsCodesOnceTheAppIsActive_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("noticeName");
+        QTest::newRow("rejected") << kRigPairing << "这是笔试配对码，\n请在电脑首页开始转发后扫转发码" << "pc-connect-scan-rejection";
+        QTest::newRow("completing") << "192.168.1.23:1212" << "已识别，正在返回…" << "pc-connect-scan-accepted";
+    }
+
+    void scannerReadsCodesOnceTheAppIsActive()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, notice);
+        QFETCH(QString, noticeName);
+        PcConnectScreenRig rig(kPhone);
+        PcConnectScannerState *state = rig.scanner(PcScanAccept::interviewOnly, 47);
+        QVERIFY(QTest::qWaitForWindowActive(&rig.view));
+        QTRY_COMPARE(state->phase(), QrScannerRouteLifecycle::Phase::active);
+        QCoreApplication::processEvents();
+        QCOMPARE(state->phase(), QrScannerRouteLifecycle::Phase::active);
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-starting")));
+        rig.camera->feedFrame(rigFrameShowing(code));
+        QQuickItem *shown = findShownItem(rig.root(), noticeName);
+        QVERIFY(shown);
+        QCOMPARE(shown->property("text").toString(), notice);
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-starting")));
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-privacy-shield")));
+    }
+
+    void permissionPageShowsAgainAfterTheBackground()
+    {
+        PcConnectScreenRig rig(kPhone);
+        rig.gateway.status_ = WrittenTestCameraPermission::denied;
+        PcConnectScannerState *state = rig.scanner(PcScanAccept::interviewOnly);
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+        QTRY_COMPARE(state->phase(), QrScannerRouteLifecycle::Phase::denied);
+        // "重新授权" brings up the system's prompt, which sends the app to the background; refused.
+        click(findShownItem(rig.root(), QStringLiteral("pc-connect-camera-primary-action")));
+        state->appLifecycleChanged(false);
+        QVERIFY(findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-privacy-shield")));
+        state->appLifecycleChanged(true);
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-privacy-shield")));
+        QTRY_COMPARE(state->phase(), QrScannerRouteLifecycle::Phase::denied);
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-privacy-shield")));
+        QCOMPARE(findShownItem(rig.root(), QStringLiteral("pc-connect-camera-title"))->property("text").toString(),
+                 QStringLiteral("允许使用相机"));
+        QVERIFY(findShownItem(rig.root(), QStringLiteral("pc-connect-camera-primary-action")));
     }
 
     void scannerPermissionPages()

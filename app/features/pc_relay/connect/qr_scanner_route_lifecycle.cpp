@@ -133,9 +133,19 @@ QString QrScannerRouteLifecycle::phaseName() const
     return QStringLiteral("unavailable");
 }
 
+bool QrScannerRouteLifecycle::showsCameraView(Phase phase)
+{
+    return phase == Phase::starting || phase == Phase::active || phase == Phase::completing;
+}
+
 void QrScannerRouteLifecycle::setPhase(Phase phase)
 {
     m_phase = phase;
+    // The black cover hides the camera view; a permission page in the foreground has nothing to
+    // hide and would stay black under it.
+    if (!showsCameraView(phase) && m_appResumed && !m_cancelling) {
+        m_privacyShield = false;
+    }
     Q_EMIT changed();
 }
 
@@ -144,7 +154,7 @@ bool QrScannerRouteLifecycle::isCurrentPermissionOperation(int op) const
     return shown() && op == m_permissionOperation && !m_completing && !m_cancelling;
 }
 
-QCoro::Task<void> QrScannerRouteLifecycle::checkPermission(bool ask)
+QCoro::Task<void> QrScannerRouteLifecycle::checkPermission(bool ask, bool afterCameraRefusal)
 {
     const int op = ++m_permissionOperation;
     const std::weak_ptr<bool> life = m_life;
@@ -169,6 +179,12 @@ QCoro::Task<void> QrScannerRouteLifecycle::checkPermission(bool ask)
                 co_return;
             }
         }
+        if (afterCameraRefusal && status == WrittenTestCameraPermission::granted) {
+            // The camera has just refused for want of permission: the service's "granted" is not
+            // fresher than that refusal, and starting again would only be refused again. The page
+            // offers "重新授权", which checks and starts anew.
+            status = WrittenTestCameraPermission::denied;
+        }
         applyPermission(status);
     } catch (...) {
         if (!life.expired() && isCurrentPermissionOperation(op)) {
@@ -190,6 +206,14 @@ void QrScannerRouteLifecycle::applyPermission(WrittenTestCameraPermission permis
         setPhase(Phase::denied);
         return;
     case WrittenTestCameraPermission::granted:
+        if (m_cameraRunning) {
+            // A check that answered after the camera had started (a return to the foreground
+            // during the first start): the camera is live and there is nothing to start.
+            m_phase = Phase::active;
+            m_privacyShield = false;
+            Q_EMIT changed();
+            return;
+        }
         m_phase = Phase::starting;
         onCameraPermissionGranted();
         Q_EMIT changed();
@@ -223,8 +247,9 @@ void QrScannerRouteLifecycle::scheduleCameraStart()
         self->m_pendingCameraStart = pending;
         startDetached(
             [](QPointer<QrScannerRouteLifecycle> self, std::shared_ptr<OneShotCompletion> pending) -> QCoro::Task<void> {
+                bool abandoned = false;
                 try {
-                    co_await self->startCamera();
+                    abandoned = co_await self->startCamera();
                 } catch (...) {
                     pending->settle(std::current_exception());
                 }
@@ -236,7 +261,9 @@ void QrScannerRouteLifecycle::scheduleCameraStart()
                     self->m_pendingCameraStart.reset();
                 }
                 // A start that was abandoned is tried again while the page still waits for the camera.
-                if (self->shown() && self->m_appResumed && self->m_phase == Phase::starting && !self->m_cancelling) {
+                // One that failed is not: its failure decides the phase (a refusal for want of
+                // permission re-reads the permission, which a new start would overtake at once).
+                if (abandoned && self->shown() && self->m_appResumed && self->m_phase == Phase::starting && !self->m_cancelling) {
                     self->scheduleCameraStart();
                 }
             }(self, pending),
@@ -244,11 +271,11 @@ void QrScannerRouteLifecycle::scheduleCameraStart()
     });
 }
 
-QCoro::Task<void> QrScannerRouteLifecycle::startCamera()
+QCoro::Task<bool> QrScannerRouteLifecycle::startCamera()
 {
     if (!shown() || !m_appResumed || m_cameraPausedForAction || m_completing || m_cancelling
         || m_permission != WrittenTestCameraPermission::granted || m_cameraStarting || m_cameraRunning || !m_controller) {
-        co_return;
+        co_return false;
     }
     const int op = ++m_cameraOperation;
     m_cameraStarting = true;
@@ -264,25 +291,26 @@ QCoro::Task<void> QrScannerRouteLifecycle::startCamera()
     }
     if (life.expired()) {
         // The page went while the camera started: the disposal stops it after this start.
-        co_return;
+        co_return false;
     }
     if (failure) {
         m_cameraStarting = false;
         handleScannerFailure(*failure);
-        co_return;
+        co_return false;
     }
     if (op != m_cameraOperation || !m_appResumed || m_cameraPausedForAction || m_completing || m_cancelling) {
         co_await stopIgnoringErrors(controller);
         if (!life.expired()) {
             m_cameraStarting = false;
         }
-        co_return;
+        co_return true;
     }
     m_cameraRunning = true;
     m_cameraStarting = false;
     m_phase = Phase::active;
     m_privacyShield = false;
     Q_EMIT changed();
+    co_return false;
 }
 
 QCoro::Task<void> QrScannerRouteLifecycle::safeStopCameraController()
@@ -320,7 +348,7 @@ void QrScannerRouteLifecycle::handleScannerFailure(WrittenTestScannerFailure fai
     }
     m_cameraRunning = false;
     if (failure == WrittenTestScannerFailure::permissionDenied) {
-        startDetached(checkPermission(false), "scanner permission re-check");
+        startDetached(checkPermission(false, true), "scanner permission re-check");
     } else {
         setPhase(Phase::unavailable);
     }
@@ -334,6 +362,10 @@ void QrScannerRouteLifecycle::appLifecycleChanged(bool resumed)
     m_appResumed = resumed;
     if (!resumed) {
         m_privacyShield = true;
+    } else if (!showsCameraView(m_phase) && !m_cancelling) {
+        // Back from the background (the system settings, say) on a permission page: the cover
+        // goes now. Over the camera view it stays until the camera shows a picture again.
+        m_privacyShield = false;
     }
     Q_EMIT changed();
     if (resumed) {
@@ -576,7 +608,7 @@ QString PcConnectScannerState::permissionAction() const
 
 bool PcConnectScannerState::showsCamera() const
 {
-    return phase() == Phase::starting || phase() == Phase::active || phase() == Phase::completing;
+    return showsCameraView(phase());
 }
 
 QRectF PcConnectScannerState::scanWindow(qreal width, qreal height, qreal topInset) const

@@ -100,14 +100,19 @@ protected:
     [[nodiscard]] bool completing() const { return m_completing; }
     [[nodiscard]] bool cancelling() const { return m_cancelling; }
     [[nodiscard]] bool pausedForAction() const { return m_cameraPausedForAction; }
+    // Whether the page shows the camera view in `phase` (else a permission page).
+    [[nodiscard]] static bool showsCameraView(Phase phase);
 
 private:
-    QCoro::Task<void> checkPermission(bool ask);
+    // `afterCameraRefusal`: the camera has just refused to start for want of permission, so a
+    // "granted" answer counts as denied.
+    QCoro::Task<void> checkPermission(bool ask, bool afterCameraRefusal = false);
     [[nodiscard]] bool isCurrentPermissionOperation(int op) const;
     void applyPermission(WrittenTestCameraPermission permission);
     void scheduleCameraStart();
     [[nodiscard]] bool mayScheduleStart() const;
-    QCoro::Task<void> startCamera();
+    // True when the start was overtaken (a stop, the background) and may be tried again.
+    QCoro::Task<bool> startCamera();
     QCoro::Task<void> stopCamera();
     QCoro::Task<void> safeStopCameraController();
     void handleScannerFailure(WrittenTestScannerFailure failure);

@@ -5,7 +5,8 @@ import Velmotin.PcRelay
 
 // "电脑上还没装砺言？": the download address to open on the computer, with share and copy, and the
 // account to sign in with there.
-Item {
+// A focus scope: the navigator focuses the page, and the page hands the keyboard on to its sheet.
+FocusScope {
     id: root
     objectName: "desktop-app-not-installed-page"
 

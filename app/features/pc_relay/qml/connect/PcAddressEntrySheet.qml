@@ -6,7 +6,8 @@ import Velmotin.PcRelay
 
 // Typing or pasting the PC's address: where to find it, the field (a pairing address obscured),
 // the helper or error under it, and "连接".
-Item {
+// A focus scope: the navigator focuses the page, and the page hands the keyboard on to its sheet.
+FocusScope {
     id: root
     objectName: "pc-address-entry-page"
 
@@ -68,6 +69,8 @@ Item {
                     passwordCharacter: "•"
                     // URL keyboard; no correction, suggestions or learning of what is typed.
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
+                    // The keyboard's action key reads "done" and submits, like "连接".
+                    EnterKey.type: Qt.EnterKeyDone
                     focus: root.body.autofocus
                     Accessible.name: "连接地址"
                     onTextEdited: root.body.text = field.text

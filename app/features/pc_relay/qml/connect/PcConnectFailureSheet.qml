@@ -5,7 +5,8 @@ import Velmotin.PcRelay
 
 // "连不上这台电脑": the address that failed, three things to check, and the way on: scan again or
 // type the address. Dismissing it answers nothing.
-Item {
+// A focus scope: the navigator focuses the page, and the page hands the keyboard on to its sheet.
+FocusScope {
     id: root
     objectName: "pc-connect-failure-page"
 

@@ -6,8 +6,9 @@ import Velmotin.Core
 // (a tap on it dismisses), and at the bottom a white panel, top corners rounded 16, with a drag
 // handle 36 × 4 and 20 below it the content, in a column that stretches to the panel's width and
 // scrolls; inner margins 20 left, 10 top, 20 right, 20 bottom; lifted above the on-screen keyboard.
-// Escape dismisses too.
-Item {
+// Escape dismisses too. A focus scope: within it the item that asks for the focus (a field that
+// takes it on opening) has it once the page is focused, and else the frame itself.
+FocusScope {
     id: root
 
     default property alias content: column.data
