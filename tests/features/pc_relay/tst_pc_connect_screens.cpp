@@ -103,6 +103,31 @@ class TestPcConnectScreens : public QObject
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
+    // First of the suite, while no window has made the offscreen application active yet (as in the
+    // preview tool): the scanner opens before the app turns active, then scans.
+    void scannerOpenedBeforeTheAppIsActive()
+    {
+        QVERIFY(QGuiApplication::applicationState() != Qt::ApplicationActive);
+        PcConnectScreenRig rig(kPhone);
+        PcConnectScannerState *state = rig.scanner(PcScanAccept::interviewOnly, 47);
+        QVERIFY(QTest::qWaitForWindowActive(&rig.view));
+        QTRY_COMPARE(state->phase(), QrScannerRouteLifecycle::Phase::active);
+        QCoreApplication::processEvents();
+        QCOMPARE(state->phase(), QrScannerRouteLifecycle::Phase::active);
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-starting")));
+        QCOMPARE(rig.camera->starts(), 1);
+        rig.camera->feedFrame(rigFrameShowing(kRigPairing));
+        QQuickItem *notice = findShownItem(rig.root(), QStringLiteral("pc-connect-scan-rejection"));
+        QVERIFY(notice);
+        QCOMPARE(notice->property("text").toString(), QStringLiteral("这是笔试配对码，\n请在电脑首页开始转发后扫转发码"));
+        rig.camera->feedFrame(rigFrameShowing(QStringLiteral("192.168.1.23:1212")));
+        notice = findShownItem(rig.root(), QStringLiteral("pc-connect-scan-accepted"));
+        QVERIFY(notice);
+        QCOMPARE(notice->property("text").toString(), QStringLiteral("已识别，正在返回…"));
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-starting")));
+        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-privacy-shield")));
+    }
+
     void addressEntrySheet()
     {
         PcConnectScreenRig rig(kPhone);
@@ -330,37 +355,6 @@ private Q_SLOTS:
         click(close);
         QTRY_COMPARE(popped.count(), 1);
         QVERIFY(!rig.camera->running());
-    }
-
-    // What the preview draws of a scanning page: the window's app turns active after the page opened,
-    // and the camera reads the codes held up to it.
-    void scannerReadsCodesOnceTheAppIsActive_data()
-    {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("notice");
-        QTest::addColumn<QString>("noticeName");
-        QTest::newRow("rejected") << kRigPairing << "这是笔试配对码，\n请在电脑首页开始转发后扫转发码" << "pc-connect-scan-rejection";
-        QTest::newRow("completing") << "192.168.1.23:1212" << "已识别，正在返回…" << "pc-connect-scan-accepted";
-    }
-
-    void scannerReadsCodesOnceTheAppIsActive()
-    {
-        QFETCH(QString, code);
-        QFETCH(QString, notice);
-        QFETCH(QString, noticeName);
-        PcConnectScreenRig rig(kPhone);
-        PcConnectScannerState *state = rig.scanner(PcScanAccept::interviewOnly, 47);
-        QVERIFY(QTest::qWaitForWindowActive(&rig.view));
-        QTRY_COMPARE(state->phase(), QrScannerRouteLifecycle::Phase::active);
-        QCoreApplication::processEvents();
-        QCOMPARE(state->phase(), QrScannerRouteLifecycle::Phase::active);
-        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-starting")));
-        rig.camera->feedFrame(rigFrameShowing(code));
-        QQuickItem *shown = findShownItem(rig.root(), noticeName);
-        QVERIFY(shown);
-        QCOMPARE(shown->property("text").toString(), notice);
-        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-starting")));
-        QVERIFY(!findShownItem(rig.root(), QStringLiteral("pc-connect-scanner-privacy-shield")));
     }
 
     void permissionPageShowsAgainAfterTheBackground()
