@@ -32,3 +32,12 @@ vq_add_test(tst_desktop_audio_capture_client
 vq_add_test(tst_mock_interview_audio_engine
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform/tst_mock_interview_audio_engine.cpp ${CMAKE_CURRENT_LIST_DIR}/platform/channel_test_support.h
   LIBS channels)
+
+# The token store against a Secret Service of the suite's own session (a bus and a keyring daemon
+# it starts), and the program that runs the store in a session without one.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+vq_add_test(tst_secure_token_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/storage/tst_secure_token_store.cpp LIBS Qt6::DBus)
+qt_add_executable(token_store_probe ${CMAKE_CURRENT_LIST_DIR}/storage/token_store_probe.cpp)
+set_target_properties(token_store_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_link_libraries(token_store_probe PRIVATE vq_core)
+add_dependencies(tst_secure_token_store token_store_probe)

@@ -871,7 +871,8 @@ private Q_SLOTS:
         QCOMPARE(f.pageNames(), QStringList{"/cover"});
     }
 
-    // A page that closes itself, a replace and the sign-in state's redirect do not ask.
+    // A page that closes itself, a replace and the sign-in state's redirect do not ask. Each
+    // finishes the page: the caller that opened it resumes, with no result.
     void theOtherWaysOffDoNotAsk_data()
     {
         QTest::addColumn<QString>("how");
@@ -886,7 +887,11 @@ private Q_SLOTS:
         QFETCH(QStringList, after);
         GuardedRouter f;
         QVERIFY(test::awaitTask(f.router.goTo(QStringLiteral("/"))));
-        f.router.push(QStringLiteral("/cover"));
+        std::optional<QVariant> result;
+        auto opener = [](QCoro::Task<QVariant> page, std::optional<QVariant> &out) -> QCoro::Task<void> {
+            out = co_await std::move(page);
+        };
+        startDetached(opener(f.router.pushFor(QStringLiteral("/cover")), result), "test page");
         QTRY_COMPARE(f.router.location(), QStringLiteral("/cover"));
         LeaveGuard *guard = f.guard(QStringLiteral("/cover"));
         QSignalSpy asked(guard, &LeaveGuard::leaveRequested);
@@ -899,6 +904,40 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(f.pageNames(), after);
         QCOMPARE(asked.count(), 0);
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, QVariant());
+    }
+
+    // The pages still open when the router goes (the shell, its pages, a page over it) are
+    // finished with it, without a result: what waits for a page to leave (an editor that closes
+    // its document, a caller awaiting the page) hears of it.
+    void pagesOpenAtTeardownAreFinished()
+    {
+        FakeAuthRepository auth(true);
+        LocalRouteScreenTracker screens;
+        auto router = std::make_unique<AppRouter>(auth, screens, GuardedRouter::table());
+        QVERIFY(test::awaitTask(router->goTo(QStringLiteral("/"))));
+        router->push(QStringLiteral("/tab"));
+        router->push(QStringLiteral("/cover"));
+        QTRY_COMPARE(pageNamesOf(*router), (QStringList{"shell", "/", "/tab", "/cover"}));
+        QList<std::shared_ptr<QSignalSpy>> finished;
+        QStringList names;
+        for (RoutePage *page : router->rootStack()->pages()) {
+            QList<RoutePage *> pages{page};
+            if (page->nestedStack()) {
+                pages << page->nestedStack()->pages();
+            }
+            for (RoutePage *each : std::as_const(pages)) {
+                names << each->name();
+                finished << std::make_shared<QSignalSpy>(each, &RoutePage::finished);
+            }
+        }
+
+        router.reset();
+        for (qsizetype i = 0; i < finished.size(); ++i) {
+            QVERIFY2(finished.at(i)->count() == 1, qPrintable(names.at(i)));
+            QCOMPARE(finished.at(i)->constFirst().constFirst(), QVariant());
+        }
     }
 
     // A second way off while the page is being asked waits for the same answer: one question.

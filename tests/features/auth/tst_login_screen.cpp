@@ -234,6 +234,85 @@ private Q_SLOTS:
         QTRY_VERIFY(!h.item(screen, "agreement-error"));
     }
 
+    // The password form asks for the agreement as the code forms do: an unticked box stops the
+    // login before any request and shows the hint; once ticked, the same press signs in.
+    void passwordLoginNeedsTheAgreement_data() { loginArrangements(); }
+    void passwordLoginNeedsTheAgreement()
+    {
+        QFETCH(QSize, size);
+        LoginHarness h(size);
+        h.router.go(QStringLiteral("/login"), QVariantMap{{QStringLiteral("agreementAccepted"), false}});
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = h.screen("login-screen")) && !LoginHarness::stateOf(screen)->property("agreementChecked").toBool());
+        h.click(h.item(screen, "login-mode-password"));
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("demo-password"));
+        QVERIFY(!h.item(screen, "agreement-error"));
+
+        h.click(h.item(screen, "password-login-button"));
+        QTRY_VERIFY(h.item(screen, "agreement-error"));
+        QVERIFY(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).isEmpty());
+        QCOMPARE(h.router.location(), QStringLiteral("/login"));
+
+        h.click(h.item(screen, "agreement-checkbox"));
+        QTRY_VERIFY(!h.item(screen, "agreement-error"));
+        h.click(h.item(screen, "password-login-button"));
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+        QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).size(), 1);
+    }
+
+    // A password login whose screen goes while the cloud thinks it over stops there: the answer
+    // that comes afterwards tells nothing, moves nowhere and breaks nothing. The screen goes with
+    // its page (a go elsewhere), with the window (its items torn down, the page still open), or
+    // its view model goes first.
+    void passwordLoginStopsWhenItsScreenGoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("the page goes") << "page" << "/landing";
+        QTest::newRow("the window goes") << "window" << "/login";
+        QTest::newRow("the view model goes") << "view model" << "/login";
+    }
+    void passwordLoginStopsWhenItsScreenGoes()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, location);
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        const QPointer<LoginScreenState> state = screen->property("screenState").value<LoginScreenState *>();
+        QVERIFY(state);
+        QSignalSpy notices(state.data(), &SignInScreenState::notice);
+        h.click(h.item(screen, "login-mode-password"));
+        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("wrong-password"));
+        h.rig.cloud().script("POST", QStringLiteral("/api/user/login_password"), reply::hang());
+        h.click(h.item(screen, "password-login-button"));
+        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+        QVERIFY(state->passwordLoginRunning());
+
+        if (how == QLatin1String("page")) {
+            h.router.go(QStringLiteral("/landing"));
+            QTRY_VERIFY(!state);
+        } else if (how == QLatin1String("window")) {
+            h.view.setSource(QUrl());
+            QVERIFY(state);
+        } else {
+            delete state->viewModel();
+            QVERIFY(state && !state->viewModel());
+        }
+        h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::wrongPasswordBusinessCode,
+                                                                      QStringLiteral("手机号或密码错误"));
+        QTRY_VERIFY(h.rig.cloud().unanswered().isEmpty());
+        // The failure has come back through the repository.
+        QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(QStringLiteral("password_login_result")));
+        QCoreApplication::processEvents();
+        QCOMPARE(*awaitTask(h.rig.auth->isAuthenticated()), false);
+        QCOMPARE(notices.size(), 0);
+        QVERIFY(h.toasts.errorToasts.isEmpty());
+        QCOMPARE(h.router.location(), location);
+    }
+
     // Wide SMS: the request turns into the inline step (identifier read-only, code field focused,
     // countdown from 60); a wrong code keeps step, code and countdown; six right digits sign in
     // without a tap.

@@ -782,6 +782,71 @@ private Q_SLOTS:
         QCOMPARE(h.textOf("security-new-password"), QStringLiteral("correct horse"));
         QCOMPARE(h.textOf("security-password-state"), QStringLiteral("未设置密码"));
     }
+
+    // Leaving the page while the profile reloads after a saved password: the reload's answer,
+    // whichever it is, shows no toast through the gone page and breaks nothing. The page goes back
+    // to the settings, or the window goes with the page still open.
+    void leavingWhileTheProfileReloads_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("profileComes");
+        for (const char *how : {"back", "window"}) {
+            QTest::addRow("%s, the profile comes", how) << QString::fromLatin1(how) << true;
+            QTest::addRow("%s, the profile fails", how) << QString::fromLatin1(how) << false;
+        }
+    }
+    void leavingWhileTheProfileReloads()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, profileComes);
+        SettingsHarness h;
+        QVERIFY(h.waitFor("settings-screen"));
+        h.click("settings-row-account-security");
+        QQuickItem *screen = h.waitFor("account-security-screen");
+        QVERIFY(screen);
+        QVERIFY(h.waitFor("security-form"));
+        const QPointer<AccountSecurityState> state = screen->property("screenState").value<AccountSecurityState *>();
+        QVERIFY(state);
+        h.click("security-code-button");
+        QTRY_COMPARE(h.toasts(), QStringList{QStringLiteral("验证码已发送")});
+        h.type(h.item("security-code-field"), QString::fromLatin1(FakeUserCloud::verificationCode));
+        h.type(h.item("security-new-password"), QStringLiteral("correct horse"));
+        h.type(h.item("security-confirm-password"), QStringLiteral("correct horse"));
+        h.rig.cloud().script("GET", QStringLiteral("/api/user/profile"), reply::hang());
+        h.click("security-submit");
+        // Saved; the profile is on its way.
+        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+        QCOMPARE(h.rig.users().account(h.userId)->password, QStringLiteral("correct horse"));
+        const QStringList toastsBefore = h.toasts();
+
+        if (how == QLatin1String("back")) {
+            h.click("app-bar-back");
+            QTRY_COMPARE(h.router.location(), QStringLiteral("/settings"));
+            QTRY_VERIFY(!state);
+        } else {
+            h.view.setSource(QUrl());
+            QVERIFY(state);
+        }
+        Exchange *reload = h.rig.cloud().unanswered().constFirst();
+        if (profileComes) {
+            const FakeUserCloud::Account account = *h.rig.users().account(h.userId);
+            reload->respondOk(QJsonObject{{QStringLiteral("user_id"), account.userId},
+                                          {QStringLiteral("phone"), account.phone},
+                                          {QStringLiteral("email"), account.email},
+                                          {QStringLiteral("type"), account.type},
+                                          {QStringLiteral("point"), account.point},
+                                          {QStringLiteral("analytics_distinct_id"), account.analyticsDistinctId},
+                                          {QStringLiteral("has_password"), true}});
+        } else {
+            reload->respond(500, "{}");
+        }
+        QTRY_VERIFY(h.rig.cloud().unanswered().isEmpty());
+        // A later profile request, answered after the reload's: by its end the reload's answer has
+        // been read.
+        QVERIFY(awaitTask(h.users.getUserProfile())->isOk());
+        QCoreApplication::processEvents();
+        QCOMPARE(h.toasts(), toastsBefore);
+    }
 };
 
 VQ_TEST_MAIN(TestSettingsScreens)
