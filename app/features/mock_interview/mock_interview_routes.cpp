@@ -159,9 +159,15 @@ std::unique_ptr<MockInterviewWorkbenchViewModel> createMockInterviewWorkbenchVie
                                                              registry.get<ResumeImportAccountScopeProvider>(), registry.get<Clock>());
 }
 
+bool mockInterviewLiveOffered(AppPlatform platform)
+{
+    return !isPhonePlatform(platform);
+}
+
 RouteDefinitions mockInterviewRoutes(RouteContext &context)
 {
     ServiceRegistry *registry = &context.services;
+    const bool liveOffered = mockInterviewLiveOffered(context.platform);
     RouteDefinitions routes;
     routes.push_back({kWorkbench, {}, true, {},
                       [registry](Navigator &navigator, const RouteState &state) { return workbenchPage(*registry, navigator, state); }});
@@ -174,7 +180,10 @@ RouteDefinitions mockInterviewRoutes(RouteContext &context)
                       },
                       createPage});
     routes.push_back({QStringLiteral("/mock-interview/live"), {}, false,
-                      [](const RouteState &state) -> std::optional<QString> {
+                      [liveOffered](const RouteState &state) -> std::optional<QString> {
+                          if (!liveOffered) {
+                              return QStringLiteral("/");
+                          }
                           const auto sessionId = state.location.queryInt(QStringLiteral("session_id"));
                           if (!sessionId || *sessionId < 1) {
                               return kWorkbench;

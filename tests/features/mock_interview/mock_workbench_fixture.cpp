@@ -29,10 +29,9 @@ void MockWorkbenchFixture::setUp(bool materials)
 
 void MockWorkbenchFixture::tearDown()
 {
-    delete m_pageForm;
-    m_pageForm = nullptr;
+    m_createPage.reset();
     if (m_rig) {
-        m_rig->owner.reset();
+        m_rig->closeWorkbench();
         m_rig.reset();
         Q_EMIT routeOwnerChanged();
     }
@@ -100,23 +99,16 @@ void MockWorkbenchFixture::failNextFitReads(int count)
 
 bool MockWorkbenchFixture::open()
 {
-    m_rig->open();
+    const bool opened = m_rig->openRoute() != nullptr;
     Q_EMIT routeOwnerChanged();
-    return !m_rig->vm().isLoading();
+    return opened && !m_rig->vm().isLoading();
 }
 
-void MockWorkbenchFixture::openCreatePage()
+bool MockWorkbenchFixture::openCreatePage()
 {
-    delete m_pageForm;
-    WorkbenchNavigator *navigator = &m_rig->navigator;
-    m_pageForm = new MockInterviewCreateFormState(m_rig->owner->viewModel(), MockInterviewCreateFormState::Place::page,
-                                                  [navigator] { return navigator->location() == QLatin1String("/mock-interview/create"); });
-    connect(m_pageForm, &MockInterviewCreateFormState::closeRequested, this, [this] {
-        ++m_pageResults;
-        m_rig->navigator.closePage();
-    });
-    m_pageForm->begin();
+    m_createPage = m_rig->buildCreatePage();
     Q_EMIT routeOwnerChanged();
+    return m_createPage != nullptr;
 }
 
 bool MockWorkbenchFixture::tick()
@@ -181,7 +173,22 @@ QString MockWorkbenchFixture::screenshotDir() const
 
 MockInterviewWorkbenchRouteOwner *MockWorkbenchFixture::routeOwner() const
 {
-    return m_rig && m_rig->owner ? m_rig->owner.get() : nullptr;
+    return m_rig ? m_rig->active : nullptr;
+}
+
+MockInterviewCreateFormState *MockWorkbenchFixture::pageForm() const
+{
+    return qobject_cast<MockInterviewCreateFormState *>(pageProperties().value(QStringLiteral("formState")).value<QObject *>());
+}
+
+QVariantMap MockWorkbenchFixture::pageProperties() const
+{
+    return m_createPage ? m_createPage->properties() : QVariantMap();
+}
+
+int MockWorkbenchFixture::pageResults() const
+{
+    return m_rig ? m_rig->navigator.pops : 0;
 }
 
 QStringList MockWorkbenchFixture::pushes() const

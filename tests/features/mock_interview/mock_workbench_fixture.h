@@ -3,9 +3,12 @@
 #include "mock_interview/screens/mock_interview_workbench_route_owner.h"
 #include "mock_interview/screens/mock_interview_workbench_screen_state.h"
 
+#include "navigation/route_page.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -14,8 +17,9 @@ namespace vq::test {
 
 struct WorkbenchRig;
 
-// The mock-interview workbench for Qt Quick tests and screenshots: its route owner over the real
-// view model on the fake cloud, the clock and the recording navigator, scripted from QML.
+// The mock-interview workbench for Qt Quick tests and screenshots: its page and route owner as the
+// route builds them, over the real view model on the fake cloud, the clock and the recording
+// navigator, scripted from QML.
 class MockWorkbenchFixture : public QObject
 {
     Q_OBJECT
@@ -23,7 +27,10 @@ class MockWorkbenchFixture : public QObject
     Q_PROPERTY(vq::MockInterviewWorkbenchRouteOwner *routeOwner READ routeOwner NOTIFY routeOwnerChanged)
     // The create page's form over the same view model (made by openCreatePage).
     Q_PROPERTY(vq::MockInterviewCreateFormState *pageForm READ pageForm NOTIFY routeOwnerChanged)
+    // All the initial properties the create page's route gave it.
+    Q_PROPERTY(QVariantMap pageProperties READ pageProperties NOTIFY routeOwnerChanged)
     Q_PROPERTY(QStringList pushes READ pushes)
+    // How often a page on top of the workbench closed itself (popped).
     Q_PROPERTY(int pageResults READ pageResults)
 
 public:
@@ -50,8 +57,9 @@ public:
     Q_INVOKABLE void failNextFitReads(int count);
     // Opens the workbench (the route owner loads); true once loaded.
     Q_INVOKABLE bool open();
-    // The create page as the route makes it, over the workbench's view model.
-    Q_INVOKABLE void openCreatePage();
+    // The create page as its route builds it from the workbench's push of it; false when the route
+    // redirects.
+    Q_INVOKABLE bool openCreatePage();
     // One poll interval; true once the next poll has been scheduled before.
     Q_INVOKABLE bool tick();
     // Polls until the creation under way is ready, and no further.
@@ -68,17 +76,17 @@ public:
     Q_INVOKABLE QString screenshotDir() const;
 
     [[nodiscard]] MockInterviewWorkbenchRouteOwner *routeOwner() const;
-    [[nodiscard]] MockInterviewCreateFormState *pageForm() const { return m_pageForm; }
+    [[nodiscard]] MockInterviewCreateFormState *pageForm() const;
+    [[nodiscard]] QVariantMap pageProperties() const;
     [[nodiscard]] QStringList pushes() const;
-    [[nodiscard]] int pageResults() const { return m_pageResults; }
+    [[nodiscard]] int pageResults() const;
 
 Q_SIGNALS:
     void routeOwnerChanged();
 
 private:
     std::unique_ptr<WorkbenchRig> m_rig;
-    MockInterviewCreateFormState *m_pageForm = nullptr;
-    int m_pageResults = 0;
+    std::unique_ptr<RoutePage> m_createPage;
 };
 
 } // namespace vq::test

@@ -2,7 +2,8 @@
 
 // The mock-interview workbench's route owner over the real view model on the fake cloud and the
 // injected clock, with a navigator that records where the workbench goes (a pushed page stays
-// open until the test closes it).
+// open until the test closes it). The owner is made directly, or by the routes themselves over a
+// service registry of the rig's services.
 
 #include "api_test_rig.h"
 #include "copilot_gate.h"
@@ -12,6 +13,7 @@
 #include "in_memory_secure_token_store.h"
 
 #include "mock_interview/api/mock_interview_api.h"
+#include "mock_interview/mock_interview_routes.h"
 #include "mock_interview/data/mock_interview_prep_pending_store.h"
 #include "mock_interview/data/mock_interview_repository.h"
 #include "mock_interview/screens/mock_interview_workbench_route_owner.h"
@@ -22,14 +24,18 @@
 #include "jd_analysis/api/jd_analysis_api.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
 #include "navigation/navigator.h"
+#include "navigation/route_definition.h"
+#include "navigation/route_page.h"
 #include "resume_analysis/api/resume_analysis_api.h"
 #include "resume_analysis/data/resume_analysis_repository.h"
+#include "services/service_registry.h"
 #include "storage/shared_preferences_service.h"
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -62,6 +68,8 @@ public:
     QList<Push> pushes;
     QString current = QStringLiteral("/mock-interview");
     int pops = 0;
+    // What each pop closed its page with.
+    QVariantList popResults;
     // Holds pushFor until the page closes; released at the rig's end.
     Gate pageOpen;
 
@@ -74,9 +82,10 @@ public:
         setCurrent(location);
     }
     void replace(const QString &location, const QVariant &) override { setCurrent(location); }
-    void pop(const QVariant &) override
+    void pop(const QVariant &result) override
     {
         ++pops;
+        popResults.append(result);
         closePage();
     }
     QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override
@@ -125,17 +134,91 @@ struct WorkbenchRig {
         return std::make_unique<MockInterviewWorkbenchViewModel>(repository, resumeRepository, jdRepository, store, scopes, api.clock,
                                                                  [] { return QStringLiteral("0b7c6f5e-1d2a-4c3b-9e8f-7a6b5c4d3e2f"); });
     }
-    // The route owner of the workbench, as the route makes it, with its view model loaded.
+    // The route owner of the workbench, made as the route makes it, with its view model loaded.
     MockInterviewWorkbenchRouteOwner &open(std::optional<qint64> preselected = std::nullopt)
     {
         owner = std::make_unique<MockInterviewWorkbenchRouteOwner>([this] { return makeViewModel(); }, preselected, navigator, api.clock);
+        active = owner.get();
         owner->open();
         [[maybe_unused]] const bool loaded = QTest::qWaitFor([this] { return !owner->viewModel()->isLoading(); }, 5000);
         return *owner;
     }
-    MockInterviewWorkbenchViewModel &vm() { return *owner->viewModel(); }
-    MockInterviewWorkbenchScreenState &screen() { return *owner->screenState(); }
-    [[nodiscard]] const QList<MockInterviewPlanRow> &rows() const { return owner->screenState()->plans()->rows(); }
+
+    // The rig's services in a registry, as the application declares them for the routes.
+    void declareServices()
+    {
+        if (registry.contains<Clock>()) {
+            return;
+        }
+        registry.addBorrowed<MockInterviewRepository>(repository);
+        registry.addBorrowed<ResumeAnalysisRepository>(resumeRepository);
+        registry.addBorrowed<JdAnalysisRepository>(jdRepository);
+        registry.addBorrowed<MockInterviewPrepPendingStore>(store);
+        registry.addBorrowed<ResumeImportAccountScopeProvider>(scopes);
+        registry.addBorrowed<Clock>(api.clock);
+    }
+    // The mock-interview routes as the router gets them on `platform`.
+    RouteDefinitions routes(AppPlatform platform = AppPlatform::windows)
+    {
+        declareServices();
+        RouteContext context{registry, platform};
+        return mockInterviewRoutes(context);
+    }
+    static const RouteDefinition &route(const RouteDefinitions &routes, const QString &path)
+    {
+        const auto it = std::find_if(routes.begin(), routes.end(), [&path](const RouteDefinition &r) { return r.path == path; });
+        if (it == routes.end()) {
+            qFatal("no route %s", qPrintable(path));
+        }
+        return *it;
+    }
+    // The workbench at `location` as its route builds it (the navigator shows it), with its view
+    // model loaded; null when its redirect leads elsewhere.
+    MockInterviewWorkbenchRouteOwner *openRoute(const QString &location = QStringLiteral("/mock-interview"))
+    {
+        const RouteDefinitions table = routes();
+        const RouteDefinition &workbench = route(table, QStringLiteral("/mock-interview"));
+        const RouteState state{RouteLocation::parse(location), {}};
+        if (workbench.redirect && workbench.redirect(state)) {
+            return nullptr;
+        }
+        navigator.current = location;
+        workbenchPage = workbench.build(navigator, state);
+        active = qobject_cast<MockInterviewWorkbenchRouteOwner *>(workbenchPage->properties().value(QStringLiteral("routeOwner")).value<QObject *>());
+        if (!active) {
+            return nullptr;
+        }
+        [[maybe_unused]] const bool loaded = QTest::qWaitFor([this] { return !active->viewModel()->isLoading(); }, 5000);
+        return active;
+    }
+    // The create page as its route builds it from the workbench's last push of it (location and
+    // argument); null when the route redirects.
+    std::unique_ptr<RoutePage> buildCreatePage()
+    {
+        for (auto it = navigator.pushes.crbegin(); it != navigator.pushes.crend(); ++it) {
+            if (RouteLocation::parse(it->location).path == QLatin1String("/mock-interview/create")) {
+                const RouteDefinitions table = routes();
+                const RouteDefinition &create = route(table, QStringLiteral("/mock-interview/create"));
+                const RouteState state{RouteLocation::parse(it->location), it->extra};
+                if (create.redirect && create.redirect(state)) {
+                    return nullptr;
+                }
+                return create.build(navigator, state);
+            }
+        }
+        return nullptr;
+    }
+    // The workbench goes away with its route (its page and route owner).
+    void closeWorkbench()
+    {
+        owner.reset();
+        workbenchPage.reset();
+        active = nullptr;
+    }
+
+    MockInterviewWorkbenchViewModel &vm() { return *active->viewModel(); }
+    MockInterviewWorkbenchScreenState &screen() { return *active->screenState(); }
+    [[nodiscard]] const QList<MockInterviewPlanRow> &rows() const { return active->screenState()->plans()->rows(); }
 
     QList<RecordedRequest> sent(const QByteArray &method, const char *path) const { return api.cloud.requestsTo(method, QString::fromLatin1(path)); }
     QList<RecordedRequest> planReads() const { return sent("GET", FakeMockPrepCloud::plansPath); }
@@ -192,7 +275,12 @@ struct WorkbenchRig {
     SharedPreferencesMockInterviewPrepPendingStore store{preferenceService};
     SettableScopeProvider scopes;
     WorkbenchNavigator navigator;
+    ServiceRegistry registry;
     std::unique_ptr<MockInterviewWorkbenchRouteOwner> owner;
+    // The workbench's page when its route built it (the page owns its route owner).
+    std::unique_ptr<RoutePage> workbenchPage;
+    // The route owner open now, either way.
+    MockInterviewWorkbenchRouteOwner *active = nullptr;
 };
 
 } // namespace vq::test

@@ -13,3 +13,8 @@ vq_add_test(tst_mock_interview_workbench_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_workbench_screen.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_workbench_rig.h
           ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h
   LIBS vq_mock_interview fake_cloud)
+# The mock-interview routes themselves, over a registry of the fake cloud's services.
+vq_add_test(tst_mock_interview_routes
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock_interview_routes.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_workbench_rig.h
+          ${CMAKE_SOURCE_DIR}/tests/core/api/api_test_rig.h ${CMAKE_SOURCE_DIR}/tests/core/platform/channel_test_support.h
+  LIBS vq_mock_interview fake_cloud)

@@ -255,19 +255,51 @@ Item {
             waitForText(rail, "还没有可用的简历分析")
             verify(visibleText(rail, "还没有可用的岗位分析"))
             verify(!find(rail, "mock-create-submit").enabled)
-            press(find(rail, "mock-create-open-resumes"))
-            compare(testCase.fixture.pushes, ["/resumes"])
         }
 
-        // In the dialog the link closes it, then opens the resumes page.
-        function test_missingMaterialsInTheDialog() {
+        // The create page as its route builds it over the workbench's push of it, at `w` × `h`.
+        function openPage(w: int, h: int): var {
+            press(find(testCase.screen, "mock-create-open"))
+            verify(testCase.fixture.openCreatePage())
+            testCase.page = pageComponent.createObject(window, Object.assign({ width: w, height: h }, testCase.fixture.pageProperties))
+            verify(testCase.page)
+            return testCase.page
+        }
+
+        // Each link of the form opens its own page, wherever the form stands; in the dialog the
+        // link closes it first.
+        function test_materialLinks_data() {
+            const rows = []
+            for (const place of ["rail", "dialog", "page"]) {
+                rows.push({ tag: place + ", resumes", place: place, link: "mock-create-open-resumes", label: "去完成简历分析",
+                            target: "/resumes" })
+                rows.push({ tag: place + ", job descriptions", place: place, link: "mock-create-open-jd-analysis",
+                            label: "去完成岗位分析", target: "/jd-analysis" })
+            }
+            return rows
+        }
+        function test_materialLinks(data) {
             setUp(false)
-            const s = open(880, 720, 1100)
-            press(find(s, "mock-create-open"))
-            tryVerify(() => dialog().opened)
-            press(find(dialog().contentItem, "mock-create-open-resumes"))
-            tryVerify(() => !dialog().visible)
-            tryCompare(testCase.fixture, "pushes", ["/resumes"])
+            let form = null
+            let before = []
+            if (data.place === "rail") {
+                form = find(open(1280, 720), "mock-create-rail")
+            } else if (data.place === "dialog") {
+                press(find(open(880, 720, 1100), "mock-create-open"))
+                tryVerify(() => dialog().opened)
+                form = dialog().contentItem
+            } else {
+                open(390, 844)
+                form = openPage(390, 844)
+                before = ["/mock-interview/create"]
+            }
+            waitForText(form, data.label)
+            const link = find(form, data.link)
+            press(link)
+            if (data.place === "dialog") {
+                tryVerify(() => !dialog().visible)
+            }
+            tryCompare(testCase.fixture, "pushes", before.concat([data.target]))
         }
 
         function test_tiersFailed() {
@@ -362,10 +394,47 @@ Item {
             verify(first.highlighted)
             compare(find(first, "mock-plan-ready-label").text, "新计划已准备好")
             verify(find(first, "mock-plan-ready-label").visible)
+            verify(!find(row(old), "mock-plan-ready-label").visible)
             testCase.fixture.advance(4999)
             verify(first.highlighted)
             testCase.fixture.advance(1)
             verify(!first.highlighted)
+        }
+
+        // Scrolled down the plans, the user sees the new plan arrive: the list goes back to its
+        // top, and only the new plan's row says it is ready.
+        function test_readyWhileScrolledDown() {
+            setUp(true)
+            const older = []
+            for (let i = 0; i < 10; ++i) {
+                older.push(testCase.fixture.addPlan("succeeded", 100 + i))
+            }
+            const s = open(1280, 720)
+            const list = find(s, "mock-plan-list")
+            row(older[9])
+            list.positionViewAtEnd()
+            tryVerify(() => list.contentY > list.originY + 40)
+            const rail = find(s, "mock-create-rail")
+            press(find(rail, "mock-create-submit"))
+            tryVerify(() => testCase.fixture.creating())
+            untilReady()
+            tryVerify(() => testCase.fixture.readyPlanId() === undefined, 5000)
+            tryCompare(list, "contentY", list.originY)
+            const first = list.itemAtIndex(0)
+            verify(older.indexOf(first.attemptId) < 0)
+            verify(first.highlighted)
+            verify(find(first, "mock-plan-ready-label").visible)
+            list.forceLayout()
+            let others = 0
+            for (let i = 1; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (item) {
+                    ++others
+                    verify(!item.highlighted, "row " + i)
+                    verify(!find(item, "mock-plan-ready-label").visible, "row " + i)
+                }
+            }
+            verify(others > 0)
         }
 
         function test_readyInTheRail() {
@@ -382,10 +451,8 @@ Item {
 
         function test_readyClosesThePage() {
             setUp(true)
-            const s = open(390, 844)
-            press(find(s, "mock-create-open"))
-            testCase.fixture.openCreatePage()
-            testCase.page = pageComponent.createObject(window, { formState: testCase.fixture.pageForm, width: 390, height: 844 })
+            open(390, 844)
+            openPage(390, 844)
             press(find(testCase.page, "mock-create-submit"))
             tryVerify(() => testCase.fixture.creating())
             untilReady()
@@ -475,8 +542,11 @@ Item {
                     if (shot === "failed") {
                         testCase.fixture.failEnsure(411004)
                     }
-                    testCase.fixture.openCreatePage()
-                    testCase.page = pageComponent.createObject(window, { formState: testCase.fixture.pageForm, width: size[0], height: size[1] })
+                    // The narrow layout's entry, whatever the size.
+                    testCase.fixture.routeOwner.screenState.openCreate(false)
+                    verify(testCase.fixture.openCreatePage())
+                    testCase.page = pageComponent.createObject(window, Object.assign({ width: size[0], height: size[1] },
+                                                                                     testCase.fixture.pageProperties))
                     if (shot !== "missing") {
                         press(find(testCase.page, "mock-create-submit"))
                         tryVerify(() => find(testCase.page, "mock-create-status").visible
