@@ -260,12 +260,16 @@ public:
 
     // QAccessibleActionInterface
     // A covered control lists its actions as a disabled one does, and ignores them as well.
+    // Each action once: Qt Quick lists the press (or step) of a control's role, and again each
+    // action whose signal of the attached object has a receiver, which every button's has here.
+    // Every button offers the press, whatever its role (a tab's role has none in Qt Quick).
     QStringList actionNames() const override
     {
         QStringList names = m_quick->actionInterface()->actionNames();
-        if (isComboBox() && !names.contains(pressAction())) {
+        if ((isComboBox() || actionBridge()) && !names.contains(pressAction())) {
             names.prepend(pressAction());
         }
+        names.removeDuplicates();
         return names;
     }
     void doAction(const QString &action) override
@@ -289,6 +293,12 @@ public:
                 QMetaObject::invokeMethod(m_control, action == increaseAction() ? "increase" : "decrease");
                 reportMoved(before);
             }
+            return;
+        }
+        // A button's press and toggle act as a tap, through the control's own bridge: the role's
+        // action list of Qt Quick may not reach it (a tab's).
+        if (AccessibleActionBridge *bridge = actionBridge(); bridge && (action == pressAction() || action == toggleAction())) {
+            bridge->activate();
             return;
         }
         m_quick->actionInterface()->doAction(action);
@@ -320,6 +330,11 @@ private:
         if (m_control && currentValue() != before) {
             QMetaObject::invokeMethod(m_control, "moved");
         }
+    }
+    // The bridge that carries out a button's press and toggle; null for other controls.
+    AccessibleActionBridge *actionBridge() const
+    {
+        return m_control ? m_control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     }
     bool isSlider() const { return m_control && m_control->inherits("QQuickSlider"); }
     bool isComboBox() const { return m_control && m_control->inherits("QQuickComboBox"); }
