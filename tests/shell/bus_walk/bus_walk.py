@@ -155,11 +155,99 @@ class BusWalk(Walk):
             if not self.wait_state(app, tab, 'page tab', 'checked'):
                 self.record(f'page tab "{tab}": its press did not switch the mode')
                 continue
-            self.find(app, field, 'text')
+            self.find(app, field)
             for other in tabs:
                 if other != tab and not self.wait_state(app, other, 'page tab', 'checked', present=False, wait=5):
                     self.record(f'page tab "{other}" reads checked besides "{tab}"')
             self.check_screen(app)
+
+    def sign_in(self, app):
+        """The SMS sign-in through the captcha (its own program), to Home."""
+        self.sign_in_by_sms(app)
+        self.step = 'sign-in'
+        self.find(app, '开始面试', wait=PATIENCE)
+
+    # ---- panels ------------------------------------------------------------------------------
+    def behind_panel(self, before, panel):
+        """Nothing of what was actionable before the panel opened is actionable while it shows."""
+        still = [node for node in before if self.has(node, pyatspi.STATE_SHOWING) and self.has(node, pyatspi.STATE_ENABLED)
+                 and any(a in self.actions(node) for a in ACTING)]
+        if still:
+            self.record(f'actionable behind {panel}: ' + ', '.join(self.describe(node) for node in still[:8]))
+
+    def picker(self, app, opener, opener_role, heading, rows, back_to=None):
+        """Opens a picker from `opener`, checks its rows as soon as it shows and that nothing
+        behind it is actionable, and closes it with Escape (the focus back on `back_to`)."""
+        before = self.actionable(app)
+        self.press(self.find(app, opener, opener_role))
+        self.find(app, heading, 'heading')
+        self.check_rows(app, rows, wait=5)
+        self.behind_panel(before, f'the picker "{heading}"')
+        self.check_screen(app)
+        self.key('Escape')
+        self.wait_gone(app, heading, 'heading')
+        if back_to is not None:
+            self.expect_focus(app, *back_to)
+
+    def toggles_once(self, app, name, role):
+        """A toggle acts once: it flips the state, and a second one flips it back."""
+        start = 'checked' in self.state_names(self.find(app, name, role))
+        for expected in (not start, start):
+            self.press(self.find(app, name, role))
+            if not self.wait_state(app, name, role, 'checked', present=expected, wait=10):
+                self.record(f'{role} "{name}": a toggle did not leave it {"checked" if expected else "unchecked"}')
+                return
+
+    # ---- Home --------------------------------------------------------------------------------
+    def home(self, app):
+        self.step = 'Home'
+        self.focus_window('砺言')
+        self.check_rows(app, [Row('push button', '主页', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('push button', '资料', ['Press', 'SetFocus'], not_=['checked']),
+                              Row('push button', '高级模式', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('push button', '自动模式', ['Press', 'SetFocus'], not_=['checked']),
+                              Row('push button', '这台电脑上看', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('push button', '手机上看（转发）', ['Press', 'SetFocus'], not_=['checked']),
+                              Row('push button', '开始面试', ['Press', 'SetFocus'])])
+        self.check_screen(app)
+
+        self.step = 'Home, 选择简历'
+        self.picker(app, '更换', 'push button', '选择简历',
+                    [Row('list item', 'Product manager resume', ['Press', 'SetFocus'], is_=['checked']),
+                     Row('list item', '后端工程师简历', ['Press', 'SetFocus'], not_=['checked'])],
+                    back_to=('更换', 'push button'))
+
+        self.step = 'Home, 本场设置'
+        before = self.actionable(app)
+        self.press(self.find(app, '调整', 'push button'))
+        self.find(app, '本场设置', 'heading')
+        self.check_rows(app, [Row('list item', '语言', ['Press', 'SetFocus']),
+                              Row('list item', '处理区域', ['Press', 'SetFocus']),
+                              Row('list item', '回答模型', ['Press', 'SetFocus']),
+                              Row('list item', '回答提示词', ['Press', 'SetFocus']),
+                              Row('check box', '知识库', ['Toggle', 'Press', 'SetFocus'], is_=['checked']),
+                              Row('list item', '翻译', ['Press', 'SetFocus']),
+                              Row('push button', '完成', ['Press', 'SetFocus'])], wait=5)
+        self.behind_panel(before, 'the sheet "本场设置"')
+        self.check_screen(app)
+        self.toggles_once(app, '知识库', 'check box')
+        for opener, heading, current, other, back in (
+                ('语言', '语言', '中文', 'English (US)', True),
+                ('处理区域', '选择区域', '北京', '其他区域（cn-east）', False),
+                ('回答模型', '回答模型', '极速', '精准', False),
+                ('回答提示词', '回答提示词', '默认回答方式', None, False),
+                ('翻译', '翻译', '未启用', 'English (US)', False)):
+            self.step = f'Home, 本场设置, {opener}'
+            rows = [Row('list item', current, ['Press', 'SetFocus'], is_=['checked'])]
+            if other:
+                rows.append(Row('list item', other, ['Press', 'SetFocus'], not_=['checked']))
+            self.picker(app, opener, 'list item', heading, rows, back_to=(opener, 'list item') if back else None)
+            # The sheet shows again under the picker's place.
+            self.find(app, '本场设置', 'heading')
+        self.step = 'Home, 本场设置'
+        self.key('Escape')
+        self.wait_gone(app, '本场设置', 'heading')
+        self.expect_focus(app, '调整', 'push button')
 
 
 def main():
@@ -176,6 +264,11 @@ def main():
         app = walk.app('velmotin', wait=PATIENCE)
         walk.landing(app)
         walk.sign_in_modes(app)
+        walk.sign_in(app)
+        walk.home(app)
+        walk.account_menu(app)
+        walk.materials_panels(app)
+        walk.knowledge_base_delete(app)
     except AssertionError as failure:
         print(f'FAIL {failure}')
         status = 1
