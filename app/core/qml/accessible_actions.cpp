@@ -95,6 +95,38 @@ private:
     bool m_toggled = false;
 };
 
+// Tells screen readers that a combo box's choice changed (they read it anew). A child of the
+// combo box: it goes with it.
+class ComboChoiceNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ComboChoiceNotifier(QQuickItem *combo)
+        : QObject(combo)
+        , m_combo(combo)
+    {
+        const QMetaObject *meta = combo->metaObject();
+        const int changed = meta->indexOfSignal("displayTextChanged()");
+        const int slot = staticMetaObject.indexOfSlot("notify()");
+        if (changed >= 0 && slot >= 0) {
+            QObject::connect(combo, meta->method(changed), this, staticMetaObject.method(slot));
+        }
+    }
+
+public Q_SLOTS:
+    void notify()
+    {
+        if (m_combo) {
+            QAccessibleValueChangeEvent event(m_combo, m_combo->property("displayText"));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+private:
+    QPointer<QQuickItem> m_combo;
+};
+
 // The popup list of a combo box (Qt Quick's ComboBox, private to it and reached through its
 // properties); null for any other item.
 QObject *comboPopupOf(const QQuickItem *item)
@@ -163,13 +195,17 @@ bool isPasswordField(const QQuickItem *item)
 //   echoes. Its name, which Qt Quick withholds from a field that has hidden a password, is its
 //   `accessibleName` property.
 // - A combo box offers only the focus: this one also takes a press, which opens its list (or
-//   closes it) as a tap does, reports its choice as its value and whether its list is open
-//   (expanded). The rows of the list are selectable, the row of the current choice selected; a
+//   closes it) as a tap does, reports its choice as its value and as read-only text (where
+//   screen readers on Linux read a combo box's value), and whether its list is open (expanded);
+//   a change of the choice is announced. The rows of the list are selectable, the row of the current choice selected; a
 //   row's press chooses it as a tap does (the rows are buttons).
 //
 // Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
 // hands out; it goes with the control.
-class EnabledStateInterface final : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface
+class EnabledStateInterface final : public QAccessibleInterface,
+                                    public QAccessibleActionInterface,
+                                    public QAccessibleValueInterface,
+                                    public QAccessibleTextInterface
 {
 public:
     EnabledStateInterface(QQuickItem *control, QAccessibleInterface *quick)
@@ -247,6 +283,10 @@ public:
             }
             break;
         case QAccessible::TextInterface:
+            if (isComboBox()) {
+                return static_cast<QAccessibleTextInterface *>(this);
+            }
+            [[fallthrough]];
         case QAccessible::EditableTextInterface:
             if (isPasswordField(m_control)) {
                 return nullptr;
@@ -260,12 +300,16 @@ public:
 
     // QAccessibleActionInterface
     // A covered control lists its actions as a disabled one does, and ignores them as well.
+    // Each action once: Qt Quick lists the press (or step) of a control's role, and again each
+    // action whose signal of the attached object has a receiver, which every button's has here.
+    // Every button offers the press, whatever its role (a tab's role has none in Qt Quick).
     QStringList actionNames() const override
     {
         QStringList names = m_quick->actionInterface()->actionNames();
-        if (isComboBox() && !names.contains(pressAction())) {
+        if ((isComboBox() || actionBridge()) && !names.contains(pressAction())) {
             names.prepend(pressAction());
         }
+        names.removeDuplicates();
         return names;
     }
     void doAction(const QString &action) override
@@ -291,6 +335,12 @@ public:
             }
             return;
         }
+        // A button's press and toggle act as a tap, through the control's own bridge: the role's
+        // action list of Qt Quick may not reach it (a tab's).
+        if (AccessibleActionBridge *bridge = actionBridge(); bridge && (action == pressAction() || action == toggleAction())) {
+            bridge->activate();
+            return;
+        }
         m_quick->actionInterface()->doAction(action);
     }
     QStringList keyBindingsForAction(const QString &action) const override
@@ -312,6 +362,31 @@ public:
     QVariant minimumValue() const override { return m_control ? m_control->property("from") : QVariant(); }
     QVariant minimumStepSize() const override { return m_control ? m_control->property("stepSize") : QVariant(); }
 
+    // QAccessibleTextInterface, for combo boxes: the choice shown, as read-only text (screen
+    // readers on Linux read a combo box's value there; Qt Quick's gives them none).
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString choice = text(QAccessible::Value);
+        return choice.mid(startOffset, endOffset < 0 ? -1 : endOffset - startOffset);
+    }
+    int characterCount() const override { return int(text(QAccessible::Value).size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
 private:
     // A slider's owner learns of a user's change through `moved` (the value also follows
     // bindings): a screen reader's change is the user's.
@@ -320,6 +395,11 @@ private:
         if (m_control && currentValue() != before) {
             QMetaObject::invokeMethod(m_control, "moved");
         }
+    }
+    // The bridge that carries out a button's press and toggle; null for other controls.
+    AccessibleActionBridge *actionBridge() const
+    {
+        return m_control ? m_control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     }
     bool isSlider() const { return m_control && m_control->inherits("QQuickSlider"); }
     bool isComboBox() const { return m_control && m_control->inherits("QQuickComboBox"); }
@@ -379,6 +459,9 @@ QAccessibleInterface *hookUpControlActions(const QString &className, QObject *ob
         if (!control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly)) {
             new AccessibleActionBridge(control, attached);
         }
+    }
+    if (control->inherits("QQuickComboBox") && !control->findChild<ComboChoiceNotifier *>(QString(), Qt::FindDirectChildrenOnly)) {
+        new ComboChoiceNotifier(control);
     }
     g_makingQuickInterfaceOf = object;
     QAccessibleInterface *quick = QAccessible::queryAccessibleInterface(object);

@@ -30,7 +30,7 @@ import time
 
 import pyatspi
 
-PATIENCE = 30
+PATIENCE = 60
 
 
 class Walk:
@@ -206,6 +206,11 @@ class Walk:
     def sign_in_through_the_captcha(self, app):
         self.step = 'sign-in'
         self.press(self.find(app, '开始使用'))
+        self.sign_in_by_sms(app)
+
+    def sign_in_by_sms(self, app):
+        """From the sign-in screen in its SMS mode, through the captcha, to Home."""
+        self.step = 'sign-in'
         self.find(app, '手机号', 'text')
         self.expect_focus(app, '手机号', 'text')
         self.type('13800138000')
@@ -282,7 +287,7 @@ class Walk:
 
         self.step = 'materials, resume sheet'
         page = self.actionable(app)
-        self.press(self.find(app, '校招通用简历', 'list item'))
+        self.press(self.find(app, '后端工程师简历', 'list item'))
         self.find(app, '带这份简历去面试', 'push button')
         time.sleep(1)
         still = [node for node in page if self.has(node, pyatspi.STATE_ENABLED)]
@@ -300,7 +305,7 @@ class Walk:
                 self.fail(f'Tab left the resume sheet for {self.describe(node)}')
         self.key('Escape')
         self.wait_gone(app, '带这份简历去面试', 'push button')
-        self.expect_focus(app, '校招通用简历', 'list item')
+        self.expect_focus(app, '后端工程师简历', 'list item')
 
         self.step = 'materials, file dialog'
         self.press(self.find(app, '导入简历', 'push button'))

@@ -24,7 +24,11 @@ T.ItemDelegate {
     text: root.title
     Accessible.name: root.title
     Accessible.description: root.subtitle
-    Accessible.checked: root.current
+    // The control's own check, not `Accessible.checked`: Qt Quick's controls write their own
+    // check over the accessible one when they are made, and a picker's current row would read
+    // unchecked until its choice changed.
+    checkable: false
+    checked: root.current
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
     padding: 0

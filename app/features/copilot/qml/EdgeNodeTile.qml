@@ -21,7 +21,9 @@ T.ItemDelegate {
 
     Accessible.name: root.title
     Accessible.description: root.subtitle + ", " + badge.text
-    Accessible.checked: root.selected
+    // The control's own check (see ChoiceRow).
+    checkable: false
+    checked: root.selected
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: Math.max(64, texts.implicitHeight + 20)

@@ -20,7 +20,9 @@ T.ItemDelegate {
 
     Accessible.name: root.name
     Accessible.description: root.description
-    Accessible.checked: root.current
+    // The control's own check (see ChoiceRow).
+    checkable: false
+    checked: root.current
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: Math.max(64, texts.implicitHeight + 20)

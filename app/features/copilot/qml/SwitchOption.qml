@@ -17,7 +17,9 @@ T.ItemDelegate {
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: root.label
-    Accessible.checked: root.on
+    // The control's own check (see ChoiceRow); a tap reports `toggled` only.
+    checkable: false
+    checked: root.on
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: 52

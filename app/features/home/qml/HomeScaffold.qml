@@ -270,6 +270,9 @@ Item {
                     width: bottomBar.width / 3
                     height: bottomBar.height
                     Accessible.name: L.t(modelData.zh, modelData.en)
+                    // The page on show reads checked to screen readers, as its colour shows it.
+                    checkable: false
+                    checked: tab.selected
                     onClicked: root.scaffoldState.openBottomBar(modelData.route)
                     contentItem: Column {
                         anchors.centerIn: parent
@@ -348,6 +351,9 @@ Item {
         topInset: 2
         bottomInset: 2
         Accessible.name: label
+        // The page on show reads checked to screen readers, as its highlight shows it.
+        checkable: false
+        checked: selected
         onClicked: {
             if (route !== "")
                 root.scaffoldState.openSidebarTab(route)

@@ -347,7 +347,9 @@ Rectangle {
         Accessible.name: label
         // One of a single choice: checkable, so the choices not taken read "not checked" too.
         Accessible.checkable: true
-        Accessible.checked: selected
+        // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+        checkable: false
+        checked: selected
         onClicked: {
             if (!selected)
                 root.controller.selectAnswerSurfaceValue(surface)

@@ -98,7 +98,9 @@ ListView {
             Accessible.role: Accessible.Button
             Accessible.name: entry.modelData.title + (entry.modelData.detail !== "" ? "，" + entry.modelData.detail : "")
             Accessible.checkable: true
-            Accessible.checked: item.highlighted
+            // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+            checkable: false
+            checked: item.highlighted
             Accessible.selected: item.highlighted
             onClicked: root.entryTapped(entry.modelData.part)
             HoverHandler { cursorShape: Qt.PointingHandCursor }

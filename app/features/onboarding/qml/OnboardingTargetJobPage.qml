@@ -603,7 +603,7 @@ FocusScope {
         Accessible.role: Accessible.Button
         Accessible.name: tile.modelData.label
         Accessible.checkable: true
-        Accessible.checked: tile.selected
+        checked: tile.selected
         Accessible.selectable: true
         Accessible.selected: tile.selected
         focusPolicy: Qt.TabFocus

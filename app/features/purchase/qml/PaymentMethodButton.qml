@@ -18,7 +18,9 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.label
     Accessible.checkable: true
-    Accessible.checked: root.selected
+    // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+    checkable: false
+    checked: root.selected
 
     background: Rectangle {
         radius: 12

@@ -143,7 +143,9 @@ Item {
                     Accessible.name: resumeEntry.modelData.title
                     // The resume shown is the checked entry to screen readers (the tick draws it).
                     Accessible.checkable: true
-                    Accessible.checked: resumeEntry.modelData.current
+                    // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+                    checkable: false
+                    checked: resumeEntry.modelData.current
                     onTriggered: root.host.switchResume(resumeEntry.modelData.id)
                     contentItem: Item {
                         Text {
@@ -210,7 +212,8 @@ Item {
                         Accessible.name: attemptEntry.modelData.title + ", " + attemptEntry.modelData.statusText
                         highlighted: attemptEntry.modelData.selected
                         Accessible.checkable: true
-                        Accessible.checked: attemptEntry.modelData.selected
+                        checkable: false
+                        checked: attemptEntry.modelData.selected
                         onTriggered: root.detail.chooseAttempt(attemptEntry.modelData.attemptId)
                         contentItem: Item {
                             AppIcon {

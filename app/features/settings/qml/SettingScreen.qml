@@ -330,8 +330,10 @@ Rectangle {
                     width: parent.width
                     title: languageItem.modelData.name
                     tappable: true
-                    // The current language reads checked to screen readers.
-                    Accessible.checked: languageItem.modelData.current
+                    // The current language reads checked to screen readers: the control's own check,
+                    // which Qt Quick's controls write over `Accessible.checked` when made.
+                    checkable: false
+                    checked: languageItem.modelData.current
                     background: Rectangle {
                         radius: 10
                         color: languageItem.modelData.current ? Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.08)

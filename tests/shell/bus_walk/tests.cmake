@@ -1,0 +1,20 @@
+# The walk over the accessibility bus: the whole application in a window of its own X display
+# (bus_walk_host), driven and read by a screen reader's client library (bus_walk.py) in a session
+# with its own D-Bus and accessibility bus (bus_session), as a screen reader and voice control meet
+# the program.
+qt_add_executable(bus_walk_host ${CMAKE_CURRENT_LIST_DIR}/bus_walk_host.cpp ${CMAKE_CURRENT_LIST_DIR}/../demo_walk.h
+  ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h)
+set_target_properties(bus_walk_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+target_include_directories(bus_walk_host PRIVATE ${VQ_TEST_HELPER_DIRS} ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+target_link_libraries(bus_walk_host PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest vq_test_support fake_cloud vq_shell channels velmotin_mock_audio)
+target_compile_definitions(bus_walk_host PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}"
+  VQ_CAPTCHA_PROGRAM="$<TARGET_FILE:captcha>"
+  VQ_CAPTCHA_PAGE_SOURCE="${CMAKE_SOURCE_DIR}/app/features/auth/qml/assets/captcha.html")
+target_precompile_headers(bus_walk_host REUSE_FROM vq_test_precompiled)
+add_dependencies(bus_walk_host captcha)
+
+add_test(NAME bus_walk
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/bus_session /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/bus_walk.py $<TARGET_FILE:bus_walk_host>)
+# One walk of every screen, each wait bounded, on a loaded machine: the web engine of the captcha
+# starts once, the live session plays its questions in real time.
+set_tests_properties(bus_walk PROPERTIES TIMEOUT 900 LABELS accessibility)
