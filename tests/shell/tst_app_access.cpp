@@ -5,8 +5,10 @@
 // may log a warning of QML or of the application.
 #include "accessibility.h"
 #include "app_warnings.h"
+#include "await_task.h"
 #include "demo_walk.h"
 #include "qml_modules.h"
+#include "storage/app_settings_provider.h"
 #include "suite_main.h"
 
 #include <QPointer>
@@ -122,6 +124,45 @@ QAccessibleInterface *accessibleNamed(QQuickWindow &window, const QString &name)
 {
     return vq::test::findAccessibleUnder(QAccessible::queryAccessibleInterface(&window),
                                          [&](QAccessibleInterface *node) { return node->text(QAccessible::Name) == name; });
+}
+
+// What a screen reader meets of an open popup: its own node a dialog named `name`, and each of
+// `texts` read whole within it; empty when all holds, else what differs and the popup's tree.
+QStringList dialogMismatches(QObject *popup, const QString &name, const QStringList &texts)
+{
+    QQuickItem *drawn = popupItemOf(popup);
+    QAccessibleInterface *node = accessibleNodeOf(drawn);
+    if (!node || !node->isValid()) {
+        return {QStringLiteral("the popup has no node")};
+    }
+    QStringList wrong;
+    if (node->role() != QAccessible::Dialog || node->text(QAccessible::Name) != name) {
+        wrong << QStringLiteral("wanted Dialog \"%1\", reads %2").arg(name, accessibleSummary(node));
+    }
+    for (const QString &text : texts) {
+        if (!readsWholeText(drawn, text)) {
+            wrong << text + QStringLiteral(" is not read");
+        }
+    }
+    if (!wrong.isEmpty()) {
+        wrong << accessibleTreeDump(drawn);
+    }
+    return wrong;
+}
+
+// The texts among `texts` that a screen reader cannot read whole under `scope`, with its tree.
+QStringList unreadTexts(QQuickItem *scope, const QStringList &texts)
+{
+    QStringList unread;
+    for (const QString &text : texts) {
+        if (!readsWholeText(scope, text)) {
+            unread << text;
+        }
+    }
+    if (!unread.isEmpty()) {
+        unread << QStringLiteral("is not read; the tree:\n") + accessibleTreeDump(scope);
+    }
+    return unread;
 }
 
 } // namespace
@@ -847,6 +888,195 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Mock workbench:\n") + missing.join(u'\n')));
     }
 
+    // The landing screen reads its headline (without the colour tag of its last word) and every
+    // feature line, in Chinese and in English.
+    void landingReadsItsHeadlineAndFeatures()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(walk.start());
+        QQuickItem *landing = walk.waitFor("landing-headline");
+        QVERIFY(landing);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QStringList unread = unreadTexts(walk.view.contentItem(), {
+            QStringLiteral("AI 面试助手，从简历到面试通关，助你拿下心仪 Offer"),
+            QStringLiteral("核心功能"), QStringLiteral("AI面试辅助"), QStringLiteral("获取实时反馈，轻松应对各类面试"),
+            QStringLiteral("简历优化"), QStringLiteral("创建和管理多份简历，支持PDF/DOCX导入"),
+        });
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+        QVERIFY(!readsText(walk.view.contentItem(), QStringLiteral("<font")));
+
+        QVERIFY(succeeds(walk.root->registry().get<AppSettingsProvider>().setLocale({QStringLiteral("en"), {}}), kPatience));
+        WALK_TRY_VERIFY(readsWholeText(walk.view.contentItem(), QStringLiteral("Your AI interview copilot — from résumé to landing the Offer")));
+        unread = unreadTexts(walk.view.contentItem(), {
+            QStringLiteral("Core Features"), QStringLiteral("AI Interview Copilot"), QStringLiteral("Real-time insights, tailored advice, instant feedback"),
+            QStringLiteral("Resume Builder"), QStringLiteral("Create and manage multiple resumes, support PDF/DOCX import"),
+        });
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+    }
+
+    // Home's card as a screen reader reads it: each row's choice and what its link changes, the
+    // warning of a balance too small to start, and a likely question's "我的回答已存进知识库".
+    void homeCardReadsItsChoicesAndWarnings()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        auto &users = walk.cloud.area<FakeUserCloud>();
+        const auto account = users.accountOfPhone(kDemoPhone);
+        QVERIFY(account);
+        users.addPoints(account->userId, 5 - account->point);
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        QObject *homeState = home->property("screenState").value<QObject *>();
+        QVERIFY(homeState);
+        WALK_TRY_COMPARE(homeState->property("resumeTitle").toString(), QStringLiteral("Product manager resume"));
+        QQuickItem *warning = walk.waitFor("low-points-text");
+        QVERIFY(warning);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        const QString focusable = QStringLiteral("focusable");
+        QStringList wrong = accessibleTableMismatches(home, {
+            {QStringLiteral("resume-row-value"), QAccessible::StaticText, QStringLiteral("Product manager resume"), {}, {}},
+            {QStringLiteral("resume-row-action"), QAccessible::Button, QStringLiteral("更换简历"), {kPress}, {focusable}},
+            {QStringLiteral("job-row-value"), QAccessible::StaticText, QStringLiteral("不带岗位"), {}, {}},
+            {QStringLiteral("job-row-detail"), QAccessible::StaticText, QStringLiteral("贴上岗位 JD，回答会更贴这个岗位"), {}, {}},
+            {QStringLiteral("job-row-action"), QAccessible::Button, QStringLiteral("添加岗位"), {kPress}, {focusable}},
+            {QStringLiteral("card-settings-row-value"), QAccessible::StaticText, homeState->property("settingsSummary").toString(), {}, {}},
+            {QStringLiteral("card-settings-row-action"), QAccessible::Button, QStringLiteral("调整设置"), {kPress}, {focusable}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(!homeState->property("settingsSummary").toString().isEmpty());
+        QVERIFY2(readsWholeText(home, QStringLiteral("点数不足：开始一场至少需要 10 点，现在有 5 点。")), qPrintable(accessibleTreeDump(home)));
+
+        // A job chosen: both links read "更换", each says what it changes.
+        QVERIFY(actOn(walk.waitFor("job-row-action"), kPress));
+        QQuickItem *job = walk.waitFor("jd-row-0");
+        QVERIFY(job);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(job, kPress));
+        WALK_TRY_VERIFY(!homeState->property("jobTitle").toString().isEmpty());
+        WALK_TRY_VERIFY(walk.settled());
+        wrong = accessibleTableMismatches(home, {
+            {QStringLiteral("resume-row-action"), QAccessible::Button, QStringLiteral("更换简历"), {kPress}, {focusable}},
+            {QStringLiteral("job-row-value"), QAccessible::StaticText, homeState->property("jobTitle").toString(), {}, {}},
+            {QStringLiteral("job-row-action"), QAccessible::Button, QStringLiteral("更换岗位"), {kPress}, {focusable}},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+
+        // A likely question whose answer is saved says so.
+        QQuickItem *question = walk.waitFor("likely-question-button");
+        QVERIFY(question);
+        QObject *saved = homeState->property("savedAnswers").value<QObject *>();
+        QVERIFY(saved);
+        QVERIFY(QMetaObject::invokeMethod(saved, "markSaved", Q_ARG(QString, question->property("text").toString())));
+        WALK_TRY_VERIFY(walk.item("likely-answer-saved"));
+        QVERIFY2(readsWholeText(home, QStringLiteral("我的回答已存进知识库")), qPrintable(accessibleTreeDump(home)));
+    }
+
+    // The settings and the account screen read the values they show (the language, the font
+    // scale, the balance, the phone number and the password's state); the logout confirmation
+    // is named by its title and reads its question, in Chinese and in English.
+    void settingsReadTheirValuesAndTheLogoutQuestion()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(walk.startAtHome());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
+        QQuickItem *screen = walk.waitFor("settings-screen");
+        QVERIFY(screen);
+        WALK_TRY_VERIFY(walk.settled() && walk.item("settings-points"));
+        WALK_TRY_VERIFY(readsWholeText(screen, QStringLiteral("1200 点")));
+        QStringList unread = unreadTexts(screen, {QStringLiteral("中文"), QStringLiteral("1.0x"), QStringLiteral("砺点余额")});
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+
+        QVERIFY(actOn(walk.waitFor("settings-row-logout"), kPress));
+        QObject *dialog = nullptr;
+        WALK_TRY_VERIFY((dialog = findOpenPopup(screen, QStringLiteral("settings-logout-dialog"))));
+        QStringList wrong = dialogMismatches(dialog, QStringLiteral("退出登录"), {QStringLiteral("确定要退出登录吗？")});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(actOn(walk.waitFor("logout-cancel"), kPress));
+        WALK_TRY_VERIFY(!findOpenPopup(screen, QStringLiteral("settings-logout-dialog")));
+
+        QVERIFY(actOn(walk.waitFor("settings-row-account-security"), kPress));
+        QQuickItem *security = walk.waitFor("security-password-state");
+        QVERIFY(security);
+        WALK_TRY_VERIFY(walk.settled() && security->property("text").toString() != QStringLiteral("—"));
+        unread = unreadTexts(walk.view.contentItem(), {QStringLiteral("手机号"), QStringLiteral("138****8000"), QStringLiteral("已设置密码")});
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+        QVERIFY(actOn(walk.waitFor("app-bar-back"), kPress));
+        WALK_TRY_VERIFY(!walk.item("security-password-state"));
+
+        // In English.
+        QVERIFY(succeeds(walk.root->registry().get<AppSettingsProvider>().setLocale({QStringLiteral("en"), {}}), kPatience));
+        WALK_TRY_VERIFY(readsWholeText(screen, QStringLiteral("English")));
+        QVERIFY(actOn(walk.waitFor("settings-row-logout"), kPress));
+        WALK_TRY_VERIFY((dialog = findOpenPopup(screen, QStringLiteral("settings-logout-dialog"))));
+        wrong = dialogMismatches(dialog, QStringLiteral("Logout confirmation"), {QStringLiteral("Are you sure you want to logout?")});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(actOn(walk.waitFor("logout-cancel"), kPress));
+        WALK_TRY_VERIFY(!findOpenPopup(screen, QStringLiteral("settings-logout-dialog")));
+    }
+
+    // A knowledge-base entry reads its question and answer; leaving its editor with a change
+    // asks "保存修改" in a dialog named so that reads its question. A job's report reads its
+    // summary and the requirements the job states.
+    void knowledgeBaseEntryAndJobReportAreRead()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(walk.startAtHome());
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *seeAll = walk.waitFor("materials-knowledge-base-see-all");
+        QVERIFY(seeAll);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(seeAll, kPress));
+        QQuickItem *knowledgeBase = walk.waitFor("knowledge-base-screen");
+        QVERIFY(knowledgeBase);
+        WALK_TRY_VERIFY(walk.settled());
+        QList<QQuickItem *> rows;
+        WALK_TRY_VERIFY((rows = knowledgeBaseRows(knowledgeBase)).size() == 3);
+        QQuickItem *row = nullptr;
+        for (QQuickItem *each : std::as_const(rows)) {
+            row = each->property("question").toString() == QStringLiteral("你为什么想加入我们？") ? each : row;
+        }
+        QVERIFY(row);
+        QVERIFY(actOn(row, kPress));
+        QQuickItem *entry = walk.waitFor("knowledge-base-item-screen");
+        QVERIFY(entry);
+        WALK_TRY_VERIFY(walk.settled());
+        QStringList unread = unreadTexts(entry, {QStringLiteral("匹配关键词"), QStringLiteral("你为什么想加入我们？"), QStringLiteral("参考答案"),
+                                                QStringLiteral("贵公司的产品方向与我的经验高度契合。")});
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+
+        QVERIFY(actOn(walk.waitFor("knowledge-base-item-edit"), kPress));
+        QQuickItem *answerField = walk.waitFor("knowledge-base-item-answer-field");
+        QVERIFY(answerField);
+        QQuickItem *input = findShownItem(answerField, QStringLiteral("field-input"));
+        QVERIFY(input);
+        input->setProperty("text", QStringLiteral("贵公司的产品方向与我的经验高度契合。补充一句。"));
+        QVERIFY(actOn(walk.waitFor("app-bar-back"), kPress));
+        QObject *unsaved = nullptr;
+        WALK_TRY_VERIFY((unsaved = findOpenPopup(entry, QStringLiteral("knowledge-base-unsaved"))));
+        const QStringList wrong = dialogMismatches(unsaved, QStringLiteral("保存修改"), {QStringLiteral("您有未保存的修改，是否要保存？")});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY(actOn(walk.waitFor("knowledge-base-unsaved-discard"), kPress));
+        WALK_TRY_VERIFY(!walk.item("knowledge-base-item-screen"));
+
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *jd = walk.waitFor("materials-jd-701");
+        QVERIFY(jd);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(jd, kPress));
+        QQuickItem *summary = walk.waitFor("jd-analysis-v2-summary");
+        QVERIFY(summary);
+        WALK_TRY_VERIFY(walk.settled() && walk.item("jd-analysis-v2-requirements"));
+        unread = unreadTexts(walk.view.contentItem(), {QStringLiteral("岗位情报"), QStringLiteral("后端开发工程师"), QStringLiteral("这是一个偏重后端工程能力的岗位。"),
+                                                       QStringLiteral("JD 写的硬性条件"), QStringLiteral("必需"), QStringLiteral("三年以上后端经验"),
+                                                       QStringLiteral("加分"), QStringLiteral("熟悉云原生")});
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
+    }
+
     // Every control shown on the way offers its action, and each one sent does what a tap does.
     void homeAndLiveScreenByAccessibleActions()
     {
@@ -881,8 +1111,8 @@ private Q_SLOTS:
             {QStringLiteral("mode-1"), QAccessible::Button, QStringLiteral("自动模式"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
             {QStringLiteral("surface-0"), QAccessible::Button, QStringLiteral("这台电脑上看"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
             {QStringLiteral("surface-1"), QAccessible::Button, QStringLiteral("手机上看（转发）"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
-            {QStringLiteral("resume-row-action"), QAccessible::Button, QStringLiteral("更换"), {kPress}, {focusable}},
-            {QStringLiteral("card-settings-row-action"), QAccessible::Button, QStringLiteral("调整"), {kPress}, {focusable}},
+            {QStringLiteral("resume-row-action"), QAccessible::Button, QStringLiteral("更换简历"), {kPress}, {focusable}},
+            {QStringLiteral("card-settings-row-action"), QAccessible::Button, QStringLiteral("调整设置"), {kPress}, {focusable}},
             {QStringLiteral("start-interview"), QAccessible::Button, QStringLiteral("开始面试"), {kPress}, {focusable, QStringLiteral("!disabled")}},
         });
         QVERIFY2(wrongOnHome.isEmpty(), qPrintable(wrongOnHome.join(u'\n')));
@@ -908,7 +1138,22 @@ private Q_SLOTS:
         QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
         QVERIFY(actOn(start, kPress));
         QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
-        WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("sound-check-dialog")));
+        QObject *soundCheck = nullptr;
+        WALK_TRY_VERIFY((soundCheck = findOpenPopup(home, QStringLiteral("sound-check-dialog"))));
+        // Named by its title; its explanation, each source's name and hint, and whose sound each
+        // status waits for, are read.
+        QStringList wrongInDialog = dialogMismatches(soundCheck, QStringLiteral("先试一下声音"), {
+            QStringLiteral("第一次用高级模式，先确认两路声音都能听到。"),
+            QStringLiteral("电脑声音（面试官）"), QStringLiteral("在会议软件里让对方说句话，或随便放一段视频"),
+            QStringLiteral("麦克风（你）"), QStringLiteral("对着麦克风说一句话"),
+            QStringLiteral("建议戴耳机，免得电脑声音被麦克风再收一遍产生回音。以后不再弹出；想再测，在「调整」里点检查声音。"),
+        });
+        QVERIFY2(wrongInDialog.isEmpty(), qPrintable(wrongInDialog.join(u'\n')));
+        for (const QString &source : {QStringLiteral("电脑声音（面试官）"), QStringLiteral("麦克风（你）")}) {
+            QVERIFY2(readsWholeText(popupItemOf(soundCheck), source + QStringLiteral("：等待声音"))
+                         || readsWholeText(popupItemOf(soundCheck), source + QStringLiteral("：已听到")),
+                     qPrintable(accessibleTreeDump(popupItemOf(soundCheck))));
+        }
         QVERIFY(actOn(walk.waitFor("sound-check-skip"), kPress));
 
         // The live screen, with the interviewer's first question.
@@ -940,6 +1185,19 @@ private Q_SLOTS:
         QVERIFY2(wrongOnLive.isEmpty(), qPrintable(wrongOnLive.join(u'\n')));
         const QStringList unnamedOnLive = unnamedNodes(walk.view.contentItem());
         QVERIFY2(unnamedOnLive.isEmpty(), qPrintable(QStringLiteral("Live screen:\n") + unnamedOnLive.join(u'\n')));
+        // The transcript reads who spoke and what was said; the answer reads as it is shown,
+        // without its Markdown.
+        QQuickItem *transcript = walk.waitFor("desktop-transcript-column");
+        QVERIFY(transcript);
+        WALK_TRY_VERIFY(readsWholeText(transcript, QStringLiteral("你好，欢迎来面试。先请你简单做个自我介绍吧。")));
+        QStringList unreadOnLive = unreadTexts(transcript, {QStringLiteral("对话记录"), QStringLiteral("面试官")});
+        QVERIFY2(unreadOnLive.isEmpty(), qPrintable(unreadOnLive.join(u'\n')));
+        QQuickItem *firstAnswer = walk.waitFor("desktop-answer-card");
+        QVERIFY(firstAnswer);
+        WALK_TRY_VERIFY(readsWholeText(firstAnswer, QStringLiteral("开场（30 秒）\n我是一名有 5 年经验的后端工程师，主要做 C++ 与分布式服务。\n"
+                                                                   "最近两年负责订单系统的重构，把 P99 延迟从 420 ms 降到 90 ms。\n"
+                                                                   "我希望在贵公司继续做高并发的基础服务。\n收尾：点出与岗位的契合点，再把话题交还给面试官。")));
+        QVERIFY2(!readsText(firstAnswer, QStringLiteral("**")), qPrintable(accessibleTreeDump(firstAnswer)));
 
         // A typed question is sent by the send button's press, and its row's press shows it.
         const QString typed = QStringLiteral("你为什么想加入我们？");
@@ -966,15 +1224,15 @@ private Q_SLOTS:
         QQuickItem *answerCard = walk.waitFor("desktop-answer-card");
         QVERIFY(answerCard);
         WALK_TRY_VERIFY(readsWholeText(answerCard, typed));
-        QQuickItem *answer = walk.waitFor("copilot-answer-markdown");
-        QVERIFY(answer);
-        const QString answerText = answer->property("text").toString();
-        QVERIFY(!answerText.isEmpty());
-        WALK_TRY_VERIFY(readsText(answerCard, answerText));
+        WALK_TRY_VERIFY(readsWholeText(answerCard, QStringLiteral("关于「你为什么想加入我们？」，可以这样组织回答：\n1. 先用一句话给出结论。\n"
+                                                                  "2. 再举一个你亲身经历的例子，说明做了什么、结果如何。\n3. 最后点出它和这个岗位的关系。")));
 
         // End, confirmed in the dialog; back leads Home.
         QVERIFY(actOn(walk.waitFor("desktop-end"), kPress));
-        WALK_TRY_VERIFY(findOpenPopup(screen, QStringLiteral("interview-end-dialog")));
+        QObject *endDialog = nullptr;
+        WALK_TRY_VERIFY((endDialog = findOpenPopup(screen, QStringLiteral("interview-end-dialog"))));
+        wrongInDialog = dialogMismatches(endDialog, QStringLiteral("结束面试"), {QStringLiteral("确定要结束当前面试吗？")});
+        QVERIFY2(wrongInDialog.isEmpty(), qPrintable(wrongInDialog.join(u'\n')));
         QVERIFY(actOn(walk.waitFor("interview-end-confirm"), kPress));
         QVERIFY(walk.waitFor("desktop-start"));
         QVERIFY(actOn(walk.waitFor("desktop-back"), kPress));

@@ -276,6 +276,30 @@ private Q_SLOTS:
         QVERIFY(document.isEmpty());
     }
 
+    // What a screen reader reads of an answer is the text its view shows: no Markdown marks,
+    // a numbered item's number kept, a bullet not read, each paragraph or item on its line.
+    void answerReadAsShown_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("bold heading and bullets")
+            << "**开场（30 秒）**\n\n- 我是一名有 5 年经验的后端工程师，主要做 **C++ 与分布式服务**。\n- 我希望继续做基础服务。\n\n> 收尾：点出契合点。"
+            << "开场（30 秒）\n我是一名有 5 年经验的后端工程师，主要做 C++ 与分布式服务。\n我希望继续做基础服务。\n收尾：点出契合点。";
+        QTest::newRow("numbered") << "用 **STAR** 来答：\n\n1. **情境**：超时\n2. **任务**：定位" << "用 STAR 来答：\n1. 情境：超时\n2. 任务：定位";
+        QTest::newRow("heading, code and image") << "## 要点\n\n`select 1` 见 ![示意图](http://127.0.0.1:9/a.png)" << "要点\nselect 1 见 示意图";
+        QTest::newRow("empty") << "" << "";
+    }
+    void answerReadAsShown()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, read);
+        AnswerDocumentStyle style;
+        QSignalSpy changed(&style, &AnswerDocumentStyle::plainTextChanged);
+        style.setMarkdown(markdown);
+        QCOMPARE(style.plainText(), read);
+        QCOMPARE(changed.size(), read.isEmpty() ? 0 : 1);
+    }
+
     // ---- The screen ----
 
     void phoneNewQuestionCardNamesItsNumber()

@@ -8,8 +8,8 @@ voice control's does not) and by keys (xdotool, as the reader's user types them)
 the step and the node:
   - sign-in through the captcha: it opens with the focus on its first control; after the reader's
     SetFocus on "通过", Space passes it;
-  - Home: Escape from the resume picker gives the focus back to "更换", from the language picker
-    over the session settings sheet to its "语言" row, from the sheet to "调整";
+  - Home: Escape from the resume picker gives the focus back to "更换简历", from the language picker
+    over the session settings sheet to its "语言" row, from the sheet to "调整设置";
   - the account menu: its entry is there (42 high), takes the focus, Down and Tab keep it, Escape
     closes the menu and gives the focus back to the footer; nothing behind it can be pressed;
   - the materials page: with the resume sheet open nothing of the page can be pressed ("手动添加"
@@ -241,14 +241,14 @@ class Walk:
 
     def home_pickers_give_the_focus_back(self, app):
         self.step = 'Home, resume picker'
-        self.press(self.find(app, '更换'))
+        self.press(self.find(app, '更换简历'))
         self.find(app, '选择简历', 'heading')
         self.key('Escape')
         self.wait_gone(app, '选择简历', 'heading')
-        self.expect_focus(app, '更换', 'push button')
+        self.expect_focus(app, '更换简历', 'push button')
 
         self.step = 'Home, session settings sheet'
-        self.press(self.find(app, '调整'))
+        self.press(self.find(app, '调整设置'))
         sheet = self.find(app, '本场设置', 'heading')
         self.press(self.find(app, '语言', 'list item'))
         self.find(app, '语言', 'heading')
@@ -257,7 +257,7 @@ class Walk:
         self.expect_focus(app, '语言', 'list item')
         self.key('Escape')
         self.wait_gone(app, '本场设置', 'heading')
-        self.expect_focus(app, '调整', 'push button')
+        self.expect_focus(app, '调整设置', 'push button')
         del sheet
 
     def account_menu(self, app):

@@ -41,6 +41,13 @@ Popup {
                                                         root.parent ? root.parent.height : 0,
                                                         root.maxWidth, root.maxHeight)
 
+    // A screen reader announces the dialog by its title and reads the texts of its body.
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: root.title
+        body: bodySlot
+    }
+
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     // Takes the keyboard focus while open: Tab stays among its controls, Escape closes it where

@@ -30,6 +30,13 @@ Popup {
     readonly property real dragOffset: grabber.active ? Math.max(0, grabber.translation.y) : 0
     readonly property real dragCloseDistance: Math.min(120, root.height / 4)
 
+    // A screen reader announces the sheet by its title and reads the texts among its children.
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: root.title
+        body: childColumn
+    }
+
     parent: T.Overlay.overlay
     // Takes the keyboard focus while open; Escape closes it.
     focus: true

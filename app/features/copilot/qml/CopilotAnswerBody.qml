@@ -45,9 +45,10 @@ Item {
             font.pixelSize: 16 * AppTheme.fontScale
             color: AppTheme.ink
             Accessible.role: Accessible.StaticText
-            Accessible.name: markdown.text
+            Accessible.name: answerStyle.plainText
         }
         AnswerDocumentStyle {
+            id: answerStyle
             objectName: "copilot-answer-document"
             document: view.textDocument
             markdown: markdown.text
@@ -63,5 +64,7 @@ Item {
         wrapMode: Text.Wrap
         font: AppTheme.bodyMedium
         color: AppTheme.secondaryText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

@@ -60,6 +60,8 @@ Item {
             font.pixelSize: AppTheme.titleSmall.pixelSize
             font.weight: Font.DemiBold
             color: AppTheme.ink
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         AppIconButton {
             id: closeButton
@@ -90,6 +92,8 @@ Item {
                 text: L.t("转写正常", "Transcribing")
                 font: AppTheme.labelMedium
                 color: "#1F8A4C"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }
@@ -130,6 +134,8 @@ Item {
         wrapMode: Text.Wrap
         font: AppTheme.bodyMedium
         color: AppTheme.secondaryText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     ListView {
@@ -159,6 +165,8 @@ Item {
                 font.pixelSize: AppTheme.labelSmall.pixelSize
                 font.weight: Font.DemiBold
                 color: line.speaker === "interviewer" ? "#1F8A4C" : AppTheme.accent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 width: parent.width
@@ -167,6 +175,8 @@ Item {
                 wrapMode: Text.Wrap
                 font: AppTheme.bodyMedium
                 color: AppTheme.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 width: parent.width
@@ -176,6 +186,8 @@ Item {
                 wrapMode: Text.Wrap
                 font: AppTheme.bodySmall
                 color: AppTheme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

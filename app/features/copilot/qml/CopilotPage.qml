@@ -15,6 +15,13 @@ T.Popup {
 
     signal backRequested()
 
+    // A screen reader announces the page by its title and reads the texts of its content.
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: root.title
+        body: bodySlot
+    }
+
     parent: T.Overlay.overlay
     x: 0
     y: 0

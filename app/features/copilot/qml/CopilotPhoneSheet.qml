@@ -19,6 +19,13 @@ Popup {
     // Whole pixels: a list of a fractional height has its position rounded as rows arrive.
     readonly property real maxBodyHeight: Math.max(0, Math.floor((parent ? parent.height * 0.72 : 0) - head.height - 16))
 
+    // A screen reader announces the sheet by its title and reads the texts of its body.
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: root.title
+        body: bodySlot
+    }
+
     parent: T.Overlay.overlay
     modal: true
     dim: true

@@ -36,6 +36,12 @@ void AnswerDocumentStyle::setMarkdown(const QString &markdown)
         m_markdown = markdown;
         Q_EMIT markdownChanged();
         render();
+        QTextDocument read;
+        fill(read, m_markdown);
+        if (QString plain = shownText(read); plain != m_plainText) {
+            m_plainText = std::move(plain);
+            Q_EMIT plainTextChanged();
+        }
     }
 }
 
@@ -90,6 +96,24 @@ void AnswerDocumentStyle::fill(QTextDocument &document, const QString &markdown)
         target.insertFragment(QTextDocumentFragment(&scratch));
     }
     target.endEditBlock();
+}
+
+QString AnswerDocumentStyle::shownText(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A bullet is drawn, not written: only a numbered item's number is part of what is read.
+        const QTextList *list = block.textList();
+        const bool numbered = list && list->format().style() <= QTextListFormat::ListDecimal;
+        const QString marker = numbered ? list->itemText(block) : QString();
+        QString line = block.text();
+        line.replace(QChar::LineSeparator, u'\n');
+        line.remove(QChar::ObjectReplacementCharacter);
+        if (!line.trimmed().isEmpty()) {
+            lines << (marker.isEmpty() ? line : marker + u' ' + line);
+        }
+    }
+    return lines.join(u'\n');
 }
 
 void AnswerDocumentStyle::setNumberColor(const QColor &color)

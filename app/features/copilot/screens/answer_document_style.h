@@ -23,6 +23,9 @@ class AnswerDocumentStyle : public QObject
     Q_PROPERTY(QColor numberColor READ numberColor WRITE setNumberColor NOTIFY numberColorChanged)
     Q_PROPERTY(double lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
     Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY markdownChanged)
+    // The answer as the view shows it, in plain text: what a screen reader reads (no Markdown
+    // marks; a numbered item keeps its number, a line break its place).
+    Q_PROPERTY(QString plainText READ plainText NOTIFY plainTextChanged)
 
 public:
     using QObject::QObject;
@@ -35,17 +38,21 @@ public:
     void setLineHeight(double factor);
     [[nodiscard]] const QString &markdown() const { return m_markdown; }
     void setMarkdown(const QString &markdown);
+    [[nodiscard]] const QString &plainText() const { return m_plainText; }
 
     // Applies the styles to `document` (what the view does after each change).
     static void apply(QTextDocument &document, const QColor &numberColor, double lineHeight);
     // Replaces the content of `document` with `markdown` read as above.
     static void fill(QTextDocument &document, const QString &markdown);
+    // The text of `document` as it is shown, one paragraph or list item a line.
+    static QString shownText(const QTextDocument &document);
 
 Q_SIGNALS:
     void documentChanged();
     void numberColorChanged();
     void lineHeightChanged();
     void markdownChanged();
+    void plainTextChanged();
 
 private:
     void restyle();
@@ -56,6 +63,7 @@ private:
     QColor m_numberColor;
     double m_lineHeight = 1;
     QString m_markdown;
+    QString m_plainText;
     bool m_applying = false;
 };
 

@@ -78,6 +78,8 @@ Column {
             lineHeight: 1.6
             color: "#46403A"
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Item { width: 1; height: 8 }
         Repeater {
@@ -104,6 +106,8 @@ Column {
                         font.weight: Font.Medium
                         color: "#46403A"
                         elide: Text.ElideRight
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     T.AbstractButton {
                         id: questionButton
@@ -144,6 +148,8 @@ Column {
                         objectName: "likely-answer-saved"
                         visible: tile.saved
                         spacing: 4
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: savedText.text
                         AppIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "check_circle"
@@ -151,11 +157,13 @@ Column {
                             color: "#0A6E3A"
                         }
                         Text {
+                            id: savedText
                             anchors.verticalCenter: parent.verticalCenter
                             text: "我的回答已存进知识库"
                             font.pixelSize: 12
                             font.weight: Font.Medium
                             color: "#0A6E3A"
+                            Accessible.ignored: true
                         }
                     }
                 }

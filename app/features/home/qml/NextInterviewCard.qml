@@ -61,6 +61,8 @@ Rectangle {
                 font.pixelSize: 13
                 color: "#46403A"
                 rightPadding: 2
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             SurfacePill { surface: 0; iconName: "desktop"; label: "这台电脑上看" }
             SurfacePill { surface: 1; iconName: "phone"; label: "手机上看（转发）" }
@@ -75,6 +77,8 @@ Rectangle {
             lineHeight: 1.6
             color: "#46403A"
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         // A phone in advanced mode takes its audio from the computer: where to get the desktop app.
         Item { width: 1; height: phoneDownload.visible ? 4 : 0 }
@@ -196,6 +200,8 @@ Rectangle {
                     lineHeight: 1.45
                     color: "#A0470A"
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             Item { width: 1; height: 12 }
@@ -236,6 +242,8 @@ Rectangle {
                 lineHeight: 1.5
                 color: "#46403A"
                 wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             AppButton {
                 objectName: "start-interview"
@@ -260,6 +268,8 @@ Rectangle {
                 lineHeight: 1.5
                 color: "#B91C1C"
                 wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             TextLink {
                 id: retry
@@ -401,6 +411,8 @@ Rectangle {
             text: row.label
             font.pixelSize: 13
             color: "#46403A"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Column {
             id: rowColumn
@@ -411,6 +423,7 @@ Rectangle {
             spacing: 4
             Text {
                 width: parent.width
+                objectName: row.objectName + "-value"
                 text: row.value
                 font.pixelSize: 15
                 font.weight: Font.Medium
@@ -418,14 +431,19 @@ Rectangle {
                 color: row.muted ? "#46403A" : "#17120E"
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
+                objectName: row.objectName + "-detail"
                 visible: row.detail !== ""
                 width: parent.width
                 text: row.detail
                 font.pixelSize: 12
                 color: "#6B645D"
                 wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         TextLink {
@@ -435,6 +453,9 @@ Rectangle {
             anchors.right: parent.right
             y: root.compact ? 14 : 16
             text: row.actionLabel
+            // Every row's link would read alike ("更换" twice once a job is chosen): its name
+            // says what it changes.
+            Accessible.name: row.actionLabel + row.label
             activeColor: "#B0512E"
             onClicked: row.action()
         }

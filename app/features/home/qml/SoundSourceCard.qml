@@ -49,8 +49,9 @@ AppCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
+                // Each card waits for its own source: the status read alone would not say which.
                 Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                Accessible.name: root.title + "：" + text
                 AppIcon {
                     objectName: "sound-source-heard"
                     anchors.verticalCenter: parent.verticalCenter
@@ -71,6 +72,7 @@ AppCard {
                     text: status.text
                     font: AppTheme.bodyMedium
                     color: root.heard ? "#0F7A3E" : AppTheme.secondaryText
+                    Accessible.ignored: true
                 }
             }
         }

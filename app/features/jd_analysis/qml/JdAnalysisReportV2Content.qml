@@ -121,6 +121,8 @@ Column {
                         color: AppTheme.mutedText
                         height: roleChip.visible ? roleChip.height : implicitHeight
                         verticalAlignment: Text.AlignVCenter
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Rectangle {
                         id: roleChip
@@ -138,6 +140,8 @@ Column {
                             font: AppTheme.fixedFont(12, 600)
                             color: AppTheme.ink
                             elide: Text.ElideRight
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                 }
@@ -150,6 +154,8 @@ Column {
                     color: AppTheme.ink
                     wrapMode: Text.Wrap
                     lineHeight: 1.25
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 Column {
@@ -171,6 +177,8 @@ Column {
                             text: L.t("点开看怎么准备", "Tap to see how to prepare")
                             font: AppTheme.fixedFont(12)
                             color: AppTheme.mutedText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                     Repeater {
@@ -239,6 +247,8 @@ Column {
                         text: L.t("JD 写的硬性条件", "Requirements stated in the JD")
                         font: AppTheme.fixedFont(14, 700)
                         color: AppTheme.ink
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Row {
                         visible: root.report.requiredItems.length > 0
@@ -251,6 +261,8 @@ Column {
                             font: AppTheme.fixedFont(13, 600)
                             color: AppTheme.ink
                             topPadding: 4
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Flow {
                             objectName: "jd-analysis-v2-requirements-required"
@@ -274,6 +286,8 @@ Column {
                                         font: AppTheme.fixedFont(13)
                                         color: AppTheme.ink
                                         wrapMode: Text.Wrap
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                     }
                                 }
                             }
@@ -290,6 +304,8 @@ Column {
                             font: AppTheme.fixedFont(13, 600)
                             color: AppTheme.secondaryText
                             topPadding: 4
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Flow {
                             objectName: "jd-analysis-v2-requirements-bonus"
@@ -315,6 +331,8 @@ Column {
                                         font: AppTheme.fixedFont(13)
                                         color: AppTheme.secondaryText
                                         wrapMode: Text.Wrap
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                     }
                                 }
                             }
@@ -348,6 +366,8 @@ Column {
             font: AppTheme.fixedFont(14)
             color: AppTheme.secondaryText
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     JdSectionHeading {
@@ -419,6 +439,8 @@ Column {
                             text: checkItem.modelData.number
                             font: AppTheme.fixedFont(13, 600)
                             color: AppTheme.mutedText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
                             id: checkText
@@ -429,6 +451,8 @@ Column {
                             font: AppTheme.fixedFont(14)
                             color: AppTheme.ink
                             wrapMode: Text.Wrap
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                 }
@@ -470,6 +494,8 @@ Column {
                             text: String(askItem.index + 1)
                             font: AppTheme.fixedFont(16, 600, true)
                             color: AppTheme.accent
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
                             id: askText
@@ -480,6 +506,8 @@ Column {
                             font: AppTheme.fixedFont(14)
                             color: AppTheme.ink
                             wrapMode: Text.Wrap
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                 }
@@ -517,6 +545,8 @@ Column {
                         text: L.t("从截图识别", "Read from screenshots")
                         font: AppTheme.fixedFont(11, 500)
                         color: AppTheme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }
@@ -538,6 +568,8 @@ Column {
                     color: AppTheme.secondaryText
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }
@@ -553,6 +585,8 @@ Column {
         font: AppTheme.fixedFont(12)
         color: AppTheme.mutedText
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Item { width: 1; height: 24 }
     AiGeneratedNotice {

@@ -30,5 +30,7 @@ Column {
         font: AppTheme.fixedFont(13)
         color: AppTheme.mutedText
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

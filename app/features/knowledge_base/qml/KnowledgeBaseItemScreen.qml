@@ -84,7 +84,13 @@ Rectangle {
                 visible: !root.editor.editing
                 width: parent.width
                 spacing: 8
-                Text { text: L.t("匹配关键词", "Matching keywords"); font: AppTheme.fixedFont(14, 600); color: AppTheme.secondaryText }
+                Text {
+                    text: L.t("匹配关键词", "Matching keywords")
+                    font: AppTheme.fixedFont(14, 600)
+                    color: AppTheme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
                 Text {
                     objectName: "knowledge-base-item-question"
                     width: parent.width
@@ -92,9 +98,17 @@ Rectangle {
                     wrapMode: Text.Wrap
                     font: AppTheme.bodyLarge
                     color: AppTheme.ink
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Item { width: 1; height: 12 }
-                Text { text: L.t("参考答案", "Reference answer"); font: AppTheme.fixedFont(14, 600); color: AppTheme.secondaryText }
+                Text {
+                    text: L.t("参考答案", "Reference answer")
+                    font: AppTheme.fixedFont(14, 600)
+                    color: AppTheme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
                 Text {
                     objectName: "knowledge-base-item-answer"
                     width: parent.width
@@ -102,6 +116,8 @@ Rectangle {
                     wrapMode: Text.Wrap
                     font: AppTheme.bodyLarge
                     color: AppTheme.ink
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 

@@ -123,6 +123,8 @@ Rectangle {
                             text: L.t("手机号", "Phone")
                             font: AppTheme.labelMedium
                             color: AppTheme.mutedText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Text {
                             objectName: "security-phone-line"
@@ -133,6 +135,8 @@ Rectangle {
                                                       : L.t("当前账号未绑定手机号，请先绑定手机号", "Link a phone number to this account first."))
                             font: AppTheme.titleMedium
                             color: AppTheme.ink
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                         Rectangle { width: parent.width; height: 1; color: AppTheme.border }
                         Row {
@@ -150,6 +154,8 @@ Rectangle {
                                       : (root.st.hasPassword ? L.t("已设置密码", "Password set") : L.t("未设置密码", "Password not set"))
                                 font: AppTheme.bodyMedium
                                 color: AppTheme.secondaryText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                     }
@@ -176,6 +182,8 @@ Rectangle {
                         text: L.t("向当前绑定手机号发送专用验证码", "Send a code to your current linked phone number")
                         font: AppTheme.bodySmall
                         color: AppTheme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Item { width: 1; height: 4 }
                     Text {
@@ -240,6 +248,8 @@ Rectangle {
                         text: L.t("至少 8 个字符，建议使用较长密码。", "At least 8 characters. A longer password is recommended.")
                         font: AppTheme.bodySmall
                         color: AppTheme.mutedText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Item { width: 1; height: 4 }
                     Text {

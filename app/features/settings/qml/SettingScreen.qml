@@ -99,6 +99,8 @@ Rectangle {
                                 font: AppTheme.titleLarge
                                 color: AppTheme.ink
                                 elide: Text.ElideRight
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                         Rectangle { width: parent.width; height: 1; color: AppTheme.border }
@@ -126,6 +128,8 @@ Rectangle {
                                     text: L.t("砺点余额", "Points")
                                     font: AppTheme.labelMedium
                                     color: AppTheme.secondaryText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                                 Text {
                                     objectName: "settings-points"
@@ -134,6 +138,8 @@ Rectangle {
                                     font: AppTheme.titleMedium
                                     color: AppTheme.ink
                                     elide: Text.ElideRight
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                             AppButton {

@@ -253,8 +253,17 @@ Item {
             verify(view.text.indexOf("<img") >= 0, view.text)
             verify(view.text.indexOf("图") >= 0, view.text)
             verify(view.text.indexOf("**") < 0, view.text)
+            // A screen reader reads the answer as shown, without its Markdown.
+            tryCompare(view.Accessible, "name", "答：<img src=\"http://127.0.0.1:9/x.png\"> 见 图 重点")
             s.fixture.sendCaption("u1", "user", "我觉得 <i>List<String></i> 会擦除", true)
             waitForText(find(s.screen, "desktop-transcript-column"), "我觉得 <i>List<String></i> 会擦除")
+            // The transcript's lines are read as they are shown, each with who said it.
+            const said = visibleText(find(s.screen, "desktop-transcript-column"), "我觉得 <i>List<String></i> 会擦除")
+            compare(said.Accessible.role, Accessible.StaticText)
+            compare(said.Accessible.name, "我觉得 <i>List<String></i> 会擦除")
+            const who = visibleText(find(s.screen, "desktop-transcript-column"), "你")
+            compare(who.Accessible.role, Accessible.StaticText)
+            compare(who.Accessible.name, "你")
             compare(find(s.screen, "desktop-title").text, "Java <b>后端</b>")
             compare(find(s.screen, "desktop-title").textFormat, Text.PlainText)
         }

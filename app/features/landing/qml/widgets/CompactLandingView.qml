@@ -60,6 +60,9 @@ Item {
                     width: parent.width
                     textFormat: Text.StyledText
                     text: texts.headline + "<font color=\"" + AppTheme.accent + "\">" + texts.headlineAccent + "</font>"
+                    // Read as shown, without the colour tag.
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: texts.headline + texts.headlineAccent
                     font: AppTheme.serif(AppTheme.headlineMedium)
                     color: AppTheme.ink
                     wrapMode: Text.Wrap
@@ -78,6 +81,8 @@ Item {
                     font: AppTheme.serif(AppTheme.titleMedium)
                     color: AppTheme.ink
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Text {
                     width: parent.width
@@ -85,6 +90,8 @@ Item {
                     font: AppTheme.bodySmall
                     color: AppTheme.secondaryText
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Flow {
                     width: parent.width
@@ -107,6 +114,8 @@ Item {
                     text: texts.featuresTitle
                     font: AppTheme.serif(AppTheme.titleMedium)
                     color: AppTheme.ink
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Repeater {
                     model: texts.features
@@ -125,6 +134,8 @@ Item {
                     text: texts.testimonialsTitle
                     font: AppTheme.serif(AppTheme.titleMedium)
                     color: AppTheme.ink
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Repeater {
                     model: texts.testimonials

@@ -75,6 +75,9 @@ Item {
                         width: parent.width
                         textFormat: Text.StyledText
                         text: texts.headline + "<font color=\"" + AppTheme.accent + "\">" + texts.headlineAccent + "</font>"
+                        // Read as shown, without the colour tag.
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: texts.headline + texts.headlineAccent
                         font: AppTheme.serif(AppTheme.displaySmall)
                         color: AppTheme.ink
                         wrapMode: Text.Wrap

@@ -24,6 +24,8 @@ Column {
         font: AppTheme.serif(AppTheme.titleMedium)
         color: AppTheme.ink
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Text {
         width: root.width
@@ -32,6 +34,8 @@ Column {
         font: AppTheme.bodySmall
         color: AppTheme.secondaryText
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Item {
         id: bodySlot

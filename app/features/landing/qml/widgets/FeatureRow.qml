@@ -27,6 +27,8 @@ Row {
         text: root.number
         font: AppTheme.serif(AppTheme.headlineMedium)
         color: AppTheme.accent
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Column {
         objectName: "feature-text"
@@ -40,6 +42,8 @@ Row {
             font: AppTheme.titleSmall
             color: AppTheme.ink
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             width: parent.width
@@ -47,6 +51,8 @@ Row {
             font: AppTheme.bodySmall
             color: AppTheme.secondaryText
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -27,6 +27,8 @@ Row {
                 text: statistic.value
                 font: AppTheme.serif(AppTheme.headlineLarge)
                 color: AppTheme.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 width: parent.width
@@ -35,6 +37,8 @@ Row {
                 color: AppTheme.secondaryText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -58,11 +58,15 @@ Rectangle {
                     color: AppTheme.ink
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Text {
                     text: L.t(root.salaryZh, root.salaryEn)
                     font: AppTheme.serif(AppTheme.bodyLarge)
                     color: AppTheme.accent
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }
@@ -82,6 +86,8 @@ Rectangle {
             maximumLineCount: root.quoteLines > 0 ? root.quoteLines : 1000
             elide: root.quoteLines > 0 ? Text.ElideRight : Text.ElideNone
             lineHeight: 1.2
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Rectangle {
             width: parent.width
@@ -102,6 +108,8 @@ Rectangle {
                 font: AppTheme.labelMedium
                 color: AppTheme.secondaryText
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -20,6 +20,8 @@ Row {
         font: AppTheme.bodyMedium
         color: AppTheme.secondaryText
         elide: Text.ElideMiddle
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     AppIcon {
         anchors.verticalCenter: parent.verticalCenter
