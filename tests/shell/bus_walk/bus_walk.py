@@ -212,14 +212,14 @@ class BusWalk(Walk):
         self.check_screen(app)
 
         self.step = 'Home, 选择简历'
-        self.picker(app, '更换', 'push button', '选择简历',
+        self.picker(app, '更换简历', 'push button', '选择简历',
                     [Row('list item', 'Product manager resume', ['Press', 'SetFocus'], is_=['checked']),
                      Row('list item', '后端工程师简历', ['Press', 'SetFocus'], not_=['checked'])],
-                    back_to=('更换', 'push button'))
+                    back_to=('更换简历', 'push button'))
 
         self.step = 'Home, 本场设置'
         before = self.actionable(app)
-        self.press(self.find(app, '调整', 'push button'))
+        self.press(self.find(app, '调整设置', 'push button'))
         self.find(app, '本场设置', 'heading')
         self.check_rows(app, [Row('list item', '语言', ['Press', 'SetFocus']),
                               Row('list item', '处理区域', ['Press', 'SetFocus']),
@@ -247,7 +247,7 @@ class BusWalk(Walk):
         self.step = 'Home, 本场设置'
         self.key('Escape')
         self.wait_gone(app, '本场设置', 'heading')
-        self.expect_focus(app, '调整', 'push button')
+        self.expect_focus(app, '调整设置', 'push button')
 
 
 def main():

@@ -24,11 +24,12 @@ T.ItemDelegate {
     text: root.title
     Accessible.name: root.title
     Accessible.description: root.subtitle
-    // The control's own check, not `Accessible.checked`: Qt Quick's controls write their own
-    // check over the accessible one when they are made, and a picker's current row would read
-    // unchecked until its choice changed.
+    // Both checks: a control made while a screen reader listens writes its own check over the
+    // accessible one, and a reader that starts later reads the accessible one. With either alone a
+    // picker's current row would read unchecked until its choice changed.
     checkable: false
     checked: root.current
+    Accessible.checked: root.current
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
     padding: 0

@@ -21,9 +21,10 @@ T.ItemDelegate {
 
     Accessible.name: root.title
     Accessible.description: root.subtitle + ", " + badge.text
-    // The control's own check (see ChoiceRow).
+    // Both checks (see ChoiceRow).
     checkable: false
     checked: root.selected
+    Accessible.checked: root.selected
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: Math.max(64, texts.implicitHeight + 20)

@@ -20,9 +20,10 @@ T.ItemDelegate {
 
     Accessible.name: root.name
     Accessible.description: root.description
-    // The control's own check (see ChoiceRow).
+    // Both checks (see ChoiceRow).
     checkable: false
     checked: root.current
+    Accessible.checked: root.current
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: Math.max(64, texts.implicitHeight + 20)

@@ -17,9 +17,10 @@ T.ItemDelegate {
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: root.label
-    // The control's own check (see ChoiceRow); a tap reports `toggled` only.
+    // Both checks (see ChoiceRow); a tap reports `toggled` only.
     checkable: false
     checked: root.on
+    Accessible.checked: root.on
     focusPolicy: Qt.TabFocus
     padding: 0
     implicitHeight: 52

@@ -273,6 +273,7 @@ Item {
                     // The page on show reads checked to screen readers, as its colour shows it.
                     checkable: false
                     checked: tab.selected
+                    Accessible.checked: tab.selected
                     onClicked: root.scaffoldState.openBottomBar(modelData.route)
                     contentItem: Column {
                         anchors.centerIn: parent
@@ -354,6 +355,7 @@ Item {
         // The page on show reads checked to screen readers, as its highlight shows it.
         checkable: false
         checked: selected
+        Accessible.checked: selected
         onClicked: {
             if (route !== "")
                 root.scaffoldState.openSidebarTab(route)

@@ -357,9 +357,10 @@ Rectangle {
         Accessible.name: label
         // One of a single choice: checkable, so the choices not taken read "not checked" too.
         Accessible.checkable: true
-        // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+        // Both checks (see ChoiceRow): the control's own and the accessible one.
         checkable: false
         checked: selected
+        Accessible.checked: selected
         onClicked: {
             if (!selected)
                 root.controller.selectAnswerSurfaceValue(surface)

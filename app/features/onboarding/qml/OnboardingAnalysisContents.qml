@@ -98,9 +98,10 @@ ListView {
             Accessible.role: Accessible.Button
             Accessible.name: entry.modelData.title + (entry.modelData.detail !== "" ? "，" + entry.modelData.detail : "")
             Accessible.checkable: true
-            // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+            // Both checks (see ChoiceRow): the control's own and the accessible one.
             checkable: false
             checked: item.highlighted
+            Accessible.checked: item.highlighted
             Accessible.selected: item.highlighted
             onClicked: root.entryTapped(entry.modelData.part)
             HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -604,6 +604,7 @@ FocusScope {
         Accessible.name: tile.modelData.label
         Accessible.checkable: true
         checked: tile.selected
+        Accessible.checked: tile.selected
         Accessible.selectable: true
         Accessible.selected: tile.selected
         focusPolicy: Qt.TabFocus

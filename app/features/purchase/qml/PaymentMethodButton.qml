@@ -18,9 +18,10 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.label
     Accessible.checkable: true
-    // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+    // Both checks (see ChoiceRow): the control's own and the accessible one.
     checkable: false
     checked: root.selected
+    Accessible.checked: root.selected
 
     background: Rectangle {
         radius: 12

@@ -143,9 +143,10 @@ Item {
                     Accessible.name: resumeEntry.modelData.title
                     // The resume shown is the checked entry to screen readers (the tick draws it).
                     Accessible.checkable: true
-                    // The control's own check: Qt Quick's controls write it over `Accessible.checked` when made.
+                    // Both checks (see ChoiceRow): the control's own and the accessible one.
                     checkable: false
                     checked: resumeEntry.modelData.current
+                    Accessible.checked: resumeEntry.modelData.current
                     onTriggered: root.host.switchResume(resumeEntry.modelData.id)
                     contentItem: Item {
                         Text {
@@ -214,6 +215,7 @@ Item {
                         Accessible.checkable: true
                         checkable: false
                         checked: attemptEntry.modelData.selected
+                        Accessible.checked: attemptEntry.modelData.selected
                         onTriggered: root.detail.chooseAttempt(attemptEntry.modelData.attemptId)
                         contentItem: Item {
                             AppIcon {

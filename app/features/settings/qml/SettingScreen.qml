@@ -336,10 +336,11 @@ Rectangle {
                     width: parent.width
                     title: languageItem.modelData.name
                     tappable: true
-                    // The current language reads checked to screen readers: the control's own check,
-                    // which Qt Quick's controls write over `Accessible.checked` when made.
+                    // The current language reads checked to screen readers: both checks (see ChoiceRow in the
+                    // live session's pickers).
                     checkable: false
                     checked: languageItem.modelData.current
+                    Accessible.checked: languageItem.modelData.current
                     background: Rectangle {
                         radius: 10
                         color: languageItem.modelData.current ? Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.08)
