@@ -22,6 +22,7 @@ Item {
                 Text { objectName: "plain"; text: "确定要删除吗？" }
                 Text { objectName: "plain-with-signs"; textFormat: Text.PlainText; text: "a <b> & &amp; b" }
                 Text { objectName: "auto-with-entity"; text: "R&amp;D 组" }
+                Text { objectName: "auto-with-tags"; text: "<b>粗</b>体 &amp; 细" }
                 Text { objectName: "styled"; textFormat: Text.StyledText; text: "<b>删除</b>后无法恢复 &amp; 找回" }
                 Row {
                     Text { objectName: "nested"; text: "在行里" }
@@ -61,6 +62,7 @@ Item {
                 { tag: "plain", name: "plain", role: Accessible.StaticText, read: "确定要删除吗？" },
                 { tag: "plain text keeps its signs", name: "plain-with-signs", role: Accessible.StaticText, read: "a <b> & &amp; b" },
                 { tag: "automatic text without tags", name: "auto-with-entity", role: Accessible.StaticText, read: "R&amp;D 组" },
+                { tag: "automatic text with tags", name: "auto-with-tags", role: Accessible.StaticText, read: "粗体 & 细" },
                 { tag: "styled text without its tags", name: "styled", role: Accessible.StaticText, read: "删除后无法恢复 & 找回" },
                 { tag: "nested in a row", name: "nested", role: Accessible.StaticText, read: "在行里" },
                 { tag: "its own name", name: "named", role: null, read: "自己的名字" },
