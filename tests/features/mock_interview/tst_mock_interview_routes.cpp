@@ -12,6 +12,7 @@
 #include "mock_interview/screens/mock_interview_route_extras.h"
 
 #include "platform/host_messenger.h"
+#include "qml/web/url_launcher.h"
 
 #include <channels/standard_codec.h>
 
@@ -31,6 +32,26 @@ std::optional<QString> redirectOf(const RouteDefinition &route, const QString &l
 {
     return route.redirect ? route.redirect(RouteState{RouteLocation::parse(location), extra}) : std::nullopt;
 }
+
+// The host lets the app listen to the engine's events and answers none of its calls.
+void serveEngineEvents(LoopMessenger &host)
+{
+    host.host().setMessageHandler("com.tesvard.vasterquill/mock_interview_audio_events", [](const channels::ByteArray &, channels::BinaryReply reply) {
+        reply(channels::standard_method_codec::encodeSuccessEnvelope({}));
+    });
+}
+
+// Records the pages the system is asked to open.
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url.toString());
+        return true;
+    }
+    QStringList opened;
+};
 
 template<typename T>
 T *pageProperty(const RoutePage &page, const char *name)
@@ -203,6 +224,45 @@ private Q_SLOTS:
         rig.navigator.closePage();
     }
 
+    // The workbench gone while its live session is open: the session's end changes nothing more.
+    void theWorkbenchGoneBeforeTheSessionCloses()
+    {
+        WorkbenchRig rig;
+        rig.addMaterials();
+        const qint64 planId = rig.prep->addPlan(QStringLiteral("succeeded"), 30);
+        rig.prep->addSession(planId, QStringLiteral("running"), 1, 4, true);
+        QVERIFY(rig.openRoute());
+        rig.screen().startPlan(planId);
+        QVERIFY(QTest::qWaitFor([&] { return !rig.navigator.pushes.isEmpty(); }, 5000));
+        const auto extra = rig.navigator.pushes.first().extra.value<MockInterviewLiveRouteExtra>();
+        rig.closeWorkbench();
+        const qsizetype requests = rig.api.cloud.requests().size();
+        extra.onEnded(QStringLiteral("completed"));
+        rig.navigator.closePage();
+        QVERIFY(!QTest::qWaitFor([&] { return rig.api.cloud.requests().size() > requests; }, 300));
+        QCOMPARE(rig.api.clock.activeTimerCount(), 0);
+    }
+
+    // The workbench gone before its plans arrived: the location's analysis is not chosen any more.
+    void theWorkbenchGoneBeforeItLoaded()
+    {
+        WorkbenchRig rig;
+        rig.addMaterials();
+        rig.api.cloud.script("GET", QString::fromLatin1(FakeMockPrepCloud::plansPath), reply::hang());
+        const RouteDefinitions routes = rig.routes();
+        const QString location = QStringLiteral("/mock-interview?jd_attempt=") + QString::number(rig.jdAttempt);
+        rig.navigator.current = location;
+        rig.workbenchPage = WorkbenchRig::route(routes, QStringLiteral("/mock-interview")).build(rig.navigator, RouteState{RouteLocation::parse(location), {}});
+        QVERIFY(QTest::qWaitFor([&] { return !rig.api.cloud.unanswered().isEmpty(); }, 5000));
+        QPointer<Exchange> plans = rig.api.cloud.unanswered().first();
+        rig.closeWorkbench();
+        const qsizetype requests = rig.api.cloud.requests().size();
+        QVERIFY(plans);
+        plans->respondOk(QJsonObject{{QStringLiteral("attempts"), QJsonArray()}, {QStringLiteral("total_pages"), 0}});
+        QVERIFY(!QTest::qWaitFor([&] { return rig.api.cloud.requests().size() > requests; }, 300));
+        QCOMPARE(rig.api.clock.activeTimerCount(), 0);
+    }
+
     // --- The create page ---
 
     void createRedirect()
@@ -295,6 +355,41 @@ private Q_SLOTS:
 
     // --- The live page ---
 
+    // The screen's settings button opens the system's microphone page through the registry's
+    // launcher; without one nothing opens.
+    void livePageOpensTheMicrophoneSettings_data()
+    {
+        QTest::addColumn<bool>("launcher");
+        QTest::newRow("launcher") << true;
+        QTest::newRow("none") << false;
+    }
+
+    void livePageOpensTheMicrophoneSettings()
+    {
+        QFETCH(bool, launcher);
+        WorkbenchRig rig;
+        LoopMessenger host;
+        serveEngineEvents(host);
+        setHostMessenger(&host.app());
+        RecordingLauncher browser;
+        if (launcher) {
+            rig.registry.addBorrowed<UrlLauncher>(browser);
+        }
+        rig.registry.addBorrowed<BaseApiClient>(*rig.api.client);
+        rig.registry.addBorrowed<PreferencesStore>(rig.preferences);
+        const RouteDefinitions routes = rig.routes();
+        const RouteState state{RouteLocation::parse(QStringLiteral("/mock-interview/live?session_id=12")), {}};
+        std::unique_ptr<RoutePage> page = WorkbenchRig::route(routes, QStringLiteral("/mock-interview/live")).build(rig.navigator, state);
+        QVERIFY(page);
+        auto *screen = pageProperty<MockInterviewLiveScreenState>(*page, "screenState");
+        QVERIFY(screen);
+        QCOMPARE(screen->title(), QStringLiteral("模拟面试 · #12"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->preflight() != MockInterviewLiveScreenState::Preflight::Checking, 5000);
+        screen->openMicrophoneSettings();
+        QTest::qWait(0);
+        QCOMPARE(browser.opened, launcher ? QStringList{QStringLiteral("ms-settings:privacy-microphone")} : QStringList());
+    }
+
     // Without the host's channels there is no page (the shell shows its placeholder).
     void livePageNeedsTheHost()
     {
@@ -319,10 +414,7 @@ private Q_SLOTS:
         QFETCH(int, pops);
         WorkbenchRig rig;
         LoopMessenger host;
-        // The host lets the app listen to the engine's events and answers no call.
-        host.host().setMessageHandler("com.tesvard.vasterquill/mock_interview_audio_events", [](const channels::ByteArray &, channels::BinaryReply reply) {
-            reply(channels::standard_method_codec::encodeSuccessEnvelope({}));
-        });
+        serveEngineEvents(host);
         setHostMessenger(&host.app());
         rig.registry.addBorrowed<BaseApiClient>(*rig.api.client);
         rig.registry.addBorrowed<PreferencesStore>(rig.preferences);

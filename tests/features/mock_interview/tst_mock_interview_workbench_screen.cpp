@@ -523,6 +523,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("callback");
         QTest::newRow("own argument") << "/mock-interview/live?session_id=6" << qint64(6) << "wss://api.example/s/6" << "后端工程师" << true
                                       << true;
+        QTest::newRow("own argument without a socket") << "/mock-interview/live?session_id=6" << qint64(-6)
+                                                       << "/api/mock-interview/session?session_id=6" << "后端工程师" << true << true;
         QTest::newRow("another session's") << "/mock-interview/live?session_id=6" << qint64(5)
                                            << "/api/mock-interview/session?session_id=6" << "" << false << false;
         QTest::newRow("none") << "/mock-interview/live?session_id=6" << qint64(0) << "/api/mock-interview/session?session_id=6" << ""
@@ -534,10 +536,13 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(qint64, extraSession);
         RouteState state{RouteLocation::parse(location), {}};
+        // A negative session: that session's argument without a socket path.
         if (extraSession) {
             MockInterviewLiveRouteExtra extra;
-            extra.sessionId = extraSession;
-            extra.wsUrl = QStringLiteral("wss://api.example/s/") + QString::number(extraSession);
+            extra.sessionId = qAbs(extraSession);
+            if (extraSession > 0) {
+                extra.wsUrl = QStringLiteral("wss://api.example/s/") + QString::number(extraSession);
+            }
             extra.jobTitle = QStringLiteral("  后端工程师 ");
             extra.isOnboardingTrial = true;
             extra.onEnded = [](const QString &) {};
