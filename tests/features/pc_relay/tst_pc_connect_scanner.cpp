@@ -440,6 +440,24 @@ private Q_SLOTS:
         QVERIFY(!s.camera->running());
     }
 
+    void leavingWhileManualEntryStopsTheCameraOpensNothing()
+    {
+        Scanner s;
+        s.start();
+        QTRY_VERIFY(s.camera);
+        s.camera->holdStarts(true);
+        QTRY_COMPARE(s.camera->starts(), 1);
+        // Manual entry waits for the start in flight to stop it; the page goes meanwhile.
+        s.state->openManualEntry();
+        QCoreApplication::processEvents();
+        const QPointer<FrameCameraQrScanner> camera = s.camera;
+        s.state->dispose();
+        camera->releaseStart();
+        QTRY_VERIFY(!camera || camera->disposed());
+        Scanner::runFrames();
+        QVERIFY(s.manualEntries.isEmpty());
+    }
+
     void manualEntryFromAPermissionPage()
     {
         Scanner s;
@@ -581,6 +599,41 @@ private Q_SLOTS:
         s.show(QStringLiteral("10.200.0.1:1212"));
         QTRY_COMPARE(s.popped->count(), 1);
         QCOMPARE(s.popped->at(0).at(0).value<PcScanResult>(), PcScanResult(InterviewRelayScanResult{QStringLiteral("10.200.0.1"), 1212}));
+    }
+
+    void startOvertakenByTheBackgroundIsTriedAgain()
+    {
+        Scanner s;
+        s.start();
+        QTRY_VERIFY(s.camera);
+        s.camera->holdStarts(true);
+        QTRY_COMPARE(s.camera->starts(), 1);
+        // Away and back while the camera still starts: that start is stopped when it ends, and
+        // the page starts the camera again.
+        s.state->appLifecycleChanged(false);
+        s.state->appLifecycleChanged(true);
+        s.camera->holdStarts(false);
+        s.camera->releaseStart();
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        QVERIFY(s.camera->running());
+        QCOMPARE(s.camera->starts(), 2);
+        QVERIFY(!s.state->privacyShield());
+    }
+
+    void backWhileCheckingDropsTheLateAnswer()
+    {
+        Scanner s;
+        s.gateway.answerLate(s.clock, 40ms);
+        s.start();
+        QCOMPARE(s.state->phase(), Phase::checkingPermission);
+        s.state->popRefused();
+        QTRY_COMPARE(s.popped->count(), 1);
+        QSignalSpy changed(s.state, &PcConnectScannerState::changed);
+        s.clock.advance(40ms);
+        Scanner::runFrames();
+        QCOMPARE(s.state->phase(), Phase::checkingPermission);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(s.camera->starts(), 0);
     }
 
     void codesOutsideScanningAreIgnored_data()

@@ -65,19 +65,38 @@ struct PresenterWindow {
         view.show();
     }
 
+    QUrl file(const QString &name, const char *text)
+    {
+        QFile out(QDir(folder.path()).filePath(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0) {
+            qFatal("cannot write %s", qPrintable(out.fileName()));
+        }
+        return QUrl::fromLocalFile(out.fileName());
+    }
+
+    // "/" inside the shell, whose navigator of its own is the topmost one, as Home is in the app.
     RouteTable table()
     {
-        QFile page(QDir(folder.path()).filePath(QStringLiteral("Home.qml")));
-        if (!page.open(QIODevice::WriteOnly) || page.write("import QtQuick\nItem { objectName: \"home-page\" }\n") < 0) {
-            qFatal("cannot write the home page");
-        }
-        const QUrl home = QUrl::fromLocalFile(page.fileName());
+        const QUrl home = file(QStringLiteral("Home.qml"), "import QtQuick\nItem { objectName: \"home-page\" }\n");
+        const QUrl shell = file(QStringLiteral("Shell.qml"),
+                                "import QtQuick\nimport Velmotin.Core\nimport Velmotin.Shell\n"
+                                "Item { id: shell; objectName: \"shell-page\"; required property PageStack stack\n"
+                                "  RouterView { objectName: \"shell-navigator\"; anchors.fill: parent; stack: shell.stack } }\n");
         RouteTable table;
-        table.routes = {RouteDefinition{QStringLiteral("/"), {}, false, {}, [home](Navigator &, const RouteState &state) {
+        table.routes = {RouteDefinition{QStringLiteral("/"), {}, true, {}, [home](Navigator &, const RouteState &state) {
                                             return std::make_unique<RoutePage>(home, state.path());
                                         }}};
+        table.shell = [shell](Navigator &) { return std::make_unique<RoutePage>(shell, QStringLiteral("shell")); };
         table.error = [home](Navigator &, const QString &) { return std::make_unique<RoutePage>(home, QStringLiteral("error")); };
         return table;
+    }
+
+    // Pages on the root navigator, and on the shell's.
+    [[nodiscard]] int rootPages() const { return router.rootStack()->depth(); }
+    [[nodiscard]] int shellPages() const
+    {
+        PageStack *stack = router.rootStack();
+        return stack->depth() > 0 && stack->pages().first()->nestedStack() ? stack->pages().first()->nestedStack()->depth() : -1;
     }
 
     [[nodiscard]] QQuickItem *root() const { return view.rootObject(); }
@@ -264,9 +283,13 @@ private Q_SLOTS:
         PresenterWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.view));
         QVERIFY(awaitTask(w.router.goTo(QStringLiteral("/"))));
+        QCOMPARE(w.shellPages(), 1);
         const auto chosen = launch(w.presenter.showPcConnectFailureSheet(QStringLiteral("192.168.1.23:1212")));
         QQuickItem *sheet = nullptr;
         QTRY_VERIFY((sheet = findShownItem(w.root(), QStringLiteral("pc-connect-failure-sheet"))));
+        // Over the whole shell, on the root navigator.
+        QCOMPARE(w.rootPages(), 2);
+        QCOMPARE(w.shellPages(), 1);
         QCOMPARE(findShownItem(w.root(), QStringLiteral("pc-connect-failure-address"))->property("text").toString(),
                  QStringLiteral("192.168.1.23:1212"));
         tap(&w.view, findShownItem(w.root(), QStringLiteral("pc-connect-sheet-handle")));
@@ -283,6 +306,41 @@ private Q_SLOTS:
         QCOMPARE(chosen->value->has_value() ? pcConnectFailureActionName(**chosen->value) : QStringLiteral("none"), answer);
         QTRY_VERIFY(!findShownItem(w.root(), QStringLiteral("pc-connect-failure-sheet")));
         QTRY_VERIFY(findShownItem(w.root(), QStringLiteral("home-page")));
+        QCOMPARE(w.rootPages(), 1);
+    }
+
+    // The download sheet through the presenter: over the whole shell; the barrier closes it.
+    void downloadSheetThroughThePresenter()
+    {
+        PresenterWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+        QVERIFY(awaitTask(w.router.goTo(QStringLiteral("/"))));
+        const auto closed = launch(w.presenter.showDesktopAppNotInstalledSheet(QStringLiteral("139****5678")));
+        QQuickItem *line = nullptr;
+        QTRY_VERIFY((line = findShownItem(w.root(), QStringLiteral("desktop-app-account-line"))));
+        QVERIFY(line->property("text").toString().contains(QStringLiteral("装好后用 139****5678 登录，点数和简历通用。")));
+        QCOMPARE(w.rootPages(), 2);
+        QTest::mouseClick(&w.view, Qt::LeftButton, Qt::NoModifier, QPoint(kPhone.width() / 2, 40));
+        QTRY_VERIFY(closed->done);
+        QTRY_COMPARE(w.rootPages(), 1);
+    }
+
+    // The scanner through the presenter: a full page over the whole shell, closed by its close
+    // button once the camera has stopped.
+    void scannerOpensOverTheWholeShell()
+    {
+        PresenterWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+        QVERIFY(awaitTask(w.router.goTo(QStringLiteral("/"))));
+        const auto scanned = launch(w.presenter.showPcConnectScanner(PcScanAccept::interviewOnly, std::nullopt));
+        QQuickItem *close = nullptr;
+        QTRY_VERIFY((close = findShownItem(w.root(), QStringLiteral("pc-connect-scanner-close"))));
+        QCOMPARE(w.rootPages(), 2);
+        QCOMPARE(w.shellPages(), 1);
+        click(close);
+        QTRY_VERIFY(scanned->done);
+        QVERIFY(scanned->value && !scanned->value->has_value());
+        QTRY_COMPARE(w.rootPages(), 1);
     }
 
     void failureSheet_data()

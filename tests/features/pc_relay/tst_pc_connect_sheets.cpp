@@ -165,6 +165,9 @@ private Q_SLOTS:
         sheet.submit();
         QCOMPARE(sheet.error(), error);
         QCOMPARE(closed.count(), 0);
+        // The same text again is no change: the message stays.
+        sheet.setText(text);
+        QCOMPARE(sheet.error(), error);
         // Typing one character takes the message away.
         sheet.setText(text + QLatin1Char('1'));
         QCOMPARE(sheet.error(), QString());
