@@ -40,8 +40,9 @@ class Row:
     """One control as a reader must find it: role, name, the actions it offers (in any order, each
     once; None: not checked) and states it must read (`is`) and must not (`not_`)."""
 
-    def __init__(self, role, name, actions=None, is_=(), not_=()):
+    def __init__(self, role, name, actions=None, is_=(), not_=(), value=None):
         self.role, self.name, self.actions, self.is_, self.not_ = role, name, actions, tuple(is_), tuple(not_)
+        self.value = value
 
     def __str__(self):
         return f'{self.role} "{self.name}"'
@@ -89,8 +90,29 @@ class BusWalk(Walk):
         wrong = [state for state in row.not_ if state in states]
         if wrong:
             problems.append(f'reads {wrong}')
+        values = row.value if isinstance(row.value, tuple) else (row.value,)
+        if row.value is not None and self.value_of(node) not in values:
+            problems.append(f'value "{self.value_of(node)}", not {" or ".join(values)}')
         if problems:
             self.record(f'{row}: ' + '; '.join(problems) + f' (reads {states})')
+
+    @staticmethod
+    def value_of(node):
+        """What a reader reads as a control's value: its text (combo boxes, fields)."""
+        try:
+            return node.queryText().getText(0, -1)
+        except Exception:
+            return None
+
+    def wait_value(self, root, name, role, value, wait=PATIENCE):
+        end = time.time() + wait
+        while True:
+            node = self.shown(root, name, role)
+            if node is not None and self.value_of(node) == value:
+                return True
+            if time.time() > end:
+                return False
+            time.sleep(0.2)
 
     def check_actions_once(self, root):
         """No shown node lists an action twice."""
@@ -249,6 +271,94 @@ class BusWalk(Walk):
         self.wait_gone(app, '本场设置', 'heading')
         self.expect_focus(app, '调整设置', 'push button')
 
+    # ---- the mock workbench ------------------------------------------------------------------
+    def mock_workbench(self, app):
+        self.step = 'mock workbench'
+        self.press(self.find(app, '模拟面试', 'push button'))
+        self.find(app, '生成面试计划', 'heading', wait=PATIENCE)
+        self.check_rows(app, [Row('push button', '模拟面试', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('push button', '主页', ['Press', 'SetFocus'], not_=['checked']),
+                              Row('combo box', '简历分析', ['Press', 'SetFocus'], not_=['expanded'], value='简历分析 #503'),
+                              Row('combo box', '岗位分析', ['Press', 'SetFocus'], value=('平台架构师 · 示例云', 'Senior backend engineer · Example Corp')),
+                              Row('combo box', '计划档位', ['Press', 'SetFocus'], value='免费体验 · 0 砺点'),
+                              Row('push button', '生成面试计划', ['Press', 'SetFocus'])])
+        self.check_screen(app)
+        # A press opens the list, its current row selected; a row's press chooses it, once, and
+        # closes the list.
+        self.step = 'mock workbench, 简历分析'
+        self.press(self.find(app, '简历分析', 'combo box'))
+        if not self.wait_state(app, '简历分析', 'combo box', 'expanded', wait=10):
+            self.record('combo box "简历分析": its press did not open its list')
+            return
+        self.check_rows(app, [Row('list item', '简历分析 #503', ['Press'], is_=['selected']),
+                              Row('list item', '简历分析 #502', ['Press'], not_=['selected'])], wait=5)
+        self.press(self.find(app, '简历分析 #502', 'list item'))
+        if not self.wait_value(app, '简历分析', 'combo box', '简历分析 #502', wait=10):
+            self.record('combo box "简历分析": a row\'s press did not choose it')
+        self.wait_gone(app, '简历分析 #503', 'list item')
+        self.check_rows(app, [Row('combo box', '简历分析', ['Press', 'SetFocus'], not_=['expanded'], value='简历分析 #502')], wait=5)
+
+    # ---- the settings ------------------------------------------------------------------------
+    def settings(self, app):
+        self.step = 'settings'
+        self.press(self.find(app, '设置', 'push button'))
+        self.find(app, '账号与安全', 'heading', wait=PATIENCE)
+        self.check_rows(app, [Row('push button', '设置', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('push button', '模拟面试', ['Press', 'SetFocus'], not_=['checked']),
+                              Row('list item', '账号与安全', ['Press', 'SetFocus']),
+                              Row('list item', '语言', ['Press', 'SetFocus']),
+                              Row('list item', '字体', ['Press', 'SetFocus']),
+                              Row('list item', '检查更新', ['Press', 'SetFocus'])])
+        self.check_screen(app)
+        self.step = 'settings, 语言'
+        self.picker(app, '语言', 'list item', '语言',
+                    [Row('list item', '中文', ['Press', 'SetFocus'], is_=['checked']),
+                     Row('list item', 'English', ['Press', 'SetFocus'], not_=['checked'])],
+                    back_to=('语言', 'list item'))
+
+    # ---- a live session ----------------------------------------------------------------------
+    def live_session(self, app):
+        self.step = 'live session'
+        self.press(self.find(app, '主页', 'push button'))
+        self.press(self.find(app, '开始面试', 'push button', wait=PATIENCE))
+        # The first start of a mode offers the sound check: skipped.
+        self.press(self.find(app, '跳过检测', 'push button', wait=PATIENCE))
+        self.find(app, '结束面试', 'push button', wait=PATIENCE)
+        # The scripted interviewer asks once the host's sound comes; the question shown reads
+        # selected in the list, and its text and the answer are read.
+        question = '请简单做一个自我介绍。'
+        self.check_rows(app, [Row('push button', question, ['Press', 'SetFocus'], is_=['selected']),
+                              Row('push button', '你怎么看待代码评审？', ['Press', 'SetFocus'], not_=['selected']),
+                              Row('push button', '返回', ['Press', 'SetFocus']),
+                              Row('push button', '设置', ['Press', 'SetFocus']),
+                              Row('push button', '结束面试', ['Press', 'SetFocus']),
+                              Row('text', '输入问题', ['SetFocus'], is_=['editable'])])
+        texts = self.texts(app)
+        if texts.count(question) < 2:
+            self.record(f'the question on show is not read ("{question}" only in the list)')
+        if not any('后端工程师' in text for text in texts):
+            self.record('the answer is not read')
+        self.check_screen(app)
+
+        self.step = 'live session, 设置'
+        before = self.actionable(app)
+        self.press(self.find(app, '设置', 'push button'))
+        self.check_rows(app, [Row('list item', '知识库已启用', is_=['checked']),
+                              Row('list item', '不自动跳转到新问题', not_=['checked']),
+                              Row('list item', '原文和翻译', is_=['checked']),
+                              Row('list item', '仅原文', not_=['checked']),
+                              Row('push button', '完成', ['Press', 'SetFocus'])])
+        self.behind_panel(before, 'the settings sheet')
+        self.check_screen(app)
+        # A choice's press takes it, once: the one chosen reads checked, the one before not.
+        self.press(self.find(app, '仅原文', 'list item'))
+        if not self.wait_state(app, '仅原文', 'list item', 'checked', wait=10):
+            self.record('list item "仅原文": its press did not choose it')
+        elif not self.wait_state(app, '原文和翻译', 'list item', 'checked', present=False, wait=10):
+            self.record('list item "原文和翻译" still reads checked beside the new choice')
+        self.key('Escape')
+        self.wait_gone(app, '完成', 'push button')
+
 
 def main():
     if len(sys.argv) != 2:
@@ -269,6 +379,9 @@ def main():
         walk.account_menu(app)
         walk.materials_panels(app)
         walk.knowledge_base_delete(app)
+        walk.mock_workbench(app)
+        walk.settings(app)
+        walk.live_session(app)
     except AssertionError as failure:
         print(f'FAIL {failure}')
         status = 1

@@ -2,8 +2,8 @@
 // cloud with devcloud's demo state (demo_walk.h), for a walk over the accessibility bus
 // (bus_walk.py): a screen reader and voice control reach it only through the bus, as they reach
 // the real program. The host's services are the scripted ones of the in-process walks: the audio
-// capture grants both sources and sends a few frames of sound whenever the app starts listening
-// (enough for the scripted interviewer to ask its questions), the mock-interview audio engine is
+// capture grants both sources and sends frames of silence while the app listens (the scripted
+// interviewer asks its questions once sound comes), the mock-interview audio engine is
 // scripted. The captcha runs in its own program over devcloud's stand-in of the captcha service.
 //
 //   bus_walk_host [--signed-in]   --signed-in: the demo account's login is stored before the start,
@@ -96,19 +96,13 @@ int main(int argc, char **argv)
         walk->signInBeforeStart();
     }
 
-    // Whenever the live screen's capture starts listening, five frames of the system's sound.
+    // While the live screen's capture listens, a frame of the system's sound every 100 ms, as the
+    // host sends them (the first may come before the session's socket is open).
     QTimer audio;
-    bool fed = false;
+    std::int64_t sequence = 0;
     QObject::connect(&audio, &QTimer::timeout, [&] {
-        if (!walk->capture.listening()) {
-            fed = false;
-            return;
-        }
-        if (!fed) {
-            fed = true;
-            for (std::int64_t sequence = 0; sequence < 5; ++sequence) {
-                walk->capture.send(ScriptedCaptureHost::frame("system", sequence, std::vector<std::uint8_t>(640, 0)));
-            }
+        if (walk->capture.listening()) {
+            walk->capture.send(ScriptedCaptureHost::frame("system", sequence++, std::vector<std::uint8_t>(640, 0)));
         }
     });
     audio.start(100);
@@ -139,6 +133,12 @@ int main(int argc, char **argv)
     audio.stop();
     delete walk->root;
     walk->root = nullptr;
+    // What the application's end sent the host (a live session's capture stops) is delivered and
+    // answered while both sides still exist.
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     audioHost.reset();
     walk.reset();
     QCoreApplication::processEvents();
