@@ -309,6 +309,11 @@ class BusWalk(Walk):
                               Row('list item', '语言', ['Press', 'SetFocus']),
                               Row('list item', '字体', ['Press', 'SetFocus']),
                               Row('list item', '检查更新', ['Press', 'SetFocus'])])
+        # The values beside the rows are read, as they are shown.
+        shown = self.texts(app)
+        for value in ('中文', '1.0x'):
+            if value not in shown:
+                self.record(f'settings: the value "{value}" is not read')
         self.check_screen(app)
         self.step = 'settings, 语言'
         self.picker(app, '语言', 'list item', '语言',
@@ -338,6 +343,10 @@ class BusWalk(Walk):
             self.record(f'the question on show is not read ("{question}" only in the list)')
         if not any('后端工程师' in text for text in texts):
             self.record('the answer is not read')
+        # The answer is read as it is shown, not as its Markdown source.
+        marked = [text for text in texts if '**' in text or text.lstrip().startswith('- ')]
+        if marked:
+            self.record(f'the answer is read with its Markdown marks: {marked[0][:60]!r}')
         self.check_screen(app)
 
         self.step = 'live session, 设置'
@@ -358,6 +367,18 @@ class BusWalk(Walk):
             self.record('list item "原文和翻译" still reads checked beside the new choice')
         self.key('Escape')
         self.wait_gone(app, '完成', 'push button')
+
+        # The end confirmation is named by its title and its question is read; 取消 keeps the session.
+        self.step = 'live session, 结束面试'
+        before = self.actionable(app)
+        self.press(self.find(app, '结束面试', 'push button'))
+        dialog = self.find(app, '结束面试', 'dialog', wait=PATIENCE)
+        if '确定要结束当前面试吗？' not in self.texts(dialog):
+            self.record('dialog "结束面试": its question "确定要结束当前面试吗？" is not read')
+        self.behind_panel(before, 'the end confirmation')
+        self.press(self.find(dialog, '取消', 'push button'))
+        self.wait_gone(app, '结束面试', 'dialog')
+        self.find(app, '结束面试', 'push button')
 
 
 def main():
