@@ -13,6 +13,7 @@
 #include "navigation/leave_guard.h"
 #include "utils/type_error.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -405,6 +406,55 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(result.has_value());
         QCOMPARE(*result, expected);
+    }
+
+    // What finds nothing to take away changes nothing: no page leaves or is finished, the view is
+    // not told of a change, nothing is logged.
+    void aStackOperationWithNothingToTakeChangesNothing_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("pop of an empty stack") << 0 << "pop";
+        QTest::newRow("clear of an empty stack") << 0 << "clear";
+        QTest::newRow("truncate to the depth") << 2 << "truncate to 2";
+        QTest::newRow("truncate beyond the depth") << 2 << "truncate to 5";
+        QTest::newRow("drop of a page not on the stack") << 2 << "drop a stranger";
+    }
+    void aStackOperationWithNothingToTakeChangesNothing()
+    {
+        QFETCH(int, depth);
+        QFETCH(QString, operation);
+        PageStack stack;
+        QList<QPointer<RoutePage>> pages;
+        for (int i = 0; i < depth; ++i) {
+            auto page = plainPage(QStringLiteral("page %1").arg(i));
+            pages << page.get();
+            stack.push(std::move(page));
+        }
+        RoutePage stranger(QUrl(), QStringLiteral("stranger"));
+        QSignalSpy changed(&stack, &PageStack::changed);
+        QSignalSpy notCreated(&stack, &PageStack::pageNotCreated);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+
+        if (operation == QLatin1String("pop")) {
+            stack.pop(42);
+        } else if (operation == QLatin1String("clear")) {
+            stack.clear();
+        } else if (operation.startsWith(QLatin1String("truncate to "))) {
+            stack.truncate(operation.section(u' ', -1).toInt());
+        } else {
+            stack.dropUncreated(&stranger);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(stack.depth(), depth);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(notCreated.count(), 0);
+        for (int i = 0; i < depth; ++i) {
+            QVERIFY(pages.at(i));
+            QCOMPARE(stack.pages().at(i), pages.at(i).data());
+            QVERIFY(!pages.at(i)->isFinished());
+        }
+        QVERIFY(!stranger.isFinished());
     }
 
     // A navigation that fails still lowers the router's in-flight count: later sign-in changes

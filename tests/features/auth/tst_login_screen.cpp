@@ -234,6 +234,60 @@ private Q_SLOTS:
         QTRY_VERIFY(!h.item(screen, "agreement-error"));
     }
 
+    // A code request goes out once: pressing Enter in the field while it runs asks for no second
+    // captcha and sends nothing more; once the screen has gone (its window torn down, the page
+    // still open), a submission does nothing at all.
+    void codeRequestIsNotRepeated_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<bool>("screenGone");
+        QTest::newRow("sms, while it runs") << false << false;
+        QTest::newRow("e-mail, while it runs") << true << false;
+        QTest::newRow("sms, screen gone") << false << true;
+        QTest::newRow("e-mail, screen gone") << true << true;
+    }
+    void codeRequestIsNotRepeated()
+    {
+        QFETCH(bool, email);
+        QFETCH(bool, screenGone);
+        const QString path = email ? QStringLiteral("/api/user/login_ses/request_code") : kSmsCodePath;
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        const QPointer<QObject> state = LoginHarness::stateOf(screen);
+        if (email) {
+            h.click(h.item(screen, "login-mode-email"));
+        }
+        QQuickItem *field = h.item(screen, email ? "email-field" : "phone-field");
+        LoginHarness::type(field, email ? QStringLiteral("ada@example.com") : kLoginDigits);
+        const char *submit = email ? "submitEmail" : "submitPhone";
+        if (screenGone) {
+            h.view.setSource(QUrl());
+            QVERIFY(state);
+            QMetaObject::invokeMethod(state, submit);
+            QCoreApplication::processEvents();
+            QCOMPARE(h.captchaShown, 0);
+            QVERIFY(h.rig.cloud().requestsTo("POST", path).isEmpty());
+            return;
+        }
+        h.rig.cloud().script("POST", path, reply::hang());
+        h.click(h.item(screen, "get-code-button"));
+        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+        QCOMPARE(h.captchaShown, 1);
+
+        QQuickItem *input = field->property("input").value<QQuickItem *>();
+        input->forceActiveFocus();
+        QTest::keyClick(&h.view, Qt::Key_Return);
+        QMetaObject::invokeMethod(state, submit);
+        QCoreApplication::processEvents();
+        QCOMPARE(h.captchaShown, 1);
+        QCOMPARE(h.rig.cloud().requestsTo("POST", path).size(), 1);
+        h.rig.cloud().unanswered().constFirst()->respondOk();
+        QTRY_VERIFY(h.item(screen, email ? "expanded-email-code-step" : "expanded-code-step"));
+        QCOMPARE(h.captchaShown, 1);
+        QCOMPARE(h.rig.cloud().requestsTo("POST", path).size(), 1);
+    }
+
     // The password form asks for the agreement as the code forms do: an unticked box stops the
     // login before any request and shows the hint; once ticked, the same press signs in.
     void passwordLoginNeedsTheAgreement_data() { loginArrangements(); }
