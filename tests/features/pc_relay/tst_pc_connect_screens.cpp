@@ -309,6 +309,31 @@ private Q_SLOTS:
         QCOMPARE(w.rootPages(), 1);
     }
 
+    // A sheet that has answered is closed: a second answer from it (a second tap while it leaves)
+    // closes nothing more, not the sheet beneath it.
+    void aSheetAnswersOnce()
+    {
+        PresenterWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.view));
+        QVERIFY(awaitTask(w.router.goTo(QStringLiteral("/"))));
+        const auto download = launch(w.presenter.showDesktopAppNotInstalledSheet(QStringLiteral("139****5678")));
+        QTRY_VERIFY(findShownItem(w.root(), QStringLiteral("desktop-app-account-line")));
+        const auto chosen = launch(w.presenter.showPcConnectFailureSheet(QStringLiteral("192.168.1.23:1212")));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findShownItem(w.root(), QStringLiteral("pc-connect-failure-page"))));
+        QCOMPARE(w.rootPages(), 3);
+        QObject *body = page->property("body").value<QObject *>();
+        QVERIFY(body);
+        QVERIFY(QMetaObject::invokeMethod(body, "choose", Q_ARG(int, int(PcConnectFailureAction::rescan))));
+        QVERIFY(QMetaObject::invokeMethod(body, "choose", Q_ARG(int, int(PcConnectFailureAction::manualEntry))));
+        QTRY_VERIFY(chosen->done);
+        QVERIFY(chosen->value && chosen->value->has_value());
+        QCOMPARE(pcConnectFailureActionName(**chosen->value), QStringLiteral("PcConnectFailureAction.rescan"));
+        QCOMPARE(w.rootPages(), 2);
+        QVERIFY(!download->done);
+        QVERIFY(findShownItem(w.root(), QStringLiteral("desktop-app-account-line")));
+    }
+
     // The download sheet through the presenter: over the whole shell; the barrier closes it.
     void downloadSheetThroughThePresenter()
     {
