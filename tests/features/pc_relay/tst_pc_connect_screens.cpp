@@ -7,6 +7,7 @@
 #include "app_router.h"
 #include "await_task.h"
 #include "fake_auth_repository.h"
+#include "fake_clock.h"
 #include "route_screens.h"
 #include "shell_qml.h"
 
@@ -307,6 +308,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!findShownItem(w.root(), QStringLiteral("pc-connect-failure-sheet")));
         QTRY_VERIFY(findShownItem(w.root(), QStringLiteral("home-page")));
         QCOMPARE(w.rootPages(), 1);
+    }
+
+    // The app's own services tell the scanner whether the application is in the foreground, as
+    // the platform reports it.
+    void platformServicesReadTheApplicationsState()
+    {
+        PcConnectPlatform platform;
+        FakeClock clock;
+        const PcConnectServices services = platform.services(clock);
+        QVERIFY(services.appResumed);
+        const std::optional<bool> resumed = services.appResumed();
+        QVERIFY(resumed.has_value());
+        QCOMPARE(*resumed, QGuiApplication::applicationState() == Qt::ApplicationActive);
     }
 
     // A sheet that has answered is closed: a second answer from it (a second tap while it leaves)
