@@ -119,21 +119,10 @@ struct Kinship {
 
 Kinship kinshipOf(const QQuickItem *a, const QQuickItem *b)
 {
-    QList<const QQuickItem *> first;
-    QList<const QQuickItem *> second;
-    for (const QQuickItem *at = a; at; at = at->parentItem()) {
-        first.prepend(at);
-    }
-    for (const QQuickItem *at = b; at; at = at->parentItem()) {
-        second.prepend(at);
-    }
-    int shared = 0;
-    while (shared < first.size() && shared < second.size() && first.at(shared) == second.at(shared)) {
-        ++shared;
-    }
+    const auto [first, second, shared] = sharedAncestry(a, b);
     const bool sameKind = shared < first.size() && shared < second.size()
                           && qstrcmp(first.at(shared)->metaObject()->className(), second.at(shared)->metaObject()->className()) == 0;
-    return {sameKind, shared, shared > 0 ? const_cast<QQuickItem *>(first.at(shared - 1)) : nullptr};
+    return {sameKind, int(shared), shared > 0 ? const_cast<QQuickItem *>(first.at(shared - 1)) : nullptr};
 }
 
 // The one shown item under `scope` named `name`; null when none or several are.

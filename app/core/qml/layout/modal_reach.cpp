@@ -61,18 +61,7 @@ bool behindModalPopup(const QQuickItem *item, const QQuickWindow *window)
 // it: where their ancestries part, its branch stands higher (z, then the order of the children).
 bool drawnAbove(const QQuickItem *item, const QQuickItem *panel)
 {
-    QList<const QQuickItem *> mine;
-    QList<const QQuickItem *> theirs;
-    for (const QQuickItem *at = item; at; at = at->parentItem()) {
-        mine.prepend(at);
-    }
-    for (const QQuickItem *at = panel; at; at = at->parentItem()) {
-        theirs.prepend(at);
-    }
-    qsizetype shared = 0;
-    while (shared < mine.size() && shared < theirs.size() && mine.at(shared) == theirs.at(shared)) {
-        ++shared;
-    }
+    const auto [mine, theirs, shared] = sharedAncestry(item, panel);
     // An ancestor of the panel is drawn beneath it; items of another tree are not compared.
     if (shared == 0 || shared == mine.size() || shared == theirs.size()) {
         return false;
@@ -87,6 +76,22 @@ bool drawnAbove(const QQuickItem *item, const QQuickItem *panel)
 }
 
 } // namespace
+
+SharedAncestry sharedAncestry(const QQuickItem *a, const QQuickItem *b)
+{
+    SharedAncestry found;
+    for (const QQuickItem *at = a; at; at = at->parentItem()) {
+        found.first.prepend(at);
+    }
+    for (const QQuickItem *at = b; at; at = at->parentItem()) {
+        found.second.prepend(at);
+    }
+    while (found.shared < found.first.size() && found.shared < found.second.size()
+           && found.first.at(found.shared) == found.second.at(found.shared)) {
+        ++found.shared;
+    }
+    return found;
+}
 
 ModalPanelAttached::ModalPanelAttached(QObject *parent)
     : QObject(parent)

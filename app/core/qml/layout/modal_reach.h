@@ -72,6 +72,15 @@ private:
     QList<QPointer<QQuickItem>> m_panels;
 };
 
+// The ancestries of `a` and `b`, each from the scene's root down to the item itself, and how many
+// ancestors (from the root) the two share.
+struct SharedAncestry {
+    QList<const QQuickItem *> first;
+    QList<const QQuickItem *> second;
+    qsizetype shared = 0;
+};
+SharedAncestry sharedAncestry(const QQuickItem *a, const QQuickItem *b);
+
 // The window's overlay, the layer popups show in (made with the first popup); null before.
 QQuickItem *overlayOf(const QQuickWindow *window);
 
