@@ -81,6 +81,11 @@ vq_add_test(tst_mac_desktop_audio_source
 vq_add_test(tst_mobile_microphone_audio_source
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_mobile_microphone_audio_source.cpp
   LIBS vq_test_interview_doubles vq_interview)
+# The session coordinator over those two real sources and the fake cloud.
+vq_add_test(tst_interview_session_audio_sources
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interview/tst_interview_session_audio_sources.cpp
+          ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS vq_test_interview_doubles fake_cloud vq_interview channels)
 # The desktop source against the host's real capture controller and a PulseAudio daemon of its own.
 if(NOT WIN32)
   vq_add_test(tst_desktop_audio_capture_pulse

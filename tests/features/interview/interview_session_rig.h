@@ -48,9 +48,6 @@ public:
     bool failStart = false;
     QString failStartMessage = QStringLiteral("capture device is busy");
 
-Q_SIGNALS:
-    void audioNotice(const QString &notice);
-
 private:
     std::unique_ptr<detail::SignalRace> m_startGate = std::make_unique<detail::SignalRace>();
     std::unique_ptr<detail::SignalRace> m_stopGate = std::make_unique<detail::SignalRace>();

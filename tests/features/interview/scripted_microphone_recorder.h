@@ -18,7 +18,7 @@ namespace vq::test {
 enum class RecorderStep {
     ok,   // completes at once
     fail, // fails at once with "<op> failed"
-    hang, // never completes (until the farm goes)
+    hang, // never completes (until releaseHeld() or the farm goes)
 };
 
 struct RecorderScript {
@@ -100,6 +100,8 @@ public:
     void feed(int number, const QByteArray &chunk) { sinks.at(number)->add(chunk); }
     void end(int number) { sinks.at(number)->close(); }
     void error(int number) { sinks.at(number)->addError(std::make_exception_ptr(StateException(QStringLiteral("recorder broke")))); }
+    // Lets every hanging operation complete, as if the platform answered at last.
+    void releaseHeld() { Q_EMIT released(); }
 
 Q_SIGNALS:
     void released();

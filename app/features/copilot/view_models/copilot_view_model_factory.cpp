@@ -69,6 +69,7 @@ std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create(AppPlatform pl
                     bundle->desktopSource = std::make_unique<UnsupportedInterviewAudioSource>();
                 }
             }
+            // The coordinator follows this microphone's health and counters itself.
             bundle->microphoneSource = std::make_unique<MobileMicrophoneAudioSource>(clock);
             bundle->coordinator = std::make_unique<InterviewSessionCoordinatorImpl>(analytics, wiring.buildDiagnosticsPayload,
                 bundle->desktopSource.get(), repository, *bundle->microphoneSource, clock);

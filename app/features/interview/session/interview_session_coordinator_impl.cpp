@@ -7,6 +7,8 @@
 #include "api/api_errors.h"
 #include "interview/audio/interview_audio_frame_codec.h"
 #include "interview/audio/interview_audio_source.h"
+#include "interview/audio/mac_desktop_audio_source.h"
+#include "interview/audio/mobile_microphone_audio_source.h"
 #include "interview/data/interview_repository.h"
 #include "interview/domain/interview_language_catalog.h"
 #include "interview/relay/pc_relay_audio_source.h"
@@ -137,6 +139,12 @@ InterviewSessionCoordinatorImpl::InterviewSessionCoordinatorImpl(
         m_connectToPc = [&clock](QString host, int port, CompletionRef cancel, std::chrono::milliseconds timeout) {
             return connectToPcRelay(clock, std::move(host), port, std::move(cancel), timeout);
         };
+    }
+    if (!m_microphone) {
+        if (auto *phoneMicrophone = qobject_cast<MobileMicrophoneAudioSource *>(&microphoneSource)) {
+            m_ownMicrophone = std::make_unique<MobileMicrophoneSessionMicrophone>(*phoneMicrophone);
+            m_microphone = m_ownMicrophone.get();
+        }
     }
     if (m_microphone) {
         m_microphoneHealthSubscription.append(connect(m_microphone, &InterviewSessionMicrophone::healthChanged, this,
@@ -357,7 +365,9 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
                 co_return superseded();
             }
             if (!isCurrentStart(generation)) {
-                releasePendingRelay();
+                // A close that came while the microphone was starting may have stopped it before
+                // its start took hold: what this start started, it stops.
+                co_await cleanupPendingStartResources(nullptr, false, started);
                 co_return superseded();
             }
             if (!started) {
@@ -583,11 +593,6 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::connectTo
     co_return Result<WebSocketChannel>(last);
 }
 
-void InterviewSessionCoordinatorImpl::forwardDesktopAudioNotice(const QString &notice)
-{
-    Q_EMIT onAudioNotice(notice);
-}
-
 QCoro::Task<Result<void>> InterviewSessionCoordinatorImpl::startDesktopAudioSource()
 {
     if (m_desktopRetirement && !m_desktopRetirement->isDone()) {
@@ -598,11 +603,9 @@ QCoro::Task<Result<void>> InterviewSessionCoordinatorImpl::startDesktopAudioSour
     if (!source) {
         co_return Result<void>::error(StateException(QStringLiteral("Desktop audio source is gone")));
     }
-    const int noticeSignal = source->metaObject()->indexOfSignal("audioNotice(QString)");
-    if (noticeSignal >= 0) {
-        const int slot = metaObject()->indexOfSlot("forwardDesktopAudioNotice(QString)");
-        m_desktopNoticeSubscription =
-            connect(source, source->metaObject()->method(noticeSignal), this, metaObject()->method(slot));
+    if (auto *capture = qobject_cast<MacDesktopAudioSource *>(source)) {
+        m_desktopNoticeSubscription = connect(capture, &MacDesktopAudioSource::noticeReceived, this,
+                                              [this](const QString &notice) { Q_EMIT onAudioNotice(notice); });
     }
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
     std::exception_ptr failure;
@@ -649,6 +652,7 @@ QCoro::Task<bool> InterviewSessionCoordinatorImpl::startMicrophoneRecording()
     cancelMicrophonePacketSubscription();
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
     bool started = false;
+    m_microphoneStarting = true;
     try {
         co_await m_microphoneSource.start();
         started = true;
@@ -658,6 +662,7 @@ QCoro::Task<bool> InterviewSessionCoordinatorImpl::startMicrophoneRecording()
     if (!self) {
         co_return false;
     }
+    m_microphoneStarting = false;
     if (started) {
         m_plainMicrophoneRecording = true;
         m_plainMicrophoneFailed = false;
@@ -938,7 +943,7 @@ bool InterviewSessionCoordinatorImpl::sendFramedAudioPacketTo(InterviewSessionTr
     if (!sendAudioTo(transport, generation, frame)) {
         return false;
     }
-    ++m_frameSequence; // wraps at 2^32
+    m_frameSequence = InterviewAudioFrameCodec::nextSequence(m_frameSequence);
     return true;
 }
 
@@ -1598,7 +1603,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::retireDesktopAudioSource(bool
 
 QCoro::Task<void> InterviewSessionCoordinatorImpl::stopMicrophoneRecording(bool flush)
 {
-    const bool wasRecording = microphoneRecording() || m_plainMicrophoneRecording;
+    const bool wasRecording = microphoneRecording() || m_plainMicrophoneRecording || m_microphoneStarting;
     m_plainMicrophoneRecording = false;
     if (!wasRecording && !m_microphone) {
         co_return;

@@ -32,8 +32,9 @@ struct InterviewSessionCoordinatorOptions {
     // Hidden, paused and detached pause the client and tell the server so (the copilot keeps
     // streaming: false).
     bool pauseOnAppBackground = false;
-    // The phone microphone's health and counters; none: the microphone counts as healthy while it
-    // records and as failed once it reports a failure.
+    // The phone microphone's health and counters. None: those of the microphone source itself
+    // when it is the phone microphone (MobileMicrophoneAudioSource); for any other source the
+    // microphone counts as healthy while it records and as failed once it reports a failure.
     InterviewSessionMicrophone *microphone = nullptr;
     // One try to reach a phone's PC relay; none: a WebSocket to ws://host:port/ on the real network.
     PcRelayConnector connectToPc;
@@ -53,9 +54,9 @@ public:
     static constexpr std::chrono::milliseconds pcRelayConnectBudget{20'000};
     static constexpr std::chrono::milliseconds pcRelayRetryPause{1'000};
 
-    // `desktopAudioSource` may be null (a phone). A desktop source with a signal
-    // "audioNotice(QString)" has its notices forwarded to onAudioNotice. Every reference must
-    // outlive the coordinator.
+    // `desktopAudioSource` may be null (a phone). The desktop capture source (MacDesktopAudioSource)
+    // has its notices forwarded to onAudioNotice during a session. Every reference must outlive the
+    // coordinator.
     InterviewSessionCoordinatorImpl(AppAnalyticsService &analytics, DiagnosticsPayloadBuilder buildDiagnosticsPayload,
                                     InterviewAudioSource *desktopAudioSource, InterviewRepository &repository,
                                     InterviewAudioSource &microphoneSource, Clock &clock,
@@ -77,9 +78,6 @@ public:
     [[nodiscard]] bool isConnected() const override;
     [[nodiscard]] InterviewSessionDiagnosticsSnapshot diagnosticsSnapshot() const override;
     [[nodiscard]] int transportGeneration() const override { return m_transportGeneration; }
-
-private Q_SLOTS:
-    void forwardDesktopAudioNotice(const QString &notice);
 
 private:
     using Completion = OneShotCompletion;
@@ -181,6 +179,8 @@ private:
     InterviewRepository &m_repository;
     InterviewAudioSource &m_microphoneSource;
     Clock &m_clock;
+    // The view of the phone microphone the coordinator made itself, when it was given none.
+    std::unique_ptr<InterviewSessionMicrophone> m_ownMicrophone;
     QPointer<InterviewSessionMicrophone> m_microphone;
     PcRelayConnector m_connectToPc;
     bool m_pauseOnAppBackground;
@@ -209,6 +209,8 @@ private:
     // Without a microphone monitor: what the session itself knows of the microphone.
     bool m_plainMicrophoneRecording = false;
     bool m_plainMicrophoneFailed = false;
+    // A start is waiting for the microphone's start: a close stops it all the same.
+    bool m_microphoneStarting = false;
 
     // Lifecycle protocol.
     AppLifecycleState m_appLifecycleState = AppLifecycleState::resumed;

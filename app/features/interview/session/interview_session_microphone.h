@@ -4,12 +4,15 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 
 namespace vq {
+
+class MobileMicrophoneAudioSource;
 
 // What a live session reads and drives of the phone microphone beyond its audio (which it takes
 // from the microphone's InterviewAudioSource): its health, its counters for the diagnostics, the
@@ -48,6 +51,37 @@ public:
 
 Q_SIGNALS:
     void healthChanged(const vq::MobileMicrophoneCaptureHealthEvent &event);
+};
+
+// The phone microphone source as the session sees it: its phase, counters and health events,
+// read straight from the source. The source must outlive this view of it; once it is gone the
+// microphone reads as idle and silent.
+class MobileMicrophoneSessionMicrophone final : public InterviewSessionMicrophone
+{
+    Q_OBJECT
+
+public:
+    explicit MobileMicrophoneSessionMicrophone(MobileMicrophoneAudioSource &source, QObject *parent = nullptr);
+    ~MobileMicrophoneSessionMicrophone() override;
+
+    [[nodiscard]] MobileMicrophoneCaptureHealthPhase phase() const override;
+    [[nodiscard]] bool isRecording() const override;
+    [[nodiscard]] bool sendTimerActive() const override;
+    [[nodiscard]] bool recorderOpen() const override;
+    [[nodiscard]] bool recorderSubscriptionActive() const override;
+    [[nodiscard]] int rebuildAttemptCount() const override;
+    [[nodiscard]] qint64 chunkCount() const override;
+    [[nodiscard]] qint64 chunkBytesTotal() const override;
+    [[nodiscard]] std::optional<QDateTime> lastChunkAt() const override;
+    [[nodiscard]] std::optional<QDateTime> lastPacketAt() const override;
+    [[nodiscard]] qint64 droppedAudioBytesTotal() const override;
+    void resetDiagnostics() override;
+    void updateEnvironment(MobileMicrophoneCaptureEnvironmentState state) override;
+    QCoro::Task<void> close() override;
+    QCoro::Task<void> dispose() override;
+
+private:
+    QPointer<MobileMicrophoneAudioSource> m_source;
 };
 
 } // namespace vq
