@@ -110,6 +110,23 @@ private Q_SLOTS:
         }
     }
 
+    // The frames of a session are numbered modulo 2^32: the last number is followed by 0.
+    void sequenceAfterAFrame_data()
+    {
+        QTest::addColumn<quint32>("sequence");
+        QTest::addColumn<quint32>("next");
+        QTest::newRow("first") << quint32(0) << quint32(1);
+        QTest::newRow("one before the last") << quint32(4294967294U) << quint32(4294967295U);
+        QTest::newRow("the last wraps to 0") << quint32(4294967295U) << quint32(0);
+    }
+
+    void sequenceAfterAFrame()
+    {
+        QFETCH(quint32, sequence);
+        QFETCH(quint32, next);
+        QCOMPARE(InterviewAudioFrameCodec::nextSequence(sequence), next);
+    }
+
     void wavOfNoChunksDescribesAnEmptyDataChunk()
     {
         const QByteArray wav = WavPcm16Encoder::encodeChunks({});

@@ -43,4 +43,9 @@ QByteArray InterviewAudioFrameCodec::encodeFramedV1(const InterviewAudioPacket &
     return frame;
 }
 
+quint32 InterviewAudioFrameCodec::nextSequence(quint32 sequence)
+{
+    return sequence == maxSequence ? 0U : sequence + 1U;
+}
+
 } // namespace vq

@@ -23,6 +23,9 @@ public:
     // Throws std::out_of_range naming "sequence" when the sequence lies outside 0 … 4294967295,
     // and naming "payload length" when the payload does not fit the 32-bit length field.
     [[nodiscard]] static QByteArray encodeFramedV1(const InterviewAudioPacket &packet, qint64 sequence);
+    // The sequence number of the frame after one numbered `sequence`: the numbers run modulo 2^32,
+    // 4294967295 is followed by 0.
+    [[nodiscard]] static quint32 nextSequence(quint32 sequence);
 };
 
 } // namespace vq
