@@ -100,7 +100,8 @@ QJsonObject FakeKnowledgeBaseCloud::uploadTargetJson(const UploadTarget &target,
 {
     QJsonObject headers { { QString::fromLatin1(signatureHeader), target.signature } };
     if (m_targetNamesContentType) {
-        headers.insert(QStringLiteral("Content-Type"), target.contentType);
+        headers.insert(QStringLiteral("Content-Type"),
+                       target.signedContentType.isEmpty() ? target.contentType : target.signedContentType);
     }
     QJsonObject json {
         { QStringLiteral("upload_id"), target.uploadId },
@@ -316,6 +317,9 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         target.contentType = bodyText(exchange.request(), QStringLiteral("content_type"));
         target.size = exchange.request().json().toObject().value(QStringLiteral("size")).toInteger();
         target.signature = QStringLiteral("sig-%1-secret").arg(target.uploadId);
+        if (m_targetNamesContentType) {
+            target.signedContentType = m_signedContentType;
+        }
         m_knowledgeUploads.insert(target.ref, target);
         exchange.respondOk(uploadTargetJson(target, QString::fromLatin1(knowledgeUploadPath)));
     });
@@ -340,9 +344,10 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
                 problems.append(where + QStringLiteral(": the target's signature header is missing or altered"));
             }
             const bool hasType = request.hasHeader("content-type");
-            if (requireContentType && request.header("content-type") != found->contentType.toUtf8()) {
+            const QString expectedType = found->signedContentType.isEmpty() ? found->contentType : found->signedContentType;
+            if (requireContentType && request.header("content-type") != expectedType.toUtf8()) {
                 problems.append(where + QStringLiteral(": content-type \"%1\" is not the announced \"%2\"")
-                                            .arg(QString::fromUtf8(request.header("content-type")), found->contentType));
+                                            .arg(QString::fromUtf8(request.header("content-type")), expectedType));
             } else if (!requireContentType && hasType) {
                 problems.append(where + QStringLiteral(": a content type the target did not ask for"));
             }

@@ -54,6 +54,8 @@ public:
         QString contentType;
         qint64 size = 0;
         QString signature;
+        // The content type the target signed among its headers, when it is not the file's own.
+        QString signedContentType;
         // What arrived (empty until then).
         QByteArray received;
         bool uploaded = false;
@@ -80,6 +82,9 @@ public:
     // the target names the content type itself (as "Content-Type").
     void setUploadMethod(std::optional<QString> method) { m_uploadMethod = std::move(method); }
     void setTargetNamesContentType(bool names) { m_targetNamesContentType = names; }
+    // The content type such a target names (the announced file's type when empty); the upload
+    // must carry exactly that one.
+    void setSignedContentType(const QString &type) { m_signedContentType = type; }
     // The upload URL handed out instead of this server's (e.g. a plain-http address elsewhere).
     void setUploadUrlOverride(std::optional<QString> url) { m_uploadUrlOverride = std::move(url); }
     // Answers uploads with this status (200 by default).
@@ -118,6 +123,7 @@ private:
     qint64 m_capacity = 50;
     std::optional<QString> m_uploadMethod = QStringLiteral("PUT");
     bool m_targetNamesContentType = false;
+    QString m_signedContentType;
     std::optional<QString> m_uploadUrlOverride;
     int m_uploadStatus = 200;
     bool m_holdUploads = false;

@@ -412,25 +412,37 @@ private Q_SLOTS:
         QCOMPARE(t.kb().knowledgeUploads().value(QStringLiteral("kb-upload-1")).received.size(), size);
     }
 
-    // What the target asks for is what it gets: its method ("PUT" when it names none) and its own
-    // content type, never a second one.
+    // What the target asks for is what it gets: its method ("PUT" when it names none) and the
+    // content type it signed, never the file's in its place nor a second one. Without one of its
+    // own the file's type goes.
     void targetMethodAndHeaders_data()
     {
         QTest::addColumn<std::optional<QString>>("method");
         QTest::addColumn<bool>("targetNamesContentType");
+        QTest::addColumn<QString>("signedType"); // empty: the file's type
         QTest::addColumn<QByteArray>("sentMethod");
-        QTest::newRow("method missing") << std::optional<QString>() << false << QByteArray("PUT");
-        QTest::newRow("method blank") << std::optional(QStringLiteral(" ")) << false << QByteArray("PUT");
-        QTest::newRow("target names Content-Type") << std::optional(QStringLiteral("PUT")) << true << QByteArray("PUT");
+        QTest::addColumn<QByteArray>("sentType");
+        QTest::newRow("method missing") << std::optional<QString>() << false << QString() << QByteArray("PUT")
+                                        << QByteArray("text/markdown");
+        QTest::newRow("method blank") << std::optional(QStringLiteral(" ")) << false << QString() << QByteArray("PUT")
+                                      << QByteArray("text/markdown");
+        QTest::newRow("target names the file's Content-Type") << std::optional(QStringLiteral("PUT")) << true << QString()
+                                                              << QByteArray("PUT") << QByteArray("text/markdown");
+        QTest::newRow("target signs a Content-Type of its own")
+            << std::optional(QStringLiteral("PUT")) << true << QStringLiteral("application/octet-stream") << QByteArray("PUT")
+            << QByteArray("application/octet-stream");
     }
     void targetMethodAndHeaders()
     {
         QFETCH(std::optional<QString>, method);
         QFETCH(bool, targetNamesContentType);
+        QFETCH(QString, signedType);
         QFETCH(QByteArray, sentMethod);
+        QFETCH(QByteArray, sentType);
         KbRig t;
         t.kb().setUploadMethod(method);
         t.kb().setTargetNamesContentType(targetNamesContentType);
+        t.kb().setSignedContentType(signedType);
         const KnowledgeImportFile file = KnowledgeImportFile::fromBytes(QStringLiteral("a.md"), "Q: a\nA: b\n", QStringLiteral("text/markdown"));
         const auto target = complete(t.repository.createKnowledgeImportUpload(file));
         QVERIFY(complete(t.repository.uploadKnowledgeImportFile(target.value->value(), file, {}, nullptr)).value->isOk());
@@ -442,6 +454,7 @@ private Q_SLOTS:
             contentTypes += name.compare("content-type", Qt::CaseInsensitive) == 0 ? 1 : 0;
         }
         QCOMPARE(contentTypes, 1);
+        QCOMPARE(put.header("content-type"), sentType);
     }
 
     // Refusals before anything is sent, and the target's own refusal.
