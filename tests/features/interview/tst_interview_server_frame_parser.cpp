@@ -119,6 +119,15 @@ private Q_SLOTS:
         QTest::newRow("invalid message type is recoverable")
             << "{\"type\":\"error\",\"error\":\"invalid_message_type\",\"message\":\"bad\"}"
             << error(QStringLiteral("bad"), QStringLiteral("invalid_message_type"), false);
+        QTest::newRow("invalid audio payload is recoverable")
+            << "{\"type\":\"error\",\"error\":\"invalid_audio_payload\"}"
+            << error(QStringLiteral("invalid_audio_payload"), QStringLiteral("invalid_audio_payload"), false);
+        QTest::newRow("invalid audio source is recoverable")
+            << "{\"type\":\"error\",\"error\":\"invalid_audio_source\",\"message\":\"unknown stream\"}"
+            << error(QStringLiteral("unknown stream"), QStringLiteral("invalid_audio_source"), false);
+        QTest::newRow("error with reason only, spaces around it")
+            << "{\"type\":\"error\",\"error\":\" asr_failed \",\"message\":\"  \"}"
+            << error(QStringLiteral("asr_failed"), QStringLiteral(" asr_failed "), true);
         QTest::newRow("error without anything")
             << "{\"type\":\"error\"}" << error(QStringLiteral("WebSocket error"), std::nullopt, true);
 
@@ -134,6 +143,28 @@ private Q_SLOTS:
             << error(QStringLiteral("ASR down(407013)"), QStringLiteral("provider_quota"), true);
         QTest::newRow("code without table reason nor msg")
             << "{\"code\":500123}" << error(QStringLiteral("(500123)"), std::nullopt, true);
+        QTest::newRow("407010 pause grace expired")
+            << "{\"code\":407010,\"msg\":\"grace\"}"
+            << error(QStringLiteral("grace(407010)"), QStringLiteral("pause_grace_expired"), true);
+        QTest::newRow("407011 client audio unavailable")
+            << "{\"code\":407011,\"msg\":\"no audio\"}"
+            << error(QStringLiteral("no audio(407011)"), QStringLiteral("client_audio_unavailable"), true);
+        QTest::newRow("407012 provider time-out")
+            << "{\"code\":407012,\"msg\":\"slow\"}"
+            << error(QStringLiteral("slow(407012)"), QStringLiteral("asr_provider_timeout"), true);
+        QTest::newRow("407014 recovery failed")
+            << "{\"code\":407014,\"msg\":\"no recovery\"}"
+            << error(QStringLiteral("no recovery(407014)"), QStringLiteral("asr_recovery_failed"), true);
+        QTest::newRow("407015 transport unavailable")
+            << "{\"code\":407015,\"msg\":\"lost\"}"
+            << error(QStringLiteral("lost(407015)"), QStringLiteral("transport_unavailable"), true);
+        QTest::newRow("407017 has no reason")
+            << "{\"code\":407017,\"msg\":\"other\"}" << error(QStringLiteral("other(407017)"), std::nullopt, true);
+        QTest::newRow("data.reason that is not text: the table's")
+            << "{\"code\":407011,\"msg\":\"no audio\",\"data\":{\"reason\":5}}"
+            << error(QStringLiteral("no audio(407011)"), QStringLiteral("client_audio_unavailable"), true);
+        QTest::newRow("code 0 with null data")
+            << "{\"code\":0,\"data\":null}" << error(QStringLiteral("Failed to get data"), std::nullopt, false);
         QTest::newRow("authorization expired")
             << "{\"code\":407016,\"msg\":\"expired\"}"
             << error(QStringLiteral("expired(407016)"), QStringLiteral("session_authorization_expired"), true);

@@ -186,13 +186,15 @@ private Q_SLOTS:
         QCOMPARE(message(other.result), QStringLiteral("A superseded interview session start is still cleaning up"));
         QTRY_VERIFY(!rig.api.cloud.unanswered().isEmpty());
 
-        rig.clock.advance(InterviewSessionCoordinatorImpl::serverConnectTimeout);
+        rig.clock.advance(19999ms);
+        QVERIFY(!first->done);
+        rig.clock.advance(1ms);
         QTRY_VERIFY(first->done && joined->done);
         QCOMPARE(first->value->outcome, InterviewSessionStartOutcome::failed);
         QCOMPARE(joined->value->outcome, InterviewSessionStartOutcome::joined);
         QCOMPARE(joined->value->result.errorText(), first->value->result.errorText());
         // The connection attempt itself ends on the API client's clock.
-        rig.api.clock.advance(ApiClientImpl::webSocketConnectTimeout);
+        rig.api.clock.advance(15000ms);
     }
 
     void startWithoutModelTierFailsAtOnce()
@@ -431,7 +433,16 @@ private Q_SLOTS:
         QCOMPARE(peer->lifecycleMessages().size(), 1);
         rig.clock.advance(1ms);
         QTRY_COMPARE(peer->lifecycleMessages().size(), 2);
-        QCOMPARE(peer->lifecycleMessages().at(1), peer->lifecycleMessages().at(0));
+        // The very same message, its capabilities included.
+        QStringList sent;
+        for (const auto &frame : peer->frames()) {
+            if (frame.text.contains(QStringLiteral("client_lifecycle"))) {
+                sent.append(frame.text);
+            }
+        }
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1), sent.at(0));
+        QVERIFY(sent.at(1).startsWith(QStringLiteral("{\"client_capabilities\":{\"session_lifecycle\":1},\"client_lifecycle\":")));
         QVERIFY(rig.coordinator.isConnected());
 
         rig.clock.advance(2500ms);
@@ -452,6 +463,10 @@ private Q_SLOTS:
         QTest::newRow("407012 provider time-out") << qint64(407012) << InterviewTranscriptionStatus::providerTimeout;
         QTest::newRow("407010 pause expired") << qint64(407010) << InterviewTranscriptionStatus::pauseExpired;
         QTest::newRow("407016 authorization") << qint64(407016) << InterviewTranscriptionStatus::authorizationExpired;
+        QTest::newRow("407011 client audio unavailable") << qint64(407011) << InterviewTranscriptionStatus::audioUnavailable;
+        QTest::newRow("407013 provider failed") << qint64(407013) << InterviewTranscriptionStatus::providerFailed;
+        QTest::newRow("407014 recovery failed") << qint64(407014) << InterviewTranscriptionStatus::recoveryFailed;
+        QTest::newRow("407015 connection lost") << qint64(407015) << InterviewTranscriptionStatus::disconnected;
         QTest::newRow("unknown code") << qint64(409999) << InterviewTranscriptionStatus::none;
     }
 
@@ -472,6 +487,40 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.transcriptionStatus(), status);
         QCOMPARE(rig.ended.count(), 1);
         QCOMPARE(rig.ended.first().first().toBool(), false);
+    }
+
+    void endedStatesGiveTheStatusOfTheirReason_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<InterviewTranscriptionStatus>("status");
+        QTest::newRow("pause_grace_expired") << "pause_grace_expired" << InterviewTranscriptionStatus::pauseExpired;
+        QTest::newRow("client_audio_unavailable") << "client_audio_unavailable" << InterviewTranscriptionStatus::audioUnavailable;
+        QTest::newRow("asr_provider_timeout") << "asr_provider_timeout" << InterviewTranscriptionStatus::providerTimeout;
+        QTest::newRow("asr_provider_failed") << "asr_provider_failed" << InterviewTranscriptionStatus::providerFailed;
+        QTest::newRow("asr_recovery_failed") << "asr_recovery_failed" << InterviewTranscriptionStatus::recoveryFailed;
+        QTest::newRow("asr_cleanup_pending") << "asr_cleanup_pending" << InterviewTranscriptionStatus::recoveryFailed;
+        QTest::newRow("session_ended") << "session_ended" << InterviewTranscriptionStatus::none;
+        QTest::newRow("session_closed") << "session_closed" << InterviewTranscriptionStatus::none;
+        QTest::newRow("session_authorization_expired") << "session_authorization_expired"
+                                                       << InterviewTranscriptionStatus::authorizationExpired;
+        QTest::newRow("transport_unavailable") << "transport_unavailable" << InterviewTranscriptionStatus::disconnected;
+        QTest::newRow("a reason of no status") << "maintenance" << InterviewTranscriptionStatus::disconnected;
+    }
+
+    // The server ends the session with a reason: the status says why, and outlives the close.
+    void endedStatesGiveTheStatusOfTheirReason()
+    {
+        QFETCH(QString, reason);
+        QFETCH(InterviewTranscriptionStatus, status);
+        SessionRig rig;
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig, false);
+        QVERIFY(peer);
+        peer->sendLifecycle(1, 1, QStringLiteral("ended"), reason);
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), status);
+        QCOMPARE(rig.ended.count(), 1);
+        QCOMPARE(rig.ended.first().first().toBool(), false);
+        QCOMPARE(rig.errors.count(), 0);
     }
 
     void serverEventsBecomeSignals()
@@ -545,6 +594,38 @@ private Q_SLOTS:
         QVERIFY(!rig.coordinator.isConnected());
     }
 
+    // The app goes to the background and returns while the server's last frames are handed over,
+    // its socket already closed: a lifecycle message that could not be sent shows neither
+    // "paused" nor "recovering"; the user sees the lost connection alone.
+    void lifecycleMessagesThatCannotBeSentShowOnlyTheLostConnection()
+    {
+        SessionRig rig({ true, nullptr });
+        FakeInterviewSessionScript script;
+        script.onOpen = { readyFrame(7), QStringLiteral("{\"code\":0,\"data\":{\"id\":\"m1\",\"question\":\"Q1\"}}"),
+            QStringLiteral("{\"code\":0,\"data\":{\"id\":\"m2\",\"question\":\"Q2\"}}") };
+        script.sessionId = 7;
+        script.closeAfterOpen = true;
+        rig.cloud().setSessionScript(script);
+        QList<InterviewTranscriptionStatus> shown;
+        QObject::connect(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged, &rig.coordinator, [&rig, &shown] {
+            const InterviewTranscriptionStatus now = rig.coordinator.transcriptionStatus();
+            if (shown.isEmpty() || shown.last() != now) {
+                shown.append(now);
+            }
+        });
+        QObject::connect(&rig.coordinator, &InterviewSessionCoordinator::onMessage, &rig.coordinator,
+                         [&rig](const InterviewCopilotMessage &message) {
+                             rig.coordinator.updateAppLifecycle(message.id == QStringLiteral("m1") ? AppLifecycleState::hidden
+                                                                                                 : AppLifecycleState::resumed);
+                         });
+        rig.start(startRequest(InterviewCopilotSessionMode::singleStream));
+        QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.messages.count(), 2);
+        QCOMPARE(shown, (QList<InterviewTranscriptionStatus> { InterviewTranscriptionStatus::none,
+                            InterviewTranscriptionStatus::disconnected }));
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::disconnected);
+    }
+
     // --- Connect time-out, cancel, close during start ------------------------------------------
 
     void serverThatNeverAnswersTimesOut()
@@ -566,7 +647,7 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
         QCOMPARE(rig.clock.activeTimerCount(), 0);
         QCOMPARE(rig.coordinator.diagnosticsSnapshot().retiringCleanupCount, 0);
-        rig.api.clock.advance(ApiClientImpl::webSocketConnectTimeout);
+        rig.api.clock.advance(15000ms);
     }
 
     // A close while the server has not answered: the wait ends at once, the start is superseded,
@@ -605,7 +686,9 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.startCount, 1);
         auto closing = launch(rig.coordinator.close(true));
         QVERIFY(!closing->done);
-        rig.clock.advance(InterviewSessionCoordinatorImpl::ownedCleanupWait);
+        rig.clock.advance(1999ms);
+        QVERIFY(!closing->done);
+        rig.clock.advance(1ms);
         QTRY_VERIFY(closing->done);
         QVERIFY(!start->done);
 
@@ -679,7 +762,9 @@ private Q_SLOTS:
         auto closing = launch(rig.coordinator.close(true));
         QTRY_VERIFY(!rig.peer()->isConnected());
         QVERIFY(!closing->done);
-        rig.clock.advance(InterviewSessionCoordinatorImpl::ownedCleanupWait);
+        rig.clock.advance(1999ms);
+        QVERIFY(!closing->done);
+        rig.clock.advance(1ms);
         QTRY_VERIFY(closing->done);
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
         QCOMPARE(rig.coordinator.diagnosticsSnapshot().retiringCleanupCount, 1);
@@ -832,12 +917,22 @@ private Q_SLOTS:
         QCOMPARE(rig.coordinator.diagnosticsSnapshot().microphoneHealthReason,
                  std::optional(MobileMicrophoneCaptureHealthReason::rebuildSucceeded));
 
+        // Stalled again, and this time the recovery fails.
+        health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
+        QCOMPARE(notices.count(), 3);
         health.report(MobileMicrophoneCaptureHealthPhase::failed, MobileMicrophoneCaptureHealthReason::rebuildExhausted);
         QCOMPARE(rig.errors.last().first().toString(), QStringLiteral("麦克风采集已中断，请重新开始面试。"));
         QTRY_COMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
         QCOMPARE(rig.ended.count(), 1);
         QCOMPARE(rig.ended.first().first().toBool(), false);
         QCOMPARE(rig.recording.last().first().toBool(), false);
+
+        // The next session's first stall is news again.
+        health.currentPhase = MobileMicrophoneCaptureHealthPhase::healthy;
+        QCOMPARE(rig.start(request).outcome, InterviewSessionStartOutcome::started);
+        health.report(MobileMicrophoneCaptureHealthPhase::stalled, MobileMicrophoneCaptureHealthReason::callbackStalled);
+        QCOMPARE(notices.count(), 4);
+        QCOMPARE(notices.at(3).first().toString(), QStringLiteral("麦克风采集中断，正在自动恢复…"));
     }
 
     // Without a health monitor, a microphone that reports a failure ends the session too.
@@ -879,7 +974,9 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
         rig.desktop.emitPacket(QByteArray(640, '\x01'));
         QCOMPARE(rig.coordinator.diagnosticsSnapshot().wsSendCount, 1);
-        rig.clock.advance(InterviewSessionCoordinatorImpl::restoredStatusDuration);
+        rig.clock.advance(2999ms);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
+        rig.clock.advance(1ms);
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
         QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
                  (QStringList { QStringLiteral("paused"), QStringLiteral("recovering"), QStringLiteral("resumed") }));
@@ -970,7 +1067,9 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::interrupted);
         peer->sendLifecycle(1, 2, QStringLiteral("active"), QStringLiteral("audio_back"));
         QTRY_COMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
-        rig.clock.advance(InterviewSessionCoordinatorImpl::restoredStatusDuration);
+        rig.clock.advance(2999ms);
+        QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::restored);
+        rig.clock.advance(1ms);
         QCOMPARE(rig.coordinator.transcriptionStatus(), InterviewTranscriptionStatus::none);
 
         QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);

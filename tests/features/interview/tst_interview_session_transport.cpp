@@ -341,7 +341,10 @@ private Q_SLOTS:
         QTRY_VERIFY(peer->bytesAvailable() > 0);
         QVERIFY(!closed);
         QCOMPARE(clock.activeTimerCount(), 1);
-        clock.advance(WebSocketChannelInterviewSessionSocket::closeTimeout);
+        clock.advance(std::chrono::milliseconds(4999));
+        QCoreApplication::processEvents();
+        QVERIFY(!closed);
+        clock.advance(std::chrono::milliseconds(1));
         QTRY_VERIFY(closed);
         QCOMPARE(client->state(), QAbstractSocket::UnconnectedState);
     }

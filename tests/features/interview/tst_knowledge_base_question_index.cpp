@@ -272,7 +272,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(first->done && second->done);
         QCOMPARE(repository.calls, expected);
-        QVERIFY(repository.maxPagesInFlight <= KnowledgeBaseQuestionIndex::pageBatchSize);
+        QVERIFY(repository.maxPagesInFlight <= 4);
         QVERIFY(!index.reloading());
         QCOMPARE(changed.count(), 2);
         QCOMPARE(index.keys().size(), questions.size());

@@ -336,7 +336,65 @@ private Q_SLOTS:
                 QVERIFY(rig.eventTimes.at(i) - began < 9000);
             }
         }
-        QCOMPARE(text(rig.source.lastError()).contains(QLatin1String("Microphone")), true);
+        QCOMPARE(text(rig.source.lastError()), QStringLiteral("TimeoutException: Microphone open timed out"));
+    }
+
+    // A recovery that gives up says why, in its own words: the time ran out before an attempt
+    // could begin, the episode had no attempt left, or each rebuilt recorder ended before its
+    // first chunk.
+    void aRecoveryThatGivesUpSaysWhy_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the time ran out") << "deadline" << "TimeoutException: Microphone recovery deadline exceeded";
+        QTest::newRow("no attempt left") << "exhausted" << "Bad state: Microphone recorder rebuild failed";
+        QTest::newRow("rebuilt recorders end at once") << "ended" << "Bad state: Recorder ended before producing its first frame";
+    }
+
+    void aRecoveryThatGivesUpSaysWhy()
+    {
+        QFETCH(QString, story);
+        QFETCH(QString, error);
+        MicrophoneRig rig;
+        if (story == QStringLiteral("deadline")) {
+            // The old recorder's stop hangs while the clock leaps past the whole recovery time.
+            rig.farm.plan = { RecorderScript { .stop = RecorderStep::hang } };
+            rig.startRunning();
+            rig.farm.feed(1, tenthOfASecond());
+            rig.farm.end(1);
+            rig.pump();
+            QCOMPARE(rig.story().last(), QStringLiteral("stalled/streamDone"));
+            rig.clock.advance(9000ms);
+            rig.pump();
+            QCOMPARE(rig.farm.made, 1);
+        } else if (story == QStringLiteral("exhausted")) {
+            // Two stalls mended within 10 s use up the episode; the third finds nothing to try.
+            rig.startRunning();
+            rig.farm.feed(1, tenthOfASecond());
+            for (int rebuilt = 2; rebuilt <= 3; ++rebuilt) {
+                rig.run(6000ms);
+                QTRY_VERIFY(rig.farm.sinks.count(rebuilt) == 1);
+                rig.farm.feed(rebuilt, tenthOfASecond());
+                rig.pump();
+                QCOMPARE(rig.story().last(), QStringLiteral("healthy/rebuildSucceeded"));
+            }
+            rig.run(6000ms);
+            QCOMPARE(rig.farm.made, 3);
+        } else {
+            rig.startRunning();
+            rig.farm.feed(1, tenthOfASecond());
+            rig.farm.end(1);
+            rig.pump();
+            for (int rebuilt = 2; rebuilt <= 3; ++rebuilt) {
+                QTRY_VERIFY(rig.farm.sinks.count(rebuilt) == 1);
+                rig.farm.end(rebuilt);
+                rig.run(600ms);
+            }
+        }
+        QCOMPARE(rig.story().last(), QStringLiteral("failed/rebuildExhausted"));
+        QCOMPARE(text(rig.events.last().error), error);
+        QCOMPARE(text(rig.source.lastError()), error);
+        QVERIFY(!rig.source.isCapturing());
     }
 
     // A stall soon after a successful rebuild is the same episode: it begins with the pause and has
@@ -482,10 +540,10 @@ private Q_SLOTS:
         QTest::addColumn<RecorderScript>("script");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("open fails") << RecorderScript { .open = RecorderStep::fail } << "open failed" << QStringList({ "1:open", "1:close" });
-        QTest::newRow("open hangs") << RecorderScript { .open = RecorderStep::hang } << "Microphone open timed out"
+        QTest::newRow("open fails") << RecorderScript { .open = RecorderStep::fail } << "Bad state: open failed" << QStringList({ "1:open", "1:close" });
+        QTest::newRow("open hangs") << RecorderScript { .open = RecorderStep::hang } << "TimeoutException: Microphone open timed out"
                                     << QStringList({ "1:open", "1:close" });
-        QTest::newRow("start fails") << RecorderScript { .start = RecorderStep::fail } << "start failed"
+        QTest::newRow("start fails") << RecorderScript { .start = RecorderStep::fail } << "Bad state: start failed"
                                      << QStringList({ "1:open", "1:start" });
     }
 
@@ -502,8 +560,8 @@ private Q_SLOTS:
         QVERIFY(outcome->raised);
         QVERIFY(!rig.source.isCapturing());
         QCOMPARE(rig.story(), QStringList({ "starting/startRequested", "failed/startFailed" }));
-        QVERIFY(text(rig.events.last().error).contains(error));
-        QVERIFY(text(rig.source.lastError()).contains(error));
+        QCOMPARE(text(rig.events.last().error), error);
+        QCOMPARE(text(rig.source.lastError()), error);
         QCOMPARE(rig.farm.log, log);
     }
 
