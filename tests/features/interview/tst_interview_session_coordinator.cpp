@@ -634,6 +634,7 @@ private Q_SLOTS:
         rig.api.cloud.script("GET", sessionPath, reply::hang());
         auto start = launch(rig.coordinator.startSessionOperation(startRequest(InterviewCopilotSessionMode::singleStream)));
         QTRY_VERIFY(!rig.api.cloud.unanswered().isEmpty());
+        QSignalSpy changed(&rig.coordinator, &InterviewSessionCoordinator::onConnectionChanged);
         rig.clock.advance(19999ms);
         QVERIFY(!start->done);
         rig.clock.advance(1ms);
@@ -642,6 +643,8 @@ private Q_SLOTS:
         QVERIFY(start->value->result.errorAs<TimeoutException>());
         QCOMPARE(rig.errors.count(), 1);
         QVERIFY(rig.errors.first().first().toString().contains(QStringLiteral("interview server connection timed out")));
+        // Back to idle, and whoever follows the connection is told so.
+        QCOMPARE(changed.count(), 1);
         QCOMPARE(rig.desktop.stopCount, 1);
         QVERIFY(!rig.desktop.running);
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
@@ -949,6 +952,28 @@ private Q_SLOTS:
         QCOMPARE(rig.ended.first().first().toBool(), false);
     }
 
+    // A microphone without a health monitor that fails while the cloud is still answering fails
+    // the start: no session runs on a dead microphone.
+    void aPlainMicrophoneLostWhileConnectingFailsTheStart()
+    {
+        SessionRig rig;
+        QList<Exchange *> held;
+        rig.api.cloud.script("GET", sessionPath, [&held](Exchange &exchange) { held.append(&exchange); });
+        auto request = startRequest(InterviewCopilotSessionMode::singleStream);
+        request->useDesktopAudioCapture = false;
+        request->startMicrophoneCapture = true;
+        auto start = launch(rig.coordinator.startSessionOperation(request));
+        QTRY_COMPARE(held.size(), 1);
+        Q_EMIT rig.microphone.failed(QStringLiteral("recorder lost"));
+        held.first()->acceptWebSocket();
+        QTRY_VERIFY(start->done);
+        QCOMPARE(start->value->outcome, InterviewSessionStartOutcome::failed);
+        QCOMPARE(message(start->value->result), QStringLiteral("Microphone capture failed while starting session"));
+        QCOMPARE(rig.errors.last().first().toString(), QStringLiteral("麦克风采集已中断，请重新开始面试。"));
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.microphone.stopCount, 1);
+    }
+
     // --- App lifecycle -------------------------------------------------------------------------
 
     // Pausing with the app: the server is told, audio is held back, and the way back shows
@@ -1172,6 +1197,26 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(rig.analytics.values(QStringLiteral("interview_asr_lifecycle"), QStringLiteral("action")),
                  (QStringList { QStringLiteral("interrupted"), QStringLiteral("recovering") }));
+    }
+
+    // With nothing left unacknowledged, the app's return arms no acknowledgement timers: an idle
+    // coordinator, and a session whose messages the server has answered, run none.
+    void aReturnWithNothingUnacknowledgedArmsNoTimer()
+    {
+        SessionRig rig;
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::inactive);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::resumed);
+        QCOMPARE(rig.clock.activeTimerCount(), 0);
+
+        FakeInterviewSessionPeer *peer = startLifecycleSession(rig);
+        QVERIFY(peer);
+        // The acknowledgement is in once a message sent after it is.
+        peer->sendMessage(QStringLiteral("m1"), QStringLiteral("Q"), QString());
+        QTRY_COMPARE(rig.messages.count(), 1);
+        const int running = rig.clock.activeTimerCount(); // the diagnostics timer
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::inactive);
+        rig.coordinator.updateAppLifecycle(AppLifecycleState::resumed);
+        QCOMPARE(rig.clock.activeTimerCount(), running);
     }
 
     // A lifecycle frame of another server session, or of an older recovery, is dropped: here each
