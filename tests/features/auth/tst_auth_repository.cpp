@@ -495,6 +495,33 @@ private Q_SLOTS:
         QCOMPARE(*awaitTask(rig.auth->isAuthenticated()), true);
     }
 
+    // A password change answered after the user signed out (while it was on its way) keeps the
+    // user signed out: the replacement token is neither kept nor stored nor sent.
+    void passwordChangeKeepsASignedOutUserSignedOut()
+    {
+        AccountRig rig;
+        rig.users().addAccount(kPhone, kPassword);
+        QVERIFY(awaitTask(rig.auth->passwordLogin(kPhone, kPassword))->isOk());
+        rig.cloud().script("PUT", QStringLiteral("/api/user/password"), reply::hang());
+        std::optional<Result<void>> outcome;
+        auto change = [](AuthRepository &auth, std::optional<Result<void>> &out) -> QCoro::Task<> {
+            out = co_await auth.setPassword(QStringLiteral("246810"), QStringLiteral("n3w-pass"));
+        };
+        change(*rig.auth, outcome);
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+        QVERIFY(awaitTask(rig.auth->logout())->isOk());
+        QSignalSpy changed(rig.auth.get(), &AuthRepository::changed);
+
+        rig.cloud().unanswered().constFirst()->respondOk(QJsonObject { { QStringLiteral("token"), QStringLiteral("replacement-token") } });
+        QTRY_VERIFY(outcome);
+        QVERIFY(outcome->isOk());
+        QCOMPARE(*awaitTask(rig.auth->isAuthenticated()), false);
+        QCOMPARE(rig.tokenStore.stored, std::nullopt);
+        QCOMPARE(changed.count(), 0);
+        awaitTask(rig.userApi.getProfile());
+        QVERIFY(!hasProfileAuthorization(rig));
+    }
+
     // A wrong code leaves the password and the token as they were.
     void passwordChangeWithAWrongCode()
     {
