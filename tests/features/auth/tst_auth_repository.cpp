@@ -470,14 +470,25 @@ private Q_SLOTS:
     }
 
     // A password change swaps the token at once without notifying; the old one is not used again.
+    // The replacement is stored; when it cannot be, that is logged and the change stands for this
+    // run all the same.
+    void passwordChangeSwapsTheToken_data()
+    {
+        QTest::addColumn<bool>("storageFails");
+        QTest::newRow("stored") << false;
+        QTest::newRow("storage fails") << true;
+    }
     void passwordChangeSwapsTheToken()
     {
+        QFETCH(bool, storageFails);
         AccountRig rig;
         rig.users().addAccount(kPhone, kPassword);
         QVERIFY(awaitTask(rig.auth->passwordLogin(kPhone, kPassword))->isOk());
         const QString oldToken = rig.lastToken();
         rig.analytics.events.clear();
         QSignalSpy changed(rig.auth.get(), &AuthRepository::changed);
+        LogCapture log;
+        rig.tokenStore.failWrites = storageFails;
 
         const auto masked = awaitTask(rig.auth->requestPasswordCode(AccountRig::passingCaptcha()));
         QVERIFY2(masked->isOk(), qPrintable(masked->toString()));
@@ -487,7 +498,8 @@ private Q_SLOTS:
 
         const QString newToken = rig.lastToken();
         QVERIFY(newToken != oldToken);
-        QCOMPARE(rig.tokenStore.stored, std::optional(newToken));
+        QCOMPARE(rig.tokenStore.stored, std::optional(storageFails ? oldToken : newToken));
+        QCOMPARE(log.contains(QStringLiteral("Failed to store replacement token")), storageFails);
         QCOMPARE(changed.count(), 0);
         QVERIFY(rig.analytics.events.isEmpty());
         QVERIFY(awaitTask(rig.userApi.getProfile())->isOk());

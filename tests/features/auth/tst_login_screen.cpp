@@ -36,8 +36,9 @@ void loginArrangements()
 }
 
 // A resend button at the start of a fresh minute: grey and inert, counting down once a second on
-// the clock, usable at 0. No captcha is asked for meanwhile.
-void expectFreshMinute(LoginHarness &h, QQuickItem *resend)
+// the clock, usable at 0. No captcha is asked for meanwhile, also when the screen's resend runs
+// with a second left (as the Enter key would run it), by `resendMethod` of `state`.
+void expectFreshMinute(LoginHarness &h, QQuickItem *resend, QObject *state, const char *resendMethod)
 {
     const int captchas = h.captchaShown;
     QCOMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
@@ -49,6 +50,9 @@ void expectFreshMinute(LoginHarness &h, QQuickItem *resend)
     h.advanceSeconds(58);
     QCOMPARE(resend->property("text").toString(), QStringLiteral("1秒后重新发送"));
     QVERIFY(!resend->property("active").toBool());
+    QVERIFY(QMetaObject::invokeMethod(state, resendMethod));
+    QCoreApplication::processEvents();
+    QCOMPARE(h.captchaShown, captchas);
     h.advanceSeconds(1);
     QCOMPARE(resend->property("text").toString(), QStringLiteral("重新发送"));
     QVERIFY(resend->property("active").toBool());
@@ -421,51 +425,72 @@ private Q_SLOTS:
         QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).size(), 1);
     }
 
-    // A password login whose screen goes while the cloud thinks it over stops there: the answer
-    // that comes afterwards tells nothing, moves nowhere and breaks nothing. The screen goes with
-    // its page (a go elsewhere), with the window (its items torn down, the page still open), or
-    // its view model goes first.
-    void passwordLoginStopsWhenItsScreenGoes_data()
+    // A login whose screen goes while the cloud thinks it over stops there: the answer that comes
+    // afterwards tells nothing, moves nowhere and breaks nothing. The screen goes with its page (a
+    // go elsewhere), with the window (its items torn down, the page still open), or its view model
+    // goes first. The same for a password login and for the inline code step's login.
+    void loginStopsWhenItsScreenGoes_data()
     {
+        QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("location");
-        QTest::newRow("the page goes") << "page" << "/landing";
-        QTest::newRow("the window goes") << "window" << "/login";
-        QTest::newRow("the view model goes") << "view model" << "/login";
+        QTest::newRow("password, the page goes") << "password" << "page" << "/landing";
+        QTest::newRow("password, the window goes") << "password" << "window" << "/login";
+        QTest::newRow("password, the view model goes") << "password" << "view model" << "/login";
+        QTest::newRow("sms code, the page goes") << "sms" << "page" << "/landing";
+        QTest::newRow("sms code, the window goes") << "sms" << "window" << "/login";
     }
-    void passwordLoginStopsWhenItsScreenGoes()
+    void loginStopsWhenItsScreenGoes()
     {
+        QFETCH(QString, method);
         QFETCH(QString, how);
         QFETCH(QString, location);
+        const bool password = method == QLatin1String("password");
+        const QString path = password ? QStringLiteral("/api/user/login_password") : kSmsLoginPath;
         LoginHarness h(kWideWindow);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
         const QPointer<LoginScreenState> state = screen->property("screenState").value<LoginScreenState *>();
         QVERIFY(state);
         QSignalSpy notices(state.data(), &SignInScreenState::notice);
-        h.click(h.item(screen, "login-mode-password"));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("wrong-password"));
-        h.rig.cloud().script("POST", QStringLiteral("/api/user/login_password"), reply::hang());
-        h.click(h.item(screen, "password-login-button"));
-        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
-        QVERIFY(state->passwordLoginRunning());
+        if (password) {
+            h.click(h.item(screen, "login-mode-password"));
+            LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+            LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("wrong-password"));
+            h.rig.cloud().script("POST", path, reply::hang());
+            h.click(h.item(screen, "password-login-button"));
+            QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+            QVERIFY(state->passwordLoginRunning());
+        } else {
+            h.requestPhoneCode(screen);
+            QQuickItem *code = nullptr;
+            QTRY_VERIFY((code = h.item(screen, "code-field")));
+            h.rig.cloud().script("POST", path, reply::hang());
+            LoginHarness::type(code, QStringLiteral("111111"));
+            QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+            QVERIFY(state->loginRunning());
+        }
 
         if (how == QLatin1String("page")) {
             h.router.go(QStringLiteral("/landing"));
             QTRY_VERIFY(!state);
         } else if (how == QLatin1String("window")) {
             h.view.setSource(QUrl());
-            QVERIFY(state);
+            QVERIFY(state && state->viewModel());
         } else {
             delete state->viewModel();
             QVERIFY(state && !state->viewModel());
+            // Nothing reads as running any more: no button stays busy.
+            QVERIFY(!state->passwordLoginRunning());
+            QVERIFY(!state->requestRunning());
+            QVERIFY(!state->loginRunning());
         }
-        h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::wrongPasswordBusinessCode,
-                                                                      QStringLiteral("手机号或密码错误"));
+        h.rig.cloud().unanswered().constFirst()->respondBusinessError(
+            password ? FakeUserCloud::wrongPasswordBusinessCode : FakeUserCloud::wrongCodeBusinessCode, QStringLiteral("wrong"));
         QTRY_VERIFY(h.rig.cloud().unanswered().isEmpty());
         // The failure has come back through the repository.
-        QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(QStringLiteral("password_login_result")));
+        QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(password ? QStringLiteral("password_login_result")
+                                                                                 : QStringLiteral("sms_login_result")));
         QCoreApplication::processEvents();
         QCOMPARE(*awaitTask(h.rig.auth->isAuthenticated()), false);
         QCOMPARE(notices.size(), 0);
@@ -514,16 +539,24 @@ private Q_SLOTS:
         QQuickItem *resend = nullptr;
         QTRY_VERIFY((resend = h.item(screen, "resend-button")));
         QVERIFY(state->property("countdownRunning").toBool());
-        expectFreshMinute(h, resend);
+        expectFreshMinute(h, resend, state, "resendExpandedCode");
         if (QTest::currentTestFailed()) {
             return;
         }
         QVERIFY(!state->property("countdownRunning").toBool());
 
+        // A refused request says so and keeps 0, so the user can try again at once.
+        h.captcha = {CaptchaRequest{QStringLiteral("bad-ticket"), QStringLiteral("bad")}, false};
+        h.click(resend);
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("发送短信验证码失败")});
+        QCOMPARE(state->property("countdown").toInt(), 0);
+        QTRY_VERIFY(resend->property("active").toBool());
+
+        h.captcha = {AccountRig::passingCaptcha(), false};
         LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("12"));
         h.click(resend);
         QTRY_COMPARE(h.rig.users().codeRecipients(), (QStringList{kLoginPhone, kLoginPhone}));
-        QCOMPARE(h.captchaShown, 2);
+        QCOMPARE(h.captchaShown, 3);
         QTRY_COMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
         QCOMPARE(h.item(screen, "code-field")->property("text").toString(), QStringLiteral("12"));
         h.advanceSeconds(1);
@@ -703,9 +736,18 @@ private Q_SLOTS:
     }
 
     // While a code request runs its button is busy and disabled; the screen going away meanwhile
-    // leaves nothing behind: no toast when the request fails afterwards, no countdown left running.
+    // leaves nothing behind: no notice or toast when the request fails afterwards, no countdown
+    // left running. The screen goes with its page, or with the window (its items torn down, its
+    // state and view model still there).
+    void screenGoneWhileRequesting_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the page goes") << "page";
+        QTest::newRow("the window goes") << "window";
+    }
     void screenGoneWhileRequesting()
     {
+        QFETCH(QString, how);
         LoginHarness h(kWideWindow);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
@@ -718,16 +760,25 @@ private Q_SLOTS:
         QVERIFY(button->property("loading").toBool());
         QVERIFY(!button->property("active").toBool());
 
-        const QPointer<QObject> state = LoginHarness::stateOf(screen);
-        // Gone once its page has been taken down (its exit transition over).
-        h.router.go(QStringLiteral("/landing"));
-        QTRY_VERIFY(!state);
+        const QPointer<LoginScreenState> state = screen->property("screenState").value<LoginScreenState *>();
+        QVERIFY(state);
+        QSignalSpy notices(state.data(), &SignInScreenState::notice);
+        if (how == QLatin1String("page")) {
+            // Gone once its page has been taken down (its exit transition over).
+            h.router.go(QStringLiteral("/landing"));
+            QTRY_VERIFY(!state);
+        } else {
+            h.view.setSource(QUrl());
+            QVERIFY(state && state->viewModel());
+        }
         h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::captchaRejectedBusinessCode,
                                                                       QStringLiteral("no"));
         QTRY_VERIFY(h.rig.cloud().unanswered().isEmpty());
         // The failure has come back through the repository.
         QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(QStringLiteral("request_sms_code_result")));
+        QCoreApplication::processEvents();
         h.advanceSeconds(61);
+        QCOMPARE(notices.size(), 0);
         QVERIFY(h.toasts.errorToasts.isEmpty());
         QCOMPARE(h.clock.activeTimerCount(), timersBefore);
     }
@@ -789,7 +840,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h.settled());
         QObject *state = LoginHarness::stateOf(codeScreen);
         QQuickItem *resend = h.item(codeScreen, "resend-button");
-        expectFreshMinute(h, resend);
+        expectFreshMinute(h, resend, state, "handleResendCode");
         if (QTest::currentTestFailed()) {
             return;
         }
