@@ -5,6 +5,7 @@ import Velmotin.Core
 import Velmotin.Auth
 import Velmotin.Landing
 import Velmotin.Shell
+import Velmotin.Test
 
 Item {
     id: window
@@ -28,6 +29,13 @@ Item {
         id: spyComponent
         SignalSpy {}
     }
+    Component {
+        id: shellComponent
+        ExpandedAuthShell {}
+    }
+    DisplayControl {
+        id: display
+    }
 
     TestCase {
         name: "AuthWidgets"
@@ -45,6 +53,10 @@ Item {
             clipboardSource.copy()
             keySequence(StandardKey.Paste)
         }
+        function init() {
+            display.apply("zh", 1.0)
+        }
+
         function createBoxes(properties) {
             const boxes = createTemporaryObject(boxesComponent, window, properties ?? {})
             waitForRendering(boxes)
@@ -124,8 +136,8 @@ Item {
                 boxes.setDigit(data.text.length)
             for (let i = 0; i < 6; ++i) {
                 const b = box(boxes, i)
-                const expected = i === data.current ? AppTheme.accent
-                                                    : (i < data.text.length ? AppTheme.ink : AppTheme.border)
+                // The accent, ink and border colours of the palette.
+                const expected = i === data.current ? "#b0512e" : (i < data.text.length ? "#17120e" : "#ece7e1")
                 verify(Qt.colorEqual(b.border.color, expected), "border colour of box " + i + ": " + b.border.color)
                 compare(findChild(b, "code-caret").visible, data.caretShown && i === data.current, "caret bar in box " + i)
                 compare(b.children[0].font.weight, Font.Bold)
@@ -201,11 +213,22 @@ Item {
                 { tag: "paste cut to what fits", limit: 6, typed: "", pasted: "12345a", text: "12345", caret: 5 },
                 { tag: "paste cut after typed digits", limit: 6, typed: "12", pasted: "3a4b5c6d7", text: "123456", caret: 6 },
                 { tag: "no limit: letters", limit: 0, typed: "ab12", pasted: "", text: "ab12", caret: 4 },
-                { tag: "no limit: paste", limit: 0, typed: "", pasted: "+86 138-0013-8000 x", text: "+86 138-0013-8000 x", caret: 19 }
+                { tag: "no limit: paste", limit: 0, typed: "", pasted: "+86 138-0013-8000 x", text: "+86 138-0013-8000 x", caret: 19 },
+                // A phone field knows the chosen country's code: a number pasted with it in front
+                // loses it; other pastes keep their digits.
+                { tag: "paste with the chosen code", limit: 13, dialCode: "+86", typed: "", pasted: "+86 138-0013-8000", text: "13800138000", caret: 11 },
+                { tag: "paste with the code run together", limit: 13, dialCode: "+86", typed: "", pasted: "+8613800138000", text: "13800138000", caret: 11 },
+                { tag: "paste with the code after a blank", limit: 13, dialCode: "+86", typed: "", pasted: " +86 13800138000", text: "13800138000", caret: 11 },
+                { tag: "paste with a one-digit code", limit: 13, dialCode: "+1", typed: "", pasted: "+1 (202) 555-0123", text: "2025550123", caret: 10 },
+                { tag: "paste with the code after typed digits", limit: 13, dialCode: "+86", typed: "139", pasted: "+86 1", text: "1391", caret: 4 },
+                { tag: "paste with another code", limit: 13, dialCode: "+86", typed: "", pasted: "+852 6123 4567", text: "85261234567", caret: 11 },
+                { tag: "paste with the code inside", limit: 13, dialCode: "+86", typed: "", pasted: "tel: +86 138", text: "86138", caret: 5 },
+                { tag: "paste of the code's digits without a plus", limit: 13, dialCode: "+86", typed: "", pasted: "86 138 0013 8000", text: "8613800138000", caret: 13 },
+                { tag: "typed plus and code", limit: 13, dialCode: "+86", typed: "+86138", pasted: "", text: "86138", caret: 5 }
             ]
         }
         function test_fieldDigitLimit(data) {
-            const field = createTemporaryObject(fieldComponent, window, { digitLimit: data.limit })
+            const field = createTemporaryObject(fieldComponent, window, { digitLimit: data.limit, dialCode: data.dialCode ?? "" })
             field.input.forceActiveFocus()
             type(data.typed)
             if (data.pasted.length > 0)
@@ -213,6 +236,28 @@ Item {
             compare(field.text, data.text)
             compare(field.input.cursorPosition, data.caret)
             compare((field.input.inputMethodHints & Qt.ImhDigitsOnly) !== 0, data.limit > 0)
+        }
+
+        // The sign-in card: at most 480 wide and centred, narrow below 700, with the app's name in
+        // the interface language.
+        function test_authCard_data() {
+            return [
+                { tag: "wide, Chinese", width: 1280, language: "zh", cardWidth: 480, narrow: false, name: "砺言" },
+                { tag: "700, English", width: 700, language: "en", cardWidth: 480, narrow: false, name: "Vantorel" },
+                { tag: "699", width: 699, language: "zh", cardWidth: 480, narrow: true, name: "砺言" },
+                { tag: "phone, English", width: 390, language: "en", cardWidth: 358, narrow: true, name: "Vantorel" }
+            ]
+        }
+        function test_authCard(data) {
+            display.apply(data.language, 1.0)
+            const shell = createTemporaryObject(shellComponent, window, { width: data.width, height: 700 })
+            waitForRendering(shell)
+            const card = findChild(shell, "auth-panel")
+            verify(card)
+            compare(card.width, data.cardWidth)
+            compare(card.x, (data.width - data.cardWidth) / 2)
+            compare(card.narrow, data.narrow)
+            compare(findChild(card, "auth-panel-name").text, data.name)
         }
 
         // What does not fit is cut from the pasted digits, never from those already in the field.

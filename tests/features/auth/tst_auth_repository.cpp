@@ -470,14 +470,25 @@ private Q_SLOTS:
     }
 
     // A password change swaps the token at once without notifying; the old one is not used again.
+    // The replacement is stored; when it cannot be, that is logged and the change stands for this
+    // run all the same.
+    void passwordChangeSwapsTheToken_data()
+    {
+        QTest::addColumn<bool>("storageFails");
+        QTest::newRow("stored") << false;
+        QTest::newRow("storage fails") << true;
+    }
     void passwordChangeSwapsTheToken()
     {
+        QFETCH(bool, storageFails);
         AccountRig rig;
         rig.users().addAccount(kPhone, kPassword);
         QVERIFY(awaitTask(rig.auth->passwordLogin(kPhone, kPassword))->isOk());
         const QString oldToken = rig.lastToken();
         rig.analytics.events.clear();
         QSignalSpy changed(rig.auth.get(), &AuthRepository::changed);
+        LogCapture log;
+        rig.tokenStore.failWrites = storageFails;
 
         const auto masked = awaitTask(rig.auth->requestPasswordCode(AccountRig::passingCaptcha()));
         QVERIFY2(masked->isOk(), qPrintable(masked->toString()));
@@ -487,12 +498,40 @@ private Q_SLOTS:
 
         const QString newToken = rig.lastToken();
         QVERIFY(newToken != oldToken);
-        QCOMPARE(rig.tokenStore.stored, std::optional(newToken));
+        QCOMPARE(rig.tokenStore.stored, std::optional(storageFails ? oldToken : newToken));
+        QCOMPARE(log.contains(QStringLiteral("Failed to store replacement token")), storageFails);
         QCOMPARE(changed.count(), 0);
         QVERIFY(rig.analytics.events.isEmpty());
         QVERIFY(awaitTask(rig.userApi.getProfile())->isOk());
         QCOMPARE(lastProfileAuthorization(rig), "Bearer " + newToken.toUtf8());
         QCOMPARE(*awaitTask(rig.auth->isAuthenticated()), true);
+    }
+
+    // A password change answered after the user signed out (while it was on its way) keeps the
+    // user signed out: the replacement token is neither kept nor stored nor sent.
+    void passwordChangeKeepsASignedOutUserSignedOut()
+    {
+        AccountRig rig;
+        rig.users().addAccount(kPhone, kPassword);
+        QVERIFY(awaitTask(rig.auth->passwordLogin(kPhone, kPassword))->isOk());
+        rig.cloud().script("PUT", QStringLiteral("/api/user/password"), reply::hang());
+        std::optional<Result<void>> outcome;
+        auto change = [](AuthRepository &auth, std::optional<Result<void>> &out) -> QCoro::Task<> {
+            out = co_await auth.setPassword(QStringLiteral("246810"), QStringLiteral("n3w-pass"));
+        };
+        change(*rig.auth, outcome);
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+        QVERIFY(awaitTask(rig.auth->logout())->isOk());
+        QSignalSpy changed(rig.auth.get(), &AuthRepository::changed);
+
+        rig.cloud().unanswered().constFirst()->respondOk(QJsonObject { { QStringLiteral("token"), QStringLiteral("replacement-token") } });
+        QTRY_VERIFY(outcome);
+        QVERIFY(outcome->isOk());
+        QCOMPARE(*awaitTask(rig.auth->isAuthenticated()), false);
+        QCOMPARE(rig.tokenStore.stored, std::nullopt);
+        QCOMPARE(changed.count(), 0);
+        awaitTask(rig.userApi.getProfile());
+        QVERIFY(!hasProfileAuthorization(rig));
     }
 
     // A wrong code leaves the password and the token as they were.

@@ -202,7 +202,7 @@ private Q_SLOTS:
                       {QStringLiteral("--page"), writeStandInPage(dir, QStringLiteral("post({ ret: 0, ticket: 't', randstr: 'r' });"))});
         QVERIFY(program.waitForFinished(kPageTimeoutMs));
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(program.readAllStandardOutput(), CaptchaWindow::successLine(QStringLiteral("t"), QStringLiteral("r")));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("{\"outcome\":\"success\",\"randstr\":\"r\",\"ticket\":\"t\"}\n"));
         QVERIFY(program.readAllStandardError().contains("without its sandbox"));
     }
 };

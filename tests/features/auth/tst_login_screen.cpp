@@ -9,6 +9,8 @@
 #include "auth/view_models/sms_login_view_model.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 
@@ -34,8 +36,9 @@ void loginArrangements()
 }
 
 // A resend button at the start of a fresh minute: grey and inert, counting down once a second on
-// the clock, usable at 0. No captcha is asked for meanwhile.
-void expectFreshMinute(LoginHarness &h, QQuickItem *resend)
+// the clock, usable at 0. No captcha is asked for meanwhile, also when the screen's resend runs
+// with a second left (as the Enter key would run it), by `resendMethod` of `state`.
+void expectFreshMinute(LoginHarness &h, QQuickItem *resend, QObject *state, const char *resendMethod)
 {
     const int captchas = h.captchaShown;
     QCOMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
@@ -47,6 +50,9 @@ void expectFreshMinute(LoginHarness &h, QQuickItem *resend)
     h.advanceSeconds(58);
     QCOMPARE(resend->property("text").toString(), QStringLiteral("1秒后重新发送"));
     QVERIFY(!resend->property("active").toBool());
+    QVERIFY(QMetaObject::invokeMethod(state, resendMethod));
+    QCoreApplication::processEvents();
+    QCOMPARE(h.captchaShown, captchas);
     h.advanceSeconds(1);
     QCOMPARE(resend->property("text").toString(), QStringLiteral("重新发送"));
     QVERIFY(resend->property("active").toBool());
@@ -110,27 +116,92 @@ private Q_SLOTS:
         }
     }
 
-    // A password login that gets no answer at all (the connection drops) says the network failed:
-    // nothing is known of the password, so the wrong-password text would send the user to reset
-    // a password that is fine.
-    void passwordLoginWithoutAnswer()
+    // What a failed login says follows what came back. An answer that refuses the credentials says
+    // they are wrong; no answer at all (the connection drops) says the network failed, and a server
+    // error says the server failed: nothing is known of the credentials then, and the wrong-password
+    // text would send the user to reset a password that is fine. The SMS login's text names no
+    // cause, so it stays. The e-mail code is typed inline on a wide window and on the code page on
+    // a phone-sized one.
+    void loginFailureTexts_data()
     {
-        LoginHarness h(kWideWindow);
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("method"); // password, email or sms
+        QTest::addColumn<QString>("answer"); // dropped, 502, 401 or refused
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("toast");
+        const QString network = QStringLiteral("网络连接失败，请检查网络后重试");
+        const QString server = QStringLiteral("服务器出错，请稍后重试");
+        QTest::newRow("password, no answer") << kWideWindow << "password" << "dropped" << "zh" << network;
+        QTest::newRow("password, 502") << kWideWindow << "password" << "502" << "zh" << server;
+        QTest::newRow("password, 502, English") << kWideWindow << "password" << "502" << "en"
+                                                << "Server error. Please try again later.";
+        QTest::newRow("password, 401") << kWideWindow << "password" << "401" << "zh"
+                                       << "手机号或密码错误，可以使用验证码登录";
+        QTest::newRow("e-mail, no answer") << kWideWindow << "email" << "dropped" << "zh" << network;
+        QTest::newRow("e-mail, no answer, English") << kWideWindow << "email" << "dropped" << "en"
+                                                    << "Network error. Check your connection and try again.";
+        QTest::newRow("e-mail, 502") << kWideWindow << "email" << "502" << "zh" << server;
+        QTest::newRow("e-mail, refused") << kWideWindow << "email" << "refused" << "zh" << "邮箱或验证码错误";
+        QTest::newRow("e-mail code page, no answer") << kCompactWindow << "email" << "dropped" << "zh" << network;
+        QTest::newRow("e-mail code page, 502") << kCompactWindow << "email" << "502" << "zh" << server;
+        QTest::newRow("sms, no answer") << kWideWindow << "sms" << "dropped" << "zh" << "登录失败";
+    }
+    void loginFailureTexts()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, method);
+        QFETCH(QString, answer);
+        QFETCH(QString, language);
+        QFETCH(QString, toast);
+        LoginHarness h(size, language);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
-        auto *state = screen->property("screenState").value<LoginScreenState *>();
-        QVERIFY(state);
-        QSignalSpy notices(state, &SignInScreenState::notice);
-        h.click(h.item(screen, "login-mode-password"));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("demo-password"));
-        h.rig.cloud().script("POST", QStringLiteral("/api/user/login_password"), reply::drop());
-
-        h.click(h.item(screen, "password-login-button"));
-        QTRY_COMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().value<SignInScreenState::Notice>(), SignInScreenState::Notice::NetworkFailed);
-        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("网络连接失败，请检查网络后重试")});
-        QCOMPARE(h.router.location(), QStringLiteral("/login"));
+        const QString path = method == QLatin1String("password") ? QStringLiteral("/api/user/login_password")
+                             : method == QLatin1String("email")  ? QStringLiteral("/api/user/login_ses")
+                                                                 : kSmsLoginPath;
+        auto scriptAnswer = [&] {
+            if (answer == QLatin1String("dropped")) {
+                h.rig.cloud().script("POST", path, reply::drop());
+            } else if (answer == QLatin1String("502")) {
+                h.rig.cloud().script("POST", path, reply::status(502, "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html"));
+            } else if (answer == QLatin1String("401")) {
+                h.rig.cloud().script("POST", path, reply::status(401, "{\"code\":401,\"msg\":\"unauthorized\"}"));
+            }
+        };
+        // The right secret, unless the cloud is to refuse it.
+        const QString code = answer == QLatin1String("refused") ? QStringLiteral("000000") : rightCode();
+        QQuickItem *codeInput = nullptr;
+        if (method == QLatin1String("password")) {
+            h.click(h.item(screen, "login-mode-password"));
+            LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+            LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("demo-password"));
+            scriptAnswer();
+            h.click(h.item(screen, "password-login-button"));
+        } else {
+            if (method == QLatin1String("email")) {
+                h.click(h.item(screen, "login-mode-email"));
+                LoginHarness::type(h.item(screen, "email-field"), QStringLiteral("ada@example.com"));
+                h.click(h.item(screen, "get-code-button"));
+            } else {
+                h.requestPhoneCode(screen);
+            }
+            if (size == kCompactWindow) {
+                QQuickItem *codeScreen = nullptr;
+                QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
+                QTRY_VERIFY((codeInput = h.item(codeScreen, "code-input")));
+            } else {
+                QTRY_VERIFY((codeInput = h.item(screen, "code-field")));
+            }
+            scriptAnswer();
+            LoginHarness::type(codeInput, code);
+        }
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{toast});
+        QCOMPARE(h.rig.cloud().requestsTo("POST", path).size(), 1);
+        QCOMPARE(h.router.location(), size == kCompactWindow ? QStringLiteral("/login/code") : QStringLiteral("/login"));
+        QCOMPARE(*awaitTask(h.rig.auth->isAuthenticated()), false);
+        if (codeInput) {
+            QCOMPARE(codeInput->property("text").toString(), code);
+        }
     }
 
     // The Enter key cannot get past what disables the button: no login without a valid phone and
@@ -217,6 +288,45 @@ private Q_SLOTS:
             QTRY_VERIFY(field->property("input").value<QQuickItem *>()->hasActiveFocus());
             QCOMPARE(h.captchaShown, 0);
         }
+    }
+
+    // A number pasted with the chosen country's code in front ("+86 138-0013-8000", as contact
+    // cards and web pages write it) loses that code, which the country button adds already: the
+    // code goes to +8613800138000, not +868613800138000. A paste without that code keeps its
+    // digits as they are.
+    void pastedNumberLosesTheChosenCountryCode_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("China, +86 with separators") << "CN" << "+86 138-0013-8000" << "13800138000" << "+8613800138000";
+        QTest::newRow("China, +86 run together") << "CN" << "+8613800138000" << "13800138000" << "+8613800138000";
+        QTest::newRow("Hong Kong, +852") << "HK" << "+852 6123 4567" << "61234567" << "+85261234567";
+        QTest::newRow("China, another country's code") << "CN" << "+852 6123 4567" << "85261234567" << "+8685261234567";
+        QTest::newRow("China, no plus") << "CN" << "86 138 0013 8000" << "8613800138000" << "+868613800138000";
+    }
+    void pastedNumberLosesTheChosenCountryCode()
+    {
+        QFETCH(QString, region);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(QString, recipient);
+        LoginHarness h(kWideWindow);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        QMetaObject::invokeMethod(LoginHarness::stateOf(screen), "selectCountry", Q_ARG(QString, region));
+        QTRY_COMPARE(LoginHarness::stateOf(screen)->property("regionCode").toString(), region);
+        QQuickItem *field = h.item(screen, "phone-field");
+        auto *input = field->property("input").value<QQuickItem *>();
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(&h.view, QKeySequence::Paste);
+        QTRY_COMPARE(field->property("text").toString(), kept);
+
+        h.click(h.item(screen, "get-code-button"));
+        QTRY_COMPARE(h.rig.users().codeRecipients(), QStringList{recipient});
     }
 
     // An unticked agreement stops the request before the captcha and shows the hint; ticking
@@ -315,51 +425,72 @@ private Q_SLOTS:
         QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).size(), 1);
     }
 
-    // A password login whose screen goes while the cloud thinks it over stops there: the answer
-    // that comes afterwards tells nothing, moves nowhere and breaks nothing. The screen goes with
-    // its page (a go elsewhere), with the window (its items torn down, the page still open), or
-    // its view model goes first.
-    void passwordLoginStopsWhenItsScreenGoes_data()
+    // A login whose screen goes while the cloud thinks it over stops there: the answer that comes
+    // afterwards tells nothing, moves nowhere and breaks nothing. The screen goes with its page (a
+    // go elsewhere), with the window (its items torn down, the page still open), or its view model
+    // goes first. The same for a password login and for the inline code step's login.
+    void loginStopsWhenItsScreenGoes_data()
     {
+        QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("location");
-        QTest::newRow("the page goes") << "page" << "/landing";
-        QTest::newRow("the window goes") << "window" << "/login";
-        QTest::newRow("the view model goes") << "view model" << "/login";
+        QTest::newRow("password, the page goes") << "password" << "page" << "/landing";
+        QTest::newRow("password, the window goes") << "password" << "window" << "/login";
+        QTest::newRow("password, the view model goes") << "password" << "view model" << "/login";
+        QTest::newRow("sms code, the page goes") << "sms" << "page" << "/landing";
+        QTest::newRow("sms code, the window goes") << "sms" << "window" << "/login";
     }
-    void passwordLoginStopsWhenItsScreenGoes()
+    void loginStopsWhenItsScreenGoes()
     {
+        QFETCH(QString, method);
         QFETCH(QString, how);
         QFETCH(QString, location);
+        const bool password = method == QLatin1String("password");
+        const QString path = password ? QStringLiteral("/api/user/login_password") : kSmsLoginPath;
         LoginHarness h(kWideWindow);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
         const QPointer<LoginScreenState> state = screen->property("screenState").value<LoginScreenState *>();
         QVERIFY(state);
         QSignalSpy notices(state.data(), &SignInScreenState::notice);
-        h.click(h.item(screen, "login-mode-password"));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("wrong-password"));
-        h.rig.cloud().script("POST", QStringLiteral("/api/user/login_password"), reply::hang());
-        h.click(h.item(screen, "password-login-button"));
-        QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
-        QVERIFY(state->passwordLoginRunning());
+        if (password) {
+            h.click(h.item(screen, "login-mode-password"));
+            LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
+            LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("wrong-password"));
+            h.rig.cloud().script("POST", path, reply::hang());
+            h.click(h.item(screen, "password-login-button"));
+            QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+            QVERIFY(state->passwordLoginRunning());
+        } else {
+            h.requestPhoneCode(screen);
+            QQuickItem *code = nullptr;
+            QTRY_VERIFY((code = h.item(screen, "code-field")));
+            h.rig.cloud().script("POST", path, reply::hang());
+            LoginHarness::type(code, QStringLiteral("111111"));
+            QTRY_COMPARE(h.rig.cloud().unanswered().size(), 1);
+            QVERIFY(state->loginRunning());
+        }
 
         if (how == QLatin1String("page")) {
             h.router.go(QStringLiteral("/landing"));
             QTRY_VERIFY(!state);
         } else if (how == QLatin1String("window")) {
             h.view.setSource(QUrl());
-            QVERIFY(state);
+            QVERIFY(state && state->viewModel());
         } else {
             delete state->viewModel();
             QVERIFY(state && !state->viewModel());
+            // Nothing reads as running any more: no button stays busy.
+            QVERIFY(!state->passwordLoginRunning());
+            QVERIFY(!state->requestRunning());
+            QVERIFY(!state->loginRunning());
         }
-        h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::wrongPasswordBusinessCode,
-                                                                      QStringLiteral("手机号或密码错误"));
+        h.rig.cloud().unanswered().constFirst()->respondBusinessError(
+            password ? FakeUserCloud::wrongPasswordBusinessCode : FakeUserCloud::wrongCodeBusinessCode, QStringLiteral("wrong"));
         QTRY_VERIFY(h.rig.cloud().unanswered().isEmpty());
         // The failure has come back through the repository.
-        QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(QStringLiteral("password_login_result")));
+        QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(password ? QStringLiteral("password_login_result")
+                                                                                 : QStringLiteral("sms_login_result")));
         QCoreApplication::processEvents();
         QCOMPARE(*awaitTask(h.rig.auth->isAuthenticated()), false);
         QCOMPARE(notices.size(), 0);
@@ -408,16 +539,24 @@ private Q_SLOTS:
         QQuickItem *resend = nullptr;
         QTRY_VERIFY((resend = h.item(screen, "resend-button")));
         QVERIFY(state->property("countdownRunning").toBool());
-        expectFreshMinute(h, resend);
+        expectFreshMinute(h, resend, state, "resendExpandedCode");
         if (QTest::currentTestFailed()) {
             return;
         }
         QVERIFY(!state->property("countdownRunning").toBool());
 
+        // A refused request says so and keeps 0, so the user can try again at once.
+        h.captcha = {CaptchaRequest{QStringLiteral("bad-ticket"), QStringLiteral("bad")}, false};
+        h.click(resend);
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("发送短信验证码失败")});
+        QCOMPARE(state->property("countdown").toInt(), 0);
+        QTRY_VERIFY(resend->property("active").toBool());
+
+        h.captcha = {AccountRig::passingCaptcha(), false};
         LoginHarness::type(h.item(screen, "code-field"), QStringLiteral("12"));
         h.click(resend);
         QTRY_COMPARE(h.rig.users().codeRecipients(), (QStringList{kLoginPhone, kLoginPhone}));
-        QCOMPARE(h.captchaShown, 2);
+        QCOMPARE(h.captchaShown, 3);
         QTRY_COMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
         QCOMPARE(h.item(screen, "code-field")->property("text").toString(), QStringLiteral("12"));
         h.advanceSeconds(1);
@@ -528,6 +667,15 @@ private Q_SLOTS:
         QCOMPARE(h.rig.users().codeRecipients(), QStringList{QStringLiteral("ada@example.com")});
         QVERIFY(h.item(screen, "change-email"));
         QVERIFY(!h.item(screen, "email-notice"));
+        // The address the code went to cannot be edited in the code step.
+        QQuickItem *email = h.item(screen, "email-field");
+        QVERIFY(email->property("readOnly").toBool());
+        auto *emailInput = email->property("input").value<QQuickItem *>();
+        emailInput->forceActiveFocus();
+        QTRY_VERIFY(emailInput->hasActiveFocus());
+        QTest::keyClick(&h.view, Qt::Key_X);
+        QTest::keyClick(&h.view, Qt::Key_Backspace);
+        QCOMPARE(email->property("text").toString(), QStringLiteral(" Ada@Example.com "));
         QQuickItem *code = h.item(screen, "code-field");
         LoginHarness::type(code, QStringLiteral("000000"));
         QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("邮箱或验证码错误")});
@@ -541,19 +689,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("email");
         QTest::addColumn<int>("outcome"); // 0 closed, 1 failed, 2 rejected by the server
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("toasts");
-        QTest::newRow("sms closed") << false << 0 << QStringList();
-        QTest::newRow("sms captcha failed") << false << 1 << QStringList{QStringLiteral("验证失败")};
-        QTest::newRow("email captcha failed") << true << 1 << QStringList{QStringLiteral("验证失败")};
-        QTest::newRow("sms request failed") << false << 2 << QStringList{QStringLiteral("发送短信验证码失败")};
-        QTest::newRow("email request failed") << true << 2 << QStringList{QStringLiteral("发送邮箱验证码失败")};
+        QTest::newRow("sms closed") << false << 0 << "zh" << QStringList();
+        QTest::newRow("sms captcha failed") << false << 1 << "zh" << QStringList{QStringLiteral("验证失败")};
+        QTest::newRow("email captcha failed") << true << 1 << "zh" << QStringList{QStringLiteral("验证失败")};
+        QTest::newRow("sms request failed") << false << 2 << "zh" << QStringList{QStringLiteral("发送短信验证码失败")};
+        QTest::newRow("email request failed") << true << 2 << "zh" << QStringList{QStringLiteral("发送邮箱验证码失败")};
+        QTest::newRow("captcha failed, English") << false << 1 << "en" << QStringList{QStringLiteral("Failed to prove you are human")};
+        QTest::newRow("sms request failed, English") << false << 2 << "en" << QStringList{QStringLiteral("Failed to send verification code")};
+        QTest::newRow("email request failed, English")
+            << true << 2 << "en" << QStringList{QStringLiteral("Failed to send email verification code")};
     }
     void codeRequestFailures()
     {
         QFETCH(bool, email);
         QFETCH(int, outcome);
+        QFETCH(QString, language);
         QFETCH(QStringList, toasts);
-        LoginHarness h(kWideWindow);
+        LoginHarness h(kWideWindow, language);
         if (outcome == 0) {
             h.captcha = {};
         } else if (outcome == 1) {
@@ -582,9 +736,18 @@ private Q_SLOTS:
     }
 
     // While a code request runs its button is busy and disabled; the screen going away meanwhile
-    // leaves nothing behind: no toast when the request fails afterwards, no countdown left running.
+    // leaves nothing behind: no notice or toast when the request fails afterwards, no countdown
+    // left running. The screen goes with its page, or with the window (its items torn down, its
+    // state and view model still there).
+    void screenGoneWhileRequesting_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the page goes") << "page";
+        QTest::newRow("the window goes") << "window";
+    }
     void screenGoneWhileRequesting()
     {
+        QFETCH(QString, how);
         LoginHarness h(kWideWindow);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
@@ -597,16 +760,25 @@ private Q_SLOTS:
         QVERIFY(button->property("loading").toBool());
         QVERIFY(!button->property("active").toBool());
 
-        const QPointer<QObject> state = LoginHarness::stateOf(screen);
-        // Gone once its page has been taken down (its exit transition over).
-        h.router.go(QStringLiteral("/landing"));
-        QTRY_VERIFY(!state);
+        const QPointer<LoginScreenState> state = screen->property("screenState").value<LoginScreenState *>();
+        QVERIFY(state);
+        QSignalSpy notices(state.data(), &SignInScreenState::notice);
+        if (how == QLatin1String("page")) {
+            // Gone once its page has been taken down (its exit transition over).
+            h.router.go(QStringLiteral("/landing"));
+            QTRY_VERIFY(!state);
+        } else {
+            h.view.setSource(QUrl());
+            QVERIFY(state && state->viewModel());
+        }
         h.rig.cloud().unanswered().constFirst()->respondBusinessError(FakeUserCloud::captchaRejectedBusinessCode,
                                                                       QStringLiteral("no"));
         QTRY_VERIFY(h.rig.cloud().unanswered().isEmpty());
         // The failure has come back through the repository.
         QTRY_VERIFY(h.rig.analytics.authActions().join(u' ').contains(QStringLiteral("request_sms_code_result")));
+        QCoreApplication::processEvents();
         h.advanceSeconds(61);
+        QCOMPARE(notices.size(), 0);
         QVERIFY(h.toasts.errorToasts.isEmpty());
         QCOMPARE(h.clock.activeTimerCount(), timersBefore);
     }
@@ -668,7 +840,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h.settled());
         QObject *state = LoginHarness::stateOf(codeScreen);
         QQuickItem *resend = h.item(codeScreen, "resend-button");
-        expectFreshMinute(h, resend);
+        expectFreshMinute(h, resend, state, "handleResendCode");
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -757,10 +929,25 @@ private Q_SLOTS:
 
     // "Forgot password?" switches to SMS with the phone kept and a hint; the SMS sign-in then
     // lands on the account security page (wide) or hands the flag to the code page (compact).
-    void forgotPassword_data() { loginArrangements(); }
+    // Only "Forgot password?" sets the flag: a tab pressed after it (the SMS tab itself too) drops
+    // it, and the SMS sign-in then lands on the home page.
+    void forgotPassword_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("tabAfterwards"); // empty: none
+        QTest::addColumn<QString>("landing");
+        const QString security = QStringLiteral("/settings/account-security");
+        QTest::newRow("wide") << kWideWindow << QString() << security;
+        QTest::newRow("compact") << kCompactWindow << QString() << security;
+        QTest::newRow("wide, then the SMS tab") << kWideWindow << "login-mode-sms" << "/";
+        QTest::newRow("compact, then the SMS tab") << kCompactWindow << "login-mode-sms" << "/";
+        QTest::newRow("wide, then e-mail and SMS") << kWideWindow << "login-mode-email" << "/";
+    }
     void forgotPassword()
     {
         QFETCH(QSize, size);
+        QFETCH(QString, tabAfterwards);
+        QFETCH(QString, landing);
         LoginHarness h(size);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
@@ -770,20 +957,27 @@ private Q_SLOTS:
         QTRY_COMPARE(h.toasts.infoToasts, QStringList{QStringLiteral("先通过短信验证码登录，再到账号与安全重设密码。")});
         QCOMPARE(h.item(screen, "phone-field")->property("text").toString(), kLoginDigits);
         QVERIFY(!h.item(screen, "password-field"));
+        QVERIFY(LoginHarness::stateOf(screen)->property("passwordResetAfterSms").toBool());
+        if (!tabAfterwards.isEmpty()) {
+            h.click(h.item(screen, tabAfterwards.toLatin1().constData()));
+            h.click(h.item(screen, "login-mode-sms"));
+            QTRY_VERIFY(!LoginHarness::stateOf(screen)->property("passwordResetAfterSms").toBool());
+            QCOMPARE(h.toasts.infoToasts.size(), 1);
+        }
 
         h.click(h.item(screen, "get-code-button"));
         QQuickItem *codeInput = nullptr;
         if (size == kCompactWindow) {
             QQuickItem *codeScreen = nullptr;
             QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
-            QVERIFY(LoginHarness::stateOf(codeScreen)->property("passwordResetAfterSms").toBool());
+            QCOMPARE(LoginHarness::stateOf(codeScreen)->property("passwordResetAfterSms").toBool(), tabAfterwards.isEmpty());
             codeInput = h.item(codeScreen, "code-input");
         } else {
             QTRY_VERIFY((codeInput = h.item(screen, "code-field")));
         }
         QVERIFY(codeInput);
         LoginHarness::type(codeInput, rightCode());
-        QTRY_COMPARE(h.router.location(), QStringLiteral("/settings/account-security"));
+        QTRY_COMPARE(h.router.location(), landing);
     }
 
     // The picker opens as a dialog (search focused) when wide and as a sheet (search not focused)
@@ -862,6 +1056,43 @@ private Q_SLOTS:
             QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
             QCOMPARE(LoginHarness::stateOf(codeScreen)->property("identifier").toString(), QStringLiteral("+85261234567"));
         }
+    }
+
+    // The picker names each entry in the interface language (Chinese names only in Chinese) and
+    // shows its dial code beside it, the same in both.
+    void countryPickerNames_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("dialCode");
+        QTest::newRow("zh China") << "zh" << "CN" << "中国" << "+86";
+        QTest::newRow("zh Hong Kong") << "zh" << "HK" << "香港" << "+852";
+        QTest::newRow("zh Canada") << "zh" << "CA" << "加拿大" << "+1";
+        QTest::newRow("en China") << "en" << "CN" << "China" << "+86";
+        QTest::newRow("en Hong Kong") << "en" << "HK" << "Hong Kong" << "+852";
+        QTest::newRow("en Canada") << "en" << "CA" << "Canada" << "+1";
+    }
+    void countryPickerNames()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, region);
+        QFETCH(QString, name);
+        QFETCH(QString, dialCode);
+        LoginHarness h(kWideWindow, language);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "country-code-button"));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = h.screen(qPrintable(QStringLiteral("country-row-") + region))));
+        QCOMPARE(row->property("text").toString(), name);
+        QStringList shown;
+        for (QQuickItem *child : row->childItems()) {
+            if (child->metaObject()->indexOfProperty("text") >= 0) {
+                shown << child->property("text").toString();
+            }
+        }
+        QCOMPARE(shown, (QStringList{name, dialCode}));
     }
 };
 

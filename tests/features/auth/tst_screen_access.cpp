@@ -431,7 +431,12 @@ private Q_SLOTS:
             QTRY_VERIFY(findOpenPopup(screen, QStringLiteral("landing-agreement-dialog")));
         };
         const Check signInShown = [](LoginHarness &h, QQuickItem *) { return h.router.location() == QStringLiteral("/login"); };
-        const Check pageOpened = [](LoginHarness &h, QQuickItem *) { return h.launcher.opened.size() == 1; };
+        // The link opened its own page of the product's web host, and nothing else.
+        auto pageOpened = [](const char *path) {
+            return Check([path = QString::fromLatin1(path)](LoginHarness &h, QQuickItem *) {
+                return h.launcher.opened.size() == 1 && h.launcher.opened.constFirst().path() == path;
+            });
+        };
         const Check landingBoxCleared = [](LoginHarness &, QQuickItem *screen) {
             return !LoginHarness::item(screen, "landing-agreement-checkbox")->property("checked").toBool();
         };
@@ -470,8 +475,8 @@ private Q_SLOTS:
             row("landing start", landing, {}, nothing, "landing-start", kPress, signInShown);
             row("landing box toggled", landing, {}, nothing, "landing-agreement-checkbox", kToggle, landingBoxCleared);
             row("landing box pressed", landing, {}, nothing, "landing-agreement-checkbox", kPress, landingBoxCleared);
-            row("landing terms", landing, {}, nothing, "landing-terms-link", kPress, pageOpened);
-            row("landing privacy", landing, {}, nothing, "landing-privacy-link", kPress, pageOpened);
+            row("landing terms", landing, {}, nothing, "landing-terms-link", kPress, pageOpened("/agreement"));
+            row("landing privacy", landing, {}, nothing, "landing-privacy-link", kPress, pageOpened("/agreement_privacy"));
 
             row("sms mode: email tab", login, {}, nothing, "login-mode-email", kPress, modeIs(1));
             row("sms mode: password tab", login, {}, nothing, "login-mode-password", kPress, modeIs(2));
@@ -481,8 +486,8 @@ private Q_SLOTS:
                 });
             row("sms mode: agreement toggled", login, {}, nothing, "agreement-checkbox", kToggle, agreementCleared);
             row("sms mode: agreement pressed", login, {}, nothing, "agreement-checkbox", kPress, agreementCleared);
-            row("sms mode: terms", login, {}, nothing, "agreement-terms-link", kPress, pageOpened);
-            row("sms mode: privacy", login, {}, nothing, "agreement-privacy-link", kPress, pageOpened);
+            row("sms mode: terms", login, {}, nothing, "agreement-terms-link", kPress, pageOpened("/agreement"));
+            row("sms mode: privacy", login, {}, nothing, "agreement-privacy-link", kPress, pageOpened("/agreement_privacy"));
             row("sms mode: get code", login, {}, typePhone, "get-code-button", kPress, captchaAsked);
 
             row("email mode: sms tab", login, QStringLiteral("login-mode-email"), nothing, "login-mode-sms", kPress, modeIs(0));

@@ -154,6 +154,7 @@ Rectangle {
                     hasError: root.st.hasInvalidPhone
                     readOnly: root.st.inCodeStep
                     digitLimit: 13
+                    dialCode: root.st.dialCode
                     onTextChanged: root.st.phoneText = phoneField.text
                     onAccepted: {
                         if (root.passwordMode)

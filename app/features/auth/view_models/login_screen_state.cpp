@@ -5,8 +5,6 @@
 #include "resend_countdown.h"
 #include "utils/detached_task.h"
 
-#include "api/api_errors.h"
-
 namespace vq {
 
 namespace {
@@ -282,8 +280,8 @@ QCoro::Task<> LoginScreenState::runPasswordLogin()
         co_return;
     }
     if (const auto &outcome = model->passwordLogin().result(); outcome && outcome->isError()) {
-        // Only an answer of the cloud says the phone or the password is wrong.
-        Q_EMIT notice(outcome->errorAs<NetworkException>() ? Notice::NetworkFailed : Notice::PasswordLoginFailed);
+        // Only an answer of the cloud that turns them down says the phone or the password is wrong.
+        Q_EMIT notice(loginFailureNotice(*outcome, Notice::PasswordLoginFailed));
         co_return;
     }
     services().go(homeLocation);

@@ -4,6 +4,8 @@
 #include "login_validation.h"
 #include "resend_countdown.h"
 
+#include "api/api_errors.h"
+
 namespace vq {
 
 SignInScreenState::SignInScreenState(SmsLoginViewModel &viewModel, LoginPageServices &services, Clock &clock,
@@ -119,10 +121,27 @@ QCoro::Task<bool> SignInScreenState::logInWithCode(bool email, QString identifie
         co_return false;
     }
     if (command.error()) {
-        Q_EMIT notice(email ? Notice::EmailLoginFailed : Notice::SmsLoginFailed);
+        // "Login failed" names no cause; the e-mail text says the address or the code is wrong.
+        Q_EMIT notice(email ? loginFailureNotice(*command.result(), Notice::EmailLoginFailed) : Notice::SmsLoginFailed);
         co_return false;
     }
     co_return true;
+}
+
+SignInScreenState::Notice SignInScreenState::loginFailureNotice(const Result<void> &outcome, Notice refused)
+{
+    if (outcome.errorAs<NetworkException>()) {
+        return Notice::NetworkFailed;
+    }
+    // The cloud turns credentials down with a business code in a 200 answer or with a client
+    // error; a server error or an unreadable answer says nothing about them.
+    if (const auto error = outcome.errorAs<ApiError>()) {
+        const int status = error->httpStatusCode();
+        if (status == 200 || (status >= 400 && status < 500)) {
+            return refused;
+        }
+    }
+    return Notice::ServerFailed;
 }
 
 } // namespace vq

@@ -43,6 +43,9 @@ public:
         // No answer came at all (no connection, reset, refused): nothing is known of the
         // credentials, so the user is told the network failed instead of a wrong password.
         NetworkFailed,
+        // The cloud answered with a server error (a 5xx, often an HTML page of a gateway) or an
+        // answer it cannot have meant: it failed, and the credentials may well be right.
+        ServerFailed,
     };
     Q_ENUM(Notice)
 
@@ -88,6 +91,9 @@ protected:
     QCoro::Task<bool> requestCode(bool email, QString identifier);
     // Signs in with the code. True on success; a failure has been told by then.
     QCoro::Task<bool> logInWithCode(bool email, QString identifier, QString code);
+    // What a failed login that names the credentials tells: `refused` only when the cloud answered
+    // and turned them down; otherwise that the network or the server failed.
+    [[nodiscard]] static Notice loginFailureNotice(const Result<void> &outcome, Notice refused);
 
 private:
     QPointer<SmsLoginViewModel> m_viewModel;

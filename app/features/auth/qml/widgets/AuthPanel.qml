@@ -47,6 +47,7 @@ Rectangle {
             }
         }
         Text {
+            objectName: "auth-panel-name"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: L.t("砺言", "Vantorel")

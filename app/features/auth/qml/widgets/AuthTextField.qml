@@ -29,6 +29,9 @@ Column {
     // Above 0 the field takes ASCII digits only, at most this many: a letter or one digit too
     // many has no effect, a paste keeps its digits that still fit.
     property int digitLimit: 0
+    // With a digit limit: the country code the number goes out with ("+86"). A number pasted with
+    // it in front loses it, since it is added already.
+    property string dialCode
     // An icon of AppIcon at the start of the box (e.g. a magnifier in a search field).
     property string leadingIcon
     // Replaces the end of the box (e.g. the password's eye button).
@@ -84,7 +87,7 @@ Column {
             selectByMouse: true
             clip: true
             inputMethodHints: root.digitLimit > 0 ? Qt.ImhDigitsOnly : Qt.ImhNone
-            onTextEdited: if (root.digitLimit > 0) DigitFilter.keep(input, root.digitLimit)
+            onTextEdited: if (root.digitLimit > 0) DigitFilter.keep(input, root.digitLimit, root.dialCode)
             onAccepted: root.accepted()
 
             Text {

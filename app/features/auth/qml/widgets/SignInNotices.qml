@@ -4,7 +4,7 @@ import Velmotin.Core
 import Velmotin.Auth
 
 // Shows a sign-in screen's notices as toasts in the active language: the screens' own fixed
-// texts, whatever the server answered.
+// texts, never the words the server answered with.
 Connections {
     id: root
 
@@ -34,6 +34,9 @@ Connections {
         case SignInScreenState.NetworkFailed:
             root.services.showErrorToast(L.t("网络连接失败，请检查网络后重试",
                                              "Network error. Check your connection and try again."))
+            break
+        case SignInScreenState.ServerFailed:
+            root.services.showErrorToast(L.t("服务器出错，请稍后重试", "Server error. Please try again later."))
             break
         case SignInScreenState.ResetPasswordHint:
             root.services.showInfoToast(L.t("先通过短信验证码登录，再到账号与安全重设密码。",
