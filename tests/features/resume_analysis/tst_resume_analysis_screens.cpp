@@ -787,7 +787,10 @@ private Q_SLOTS:
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-reality-2-toggle")));
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-reality-2-details")));
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-reality-2-preview")));
-        QVERIFY(tab.texts(QStringLiteral("resume-analysis-reality-2-details")).contains(QStringLiteral("简历原文")));
+        // Each field under its label; the blank gap is left out.
+        QCOMPARE(tab.texts(QStringLiteral("resume-analysis-reality-2-details")),
+                 (QStringList{"简历原文", "“", "主导带领 5 人团队", "已有依据", "有上线时间", "可准备的追问", "你具体做了哪一步？", "准备建议",
+                              "准备一个数字"}));
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-reality-2-toggle")));
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-reality-2-preview")));
     }
