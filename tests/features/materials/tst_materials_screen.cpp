@@ -355,6 +355,12 @@ private Q_SLOTS:
         w.open();
         QVERIFY(w.settled());
         QTRY_COMPARE(w.resumeRowsShown(), 3);
+        // The cards above and the rows' badges have loaded and the page is laid out: the rows stay
+        // where they are when tapped.
+        QTRY_VERIFY(!w.shown(QStringLiteral("materials-knowledge-base-loading"))
+                    && (w.shown(QStringLiteral("materials-knowledge-base-items")) || w.shown(QStringLiteral("materials-knowledge-base-empty"))));
+        QTRY_VERIFY(w.state->summaries()->hasLoaded() && !w.state->summaries()->isLoading());
+        QVERIFY(QQuickTest::qWaitForPolish(&w.view));
         const QString id = w.state->resumeRows().at(1).toMap().value(QStringLiteral("id")).toString();
         const auto tap = [&w](const QString &name) {
             QQuickItem *item = w.shown(name);
