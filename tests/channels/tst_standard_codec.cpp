@@ -198,7 +198,8 @@ private Q_SLOTS:
         // claim fits the bytes left, but reserving for it at every level would ask for ~7 GB.
         ByteArray claims;
         constexpr std::uint32_t total = 1 << 20;
-        const int levels = codec::maxNestingDepth - 1;
+        // One level under the decoder's limit of 128.
+        const int levels = 127;
         for (int i = 0; i < levels; ++i) {
             const std::uint32_t rest = total - std::uint32_t(claims.size()) - 6;
             claims.insert(claims.end(), { 12, 255, std::uint8_t(rest), std::uint8_t(rest >> 8), std::uint8_t(rest >> 16),
@@ -214,10 +215,11 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DecodeError, (void)codec::decodeMessage(message));
     }
 
+    // 128 nested containers decode; one more is refused.
     void nestingUpToTheLimitIsAccepted()
     {
         EncodableValue value = 7;
-        for (int i = 0; i < codec::maxNestingDepth; ++i) {
+        for (int i = 0; i < 128; ++i) {
             value = EncodableList { value };
         }
         QVERIFY(codec::decodeMessage(codec::encodeMessage(value)) == value);

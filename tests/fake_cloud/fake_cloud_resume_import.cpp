@@ -1,5 +1,7 @@
 #include "fake_cloud_resume_import.h"
 
+#include <algorithm>
+
 #include "fake_cloud_interview.h"
 #include "fake_cloud_user.h"
 
@@ -108,6 +110,11 @@ void FakeResumeImportCloud::answerHeldUploads()
             exchange->respond(m_uploadStatus, {}, "application/xml");
         }
     }
+}
+
+int FakeResumeImportCloud::connectedHeldUploads() const
+{
+    return int(std::count_if(m_heldUploads.cbegin(), m_heldUploads.cend(), [](const QPointer<Exchange> &e) { return e && e->isConnected(); }));
 }
 
 void FakeResumeImportCloud::answerHeldTargets()

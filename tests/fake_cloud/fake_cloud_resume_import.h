@@ -83,6 +83,8 @@ public:
     void setUploadStatus(int status) { m_uploadStatus = status; }
     void setHoldUploads(bool hold) { m_holdUploads = hold; }
     void answerHeldUploads();
+    // Held uploads whose client is still connected.
+    [[nodiscard]] int connectedHeldUploads() const;
     // Holds the answers of upload-target requests until answerHeldTargets() gives them.
     void setHoldTargets(bool hold) { m_holdTargets = hold; }
     void answerHeldTargets();

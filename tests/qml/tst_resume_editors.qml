@@ -150,6 +150,34 @@ Item {
         }
 
         // Without changes every way back leaves at once; Save always hands over, here equal data.
+        // Each editor's fields: [key, label, lines].
+        function test_fieldLabels_data() {
+            const listFields = first => first.concat([["duration", "时间", 1], ["location", "地点", 1], ["description", "描述", 5]])
+            return [
+                { tag: "experience", route: "/resumes/editor/experience", page: "experience-editor-screen",
+                  extra: { experiences: [project("A")], sectionTitle: "Work" },
+                  fields: listFields([["company", "公司", 1], ["position", "职位", 1]]) },
+                { tag: "education", route: "/resumes/editor/education", page: "education-editor-screen",
+                  extra: { educationList: [project("A")], sectionTitle: "Education" },
+                  fields: listFields([["institution", "学校", 1], ["degreeProgram", "学位 & 专业", 1]]) },
+                { tag: "project", route: "/resumes/editor/project", page: "project-editor-screen", extra: threeProjects(),
+                  fields: listFields([["name", "项目名称", 1], ["role", "角色", 1]]) },
+                { tag: "personal info", route: "/resumes/editor/personal-info", page: "personal-info-editor-screen",
+                  extra: { personalInfo: { avatar: "", name: "", phone: "", email: "", other: "" }, sectionTitle: "联系方式" },
+                  fields: [["name", "姓名", 1], ["phone", "电话", 1], ["email", "邮箱", 1], ["other", "其他", 3]] }
+            ]
+        }
+        function test_fieldLabels(data) {
+            const page = open(data.route, data.extra, data.page)
+            const scope = findChild(page, "resume-editor-card-0") || page
+            for (const [key, label, lines] of data.fields) {
+                const field = findChild(scope, "resume-editor-field-" + key)
+                verify(field, key)
+                compare(field.label, label, key)
+                compare(field.maxLines, lines, key)
+            }
+        }
+
         function test_saveWithoutEditsHandsOverEqualData() {
             const given = threeProjects()
             const page = open("/resumes/editor/project", given, "project-editor-screen")

@@ -755,6 +755,35 @@ private Q_SLOTS:
         QVERIFY(!s.shown(QStringLiteral("jd-analysis-progress")));
     }
 
+    void theJobsListBeforeItHasJobs_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("compact dashboard") << 390 << QStringLiteral("jd-analysis-dashboard");
+        QTest::newRow("expanded rail") << 1280 << QStringLiteral("jd-analysis-jobs-rail");
+    }
+    // "正在加载" while the first list loads, "还没有岗位分析" once it came back empty.
+    void theJobsListBeforeItHasJobs()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, list);
+        const QString attempts = QStringLiteral("/api/jd-analysis/attempts");
+        Screen s(QSize(width, 800));
+        s.api.cloud.script("GET", attempts, reply::hang());
+        JdAnalysisScreenState *state = s.open(QStringLiteral("/jd-analysis"));
+        QTRY_COMPARE(s.api.cloud.requestsTo("GET", attempts).size(), 1);
+        QTRY_VERIFY(s.textsUnder(list).contains(QStringLiteral("正在加载")));
+        QVERIFY(!s.textsUnder(list).contains(QStringLiteral("还没有岗位分析")));
+        QTRY_COMPARE(s.api.cloud.unanswered().size(), 1);
+        s.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{"attempts", QJsonArray()}, {"total_pages", 1}});
+        QVERIFY(loaded(state->viewModel()));
+        QTRY_VERIFY(s.textsUnder(list).contains(QStringLiteral("还没有岗位分析")));
+        QVERIFY(!s.textsUnder(list).contains(QStringLiteral("正在加载")));
+        if (width < 700) {
+            QVERIFY(s.textsUnder(list).contains(QStringLiteral("贴上岗位 JD，分析这场面试会考什么、该准备什么")));
+        }
+    }
+
     // The refresh beside "全部岗位" is disabled while the list loads.
     void refreshWhileTheListLoads()
     {

@@ -351,6 +351,33 @@ private Q_SLOTS:
         QCOMPARE(rig.detailReads(id), 4);
     }
 
+    // "添加岗位" while a poll is on its way ends the polling: its answer arms no timer.
+    void startNewEndsPollingWithAReadOnItsWay()
+    {
+        VmRig rig;
+        QVERIFY(awaitTask(rig.vm->load()));
+        rig.cloud->setCreatedCourse(QStringLiteral("running"), {QStringLiteral("running"), QStringLiteral("running"), QStringLiteral("running")},
+                                    QJsonValue());
+        rig.vm->setDraftText(QStringLiteral("岗位"));
+        QVERIFY(awaitTask(rig.vm->createAnalysis()));
+        const qint64 id = rig.vm->selectedAttempt()->attemptId;
+        QTRY_COMPARE(rig.detailReads(id), 2);
+        QTRY_COMPARE(rig.api.clock.activeTimerCount(), 1);
+        rig.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/attempts/{id}"), reply::hang());
+        rig.api.clock.advance(2000ms);
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        rig.vm->startNew();
+        QVERIFY(!rig.vm->isPolling());
+        rig.api.cloud.unanswered().constFirst()->respond(503, "{}");
+        // A later request's answer comes after that one's.
+        QVERIFY(awaitTask(rig.vm->refreshAttempts()));
+        QCOMPARE(rig.api.clock.activeTimerCount(), 0);
+        rig.api.clock.advance(2000ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.detailReads(id), 3);
+        QVERIFY(!rig.vm->isPolling());
+    }
+
     // An attempt created already finished, or found finished by the selection's read, is selected
     // and never read again.
     void createdFinishedAttemptIsNotPolled_data()

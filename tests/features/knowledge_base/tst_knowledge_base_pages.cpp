@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 using namespace vq;
 using namespace vq::test;
 using namespace std::chrono_literals;
@@ -125,6 +127,26 @@ struct PageWindow {
         QQuickItem *item = shown(name);
         return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
     }
+    // The texts shown under an item, in item order.
+    [[nodiscard]] QStringList texts(const QString &name) const
+    {
+        QStringList out;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible()) {
+                return;
+            }
+            if (item->inherits("QQuickText")) {
+                out.append(item->property("text").toString());
+            }
+            for (QQuickItem *child : item->childItems()) {
+                walk(child);
+            }
+        };
+        if (QQuickItem *root = shown(name)) {
+            walk(root);
+        }
+        return out;
+    }
     [[nodiscard]] bool active(const QString &name) const
     {
         QQuickItem *item = shown(name);
@@ -201,14 +223,28 @@ private Q_SLOTS:
         QCOMPARE(heading->property("countText").toString(), entries > 0 ? QStringLiteral("共 %1 条").arg(entries) : QString());
     }
 
-    // Before the snapshot: "正在读取容量", manual add off, "扩容" offered (it opens the purchase
-    // with this page's view model, and the capacity is read again afterwards).
+    void beforeTheSnapshot_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("reading") << false << QStringLiteral("正在读取容量");
+        QTest::newRow("read failed") << true << QStringLiteral("容量读取失败");
+    }
+    // Before the snapshot: "正在读取容量", or "容量读取失败" with "重试" once the read has failed;
+    // manual add off, "扩容" offered (it opens the purchase with this page's view model, and the
+    // capacity is read again afterwards).
     void beforeTheSnapshot()
     {
+        QFETCH(bool, fails);
+        QFETCH(QString, status);
         PageWindow w(QSize(390, 844));
-        w.rig.cloud().script("GET", kPagesLimit, reply::hang());
+        w.rig.cloud().script("GET", kPagesLimit, fails ? reply::status(500) : reply::hang());
         KnowledgeBaseMainScreenState *state = w.showMain();
-        QTRY_COMPARE(w.text(QStringLiteral("knowledge-base-capacity-status")), QStringLiteral("正在读取容量"));
+        QTRY_COMPARE(w.text(QStringLiteral("knowledge-base-capacity-status")), status);
+        QCOMPARE(bool(w.shown(QStringLiteral("knowledge-base-capacity-retry"))), fails);
+        if (fails) {
+            QCOMPARE(w.shown(QStringLiteral("knowledge-base-capacity-retry"))->property("label").toString(), QStringLiteral("重试"));
+        }
         QVERIFY(!w.active(QStringLiteral("knowledge-base-manual-add")));
         QCOMPARE(w.shown(QStringLiteral("knowledge-base-list-heading"))->property("countText").toString(), QString());
         QTRY_COMPARE(w.rig.requestsTo("GET", kPagesLimit), 1);
@@ -243,6 +279,11 @@ private Q_SLOTS:
         KnowledgeBaseViewModel *vm = &w.loadedOpener();
         w.showPurchase(*vm);
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-purchase-card")));
+        QVERIFY(w.texts(QStringLiteral("knowledge-base-purchase-card")).contains(QStringLiteral("每包 50 条 · 250 砺点")));
+        QCOMPARE(w.text(QStringLiteral("knowledge-base-purchase-cost-value")), QStringLiteral("250 砺点"));
+        QCOMPARE(w.texts(QStringLiteral("knowledge-base-purchase-notes")),
+                 (QStringList{"购买须知", "•", "购买后立即生效，每包增加 50 条容量上限", "•", "知识库容量有效期一年", "•",
+                              "一次最多可购买 100 包", "•", "砺点不足时无法购买，请先充值"}));
         QVERIFY(!w.active(QStringLiteral("knowledge-base-purchase-decrease")));
         w.tap(QStringLiteral("knowledge-base-purchase-increase"));
         QTRY_COMPARE(w.text(QStringLiteral("knowledge-base-purchase-quantity")), QStringLiteral("2"));
@@ -257,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(w.active(QStringLiteral("knowledge-base-purchase-decrease")));
     }
 
-    // Wide: the button reads "购买".
+    // Wide: the title over the intro line; the button reads "购买".
     void wideBuyLabel()
     {
         PageWindow w;
@@ -265,6 +306,9 @@ private Q_SLOTS:
         w.showPurchase(*vm);
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-purchase-back")));
         QCOMPARE(w.shown(QStringLiteral("knowledge-base-purchase-buy"))->property("label").toString(), QStringLiteral("购买"));
+        const QStringList texts = w.texts(QStringLiteral("knowledge-base-purchase-screen"));
+        QVERIFY(texts.contains(QStringLiteral("扩容知识库")));
+        QVERIFY(texts.contains(QStringLiteral("每包增加 50 条容量，使用砺点购买，购买后立即生效")));
     }
 
     // A balance of 100: "点数不足" names 250 and 100; "取消" leaves the page as it was; "购买点数"
@@ -324,10 +368,17 @@ private Q_SLOTS:
         QCOMPARE(w.shown(QStringLiteral("knowledge-import-review-selected"))->property("label").toString(), QStringLiteral("已选择 5 / 5"));
         // The header names the batch's document.
         QCOMPARE(w.text(QStringLiteral("knowledge-import-review-source")), QStringLiteral("面经.md"));
+        const auto label = [&w](const char *name) { return w.shown(QString::fromLatin1(name))->property("label").toString(); };
+        QCOMPARE(label("knowledge-import-review-extracted"), QStringLiteral("已提取 8 条候选"));
+        QCOMPARE(label("knowledge-import-review-quality"), QStringLiteral("文档质量 · 清晰"));
+        QCOMPARE(label("knowledge-import-review-save"), QStringLiteral("保存选中条目 (5)"));
         // Held by a guard: once its page has gone, the reopened review may be made at its address.
         const QPointer<KnowledgeImportReview> review = w.navigator.top()->property("review").value<KnowledgeImportReview *>();
         QVERIFY(review);
         review->setSelected(4, false);
+        // Fewer than the room left, of more candidates than that: the toggle offers the room.
+        QTRY_COMPARE(w.text(QStringLiteral("knowledge-import-review-toggle")), QStringLiteral("按剩余容量选择（最多 5 项）"));
+        QCOMPARE(label("knowledge-import-review-save"), QStringLiteral("保存选中条目 (4)"));
         review->setAnswer(0, QStringLiteral("我的说法"));
         w.rig.kb().setCapacity(2);
         w.tap(QStringLiteral("knowledge-import-review-save"));
@@ -401,7 +452,10 @@ private Q_SLOTS:
         w.cardImports = w.imports();
         QVERIFY(w.showCard(*w.opener, *w.cardImports, true));
         QVERIFY(w.shown(QStringLiteral("materials-knowledge-base-loading")));
+        QCOMPARE(w.texts(QStringLiteral("materials-knowledge-base-loading")), QStringList{"正在读取知识库"});
         QTRY_VERIFY(w.shown(QStringLiteral("materials-knowledge-base-failed")));
+        QCOMPARE(w.texts(QStringLiteral("materials-knowledge-base-failed")).constFirst(), QStringLiteral("知识库加载失败"));
+        QCOMPARE(w.shown(QStringLiteral("materials-knowledge-base-retry"))->property("label").toString(), QStringLiteral("重试"));
         QVERIFY(!w.shown(QStringLiteral("materials-knowledge-base-loading")));
         QVERIFY(w.active(QStringLiteral("materials-knowledge-base-import")));
         QVERIFY(!w.active(QStringLiteral("materials-knowledge-base-manual-add")));

@@ -75,6 +75,30 @@ private Q_SLOTS:
         QCOMPARE(knowledgeBaseCapacityStateText(vm->capacityState()), state);
     }
 
+    void capacityNotice_data()
+    {
+        QTest::addColumn<bool>("snapshot");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("notice");
+        const QString expansion = QStringLiteral("扩容 250 点 / 50 条，一年有效。");
+        QTest::newRow("40 of 50") << true << qint64(40) << qint64(50) << QStringLiteral("还能加 10 条。") + expansion;
+        QTest::newRow("none of 1") << true << qint64(0) << qint64(1) << QStringLiteral("还能加 1 条。") + expansion;
+        QTest::newRow("50 of 50") << true << qint64(50) << qint64(50) << QStringLiteral("知识库满了。") + expansion;
+        QTest::newRow("60 of 50") << true << qint64(60) << qint64(50) << QStringLiteral("知识库满了。") + expansion;
+        QTest::newRow("limit 0") << true << qint64(0) << qint64(0) << QStringLiteral("知识库满了。") + expansion;
+        QTest::newRow("before the snapshot") << false << qint64(3) << qint64(50) << QStringLiteral("还能加 0 条。") + expansion;
+    }
+    // The capacity notice's text by count and capacity.
+    void capacityNotice()
+    {
+        QFETCH(bool, snapshot);
+        QFETCH(qint64, total);
+        QFETCH(qint64, limit);
+        QFETCH(QString, notice);
+        QCOMPARE(knowledgeBaseCapacityNoticeText(snapshot, total, limit), notice);
+    }
+
     // A refresh whose page-1 read fails keeps every value; a first one leaves the state loading.
     void failedSnapshotChangesNothing()
     {
@@ -183,6 +207,30 @@ private Q_SLOTS:
         vm->resetQaPairs();
         QTRY_COMPARE(vm->pairs().size(), 10);
         QCOMPARE(vm->currentPage(), 1);
+    }
+
+    // A next page still on its way when the list is reset is dropped when it comes: the reset's
+    // page 1 stands and the next page is asked again.
+    void aSupersededPageIsDropped()
+    {
+        KnowledgeBaseRig rig;
+        rig.seedPairs(25);
+        auto vm = rig.viewModel();
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        rig.cloud().script("GET", kPairs, reply::hang());
+        vm->loadMoreQaPairs();
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+        vm->resetQaPairs();
+        QTRY_COMPARE(pagesAsked(rig), (QList<int>{1, 2, 1}));
+        QTRY_VERIFY(!vm->isLoadingPage());
+        QCOMPARE(vm->pairs().size(), 10);
+        const QJsonArray late{QJsonObject{{"id", "late"}, {"q", "迟到的问题"}, {"a", "迟到的答案"}}};
+        rig.cloud().unanswered().constFirst()->respondOk(QJsonObject{{"pairs", late}, {"total", 25}, {"total_page", 3}});
+        vm->loadMoreQaPairs();
+        QTRY_COMPARE(pagesAsked(rig), (QList<int>{1, 2, 1, 2}));
+        QTRY_COMPARE(vm->pairs().size(), 20);
+        QVERIFY(!questions(vm->pairs()).contains(QStringLiteral("迟到的问题")));
+        QCOMPARE(vm->currentPage(), 2);
     }
 
     // A next page is not asked during a refresh or on the last page.
@@ -318,6 +366,8 @@ private Q_SLOTS:
         const auto result = awaitTask(vm->getImportReviewRemainingCapacity());
         QCOMPARE(result->value(), remaining);
         QCOMPARE(rig.requestsTo("GET", kPairs), pageReads);
+        // The count comes with page 1.
+        QCOMPARE(pagesAsked(rig), pageReads ? QList<int>{1} : QList<int>{});
     }
 
     // After dispose nothing is announced; a read still running completes silently.

@@ -25,6 +25,7 @@ const QString kBatches = QStringLiteral("/api/interview/qa_pairs/import_batches"
 const QString kAttempts = QStringLiteral("/api/interview/qa_pairs/import_save_attempts");
 const QString kAttempt = QStringLiteral("/api/interview/qa_pairs/import_save_attempts/{id}");
 const QString kUploadPut = QStringLiteral("/upload-targets/knowledge/{ref}");
+const QString kDismissedKey = QStringLiteral("velmotin.knowledge_import.dismissed_batch_ids.v1");
 
 KnowledgeImportFile markdown(const QString &name, const QByteArray &text = QByteArray("Q: 你的优势？\nA: 扎实。\n"))
 {
@@ -203,6 +204,11 @@ private Q_SLOTS:
         const int reads = t.sent("GET", kBatches);
         t.vm->startMonitoring();
         QTRY_COMPARE(t.sent("GET", kBatches), reads + 1);
+        // Every read asks for the 20 newest batches of the four statuses.
+        for (const RecordedRequest &list : t.rig.cloud().requestsTo("GET", kBatches)) {
+            QCOMPARE(list.queryValue(QStringLiteral("limit")), QStringLiteral("20"));
+            QCOMPARE(list.queryValue(QStringLiteral("status")), QStringLiteral("queued,running,succeeded,failed"));
+        }
     }
 
     // Dismissed ids persist the 200 highest; an id dismissed twice writes once; a new view model
@@ -221,10 +227,10 @@ private Q_SLOTS:
         for (qint64 id = 250; id > 50; --id) {
             expected.append(QString::number(id));
         }
-        QCOMPARE(t.rig.purchase.api.preferences.getStringList(KnowledgeImportViewModel::dismissedBatchIdsKey), std::optional(expected));
+        QCOMPARE(t.rig.purchase.api.preferences.getStringList(kDismissedKey), std::optional(expected));
         QCOMPARE(t.vm->dismissedBatchIds().size(), 250);
 
-        t.rig.purchase.api.preferences.setStringList(KnowledgeImportViewModel::dismissedBatchIdsKey, {"12", "x", "9"});
+        t.rig.purchase.api.preferences.setStringList(kDismissedKey, {"12", "x", "9"});
         KnowledgeImportViewModel again(t.rig.interview, t.rig.purchase.api.preferences, t.rig.clock(), [] { return QString(); });
         t.rig.cloud().script("GET", kBatches, listOf({batchJson(12, "succeeded"), batchJson(11, "succeeded"), batchJson(9, "failed")}));
         QVERIFY(awaitTask(again.refreshBatches())->isOk());

@@ -239,13 +239,34 @@ private Q_SLOTS:
         QCOMPARE(bool(w.shown(QStringLiteral("materials-resume-see-all"))), !seeAll.isEmpty());
         QCOMPARE(w.textOf(QStringLiteral("materials-resume-see-all")), seeAll);
         if (resumes == 0) {
-            QVERIFY(w.shown(QStringLiteral("materials-resume-message")));
+            QQuickItem *message = w.shown(QStringLiteral("materials-resume-message"));
+            QVERIFY(message);
+            QCOMPARE(shownUnder(message, QStringLiteral("materials-section-message-text"))->property("text").toString(),
+                     QStringLiteral("还没有简历，支持导入 PDF 或 Word 文件"));
         }
         // The job-description section: 20 on page 1 of 2 and 5 on the last.
         QTRY_COMPARE(w.textOf(QStringLiteral("materials-jd-see-all")), QStringLiteral("全部 25 个岗位"));
         QVERIFY(w.shown(QStringLiteral("materials-jd-1")));
         QVERIFY(w.shown(QStringLiteral("materials-jd-3")));
         QVERIFY(!w.shown(QStringLiteral("materials-jd-4")));
+    }
+
+    // The first page of resumes failed: "简历加载失败" with "重试", which reads it again.
+    void theResumeSectionWhenTheListFails()
+    {
+        MaterialsWindow w(2);
+        w.rig.cloud().script("GET", QStringLiteral("/api/resumes"), reply::status(500));
+        w.open();
+        QVERIFY(w.settled());
+        QCOMPARE(w.state->resumeState(), QStringLiteral("failed"));
+        QQuickItem *message = w.shown(QStringLiteral("materials-resume-message"));
+        QVERIFY(message);
+        QCOMPARE(shownUnder(message, QStringLiteral("materials-section-message-text"))->property("text").toString(), QStringLiteral("简历加载失败"));
+        QQuickItem *retry = shownUnder(message, QStringLiteral("materials-section-message-action"));
+        QVERIFY(retry);
+        QCOMPARE(retry->property("text").toString(), QStringLiteral("重试"));
+        tapItem(w.view, retry);
+        QTRY_COMPARE(w.resumeRowsShown(), 2);
     }
 
     // In a window too short for the page, as the root view keeps the focus: Tab reaches each of
@@ -334,6 +355,12 @@ private Q_SLOTS:
         w.open();
         QVERIFY(w.settled());
         QTRY_COMPARE(w.resumeRowsShown(), 3);
+        // The cards above and the rows' badges have loaded and the page is laid out: the rows stay
+        // where they are when tapped.
+        QTRY_VERIFY(!w.shown(QStringLiteral("materials-knowledge-base-loading"))
+                    && (w.shown(QStringLiteral("materials-knowledge-base-items")) || w.shown(QStringLiteral("materials-knowledge-base-empty"))));
+        QTRY_VERIFY(w.state->summaries()->hasLoaded() && !w.state->summaries()->isLoading());
+        QVERIFY(QQuickTest::qWaitForPolish(&w.view));
         const QString id = w.state->resumeRows().at(1).toMap().value(QStringLiteral("id")).toString();
         const auto tap = [&w](const QString &name) {
             QQuickItem *item = w.shown(name);

@@ -258,13 +258,21 @@ private Q_SLOTS:
     void aFailureStaysWithItsRefundLine_data()
     {
         QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("working");
         QTest::addColumn<QString>("billing");
-        QTest::newRow("zh") << true << QStringLiteral("导入失败，30 砺点将原路退回");
-        QTest::newRow("en") << false << QStringLiteral("Import failed. 30 points will be refunded");
+        QTest::newRow("zh") << true << QStringLiteral("文件无法识别") << QStringLiteral("文件无法识别") << QStringLiteral("本次导入使用 30 砺点")
+                            << QStringLiteral("导入失败，30 砺点将原路退回");
+        QTest::newRow("en") << false << QStringLiteral("文件无法识别") << QStringLiteral("文件无法识别")
+                            << QStringLiteral("This import uses 30 points") << QStringLiteral("Import failed. 30 points will be refunded");
     }
     void aFailureStaysWithItsRefundLine()
     {
         QFETCH(bool, chinese);
+        QFETCH(QString, message);
+        QFETCH(QString, line);
+        QFETCH(QString, working);
         QFETCH(QString, billing);
         ResumeImportRig rig;
         auto coordinator = rig.coordinator();
@@ -272,9 +280,12 @@ private Q_SLOTS:
         rig.imports().job(started.jobId)->billingMethod = QStringLiteral("points");
         rig.imports().job(started.jobId)->billedPoints = 30;
         ScreenRig screen(rig, *coordinator, started.requestId, chinese);
-        rig.imports().fail(started.jobId, QStringLiteral("文件无法识别"));
+        // While it works, the line names what the import uses.
+        rig.imports().setRunning(started.jobId);
+        QTRY_COMPARE(screen.state.billingLine(), working);
+        rig.imports().fail(started.jobId, message);
         QTRY_COMPARE(screen.state.statusTitle(), QStringLiteral("处理失败"));
-        QCOMPARE(screen.state.statusLine(), QStringLiteral("文件无法识别"));
+        QCOMPARE(screen.state.statusLine(), line);
         QCOMPARE(screen.state.billingLine(), billing);
         QCOMPARE(screen.state.tone(), QStringLiteral("failed"));
         QVERIFY(!screen.state.showStages());
@@ -285,6 +296,33 @@ private Q_SLOTS:
         screen.state.back();
         QCOMPARE(screen.results.size(), 1);
         QVERIFY(!screen.results.first().isValid());
+    }
+
+    void thePhaseLabels_data()
+    {
+        QTest::addColumn<int>("phase"); // -1: no session
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QString>("label");
+        using P = ResumeImportClientPhase;
+        QTest::newRow("no session") << -1 << false << QStringLiteral("正在准备文件");
+        QTest::newRow("preparing") << int(P::preparing) << false << QStringLiteral("正在准备文件");
+        QTest::newRow("uploading") << int(P::uploading) << false << QStringLiteral("正在上传文件");
+        QTest::newRow("submitting") << int(P::submitting) << false << QStringLiteral("上传完成，正在创建任务");
+        QTest::newRow("queued") << int(P::queued) << false << QStringLiteral("任务正在排队");
+        QTest::newRow("processing") << int(P::processing) << false << QStringLiteral("正在解析简历");
+        QTest::newRow("processing, preview shown") << int(P::processing) << true << QStringLiteral("正在生成简历");
+        QTest::newRow("loading the result") << int(P::loadingResult) << false << QStringLiteral("解析完成，正在打开简历");
+        QTest::newRow("completed") << int(P::completed) << false << QStringLiteral("简历已导入");
+        QTest::newRow("failed") << int(P::failed) << false << QStringLiteral("简历处理失败，请重新上传");
+    }
+    // The status line's label of each phase, the same text in both languages.
+    void thePhaseLabels()
+    {
+        QFETCH(int, phase);
+        QFETCH(bool, preview);
+        QFETCH(QString, label);
+        const auto shown = phase < 0 ? std::nullopt : std::optional(ResumeImportClientPhase(phase));
+        QCOMPARE(resumeImportPhaseLabel(shown, preview), label);
     }
 
     void thePaceOfEachPhase_data()

@@ -59,14 +59,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("granted") << true << true << "granted" << State::Preflight::Ready << "已授权" << "开始模拟面试" << "";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("granted") << true << true << "granted" << State::Preflight::Ready << "已授权" << "开始模拟面试" << "" << "";
         QTest::newRow("denied on the desktop") << true << true << "denied" << State::Preflight::PermissionBlocked << "需要在系统设置里开启"
-                                               << "去设置开启麦克风" << "需要麦克风权限";
-        QTest::newRow("undetermined") << true << true << "undetermined" << State::Preflight::PermissionRequired << "需要授权" << "允许麦克风" << "";
+                                               << "去设置开启麦克风" << "需要麦克风权限"
+                                               << "请前往 Windows 设置打开麦克风访问，并允许桌面应用使用麦克风，然后重新检查。";
+        QTest::newRow("undetermined") << true << true << "undetermined" << State::Preflight::PermissionRequired << "需要授权" << "允许麦克风" << ""
+                                      << "";
         QTest::newRow("no voice processing") << true << false << "granted" << State::Preflight::Unsupported << "等待切换音频设备" << "重新检查"
-                                             << "音频设备准备失败";
+                                             << "音频设备准备失败" << "请切换音频设备后重试。";
         QTest::newRow("not supported") << false << true << "granted" << State::Preflight::Unsupported << "等待切换音频设备" << "重新检查"
-                                       << "音频设备准备失败";
+                                       << "音频设备准备失败" << "请切换音频设备后重试。";
+        // The host answers a status the app does not know: the check failed.
+        QTest::newRow("unreadable permission") << true << true << "restricted" << State::Preflight::Error << "请重新检查" << "重新检查"
+                                               << "音频设备准备失败" << "请切换音频设备后重试。";
     }
     void preflightStates()
     {
@@ -77,6 +83,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QString, primary);
         QFETCH(QString, failure);
+        QFETCH(QString, message);
         MockLiveScreenRig::Options options;
         options.supported = supported;
         options.voiceProcessing = voiceProcessing;
@@ -90,6 +97,7 @@ private Q_SLOTS:
         QCOMPARE(rig.state()->microphoneStatusText(), status);
         QCOMPARE(rig.state()->primaryLabel(), primary);
         QCOMPARE(rig.state()->preflightFailureTitle(), failure);
+        QCOMPARE(rig.state()->preflightFailureMessage(), message);
         // Only a ready preflight starts.
         rig.state()->startInterview();
         QCOMPARE(rig.state()->coordinator() != nullptr, preflight == State::Preflight::Ready);

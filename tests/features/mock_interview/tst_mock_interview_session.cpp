@@ -454,20 +454,27 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("code");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("result");
-        QTest::newRow("412003 at the start") << qint64(412003) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
-        QTest::newRow("407002") << qint64(407002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
-        QTest::newRow("401006") << qint64(401006) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
-        QTest::newRow("411004") << qint64(411004) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
-        QTest::newRow("411005") << qint64(411005) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
-        QTest::newRow("412002") << qint64(412002) << int(MockInterviewFailureKind::insufficientPoints) << "砺点不足" << "insufficientPoints";
-        QTest::newRow("500001") << qint64(500001) << int(MockInterviewFailureKind::service) << "暂时无法开始模拟面试" << "service";
+        const QString service = QStringLiteral("暂时无法开始模拟面试");
+        const QString later = QStringLiteral("请稍后重试。");
+        const QString points = QStringLiteral("砺点不足");
+        const QString topUp = QStringLiteral("请充值后再开始模拟面试。");
+        using K = MockInterviewFailureKind;
+        QTest::newRow("412003 at the start") << qint64(412003) << int(K::service) << service << later << "service";
+        QTest::newRow("407002") << qint64(407002) << int(K::insufficientPoints) << points << topUp << "insufficientPoints";
+        QTest::newRow("401006") << qint64(401006) << int(K::insufficientPoints) << points << topUp << "insufficientPoints";
+        QTest::newRow("411004") << qint64(411004) << int(K::insufficientPoints) << points << topUp << "insufficientPoints";
+        QTest::newRow("411005") << qint64(411005) << int(K::insufficientPoints) << points << topUp << "insufficientPoints";
+        QTest::newRow("412002") << qint64(412002) << int(K::insufficientPoints) << points << topUp << "insufficientPoints";
+        QTest::newRow("500001") << qint64(500001) << int(K::service) << service << later << "service";
     }
     void rejectionsOfTheFirstConnection()
     {
         QFETCH(qint64, code);
         QFETCH(int, kind);
         QFETCH(QString, title);
+        QFETCH(QString, message);
         QFETCH(QString, result);
         SessionRig rig;
         FakeMockSessionPeer *peer = rig.start();
@@ -476,6 +483,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.phase(), Phase::error);
         QCOMPARE(int(rig.coordinator->failure()->kind), kind);
         QCOMPARE(rig.coordinator->failure()->title, title);
+        QCOMPARE(rig.coordinator->failure()->message, message);
         QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_session_failed")),
             (QVariantMap { { QStringLiteral("result"), result },
                 { QStringLiteral("cause"), QStringLiteral("rejected:") + QString::number(code) }, { QStringLiteral("phase"), QStringLiteral("connecting") } }));
@@ -718,6 +726,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.phase(), Phase::error);
         QCOMPARE(rig.coordinator->failure()->kind, MockInterviewFailureKind::audioDevice);
         QCOMPARE(rig.coordinator->failure()->title, QStringLiteral("音频设备准备失败"));
+        QCOMPARE(rig.coordinator->failure()->message, QStringLiteral("请切换音频设备后重试。"));
         QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_restart")),
             (QVariantMap { { QStringLiteral("reason"), QStringLiteral("needsRestart") }, { QStringLiteral("result"), QStringLiteral("limit") },
                 { QStringLiteral("restart_count"), qint64(5) } }));

@@ -21,6 +21,8 @@
 #include <QQuickView>
 #include <QRegularExpression>
 
+#include <functional>
+
 using namespace vq;
 using namespace vq::test;
 using namespace std::chrono_literals;
@@ -66,6 +68,24 @@ struct PageWindow {
         QQuickItem *found = item(name);
         return found ? found->property("text").toString() : QString();
     }
+    // The texts shown anywhere on the page, in item order.
+    [[nodiscard]] QStringList texts() const
+    {
+        QStringList out;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+            if (!at->isVisible()) {
+                return;
+            }
+            if (at->inherits("QQuickText")) {
+                out.append(at->property("text").toString());
+            }
+            for (QQuickItem *child : at->childItems()) {
+                walk(child);
+            }
+        };
+        walk(view.contentItem());
+        return out;
+    }
 
     QQuickView view;
 };
@@ -96,6 +116,7 @@ private Q_SLOTS:
         QCOMPARE(window.text(QStringLiteral("onboarding-bar-line")), QStringLiteral("之后 AI 面试官出题 · 共约 4 分钟"));
         QCOMPARE(window.text(QStringLiteral("onboarding-analysis-waiting")),
                  QStringLiteral("正在找面试官最可能追问你的经历，大约还要 2 分钟"));
+        QVERIFY(window.texts().contains(QStringLiteral("已经读完你的简历")));
         QQuickItem *resumeTab = window.item(QStringLiteral("onboarding-analysis-tab-resume"));
         QVERIFY(resumeTab);
         QCOMPARE(accessibleName(resumeTab), QStringLiteral("简历分析，分析中"));
@@ -107,6 +128,25 @@ private Q_SLOTS:
         // The user looks at the job tab: its failure card.
         QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
         QTRY_COMPARE(window.text(QStringLiteral("onboarding-analysis-failed-title")), QStringLiteral("岗位分析没成功"));
+        flow->dispose();
+    }
+
+    // The resume's analysis finished without a report to read: the tab says so; the job tab,
+    // still analysing, waits with its own line.
+    void aFinishedReportThatCannotBeRead()
+    {
+        OnboardingFlowRig rig;
+        // A report of no shape the app reads.
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}}, QJsonValue(QStringLiteral("unreadable")));
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running")}, QJsonValue(QJsonValue::Undefined));
+        auto flow = rig.startedFlow();
+        QVERIFY(rig.reachAnalysis(*flow));
+        PageWindow window(*flow, QSize(390, 844));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        QVERIFY(rig.pollUntil([&] { return flow->resumeAnalysisStatus() == S::succeeded; }));
+        QTRY_VERIFY2(window.texts().contains(QStringLiteral("分析已完成，报告暂时打不开")), qPrintable(window.texts().join(u'|')));
+        QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
+        QTRY_COMPARE(window.text(QStringLiteral("onboarding-analysis-waiting")), QStringLiteral("正在分析这个岗位重点考什么，大约还要 1 分钟"));
         flow->dispose();
     }
 

@@ -34,7 +34,8 @@ using namespace vq::test;
 namespace {
 
 const QString scopeA = QStringLiteral("account:u1");
-const QString keyA = QStringLiteral("ONBOARDING_PROGRESS_V1_") + SharedPreferencesOnboardingProgressStore::accountKey(scopeA);
+// The account key: base64url of the scope's UTF-8 bytes without "=" padding.
+const QString keyA = QStringLiteral("ONBOARDING_PROGRESS_V1_YWNjb3VudDp1MQ");
 
 QJsonValue parseJson(const QByteArray &text)
 {

@@ -162,27 +162,38 @@ private:
 private Q_SLOTS:
     // ---- Presets ----
 
+    void presetsInTheirOrderAndLayout_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("backend") << 0 << "backend-engineer" << "后端开发" << "后端开发工程师";
+        QTest::newRow("frontend") << 1 << "frontend-engineer" << "前端开发" << "前端开发工程师";
+        QTest::newRow("product") << 2 << "product-manager" << "产品经理" << "产品经理";
+        QTest::newRow("growth") << 3 << "growth-operations" << "增长运营" << "增长运营";
+        QTest::newRow("autonomous driving") << 4 << "autonomous-driving-algorithm-engineer" << "自动驾驶算法" << "自动驾驶算法工程师";
+        QTest::newRow("ai application") << 5 << "ai-application-engineer" << "AI 应用开发" << "AI 应用开发工程师";
+    }
+    // The six presets in their tile order, each a job description of the one layout.
     void presetsInTheirOrderAndLayout()
     {
+        QFETCH(int, index);
+        QFETCH(QString, id);
+        QFETCH(QString, label);
+        QFETCH(QString, title);
         const QList<OnboardingJdPreset> &presets = onboardingJdPresets();
-        QStringList ids;
-        for (const OnboardingJdPreset &preset : presets) {
-            ids.append(preset.id);
-        }
-        QCOMPARE(ids, (QStringList{"backend-engineer", "frontend-engineer", "product-manager", "growth-operations",
-                                   "autonomous-driving-algorithm-engineer", "ai-application-engineer"}));
-        QCOMPARE(presets.at(0).label, QStringLiteral("后端开发"));
-        QCOMPARE(presets.at(0).title, QStringLiteral("后端开发工程师"));
-        QCOMPARE(presets.at(5).label, QStringLiteral("AI 应用开发"));
-        QCOMPARE(presets.at(5).title, QStringLiteral("AI 应用开发工程师"));
+        QCOMPARE(presets.size(), 6);
+        const OnboardingJdPreset &preset = presets.at(index);
+        QCOMPARE(preset.id, id);
+        QCOMPARE(preset.label, label);
+        QCOMPARE(preset.title, title);
         const QRegularExpression layout(QStringLiteral("^岗位名称：[^\\n]+\\n\\n岗位职责：\\n1\\. .+\\n2\\. .+\\n3\\. .+\\n4\\. .+\\n5\\. .+\\n\\n"
                                                        "任职要求：\\n1\\. .+\\n2\\. .+\\n3\\. .+\\n4\\. .+\\n5\\. .+\\n\\n"
                                                        "加分项：\\n1\\. .+\\n2\\. .+\\n3\\. [^\\n]+$"));
-        for (const OnboardingJdPreset &preset : presets) {
-            QVERIFY2(preset.jdText.startsWith(QStringLiteral("岗位名称：") + preset.title + u'\n'), qPrintable(preset.id));
-            QVERIFY2(layout.match(preset.jdText).hasMatch(), qPrintable(preset.id));
-            QVERIFY2(preset.jdText.size() >= 520 && preset.jdText.size() <= 680, qPrintable(preset.id));
-        }
+        QVERIFY(preset.jdText.startsWith(QStringLiteral("岗位名称：") + title + u'\n'));
+        QVERIFY(layout.match(preset.jdText).hasMatch());
+        QVERIFY(preset.jdText.size() >= 520 && preset.jdText.size() <= 680);
     }
 
     void presetById()
@@ -259,6 +270,24 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().toObject().value(QStringLiteral("tier")).toString(), QStringLiteral("free"));
         QVERIFY2(rig.cloud().violations().isEmpty(), qPrintable(rig.cloud().violations().join(u'\n')));
+    }
+
+    // A failed import shows the service's reason and is counted failed.
+    void aFailedImportShowsWhy()
+    {
+        OnboardingFlowRig rig;
+        auto flow = rig.startedFlow();
+        completed(flow->importResume(rig.file(QStringLiteral("cv.pdf")), QStringLiteral("简历.pdf")));
+        const QString requestId = *flow->progress()->resumeImportRequestId;
+        QVERIFY(QTest::qWaitFor([&] {
+            const auto session = rig.importer->sessionForRequest(requestId);
+            return session && session->job && !rig.imports().openStreams(session->job->jobId).isEmpty();
+        }));
+        rig.imports().fail(rig.importer->sessionForRequest(requestId)->job->jobId, QStringLiteral("文件读不出来"));
+        QTRY_COMPARE(flow->importError(), std::optional(QStringLiteral("文件读不出来")));
+        const auto results = rig.analytics.named(QStringLiteral("resume_import_result"));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.first().value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
     }
 
     void anotherImportBlocksTheFlowsImport()

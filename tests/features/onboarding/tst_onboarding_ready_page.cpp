@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace vq;
 using namespace vq::test;
 using namespace std::chrono_literals;
@@ -95,6 +97,20 @@ private Q_SLOTS:
         QCOMPARE(rig.text(QStringLiteral("onboarding-ready-job")), jobLine);
         QCOMPARE(rig.item(QStringLiteral("onboarding-ready-topics")) != nullptr, !shown.isEmpty());
         QCOMPARE(rig.shownTopics(), shown);
+        if (!shown.isEmpty()) {
+            // The card's label above its rows.
+            QStringList texts;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *at) {
+                if (at->isVisible() && at->inherits("QQuickText")) {
+                    texts.append(at->property("text").toString());
+                }
+                for (QQuickItem *child : at->childItems()) {
+                    walk(child);
+                }
+            };
+            walk(rig.item(QStringLiteral("onboarding-ready-topics")));
+            QCOMPARE(texts.value(0), QStringLiteral("这场会重点问"));
+        }
         QQuickItem *start = rig.item(QStringLiteral("onboarding-ready-start"));
         QVERIFY(start);
         QCOMPARE(start->property("label").toString(), QStringLiteral("开始面试"));

@@ -496,6 +496,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.state->busy());
         QCOMPARE(rig.state->filledSegments(), 3);
         QVERIFY(rig.item(QStringLiteral("onboarding-back")));
+        QCOMPARE(rig.item(QStringLiteral("onboarding-back"))->property("toolTip").toString(), QStringLiteral("上一步"));
         QTest::keyClick(rig.view.get(), Qt::Key_Back);
         QTRY_COMPARE(rig.state->step(), OnboardingStep::analysis);
         QVERIFY(!rig.openDialog());

@@ -254,6 +254,7 @@ private Q_SLOTS:
         };
         QStringList wrong = accessibleTableMismatches(page.view.contentItem(), table);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QCOMPARE(page.box()->property("placeholderText").toString(), QStringLiteral("粘贴 JD 文字或截图"));
 
         QVERIFY(actOn(page.item(QStringLiteral("onboarding-preset-product-manager")), kPress));
         QTRY_VERIFY(page.item(QStringLiteral("onboarding-preset-product-manager"))->property("selected").toBool());
@@ -469,7 +470,7 @@ private Q_SLOTS:
         page.click(link);
         QTRY_COMPARE(page.thumbnails().size(), 1);
         QTRY_COMPARE(link->property("text").toString(), QStringLiteral("上传截图 1/3"));
-        QVERIFY(page.item(QStringLiteral("onboarding-add-image")));
+        QCOMPARE(page.item(QStringLiteral("onboarding-add-image"))->property("text").toString(), QStringLiteral("再加一张"));
         // The thumbnails are made again as the list changes: looked up each time.
         const auto image = [&page] {
             const QList<QQuickItem *> shown = page.thumbnails();
@@ -629,6 +630,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.flow->importError().has_value());
         QQuickItem *pill = page.item(QStringLiteral("onboarding-resume-pill"));
         QCOMPARE(pill->property("statusText").toString(), QStringLiteral("导入失败"));
+        QCOMPARE(pill->property("text").toString(), QStringLiteral("cv.pdf 导入失败 重新导入"));
         QVERIFY(pill->isEnabled());
         page.click(pill);
         QTRY_COMPARE(page.flow->step(), OnboardingStep::importResume);

@@ -431,7 +431,8 @@ private Q_SLOTS:
     }
 
     // A resume save that failed: the notice with "重试保存" is the one reason shown why the start
-    // button is disabled; a good retry saves, and the button can start again.
+    // button is disabled; while the retry saves the button reads "正在保存最新简历…"; once it has
+    // saved, the button can start again.
     void failedResumeSave()
     {
         Tab tab;
@@ -449,10 +450,18 @@ private Q_SLOTS:
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
         QCOMPARE(tab.text(QStringLiteral("resume-analysis-start")), QStringLiteral("免费开始分析"));
 
+        // While the retry saves, the button says so.
+        FakeInterviewCloud &interview = tab.api.cloud.area<FakeInterviewCloud>();
+        interview.setHoldResumeUpdates(true);
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-issue-action")));
         QTRY_VERIFY(!tab.shown(QStringLiteral("resume-analysis-save-failed")));
         QTRY_COMPARE(tab.api.cloud.requestsTo("PATCH", QStringLiteral("/api/resumes/{id}")).size(), 2);
+        QTRY_COMPARE(tab.text(QStringLiteral("resume-analysis-start")), QStringLiteral("正在保存最新简历…"));
+        QVERIFY(!tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+        interview.setHoldResumeUpdates(false);
+        QVERIFY(interview.releaseResumeUpdate());
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-start"))->isEnabled());
+        QCOMPARE(tab.text(QStringLiteral("resume-analysis-start")), QStringLiteral("免费开始分析"));
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-save-failed")));
     }
 
@@ -778,7 +787,10 @@ private Q_SLOTS:
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-reality-2-toggle")));
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-reality-2-details")));
         QVERIFY(!tab.shown(QStringLiteral("resume-analysis-reality-2-preview")));
-        QVERIFY(tab.texts(QStringLiteral("resume-analysis-reality-2-details")).contains(QStringLiteral("简历原文")));
+        // Each field under its label; the blank gap is left out.
+        QCOMPARE(tab.texts(QStringLiteral("resume-analysis-reality-2-details")),
+                 (QStringList{"简历原文", "“", "主导带领 5 人团队", "已有依据", "有上线时间", "可准备的追问", "你具体做了哪一步？", "准备建议",
+                              "准备一个数字"}));
         QVERIFY(tab.tap(QStringLiteral("resume-analysis-reality-2-toggle")));
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-reality-2-preview")));
     }
@@ -834,19 +846,24 @@ private Q_SLOTS:
         const qint64 newest = tab.analyses->addAttempt(7, QStringLiteral("succeeded"), FakeAnalysisCloud::detailedReportV5(), minutesAgo(tab, 10));
         tab.analyses->attempt(failed).title = QStringLiteral("  ");
         tab.analyses->attempt(newest).title = QStringLiteral(" 后端 · 第二版\u3000");
+        // Times of the local day, as the rows show them.
+        const auto localMs = [](int hour, int minute) { return QDateTime(QDate(2026, 1, 2), QTime(hour, minute)).toMSecsSinceEpoch(); };
+        tab.analyses->attempt(oldest).createdAt = localMs(8, 0);
+        tab.analyses->attempt(failed).createdAt = localMs(9, 5);
+        tab.analyses->attempt(newest).createdAt = localMs(10, 30);
         tab.open(resume_analysis_qml::ResumeAnalysisHistoryScreen);
         QTRY_COMPARE(tab.vm->selectedAttempt().has_value(), true);
         const QVariantList rows = tab.history.rows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("后端 · 第二版"));
-        QVERIFY(rows.at(0).toMap().value(QStringLiteral("accessibleName")).toString().startsWith(QStringLiteral("后端 · 第二版, ")));
+        QCOMPARE(rows.at(0).toMap().value(QStringLiteral("accessibleName")).toString(), QStringLiteral("后端 · 第二版, 已有报告, 2026-01-02 10:30"));
         QCOMPARE(rows.at(0).toMap().value(QStringLiteral("attemptId")).toLongLong(), newest);
         QCOMPARE(rows.at(1).toMap().value(QStringLiteral("attemptId")).toLongLong(), failed);
         QCOMPARE(rows.at(2).toMap().value(QStringLiteral("attemptId")).toLongLong(), oldest);
         QTRY_VERIFY(tab.shown(QStringLiteral("resume-analysis-history-row-%1").arg(failed)));
         const QStringList failedTexts = tab.texts(QStringLiteral("resume-analysis-history-row-%1").arg(failed));
         QVERIFY(failedTexts.contains(QStringLiteral("面试官视角")));
-        QVERIFY(failedTexts.filter(QStringLiteral("分析未完成 · ")).size() == 1);
+        QVERIFY(failedTexts.contains(QStringLiteral("分析未完成 · 2026-01-02 09:05")));
         QVERIFY(tab.find(tab.shown(QStringLiteral("resume-analysis-history-row-%1").arg(newest)), QStringLiteral("resume-analysis-history-check")));
         QVERIFY(!tab.find(tab.shown(QStringLiteral("resume-analysis-history-row-%1").arg(oldest)), QStringLiteral("resume-analysis-history-check")));
 

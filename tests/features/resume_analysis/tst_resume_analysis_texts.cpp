@@ -91,15 +91,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("enName");
         QTest::addColumn<QString>("zhCost");
         QTest::addColumn<QString>("enCost");
-        QTest::newRow("free quota") << 0 << "free" << "" << qint64(0) << true << "标准分析" << "Standard analysis" << "首次免费" << "First one free";
+        QTest::addColumn<QString>("zhDescription");
+        QTest::addColumn<QString>("enDescription");
+        const QString quickZh = QStringLiteral("适合快速准备");
+        const QString quickEn = QStringLiteral("For a quick review");
+        const QString deepZh = QStringLiteral("适合面试前系统梳理");
+        const QString deepEn = QStringLiteral("For structured interview preparation");
+        QTest::newRow("free quota") << 0 << "free" << "" << qint64(0) << true << "标准分析" << "Standard analysis" << "首次免费" << "First one free"
+                                    << quickZh << quickEn;
         QTest::newRow("free quota with a price still free") << 0 << "free" << "" << qint64(20) << true << "标准分析" << "Standard analysis" << "首次免费"
-                                                           << "First one free";
+                                                           << "First one free" << quickZh << quickEn;
         QTest::newRow("zero points without quota") << 1 << "good" << " " << qint64(0) << false << "深度分析" << "Deep analysis" << "首次免费"
-                                                   << "First one free";
+                                                   << "First one free" << deepZh << deepEn;
         QTest::newRow("paid, label kept in both languages") << 1 << "good" << " 深度 " << qint64(60) << false << "深度" << "深度" << "60 砺点"
-                                                            << "60 points";
+                                                            << "60 points" << deepZh << deepEn;
         QTest::newRow("large price without separators") << 2 << "best" << "" << qint64(12000) << false << "最好" << "Precision analysis"
-                                                        << "12000 砺点" << "12000 points";
+                                                        << "12000 砺点" << "12000 points" << "适合重要机会前充分准备"
+                                                        << "For thorough preparation before an important opportunity";
     }
     void tierTexts()
     {
@@ -113,6 +121,8 @@ private Q_SLOTS:
         QTEST(tierName(en(), tier), "enName");
         QTEST(tierCostLabel(zh(), tier), "zhCost");
         QTEST(tierCostLabel(en(), tier), "enCost");
+        QTEST(tierDescription(zh(), ResumeAnalysisDisplayTier(display)), "zhDescription");
+        QTEST(tierDescription(en(), ResumeAnalysisDisplayTier(display)), "enDescription");
     }
 
     void setupIssue_data()

@@ -181,7 +181,10 @@ struct Rig {
     // The page of one resume, shown.
     ResumeDetailState &showPage(ResumeWorkspaceTab tab = ResumeWorkspaceTab::content, const QString &id = kFirst)
     {
-        const Thread shown = thread(id);
+        return showPageOf(thread(id), tab);
+    }
+    ResumeDetailState &showPageOf(const Thread &shown, ResumeWorkspaceTab tab = ResumeWorkspaceTab::content)
+    {
         state = std::make_unique<ResumeDetailState>(services(), shown, *resumes, analysisFor(shown), tab, std::nullopt);
         state->setLeaveAction([this] { ++leaves; });
         state->start();
@@ -192,7 +195,11 @@ struct Rig {
     ExpandedResumeDetailHost &showDialog(QList<Thread> offered, ResumeWorkspaceTab tab = ResumeWorkspaceTab::content,
                                          std::optional<int> topic = std::nullopt, const QString &id = kFirst)
     {
-        const Thread shown = thread(id);
+        return showDialogOf(std::move(offered), thread(id), tab, topic);
+    }
+    ExpandedResumeDetailHost &showDialogOf(QList<Thread> offered, const Thread &shown, ResumeWorkspaceTab tab = ResumeWorkspaceTab::content,
+                                           std::optional<int> topic = std::nullopt)
+    {
         auto first = std::make_unique<ResumeDetailState>(services(), shown, *resumes, analysisFor(shown), tab, topic);
         host = std::make_unique<ExpandedResumeDetailHost>(
             std::move(first), offered,
@@ -318,6 +325,46 @@ private Q_SLOTS:
         QCOMPARE(rig.text(QStringLiteral("resume-workspace-analysis-tab")), language == "zh" ? QStringLiteral("面试官视角") : QStringLiteral("Interviewer view"));
         QCOMPARE(rig.text(QStringLiteral("resume-workspace-content-tab")), language == "zh" ? QStringLiteral("简历内容") : QStringLiteral("Resume"));
         QTRY_COMPARE(rig.text(QStringLiteral("resume-workspace-analysis-tab")), expected);
+    }
+
+    void headerAndUnreadableResume_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<QString>("updated"); // empty: no header
+        QTest::addColumn<QString>("invalid"); // empty: the workspace shows
+        QTest::newRow("page, zh") << false << "zh" << true << "更新于 2026-01-02" << "";
+        QTest::newRow("page, en") << false << "en" << true << "Updated at 2026-01-02" << "";
+        QTest::newRow("page without the document") << false << "zh" << false << "" << "无法解析简历数据";
+        QTest::newRow("dialog, zh") << true << "zh" << true << "更新于 2026-01-02" << "";
+        QTest::newRow("dialog without the document, en") << true << "en" << false << "Updated at 2026-01-02" << "Could not parse resume data";
+    }
+    // The expanded header dates the resume by its local day; a resume without its document shows
+    // "无法解析简历数据" in place of the workspace, in the dialog under its header.
+    void headerAndUnreadableResume()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(QString, language);
+        QFETCH(bool, document);
+        QFETCH(QString, updated);
+        QFETCH(QString, invalid);
+        Rig rig(QSize(1280, 720), language);
+        Thread shown = rig.thread(kFirst);
+        shown.updatedAt = QDateTime(QDate(2026, 1, 2), QTime(23, 30));
+        if (!document) {
+            shown.resume.reset();
+        }
+        if (dialog) {
+            rig.showDialogOf({shown}, shown);
+        } else {
+            rig.showPageOf(shown);
+        }
+        const QString header = dialog ? QStringLiteral("resume-panel-updated") : QStringLiteral("resume-detail-updated");
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-detail-invalid")) || rig.shown(QStringLiteral("resume-detail-resume-view")));
+        QCOMPARE(rig.shown(header) ? rig.text(header) : QString(), updated);
+        QCOMPARE(rig.shown(QStringLiteral("resume-detail-invalid")) ? rig.text(QStringLiteral("resume-detail-invalid")) : QString(), invalid);
+        QCOMPARE(bool(rig.shown(QStringLiteral("resume-detail-resume-view"))), document);
     }
 
     // Switching to the analysis tab and back keeps the unsaved edit and the resume's scroll position.
@@ -629,12 +676,13 @@ private Q_SLOTS:
 
         const qint64 blank = rig.analyses->addResumeAttempt(kFirst.toLongLong(), QStringLiteral("failed"));
         rig.analyses->attempt(blank).title = QStringLiteral("   ");
+        rig.analyses->attempt(blank).createdAt = QDateTime(QDate(2026, 1, 2), QTime(9, 5)).toMSecsSinceEpoch();
         awaitTask(host.panel()->analysis()->refreshAttempts());
         QVERIFY(menu->isEnabled());
         QCOMPARE(accessibleName(menu), QStringLiteral("分析历史 (1)"));
         const QVariantMap row = host.panel()->attemptRows().value(0).toMap();
         QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("面试官视角"));
-        QVERIFY(row.value(QStringLiteral("statusText")).toString().startsWith(QStringLiteral("分析未完成 · ")));
+        QCOMPARE(row.value(QStringLiteral("statusText")).toString(), QStringLiteral("分析未完成 · 2026-01-02 09:05"));
         QCOMPARE(row.value(QStringLiteral("color")).value<QColor>(), QColor(QStringLiteral("#B91C1C")));
     }
 

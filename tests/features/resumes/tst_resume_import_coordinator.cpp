@@ -674,6 +674,27 @@ private Q_SLOTS:
         QVERIFY(rig.imports().job(started.jobId)->acknowledged);
     }
 
+    // A second acknowledgement while the first is on its way sends nothing; the first marks it.
+    void oneAcknowledgementAtATime()
+    {
+        ResumeImportRig rig;
+        auto coordinator = rig.coordinator();
+        const Started started = startImport(rig, *coordinator);
+        rig.imports().succeed(started.jobId);
+        QTRY_COMPARE(sessionOf(*coordinator, started.requestId)->phase, ResumeImportClientPhase::completed);
+        const QString acknowledgePath = kJobsPath + QStringLiteral("/{id}/acknowledge");
+        rig.cloud().script("POST", acknowledgePath, reply::hang());
+        auto first = launch(coordinator->acknowledge(started.requestId));
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+        completed(coordinator->acknowledge(started.requestId));
+        QCOMPARE(rig.count("POST", acknowledgePath), 1);
+        rig.imports().job(started.jobId)->acknowledged = true;
+        rig.cloud().unanswered().constFirst()->respondOk(rig.imports().job(started.jobId)->toJson());
+        QTRY_VERIFY(first->done);
+        QVERIFY(sessionOf(*coordinator, started.requestId)->acknowledged);
+        QCOMPARE(rig.count("POST", acknowledgePath), 1);
+    }
+
     // Disposed while the upload target is on its way: its answer is dropped, and nothing of the
     // import (upload, record, job) follows.
     void disposeDropsTheAnswerOnItsWay()
@@ -905,8 +926,11 @@ private Q_SLOTS:
         rig.clock().advance(90'099ms);
         QVERIFY(postedEventsRan());
         QCOMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::uploading);
+        QCOMPARE(rig.imports().connectedHeldUploads(), 1);
         rig.clock().advance(1ms);
         QTRY_COMPARE(sessionOf(*coordinator, requestId)->phase, ResumeImportClientPhase::failed);
+        // The upload was given up: its connection is closed.
+        QTRY_COMPARE(rig.imports().connectedHeldUploads(), 0);
         QCOMPARE(*sessionOf(*coordinator, requestId)->message, QStringLiteral("简历上传失败，请重试"));
         QCOMPARE(coordinatorLines(log, QString()), QStringList{QStringLiteral("Resume upload failed; failure=timeout")});
         rig.imports().answerHeldUploads();

@@ -400,7 +400,7 @@ private Q_SLOTS:
                                                         sequence, isReset ? QString() : piece}};
             if (auto next = state.reduce(event)) {
                 QVERIFY(!state.generation || *next->generation >= *state.generation);
-                QVERIFY(next->text.size() <= ResumeImportPreviewState::maxTextLength);
+                QVERIFY(next->text.size() <= 262144);
                 state = *next;
             }
         }

@@ -113,6 +113,10 @@ Item {
             }
             compare(find(s.screen, "mock-interview-live-back").Accessible.name, "返回面试计划")
             compare(find(s.screen, "mock-interview-answers-on").Accessible.name, "显示，每道题配参考答案，可以照着说")
+            for (const line of ["开始前检查", "确认麦克风和声音输出后，就可以开始练习。", "可使用扬声器；佩戴耳机会更稳定",
+                                "只采集麦克风，不采集屏幕或系统音频", "开始后本场不能切换", "只听提问，像真实面试一样作答"]) {
+                verify(visibleText(s.screen, line), line)
+            }
         }
 
         function test_grantedStartsTheInterview() {
@@ -170,12 +174,17 @@ Item {
             const strip = find(s.screen, "mock-desktop-turn-strip")
             const turnText = findChild(strip, "mock-turn-text")
             tryCompare(turnText, "text", "面试官正在提问")
+            // Before the first words and the first card, the empty texts.
+            compare(find(s.screen, "mock-session-answer-card").emptyText, "面试官问完，问题和答案会出现在这里\n答案按你的简历和目标岗位生成")
+            waitForText(find(s.screen, "desktop-transcript-column"), "对话开始后，你和面试官说的话会显示在这里。")
             // The first question's card comes while it is being asked: it is the question being
             // asked, not a follow-up of itself.
             s.fixture.sendCaption("a1", "ai", "请介绍一下你自己", true, "r1")
             verify(s.fixture.sendSegment("r1", 2000))
             s.fixture.playQueuedAudio(3)
             tryVerify(() => s.fixture.messagesOfType("playback_started") === 1)
+            // The question column's last row while the interviewer asks.
+            waitForText(s.screen, "面试官正在提问…")
             s.fixture.sendQuestionCard("r1", "请介绍一下你自己", "我是……", "done")
             const card = find(s.screen, "mock-session-answer-card")
             tryCompare(card, "tag", "实时辅助")
@@ -316,6 +325,8 @@ Item {
             s.fixture.sendEnded()
             tryVerify(() => findChild(s.screen, "mock-session-ended-panel") !== null)
             waitForText(s.screen, "本场面试已结束")
+            compare(find(s.screen, "mock-interview-ended-done").label, "返回面试计划")
+            compare(find(s.screen, "mock-interview-open-transcript").label, "查看对话记录")
             compare(s.fixture.endReasons, ["completed"])
             press(find(s.screen, "mock-interview-ended-done"))
             compare(s.fixture.closeRequests, 1)

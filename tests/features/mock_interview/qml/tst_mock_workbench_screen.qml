@@ -223,11 +223,17 @@ Item {
                 { tag: "compact", width: 390, windowWidth: 390, rail: false },
             ]
         }
+        // The heading and its line, which states the price per minute, in every layout; the create
+        // entry where the rail is not.
         function test_layouts(data) {
             setUp(true)
             const s = open(data.width, 720, data.windowWidth)
             compare(find(s, "mock-create-rail").visible, data.rail)
             compare(find(s, "mock-create-entry").visible, !data.rail)
+            verify(visibleText(s, "和 AI 面试官真实对练"))
+            verify(visibleText(s, "用已生成的计划开始练习。开始前会检查麦克风是否可用，每分钟消耗 10 砺点。"))
+            compare(visibleText(s, "准备下一场面试") !== null, !data.rail)
+            compare(visibleText(s, "选择简历与岗位分析，生成专属练习计划。") !== null, !data.rail)
         }
 
         function test_createEntryOpensTheDialogOnExpandedLayouts() {
@@ -253,7 +259,10 @@ Item {
             const s = open(1280, 720)
             const rail = find(s, "mock-create-rail")
             waitForText(rail, "还没有可用的简历分析")
+            verify(visibleText(rail, "完成一次简历分析后，就能在这里选择它。"))
             verify(visibleText(rail, "还没有可用的岗位分析"))
+            verify(visibleText(rail, "完成一次岗位分析后，就能据此生成练习重点。"))
+            verify(visibleText(rail, "生成完成前请保持此页面在线。创建中的选择会暂时锁定。"))
             verify(!find(rail, "mock-create-submit").enabled)
         }
 
