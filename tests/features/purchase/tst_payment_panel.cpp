@@ -58,7 +58,8 @@ struct PanelRig {
         return QTest::qWaitFor([this] { return panel->hasOrder(); });
     }
     int statusRequests() { return int(rig.cloud().requestsTo("GET", statusPath).size()); }
-    void tick() { rig.api.clock.advance(PaymentPanelState::pollInterval); }
+    // One poll period: 3 s.
+    void tick() { rig.api.clock.advance(std::chrono::milliseconds(3000)); }
     FakeOrderCloud &orders() { return rig.orderCloud(); }
 
     PurchaseRig rig;
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void pendingForTenMinutesKeepsPolling();
     void tickWhilePollIsOpenSendsNothing();
     void resumePollsAtOnce();
+    void pollAnswerDecidesWhetherPollingGoesOn_data();
+    void pollAnswerDecidesWhetherPollingGoesOn();
     void confirmPaidExplainsTheAnswer_data();
     void confirmPaidExplainsTheAnswer();
     void expiredCodeIsRegenerated();
@@ -111,7 +114,11 @@ void TestPaymentPanel::wechatOrderIsPaidByPolling()
     QVERIFY(t.browser.opened.isEmpty());
     QCOMPARE(t.statusRequests(), 0);
 
-    t.tick();
+    // The first poll 3 s after the order, not before.
+    t.rig.api.clock.advance(std::chrono::milliseconds(2999));
+    QCoreApplication::processEvents();
+    QCOMPARE(t.statusRequests(), 0);
+    t.rig.api.clock.advance(std::chrono::milliseconds(1));
     QVERIFY(spinUntil([&] { return t.statusRequests() == 1 && !t.panel->isPollInFlight(); }));
     t.orders().setStatus(order->id, 2);
     t.tick();
@@ -162,6 +169,42 @@ void TestPaymentPanel::resumePollsAtOnce()
     t.orders().setStatus(t.panel->orderId(), 2);
     t.panel->applicationResumed();
     QTRY_COMPARE(t.paid, QStringList { "wechat" });
+}
+
+void TestPaymentPanel::pollAnswerDecidesWhetherPollingGoesOn_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("stillPolling");
+    QTest::addColumn<bool>("paid");
+    QTest::addColumn<bool>("expired");
+    QTest::newRow("pending") << 1 << true << false << false;
+    QTest::newRow("success") << 2 << false << true << false;
+    QTest::newRow("refunded") << 3 << false << false << false;
+    QTest::newRow("expired") << 4 << false << false << true;
+    QTest::newRow("unknown status") << 9 << true << false << false;
+}
+
+// What one poll's answer does: success, refunded and expired end the polling; pending and an
+// unknown status poll on. No poll says anything.
+void TestPaymentPanel::pollAnswerDecidesWhetherPollingGoesOn()
+{
+    QFETCH(int, status);
+    QFETCH(bool, stillPolling);
+    QFETCH(bool, paid);
+    QFETCH(bool, expired);
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    t.orders().scriptStatus(t.panel->orderId(), { QJsonValue(status) });
+    t.tick();
+    QVERIFY(spinUntil([&] { return t.statusRequests() == 1 && !t.panel->isPollInFlight(); }));
+    QCOMPARE(t.panel->isPolling(), stillPolling);
+    QCOMPARE(t.paid, paid ? QStringList { "wechat" } : QStringList());
+    QCOMPARE(t.panel->expired(), expired);
+    QVERIFY(t.toasts.errorToasts.isEmpty());
+    t.tick();
+    QVERIFY(spinUntil([&] { return !t.panel->isPollInFlight(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(t.statusRequests(), stillPolling ? 2 : 1);
 }
 
 void TestPaymentPanel::confirmPaidExplainsTheAnswer_data()

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void fitLine_data();
     void fitLine();
     void firstOrderTitle();
+    void firstOrderIsReported_data();
+    void firstOrderIsReported();
     void retryFallsBackToThe3000Card();
     void onlyThePlansStepClosesOnDismiss();
 };
@@ -125,6 +127,61 @@ void TestPaywallState::firstOrderTitle()
     one.rig.orderCloud().setOfferData(offer);
     QVERIFY(one.load());
     QVERIFY(!one.state.firstOrder());
+}
+
+void TestPaywallState::firstOrderIsReported_data()
+{
+    // Which plans carry an original price (the first-order discount), and the card continued with.
+    QTest::addColumn<QList<bool>>("discounted");
+    QTest::addColumn<int>("card");
+    QTest::addColumn<bool>("viewedFirstOrder");
+    QTest::addColumn<bool>("continuedFirstOrder");
+    QTest::newRow("every plan discounted") << QList<bool> { true, true, true } << 1 << true << true;
+    QTest::newRow("no plan discounted") << QList<bool> { false, false, false } << 1 << false << false;
+    QTest::newRow("only the chosen plan discounted") << QList<bool> { false, true, false } << 1 << false << true;
+    QTest::newRow("all but the chosen plan discounted") << QList<bool> { true, true, false } << 2 << false << false;
+}
+
+// "first_order" on paywall_viewed is the offer's (every plan discounted); on continue_tapped it
+// is whether the chosen plan has an original price.
+void TestPaywallState::firstOrderIsReported()
+{
+    QFETCH(QList<bool>, discounted);
+    QFETCH(int, card);
+    QFETCH(bool, viewedFirstOrder);
+    QFETCH(bool, continuedFirstOrder);
+    StateRig t;
+    QJsonArray plans;
+    const QList<int> points { 1000, 3000, 10000 };
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QJsonObject plan { { "type", QStringLiteral("%1_points").arg(points.at(i)) }, { "points", points.at(i) }, { "price_cents", points.at(i) } };
+        if (discounted.at(i)) {
+            plan.insert("original_price_cents", points.at(i) * 2);
+        }
+        plans.append(plan);
+    }
+    t.rig.orderCloud().setOfferData(QJsonObject { { "first_order", viewedFirstOrder }, { "plans", plans } });
+    QVERIFY(t.load());
+    t.state.selectCard(card);
+    t.state.continueTapped();
+    QVERIFY(t.state.paymentStep());
+    // The order of the payment step is answered before the rig goes.
+    QTRY_VERIFY(t.state.panel() && t.state.panel()->hasOrder());
+
+    const auto eventOf = [&t](const QString &action) {
+        for (const auto &event : t.rig.analytics.events) {
+            if (event.name == QLatin1String("purchase_action") && event.value(QStringLiteral("action")).toString() == action) {
+                return event;
+            }
+        }
+        return RecordingAnalytics::Event {};
+    };
+    const QVariant viewed = eventOf(QStringLiteral("paywall_viewed")).value(QStringLiteral("first_order"));
+    QCOMPARE(viewed.metaType(), QMetaType::fromType<bool>());
+    QCOMPARE(viewed.toBool(), viewedFirstOrder);
+    const QVariant continued = eventOf(QStringLiteral("continue_tapped")).value(QStringLiteral("first_order"));
+    QCOMPARE(continued.metaType(), QMetaType::fromType<bool>());
+    QCOMPARE(continued.toBool(), continuedFirstOrder);
 }
 
 void TestPaywallState::retryFallsBackToThe3000Card()
