@@ -130,6 +130,38 @@ private Q_SLOTS:
         QCOMPARE(h.textOf("font-size-confirm-text"), QStringLiteral("Confirm"));
     }
 
+    // The dialog marks the language on show, and only it: checked (as a screen reader reads it),
+    // tinted and with the check mark.
+    void languageDialogMarksTheCurrentLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("中文") << "zh";
+        QTest::newRow("English") << "en";
+    }
+    void languageDialogMarksTheCurrentLanguage()
+    {
+        QFETCH(QString, language);
+        SettingsHarness h(kWideWindow, language);
+        QVERIFY(h.waitFor("settings-screen"));
+        h.click("settings-row-language");
+        QVERIFY(h.waitFor("language-item-en"));
+        for (const QString &code : {QStringLiteral("en"), QStringLiteral("zh")}) {
+            QQuickItem *row = h.item(("language-item-" + code).toLatin1().constData());
+            QVERIFY(row);
+            const bool current = code == language;
+            QCOMPARE(row->property("checked").toBool(), current);
+            const QColor tint = row->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+            QCOMPARE(tint.alpha() > 0, current);
+            bool markShown = false;
+            for (QQuickItem *child : row->findChildren<QQuickItem *>()) {
+                if (child->property("name").toString() == QLatin1String("check_circle") && child->isVisible()) {
+                    markShown = true;
+                }
+            }
+            QCOMPARE(markShown, current);
+        }
+    }
+
     void choosingTheCurrentLanguageChangesNothing()
     {
         SettingsHarness h;
@@ -208,6 +240,12 @@ private Q_SLOTS:
             // Then the account block is read again.
             QTRY_COMPARE(h.profileRequests(), profilesBefore + 1);
             QVERIFY(h.toasts().isEmpty());
+            // The card stays 5 s from its first frame.
+            QTRY_VERIFY(shown->isBuilt());
+            h.rig.api.clock.advance(std::chrono::milliseconds(4999));
+            QVERIFY(!shown->isLeaving());
+            h.rig.api.clock.advance(std::chrono::milliseconds(1));
+            QVERIFY(shown->isLeaving());
         } else {
             QTRY_COMPARE(h.toasts(), QStringList{toast});
             QVERIFY(!h.notifications.currentCard());
@@ -242,6 +280,8 @@ private Q_SLOTS:
         QTest::newRow("forced update") << false << int(AppUpdateAction::forceUpdate) << page << "";
         QTest::newRow("optional update without a page") << false << int(AppUpdateAction::optionalUpdate) << QString()
                                                         << "已经是最新版本了";
+        QTest::newRow("forced update without a page") << false << int(AppUpdateAction::forceUpdate) << QString()
+                                                      << "已经是最新版本了";
         QTest::newRow("config error") << false << int(AppUpdateAction::configError) << page << "已经是最新版本了";
     }
     void updateCheck()
@@ -458,7 +498,8 @@ private Q_SLOTS:
         SettingsHarness h(options);
         FontSizeState *state = h.fontSizeState();
         QVERIFY(state);
-        const double baseTitle = AppThemeSpec::style(TextStyleRole::titleSmall).size;
+        // Title small: 18 at scale 1.0.
+        const double baseTitle = 18;
         QCOMPARE(state->theme()->titleSmall().pixelSize(), qRound(baseTitle * 1.5));
         state->setPendingScale(1.0);
         QCOMPARE(state->theme()->titleSmall().pixelSize(), qRound(baseTitle));
@@ -470,33 +511,34 @@ private Q_SLOTS:
     void fontSizePagePreviewsEveryTextStyle_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<TextStyleRole>("role");
-        const std::pair<const char *, TextStyleRole> styles[] = {
-            {"displayLarge", TextStyleRole::displayLarge},   {"displayMedium", TextStyleRole::displayMedium},
-            {"displaySmall", TextStyleRole::displaySmall},   {"headlineLarge", TextStyleRole::headlineLarge},
-            {"headlineMedium", TextStyleRole::headlineMedium}, {"headlineSmall", TextStyleRole::headlineSmall},
-            {"titleLarge", TextStyleRole::titleLarge},       {"titleMedium", TextStyleRole::titleMedium},
-            {"titleSmall", TextStyleRole::titleSmall},       {"bodyLarge", TextStyleRole::bodyLarge},
-            {"bodyMedium", TextStyleRole::bodyMedium},       {"bodySmall", TextStyleRole::bodySmall},
-            {"labelLarge", TextStyleRole::labelLarge},       {"labelMedium", TextStyleRole::labelMedium},
-            {"labelSmall", TextStyleRole::labelSmall},
-        };
-        for (const auto &[name, role] : styles) {
-            QTest::newRow(name) << QByteArray(name) << role;
-        }
+        // The style's size at scale 1.0.
+        QTest::addColumn<int>("base");
+        QTest::newRow("displayLarge") << QByteArray("displayLarge") << 57;
+        QTest::newRow("displayMedium") << QByteArray("displayMedium") << 45;
+        QTest::newRow("displaySmall") << QByteArray("displaySmall") << 36;
+        QTest::newRow("headlineLarge") << QByteArray("headlineLarge") << 32;
+        QTest::newRow("headlineMedium") << QByteArray("headlineMedium") << 28;
+        QTest::newRow("headlineSmall") << QByteArray("headlineSmall") << 18;
+        QTest::newRow("titleLarge") << QByteArray("titleLarge") << 24;
+        QTest::newRow("titleMedium") << QByteArray("titleMedium") << 20;
+        QTest::newRow("titleSmall") << QByteArray("titleSmall") << 18;
+        QTest::newRow("bodyLarge") << QByteArray("bodyLarge") << 18;
+        QTest::newRow("bodyMedium") << QByteArray("bodyMedium") << 16;
+        QTest::newRow("bodySmall") << QByteArray("bodySmall") << 14;
+        QTest::newRow("labelLarge") << QByteArray("labelLarge") << 18;
+        QTest::newRow("labelMedium") << QByteArray("labelMedium") << 14;
+        QTest::newRow("labelSmall") << QByteArray("labelSmall") << 12;
     }
     void fontSizePagePreviewsEveryTextStyle()
     {
         QFETCH(QByteArray, name);
-        QFETCH(TextStyleRole, role);
+        QFETCH(int, base);
         SettingsHarness::Options options;
         options.fontScale = 1.2;
         options.location = QStringLiteral("/settings/font-size");
         SettingsHarness h(options);
         FontSizeState *state = h.fontSizeState();
         QVERIFY(state);
-        const double base = AppThemeSpec::style(role).size;
-        QVERIFY(base > 0);
         state->setPendingScale(1.5);
         QCOMPARE(state->theme()->property(name.constData()).value<QFont>().pixelSize(), qRound(base * 1.5));
         state->setPendingScale(0.8);
