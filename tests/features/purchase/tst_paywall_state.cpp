@@ -64,6 +64,8 @@ private Q_SLOTS:
     void firstOrderIsReported();
     void retryFallsBackToThe3000Card();
     void onlyThePlansStepClosesOnDismiss();
+    void aSecondLoadWhileOneRunsReportsNothing();
+    void aClosingPaywallClosesOnceAndDoesNothingMore();
 };
 
 void TestPaywallState::preselection_data()
@@ -214,6 +216,8 @@ void TestPaywallState::onlyThePlansStepClosesOnDismiss()
     t.state.continueTapped();
     QVERIFY(t.state.paymentStep());
     QCOMPARE(t.state.paymentTitle(), QStringLiteral("3000 点 · ¥29.90"));
+    // The step's order is answered while the rig that records its events is still there.
+    QTRY_VERIFY(t.state.panel()->hasOrder());
     QVERIFY(!t.state.dismissRequested());
     QCOMPARE(closes.size(), 0);
 
@@ -226,6 +230,51 @@ void TestPaywallState::onlyThePlansStepClosesOnDismiss()
     t.state.markClosed();
     t.state.markClosed();
     QCOMPARE(t.rig.purchaseActions().filter(QStringLiteral("paywall_closed")).size(), 1);
+}
+
+// Opening and retrying overlap: the load already on its way is the one reported, once, with its
+// offer (a second load is not a failed one).
+void TestPaywallState::aSecondLoadWhileOneRunsReportsNothing()
+{
+    StateRig t;
+    t.rig.orderCloud().setOfferData(offerOf({ 1000, 3000 }, true));
+    t.rig.cloud().script("GET", QStringLiteral("/api/order/points_offer"), reply::hang());
+    t.state.loadOffer();
+    QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+    t.state.loadOffer();
+    QCoreApplication::processEvents();
+    QCOMPARE(t.rig.purchaseActions(), QStringList());
+    QVERIFY(!t.state.loadFailed());
+
+    t.rig.cloud().unanswered().first()->respondOk(offerOf({ 1000, 3000 }, true));
+    QTRY_VERIFY(t.state.offerLoaded());
+    QCOMPARE(t.rig.purchaseActions(), QStringList { "paywall_viewed" });
+    QCOMPARE(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/order/points_offer")).size(), 1);
+}
+
+// Closed while its offer is on its way: a second close asks nothing more, nothing continues, and
+// the late offer is not reported as viewed.
+void TestPaywallState::aClosingPaywallClosesOnceAndDoesNothingMore()
+{
+    StateRig t;
+    QSignalSpy closes(&t.state, &PaywallState::closeRequested);
+    t.rig.cloud().script("GET", QStringLiteral("/api/order/points_offer"), reply::hang());
+    t.state.loadOffer();
+    QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+
+    t.state.closeTapped();
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(closes.first().first().toBool(), false);
+    t.state.closeTapped();
+    QVERIFY(!t.state.dismissRequested());
+    QCOMPARE(closes.size(), 1);
+
+    t.rig.cloud().unanswered().first()->respondOk(offerOf({ 1000, 3000 }));
+    QTRY_VERIFY(!t.viewModel->loadPointsOffer().running());
+    QCoreApplication::processEvents();
+    t.state.continueTapped();
+    QVERIFY(!t.state.paymentStep());
+    QVERIFY(t.rig.purchaseActions().isEmpty());
 }
 
 VQ_TEST_MAIN(TestPaywallState)
