@@ -8,6 +8,7 @@
 #include "qml_modules.h"
 #include "settings/view_models/account_security_state.h"
 #include "settings/view_models/font_size_state.h"
+#include "settings/view_models/setting_screen_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -192,6 +193,8 @@ private Q_SLOTS:
         QTest::newRow("another business code") << "ANY" << "" << "business 400001" << "" << "兑换失败，请稍后再试";
         QTest::newRow("server error status") << "ANY" << "" << "status 500" << "" << "兑换失败，请稍后再试";
         QTest::newRow("no answer") << "ANY" << "" << "drop" << "" << "出错了，请稍后再试。";
+        // The expired login tells the user itself (through the root view); the page adds nothing.
+        QTest::newRow("login expired") << "ANY" << "" << "status 401" << "" << "";
     }
     void redeem()
     {
@@ -218,6 +221,11 @@ private Q_SLOTS:
             h.rig.cloud().script("POST", redeemPath, reply::status(500));
         } else if (script == QLatin1String("drop")) {
             h.rig.cloud().script("POST", redeemPath, reply::drop());
+        } else if (script == QLatin1String("status 401")) {
+            h.rig.cloud().script("POST", redeemPath, reply::status(401, R"({"code":401,"msg":"unauthorized"})"));
+            // The sign-out lands later, as the system keychain answers: the page is still shown
+            // when the redemption's answer comes.
+            h.rig.tokenStore.removals.close();
         }
         const int profilesBefore = h.profileRequests();
 
@@ -231,7 +239,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!sent().isEmpty());
         QCOMPARE(sent().last().json().toObject().value(QStringLiteral("code")).toString(), code.trimmed());
 
-        if (!card.isEmpty()) {
+        if (card.isEmpty() && toast.isEmpty()) {
+            // Signed out at once, in memory; the answer has reached the page with it.
+            QTRY_VERIFY(!*awaitTask(h.rig.auth->isAuthenticated()));
+            QCoreApplication::processEvents();
+            QVERIFY(h.item("settings-screen"));
+            QCOMPARE(h.toasts(), QStringList());
+            QVERIFY(!h.notifications.currentCard());
+            h.rig.tokenStore.removals.release();
+            QTRY_COMPARE(h.router.location(), QStringLiteral("/landing"));
+            QCOMPARE(h.toasts(), QStringList());
+        } else if (!card.isEmpty()) {
             QTRY_VERIFY(h.notifications.currentCard());
             TopNotification *shown = h.notifications.currentCard();
             QCOMPARE(shown->message(), card);
@@ -441,6 +459,50 @@ private Q_SLOTS:
         h.click("settings-row-logout");
         h.click("logout-confirm");
         QTRY_COMPARE(h.toasts(), QStringList{QStringLiteral("退出登录失败")});
+    }
+
+    // A sign-out that fails after the page has gone says nothing there.
+    void failedLogoutAfterThePageWentSaysNothing()
+    {
+        SettingsHarness h;
+        QQuickItem *screen = h.waitFor("settings-screen");
+        QVERIFY(screen);
+        const QPointer<SettingScreenState> state = screen->property("screenState").value<SettingScreenState *>();
+        h.rig.tokenStore.failWrites = true;
+        h.rig.tokenStore.removals.close();
+        h.click("settings-row-logout");
+        h.click("logout-confirm");
+        QTRY_COMPARE(h.rig.tokenStore.removals.waiting, 1);
+        h.router.go(QStringLiteral("/"));
+        QTRY_VERIFY(!state || state->disposed());
+        h.rig.tokenStore.removals.release();
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/landing"));
+        QCoreApplication::processEvents();
+        QCOMPARE(h.toasts(), QStringList());
+    }
+
+    // The screen's state sets only the languages the app has, and once its page has gone it
+    // acts on nothing: no language, no sign-out.
+    void settingsStateActsOnlyWhileShown()
+    {
+        SettingsHarness h;
+        QQuickItem *screen = h.waitFor("settings-screen");
+        QVERIFY(screen);
+        auto *state = screen->property("screenState").value<SettingScreenState *>();
+        QVERIFY(state);
+        state->chooseLanguage(QStringLiteral("fr"));
+        QCoreApplication::processEvents();
+        QCOMPARE(h.settings.languageCode(), QStringLiteral("zh"));
+        QCOMPARE(h.preferences.writeCount, 0);
+
+        state->dispose();
+        state->chooseLanguage(QStringLiteral("en"));
+        state->logout();
+        QCoreApplication::processEvents();
+        QCOMPARE(h.settings.languageCode(), QStringLiteral("zh"));
+        QCOMPARE(h.preferences.writeCount, 0);
+        QVERIFY(*awaitTask(h.rig.auth->isAuthenticated()));
+        QVERIFY(!h.token().isEmpty());
     }
 
     // Font size.
