@@ -5,6 +5,7 @@
 #include "utils/detached_task.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QKeyEvent>
 
 #include <QCoro/QCoroSignal>
@@ -294,6 +295,17 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
                 }
             }
             if (!next) {
+                // The pages a push or a replace keeps beneath, and the pages a refresh would keep,
+                // must be allowed in the sign-in state too: a sign-out that lands while a page
+                // covers the shell must not leave the shell's pages beneath the sign-in page.
+                // Then the whole stack is replaced, as the sign-in redirect replaces it, without
+                // asking the pages that go.
+                const bool keepsPages = operation != Operation::go && !(operation == Operation::refresh && redirected);
+                const bool replacesTop = operation == Operation::replace || operation == Operation::refresh;
+                if (keepsPages && !pagesAllowed(signedIn, replacesTop)) {
+                    operation = Operation::refresh;
+                    redirected = true;
+                }
                 if (operation == Operation::refresh && !redirected) {
                     // Still allowed where it is: the pages stay as they are.
                     break;
@@ -326,6 +338,27 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
         target = RouteLocation::parse(*next);
     }
     co_return shown;
+}
+
+bool AppRouter::pagesAllowed(bool signedIn, bool exceptTop) const
+{
+    const RoutePage *top = exceptTop ? topPage() : nullptr;
+    const auto allowed = [&](const RoutePage *page) {
+        return page == top || !globalRedirect(RouteLocation::parse(page->location()).path, signedIn);
+    };
+    for (const RoutePage *page : m_root->pages()) {
+        if (const PageStack *nested = page->nestedStack()) {
+            if (!std::all_of(nested->pages().cbegin(), nested->pages().cend(), allowed)) {
+                return false;
+            }
+            // The shell's own page carries the location of its top page, checked above.
+            continue;
+        }
+        if (!allowed(page)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void AppRouter::onAuthChanged()

@@ -111,6 +111,9 @@ private:
     static QCoro::Task<bool> mayLeave(QList<QPointer<RoutePage>> pages);
     // The navigator whose top page a pop or the back action closes; null when none can.
     [[nodiscard]] PageStack *poppableStack() const;
+    // Whether every page on the stacks (but the top page, with `exceptTop`) may stay for a user
+    // who is signed in or not: none of them would be sent elsewhere by the global redirect.
+    [[nodiscard]] bool pagesAllowed(bool signedIn, bool exceptTop) const;
     [[nodiscard]] PageStack *shellStack() const;
     [[nodiscard]] PageStack *topNavigator() const;
     [[nodiscard]] RoutePage *topPage() const;

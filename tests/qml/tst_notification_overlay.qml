@@ -50,11 +50,13 @@ Item {
             overlay = make(overlayComponent, window, { manager: fixture.manager })
         }
 
+        // The cards shown, in the layer that holds them over every page and dialog.
         function cards() {
+            const layer = findChild(overlay, "top-notification-layer").contentItem
             const found = []
-            for (let i = 0; i < overlay.children.length; ++i) {
-                if (overlay.children[i].objectName === "top-notification-card")
-                    found.push(overlay.children[i])
+            for (let i = 0; i < layer.children.length; ++i) {
+                if (layer.children[i].objectName === "top-notification-card")
+                    found.push(layer.children[i])
             }
             return found
         }
@@ -99,13 +101,47 @@ Item {
             verify(message.truncated)
         }
 
+        // Each tone's disc and icon colours as drawn (0xAARRGGBB).
+        function test_toneColoursAreDrawn_data() {
+            return [
+                { tag: "info", tone: 0, disc: "#FAEFEB", icon: "#B0512E" },
+                { tag: "success", tone: 1, disc: "#E4F3EA", icon: "#0A6E3A" },
+                { tag: "warning", tone: 2, disc: "#FEF1D6", icon: "#A0470A" },
+                { tag: "error", tone: 3, disc: "#FEECEC", icon: "#B91C1C" },
+            ]
+        }
+        function test_toneColoursAreDrawn(data) {
+            fixture.showToneCard(data.tone, "标题")
+            const card = cards()[0]
+            verify(Qt.colorEqual(findChild(card, "top-notification-disc").color, data.disc),
+                   "disc " + findChild(card, "top-notification-disc").color)
+            verify(Qt.colorEqual(findChild(card, "top-notification-icon").color, data.icon),
+                   "icon " + findChild(card, "top-notification-icon").color)
+        }
+
+        // The layers are open only while they show something.
+        function test_layersOpenOnlyWhileShowing() {
+            const toasts = findChild(overlay, "toast-layer")
+            const cardLayer = findChild(overlay, "top-notification-layer")
+            verify(!toasts.visible)
+            verify(!cardLayer.visible)
+            fixture.manager.showInfoToast("已保存")
+            tryVerify(function() { return toasts.visible })
+            fixture.showCard(1, "", "标题", "", false)
+            tryVerify(function() { return cardLayer.visible })
+            fixture.advance(3000)
+            tryVerify(function() { return !toasts.visible })
+            fixture.advance(120)
+            tryVerify(function() { return !cardLayer.visible })
+        }
+
         // A toast is centred across, with 30 % of the free height above it (fails if it moves to
         // the window's top or middle); it goes after its 3 seconds.
         function test_toastsShowTheirText() {
             fixture.manager.showErrorToast("网络错误")
             const column = findChild(overlay, "toast-column")
             tryCompare(column.children, "length", 2) // the toast and the repeater
-            const toast = findChild(overlay, "toast")
+            const toast = findChild(column, "toast")
             verify(toast.height > 0)
             tryVerify(function() {
                 return Math.abs(toast.mapToItem(overlay, 0, 0).y - (overlay.height - toast.height) * 0.3) < 1

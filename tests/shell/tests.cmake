@@ -3,6 +3,8 @@ vq_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp 
 # shortcuts of the top page.
 vq_add_test(tst_router_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_router_pages.cpp LIBS vq_test_account_doubles vq_shell Qt6::Quick)
 vq_add_test(tst_app_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_start.cpp ${CMAKE_CURRENT_LIST_DIR}/app_start.h LIBS fake_cloud vq_shell)
+# The app of this build sends its own version headers to the fake cloud.
+target_compile_definitions(tst_app_start INTERFACE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 
 # The build's check that no module uses one above it, over a tree that breaks the rule.
 add_test(NAME module_layering_check

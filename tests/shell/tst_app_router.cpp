@@ -631,7 +631,8 @@ private Q_SLOTS:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(router.rootStack()->depth(), 1);
         QCOMPARE(router.rootStack()->top()->name(), QStringLiteral("error"));
-        QCOMPARE(auth.reads(), AppRouter::redirectLimit + 1);
+        // The first location and the five redirects allowed each read the sign-in state once.
+        QCOMPARE(auth.reads(), 6);
     }
 
     void removedPagesReleaseTheirViewModels()

@@ -1,5 +1,14 @@
 #include "app_start.h"
 #include "qml_modules.h"
+#include "account/api/user_api.h"
+#include "auth/data/auth_repository.h"
+#include "api/api_errors.h"
+#include "await_task.h"
+#include "fake_cloud_resume_import.h"
+#include "fake_cloud_user.h"
+#include "qml/notifications/notification_manager.h"
+#include "quick_items.h"
+#include "resumes/import/resume_import_coordinator.h"
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
 #include "app_router.h"
@@ -10,6 +19,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaType>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -29,6 +39,15 @@ namespace {
 // One start of the application in an offscreen window, against the fake cloud, with its own
 // application-support folder and token storage.
 struct Start {
+    Start()
+    {
+        // The app of this build sends its own version headers.
+        test::ClientExpectations expectations;
+        expectations.appVersion = QStringLiteral(VQ_APP_VERSION);
+        expectations.buildNumber = QStringLiteral(VQ_APP_BUILD_NUMBER);
+        cloud.setExpectations(expectations);
+    }
+
     QTemporaryDir folder;
     test::FakeCloud cloud;
     std::shared_ptr<test::InMemorySecureTokenStore> tokens = std::make_shared<test::InMemorySecureTokenStore>();
@@ -37,7 +56,7 @@ struct Start {
 
     void storePreferences(const QByteArray &json) const
     {
-        QFile file(folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
+        QFile file(folder.filePath(QStringLiteral("shared_preferences.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(json);
     }
@@ -46,7 +65,7 @@ struct Start {
 
     QString storedLocale() const
     {
-        return JsonFilePreferencesStore(folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)))
+        return JsonFilePreferencesStore(folder.filePath(QStringLiteral("shared_preferences.json")))
             .getString(QStringLiteral("app_locale"))
             .value_or(QString());
     }
@@ -201,6 +220,102 @@ private Q_SLOTS:
         QCOMPARE(tip->property("background").value<QQuickItem *>()->property("color").value<QColor>(), QColor(QStringLiteral("#17120E")));
         QCOMPARE(tip->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(), QColor(QStringLiteral("#FFFFFF")));
         control->setProperty("shown", false);
+    }
+
+    // A login that expires while a page covers the shell (字体 over 设置), the keychain removing the
+    // token later, as the system's does: the sign-in page is all that is left, and neither Escape
+    // nor the system back shows the signed-out user the account's pages.
+    void anExpiredLoginOverACoveringPageLeavesOnlyTheSignIn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+    void anExpiredLoginOverACoveringPageLeavesOnlyTheSignIn()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Start start;
+        auto &users = start.cloud.area<test::FakeUserCloud>();
+        const QString token = users.issueToken(users.addAccount(QStringLiteral("+8613800138000"), QStringLiteral("pw")));
+        start.tokens->stored = token;
+        QVERIFY(start.run());
+        AppRouter *router = start.root->router();
+        QTRY_COMPARE(router->location(), QStringLiteral("/"));
+        router->go(QStringLiteral("/settings"));
+        QTRY_VERIFY(test::findShownItem(start.view.contentItem(), QStringLiteral("settings-screen")));
+        router->push(QStringLiteral("/settings/font-size"));
+        QTRY_VERIFY(test::findShownItem(start.view.contentItem(), QStringLiteral("font-size-screen")));
+        QCOMPARE(router->location(), QStringLiteral("/settings/font-size"));
+
+        start.tokens->removals.close();
+        users.revokeToken(token);
+        const auto profile = test::awaitTask(start.root->registry().get<UserApi>().getProfile());
+        QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+        QTRY_COMPARE(router->location(), QStringLiteral("/login"));
+        const auto *toasts = static_cast<FlashNotificationManager &>(start.root->registry().get<NotificationManager>()).toasts();
+        QCOMPARE(toasts->rowCount(), 1);
+        QCOMPARE(toasts->index(0).data(ToastListModel::TextRole).toString(), QStringLiteral("登录已过期，请重新登录"));
+        // The keychain's removal lands; the sign-out is announced.
+        start.tokens->removals.release();
+        QTRY_VERIFY(!start.tokens->stored);
+        QTRY_VERIFY(test::findShownItem(start.view.contentItem(), QStringLiteral("login-screen")));
+
+        QTest::keyClick(&start.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *navigator = test::findShownItem(start.view.contentItem(), QStringLiteral("root-navigator"));
+            return navigator && !navigator->property("busy").toBool();
+        }));
+        QCOMPARE(router->location(), QStringLiteral("/login"));
+        QVERIFY(!router->canPop());
+        QVERIFY(!test::findShownItem(start.view.contentItem(), QStringLiteral("settings-screen")));
+    }
+
+    // The root view keeps resume imports in step with the sign-in state: a signed-in start
+    // recovers the account's imports, a return to the foreground recovers again (an import the
+    // cloud has begun meanwhile shows), a sign-out forgets them and stops recovering, and a
+    // sign-in recovers the new account's.
+    void resumeImportsFollowTheSignInState()
+    {
+        Start start;
+        auto &users = start.cloud.area<test::FakeUserCloud>();
+        auto &imports = start.cloud.area<test::FakeResumeImportCloud>();
+        const QString first = users.addAccount(QStringLiteral("+8613900139000"), QStringLiteral("pw"));
+        const QString second = users.addAccount(QStringLiteral("+8613800138000"), QStringLiteral("pw"));
+        start.tokens->stored = users.issueToken(first);
+        const auto recoveries = [&start] {
+            int count = 0;
+            for (const auto &request : start.cloud.requestsTo("GET", QStringLiteral("/api/resumes/import_jobs"))) {
+                count += request.queryValue(QStringLiteral("recoverable")) == QLatin1String("true");
+            }
+            return count;
+        };
+        // Imports that the cloud ended (failed: nothing more is asked of them).
+        const QString atStart = QStringLiteral("0b3c9a3e-5d0f-4c61-9f3b-1d2e3f4a5b01");
+        imports.fail(imports.addJob(atStart, first), QStringLiteral("无法识别简历内容"));
+        QVERIFY(start.run());
+        auto &coordinator = start.root->registry().get<ResumeImportCoordinator>();
+        QTRY_VERIFY(coordinator.sessionForRequest(atStart));
+
+        const QString whileAway = QStringLiteral("0b3c9a3e-5d0f-4c61-9f3b-1d2e3f4a5b02");
+        imports.fail(imports.addJob(whileAway, first), QStringLiteral("无法识别简历内容"));
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_VERIFY(coordinator.sessionForRequest(whileAway));
+
+        auto &auth = start.root->registry().get<AuthRepository>();
+        QVERIFY(test::awaitTask(auth.logout())->isOk());
+        QTRY_VERIFY(coordinator.sessions().isEmpty());
+        const int signedOut = recoveries();
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+
+        const QString ofTheNextAccount = QStringLiteral("0b3c9a3e-5d0f-4c61-9f3b-1d2e3f4a5b03");
+        imports.fail(imports.addJob(ofTheNextAccount, second), QStringLiteral("无法识别简历内容"));
+        QVERIFY(test::awaitTask(auth.passwordLogin(QStringLiteral("+8613800138000"), QStringLiteral("pw")))->isOk());
+        QTRY_VERIFY(coordinator.sessionForRequest(ofTheNextAccount));
+        QVERIFY(!coordinator.sessionForRequest(atStart));
+        // Signed out, the return to the foreground asked for nothing.
+        QCOMPARE(recoveries(), signedOut + 1);
     }
 
     // The updaters exist before the first view, idle: start-up itself checks nothing.

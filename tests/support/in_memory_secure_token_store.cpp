@@ -23,6 +23,12 @@ QCoro::Task<void> InMemorySecureTokenStore::write(QString token)
 
 QCoro::Task<void> InMemorySecureTokenStore::remove()
 {
+    const QPointer<Gate> gate(&removals);
+    co_await removals.pass();
+    if (!gate) {
+        // The store went while the removal waited.
+        co_return;
+    }
     if (failWrites) {
         throw SecureTokenStoreException(QStringLiteral("removing the token failed"));
     }

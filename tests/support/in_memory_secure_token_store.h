@@ -1,5 +1,7 @@
 #pragma once
 
+#include "copilot_gate.h"
+
 #include "storage/secure_token_store.h"
 
 #include <memory>
@@ -15,6 +17,9 @@ public:
     QCoro::Task<void> remove() override;
 
     std::optional<QString> stored;
+    // Closed: a removal lands only when the test opens it, as the system keychain answers a
+    // removal later, on its own (this store otherwise removes at once). Open by default.
+    Gate removals;
     bool failReads = false;
     bool failWrites = false;
     int readCount = 0;

@@ -171,8 +171,32 @@ private Q_SLOTS:
                                    << "font_size_settings";
         QTest::newRow("knowledge purchase") << "/knowledge-base/purchase"
                                             << "knowledge_base_purchase";
+        QTest::newRow("onboarding") << "/onboarding"
+                                    << "onboarding";
+        QTest::newRow("jd analysis") << "/jd-analysis"
+                                     << "jd_analysis";
+        QTest::newRow("written test session") << "/copilot/written-test/session"
+                                              << "written_test_session";
+        QTest::newRow("resume list") << "/resumes"
+                                     << "resume_list";
+        QTest::newRow("resume import") << "/resumes/upload"
+                                       << "resume_import";
+        QTest::newRow("knowledge base") << "/knowledge-base"
+                                        << "knowledge_base";
+        QTest::newRow("settings") << "/settings"
+                                  << "settings";
+        QTest::newRow("resume editor, custom section") << "/resumes/editor/custom-section-existing"
+                                                       << "resume_editor";
         QTest::newRow("unmapped") << "/mock-interview"
                                   << "";
+        QTest::newRow("account security is unmapped") << "/settings/account-security"
+                                                      << "";
+        QTest::newRow("job description picker is unmapped") << "/copilot/interview/jd-picker"
+                                                            << "";
+        QTest::newRow("relay is unmapped") << "/copilot/pc-relay"
+                                           << "";
+        QTest::newRow("live mock interview is unmapped") << "/mock-interview/live"
+                                                         << "";
         QTest::newRow("code entry is unmapped") << "/login/code"
                                                 << "";
     }
@@ -221,6 +245,47 @@ private Q_SLOTS:
                    { QStringLiteral("previous_screen"), QStringLiteral("home") },
                    { QStringLiteral("analytics_distinct_id"), QStringLiteral("u-1") } }
             << QByteArray("{\"previous_screen\":\"home\",\"analytics_distinct_id\":\"u-1\"}");
+        // Each of the twenty fragments alone drops its key; the key beside it stays.
+        QTest::newRow("drops a key holding phone") << AnalyticsProperties { { QStringLiteral("phone_number"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding email") << AnalyticsProperties { { QStringLiteral("email_domain"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding token") << AnalyticsProperties { { QStringLiteral("refresh_token"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding jwt") << AnalyticsProperties { { QStringLiteral("jwt_claims"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding captcha") << AnalyticsProperties { { QStringLiteral("captcha_kind"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding ticket") << AnalyticsProperties { { QStringLiteral("ticket_id"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding randstr") << AnalyticsProperties { { QStringLiteral("randstr_len"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding receipt") << AnalyticsProperties { { QStringLiteral("receipt_kind"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding transaction") << AnalyticsProperties { { QStringLiteral("transaction_kind"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding sourceid") << AnalyticsProperties { { QStringLiteral("campaign_sourceid"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding source_id") << AnalyticsProperties { { QStringLiteral("campaign_source_id"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding url") << AnalyticsProperties { { QStringLiteral("share_url"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding file") << AnalyticsProperties { { QStringLiteral("file_kind"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding path") << AnalyticsProperties { { QStringLiteral("route_path"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding prompt") << AnalyticsProperties { { QStringLiteral("prompt_kind"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding answer") << AnalyticsProperties { { QStringLiteral("answer_length"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding question") << AnalyticsProperties { { QStringLiteral("question_kind"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding transcript") << AnalyticsProperties { { QStringLiteral("transcript_length"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding stack") << AnalyticsProperties { { QStringLiteral("stack_depth"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
+        QTest::newRow("drops a key holding exception") << AnalyticsProperties { { QStringLiteral("exception_kind"), QStringLiteral("x") }, { QStringLiteral("kept"), 1 } }
+                                       << QByteArray("{\"kept\":1}");
         QTest::newRow("value kinds") << AnalyticsProperties { { QStringLiteral("flag"), true }, { QStringLiteral("count"), 7 },
             { QStringLiteral("big"), qint64(9007199254740993LL) }, { QStringLiteral("ratio"), 0.5 },
             { QStringLiteral("list"), QVariantList { 1, 2 } }, { QStringLiteral("map"), QVariantMap { { QStringLiteral("a"), 1 } } },

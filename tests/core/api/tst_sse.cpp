@@ -232,8 +232,11 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("piece"); // 0: the whole stream at once
         QTest::addColumn<QString>("error");   // empty: one event, no error
 
-        const QByteArray lineAtBound = "data: " + QByteArray(SseParser::maxLineLength - 6, 'x') + "\n\n";
-        const QByteArray longLine = QByteArray(SseParser::maxLineLength + 1, 'x');
+        // A line holds at most 1 MiB (1048576 code units), an event's data at most 8 MiB.
+        constexpr qsizetype lineBound = 1048576;
+        constexpr qsizetype dataBound = 8388608;
+        const QByteArray lineAtBound = "data: " + QByteArray(lineBound - 6, 'x') + "\n\n";
+        const QByteArray longLine = QByteArray(lineBound + 1, 'x');
         const QString lineError = QStringLiteral("FormatException: Event stream line is longer than 1 MiB");
         QTest::newRow("line at the bound") << lineAtBound << qsizetype(0) << QString();
         QTest::newRow("line beyond, at once") << longLine << qsizetype(0) << lineError;
@@ -242,7 +245,7 @@ private Q_SLOTS:
 
         // 1023 characters and the joining newline: 1 KiB per line.
         const QByteArray dataLine = "data: " + QByteArray(1023, 'y') + "\n";
-        const qsizetype linesAtBound = SseParser::maxEventDataLength / 1024;
+        const qsizetype linesAtBound = dataBound / 1024;
         QTest::newRow("data at the bound") << dataLine.repeated(linesAtBound) + "\n" << qsizetype(65536) << QString();
         QTest::newRow("data beyond") << dataLine.repeated(linesAtBound + 1) + "\n" << qsizetype(65536)
                                      << QStringLiteral("FormatException: Event data is longer than 8 MiB");
@@ -276,7 +279,8 @@ private Q_SLOTS:
         rig.cloud.route(eventStream(), [](Exchange &exchange) {
             exchange.startStream();
             exchange.sendEvent(QStringLiteral("1"));
-            exchange.sendChunk("data: " + QByteArray(SseParser::maxLineLength, 'x'));
+            // 1 MiB of line after "data: ".
+            exchange.sendChunk("data: " + QByteArray(1048576, 'x'));
         });
         StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
         Seen<SseEvent> seen;

@@ -1,6 +1,9 @@
 #include "platform/windows_legacy_preferences_migrator.h"
 #include "suite_main.h"
 
+#include "analytics/analytics_identity_service.h"
+#include "storage/json_file_preferences_store.h"
+
 #include "await_task.h"
 #include "log_capture.h"
 
@@ -129,6 +132,20 @@ private Q_SLOTS:
             QCOMPARE(read(f.marker()), std::optional<QByteArray>("1"));
         }
         QCOMPARE(logs.contains(QStringLiteral("Migrated legacy Windows preferences into branded app data.")), infoLogged);
+    }
+
+    // The older build's analytics identity comes along: the same anonymous and distinct ids are
+    // read from the moved file, so the events before and after the move join up.
+    void theAnalyticsIdentityComesAlong()
+    {
+        Folders f;
+        const QString anonymous = QStringLiteral("anon_1b4e28ba-2fa1-4d3b-a3f5-ef19b5a7633b");
+        put(f.legacy(), "{\"ANALYTICS_ANONYMOUS_ID\":\"" + anonymous.toLatin1() + "\",\"ANALYTICS_DISTINCT_ID\":\"u-7\"}");
+        QCOMPARE(f.migrate(), R::migrated);
+        JsonFilePreferencesStore moved(f.target());
+        AnalyticsIdentityService identity(moved);
+        QCOMPARE(identity.getOrCreateAnonymousId(), anonymous);
+        QCOMPARE(identity.getAnalyticsDistinctId(), std::optional(QStringLiteral("u-7")));
     }
 
     void unusableContentFailsAndIsRetried_data()

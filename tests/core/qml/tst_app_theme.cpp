@@ -13,28 +13,43 @@ class TestAppTheme : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The fifteen styles' base sizes and weights; the scale multiplies the size only.
     void fontScaleMultipliesEveryStyle_data()
     {
         QTest::addColumn<int>("role");
         QTest::addColumn<double>("base");
-        QTest::newRow("body medium") << int(TextStyleRole::bodyMedium) << 16.0;
-        QTest::newRow("label large") << int(TextStyleRole::labelLarge) << 18.0;
-        QTest::newRow("title large") << int(TextStyleRole::titleLarge) << 24.0;
-        QTest::newRow("headline medium") << int(TextStyleRole::headlineMedium) << 28.0;
-        QTest::newRow("display large") << int(TextStyleRole::displayLarge) << 57.0;
+        QTest::addColumn<int>("weight");
+        QTest::newRow("display large") << int(TextStyleRole::displayLarge) << 57.0 << 400;
+        QTest::newRow("display medium") << int(TextStyleRole::displayMedium) << 45.0 << 400;
+        QTest::newRow("display small") << int(TextStyleRole::displaySmall) << 36.0 << 400;
+        QTest::newRow("headline large") << int(TextStyleRole::headlineLarge) << 32.0 << 500;
+        QTest::newRow("headline medium") << int(TextStyleRole::headlineMedium) << 28.0 << 500;
+        QTest::newRow("headline small") << int(TextStyleRole::headlineSmall) << 18.0 << 400;
+        QTest::newRow("title large") << int(TextStyleRole::titleLarge) << 24.0 << 600;
+        QTest::newRow("title medium") << int(TextStyleRole::titleMedium) << 20.0 << 600;
+        QTest::newRow("title small") << int(TextStyleRole::titleSmall) << 18.0 << 600;
+        QTest::newRow("body large") << int(TextStyleRole::bodyLarge) << 18.0 << 500;
+        QTest::newRow("body medium") << int(TextStyleRole::bodyMedium) << 16.0 << 500;
+        QTest::newRow("body small") << int(TextStyleRole::bodySmall) << 14.0 << 500;
+        QTest::newRow("label large") << int(TextStyleRole::labelLarge) << 18.0 << 400;
+        QTest::newRow("label medium") << int(TextStyleRole::labelMedium) << 14.0 << 500;
+        QTest::newRow("label small") << int(TextStyleRole::labelSmall) << 12.0 << 500;
     }
     void fontScaleMultipliesEveryStyle()
     {
         QFETCH(int, role);
         QFETCH(double, base);
+        QFETCH(int, weight);
         const auto style = TextStyleRole(role);
         QCOMPARE(AppThemeSpec::scaled(style, 1.0).size, base);
         QCOMPARE(AppThemeSpec::scaled(style, 1.5).size, base * 1.5);
-        QCOMPARE(AppThemeSpec::scaled(style, 1.5).weight, AppThemeSpec::style(style).weight);
+        QCOMPARE(AppThemeSpec::scaled(style, 1.0).weight, weight);
+        QCOMPARE(AppThemeSpec::scaled(style, 1.5).weight, weight);
 
         AppTheme theme;
         theme.setFontScale(1.5);
         QCOMPARE(theme.textStyle(style).pixelSize(), qRound(base * 1.5));
+        QCOMPARE(theme.textStyle(style).weight(), QFont::Weight(weight));
     }
 
     void fixedFontsIgnoreTheScale()
@@ -47,8 +62,8 @@ private Q_SLOTS:
 
     void displayStylesUseTheSerifFamily()
     {
-        QCOMPARE(AppTheme().displaySmall().family(), AppThemeSpec::serifFamily());
-        QCOMPARE(AppTheme().bodyMedium().family(), AppThemeSpec::sansFamily());
+        QCOMPARE(AppTheme().displaySmall().family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(AppTheme().bodyMedium().family(), QStringLiteral("Noto Sans CJK SC"));
     }
 
     // Each text of the app's QML draws in the theme's faces: the design's family names and texts

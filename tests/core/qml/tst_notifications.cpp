@@ -11,6 +11,8 @@ using namespace std::chrono_literals;
 using namespace vq;
 using vq::test::FakeClock;
 
+Q_DECLARE_METATYPE(vq::NotificationTone)
+
 namespace {
 
 // Both of the manager's list models checked for consistency on every change.
@@ -48,7 +50,10 @@ private Q_SLOTS:
         QVERIFY(!second->isLeaving());
         QCOMPARE(manager.cards()->rowCount(), 2); // the first is still leaving
 
-        clock.advance(TopNotification::exitDuration);
+        // The replaced card's exit: 120 ms.
+        clock.advance(119ms);
+        QVERIFY(!first->isFinished());
+        clock.advance(1ms);
         QTRY_VERIFY(first.isNull());
         QCOMPARE(manager.cards()->rowCount(), 1);
         QCOMPARE(manager.currentCard(), second.data());
@@ -69,7 +74,9 @@ private Q_SLOTS:
         clock.advance(1ms);
         QVERIFY(card->isLeaving());
         QSignalSpy finished(card.data(), &TopNotification::finished);
-        clock.advance(TopNotification::exitDuration);
+        clock.advance(119ms);
+        QCOMPARE(finished.count(), 0);
+        clock.advance(1ms);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(manager.currentCard(), nullptr);
     }
@@ -117,19 +124,46 @@ private Q_SLOTS:
         QCOMPARE(card->isLeaving(), !withAction);
     }
 
-    void toneChoosesDefaultIconUnlessOneIsGiven()
+    void toneChoosesColoursAndDefaultIcon_data()
     {
+        QTest::addColumn<NotificationTone>("tone");
+        QTest::addColumn<QColor>("disc");
+        QTest::addColumn<QColor>("iconColour");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("info") << NotificationTone::info << QColor::fromRgba(0xFFFAEFEB) << QColor::fromRgba(0xFFB0512E) << "info"
+                              << "NotificationTone.info";
+        QTest::newRow("success") << NotificationTone::success << QColor::fromRgba(0xFFE4F3EA) << QColor::fromRgba(0xFF0A6E3A)
+                                 << "check_circle" << "NotificationTone.success";
+        QTest::newRow("warning") << NotificationTone::warning << QColor::fromRgba(0xFFFEF1D6) << QColor::fromRgba(0xFFA0470A)
+                                 << "warning" << "NotificationTone.warning";
+        QTest::newRow("error") << NotificationTone::error << QColor::fromRgba(0xFFFEECEC) << QColor::fromRgba(0xFFB91C1C) << "error"
+                               << "NotificationTone.error";
+    }
+    // Each tone's disc and icon colours and default icon; a given icon replaces the default only.
+    void toneChoosesColoursAndDefaultIcon()
+    {
+        QFETCH(NotificationTone, tone);
+        QFETCH(QColor, disc);
+        QFETCH(QColor, iconColour);
+        QFETCH(QString, icon);
+        QFETCH(QString, text);
         FakeClock clock;
         FlashNotificationManager manager(clock);
         const ModelTesters testers(manager);
-        TopNotification::Options warning;
-        warning.tone = NotificationTone::warning;
-        QCOMPARE(manager.showTopSnackBar(1, {}, QStringLiteral("t"), warning)->icon(), QStringLiteral("warning"));
-        warning.icon = QStringLiteral("gavel");
-        TopNotification *custom = manager.showTopSnackBar(1, {}, QStringLiteral("t"), warning);
+        TopNotification::Options options;
+        options.tone = tone;
+        TopNotification *card = manager.showTopSnackBar(1, {}, QStringLiteral("t"), options);
+        QCOMPARE(card->discColor(), disc);
+        QCOMPARE(card->iconColor(), iconColour);
+        QCOMPARE(card->icon(), icon);
+        QCOMPARE(int(card->qmlTone()), int(tone));
+        QCOMPARE(notificationToneText(tone), text);
+        options.icon = QStringLiteral("gavel");
+        TopNotification *custom = manager.showTopSnackBar(1, {}, QStringLiteral("t"), options);
         QCOMPARE(custom->icon(), QStringLiteral("gavel"));
-        QCOMPARE(custom->discColor(), QColor::fromRgba(0xFFFEF1D6));
-        QCOMPARE(notificationToneText(NotificationTone::error), QStringLiteral("NotificationTone.error"));
+        QCOMPARE(custom->discColor(), disc);
+        QCOMPARE(custom->iconColor(), iconColour);
     }
 
     void toastsEachLastThreeSeconds()

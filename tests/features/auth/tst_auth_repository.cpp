@@ -381,6 +381,39 @@ private Q_SLOTS:
         QVERIFY(rig.tokenStore.stored);
     }
 
+    // The stored token could not be read: the user was never known to be signed in, so a 401 to
+    // a call sent without it signs nobody out, says nothing and goes nowhere; the stored token
+    // stays and the next read signs the user in.
+    void unauthorizedWhileTheSignInStateIsUnread()
+    {
+        AccountRig rig;
+        const QString token = rig.users().issueToken(rig.users().addAccount(kPhone, kPassword));
+        rig.tokenStore.stored = token;
+        rig.tokenStore.failReads = true;
+        RecordingNotifications notifications;
+        int navigations = 0;
+        rig.auth->setSessionExpiredHooks({[&navigations] { ++navigations; },
+                                          [&notifications](const QString &text) { notifications.showErrorToast(text); }});
+        QSignalSpy changed(rig.auth.get(), &AuthRepository::changed);
+        const QString anonymousBefore = rig.api.identity.getOrCreateAnonymousId();
+        QCOMPARE(*awaitTask(rig.auth->isAuthenticated()), false);
+
+        const auto profile = awaitTask(rig.userApi.getProfile());
+        QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+        QVERIFY(!hasProfileAuthorization(rig));
+        QCoreApplication::processEvents();
+        QCOMPARE(notifications.errorToasts, QStringList());
+        QCOMPARE(navigations, 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(rig.api.identity.getOrCreateAnonymousId(), anonymousBefore);
+        QCOMPARE(rig.tokenStore.stored, std::optional(token));
+
+        rig.tokenStore.failReads = false;
+        QCOMPARE(*awaitTask(rig.auth->isAuthenticated()), true);
+        QVERIFY(awaitTask(rig.userApi.getProfile())->isOk());
+        QCOMPARE(lastProfileAuthorization(rig), "Bearer " + token.toUtf8());
+    }
+
     // An empty stored token is no token: signed out, and no "Bearer " header with nothing after it.
     void emptyStoredTokenIsNoToken_data()
     {

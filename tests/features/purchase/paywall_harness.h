@@ -187,7 +187,8 @@ struct PaywallHarness {
         const ZXing::Result result = ZXing::ReadBarcode(image, hints);
         return result.isValid() ? QString::fromStdString(result.text()) : QString();
     }
-    void tick() { rig.api.clock.advance(PaymentPanelState::pollInterval); }
+    // One poll period of the payment step: 3 s.
+    void tick() { rig.api.clock.advance(std::chrono::milliseconds(3000)); }
 
     PurchaseRig rig;
     // Real time for the analytics service's own time-outs: advancing the test's clock past them

@@ -58,7 +58,8 @@ struct PanelRig {
         return QTest::qWaitFor([this] { return panel->hasOrder(); });
     }
     int statusRequests() { return int(rig.cloud().requestsTo("GET", statusPath).size()); }
-    void tick() { rig.api.clock.advance(PaymentPanelState::pollInterval); }
+    // One poll period: 3 s.
+    void tick() { rig.api.clock.advance(std::chrono::milliseconds(3000)); }
     FakeOrderCloud &orders() { return rig.orderCloud(); }
 
     PurchaseRig rig;
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void pendingForTenMinutesKeepsPolling();
     void tickWhilePollIsOpenSendsNothing();
     void resumePollsAtOnce();
+    void pollAnswerDecidesWhetherPollingGoesOn_data();
+    void pollAnswerDecidesWhetherPollingGoesOn();
     void confirmPaidExplainsTheAnswer_data();
     void confirmPaidExplainsTheAnswer();
     void expiredCodeIsRegenerated();
@@ -95,6 +98,15 @@ private Q_SLOTS:
     void failedCreationOffersToTryAgain();
     void copyPayLink();
     void changedPlanDropsTheOrder();
+    void onlyTheReturnToTheForegroundPolls_data();
+    void onlyTheReturnToTheForegroundPolls();
+    void resumeAsksOnlyWhileAnOrderIsFollowed_data();
+    void resumeAsksOnlyWhileAnOrderIsFollowed();
+    void choosingTheMethodOnShowChangesNothing();
+    void switchingWhileConfirmingFreesTheConfirmation();
+    void nothingStartsAfterPaymentOrDisposal_data();
+    void nothingStartsAfterPaymentOrDisposal();
+    void destroyedWithAPollOnItsWay();
 };
 
 void TestPaymentPanel::wechatOrderIsPaidByPolling()
@@ -111,7 +123,11 @@ void TestPaymentPanel::wechatOrderIsPaidByPolling()
     QVERIFY(t.browser.opened.isEmpty());
     QCOMPARE(t.statusRequests(), 0);
 
-    t.tick();
+    // The first poll 3 s after the order, not before.
+    t.rig.api.clock.advance(std::chrono::milliseconds(2999));
+    QCoreApplication::processEvents();
+    QCOMPARE(t.statusRequests(), 0);
+    t.rig.api.clock.advance(std::chrono::milliseconds(1));
     QVERIFY(spinUntil([&] { return t.statusRequests() == 1 && !t.panel->isPollInFlight(); }));
     t.orders().setStatus(order->id, 2);
     t.tick();
@@ -162,6 +178,42 @@ void TestPaymentPanel::resumePollsAtOnce()
     t.orders().setStatus(t.panel->orderId(), 2);
     t.panel->applicationResumed();
     QTRY_COMPARE(t.paid, QStringList { "wechat" });
+}
+
+void TestPaymentPanel::pollAnswerDecidesWhetherPollingGoesOn_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("stillPolling");
+    QTest::addColumn<bool>("paid");
+    QTest::addColumn<bool>("expired");
+    QTest::newRow("pending") << 1 << true << false << false;
+    QTest::newRow("success") << 2 << false << true << false;
+    QTest::newRow("refunded") << 3 << false << false << false;
+    QTest::newRow("expired") << 4 << false << false << true;
+    QTest::newRow("unknown status") << 9 << true << false << false;
+}
+
+// What one poll's answer does: success, refunded and expired end the polling; pending and an
+// unknown status poll on. No poll says anything.
+void TestPaymentPanel::pollAnswerDecidesWhetherPollingGoesOn()
+{
+    QFETCH(int, status);
+    QFETCH(bool, stillPolling);
+    QFETCH(bool, paid);
+    QFETCH(bool, expired);
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    t.orders().scriptStatus(t.panel->orderId(), { QJsonValue(status) });
+    t.tick();
+    QVERIFY(spinUntil([&] { return t.statusRequests() == 1 && !t.panel->isPollInFlight(); }));
+    QCOMPARE(t.panel->isPolling(), stillPolling);
+    QCOMPARE(t.paid, paid ? QStringList { "wechat" } : QStringList());
+    QCOMPARE(t.panel->expired(), expired);
+    QVERIFY(t.toasts.errorToasts.isEmpty());
+    t.tick();
+    QVERIFY(spinUntil([&] { return !t.panel->isPollInFlight(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(t.statusRequests(), stillPolling ? 2 : 1);
 }
 
 void TestPaymentPanel::confirmPaidExplainsTheAnswer_data()
@@ -389,6 +441,146 @@ void TestPaymentPanel::changedPlanDropsTheOrder()
     QVERIFY(!t.panel->hasOrder());
     QVERIFY(!t.panel->isPolling());
     QCOMPARE(t.orders().orderIds().size(), 1);
+}
+
+void TestPaymentPanel::onlyTheReturnToTheForegroundPolls_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("polls");
+    QTest::newRow("active") << int(Qt::ApplicationActive) << 1;
+    QTest::newRow("inactive") << int(Qt::ApplicationInactive) << 0;
+    QTest::newRow("hidden") << int(Qt::ApplicationHidden) << 0;
+    QTest::newRow("suspended") << int(Qt::ApplicationSuspended) << 0;
+}
+
+// Back from the browser (the application active again) the order is asked for at once; leaving
+// the application asks nothing.
+void TestPaymentPanel::onlyTheReturnToTheForegroundPolls()
+{
+    QFETCH(int, state);
+    QFETCH(int, polls);
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationState(state));
+    QVERIFY(spinUntil([&] { return !t.panel->isPollInFlight(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(t.statusRequests(), polls);
+}
+
+void TestPaymentPanel::resumeAsksOnlyWhileAnOrderIsFollowed_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("order still being created") << "creating";
+    QTest::newRow("order paid") << "paid";
+    QTest::newRow("order expired") << "expired";
+    QTest::newRow("panel disposed") << "disposed";
+}
+
+// A return to the foreground asks for the order's status only while one is followed.
+void TestPaymentPanel::resumeAsksOnlyWhileAnOrderIsFollowed()
+{
+    QFETCH(QString, when);
+    PanelRig t;
+    int polls = 0;
+    if (when == QLatin1String("creating")) {
+        t.rig.cloud().script("POST", subscribePath, reply::hang());
+        t.panel->start();
+        QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+    } else {
+        QVERIFY(t.startWithOrder());
+        if (when == QLatin1String("disposed")) {
+            t.panel->dispose();
+        } else {
+            t.orders().setStatus(t.panel->orderId(), when == QLatin1String("paid") ? 2 : 4);
+            t.tick();
+            QTRY_VERIFY(!t.panel->isPolling());
+            polls = 1;
+        }
+    }
+    t.panel->applicationResumed();
+    QCoreApplication::processEvents();
+    QVERIFY(spinUntil([&] { return !t.panel->isPollInFlight(); }));
+    QCOMPARE(t.statusRequests(), polls);
+    QCOMPARE(t.paid.size(), when == QLatin1String("paid") ? 1 : 0);
+}
+
+// Tapping the method already on show starts no order and reports no change.
+void TestPaymentPanel::choosingTheMethodOnShowChangesNothing()
+{
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    const QString order = t.panel->orderId();
+    t.panel->selectMethod(true);
+    QVERIFY(!t.panel->creating());
+    QCOMPARE(t.panel->orderId(), order);
+    QCOMPARE(t.orders().orderIds().size(), 1);
+    QVERIFY(t.methodChanges.isEmpty());
+}
+
+// "我已完成支付" on its way when the method changes: the new order's step is not left busy, and
+// its own confirmation answers.
+void TestPaymentPanel::switchingWhileConfirmingFreesTheConfirmation()
+{
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    t.rig.cloud().script("GET", statusPath, reply::hang());
+    t.panel->confirmPaid();
+    QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+    QVERIFY(t.panel->confirming());
+
+    t.panel->selectMethod(false);
+    QVERIFY(!t.panel->confirming());
+    QTRY_VERIFY(t.panel->hasOrder());
+    QVERIFY(!t.panel->confirming());
+    t.orders().setStatus(t.panel->orderId(), 2);
+    t.panel->confirmPaid();
+    QTRY_COMPARE(t.paid, QStringList { "alipay" });
+}
+
+void TestPaymentPanel::nothingStartsAfterPaymentOrDisposal_data()
+{
+    QTest::addColumn<bool>("paid");
+    QTest::newRow("paid") << true;
+    QTest::newRow("disposed") << false;
+}
+
+// Once paid, or once the panel has gone, neither "重新生成" nor a method creates an order.
+void TestPaymentPanel::nothingStartsAfterPaymentOrDisposal()
+{
+    QFETCH(bool, paid);
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    if (paid) {
+        t.orders().setStatus(t.panel->orderId(), 2);
+        t.panel->applicationResumed();
+        QTRY_COMPARE(t.paid.size(), 1);
+    } else {
+        t.panel->dispose();
+    }
+    t.panel->startNewOrder();
+    QVERIFY(!t.panel->creating());
+    if (!paid) {
+        t.panel->selectMethod(false);
+        QVERIFY(!t.panel->creating());
+        QVERIFY(t.methodChanges.isEmpty());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(t.orders().orderIds().size(), 1);
+    QVERIFY(t.orderFailures.isEmpty());
+}
+
+// The panel goes while its poll is on the way: the late "paid" reports nothing.
+void TestPaymentPanel::destroyedWithAPollOnItsWay()
+{
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    t.rig.cloud().script("GET", statusPath, reply::hang());
+    t.tick();
+    QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+    t.panel.reset();
+    t.rig.cloud().unanswered().first()->respondOk(QJsonObject { { "status", 2 } });
+    QTest::qWait(50);
+    QVERIFY(t.paid.isEmpty());
 }
 
 VQ_TEST_MAIN(TestPaymentPanel)

@@ -5,13 +5,38 @@
 #include "paywall_harness.h"
 #include "suite_main.h"
 
+#include "qml/layout/modal_reach.h"
 #include "qml_modules.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace vq;
 using namespace vq::test;
+
+namespace {
+
+// The pixels of `item`'s area on screen in the error toasts' red (0xFFF44336), within a few steps:
+// a toast drawn under a dialog's dimmed barrier has none.
+int errorRedPixels(QQuickView &view, QQuickItem *item)
+{
+    const QImage window = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = window.devicePixelRatio();
+    const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
+    int count = 0;
+    for (int y = int(area.top() * ratio); y < int(area.bottom() * ratio); ++y) {
+        for (int x = int(area.left() * ratio); x < int(area.right() * ratio); ++x) {
+            const QColor pixel = window.pixelColor(x, y);
+            if (std::abs(pixel.red() - 0xF4) <= 12 && std::abs(pixel.green() - 0x43) <= 12 && std::abs(pixel.blue() - 0x36) <= 12) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
 
 class TestPaywallScreen : public QObject
 {
@@ -31,6 +56,7 @@ private Q_SLOTS:
     void alipayOpensTheSecurePageOnly();
     void keyboardChoosesAndContinues();
     void failedOrderIsReported();
+    void toastsShowOverThePaymentStep();
 
 private:
     // Opens the paywall and waits for the loaded offer.
@@ -306,6 +332,34 @@ void TestPaywallScreen::failedOrderIsReported()
     QCOMPARE(failed.value(QStringLiteral("result")).toString(), QStringLiteral("order_failed"));
     QCOMPARE(failed.value(QStringLiteral("payment_method")).toString(), QStringLiteral("wechat"));
     QVERIFY(!h.rig.orderCloud().lastOrder());
+    QVERIFY(!outcome->done);
+}
+
+// The payment step cannot be closed: the messages of its orders show over it, not under its
+// barrier. Nothing modal lies over a toast, and the error toast's red reaches the screen undimmed.
+void TestPaywallScreen::toastsShowOverThePaymentStep()
+{
+    PaywallHarness h;
+    std::shared_ptr<PaywallOutcome> outcome;
+    QVERIFY(openLoaded(h, outcome));
+    h.rig.cloud().script("POST", QStringLiteral("/api/order/subscribe"), reply::businessError(500001, QStringLiteral("busy")));
+    h.click(h.item("paywall-continue"));
+    QTRY_COMPARE(h.toasts(), QStringList { "获取支付链接失败" });
+    QQuickItem *toast = nullptr;
+    QTRY_VERIFY((toast = h.item("toast")) && toast->opacity() == 1.0);
+    QVERIFY(h.item("paywall-dialog"));
+    QTRY_VERIFY2(errorRedPixels(h.view, toast) >= 20, qPrintable(QString::number(errorRedPixels(h.view, toast))));
+    QVERIFY2(!outOfModalReach(toast), "the toast lies under the paywall");
+
+    // The next order's link, copied: said over the dialog too.
+    h.rig.api.clock.advance(std::chrono::milliseconds(3000));
+    QTRY_VERIFY(h.toasts().isEmpty());
+    h.click(h.item("payment-start-order"));
+    QTRY_VERIFY(h.item("payment-qr"));
+    h.click(h.item("payment-copy-link"));
+    QTRY_COMPARE(h.toasts(), QStringList { "支付链接已复制" });
+    QTRY_VERIFY((toast = h.item("toast")) && toast->opacity() == 1.0);
+    QVERIFY2(!outOfModalReach(toast), "the toast lies under the paywall");
     QVERIFY(!outcome->done);
 }
 

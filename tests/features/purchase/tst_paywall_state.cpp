@@ -60,8 +60,12 @@ private Q_SLOTS:
     void fitLine_data();
     void fitLine();
     void firstOrderTitle();
+    void firstOrderIsReported_data();
+    void firstOrderIsReported();
     void retryFallsBackToThe3000Card();
     void onlyThePlansStepClosesOnDismiss();
+    void aSecondLoadWhileOneRunsReportsNothing();
+    void aClosingPaywallClosesOnceAndDoesNothingMore();
 };
 
 void TestPaywallState::preselection_data()
@@ -127,6 +131,61 @@ void TestPaywallState::firstOrderTitle()
     QVERIFY(!one.state.firstOrder());
 }
 
+void TestPaywallState::firstOrderIsReported_data()
+{
+    // Which plans carry an original price (the first-order discount), and the card continued with.
+    QTest::addColumn<QList<bool>>("discounted");
+    QTest::addColumn<int>("card");
+    QTest::addColumn<bool>("viewedFirstOrder");
+    QTest::addColumn<bool>("continuedFirstOrder");
+    QTest::newRow("every plan discounted") << QList<bool> { true, true, true } << 1 << true << true;
+    QTest::newRow("no plan discounted") << QList<bool> { false, false, false } << 1 << false << false;
+    QTest::newRow("only the chosen plan discounted") << QList<bool> { false, true, false } << 1 << false << true;
+    QTest::newRow("all but the chosen plan discounted") << QList<bool> { true, true, false } << 2 << false << false;
+}
+
+// "first_order" on paywall_viewed is the offer's (every plan discounted); on continue_tapped it
+// is whether the chosen plan has an original price.
+void TestPaywallState::firstOrderIsReported()
+{
+    QFETCH(QList<bool>, discounted);
+    QFETCH(int, card);
+    QFETCH(bool, viewedFirstOrder);
+    QFETCH(bool, continuedFirstOrder);
+    StateRig t;
+    QJsonArray plans;
+    const QList<int> points { 1000, 3000, 10000 };
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        QJsonObject plan { { "type", QStringLiteral("%1_points").arg(points.at(i)) }, { "points", points.at(i) }, { "price_cents", points.at(i) } };
+        if (discounted.at(i)) {
+            plan.insert("original_price_cents", points.at(i) * 2);
+        }
+        plans.append(plan);
+    }
+    t.rig.orderCloud().setOfferData(QJsonObject { { "first_order", viewedFirstOrder }, { "plans", plans } });
+    QVERIFY(t.load());
+    t.state.selectCard(card);
+    t.state.continueTapped();
+    QVERIFY(t.state.paymentStep());
+    // The order of the payment step is answered before the rig goes.
+    QTRY_VERIFY(t.state.panel() && t.state.panel()->hasOrder());
+
+    const auto eventOf = [&t](const QString &action) {
+        for (const auto &event : t.rig.analytics.events) {
+            if (event.name == QLatin1String("purchase_action") && event.value(QStringLiteral("action")).toString() == action) {
+                return event;
+            }
+        }
+        return RecordingAnalytics::Event {};
+    };
+    const QVariant viewed = eventOf(QStringLiteral("paywall_viewed")).value(QStringLiteral("first_order"));
+    QCOMPARE(viewed.metaType(), QMetaType::fromType<bool>());
+    QCOMPARE(viewed.toBool(), viewedFirstOrder);
+    const QVariant continued = eventOf(QStringLiteral("continue_tapped")).value(QStringLiteral("first_order"));
+    QCOMPARE(continued.metaType(), QMetaType::fromType<bool>());
+    QCOMPARE(continued.toBool(), continuedFirstOrder);
+}
+
 void TestPaywallState::retryFallsBackToThe3000Card()
 {
     StateRig t;
@@ -157,6 +216,8 @@ void TestPaywallState::onlyThePlansStepClosesOnDismiss()
     t.state.continueTapped();
     QVERIFY(t.state.paymentStep());
     QCOMPARE(t.state.paymentTitle(), QStringLiteral("3000 点 · ¥29.90"));
+    // The step's order is answered while the rig that records its events is still there.
+    QTRY_VERIFY(t.state.panel()->hasOrder());
     QVERIFY(!t.state.dismissRequested());
     QCOMPARE(closes.size(), 0);
 
@@ -169,6 +230,51 @@ void TestPaywallState::onlyThePlansStepClosesOnDismiss()
     t.state.markClosed();
     t.state.markClosed();
     QCOMPARE(t.rig.purchaseActions().filter(QStringLiteral("paywall_closed")).size(), 1);
+}
+
+// Opening and retrying overlap: the load already on its way is the one reported, once, with its
+// offer (a second load is not a failed one).
+void TestPaywallState::aSecondLoadWhileOneRunsReportsNothing()
+{
+    StateRig t;
+    t.rig.orderCloud().setOfferData(offerOf({ 1000, 3000 }, true));
+    t.rig.cloud().script("GET", QStringLiteral("/api/order/points_offer"), reply::hang());
+    t.state.loadOffer();
+    QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+    t.state.loadOffer();
+    QCoreApplication::processEvents();
+    QCOMPARE(t.rig.purchaseActions(), QStringList());
+    QVERIFY(!t.state.loadFailed());
+
+    t.rig.cloud().unanswered().first()->respondOk(offerOf({ 1000, 3000 }, true));
+    QTRY_VERIFY(t.state.offerLoaded());
+    QCOMPARE(t.rig.purchaseActions(), QStringList { "paywall_viewed" });
+    QCOMPARE(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/order/points_offer")).size(), 1);
+}
+
+// Closed while its offer is on its way: a second close asks nothing more, nothing continues, and
+// the late offer is not reported as viewed.
+void TestPaywallState::aClosingPaywallClosesOnceAndDoesNothingMore()
+{
+    StateRig t;
+    QSignalSpy closes(&t.state, &PaywallState::closeRequested);
+    t.rig.cloud().script("GET", QStringLiteral("/api/order/points_offer"), reply::hang());
+    t.state.loadOffer();
+    QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+
+    t.state.closeTapped();
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(closes.first().first().toBool(), false);
+    t.state.closeTapped();
+    QVERIFY(!t.state.dismissRequested());
+    QCOMPARE(closes.size(), 1);
+
+    t.rig.cloud().unanswered().first()->respondOk(offerOf({ 1000, 3000 }));
+    QTRY_VERIFY(!t.viewModel->loadPointsOffer().running());
+    QCoreApplication::processEvents();
+    t.state.continueTapped();
+    QVERIFY(!t.state.paymentStep());
+    QVERIFY(t.rig.purchaseActions().isEmpty());
 }
 
 VQ_TEST_MAIN(TestPaywallState)

@@ -96,8 +96,8 @@ struct SettingsHarness {
             userId = rig.users().accountOfToken(rig.lastToken())->userId;
             rig.users().addPoints(userId, options.points);
         }
-        preferences.values.insert(QString::fromLatin1(AppSettingsProvider::localeKey), options.language);
-        preferences.values.insert(QString::fromLatin1(AppSettingsProvider::fontScaleKey), options.fontScale);
+        preferences.values.insert(QStringLiteral("app_locale"), options.language);
+        preferences.values.insert(QStringLiteral("app_font_scale"), options.fontScale);
         (void)awaitTask(settings.initialize());
         preferences.writeCount = 0;
 

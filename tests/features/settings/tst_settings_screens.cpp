@@ -8,6 +8,7 @@
 #include "qml_modules.h"
 #include "settings/view_models/account_security_state.h"
 #include "settings/view_models/font_size_state.h"
+#include "settings/view_models/setting_screen_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -130,6 +131,38 @@ private Q_SLOTS:
         QCOMPARE(h.textOf("font-size-confirm-text"), QStringLiteral("Confirm"));
     }
 
+    // The dialog marks the language on show, and only it: checked (as a screen reader reads it),
+    // tinted and with the check mark.
+    void languageDialogMarksTheCurrentLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("中文") << "zh";
+        QTest::newRow("English") << "en";
+    }
+    void languageDialogMarksTheCurrentLanguage()
+    {
+        QFETCH(QString, language);
+        SettingsHarness h(kWideWindow, language);
+        QVERIFY(h.waitFor("settings-screen"));
+        h.click("settings-row-language");
+        QVERIFY(h.waitFor("language-item-en"));
+        for (const QString &code : {QStringLiteral("en"), QStringLiteral("zh")}) {
+            QQuickItem *row = h.item(("language-item-" + code).toLatin1().constData());
+            QVERIFY(row);
+            const bool current = code == language;
+            QCOMPARE(row->property("checked").toBool(), current);
+            const QColor tint = row->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+            QCOMPARE(tint.alpha() > 0, current);
+            bool markShown = false;
+            for (QQuickItem *child : row->findChildren<QQuickItem *>()) {
+                if (child->property("name").toString() == QLatin1String("check_circle") && child->isVisible()) {
+                    markShown = true;
+                }
+            }
+            QCOMPARE(markShown, current);
+        }
+    }
+
     void choosingTheCurrentLanguageChangesNothing()
     {
         SettingsHarness h;
@@ -160,6 +193,8 @@ private Q_SLOTS:
         QTest::newRow("another business code") << "ANY" << "" << "business 400001" << "" << "兑换失败，请稍后再试";
         QTest::newRow("server error status") << "ANY" << "" << "status 500" << "" << "兑换失败，请稍后再试";
         QTest::newRow("no answer") << "ANY" << "" << "drop" << "" << "出错了，请稍后再试。";
+        // The expired login tells the user itself (through the root view); the page adds nothing.
+        QTest::newRow("login expired") << "ANY" << "" << "status 401" << "" << "";
     }
     void redeem()
     {
@@ -186,6 +221,11 @@ private Q_SLOTS:
             h.rig.cloud().script("POST", redeemPath, reply::status(500));
         } else if (script == QLatin1String("drop")) {
             h.rig.cloud().script("POST", redeemPath, reply::drop());
+        } else if (script == QLatin1String("status 401")) {
+            h.rig.cloud().script("POST", redeemPath, reply::status(401, R"({"code":401,"msg":"unauthorized"})"));
+            // The sign-out lands later, as the system keychain answers: the page is still shown
+            // when the redemption's answer comes.
+            h.rig.tokenStore.removals.close();
         }
         const int profilesBefore = h.profileRequests();
 
@@ -199,7 +239,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!sent().isEmpty());
         QCOMPARE(sent().last().json().toObject().value(QStringLiteral("code")).toString(), code.trimmed());
 
-        if (!card.isEmpty()) {
+        if (card.isEmpty() && toast.isEmpty()) {
+            // Signed out at once, in memory; the answer has reached the page with it.
+            QTRY_VERIFY(!*awaitTask(h.rig.auth->isAuthenticated()));
+            QCoreApplication::processEvents();
+            QVERIFY(h.item("settings-screen"));
+            QCOMPARE(h.toasts(), QStringList());
+            QVERIFY(!h.notifications.currentCard());
+            h.rig.tokenStore.removals.release();
+            QTRY_COMPARE(h.router.location(), QStringLiteral("/landing"));
+            QCOMPARE(h.toasts(), QStringList());
+        } else if (!card.isEmpty()) {
             QTRY_VERIFY(h.notifications.currentCard());
             TopNotification *shown = h.notifications.currentCard();
             QCOMPARE(shown->message(), card);
@@ -208,6 +258,12 @@ private Q_SLOTS:
             // Then the account block is read again.
             QTRY_COMPARE(h.profileRequests(), profilesBefore + 1);
             QVERIFY(h.toasts().isEmpty());
+            // The card stays 5 s from its first frame.
+            QTRY_VERIFY(shown->isBuilt());
+            h.rig.api.clock.advance(std::chrono::milliseconds(4999));
+            QVERIFY(!shown->isLeaving());
+            h.rig.api.clock.advance(std::chrono::milliseconds(1));
+            QVERIFY(shown->isLeaving());
         } else {
             QTRY_COMPARE(h.toasts(), QStringList{toast});
             QVERIFY(!h.notifications.currentCard());
@@ -242,6 +298,8 @@ private Q_SLOTS:
         QTest::newRow("forced update") << false << int(AppUpdateAction::forceUpdate) << page << "";
         QTest::newRow("optional update without a page") << false << int(AppUpdateAction::optionalUpdate) << QString()
                                                         << "已经是最新版本了";
+        QTest::newRow("forced update without a page") << false << int(AppUpdateAction::forceUpdate) << QString()
+                                                      << "已经是最新版本了";
         QTest::newRow("config error") << false << int(AppUpdateAction::configError) << page << "已经是最新版本了";
     }
     void updateCheck()
@@ -403,6 +461,50 @@ private Q_SLOTS:
         QTRY_COMPARE(h.toasts(), QStringList{QStringLiteral("退出登录失败")});
     }
 
+    // A sign-out that fails after the page has gone says nothing there.
+    void failedLogoutAfterThePageWentSaysNothing()
+    {
+        SettingsHarness h;
+        QQuickItem *screen = h.waitFor("settings-screen");
+        QVERIFY(screen);
+        const QPointer<SettingScreenState> state = screen->property("screenState").value<SettingScreenState *>();
+        h.rig.tokenStore.failWrites = true;
+        h.rig.tokenStore.removals.close();
+        h.click("settings-row-logout");
+        h.click("logout-confirm");
+        QTRY_COMPARE(h.rig.tokenStore.removals.waiting, 1);
+        h.router.go(QStringLiteral("/"));
+        QTRY_VERIFY(!state || state->disposed());
+        h.rig.tokenStore.removals.release();
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/landing"));
+        QCoreApplication::processEvents();
+        QCOMPARE(h.toasts(), QStringList());
+    }
+
+    // The screen's state sets only the languages the app has, and once its page has gone it
+    // acts on nothing: no language, no sign-out.
+    void settingsStateActsOnlyWhileShown()
+    {
+        SettingsHarness h;
+        QQuickItem *screen = h.waitFor("settings-screen");
+        QVERIFY(screen);
+        auto *state = screen->property("screenState").value<SettingScreenState *>();
+        QVERIFY(state);
+        state->chooseLanguage(QStringLiteral("fr"));
+        QCoreApplication::processEvents();
+        QCOMPARE(h.settings.languageCode(), QStringLiteral("zh"));
+        QCOMPARE(h.preferences.writeCount, 0);
+
+        state->dispose();
+        state->chooseLanguage(QStringLiteral("en"));
+        state->logout();
+        QCoreApplication::processEvents();
+        QCOMPARE(h.settings.languageCode(), QStringLiteral("zh"));
+        QCOMPARE(h.preferences.writeCount, 0);
+        QVERIFY(*awaitTask(h.rig.auth->isAuthenticated()));
+        QVERIFY(!h.token().isEmpty());
+    }
+
     // Font size.
 
     void fontSizeBackKeepsTheScale()
@@ -458,7 +560,8 @@ private Q_SLOTS:
         SettingsHarness h(options);
         FontSizeState *state = h.fontSizeState();
         QVERIFY(state);
-        const double baseTitle = AppThemeSpec::style(TextStyleRole::titleSmall).size;
+        // Title small: 18 at scale 1.0.
+        const double baseTitle = 18;
         QCOMPARE(state->theme()->titleSmall().pixelSize(), qRound(baseTitle * 1.5));
         state->setPendingScale(1.0);
         QCOMPARE(state->theme()->titleSmall().pixelSize(), qRound(baseTitle));
@@ -470,33 +573,34 @@ private Q_SLOTS:
     void fontSizePagePreviewsEveryTextStyle_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<TextStyleRole>("role");
-        const std::pair<const char *, TextStyleRole> styles[] = {
-            {"displayLarge", TextStyleRole::displayLarge},   {"displayMedium", TextStyleRole::displayMedium},
-            {"displaySmall", TextStyleRole::displaySmall},   {"headlineLarge", TextStyleRole::headlineLarge},
-            {"headlineMedium", TextStyleRole::headlineMedium}, {"headlineSmall", TextStyleRole::headlineSmall},
-            {"titleLarge", TextStyleRole::titleLarge},       {"titleMedium", TextStyleRole::titleMedium},
-            {"titleSmall", TextStyleRole::titleSmall},       {"bodyLarge", TextStyleRole::bodyLarge},
-            {"bodyMedium", TextStyleRole::bodyMedium},       {"bodySmall", TextStyleRole::bodySmall},
-            {"labelLarge", TextStyleRole::labelLarge},       {"labelMedium", TextStyleRole::labelMedium},
-            {"labelSmall", TextStyleRole::labelSmall},
-        };
-        for (const auto &[name, role] : styles) {
-            QTest::newRow(name) << QByteArray(name) << role;
-        }
+        // The style's size at scale 1.0.
+        QTest::addColumn<int>("base");
+        QTest::newRow("displayLarge") << QByteArray("displayLarge") << 57;
+        QTest::newRow("displayMedium") << QByteArray("displayMedium") << 45;
+        QTest::newRow("displaySmall") << QByteArray("displaySmall") << 36;
+        QTest::newRow("headlineLarge") << QByteArray("headlineLarge") << 32;
+        QTest::newRow("headlineMedium") << QByteArray("headlineMedium") << 28;
+        QTest::newRow("headlineSmall") << QByteArray("headlineSmall") << 18;
+        QTest::newRow("titleLarge") << QByteArray("titleLarge") << 24;
+        QTest::newRow("titleMedium") << QByteArray("titleMedium") << 20;
+        QTest::newRow("titleSmall") << QByteArray("titleSmall") << 18;
+        QTest::newRow("bodyLarge") << QByteArray("bodyLarge") << 18;
+        QTest::newRow("bodyMedium") << QByteArray("bodyMedium") << 16;
+        QTest::newRow("bodySmall") << QByteArray("bodySmall") << 14;
+        QTest::newRow("labelLarge") << QByteArray("labelLarge") << 18;
+        QTest::newRow("labelMedium") << QByteArray("labelMedium") << 14;
+        QTest::newRow("labelSmall") << QByteArray("labelSmall") << 12;
     }
     void fontSizePagePreviewsEveryTextStyle()
     {
         QFETCH(QByteArray, name);
-        QFETCH(TextStyleRole, role);
+        QFETCH(int, base);
         SettingsHarness::Options options;
         options.fontScale = 1.2;
         options.location = QStringLiteral("/settings/font-size");
         SettingsHarness h(options);
         FontSizeState *state = h.fontSizeState();
         QVERIFY(state);
-        const double base = AppThemeSpec::style(role).size;
-        QVERIFY(base > 0);
         state->setPendingScale(1.5);
         QCOMPARE(state->theme()->property(name.constData()).value<QFont>().pixelSize(), qRound(base * 1.5));
         state->setPendingScale(0.8);

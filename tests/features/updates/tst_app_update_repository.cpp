@@ -247,8 +247,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("offered");
         QTest::newRow("optional with page") << int(AppUpdateAction::optionalUpdate) << QStringLiteral("https://p") << true;
         QTest::newRow("forced with page") << int(AppUpdateAction::forceUpdate) << QStringLiteral("https://p") << true;
-        // A forced update is never passed over, even without its page: the dialog reports what is missing.
-        QTest::newRow("forced without page") << int(AppUpdateAction::forceUpdate) << QString() << true;
+        // Without its page not even a forced update is offered: its dialog would have no way on.
+        QTest::newRow("forced without page") << int(AppUpdateAction::forceUpdate) << QString() << false;
+        QTest::newRow("optional without page") << int(AppUpdateAction::optionalUpdate) << QString() << false;
         QTest::newRow("config error with page") << int(AppUpdateAction::configError) << QStringLiteral("https://p") << false;
         QTest::newRow("none with page") << int(AppUpdateAction::none) << QStringLiteral("https://p") << false;
     }

@@ -58,7 +58,7 @@ struct PromptHarness {
         , prompter({ *rig.updater, browser, notifications, settings, phoneUpdater }, platform)
         , router(auth, screens, testRouteTable(addRouteServices(registry, auth, webPages)))
     {
-        preferences.values.insert(QLatin1String(AppSettingsProvider::localeKey), language);
+        preferences.values.insert(QStringLiteral("app_locale"), language);
         completed(settings.initialize());
         addAppQmlImportPath(*view.engine());
         applyDisplaySettings(*view.engine(), language, 1.0);
@@ -164,6 +164,8 @@ private Q_SLOTS:
         QTest::newRow("config error") << QStringLiteral("zh") << QStringLiteral("config_error") << false << QStringLiteral("已经是最新版本了");
         QTest::newRow("optional without page") << QStringLiteral("zh") << QStringLiteral("optional_update") << false
                                                << QStringLiteral("已经是最新版本了");
+        QTest::newRow("forced without page") << QStringLiteral("zh") << QStringLiteral("force_update") << false
+                                             << QStringLiteral("已经是最新版本了");
         QTest::newRow("failed check") << QStringLiteral("zh") << QString() << true << QStringLiteral("检查更新失败");
         QTest::newRow("up to date, English") << QStringLiteral("en") << QStringLiteral("none") << false << QStringLiteral("Already latest version");
         QTest::newRow("failed check, English") << QStringLiteral("en") << QString() << true << QStringLiteral("Failed to check update");
@@ -178,6 +180,7 @@ private Q_SLOTS:
         PromptHarness h(language);
         AppUpdateDecision decision;
         decision.action = action == QLatin1String("optional_update") ? AppUpdateAction::optionalUpdate
+            : action == QLatin1String("force_update")                 ? AppUpdateAction::forceUpdate
             : action == QLatin1String("config_error")                 ? AppUpdateAction::configError
                                                                       : AppUpdateAction::none;
         decision.downloadUrl = QStringLiteral("https://127.0.0.1:1/x.exe");
@@ -189,16 +192,18 @@ private Q_SLOTS:
         QCOMPARE(h.rig.installers().requestCount(QStringLiteral("x.exe")), 0);
     }
 
-    void anOptionalUpdateIsPreparedSilentlyThenOffered()
+    void anOptionalUpdateIsPreparedInTheBackgroundThenOffered()
     {
         PromptHarness h;
         const AppUpdateDecision decision = h.rig.decisionFor(QStringLiteral("setup.exe"), installerSize);
         const auto first = h.present(decision);
-        // Nothing on screen while it downloads; the prompt ends with the download.
+        // No dialog while it downloads, only a word that it does; the prompt ends with the download.
+        QCOMPARE(h.toasts(), QStringList { QStringLiteral("正在下载新版本…") });
         QTRY_VERIFY_WITH_TIMEOUT(first->done, 20000);
         QVERIFY(!h.item("app-update-dialog"));
-        QVERIFY(h.toasts().isEmpty());
         QCOMPARE(h.rig.updater->phase(), WindowsUpdatePhase::readyToInstall);
+        h.rig.clock.advance(std::chrono::milliseconds(3000));
+        QVERIFY(h.toasts().isEmpty());
 
         // The next call for the same build finds it ready.
         const auto second = h.present(decision);
@@ -216,6 +221,43 @@ private Q_SLOTS:
         QTRY_VERIFY(!h.item("app-update-dialog"));
         QVERIFY(h.browser.opened.isEmpty());
         QCOMPARE(h.rig.installers().requestCount(QStringLiteral("setup.exe")), 1);
+    }
+
+    // The check was the user's: a download that fails says so (no dialog: the next check tries
+    // again).
+    void aFailedBackgroundDownloadSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<QStringList>("toasts");
+        const QStringList zh { QStringLiteral("正在下载新版本…"), QStringLiteral("新版本下载失败，请稍后再试") };
+        QTest::newRow("server error") << QStringLiteral("zh") << 500 << false << zh;
+        QTest::newRow("cut short") << QStringLiteral("zh") << 200 << true << zh;
+        QTest::newRow("server error, English") << QStringLiteral("en") << 500 << false
+                                               << QStringList { QStringLiteral("Downloading the new version…"),
+                                                      QStringLiteral("Failed to download the new version, please try again later") };
+    }
+    void aFailedBackgroundDownloadSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, status);
+        QFETCH(bool, truncated);
+        QFETCH(QStringList, toasts);
+        PromptHarness h(language);
+        const AppUpdateDecision decision = h.rig.decisionFor(QStringLiteral("setup.exe"), installerSize);
+        InstallerAnswer answer;
+        answer.status = status;
+        if (truncated) {
+            answer.length = InstallerAnswer::Length::none;
+            answer.truncateAfter = 5000;
+        }
+        h.rig.installers().script(QStringLiteral("setup.exe"), answer);
+        const auto outcome = h.present(decision);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 20000);
+        QCOMPARE(h.rig.updater->phase(), WindowsUpdatePhase::error);
+        QCOMPARE(h.toasts(), toasts);
+        QVERIFY(!h.item("app-update-dialog"));
     }
 
     void aForcedUpdateDownloadsAfreshAndHandsTheInstallerOver()
@@ -290,16 +332,10 @@ private Q_SLOTS:
         QCOMPARE(h.item("app-update-install")->property("label").toString(), QStringLiteral("Install & Relaunch"));
     }
 
-    void aForcedUpdateWithoutAnInstallerSaysSo_data()
-    {
-        QTest::addColumn<QString>("primary");
-        QTest::newRow("with a download page") << QStringLiteral("https://www.vasterquill.example/download");
-        QTest::newRow("without any address") << QString();
-    }
-
+    // Forced, with a download page but no installer: the dialog says so and offers the page.
     void aForcedUpdateWithoutAnInstallerSaysSo()
     {
-        QFETCH(QString, primary);
+        const QString primary = QStringLiteral("https://www.vasterquill.example/download");
         PromptHarness h;
         AppUpdateDecision decision = h.rig.decisionFor(QStringLiteral("setup.exe"), installerSize, 46, QStringLiteral("force_update"));
         decision.downloadUrl.clear();
@@ -309,12 +345,8 @@ private Q_SLOTS:
         QTRY_COMPARE(h.text("app-update-status"), QStringLiteral("没有找到可下载的安装包"));
         QVERIFY(!h.item("app-update-retry"));
         QCOMPARE(h.rig.installers().requestCount(QStringLiteral("setup.exe")), 0);
-        if (primary.isEmpty()) {
-            QVERIFY(!h.item("app-update-open-page"));
-        } else {
-            h.click(h.item("app-update-open-page"));
-            QTRY_COMPARE(h.browser.opened, QList<QUrl> { QUrl(primary) });
-        }
+        h.click(h.item("app-update-open-page"));
+        QTRY_COMPARE(h.browser.opened, QList<QUrl> { QUrl(primary) });
     }
 
     void elsewhereThePlainDialogSendsUsersToTheDownloadPage_data()
@@ -425,13 +457,31 @@ private Q_SLOTS:
         QCOMPARE(h.item("desktop-update-later") != nullptr, later);
     }
 
-    void anOptionalUpdateWithoutAPageIsNotShown()
+    // No download page: nothing opens and nothing downloads, forced or not. A forced dialog
+    // without an address would have no way on and no way out, and block every start.
+    void anUpdateWithoutAPageIsNotShown_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("installer");
+        QTest::newRow("optional") << QStringLiteral("optional_update") << true;
+        QTest::newRow("forced, with an installer address") << QStringLiteral("force_update") << true;
+        QTest::newRow("forced, without any address") << QStringLiteral("force_update") << false;
+    }
+    void anUpdateWithoutAPageIsNotShown()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, installer);
         PromptHarness h;
-        AppUpdateDecision decision = h.rig.decisionFor(QStringLiteral("setup.exe"), installerSize);
+        AppUpdateDecision decision = h.rig.decisionFor(QStringLiteral("setup.exe"), installerSize, 46, action);
         decision.primaryUrl.clear();
+        if (!installer) {
+            decision.downloadUrl.clear();
+        }
+        QVERIFY(!h.router.canPop());
         QVERIFY(complete(awaiting::asBool(h.prompter.showAppUpdateDialog(h.router, decision))).done);
-        QVERIFY(!h.item("app-update-dialog"));
+        QVERIFY(!h.router.canPop());
+        QVERIFY(!h.item("app-update-page"));
+        QCOMPARE(h.rig.updater->phase(), WindowsUpdatePhase::idle);
         QCOMPARE(h.rig.installers().requestCount(QStringLiteral("setup.exe")), 0);
     }
 };

@@ -42,6 +42,13 @@ TopNotification *NotificationFixture::showCard(int seconds, const QString &messa
     return m_manager->showTopSnackBar(seconds, message, title, options);
 }
 
+TopNotification *NotificationFixture::showToneCard(int tone, const QString &title)
+{
+    TopNotification::Options options;
+    options.tone = NotificationTone(tone);
+    return m_manager->showTopSnackBar(5, QString(), title, options);
+}
+
 void NotificationFixture::advance(int milliseconds)
 {
     m_clock.advance(std::chrono::milliseconds(milliseconds));

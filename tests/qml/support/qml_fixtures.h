@@ -87,6 +87,8 @@ public:
     // Shows a top card; with `withTap` the card gets a tap action that counts taps.
     Q_INVOKABLE vq::TopNotification *showCard(int seconds, const QString &message, const QString &title,
                                               const QString &actionLabel, bool withTap);
+    // Shows a top card of `tone` (0 info, 1 success, 2 warning, 3 error) for 5 s.
+    Q_INVOKABLE vq::TopNotification *showToneCard(int tone, const QString &title);
     Q_INVOKABLE void advance(int milliseconds);
 
 Q_SIGNALS:

@@ -1,91 +1,137 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 
-// Lies over the pages and shows the notification manager's toasts and top cards.
+// Shows the notification manager's toasts and top cards over every page and every dialog. It
+// lies over the window (its size is the window's); what it shows hangs in two popups at the top
+// of the window's popup layer, where the dialogs are drawn too, so that no dialog covers a
+// message. The popups are open only while they show something, take no focus and have no area of
+// their own: their content hangs outside them, so a tap on a toast reaches what lies beneath it,
+// and a tap on a card reaches the card even while a modal dialog is open.
 Item {
     id: root
 
     required property FlashNotificationManager manager
 
+    // Over everything else in the popup layer; the cards over the toasts.
+    readonly property real layerZ: 1000000
+
     // Toasts: centred, with 30 % of the free height above them.
-    Column {
-        id: toasts
-        objectName: "toast-column"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: Math.max(0, (root.height - height) * 0.3)
-        spacing: 8
-        width: Math.min(root.width - 48, 520)
+    T.Popup {
+        objectName: "toast-layer"
+        parent: T.Overlay.overlay
+        visible: toastRepeater.count > 0
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: T.Popup.NoAutoClose
+        z: root.layerZ
+        x: 0
+        y: 0
+        width: 0
+        height: 0
+        padding: 0
 
-        Repeater {
-            model: root.manager.toasts
+        contentItem: Item {
+            Column {
+                id: toasts
+                objectName: "toast-column"
+                x: (root.width - width) / 2
+                y: Math.max(0, (root.height - height) * 0.3)
+                spacing: 8
+                width: Math.min(root.width - 48, 520)
 
-            delegate: Rectangle {
-                id: toast
-                required property string text
-                required property bool error
+                Repeater {
+                    id: toastRepeater
+                    model: root.manager.toasts
 
-                objectName: "toast"
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: toast.text
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(label.implicitWidth + 40, toasts.width)
-                height: label.implicitHeight + 20
-                radius: 10
-                color: AppTheme.white
-                border.width: 1
-                border.color: AppTheme.border
+                    delegate: Rectangle {
+                        id: toast
+                        required property string text
+                        required property bool error
 
-                Text {
-                    id: label
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, toasts.width - 40)
-                    text: toast.text
-                    font: AppTheme.bodyMedium
-                    color: toast.error ? "#FFF44336" : AppTheme.ink
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    Accessible.ignored: true
+                        objectName: "toast"
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: toast.text
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(label.implicitWidth + 40, toasts.width)
+                        height: label.implicitHeight + 20
+                        radius: 10
+                        color: AppTheme.white
+                        border.width: 1
+                        border.color: AppTheme.border
+
+                        Text {
+                            id: label
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, toasts.width - 40)
+                            text: toast.text
+                            font: AppTheme.bodyMedium
+                            color: toast.error ? "#FFF44336" : AppTheme.ink
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                            Accessible.ignored: true
+                        }
+
+                        opacity: 0
+                        Component.onCompleted: opacity = 1
+                        Behavior on opacity { NumberAnimation { duration: 150 } }
+                    }
                 }
-
-                opacity: 0
-                Component.onCompleted: opacity = 1
-                Behavior on opacity { NumberAnimation { duration: 150 } }
             }
         }
     }
 
     // Top cards: the current one, and a replaced one while it leaves.
-    Repeater {
-        model: root.manager.cards
+    T.Popup {
+        objectName: "top-notification-layer"
+        parent: T.Overlay.overlay
+        visible: cardRepeater.count > 0
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: T.Popup.NoAutoClose
+        z: root.layerZ + 1
+        x: 0
+        y: 0
+        width: 0
+        height: 0
+        padding: 0
 
-        delegate: TopNotificationCard {
-            id: cardView
+        contentItem: Item {
+            Repeater {
+                id: cardRepeater
+                model: root.manager.cards
 
-            readonly property real restY: 12
+                delegate: TopNotificationCard {
+                    id: cardView
 
-            width: Math.min(440, root.width - 24)
-            x: (root.width - width) / 2
-            y: restY - 16
-            opacity: 0
-            z: index
+                    readonly property real restY: 12
+                    required property int index
 
-            required property int index
+                    width: Math.min(440, root.width - 24)
+                    x: (root.width - width) / 2
+                    y: restY - 16
+                    opacity: 0
+                    z: index
 
-            Component.onCompleted: {
-                enter.start()
-                card.markBuilt()
-            }
+                    Component.onCompleted: {
+                        enter.start()
+                        card.markBuilt()
+                    }
 
-            ParallelAnimation {
-                id: enter
-                NumberAnimation { target: cardView; property: "opacity"; to: 1; duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
-                NumberAnimation { target: cardView; property: "y"; to: cardView.restY; duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
-            }
-            ParallelAnimation {
-                running: cardView.card.leaving
-                NumberAnimation { target: cardView; property: "opacity"; to: 0; duration: 120; easing.type: Easing.InQuad }
-                NumberAnimation { target: cardView; property: "y"; to: cardView.restY - 16; duration: 120; easing.type: Easing.InQuad }
+                    ParallelAnimation {
+                        id: enter
+                        NumberAnimation { target: cardView; property: "opacity"; to: 1; duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
+                        NumberAnimation { target: cardView; property: "y"; to: cardView.restY; duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
+                    }
+                    ParallelAnimation {
+                        running: cardView.card.leaving
+                        NumberAnimation { target: cardView; property: "opacity"; to: 0; duration: 120; easing.type: Easing.InQuad }
+                        NumberAnimation { target: cardView; property: "y"; to: cardView.restY - 16; duration: 120; easing.type: Easing.InQuad }
+                    }
+                }
             }
         }
     }

@@ -42,12 +42,14 @@ Item {
         spacing: 12
 
         Rectangle {
+            objectName: "top-notification-disc"
             width: 28
             height: 28
             radius: 14
             color: root.card.discColor
 
             AppIcon {
+                objectName: "top-notification-icon"
                 anchors.centerIn: parent
                 name: root.card.icon
                 color: root.card.iconColor

@@ -227,9 +227,10 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::logout()
 
 void AuthRepositoryImpl::handleLogoutFromApiClient()
 {
-    // Nobody is signed in any more (an earlier 401 of the same burst), or a logout is already
-    // on its way: nothing to add.
-    if (m_signedIn == false || m_logoutsRunning > 0) {
+    // Nobody is signed in any more (an earlier 401 of the same burst), nobody was ever known to
+    // be (the stored token could not be read, so the call carried none: a token that is still
+    // stored stays for the next read), or a logout is already on its way: nothing to add.
+    if (m_signedIn != true || m_logoutsRunning > 0) {
         return;
     }
     qCInfo(lcAuthRepositoryImpl) << "The server rejected the login; signing out";

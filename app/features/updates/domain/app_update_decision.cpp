@@ -6,8 +6,9 @@ namespace vq {
 
 bool AppUpdateDecision::offersUpdate() const
 {
-    // A forced update is never passed over: without its addresses the dialog says so instead.
-    return action == AppUpdateAction::forceUpdate || (action == AppUpdateAction::optionalUpdate && !primaryUrl.isEmpty());
+    // Without a download page there is nothing to offer, forced or not: a forced dialog without
+    // an address would have no way on and no way out, and would block every start.
+    return (action == AppUpdateAction::forceUpdate || action == AppUpdateAction::optionalUpdate) && !primaryUrl.isEmpty();
 }
 
 QString appUpdateActionName(AppUpdateAction action)

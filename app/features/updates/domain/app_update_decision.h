@@ -48,8 +48,8 @@ struct AppUpdateDecision {
 
     friend bool operator==(const AppUpdateDecision &, const AppUpdateDecision &) = default;
 
-    // True for a forced update (whatever its addresses: one the user cannot get is reported, not
-    // passed over) and for an optional update with a primary URL: the only decisions to act on.
+    // True for an optional or forced update with a primary URL (its download page): the only
+    // decisions to act on. Any other counts as up to date.
     [[nodiscard]] bool offersUpdate() const;
     [[nodiscard]] bool isForced() const { return action == AppUpdateAction::forceUpdate; }
     // "current -> target", the versions line of every update dialog.

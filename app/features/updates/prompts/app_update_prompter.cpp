@@ -79,10 +79,18 @@ QCoro::Task<void> DialogAppUpdatePrompter::showAppUpdateDialog(Navigator &naviga
     if (!decision.offersUpdate()) {
         co_return;
     }
-    // On the desktop an optional update is prepared silently; a later call for the same build
-    // finds it ready.
+    // On the desktop an optional update is prepared in the background, without a dialog; a later
+    // call for the same build finds it ready. The user is told that it downloads, and when the
+    // download fails.
     if (m_platform == AppPlatform::windows && !decision.isForced() && !m_services.updater.isReadyFor(decision)) {
+        m_services.notifications.showInfoToast(pick(m_services.settings, "正在下载新版本…", "Downloading the new version…"));
+        const std::shared_ptr<bool> alive = m_alive;
+        const QPointer<WindowsAppUpdater> updater(&m_services.updater);
         co_await m_services.updater.download(std::move(decision));
+        if (*alive && updater && updater->phase() == WindowsUpdatePhase::error) {
+            m_services.notifications.showErrorToast(
+                pick(m_services.settings, "新版本下载失败，请稍后再试", "Failed to download the new version, please try again later"));
+        }
         co_return;
     }
     const QUrl primary(decision.primaryUrl);

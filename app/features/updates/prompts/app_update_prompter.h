@@ -19,10 +19,12 @@ class UrlLauncher;
 class WindowsAppUpdater;
 
 // showAppUpdateDialog(context, decision): what the user sees of an update found by the check.
-// Nothing is shown unless decision.offersUpdate(). An optional update whose installer is not ready yet is
-// downloaded silently (completing when that download ends); the next call for the same build
-// shows the dialog with its installer ready. A forced update opens the dialog at once, downloads
-// afresh and cannot be dismissed; one without an installer address says so there. Completes when the dialog has closed.
+// Nothing is shown unless decision.offersUpdate() (an update with a download page). An optional
+// update whose installer is not ready yet is downloaded without a dialog, with an info toast that
+// it downloads and an error toast when that fails (completing when the download ends); the next
+// call for the same build shows the dialog with its installer ready. A forced update opens the
+// dialog at once, downloads afresh and cannot be dismissed; one without an installer address says
+// so there and offers the download page. Completes when the dialog has closed.
 //
 // The settings screen's "检查更新" row: its view model runs AppUpdateRepository::checkForUpdate(true);
 // the screen, still shown, hands the result to presentCheckResult.
