@@ -9,20 +9,77 @@
 
 #include "home_route_services.h"
 
+#include "fake_cloud_resume_import.h"
+
+#include "home_qml.h"
+#include "resumes/import/resume_import_coordinator.h"
+#include "resumes/resumes_services.h"
+
 #include "navigation/route_definition.h"
+#include "qml/display_settings.h"
+#include "qml_modules.h"
 #include "utils/clock.h"
 
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vq;
 using namespace vq::test;
+
+namespace {
+
+// The tab shell's frame in a window over the fake cloud's demo account (1200 points), its state
+// made as the shell makes it, with the app's resume imports beside it.
+struct ScaffoldWindow {
+    ScaffoldWindow()
+    {
+        registry.add<Clock>([](ServiceRegistry &) { return std::make_unique<SystemClock>(); });
+        addHomeRouteServices(registry, home);
+        registerResumesServices(registry);
+        scaffold = createHomeScaffoldState(registry, navigator);
+        addAppQmlImportPath(*view.engine());
+        applyDisplaySettings(*view.engine(), QStringLiteral("zh"), 1.0);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1000, 700);
+        view.setInitialProperties({{QStringLiteral("scaffoldState"), QVariant::fromValue<QObject *>(scaffold)}});
+        view.setSource(QUrl(QLatin1String(home_qml::HomeScaffold)));
+        view.show();
+    }
+    ~ScaffoldWindow()
+    {
+        view.setSource(QUrl());
+        delete scaffold;
+    }
+    ScaffoldWindow(const ScaffoldWindow &) = delete;
+    ScaffoldWindow &operator=(const ScaffoldWindow &) = delete;
+
+    // The footer's balance line as shown ("" while the sidebar is hidden).
+    [[nodiscard]] QString balance() const
+    {
+        auto *item = view.rootObject() ? view.rootObject()->findChild<QQuickItem *>(QStringLiteral("sidebar-balance")) : nullptr;
+        return item && item->isVisible() ? item->property("text").toString() : QString();
+    }
+    [[nodiscard]] qsizetype profileReads() const { return home.cloud.requestsTo("GET", QStringLiteral("/api/user/profile")).size(); }
+
+    HomeCloud home;
+    ServiceRegistry registry;
+    RecordingNavigator navigator;
+    HomeScaffoldState *scaffold = nullptr;
+    QQuickView view;
+};
+
+} // namespace
 
 class TestHomeNavigation : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+
     void whichEntryAPathSelects_data()
     {
         QTest::addColumn<QString>("path");
@@ -87,6 +144,8 @@ private Q_SLOTS:
         PointsChangedSignal points;
         QSignalSpy told(&points, &PointsChangedSignal::changed);
         HomeScaffoldState scaffold({navigator, users, nullptr, &paywall, &points});
+        QCOMPARE(users.loads, 0); // nothing before the sidebar shows
+        scaffold.setSidebarShown(true);
         QTRY_VERIFY(scaffold.profileLoaded());
         QCOMPARE(scaffold.balanceText(), QStringLiteral("1,234,567"));
         QCOMPARE(scaffold.maskedPhone(), QStringLiteral("139****5678"));
@@ -99,6 +158,42 @@ private Q_SLOTS:
         QTRY_COMPARE(users.loads, 3);
         QTRY_VERIFY(scaffold.profileLoaded());
         QCOMPARE(scaffold.refreshesRun(), 3);
+    }
+
+    // A resume import paid with points (no free import left, 30 points each) brings the footer's
+    // balance down to what the cloud now holds, without a word from the import itself.
+    void aBilledResumeImportRefreshesTheFootersBalance()
+    {
+        ScaffoldWindow window;
+        QTRY_COMPARE(window.balance(), QStringLiteral("1,200 砺点"));
+        window.home.cloud.area<FakeUserCloud>().setResumeImportTerms(window.home.userId, 0, 30);
+        QTemporaryDir folder;
+        QFile document(folder.filePath(QStringLiteral("cv.pdf")));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        QVERIFY(document.write(QByteArray(2000, 'x')) == 2000);
+        document.close();
+        auto &imports = window.registry.get<ResumeImportCoordinator>();
+        const QString requestId = imports.beginImport(document.fileName(), ResumeImportPaymentPolicy::quotaThenPoints, 30);
+        QTRY_VERIFY(imports.sessionForRequest(requestId) && imports.sessionForRequest(requestId)->job);
+        QCOMPARE(imports.sessionForRequest(requestId)->job->billedPoints, std::optional<qint64>(30));
+        QTRY_COMPARE(window.balance(), QStringLiteral("1,170 砺点"));
+        imports.dispose();
+    }
+
+    // The footer lives with the sidebar: a window narrowed to the bottom bar and widened again
+    // shows a balance loaded afresh (bought elsewhere meanwhile), not the one it had before.
+    void theSidebarComingBackLoadsTheBalanceAfresh()
+    {
+        ScaffoldWindow window;
+        QTRY_COMPARE(window.balance(), QStringLiteral("1,200 砺点"));
+        const qsizetype reads = window.profileReads();
+        window.view.resize(699, 700);
+        QTRY_VERIFY(window.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("home-bottom-bar"))->isVisible());
+        QCOMPARE(window.balance(), QString());
+        window.home.cloud.area<FakeUserCloud>().addPoints(window.home.userId, 300);
+        window.view.resize(700, 700);
+        QTRY_COMPARE(window.balance(), QStringLiteral("1,500 砺点"));
+        QCOMPARE(window.profileReads(), reads + 1);
     }
 
     // Signed in over the fake cloud: Home asks for what it shows, each once.
