@@ -71,6 +71,14 @@ struct ScaffoldWindow {
     QQuickView view;
 };
 
+// Runs every event posted so far: a marker posted now runs after them.
+bool homeNavigationPostedEventsRan()
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+}
+
 } // namespace
 
 class TestHomeNavigation : public QObject
@@ -146,7 +154,9 @@ private Q_SLOTS:
         HomeScaffoldState scaffold({navigator, users, nullptr, &paywall, &points});
         QCOMPARE(users.loads, 0); // nothing before the sidebar shows
         scaffold.setSidebarShown(true);
+        scaffold.setSidebarShown(true); // told again: nothing more
         QTRY_VERIFY(scaffold.profileLoaded());
+        QCOMPARE(users.loads, 1);
         QCOMPARE(scaffold.balanceText(), QStringLiteral("1,234,567"));
         QCOMPARE(scaffold.maskedPhone(), QStringLiteral("139****5678"));
         users.gate.close();
@@ -154,6 +164,10 @@ private Q_SLOTS:
         QTRY_COMPARE(told.count(), 1);
         QCOMPARE(paywall.sources, QStringList{QStringLiteral("sidebar")});
         QCOMPARE(users.loads, 2); // the second waits for the first
+        // Placeholders while a refresh runs.
+        QVERIFY(!scaffold.profileLoaded());
+        QCOMPARE(scaffold.balanceText(), QStringLiteral("—"));
+        QCOMPARE(scaffold.maskedPhone(), QStringLiteral("—"));
         users.gate.open();
         QTRY_COMPARE(users.loads, 3);
         QTRY_VERIFY(scaffold.profileLoaded());
@@ -161,23 +175,102 @@ private Q_SLOTS:
     }
 
     // A resume import paid with points (no free import left, 30 points each) brings the footer's
-    // balance down to what the cloud now holds, without a word from the import itself.
+    // balance down to what the cloud now holds, without a word from the import itself. What does
+    // not change a job (its upload, its preview) reloads nothing; a job that moves on reloads once.
     void aBilledResumeImportRefreshesTheFootersBalance()
     {
         ScaffoldWindow window;
         QTRY_COMPARE(window.balance(), QStringLiteral("1,200 砺点"));
         window.home.cloud.area<FakeUserCloud>().setResumeImportTerms(window.home.userId, 0, 30);
+        FakeResumeImportCloud &cloudImports = window.home.cloud.area<FakeResumeImportCloud>();
+        cloudImports.setHoldUploads(true);
         QTemporaryDir folder;
         QFile document(folder.filePath(QStringLiteral("cv.pdf")));
         QVERIFY(document.open(QIODevice::WriteOnly));
         QVERIFY(document.write(QByteArray(2000, 'x')) == 2000);
         document.close();
         auto &imports = window.registry.get<ResumeImportCoordinator>();
+        QSignalSpy importChanges(&imports, &ResumeImportCoordinator::changed);
+        const int loads = window.scaffold->refreshesRun();
         const QString requestId = imports.beginImport(document.fileName(), ResumeImportPaymentPolicy::quotaThenPoints, 30);
+
+        // Uploading: no job yet, nothing billed.
+        QTRY_VERIFY(std::any_of(cloudImports.uploads().cbegin(), cloudImports.uploads().cend(),
+                                [](const FakeResumeImportCloud::Upload &upload) { return upload.received.size() == 2000; }));
+        QVERIFY(importChanges.count() > 0);
+        QCOMPARE(window.scaffold->refreshesRun(), loads);
+
+        cloudImports.answerHeldUploads();
         QTRY_VERIFY(imports.sessionForRequest(requestId) && imports.sessionForRequest(requestId)->job);
         QCOMPARE(imports.sessionForRequest(requestId)->job->billedPoints, std::optional<qint64>(30));
         QTRY_COMPARE(window.balance(), QStringLiteral("1,170 砺点"));
+        QCOMPARE(window.scaffold->refreshesRun(), loads + 1);
+
+        // The preview grows: the job stays as it is.
+        const qint64 job = imports.sessionForRequest(requestId)->job->jobId;
+        QTRY_VERIFY(!cloudImports.openStreams(job).isEmpty());
+        cloudImports.sendPreviewReset(job, 1);
+        cloudImports.sendPreviewDelta(job, 1, 1, QStringLiteral("张三 · 后端工程师"));
+        QTRY_COMPARE(imports.sessionForRequest(requestId)->preview.text, QStringLiteral("张三 · 后端工程师"));
+        QCOMPARE(window.scaffold->refreshesRun(), loads + 1);
+
+        // The job runs (its next version): read once more.
+        cloudImports.setRunning(job);
+        QTRY_COMPARE(window.scaffold->refreshesRun(), loads + 2);
+        QTRY_VERIFY(window.scaffold->profileLoaded());
         imports.dispose();
+    }
+
+    // While the window is too narrow for the sidebar, the footer is gone: neither a purchase
+    // elsewhere nor a moving import reloads it; the sidebar's return loads it once.
+    void aHiddenFooterHearsNothing()
+    {
+        ScaffoldWindow window;
+        QTRY_COMPARE(window.balance(), QStringLiteral("1,200 砺点"));
+        FakeResumeImportCloud &cloudImports = window.home.cloud.area<FakeResumeImportCloud>();
+        QTemporaryDir folder;
+        QFile document(folder.filePath(QStringLiteral("cv.pdf")));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        QVERIFY(document.write(QByteArray(2000, 'x')) == 2000);
+        document.close();
+        auto &imports = window.registry.get<ResumeImportCoordinator>();
+        const QString requestId = imports.beginImport(document.fileName());
+        QTRY_VERIFY(imports.sessionForRequest(requestId) && imports.sessionForRequest(requestId)->job);
+        const qint64 job = imports.sessionForRequest(requestId)->job->jobId;
+        QTRY_VERIFY(window.scaffold->profileLoaded());
+
+        window.view.resize(699, 700);
+        QTRY_VERIFY(!window.scaffold->sidebarShown());
+        const int loads = window.scaffold->refreshesRun();
+        window.registry.get<PointsChangedSignal>().notify();
+        QTRY_VERIFY(!cloudImports.openStreams(job).isEmpty());
+        cloudImports.setRunning(job);
+        QTRY_COMPARE(imports.sessionForRequest(requestId)->job->status, ResumeImportJobStatus::running);
+        QCOMPARE(window.scaffold->refreshesRun(), loads);
+
+        window.view.resize(700, 700);
+        QTRY_COMPARE(window.scaffold->refreshesRun(), loads + 1);
+        QTRY_COMPARE(window.balance(), QStringLiteral("1,200 砺点"));
+        imports.dispose();
+    }
+
+    // The shell's frame goes while the footer's profile is still on its way: the late answer
+    // touches nothing.
+    void aFooterThatGoesBeforeItsProfileArrives()
+    {
+        ScaffoldWindow window;
+        QPointer<Exchange> held;
+        window.home.cloud.script("GET", QStringLiteral("/api/user/profile"), [&held](Exchange &exchange) { held = &exchange; });
+        window.view.resize(600, 700);
+        QTRY_VERIFY(!window.scaffold->sidebarShown());
+        window.view.resize(1000, 700);
+        QTRY_VERIFY(!held.isNull());
+        window.view.setSource(QUrl());
+        delete std::exchange(window.scaffold, nullptr);
+        QSignalSpy finished(&window.registry.get<QNetworkAccessManager>(), &QNetworkAccessManager::finished);
+        held->respondOk(QJsonObject{{QStringLiteral("phone"), QStringLiteral("+8613800138000")}, {QStringLiteral("point"), 1200}});
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(homeNavigationPostedEventsRan());
     }
 
     // The footer lives with the sidebar: a window narrowed to the bottom bar and widened again
@@ -186,6 +279,11 @@ private Q_SLOTS:
     {
         ScaffoldWindow window;
         QTRY_COMPARE(window.balance(), QStringLiteral("1,200 砺点"));
+        QCOMPARE(window.scaffold->refreshesRun(), 1);
+        // A purchase elsewhere: one more load, not one per time the sidebar was told it shows.
+        window.registry.get<PointsChangedSignal>().notify();
+        QCOMPARE(window.scaffold->refreshesRun(), 2);
+        QTRY_VERIFY(window.scaffold->profileLoaded());
         const qsizetype reads = window.profileReads();
         window.view.resize(699, 700);
         QTRY_VERIFY(window.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("home-bottom-bar"))->isVisible());
