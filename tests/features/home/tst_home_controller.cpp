@@ -311,6 +311,99 @@ private Q_SLOTS:
         QCOMPARE(rig.store().getString(key), std::optional<QString>(chosen));
     }
 
+    // The remembered resume beyond the first page, its read slow: whatever the copilot changes
+    // meanwhile saves nothing over it, and it is selected once it arrives.
+    void aRememberedResumeReadLateIsStillSelected()
+    {
+        HomeOnCloud rig;
+        FakeInterviewCloud &cloudResumes = rig.interview();
+        cloudResumes.addResume(QStringLiteral("第三份简历"), {}, {}, rig.home.userId);
+        cloudResumes.setPageSize(2);
+        const FakeInterviewCloud::StoredResume far = cloudResumes.resumesOf(rig.home.userId).at(2);
+        const QString key = QStringLiteral("INTERVIEW_HOME_RESUME_V1_") + rig.accountKey();
+        rig.store().setString(key, far.id);
+        QPointer<Exchange> fetch;
+        rig.home.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), [&fetch](Exchange &exchange) { fetch = &exchange; });
+        // A second read would wait here for good.
+        rig.home.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), reply::hang());
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        QTRY_VERIFY(!fetch.isNull());
+        state.controller().selectMode(HomeInterviewMode::automatic);
+        QVERIFY(homePostedEventsRan());
+        QCOMPARE(rig.store().getString(key), std::optional<QString>(far.id));
+
+        fetch->respondOk(QJsonObject{{QStringLiteral("resume_id"), far.id.toLongLong()},
+                                     {QStringLiteral("title"), far.title},
+                                     {QStringLiteral("update_at"), far.updateAt},
+                                     {QStringLiteral("context_dtime"), QJsonValue()},
+                                     {QStringLiteral("resume"), QJsonValue()}});
+        CopilotViewModel &copilot = state.controller().copilot();
+        QTRY_VERIFY(copilot.interviewSettings().resume && copilot.interviewSettings().resume->id == far.id);
+        QCOMPARE(copilot.interviewSettings().resume->title, QStringLiteral("后端工程师简历"));
+        QCOMPARE(rig.store().getString(key), std::optional<QString>(far.id));
+        // Read once: the copilot's changes while it was on its way started no second read.
+        QVERIFY(homePostedEventsRan());
+        QVERIFY(!copilot.getResume().running());
+        QCOMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size(), 1);
+    }
+
+    // A handed resume beyond the first page waits while the copilot's one-resume read is busy with
+    // another; when that read ends, the handed one is not read at all if the user has chosen again
+    // meanwhile, or Home has gone.
+    void aHandedResumeWaitingForTheBusyReadIsDroppedInTime_data()
+    {
+        QTest::addColumn<bool>("homeGoes");
+        QTest::newRow("the user chooses again") << false;
+        QTest::newRow("Home goes") << true;
+    }
+    void aHandedResumeWaitingForTheBusyReadIsDroppedInTime()
+    {
+        QFETCH(bool, homeGoes);
+        HomeOnCloud rig;
+        FakeInterviewCloud &cloudResumes = rig.interview();
+        cloudResumes.addResume(QStringLiteral("第三份简历"), {}, {}, rig.home.userId);
+        cloudResumes.setPageSize(2);
+        const QList<FakeInterviewCloud::StoredResume> stored = cloudResumes.resumesOf(rig.home.userId);
+        const FakeInterviewCloud::StoredResume first = stored.at(0);
+        const QString chosen = stored.at(1).id;
+        const QString far = stored.at(2).id;
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        HomeInterviewController &controller = state.controller();
+        CopilotViewModel &copilot = controller.copilot();
+        QVERIFY(controller.selectResumeById(chosen));
+
+        QPointer<Exchange> busy;
+        rig.home.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), [&busy](Exchange &exchange) { busy = &exchange; });
+        startDetached(copilot.getResume().execute(first.id), "test read");
+        QTRY_VERIFY(!busy.isNull());
+        const qsizetype lists = rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size();
+        rig.registry.get<InterviewHomeHandoff>().hand(std::nullopt, far);
+        QTRY_COMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size(), lists + 1);
+        QTRY_VERIFY(!copilot.listResumes().running());
+        QVERIFY(homePostedEventsRan());
+        if (homeGoes) {
+            state.dispose();
+        } else {
+            QVERIFY(controller.selectResumeById(chosen));
+        }
+
+        busy->respondOk(QJsonObject{{QStringLiteral("resume_id"), first.id.toLongLong()},
+                                    {QStringLiteral("title"), first.title},
+                                    {QStringLiteral("update_at"), first.updateAt},
+                                    {QStringLiteral("context_dtime"), QJsonValue()},
+                                    {QStringLiteral("resume"), QJsonValue()}});
+        QTRY_VERIFY(copilot.getResume().result().has_value());
+        // No read of the handed resume follows: none under way, and the last answer is the busy one.
+        QVERIFY(!copilot.getResume().running());
+        QCOMPARE(copilot.getResume().result()->value().id, first.id);
+        QCOMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size(), 1);
+        if (!homeGoes) {
+            QCOMPARE(copilot.interviewSettings().resume->id, chosen);
+        }
+    }
+
     // The account's default job comes back with Home (unless a job is already attached) and a new
     // choice replaces it; without a job store nothing is remembered.
     void theDefaultJobIsRestoredAndKept()
