@@ -381,6 +381,8 @@ private Q_SLOTS:
         const qsizetype lists = rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size();
         rig.registry.get<InterviewHomeHandoff>().hand(std::nullopt, far);
         QTRY_COMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size(), lists + 1);
+        // The first page again, to see whether the handed resume is on it by now.
+        QCOMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
         QTRY_VERIFY(!copilot.listResumes().running());
         QVERIFY(homePostedEventsRan());
         if (homeGoes) {
