@@ -347,7 +347,9 @@ Item {
             fixture.advance(100)
             tryCompare(findChild(view, "home-relay-level-system"), "heard", true)
             const watcher = createTemporaryObject(watcherComponent, window)
-            watcher.watch(view, [meter, systemMeter])
+            // The spinner beside "等待手机连接" turns with the time that passes while the levels
+            // arrive, not with them.
+            watcher.watch(view, [meter, systemMeter, findChild(view, "home-relay-waiting-spinner")])
             const meterPaints = meter.paintCount()
             for (let i = 0; i < 100; ++i) {
                 fixture.emitLevel(1 + i % 2, 0.3, 0.5)

@@ -115,9 +115,11 @@ Item {
             compare(meter.height, 56)
             verify(meter.centred)
             verify(!meter.barActive(27))
-            fixture.speak(0.5)
+            // A 440 Hz tone of amplitude 0.02: rms 0.01416, peak 0.01999; max(14 × rms, 4 × peak)
+            // = 0.1982, to the power 0.55.
+            fixture.speak(0.02)
             tryVerify(() => meter.barActive(27), 1000)
-            compare(meter.sample(27), fixture.state.probe.level)
+            fuzzyCompare(meter.sample(27), 0.4106, 0.0005)
         }
     }
 }

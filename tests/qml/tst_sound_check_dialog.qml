@@ -118,7 +118,8 @@ Item {
             verify(!system.barActive(23))
             fixture.level("system", 0.05, 0.2)
             tryVerify(() => system.barActive(23), 1000)
-            compare(system.sample(23), fixture.viewModel.nativeSystemAudioLevel)
+            // rms 0.05 and peak 0.2: max(14 × 0.05, 4 × 0.2) = 0.8, to the power 0.55.
+            fuzzyCompare(system.sample(23), 0.8845, 0.0005)
             verify(!microphone.barActive(23))
         }
 

@@ -22,6 +22,7 @@
 #include "knowledge_base/view_models/write_my_answer.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "resume_detail/resume_detail.h"
+#include "resumes/import/resume_import_coordinator.h"
 #include "updates/data/app_update_repository.h"
 #include "updates/prompts/app_update_prompter.h"
 #include "updates/review/user_rating_repository.h"
@@ -161,7 +162,8 @@ RouteDefinitions homeRoutes(RouteContext &context)
 HomeScaffoldState *createHomeScaffoldState(ServiceRegistry &services, Navigator &navigator)
 {
     return new HomeScaffoldState({navigator, services.get<UserRepository>(), services.find<AuthRepository>(),
-                                  services.find<PaywallPresenter>(), services.find<PointsChangedSignal>(), services.find<UrlLauncher>(),
+                                  services.find<PaywallPresenter>(), services.find<PointsChangedSignal>(),
+                                  services.find<ResumeImportCoordinator>(), services.find<UrlLauncher>(),
                                   services.find<NotificationManager>(), chineseShown(services)});
 }
 

@@ -1,6 +1,7 @@
 // Home's interview controller over fakes: what it hears from the rest of the app (hand-offs, the
 // points signal), what it remembers between runs (mode, resume, job) and what it sends as Home's
 // analytics events.
+#include "home_cloud_rig.h"
 #include "home_test_rig.h"
 #include "suite_main.h"
 
@@ -256,6 +257,155 @@ private Q_SLOTS:
         QCOMPARE(rig.copilot.repository.resumeFetches, fetched);
     }
 
+    // A resume the user chooses while the remembered one (beyond the first page) is still being
+    // fetched stays chosen: the late answer neither replaces it nor is saved as the user's choice.
+    // Over the fake cloud with its one-resume read held: the resume remembered from the last run,
+    // or one handed to Home after the user had chosen (and chose again while it was fetched).
+    void aChoiceWhileTheRememberedResumeIsFetchedStands_data()
+    {
+        QTest::addColumn<bool>("handed");
+        QTest::newRow("remembered from the last run") << false;
+        QTest::newRow("handed after a choice") << true;
+    }
+    void aChoiceWhileTheRememberedResumeIsFetchedStands()
+    {
+        QFETCH(bool, handed);
+        HomeOnCloud rig;
+        FakeInterviewCloud &cloudResumes = rig.interview();
+        cloudResumes.addResume(QStringLiteral("第三份简历"), {}, {}, rig.home.userId);
+        cloudResumes.setPageSize(2);
+        const QList<FakeInterviewCloud::StoredResume> stored = cloudResumes.resumesOf(rig.home.userId);
+        QCOMPARE(stored.size(), 3);
+        // On the first page, but not the one the copilot selects by itself (the first).
+        const QString chosen = stored.at(1).id;
+        const FakeInterviewCloud::StoredResume far = stored.at(2);
+        const QString key = QStringLiteral("INTERVIEW_HOME_RESUME_V1_") + rig.accountKey();
+        if (!handed) {
+            rig.store().setString(key, far.id);
+        }
+        QPointer<Exchange> fetch;
+        rig.home.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), [&fetch](Exchange &exchange) { fetch = &exchange; });
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        HomeInterviewController &controller = state.controller();
+        CopilotViewModel &copilot = controller.copilot();
+        if (handed) {
+            QVERIFY(controller.selectResumeById(chosen));
+            QTRY_COMPARE(rig.store().getString(key), std::optional<QString>(chosen));
+            rig.registry.get<InterviewHomeHandoff>().hand(std::nullopt, far.id);
+        }
+        QTRY_VERIFY(!fetch.isNull());
+        QCOMPARE(fetch->request().pathParams.value(QStringLiteral("id")), far.id);
+        QVERIFY(controller.selectResumeById(chosen));
+        QCOMPARE(copilot.interviewSettings().resume->id, chosen);
+
+        fetch->respondOk(QJsonObject{{QStringLiteral("resume_id"), far.id.toLongLong()},
+                                     {QStringLiteral("title"), far.title},
+                                     {QStringLiteral("update_at"), far.updateAt},
+                                     {QStringLiteral("context_dtime"), QJsonValue()},
+                                     {QStringLiteral("resume"), QJsonValue()}});
+        QTRY_VERIFY(copilot.getResume().result().has_value());
+        QVERIFY(copilot.getResume().result()->isOk());
+        QVERIFY(homePostedEventsRan());
+        QCOMPARE(copilot.interviewSettings().resume->id, chosen);
+        QCOMPARE(rig.store().getString(key), std::optional<QString>(chosen));
+    }
+
+    // The remembered resume beyond the first page, its read slow: whatever the copilot changes
+    // meanwhile saves nothing over it, and it is selected once it arrives.
+    void aRememberedResumeReadLateIsStillSelected()
+    {
+        HomeOnCloud rig;
+        FakeInterviewCloud &cloudResumes = rig.interview();
+        cloudResumes.addResume(QStringLiteral("第三份简历"), {}, {}, rig.home.userId);
+        cloudResumes.setPageSize(2);
+        const FakeInterviewCloud::StoredResume far = cloudResumes.resumesOf(rig.home.userId).at(2);
+        const QString key = QStringLiteral("INTERVIEW_HOME_RESUME_V1_") + rig.accountKey();
+        rig.store().setString(key, far.id);
+        QPointer<Exchange> fetch;
+        rig.home.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), [&fetch](Exchange &exchange) { fetch = &exchange; });
+        // A second read would wait here for good.
+        rig.home.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), reply::hang());
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        QTRY_VERIFY(!fetch.isNull());
+        state.controller().selectMode(HomeInterviewMode::automatic);
+        QVERIFY(homePostedEventsRan());
+        QCOMPARE(rig.store().getString(key), std::optional<QString>(far.id));
+
+        fetch->respondOk(QJsonObject{{QStringLiteral("resume_id"), far.id.toLongLong()},
+                                     {QStringLiteral("title"), far.title},
+                                     {QStringLiteral("update_at"), far.updateAt},
+                                     {QStringLiteral("context_dtime"), QJsonValue()},
+                                     {QStringLiteral("resume"), QJsonValue()}});
+        CopilotViewModel &copilot = state.controller().copilot();
+        QTRY_VERIFY(copilot.interviewSettings().resume && copilot.interviewSettings().resume->id == far.id);
+        QCOMPARE(copilot.interviewSettings().resume->title, QStringLiteral("后端工程师简历"));
+        QCOMPARE(rig.store().getString(key), std::optional<QString>(far.id));
+        // Read once: the copilot's changes while it was on its way started no second read.
+        QVERIFY(homePostedEventsRan());
+        QVERIFY(!copilot.getResume().running());
+        QCOMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size(), 1);
+    }
+
+    // A handed resume beyond the first page waits while the copilot's one-resume read is busy with
+    // another; when that read ends, the handed one is not read at all if the user has chosen again
+    // meanwhile, or Home has gone.
+    void aHandedResumeWaitingForTheBusyReadIsDroppedInTime_data()
+    {
+        QTest::addColumn<bool>("homeGoes");
+        QTest::newRow("the user chooses again") << false;
+        QTest::newRow("Home goes") << true;
+    }
+    void aHandedResumeWaitingForTheBusyReadIsDroppedInTime()
+    {
+        QFETCH(bool, homeGoes);
+        HomeOnCloud rig;
+        FakeInterviewCloud &cloudResumes = rig.interview();
+        cloudResumes.addResume(QStringLiteral("第三份简历"), {}, {}, rig.home.userId);
+        cloudResumes.setPageSize(2);
+        const QList<FakeInterviewCloud::StoredResume> stored = cloudResumes.resumesOf(rig.home.userId);
+        const FakeInterviewCloud::StoredResume first = stored.at(0);
+        const QString chosen = stored.at(1).id;
+        const QString far = stored.at(2).id;
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        HomeInterviewController &controller = state.controller();
+        CopilotViewModel &copilot = controller.copilot();
+        QVERIFY(controller.selectResumeById(chosen));
+
+        QPointer<Exchange> busy;
+        rig.home.cloud.script("GET", QStringLiteral("/api/resumes/{id}"), [&busy](Exchange &exchange) { busy = &exchange; });
+        startDetached(copilot.getResume().execute(first.id), "test read");
+        QTRY_VERIFY(!busy.isNull());
+        const qsizetype lists = rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size();
+        rig.registry.get<InterviewHomeHandoff>().hand(std::nullopt, far);
+        QTRY_COMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).size(), lists + 1);
+        // The first page again, to see whether the handed resume is on it by now.
+        QCOMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes")).last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
+        QTRY_VERIFY(!copilot.listResumes().running());
+        QVERIFY(homePostedEventsRan());
+        if (homeGoes) {
+            state.dispose();
+        } else {
+            QVERIFY(controller.selectResumeById(chosen));
+        }
+
+        busy->respondOk(QJsonObject{{QStringLiteral("resume_id"), first.id.toLongLong()},
+                                    {QStringLiteral("title"), first.title},
+                                    {QStringLiteral("update_at"), first.updateAt},
+                                    {QStringLiteral("context_dtime"), QJsonValue()},
+                                    {QStringLiteral("resume"), QJsonValue()}});
+        QTRY_VERIFY(copilot.getResume().result().has_value());
+        // No read of the handed resume follows: none under way, and the last answer is the busy one.
+        QVERIFY(!copilot.getResume().running());
+        QCOMPARE(copilot.getResume().result()->value().id, first.id);
+        QCOMPARE(rig.home.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size(), 1);
+        if (!homeGoes) {
+            QCOMPARE(copilot.interviewSettings().resume->id, chosen);
+        }
+    }
+
     // The account's default job comes back with Home (unless a job is already attached) and a new
     // choice replaces it; without a job store nothing is remembered.
     void theDefaultJobIsRestoredAndKept()
@@ -413,5 +563,5 @@ private Q_SLOTS:
     }
 };
 
-VQ_TEST_GUILESS_MAIN(TestHomeController)
+VQ_TEST_MAIN(TestHomeController)
 #include "tst_home_controller.moc"

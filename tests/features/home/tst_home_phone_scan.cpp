@@ -142,9 +142,8 @@ private Q_SLOTS:
         HomeScreenState &state = phone.ready(HomeInterviewMode::advanced);
         state.desktopAppNotInstalled();
         QTRY_COMPARE(phone.pcConnect->accounts.size(), 1);
-        QCOMPARE(phone.pcConnect->accounts.first(), std::optional<QString>(state.maskedPhone()));
-        QVERIFY(!state.maskedPhone().isEmpty());
-        QVERIFY(!state.maskedPhone().contains(QStringLiteral("12345678")));
+        // The account's +8613912345678, masked.
+        QCOMPARE(phone.pcConnect->accounts.first(), std::optional<QString>(QStringLiteral("139****5678")));
         QCOMPARE(phone.home.homeActions(QStringLiteral("desktop_app_not_installed_clicked")), 1);
     }
 };

@@ -1,10 +1,13 @@
 // Home's controller and start flow over fakes: the balance checks, the permission guide and the
 // first sound check per mode, the session route and the return from it, and what is remembered.
 #include "../copilot/gated_home_relay.h"
+#include "home_cloud_rig.h"
 #include "home_test_rig.h"
 #include "suite_main.h"
 
 #include "home/view_models/permission_guide.h"
+
+#include "await_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -412,6 +415,74 @@ private Q_SLOTS:
         QCOMPARE(soundCheck.count(), 1);
     }
 
+    // ---- The sound check over the host's capture channels ----
+
+    // A second press while the sound check is still starting (the host has not yet answered its
+    // capture) starts no second capture; one stop ends the one that runs.
+    void aSecondPressWhileTheCheckStartsAddsNoCapture()
+    {
+        HomeOnCloud rig;
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        CopilotViewModel &copilot = state.controller().copilot();
+        rig.capture.hold("start");
+        const auto first = launch(copilot.startNativeAudioCheck());
+        QTRY_COMPARE(rig.hostCalls("start"), 1);
+        const auto second = launch(copilot.startNativeAudioCheck());
+        QTRY_VERIFY(second->done);
+        QVERIFY(second->value && second->value->isOk());
+        rig.capture.release("start");
+        QTRY_VERIFY(first->done);
+        QVERIFY(first->value && first->value->isOk());
+        QVERIFY(copilot.nativeAudioCheckRunning());
+        QCOMPARE(rig.hostCalls("start"), 1);
+        QVERIFY(awaitTask(copilot.stopNativeAudioCheck()));
+        QCOMPARE(rig.hostCalls("stop"), 1);
+        QVERIFY(!copilot.nativeAudioCheckRunning());
+    }
+
+    // The first start in a mode opens the sound check, and "跳过检测" comes before the host has even
+    // answered the check's capture: the check is stopped before the session's own capture starts,
+    // its late answer changes nothing, and a change of mode later leaves the session's capture
+    // running.
+    void skippingACheckStillStartingLeavesTheSessionsCaptureAlone()
+    {
+        HomeOnCloud rig;
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        QSignalSpy soundCheck(&state, &HomeScreenState::soundCheckRequested);
+        rig.capture.hold("start");
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(soundCheck.count(), 1);
+        QTRY_COMPARE(rig.hostCalls("start"), 1);
+        state.answerSoundCheck(static_cast<int>(SoundCheckOutcome::skipped));
+        QTRY_COMPARE(rig.navigator.pushes.size(), 1);
+        QCOMPARE(rig.navigator.pushes.first().location, QStringLiteral("/copilot/interview/session"));
+        QCOMPARE(rig.hostCalls("start"), 2);
+        const std::vector<std::string> untilTheSession = rig.capture.methods();
+        QCOMPARE(untilTheSession.back(), std::string("start"));
+
+        rig.capture.release("start");
+        QVERIFY(homePostedEventsRan());
+        state.controller().selectMode(HomeInterviewMode::automatic);
+        QVERIFY(homePostedEventsRan());
+        const std::vector<std::string> all = rig.capture.methods();
+        const QStringList since = [&] {
+            QStringList names;
+            for (std::size_t i = untilTheSession.size(); i < all.size(); ++i) {
+                names.append(QString::fromStdString(all[i]));
+            }
+            return names;
+        }();
+        QVERIFY2(!since.contains(QStringLiteral("stop")), qPrintable(QStringLiteral("the host had since the session's start: ") + since.join(u' ')));
+        QVERIFY(!state.controller().copilot().nativeAudioCheckRunning());
+        QVERIFY(state.controller().copilot().isConnected());
+
+        awaitTask(state.controller().copilot().closeConnection());
+        rig.navigator.pageOpen.open();
+        QTRY_VERIFY(!state.starting());
+    }
+
     // ---- The session ----
 
     void startingOpensTheSessionWithTheChosenSettingsAndComesBack()
@@ -800,5 +871,5 @@ private Q_SLOTS:
     }
 };
 
-VQ_TEST_GUILESS_MAIN(TestHomeStart)
+VQ_TEST_MAIN(TestHomeStart)
 #include "tst_home_start.moc"

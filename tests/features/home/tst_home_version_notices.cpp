@@ -41,7 +41,8 @@ private Q_SLOTS:
         // "安装并重启" hands the verified installer to the host.
         notices.install();
         QTRY_COMPARE(rig.launcher.started.size(), 1);
-        QCOMPARE(rig.launcher.started.first(), *rig.updater->readyInstallerPath());
+        // The installer of build 46, verified, in the updater's folder of the temporary folder.
+        QCOMPARE(rig.launcher.started.first(), rig.temp.path() + QStringLiteral("/velmotin_update/VasterQuill-Setup-46.exe"));
     }
 
     // The decisions Home does not act on, and the one it does: a forced update with a page.

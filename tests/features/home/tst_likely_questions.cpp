@@ -134,6 +134,14 @@ public:
     }
 };
 
+// Runs every event posted so far: a marker posted now runs after them.
+bool homeQuestionsPostedEventsRan()
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+}
+
 } // namespace
 
 class TestLikelyQuestions : public QObject
@@ -295,6 +303,55 @@ private Q_SLOTS:
         jdAnalyses.attempt(job).status = QStringLiteral("failed");
         clock.advance(3000ms);
         QTRY_COMPARE(vm.state(), State::analysisFailed);
+        QVERIFY2(cloud.violations().isEmpty(), qPrintable(cloud.violations().join(u'\n')));
+    }
+
+    // Over the fake cloud: the read of a job under analysis that a switch to an analysed job
+    // overtook answers last, and leaves no "analysing" mark (the card's "正在分析岗位要求") under the
+    // analysed job.
+    void anOvertakenJobReadLeavesNoAnalysingMark()
+    {
+        FakeCloud cloud;
+        ClientExpectations expectations;
+        expectations.analyticsHeaders = false;
+        cloud.setExpectations(expectations);
+        cloud.addValidToken(QStringLiteral("t1"));
+        auto &jdAnalyses = cloud.area<FakeJdAnalysisCloud>();
+        const qint64 analysing = jdAnalyses.addJobAttempt(QStringLiteral("queued"));
+        const qint64 analysed = jdAnalyses.addJobAttempt(QStringLiteral("succeeded"), FakeJdAnalysisCloud::topicsWithCounts({2, 1}));
+        QPointer<Exchange> held;
+        cloud.script("GET", QStringLiteral("/api/jd-analysis/attempts/{id}"), [&held](Exchange &exchange) { held = &exchange; });
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        QSignalSpy finished(&network, &QNetworkAccessManager::finished);
+        FakeClock clock;
+        HomeAppInfo appInfo;
+        PlatformAppDeviceInfoProvider device;
+        ApiClientImpl api(ApiOrigin::parse(cloud.origin()), network, clock, appInfo, device, {});
+        api.setAuthHeaderProvider([] { return std::optional(QStringLiteral("Bearer t1")); });
+        JdAnalysisApiImpl jdApi(api);
+        JdAnalysisRepositoryImpl jobs(jdApi);
+        ResumeAnalysisApiImpl resumeApi(api);
+        ResumeAnalysisRepositoryImpl resumes(resumeApi);
+        LikelyQuestionsViewModel vm(jobs, resumes, clock);
+
+        vm.update(analysing, QStringLiteral("7"));
+        QTRY_VERIFY(!held.isNull());
+        QCOMPARE(held->request().pathParams.value(QStringLiteral("id")).toLongLong(), analysing);
+        vm.update(analysed, QStringLiteral("7"));
+        QTRY_COMPARE(vm.state(), State::ready);
+        QVERIFY(!vm.jobAnalyzing());
+        QCOMPARE(vm.questions().size(), 2);
+
+        held->respondOk(QJsonObject{{QStringLiteral("attempt_id"), analysing}, {QStringLiteral("status"), QStringLiteral("queued")}});
+        QTRY_COMPARE(finished.count(), 2);
+        QVERIFY(homeQuestionsPostedEventsRan());
+        QVERIFY(!vm.jobAnalyzing());
+        QCOMPARE(vm.state(), State::ready);
+        // Nothing polls the job that was left.
+        clock.advance(3000ms);
+        QVERIFY(homeQuestionsPostedEventsRan());
+        QCOMPARE(cloud.requestsTo("GET", QStringLiteral("/api/jd-analysis/attempts/{id}")).size(), 2);
         QVERIFY2(cloud.violations().isEmpty(), qPrintable(cloud.violations().join(u'\n')));
     }
 };

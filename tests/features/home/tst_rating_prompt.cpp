@@ -41,9 +41,9 @@ struct RatingRig {
     RatingRig(qint64 minutes, qint64 tests, bool rated = false)
     {
         RatingPrompt::resetRunForTesting();
-        store.setInt(QLatin1String(UserRatingRepository::interviewMinutesKey), minutes);
-        store.setInt(QLatin1String(UserRatingRepository::writtenTestsKey), tests);
-        store.setBool(QLatin1String(UserRatingRepository::hasRatedKey), rated);
+        store.setInt(QStringLiteral("INTERVIEW_DURATION_MINUTES"), minutes);
+        store.setInt(QStringLiteral("WRITTEN_TEST_COMPLETED_COUNT"), tests);
+        store.setBool(QStringLiteral("USER_HAS_RATED_APP"), rated);
     }
 };
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
         prompt.close(2);
         QTRY_COMPARE(rig.api.feedback.size(), 1);
         QCOMPARE(rig.api.feedback.at(0), QStringLiteral("Rating: Good\n | Action: refuse to give text feedback"));
-        QTRY_VERIFY(rig.store.getBool(QLatin1String(UserRatingRepository::hasRatedKey)).value_or(false));
+        QTRY_VERIFY(rig.store.getBool(QStringLiteral("USER_HAS_RATED_APP")).value_or(false));
 
         QSignalSpy thanked(&prompt, &RatingPrompt::thanked);
         prompt.send(0, QStringLiteral("  太慢了  "));

@@ -1,6 +1,8 @@
 #include "relay_rig.h"
 
 #include "platform/platform_exception.h"
+
+#include <algorithm>
 #include "utils/signal_wait.h"
 
 #include <QTest>
@@ -18,39 +20,31 @@ QCoro::Task<void> waitForRelayGate(std::shared_ptr<OneShotCompletion> gate)
 
 } // namespace
 
-QCoro::Task<void> ScriptedCaptureSubscription::cancel()
+ScriptedCaptureChannels::ScriptedCaptureChannels(FakeClock &clock)
+    : client(messenger.app(), clock)
+    , probe(client.subscribe())
 {
-    active = false;
-    co_return;
+    host.grant(true, true);
+    QObject::connect(probe.get(), &DesktopAudioCaptureSubscription::eventReceived, probe.get(), [this] { ++delivered; });
 }
 
-QCoro::Task<DesktopAudioCapturePermissionStatus> ScriptedCaptureClient::checkPermissions()
+bool ScriptedCaptureChannels::send(const channels::EncodableValue &event)
 {
-    ++checks;
-    co_return DesktopAudioCapturePermissionStatus(checked);
-}
-
-QCoro::Task<DesktopAudioCapturePermissionStatus> ScriptedCaptureClient::requestPermissions(DesktopAudioCaptureSources)
-{
-    co_return DesktopAudioCapturePermissionStatus(requested);
-}
-
-QCoro::Task<void> ScriptedCaptureClient::start(DesktopAudioCaptureSources)
-{
-    ++starts;
-    if (failStart) {
-        throw DesktopAudioCaptureException(QStringLiteral("start_failed"), *failStart);
+    if (!QTest::qWaitFor([this] { return host.listening(); }, 5000)) {
+        return false;
     }
-    co_return;
+    const int before = delivered;
+    return host.send(event) && QTest::qWaitFor([this, before] { return delivered > before; }, 5000);
 }
 
-QCoro::Task<void> ScriptedCaptureClient::stop()
+int ScriptedCaptureChannels::calls(const std::string &method) const
 {
-    ++stops;
-    if (failStopWithCode) {
-        throw PlatformException(*failStopWithCode, QStringLiteral("stop failed"));
-    }
-    co_return;
+    return int(std::count_if(host.calls.begin(), host.calls.end(), [&method](const auto &call) { return call.method == method; }));
+}
+
+bool ScriptedCaptureChannels::sendLevel(DesktopAudioCaptureSource source, double rms, double peak)
+{
+    return send(ScriptedCaptureHost::level(source == DesktopAudioCaptureSource::system ? "system" : "microphone", rms, peak));
 }
 
 QCoro::Task<QList<PcRelayBindCandidate>> ScriptedRelayServer::listBindCandidates()
@@ -97,10 +91,10 @@ QCoro::Task<DesktopScreenshotPermissionStatus> ScriptedScreenshotClient::request
     co_return DesktopScreenshotPermissionStatus{granted};
 }
 
-RelayServiceParts::RelayServiceParts(FakeClock &clock, std::shared_ptr<ScriptedCaptureClient> captureClient)
-    : server(PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()})
-    , capture(std::move(captureClient))
-    , audio(*capture, clock)
+RelayServiceParts::RelayServiceParts(FakeClock &clock)
+    : capture(clock)
+    , server(PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()})
+    , audio(capture.client, clock)
     , service(server, audio, screenshots, clock)
 {
 }
@@ -112,9 +106,9 @@ PcRelayBindCandidate relayCandidate(const QString &interfaceName, const QString 
 
 RelayViewModelRig::RelayViewModelRig(PcRelayPurpose purpose, bool preselect)
 {
-    parts = std::make_shared<RelayServiceParts>(clock, capture);
-    vm = std::make_unique<PcRelayViewModel>(std::shared_ptr<DesktopPcRelayService>(parts, &parts->service), purpose, capture,
-                                            clock, preselect);
+    parts = std::make_shared<RelayServiceParts>(clock);
+    vm = std::make_unique<PcRelayViewModel>(std::shared_ptr<DesktopPcRelayService>(parts, &parts->service), purpose,
+                                            std::shared_ptr<DesktopAudioCaptureClient>(parts, &parts->capture.client), clock, preselect);
 }
 
 RelayViewModelRig::~RelayViewModelRig()

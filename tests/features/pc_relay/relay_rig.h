@@ -1,11 +1,12 @@
 #pragma once
 
 // The relay view model's doubles: the real relay server with scripted candidates, bind failures
-// and a start the test can hold; a scripted screen permission; the desktop audio source over the
-// scripted host capture; and a view model over them on a fake clock.
-#include "scripted_capture_client.h"
-
+// and a start the test can hold; a scripted screen permission; the app's real capture client, and
+// the desktop audio source over it, on channels whose host side a test scripts; and a view model
+// over them on a fake clock.
+#include "channel_test_support.h"
 #include "fake_clock.h"
+#include "scripted_capture_host.h"
 
 #include "interview/audio/mac_desktop_audio_source.h"
 #include "pc_relay/pc_relay_services.h"
@@ -47,11 +48,31 @@ public:
     QCoro::Task<DesktopScreenshotPermissionStatus> requestPermissions() override;
 };
 
+// The desktop audio capture channels: their host side scripted (every permission granted unless
+// a test says otherwise), the app's real client on the other side. A listener of the client's own
+// sees each event the host sends, so a test knows when the app has had it.
+struct ScriptedCaptureChannels {
+    explicit ScriptedCaptureChannels(FakeClock &clock);
+    LoopMessenger messenger;
+    ScriptedCaptureHost host{messenger.host()};
+    MethodChannelDesktopAudioCaptureClient client;
+    std::unique_ptr<DesktopAudioCaptureSubscription> probe;
+    int delivered = 0;
+
+    // How many calls of `method` the host has had.
+    [[nodiscard]] int calls(const std::string &method) const;
+    // Sends one event from the host and returns once the app's listeners have had it (false when
+    // it never arrived).
+    bool send(const channels::EncodableValue &event);
+    // A level event of "system" or "microphone".
+    bool sendLevel(DesktopAudioCaptureSource source, double rms, double peak);
+};
+
 // The parts of one relay service, kept alive as long as the view model holds the service.
 struct RelayServiceParts {
-    RelayServiceParts(FakeClock &clock, std::shared_ptr<ScriptedCaptureClient> capture);
+    explicit RelayServiceParts(FakeClock &clock);
+    ScriptedCaptureChannels capture;
     ScriptedRelayServer server;
-    std::shared_ptr<ScriptedCaptureClient> capture;
     MacDesktopAudioSource audio;
     ScriptedScreenshotClient screenshots;
     DesktopPcRelayService service;
@@ -69,8 +90,10 @@ struct RelayViewModelRig {
     // Hands the view model over (to a screen state that owns it).
     std::unique_ptr<PcRelayViewModel> takeViewModel() { return std::move(vm); }
 
+    // The host's side of the capture the view model and its service share.
+    [[nodiscard]] ScriptedCaptureChannels &capture() { return parts->capture; }
+
     FakeClock clock;
-    std::shared_ptr<ScriptedCaptureClient> capture = std::make_shared<ScriptedCaptureClient>();
     std::shared_ptr<RelayServiceParts> parts;
     std::unique_ptr<PcRelayViewModel> vm;
 };

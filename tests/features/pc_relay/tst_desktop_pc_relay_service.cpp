@@ -1,7 +1,7 @@
 // The desktop relay service over the real relay server on loopback (each case on its own
 // 127.0.0.N), a scripted audio source and a scripted screenshot client; and the network choice.
 #include "raw_relay_phone.h"
-#include "scripted_capture_client.h"
+#include "relay_rig.h"
 #include "suite_main.h"
 
 #include "await_task.h"
@@ -220,18 +220,19 @@ void TestDesktopPcRelayService::passesOnTheDesktopSourcesLevels()
 {
     FakeClock clock;
     PcRelayServer server{PcRelayServerDependencies{clock, systemRelayRandomBytes(), systemRelayInterfaces()}};
-    ScriptedCaptureClient capture;
-    MacDesktopAudioSource audio(capture, clock);
+    ScriptedCaptureChannels capture(clock);
+    MacDesktopAudioSource audio(capture.client, clock);
     ScriptedScreenshots screenshots;
     DesktopPcRelayService service(server, audio, screenshots, clock);
     QSignalSpy levels(&service, &DesktopPcRelayService::audioLevels);
 
     QVERIFY(complete(service.start(serviceLoopback(50), true)).value);
-    QCOMPARE(capture.starts, 1);
-    capture.emitLevel(DesktopAudioCaptureSource::microphone, 0.001, 0.02);
+    QCOMPARE(capture.calls("start"), 1);
+    QVERIFY(capture.sendLevel(DesktopAudioCaptureSource::microphone, 0.001, 0.02));
+    QTRY_COMPARE(levels.count(), 1);
     clock.advance(100ms);
-    capture.emitLevel(DesktopAudioCaptureSource::system, 0.3, 0.5);
-    QCOMPARE(levels.count(), 2);
+    QVERIFY(capture.sendLevel(DesktopAudioCaptureSource::system, 0.3, 0.5));
+    QTRY_COMPARE(levels.count(), 2);
     QCOMPARE(levels.at(0).at(0).value<DesktopAudioLevelEvent>(),
              (DesktopAudioLevelEvent{DesktopAudioCaptureSource::microphone, 0.001, 0.02}));
     QCOMPARE(levels.at(1).at(0).value<DesktopAudioLevelEvent>(),

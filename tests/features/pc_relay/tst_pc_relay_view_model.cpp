@@ -92,6 +92,8 @@ private Q_SLOTS:
     void audioPermissionTexts_data();
     void audioPermissionTexts();
     void soundCheckHearsBothSources();
+    void aRefusedCaptureSaysWhy_data();
+    void aRefusedCaptureSaysWhy();
     void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure_data();
     void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure();
     void redactsThePairingAddress_data();
@@ -205,7 +207,7 @@ void TestPcRelayViewModel::startsAndStopsAnInterviewRelay()
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Running);
     QVERIFY(rig.vm->hasEndpoint());
     QCOMPARE(rig.vm->address(), rig.vm->endpoint()->host + QLatin1Char(':') + QString::number(rig.vm->endpoint()->port));
-    QCOMPARE(rig.capture->starts, 1); // the relay captures the desktop's sound
+    QCOMPARE(rig.capture().calls("start"), 1); // the relay captures the desktop's sound
     QVERIFY(changes.count() > 0);
     QVERIFY(!rig.vm->canPreflightAudio());
 
@@ -213,7 +215,7 @@ void TestPcRelayViewModel::startsAndStopsAnInterviewRelay()
     QCOMPARE(rig.vm->state(), PcRelayViewModel::ViewState::Idle);
     QVERIFY(rig.vm->canPreflightAudio()); // the sound check is offered again
     QVERIFY(!rig.vm->hasEndpoint());
-    QCOMPARE(rig.capture->stops, 1);
+    QCOMPARE(rig.capture().calls("stop"), 1);
     QVERIFY(!rig.parts->server.hasBoundServer());
 }
 
@@ -261,7 +263,7 @@ void TestPcRelayViewModel::liveLevelsStayFresh400Ms()
     VmRig rig;
     rig.startOn(60);
     QSignalSpy changes(rig.vm.get(), &PcRelayViewModel::changed);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.001, 0.02);
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::microphone, 0.001, 0.02));
     const PcRelayLiveLevel fresh = rig.vm->liveAudioLevel(DesktopAudioCaptureSource::microphone);
     QVERIFY(fresh.signal);
     QVERIFY(qAbs(fresh.level - 0.2493) < 0.0005);
@@ -269,7 +271,7 @@ void TestPcRelayViewModel::liveLevelsStayFresh400Ms()
     QVERIFY(!rig.vm->systemHeard());
     QCOMPARE(changes.count(), 1); // the first signal of the source, nothing else
     rig.clock.advance(100ms);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.3, 0.5);
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::microphone, 0.3, 0.5));
     QCOMPARE(changes.count(), 1); // levels themselves never notify
     rig.clock.advance(400ms);
     QVERIFY(rig.vm->liveAudioLevel(DesktopAudioCaptureSource::microphone).signal);
@@ -286,15 +288,15 @@ void TestPcRelayViewModel::liveLevelsBySourceAndSilenceIsNotHeard()
     rig.startOn(72);
     QSignalSpy changes(rig.vm.get(), &PcRelayViewModel::changed);
     // Silence reaches the meters but does not count as heard.
-    rig.capture->emitLevel(DesktopAudioCaptureSource::system, 0.0, 0.0);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.002, 0.01);
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::system, 0.0, 0.0));
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::microphone, 0.002, 0.01));
     QVERIFY(!rig.vm->systemHeard());
     QVERIFY(!rig.vm->microphoneHeard());
     QCOMPARE(changes.count(), 0);
 
     // The meters ask by number: 0 is the system audio, 1 the microphone.
     rig.clock.advance(100ms);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.1, 0.0);
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::microphone, 0.1, 0.0));
     QVERIFY(rig.vm->microphoneHeard());
     QVERIFY(!rig.vm->systemHeard());
     QCOMPARE(rig.vm->liveLevel(1), 1.0);
@@ -302,8 +304,8 @@ void TestPcRelayViewModel::liveLevelsBySourceAndSilenceIsNotHeard()
     QCOMPARE(rig.vm->liveLevel(0), 0.0);
     QVERIFY(!rig.vm->liveSignal(0));
     rig.clock.advance(100ms);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::system, 0.1, 0.0);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::microphone, 0.0, 0.0);
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::system, 0.1, 0.0));
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::microphone, 0.0, 0.0));
     QVERIFY(rig.vm->liveSignal(0));
     QVERIFY(!rig.vm->liveSignal(1));
     completed(rig.vm->stop());
@@ -378,9 +380,9 @@ void TestPcRelayViewModel::disposeStopsARunningRelayOnce()
     QSignalSpy changes(rig.vm.get(), &PcRelayViewModel::changed);
     rig.vm->dispose();
     QTRY_VERIFY(!rig.parts->server.hasBoundServer());
-    QTRY_COMPARE(rig.capture->stops, 1);
+    QTRY_COMPARE(rig.capture().calls("stop"), 1);
     rig.vm->dispose();
-    QCOMPARE(rig.capture->stops, 1);
+    QCOMPARE(rig.capture().calls("stop"), 1);
     QCOMPARE(changes.count(), 0);
     // A disposed service starts nothing again.
     const auto again = complete(rig.parts->service.start(host(63), true));
@@ -401,7 +403,7 @@ void TestPcRelayViewModel::writtenTestNeedsTheScreenPermission()
     QCOMPARE(rig.parts->server.starts, 0);
     QVERIFY(rig.vm->screenshotPermissionChecked());
     QVERIFY(!rig.vm->screenshotPermissionGranted());
-    QCOMPARE(rig.capture->starts, 0); // a written test captures no sound
+    QCOMPARE(rig.capture().calls("start"), 0); // a written test captures no sound
 }
 
 void TestPcRelayViewModel::writtenTestPairingAfterAPhoneLeft()
@@ -565,13 +567,12 @@ void TestPcRelayViewModel::audioPermissionTexts()
     QFETCH(QString, requestText);
     QFETCH(QString, checkText);
     VmRig rig;
-    rig.capture->requested = {system, microphone, device};
-    rig.capture->checked = {system, microphone, device};
+    rig.capture().host.grant(system, microphone, device);
     QCOMPARE(completed(rig.vm->requestAudioPermissions()), std::optional<QString>(requestText));
     QCOMPARE(rig.vm->audioErrorText(), requestText);
-    QCOMPARE(rig.capture->starts, 0);
+    QCOMPARE(rig.capture().calls("start"), 0);
     QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>(checkText));
-    QCOMPARE(rig.capture->starts, 0);
+    QCOMPARE(rig.capture().calls("start"), 0);
     QVERIFY(!rig.vm->audioCheckRunning());
     QCOMPARE(rig.vm->microphoneDevicePresent(), device);
 }
@@ -581,32 +582,64 @@ void TestPcRelayViewModel::soundCheckHearsBothSources()
     VmRig rig;
     QCOMPARE(completed(rig.vm->requestAudioPermissions()), std::optional<QString>());
     QVERIFY(rig.vm->audioCheckRunning());
-    QCOMPARE(rig.capture->starts, 1);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::system, 0.1, 0.2);
+    QCOMPARE(rig.capture().calls("start"), 1);
+    QCOMPARE(rig.capture().host.sourcesOf("start"), (std::vector<std::string>{"system", "microphone"}));
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::system, 0.1, 0.2));
     QVERIFY(rig.vm->systemHeard());
     QCOMPARE(rig.vm->systemLevel(), 1.0);
-    rig.capture->emitLevel(DesktopAudioCaptureSource::system, 0.0, 0.0);
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::system, 0.0, 0.0));
     QVERIFY(rig.vm->systemHeard()); // never falls back within a check
     QCOMPARE(rig.vm->systemLevel(), 0.0);
     QVERIFY(!rig.vm->microphoneHeard());
-    rig.capture->emitEvent(DesktopAudioCaptureErrorEvent{QStringLiteral("x"), QStringLiteral("采集中断"), std::nullopt});
+    QVERIFY(rig.capture().send(vq::channels::EncodableMap{{"type", "error"}, {"code", "desktop_audio_stream_stopped"},
+                                                      {"source", "microphone"}, {"message", "麦克风采集中断：HRESULT 0x88890004"}}));
     QVERIFY(!rig.vm->audioCheckRunning());
-    QCOMPARE(rig.vm->audioErrorText(), QStringLiteral("采集中断"));
-
-    // A check whose capture does not start leaves none running, and says why.
-    rig.capture->failStart = QStringLiteral("采集无法启动");
-    QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>(QStringLiteral("DesktopAudioCaptureException(start_failed): 采集无法启动")));
-    QVERIFY(!rig.vm->audioCheckRunning());
-    QCOMPARE(rig.vm->audioErrorText(), QStringLiteral("DesktopAudioCaptureException(start_failed): 采集无法启动"));
-    rig.capture->failStart.reset();
+    QCOMPARE(rig.vm->audioErrorText(), QStringLiteral("麦克风采集中断：HRESULT 0x88890004"));
 
     // A relay start ends a running check first.
     QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>());
     QVERIFY(rig.vm->audioCheckRunning());
     rig.startOn(66);
     QVERIFY(!rig.vm->audioCheckRunning());
-    QCOMPARE(rig.capture->stops, 1);
+    QCOMPARE(rig.capture().calls("stop"), 1);
     completed(rig.vm->stop());
+}
+
+// The host refuses the check's capture with an error answer written for the user: the check says
+// that, and nothing runs. A refusal without a message shows what the channel reported.
+void TestPcRelayViewModel::aRefusedCaptureSaysWhy_data()
+{
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("microphone denied") << QStringLiteral("未获得麦克风权限，请在系统设置中允许后重试。")
+                                       << QStringLiteral("未获得麦克风权限，请在系统设置中允许后重试。");
+    QTest::newRow("no output device") << QStringLiteral("未找到可用的声音输出设备，无法采集电脑系统声音。")
+                                      << QStringLiteral("未找到可用的声音输出设备，无法采集电脑系统声音。");
+    QTest::newRow("no message") << QString() << QStringLiteral("PlatformException(desktop_audio_start_failed, null, null)");
+}
+
+void TestPcRelayViewModel::aRefusedCaptureSaysWhy()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    VmRig rig;
+    rig.capture().host.replies["start"] = vq::channels::MethodError{
+        "desktop_audio_start_failed", message.isEmpty() ? std::nullopt : std::optional<std::string>(message.toStdString()), {}};
+    const std::optional<QString> answer = completed(rig.vm->startAudioCheck());
+    QCOMPARE(rig.vm->audioErrorText(), shown);
+    QCOMPARE(answer, std::optional<QString>(shown));
+    QVERIFY(!rig.vm->audioCheckRunning());
+    QCOMPARE(rig.capture().calls("start"), 1);
+    // The check's own listener is gone: a level from the host moves no meter.
+    QVERIFY(rig.capture().sendLevel(DesktopAudioCaptureSource::microphone, 0.1, 0.2));
+    QVERIFY(!rig.vm->microphoneHeard());
+    QCOMPARE(rig.vm->microphoneLevel(), 0.0);
+    // The next press tries again, and a host that now captures runs the check.
+    rig.capture().host.replies.erase("start");
+    QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>());
+    QVERIFY(rig.vm->audioCheckRunning());
+    QVERIFY(rig.vm->audioErrorText().isEmpty());
+    QCOMPARE(rig.capture().calls("start"), 2);
 }
 
 // The program's channels close after the view models are disposed: a stop that finds the channel
@@ -628,10 +661,10 @@ void TestPcRelayViewModel::aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure
     VmRig rig;
     QCOMPARE(completed(rig.vm->startAudioCheck()), std::optional<QString>());
     QVERIFY(rig.vm->audioCheckRunning());
-    rig.capture->failStopWithCode = code;
+    rig.capture().host.replies["stop"] = vq::channels::MethodError{code.toStdString(), std::string("stop failed"), {}};
     LogCapture log;
     rig.vm->dispose();
-    QTRY_COMPARE(rig.capture->stops, 1);
+    QTRY_COMPARE(rig.capture().calls("stop"), 1);
     QStringList lines;
     for (const LogLine &line : log.linesOf(QStringLiteral("vq.DetachedTask"))) {
         lines.append(line.message);

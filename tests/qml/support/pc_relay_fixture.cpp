@@ -123,7 +123,7 @@ void PcRelayFixture::dropPhone()
 
 void PcRelayFixture::emitLevel(int source, double rms, double peak)
 {
-    m_rig->capture->emitLevel(source == 1 ? DesktopAudioCaptureSource::microphone : DesktopAudioCaptureSource::system, rms, peak);
+    (void)m_rig->capture().sendLevel(source == 1 ? DesktopAudioCaptureSource::microphone : DesktopAudioCaptureSource::system, rms, peak);
 }
 
 QString PcRelayFixture::clipboardText() const
@@ -139,7 +139,7 @@ bool PcRelayFixture::serverBound() const
 
 int PcRelayFixture::captureStops() const
 {
-    return m_rig ? m_rig->capture->stops : 0;
+    return m_rig ? m_rig->capture().calls("stop") : 0;
 }
 
 void PcRelayFixture::leavePage()

@@ -106,6 +106,9 @@ void HomeInterviewController::selectResume(const Thread &resume)
 {
     m_resumeChosenByUser = true;
     m_resumeSettled = true;
+    // The user's choice wins over a fetch of the remembered resume still under way, and is the one
+    // remembered from now on.
+    m_resumeLookupRunning = false;
     m_copilot->setInterviewResume(resume);
     track(QStringLiteral("resume_changed"));
     // The copilot's own analytics of the change, as before Home had its event.
@@ -346,11 +349,12 @@ QCoro::Task<void> HomeInterviewController::lookUpRememberedResume(QString id)
             co_return;
         }
     }
-    if (m_rememberedResumeId != id) {
+    if (m_rememberedResumeId != id || m_resumeChosenByUser) {
         co_return;
     }
     co_await command.execute(id);
-    if (alive.expired() || m_disposed || m_rememberedResumeId != id) {
+    // A resume the user chose meanwhile stays chosen; the fetched one is dropped.
+    if (alive.expired() || m_disposed || m_rememberedResumeId != id || m_resumeChosenByUser) {
         co_return;
     }
     m_resumeLookupRunning = false;
@@ -439,7 +443,9 @@ void HomeInterviewController::applyHandoff()
         track(QStringLiteral("job_handed_off"));
     }
     if (resumeId) {
+        // A handed resume replaces the user's earlier choice.
         m_rememberedResumeId = resumeId;
+        m_resumeChosenByUser = false;
         m_resumeSettled = false;
         m_resumeLookupRunning = false;
         if (m_copilot->resumesLoaded()) {

@@ -89,8 +89,10 @@ public:
     Q_INVOKABLE void selectAnswerSurfaceValue(int surface) { selectAnswerSurface(static_cast<DesktopAnswerSurface>(surface)); }
     void selectMode(HomeInterviewMode mode);
     void selectAnswerSurface(DesktopAnswerSurface surface);
-    // The user chose a resume in the picker: it becomes the interview's resume and stays chosen.
+    // The user chose a resume in the picker: it becomes the interview's resume and stays chosen,
+    // also over a fetch of the remembered resume still under way.
     void selectResume(const Thread &resume);
+    // Whether the user has chosen a resume since the last one handed to Home.
     [[nodiscard]] bool resumeChosenByUser() const { return m_resumeChosenByUser; }
     void selectJob(std::optional<InterviewJdAttachment> jd);
     // The pickers' answers from QML: a loaded resume by id (false when none is loaded with it), a job

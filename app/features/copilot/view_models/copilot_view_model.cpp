@@ -537,7 +537,10 @@ void CopilotViewModel::dispose()
         if (m_latencyProbe) {
             closeLatencyProbe(*m_latencyProbe);
         }
+        // A check still starting asks the host for nothing once it resumes.
         const bool checkRunning = m_nativeAudioCheckRunning;
+        ++m_nativeAudioCheckGeneration;
+        m_nativeAudioCheckRunning = false;
         startDetached(cancelNativeAudioSubscription(), "copilot sound check subscription");
         if (checkRunning && m_captureClient) {
             // The program's channels close after its view models are disposed: a channel already

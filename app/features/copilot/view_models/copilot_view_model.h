@@ -571,7 +571,11 @@ private:
     bool m_nativeScreenCaptureGranted = false;
     bool m_nativeMicrophoneGranted = false;
     bool m_nativeMicrophoneDevicePresent = true;
+    // Set from the moment a check starts, before the host has answered: a second start, a session's
+    // start, a mode change and disposal all treat a check still starting as running.
     bool m_nativeAudioCheckRunning = false;
+    // Advanced by every start and stop: a start that resumes after a newer one changes nothing.
+    int m_nativeAudioCheckGeneration = 0;
     bool m_nativeSystemAudioDetected = false;
     bool m_nativeMicrophoneAudioDetected = false;
     double m_nativeSystemAudioLevel = 0;

@@ -152,20 +152,32 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
     if (!m_usesNativeAudioCapture || !m_captureClient) {
         co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
     }
+    // A check still starting counts as running: a second press starts no second capture, and a
+    // stop (a session's start, a mode change) reaches the host before anything else captures.
     if (m_nativeAudioCheckRunning) {
         co_return Result<void>::ok();
     }
     QPointer<CopilotViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
+    const int generation = ++m_nativeAudioCheckGeneration;
+    m_nativeAudioCheckRunning = true;
+    notify();
     const Result<void> permissions = co_await checkNativeAudioPermissions();
-    if (!self || permissions.isError()) {
+    // Stopped meanwhile: the stop has the say, and no capture is asked for.
+    if (!self || generation != m_nativeAudioCheckGeneration) {
+        co_return permissions;
+    }
+    if (permissions.isError()) {
+        m_nativeAudioCheckRunning = false;
+        notify();
         co_return permissions;
     }
     if (const std::optional<QString> missing = missingNativePermissionText()) {
+        m_nativeAudioCheckRunning = false;
         co_return failNativeAudioCheck(*missing);
     }
     co_await cancelNativeAudioSubscription();
-    if (!self) {
+    if (!self || generation != m_nativeAudioCheckGeneration) {
         co_return Result<void>::ok();
     }
     resetNativeAudioDetection();
@@ -181,7 +193,7 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
         co_await client->start(nativeAudioCaptureSources(m_captureMode));
     } catch (const std::exception &error) {
         const QString text = errorText(error);
-        if (self) {
+        if (self && generation == m_nativeAudioCheckGeneration) {
             startDetached(cancelNativeAudioSubscription(), "copilot sound check subscription");
             m_nativeAudioCheckRunning = false;
             m_nativeAudioCheckError = text;
@@ -189,8 +201,8 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
         }
         co_return Result<void>::error(Exception(text));
     }
-    if (self) {
-        m_nativeAudioCheckRunning = true;
+    // A stop that came meanwhile was sent after this start, so the host has ended this capture.
+    if (self && generation == m_nativeAudioCheckGeneration) {
         notify();
     }
     co_return Result<void>::ok();
@@ -200,8 +212,12 @@ QCoro::Task<void> CopilotViewModel::stopNativeAudioCheck()
 {
     QPointer<CopilotViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
+    // A check still starting is stopped too: its start, when it resumes, asks for nothing more.
+    const bool wasRunning = m_nativeAudioCheckRunning;
+    ++m_nativeAudioCheckGeneration;
+    m_nativeAudioCheckRunning = false;
     co_await cancelNativeAudioSubscription();
-    if (self && m_nativeAudioCheckRunning && client) {
+    if (self && wasRunning && client) {
         try {
             co_await client->stop();
         } catch (const std::exception &error) {
@@ -211,7 +227,6 @@ QCoro::Task<void> CopilotViewModel::stopNativeAudioCheck()
         }
     }
     if (self) {
-        m_nativeAudioCheckRunning = false;
         notify();
     }
 }

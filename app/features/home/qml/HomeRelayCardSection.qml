@@ -207,7 +207,13 @@ Item {
                         radius: 4
                         color: "#18A957"
                     }
-                    Spinner { visible: !root.vm.phoneConnected; size: 12; color: "#8A8178"; anchors.verticalCenter: parent.verticalCenter }
+                    Spinner {
+                        objectName: "home-relay-waiting-spinner"
+                        visible: !root.vm.phoneConnected
+                        size: 12
+                        color: "#8A8178"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     Text {
                         objectName: "home-relay-connection-text"
                         text: root.vm.phoneConnected

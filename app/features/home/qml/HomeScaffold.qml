@@ -20,6 +20,11 @@ Item {
     // The sidebar's "笔试辅助": the written-test entry, wired where it exists.
     signal writtenTestRequested()
 
+    // The account footer lives with the sidebar: it loads the balance afresh whenever a wider
+    // window brings the sidebar back.
+    onSidebarChanged: root.scaffoldState.sidebarShown = root.sidebar
+    Component.onCompleted: root.scaffoldState.sidebarShown = root.sidebar
+
     // Opens the written-test relay (after asking to stop a running home relay); set by the shell.
     property CopilotEntryActions entryActions
     onWrittenTestRequested: if (root.entryActions) root.entryActions.startWrittenTest(root)

@@ -6,6 +6,7 @@
 #include "account/data/user_repository.h"
 #include "auth/data/auth_repository.h"
 #include "purchase/view_models/paywall_presenter.h"
+#include "resumes/import/resume_import_coordinator.h"
 
 #include "navigation/navigator.h"
 #include "qml/notifications/notification_manager.h"
@@ -39,10 +40,6 @@ HomeScaffoldState::HomeScaffoldState(Services services, QObject *parent)
     , m_services(services)
 {
     connect(&m_services.navigator, &Navigator::locationChanged, this, &HomeScaffoldState::locationChanged);
-    if (m_services.pointsChanged) {
-        connect(m_services.pointsChanged, &PointsChangedSignal::changed, this, &HomeScaffoldState::queueProfileRefresh);
-    }
-    queueProfileRefresh();
 }
 
 HomeScaffoldState::~HomeScaffoldState() = default;
@@ -78,6 +75,59 @@ void HomeScaffoldState::openSidebarTab(const QString &route)
     m_services.navigator.go(route);
 }
 
+void HomeScaffoldState::setSidebarShown(bool shown)
+{
+    if (shown == m_sidebarShown) {
+        return;
+    }
+    m_sidebarShown = shown;
+    if (shown) {
+        m_importSignature.clear();
+        if (m_services.pointsChanged) {
+            connect(m_services.pointsChanged, &PointsChangedSignal::changed, this, &HomeScaffoldState::queueProfileRefresh);
+        }
+        if (m_services.imports) {
+            connect(m_services.imports, &ResumeImportCoordinator::changed, this, &HomeScaffoldState::onImportsChanged);
+        }
+        queueProfileRefresh();
+    } else {
+        if (m_services.pointsChanged) {
+            disconnect(m_services.pointsChanged, nullptr, this, nullptr);
+        }
+        if (m_services.imports) {
+            disconnect(m_services.imports, nullptr, this, nullptr);
+        }
+        m_pending = 0;
+        ++m_footerGeneration;
+    }
+    Q_EMIT sidebarShownChanged();
+}
+
+void HomeScaffoldState::onImportsChanged()
+{
+    QStringList jobs;
+    for (const ResumeImportSession &session : m_services.imports->sessions()) {
+        if (!session.job) {
+            continue;
+        }
+        const ResumeImportJob &job = *session.job;
+        QString billing;
+        if (job.billingMethod) {
+            billing = *job.billingMethod == ResumeImportBillingMethod::points ? QStringLiteral("points") : QStringLiteral("quota");
+        }
+        jobs.append(QStringLiteral("%1/%2/%3/%4")
+                        .arg(job.jobId)
+                        .arg(job.version)
+                        .arg(billing, job.billedPoints ? QString::number(*job.billedPoints) : QString()));
+    }
+    const QString signature = jobs.join(QLatin1Char(';'));
+    if (signature == m_importSignature) {
+        return;
+    }
+    m_importSignature = signature;
+    queueProfileRefresh();
+}
+
 void HomeScaffoldState::queueProfileRefresh()
 {
     // One run per request, never overlapping: a request while one runs adds one more run after it.
@@ -95,6 +145,7 @@ QCoro::Task<void> HomeScaffoldState::refreshProfile()
     while (m_pending > 0) {
         --m_pending;
         ++m_refreshesRun;
+        const int generation = m_footerGeneration;
         m_loaded = false;
         m_phone = QStringLiteral("—");
         m_balance = QStringLiteral("—");
@@ -102,6 +153,10 @@ QCoro::Task<void> HomeScaffoldState::refreshProfile()
         const Result<UserProfile> profile = co_await m_services.users.getUserProfile();
         if (life.expired()) {
             co_return;
+        }
+        // The footer went (and perhaps came back, with a load of its own queued) meanwhile.
+        if (generation != m_footerGeneration) {
+            continue;
         }
         if (profile.isOk()) {
             m_loaded = true;

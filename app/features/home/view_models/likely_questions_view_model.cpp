@@ -92,6 +92,9 @@ QCoro::Task<void> LikelyQuestionsViewModel::load(int generation)
     if (life.expired() || m_disposed || generation != m_generation) {
         co_return;
     }
+    if (outcome.jobAnalyzing) {
+        m_jobAnalyzing = *outcome.jobAnalyzing;
+    }
     m_state = outcome.state;
     m_source = outcome.source;
     m_questions = outcome.questions;
@@ -116,10 +119,10 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadJob
         co_return outcome;
     }
     const JdAnalysisAttemptStatus status = detail.value().status;
-    m_jobAnalyzing = status == JdAnalysisAttemptStatus::queued || status == JdAnalysisAttemptStatus::running;
+    const bool analyzing = status == JdAnalysisAttemptStatus::queued || status == JdAnalysisAttemptStatus::running;
     if (status == JdAnalysisAttemptStatus::failed || status == JdAnalysisAttemptStatus::abandoned) {
         outcome.state = State::analysisFailed;
-    } else if (m_jobAnalyzing) {
+    } else if (analyzing) {
         outcome.state = State::analyzing;
     } else if (!detail.value().reportV2) {
         outcome.state = State::jobOldReport;
@@ -134,6 +137,7 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadJob
         }
         outcome = ready(LikelyQuestionsSource::job, topics);
     }
+    outcome.jobAnalyzing = analyzing;
     co_return outcome;
 }
 

@@ -80,6 +80,9 @@ private:
         LikelyQuestionsSource source = LikelyQuestionsSource::job;
         QList<LikelyQuestion> questions;
         int totalCount = 0;
+        // Whether the job's analysis was queued or running, when the job was read at all; kept
+        // with the result, so that only the newest load sets it.
+        std::optional<bool> jobAnalyzing;
     };
     QCoro::Task<void> load(int generation);
     QCoro::Task<Outcome> loadJob(qint64 attemptId);

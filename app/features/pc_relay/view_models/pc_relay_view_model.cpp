@@ -93,10 +93,23 @@ QString relayVmStartErrorText(const std::exception_ptr &error)
     }
 }
 
-// The text form of a failure (never called without one).
-QString relayVmFailureText(const std::exception_ptr &error)
+// A failure of the host's capture as the user reads it: the host's own message of an error answer
+// (it is written for the user, e.g. "未获得麦克风权限，请在系统设置中允许后重试。"), else the
+// failure's text form.
+QString relayVmCaptureFailureText(const std::exception_ptr &error)
 {
-    return error ? exceptionText(error) : QString();
+    if (!error) {
+        return QString();
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const PlatformException &e) {
+        if (e.platformMessage() && !e.platformMessage()->isEmpty()) {
+            return *e.platformMessage();
+        }
+    } catch (...) {
+    }
+    return exceptionText(error);
 }
 
 // IPv4 text of an address that may arrive IPv4-mapped.
@@ -594,7 +607,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::checkAudioPermissions()
         co_return std::nullopt;
     }
     if (!status) {
-        m_audioErrorText = relayVmFailureText(failure);
+        m_audioErrorText = relayVmCaptureFailureText(failure);
         notify();
         co_return std::optional<QString>(m_audioErrorText);
     }
@@ -622,7 +635,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::requestAudioPermissions()
         co_return std::nullopt;
     }
     if (!status) {
-        m_audioErrorText = relayVmFailureText(failure);
+        m_audioErrorText = relayVmCaptureFailureText(failure);
         notify();
         co_return std::optional<QString>(m_audioErrorText);
     }
@@ -700,7 +713,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
             subscription.release()->deleteLater();
         }
         m_audioCheckRunning = false;
-        m_audioErrorText = relayVmFailureText(failure);
+        m_audioErrorText = relayVmCaptureFailureText(failure);
         notify();
         co_return std::optional<QString>(m_audioErrorText);
     }
@@ -751,7 +764,7 @@ QCoro::Task<void> PcRelayViewModel::stopAudioCheck(bool notifyListeners)
             co_return;
         }
         if (failure) {
-            m_audioErrorText = relayVmFailureText(failure);
+            m_audioErrorText = relayVmCaptureFailureText(failure);
         }
     }
     m_audioCheckRunning = false;
