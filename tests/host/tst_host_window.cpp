@@ -27,7 +27,7 @@ struct WindowFixture {
     bool appStarts = true;
     int nativeServicesCreated = 0;
     std::unique_ptr<HostWindow> window;
-    MethodChannel app { messenger.appSide(), desktopWindowChannelName };
+    MethodChannel app { messenger.appSide(), "com.tesvard.vasterquill/desktop_window" };
 
     WindowFixture()
     {
@@ -82,6 +82,37 @@ private Q_SLOTS:
         QVERIFY(f.window->trayPresent());
         QVERIFY(f.tray.present);
         QVERIFY(f.window->windowChannel());
+    }
+
+    // Qt draws only into a shown window: it is shown fully transparent and made opaque once the
+    // app's first frame is on screen.
+    void windowIsSeenOnlyWithTheAppsFirstFrame()
+    {
+        WindowFixture f;
+        QVERIFY(f.window->create());
+        QQuickView *view = f.window->view();
+        QCOMPARE(view->opacity(), 0.0);
+        QSignalSpy frames(view, &QQuickWindow::frameSwapped);
+        QTRY_VERIFY(!frames.isEmpty());
+        QTRY_COMPARE(view->opacity(), 1.0);
+    }
+
+    // From the tray the window comes back active, over another window that had the focus.
+    void trayShowBringsTheWindowBackActive()
+    {
+        WindowFixture f;
+        QVERIFY(f.window->create());
+        QQuickView *view = f.window->view();
+        QVERIFY(!view->close());
+        QWindow other;
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(other.isActive());
+
+        Q_EMIT f.tray.showRequested();
+        QVERIFY(view->isVisible());
+        QTRY_VERIFY(view->isActive());
+        QVERIFY(!other.isActive());
     }
 
     void appThatCannotStartLeavesNothingBehind()
