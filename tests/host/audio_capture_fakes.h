@@ -4,7 +4,9 @@
 // fail as told, and streams fed packet by packet by the test.
 
 #include "audio_capture/capture_backend.h"
+#include "audio_capture/desktop_capture_session.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -14,6 +16,56 @@
 #include <vector>
 
 namespace vq::host::test {
+
+// What the capture threads did, in order, as lines ("open microphone", "pause 350").
+class CaptureTrace
+{
+public:
+    void add(std::string line)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lines.push_back(std::move(line));
+    }
+    [[nodiscard]] std::vector<std::string> lines()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// Pauses that are traced and not waited: each lasts a millisecond at most, whatever it asks for.
+class TracedCapturePauses final : public CapturePauses
+{
+public:
+    explicit TracedCapturePauses(std::shared_ptr<CaptureTrace> trace)
+        : m_trace(std::move(trace))
+    { }
+
+    bool pause(std::chrono::milliseconds duration) override
+    {
+        m_trace->add("pause " + std::to_string(duration.count()));
+        std::unique_lock lock(m_mutex);
+        return m_wake.wait_for(lock, std::chrono::milliseconds(1), [this] { return m_stopped; });
+    }
+    void stop() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    std::shared_ptr<CaptureTrace> m_trace;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+};
 
 // What the test feeds one opened stream, and what the stream tells the session.
 struct FakeStreamFeed {
@@ -140,6 +192,7 @@ public:
         const std::lock_guard lock(m_mutex);
         Device &d = loopback ? system : microphone;
         ++d.opens;
+        trace->add(loopback ? "open system" : "open microphone");
         if (d.openFailure) {
             return { nullptr, *d.openFailure };
         }
@@ -182,6 +235,8 @@ public:
     Device system;
     Device microphone;
     std::vector<std::string> pages;
+    // Where the opens are traced; a test shares it with its pauses.
+    std::shared_ptr<CaptureTrace> trace = std::make_shared<CaptureTrace>();
 
 private:
     std::mutex m_mutex;

@@ -32,7 +32,7 @@ struct CaptureChannelFixture {
     {
         emitter->setWakeup(taskRunnerEmitterWakeup(runner, emitter));
         if (listen) {
-            EventChannel(messenger.appSide(), desktopAudioCaptureEventsChannelName).listen({}, [this](const StreamEvent &event) {
+            EventChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture/events").listen({}, [this](const StreamEvent &event) {
                 if (const auto *success = std::get_if<MethodSuccess>(&event)) {
                     events.push_back(*success->value.getIf<EncodableMap>());
                 }
@@ -53,7 +53,7 @@ struct CaptureChannelFixture {
     MethodReply call(const std::string &method, const EncodableValue &arguments = {})
     {
         std::optional<MethodReply> reply;
-        MethodChannel(messenger.appSide(), desktopAudioCaptureChannelName).invokeMethod(method, arguments, [&](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture").invokeMethod(method, arguments, [&](const MethodReply &r) {
             reply = r;
         });
         runner->runUntilIdle();
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(isNullSuccess(f.call("stop")));
         QCOMPARE(f.emitter->queuedCount(), std::size_t(0));
         // A listener that comes later sees only what is emitted after it listened.
-        EventChannel(f.messenger.appSide(), desktopAudioCaptureEventsChannelName).listen({}, [&](const StreamEvent &event) {
+        EventChannel(f.messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture/events").listen({}, [&](const StreamEvent &event) {
             f.events.push_back(*std::get<MethodSuccess>(event).value.getIf<EncodableMap>());
         });
         f.pump();
@@ -499,6 +499,50 @@ private Q_SLOTS:
         QVERIFY(isNullSuccess(f.call("stop")));
         QCOMPARE(f.ofType("error").size(), std::size_t(1));
         QCOMPARE(f.backend.aliveStreams(), 0);
+    }
+
+    // With the program's own timings: a running stream is polled every 5 ms, and a lost device is
+    // reopened up to 8 times, each attempt after a pause of 350 ms, before the session gives up.
+    void lostDeviceIsTriedEightTimes350MsApart_data()
+    {
+        QTest::addColumn<bool>("system");
+        QTest::newRow("system") << true;
+        QTest::newRow("microphone") << false;
+    }
+
+    void lostDeviceIsTriedEightTimes350MsApart()
+    {
+        QFETCH(bool, system);
+        const auto trace = std::make_shared<CaptureTrace>();
+        CaptureTiming timing;
+        timing.pauses = [trace] { return std::make_unique<TracedCapturePauses>(trace); };
+        CaptureChannelFixture f(timing);
+        f.backend.trace = trace;
+        const std::string source = system ? "system" : "microphone";
+        QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ source.c_str() }))));
+        const auto polls = [&trace] {
+            const auto lines = trace->lines();
+            return std::count(lines.begin(), lines.end(), "pause 5");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 3, 5000);
+        f.backend.setOpenFailure(system, noDeviceFailure);
+        f.backend.feed(system)->setLost();
+        QTRY_VERIFY_WITH_TIMEOUT(f.pump() && !f.ofType("error").empty(), 5000);
+
+        // Every pause of the running stream was a poll's; then the reconnect's.
+        QStringList besidesPolls;
+        for (const std::string &line : trace->lines()) {
+            if (line != "pause 5") {
+                besidesPolls << QString::fromStdString(line);
+            }
+        }
+        const QString open = QString::fromStdString("open " + source);
+        QStringList expected { open };
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            expected << "pause 350" << open;
+        }
+        QCOMPARE(besidesPolls, expected);
+        QCOMPARE(f.ofType("error").size(), std::size_t(1));
     }
 
     void stopWhileReconnectingEndsQuietly()
