@@ -27,7 +27,7 @@ struct MockAudioChannelFixture {
 
     MockAudioChannelFixture()
     {
-        EventChannel(messenger.appSide(), mockInterviewAudioEventsChannelName).listen({}, [this](const StreamEvent &event) {
+        EventChannel(messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio_events").listen({}, [this](const StreamEvent &event) {
             if (const auto *success = std::get_if<MethodSuccess>(&event)) {
                 const auto &map = *success->value.getIf<EncodableMap>();
                 events.push_back(map);
@@ -45,7 +45,7 @@ struct MockAudioChannelFixture {
     MethodReply call(const std::string &method, const EncodableValue &arguments = {})
     {
         MethodReply reply = MethodNotImplemented {};
-        MethodChannel(messenger.appSide(), mockInterviewAudioChannelName).invokeMethod(method, arguments, [&](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio").invokeMethod(method, arguments, [&](const MethodReply &r) {
             reply = r;
             trace.push_back("reply:" + method);
         });
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(f.events.empty()); // neither "stopped" nor "disposed" is delivered
         QVERIFY(!f.rig.engine->running());
         MethodReply reply = MethodNotImplemented {};
-        MethodChannel(f.messenger.appSide(), mockInterviewAudioChannelName).invokeMethod("checkSupport", {}, [&](const MethodReply &r) {
+        MethodChannel(f.messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio").invokeMethod("checkSupport", {}, [&](const MethodReply &r) {
             reply = r;
         });
         f.rig.runner->runUntilIdle();
@@ -313,7 +313,7 @@ private Q_SLOTS:
         service.create(messenger.hostSide());
         QCOMPARE(made, 1);
         bool started = false;
-        MethodChannel(messenger.appSide(), mockInterviewAudioChannelName)
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio")
             .invokeMethod("start", EncodableMap { { "clientLeaseId", "a" } }, [&](const MethodReply &r) {
                 started = std::holds_alternative<MethodSuccess>(r);
             });
