@@ -84,7 +84,7 @@ DesktopCaptureSession::DesktopCaptureSession(std::string name, bool loopback, Ca
     , m_emitter(emitter)
     , m_generation(generation)
     , m_timing(std::move(timing))
-    , m_pauses(m_timing.pauses ? m_timing.pauses() : steadyCapturePauses())
+    , m_pauses(m_timing.pauses ? m_timing.pauses(m_name) : steadyCapturePauses())
 { }
 
 DesktopCaptureSession::~DesktopCaptureSession()
@@ -213,7 +213,7 @@ void DesktopCaptureSession::run(std::unique_ptr<CaptureStream> opened)
             state.adopt(std::move(state.stream));
             continue;
         }
-        if (system) {
+        if (system && !state.stream->deliversItsSilence()) {
             state.cutter.fillSilence(monotonicMs());
         }
         state.cutter.cut(false, captureWallClockMs());

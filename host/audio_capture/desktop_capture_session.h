@@ -35,9 +35,9 @@ struct CaptureTiming {
     // The pause before each attempt to reopen a lost or changed device.
     std::chrono::milliseconds reconnectPause { 350 };
     int reconnectAttempts = 8;
-    // Makes each session's pauses; none: the steady clock's. (Tests count the pauses instead of
-    // waiting them.)
-    std::function<std::unique_ptr<CapturePauses>()> pauses;
+    // Makes each session's pauses, given the session's name; none: the steady clock's. (Tests
+    // count the pauses instead of waiting them.)
+    std::function<std::unique_ptr<CapturePauses>(const std::string &source)> pauses;
 };
 
 // One captured source ("system": the playback loopback; "microphone") on a worker thread of its

@@ -17,7 +17,7 @@
 
 namespace vq::host::test {
 
-// What the capture threads did, in order, as lines ("open microphone", "pause 350").
+// What the capture threads did, in order, as lines ("open microphone", "microphone pause 350").
 class CaptureTrace
 {
 public:
@@ -41,13 +41,20 @@ private:
 class TracedCapturePauses final : public CapturePauses
 {
 public:
-    explicit TracedCapturePauses(std::shared_ptr<CaptureTrace> trace)
+    TracedCapturePauses(std::shared_ptr<CaptureTrace> trace, std::string source)
         : m_trace(std::move(trace))
+        , m_source(std::move(source))
     { }
+
+    // Pauses for CaptureTiming::pauses, traced in `trace`.
+    static std::function<std::unique_ptr<CapturePauses>(const std::string &)> maker(std::shared_ptr<CaptureTrace> trace)
+    {
+        return [trace](const std::string &source) { return std::make_unique<TracedCapturePauses>(trace, source); };
+    }
 
     bool pause(std::chrono::milliseconds duration) override
     {
-        m_trace->add("pause " + std::to_string(duration.count()));
+        m_trace->add(m_source + " pause " + std::to_string(duration.count()));
         std::unique_lock lock(m_mutex);
         return m_wake.wait_for(lock, std::chrono::milliseconds(1), [this] { return m_stopped; });
     }
@@ -62,6 +69,7 @@ public:
 
 private:
     std::shared_ptr<CaptureTrace> m_trace;
+    std::string m_source;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopped = false;
@@ -81,6 +89,8 @@ struct FakeStreamFeed {
     // The device went away but still announces packets that cannot be read.
     bool lostOnRead = false;
     std::optional<CaptureFailure> pollFailure;
+    // The device hands over its silence as packets (no silence is filled in between).
+    bool deliversItsSilence = false;
     bool started = false;
     bool stopped = false;
     bool alive = true;
@@ -167,6 +177,11 @@ public:
         return { CapturePollStatus::Ok, m_current.bytes.empty() ? nullptr : m_current.bytes.data(), m_current.frames, m_current.silent };
     }
     void releasePacket(std::uint32_t) override { }
+    bool deliversItsSilence() override
+    {
+        const std::lock_guard lock(m_feed->mutex);
+        return m_feed->deliversItsSilence;
+    }
 
 private:
     std::shared_ptr<FakeStreamFeed> m_feed;
@@ -183,6 +198,7 @@ public:
         CaptureFormat format { 48000, 2, CaptureSampleType::Float32 };
         std::optional<CaptureFailure> openFailure;
         std::optional<CaptureFailure> startFailure;
+        bool deliversItsSilence = false;
         int opens = 0;
         std::vector<std::shared_ptr<FakeStreamFeed>> feeds;
     };
@@ -197,6 +213,7 @@ public:
             return { nullptr, *d.openFailure };
         }
         auto feed = std::make_shared<FakeStreamFeed>();
+        feed->deliversItsSilence = d.deliversItsSilence;
         d.feeds.push_back(feed);
         return { std::make_unique<FakeCaptureStream>(feed, d.format, d.startFailure), {} };
     }

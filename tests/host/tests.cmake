@@ -74,7 +74,7 @@ vq_add_host_test(tst_audio_capture_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_fakes.h)
 vq_add_host_test(tst_audio_capture_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_pulse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
-  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_signal_check.h)
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_signal_check.h ${CMAKE_CURRENT_LIST_DIR}/audio_capture_fakes.h)
 
 # The tray on Linux desktops, over a session bus of the test's own.
 if(NOT WIN32)

@@ -147,6 +147,16 @@ bool isNullSuccess(const MethodReply &reply)
 }
 
 // 10 ms of a 48 kHz stereo float tone.
+// The 16 kHz samples the frames hold.
+std::size_t capturedSamples(const std::vector<EncodableMap> &frames)
+{
+    std::size_t samples = 0;
+    for (const auto &frame : frames) {
+        samples += frame.at("bytes").getIf<ByteArray>()->size() / 2;
+    }
+    return samples;
+}
+
 std::vector<float> stereoTone(int frames, double frequency, double amplitude, int offset)
 {
     std::vector<float> samples;
@@ -405,6 +415,38 @@ private Q_SLOTS:
         }
     }
 
+    // A system device that hands over its silence as packets (a PulseAudio monitor) is late, not
+    // quiet, when its packets pause: what it delivers afterwards is the sound of that time, and no
+    // silence goes in between.
+    void systemDeviceThatDeliversItsSilenceIsNeverFilled()
+    {
+        const auto trace = std::make_shared<CaptureTrace>();
+        CaptureTiming timing;
+        timing.pauses = TracedCapturePauses::maker(trace);
+        CaptureChannelFixture f(timing);
+        f.backend.system.deliversItsSilence = true;
+        QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ "system" }))));
+        const auto feed = f.backend.feed(true);
+        feed->pushSamples(stereoTone(480, 1000, 0.5, 0), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(f.pump() && !f.ofType("audio_frame").empty(), 5000);
+        // 200 polls without a packet, each at least a millisecond long: longer than the 100 ms
+        // after which a device that delivers nothing is filled.
+        const auto polls = [&trace] {
+            const auto lines = trace->lines();
+            return std::count(lines.begin(), lines.end(), "system pause 5");
+        };
+        const auto before = polls();
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= before + 200, 10000);
+        feed->pushSamples(stereoTone(480, 1000, 0.5, 480), 2);
+        std::size_t samples = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(f.pump() && (samples = capturedSamples(f.ofType("audio_frame"))) >= 320, 5000);
+        // The two packets alone: 480 frames at 48 kHz are 160 samples each.
+        QCOMPARE(samples, std::size_t(320));
+        for (const auto &level : f.ofType("level")) {
+            QVERIFY(*level.at("peak").getIf<double>() > 0.0);
+        }
+    }
+
     void deviceChangesReconnect_data()
     {
         QTest::addColumn<bool>("system");
@@ -515,14 +557,15 @@ private Q_SLOTS:
         QFETCH(bool, system);
         const auto trace = std::make_shared<CaptureTrace>();
         CaptureTiming timing;
-        timing.pauses = [trace] { return std::make_unique<TracedCapturePauses>(trace); };
+        timing.pauses = TracedCapturePauses::maker(trace);
         CaptureChannelFixture f(timing);
         f.backend.trace = trace;
         const std::string source = system ? "system" : "microphone";
         QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ source.c_str() }))));
-        const auto polls = [&trace] {
+        const std::string poll = source + " pause 5";
+        const auto polls = [&trace, &poll] {
             const auto lines = trace->lines();
-            return std::count(lines.begin(), lines.end(), "pause 5");
+            return std::count(lines.begin(), lines.end(), poll);
         };
         QTRY_VERIFY_WITH_TIMEOUT(polls() >= 3, 5000);
         f.backend.setOpenFailure(system, noDeviceFailure);
@@ -532,14 +575,14 @@ private Q_SLOTS:
         // Every pause of the running stream was a poll's; then the reconnect's.
         QStringList besidesPolls;
         for (const std::string &line : trace->lines()) {
-            if (line != "pause 5") {
+            if (line != poll) {
                 besidesPolls << QString::fromStdString(line);
             }
         }
         const QString open = QString::fromStdString("open " + source);
         QStringList expected { open };
         for (int attempt = 0; attempt < 8; ++attempt) {
-            expected << "pause 350" << open;
+            expected << QString::fromStdString(source + " pause 350") << open;
         }
         QCOMPARE(besidesPolls, expected);
         QCOMPARE(f.ofType("error").size(), std::size_t(1));
