@@ -229,7 +229,7 @@ private Q_SLOTS:
     {
         MockAudioChannelFixture f;
         f.start("a");
-        f.rig.streams.microphoneLookup = vq::host::mock_interview::hrNotFound;
+        f.rig.streams.microphoneLookup = vq::host::mock_interview::HResult(0x80070490U);
         const auto reply = f.call("start", EncodableMap { { "clientLeaseId", "a" } });
         QCOMPARE(errorMessage(reply), std::string("未检测到麦克风设备，请连接麦克风后重试。"));
         QVERIFY(!f.rig.engine->running()); // the handler stopped it before trying
@@ -269,7 +269,7 @@ private Q_SLOTS:
         MockAudioChannelFixture f;
         const auto support = std::get<MethodSuccess>(f.call("checkSupport"));
         QCOMPARE(support.value, EncodableValue(EncodableMap { { "supported", true }, { "platform", "windows" }, { "voiceProcessingAvailable", true } }));
-        f.rig.streams.probe = vq::host::mock_interview::hrAccessDenied;
+        f.rig.streams.probe = vq::host::mock_interview::HResult(0x80070005U);
         QCOMPARE(std::get<MethodSuccess>(f.call("requestPermission")).value, EncodableValue(EncodableMap { { "status", "denied" } }));
         QCOMPARE(std::get<MethodSuccess>(f.call("diagnostics")).value.getIf<EncodableMap>()->size(), std::size_t(14));
     }
