@@ -316,6 +316,18 @@ private Q_SLOTS:
         QVERIFY(run.log().contains("vq.Host: Main window destroyed"));
     }
 
+    // Where the lock cannot be made (no runtime folder it may write to), the program runs all the
+    // same, without the single-instance rule.
+    void runsWithoutTheLockWhereItCannotBeMade()
+    {
+        QTemporaryDir runtime;
+        const QString missing = runtime.filePath(QStringLiteral("missing/folder"));
+        Run run(missing);
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("vq.Host: Main window shown"), 30000);
+        QVERIFY2(run.log().contains("Running without the single-instance lock"), run.log().constData());
+        QCOMPARE(run.process.state(), QProcess::Running);
+    }
+
     void appThatCannotStartEndsWithOne()
     {
         QTemporaryDir runtime;
