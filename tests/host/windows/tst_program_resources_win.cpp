@@ -84,11 +84,19 @@ void iconGroup101HoldsEverySizeOfTheProgramIcon()
     }
 }
 
+// A string of the version, from the block the translation table names (as Explorer finds it).
 std::wstring versionString(const std::vector<BYTE> &block, const wchar_t *name)
 {
+    WORD *translation = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &size) || size < 4) {
+        return {};
+    }
+    wchar_t language[16];
+    swprintf(language, 16, L"%04x%04x", translation[0], translation[1]);
     wchar_t *value = nullptr;
     UINT length = 0;
-    const std::wstring path = std::wstring(L"\\StringFileInfo\\080404b0\\") + name;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\") + language + L"\\" + name;
     if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void **>(&value), &length) || !value) {
         return {};
     }
@@ -104,6 +112,13 @@ void versionNamesTheProductAndTheApplicationsVersion()
     std::vector<BYTE> block(size);
     VQ_REQUIRE(GetFileVersionInfoW(file.c_str(), 0, size, block.data()));
 
+    // Chinese (PRC), in Unicode.
+    WORD *translation = nullptr;
+    UINT translationSize = 0;
+    VQ_REQUIRE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &translationSize));
+    VQ_REQUIRE(translationSize == 4);
+    VQ_CHECK_EQ(translation[0], WORD(0x0804));
+    VQ_CHECK_EQ(translation[1], WORD(1200));
     VQ_CHECK(versionString(block, L"ProductName") == L"砺言");
     VQ_CHECK(versionString(block, L"FileDescription") == L"砺言");
     VQ_CHECK(versionString(block, L"InternalName") == L"velmotin");
