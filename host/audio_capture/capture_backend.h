@@ -63,6 +63,11 @@ public:
     // The next packet; after a packet with status Ok, `releasePacket` with its frame count.
     virtual CapturePacket readPacket() = 0;
     virtual void releasePacket(std::uint32_t frames) = 0;
+    // Whether the device now hands over its silence as packets like any sound (a PulseAudio monitor
+    // does while its sink runs). A pause in its packets is then a delay, which the packets make up
+    // when they come, and the system session fills no silence into it. A Windows loopback delivers
+    // nothing while nothing plays.
+    [[nodiscard]] virtual bool deliversItsSilence() { return false; }
 };
 
 struct CaptureOpenResult {

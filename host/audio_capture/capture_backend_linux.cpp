@@ -158,6 +158,14 @@ public:
         }
     }
 
+    // A monitor records its sink's silence too, while the sink is not suspended. A server that
+    // stalls (a loaded machine) then delivers late, not nothing.
+    bool deliversItsSilence() override
+    {
+        const PulseConnection::Lock lock(*m_connection);
+        return m_connection->good() && pa_stream_get_state(m_stream) == PA_STREAM_READY && pa_stream_is_suspended(m_stream) == 0;
+    }
+
 private:
     // With the lock held: the fragment at the head of the stream, kept until it is released.
     CapturePacketSize peek()

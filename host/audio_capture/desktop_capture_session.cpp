@@ -1,5 +1,7 @@
 #include "audio_capture/desktop_capture_session.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -16,7 +18,36 @@ std::int64_t monotonicMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+class SteadyCapturePauses final : public CapturePauses
+{
+public:
+    bool pause(std::chrono::milliseconds duration) override
+    {
+        std::unique_lock lock(m_mutex);
+        return m_wake.wait_for(lock, duration, [this] { return m_stopped; });
+    }
+
+    void stop() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+};
+
 } // namespace
+
+std::unique_ptr<CapturePauses> steadyCapturePauses()
+{
+    return std::make_unique<SteadyCapturePauses>();
+}
 
 std::int64_t captureWallClockMs()
 {
@@ -52,16 +83,14 @@ DesktopCaptureSession::DesktopCaptureSession(std::string name, bool loopback, Ca
     , m_backend(backend)
     , m_emitter(emitter)
     , m_generation(generation)
-    , m_timing(timing)
+    , m_timing(std::move(timing))
+    , m_pauses(m_timing.pauses ? m_timing.pauses(m_name) : steadyCapturePauses())
 { }
 
 DesktopCaptureSession::~DesktopCaptureSession()
 {
-    {
-        const std::lock_guard lock(m_stopMutex);
-        m_stop.store(true);
-    }
-    m_stopSignal.notify_all();
+    m_stop.store(true);
+    m_pauses->stop();
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -102,12 +131,6 @@ bool DesktopCaptureSession::openAndStart(std::unique_ptr<CaptureStream> &stream,
     }
     stream = std::move(opened.stream);
     return true;
-}
-
-bool DesktopCaptureSession::pause(std::chrono::milliseconds duration)
-{
-    std::unique_lock lock(m_stopMutex);
-    return m_stopSignal.wait_for(lock, duration, [this] { return m_stop.load(); });
 }
 
 void DesktopCaptureSession::emitStatus(const std::string &state, const std::string &message)
@@ -190,7 +213,7 @@ void DesktopCaptureSession::run(std::unique_ptr<CaptureStream> opened)
             state.adopt(std::move(state.stream));
             continue;
         }
-        if (system) {
+        if (system && !state.stream->deliversItsSilence()) {
             state.cutter.fillSilence(monotonicMs());
         }
         state.cutter.cut(false, captureWallClockMs());

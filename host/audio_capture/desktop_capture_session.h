@@ -5,15 +5,29 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 namespace vq::host {
+
+// Where a capture thread waits: between polls, and before each attempt to reopen a device.
+class CapturePauses
+{
+public:
+    virtual ~CapturePauses() = default;
+    // Waits `duration`, or ends early once stop() was called; true when stopped (from then on at
+    // once, every time).
+    virtual bool pause(std::chrono::milliseconds duration) = 0;
+    // Ends the current pause and every later one. Any thread.
+    virtual void stop() = 0;
+};
+
+// Pauses on the steady clock.
+[[nodiscard]] std::unique_ptr<CapturePauses> steadyCapturePauses();
 
 struct CaptureTiming {
     // How often a running stream is polled.
@@ -21,6 +35,9 @@ struct CaptureTiming {
     // The pause before each attempt to reopen a lost or changed device.
     std::chrono::milliseconds reconnectPause { 350 };
     int reconnectAttempts = 8;
+    // Makes each session's pauses, given the session's name; none: the steady clock's. (Tests
+    // count the pauses instead of waiting them.)
+    std::function<std::unique_ptr<CapturePauses>(const std::string &source)> pauses;
 };
 
 // One captured source ("system": the playback loopback; "microphone") on a worker thread of its
@@ -52,7 +69,7 @@ private:
     bool reconnect(std::unique_ptr<CaptureStream> &stream);
     bool openAndStart(std::unique_ptr<CaptureStream> &stream, CaptureFailure &failure);
     // Waits for `duration` or the stop flag; true when stopped.
-    bool pause(std::chrono::milliseconds duration);
+    bool pause(std::chrono::milliseconds duration) { return m_pauses->pause(duration); }
     void emitStatus(const std::string &state, const std::string &message);
     void emitError(const std::string &code, const std::string &message);
 
@@ -62,13 +79,12 @@ private:
     DesktopAudioEmitter &m_emitter;
     const std::atomic<std::uint64_t> &m_generation;
     const CaptureTiming m_timing;
+    const std::unique_ptr<CapturePauses> m_pauses;
 
     std::uint64_t m_seenGeneration = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_capturing { false };
-    std::mutex m_stopMutex;
-    std::condition_variable m_stopSignal;
 };
 
 // The wall clock in milliseconds since 1970-01-01 UTC, as events carry it.

@@ -26,6 +26,9 @@
 #ifdef Q_OS_WIN
 #include "screenshot/screen_capture_win.h"
 #include "tray/notify_icon_tray_win.h"
+
+#include <QWinEventNotifier>
+#include <windows.h>
 #else
 #include "screenshot/screen_capture_linux.h"
 #include "tray/status_notifier_tray_linux.h"
@@ -74,12 +77,13 @@ VelmotinAppAttach loadApp()
 int runHostProgram(int argc, char **argv)
 {
     SingleInstanceOptions instanceOptions;
+    instanceOptions.windowClass = "HOST_RUNNER_WIN32_WINDOW";
     instanceOptions.windowTitle = mainWindowTitle;
     const auto instance = SingleInstance::claim(instanceOptions);
     if (instance->role() == InstanceRole::Second) {
         const bool reached = instance->activateRunning();
-        qCInfo(lcHost) << (reached ? "Another instance runs: brought its window to the front"
-                                   : "Another instance runs, but its window was not found");
+        qCInfo(lcHost) << (reached ? "Another instance runs: asked it to show its window"
+                                   : "Another instance runs, but it could not be reached");
         return 0;
     }
     if (instance->role() == InstanceRole::Unguarded) {
@@ -153,20 +157,31 @@ int runHostProgram(int argc, char **argv)
         return 1;
     }
 
+    // Later starts ask this one to show its window: it is shown here, through Qt, exactly as from
+    // the tray, so that Qt always knows whether it is visible.
+    const auto showForAnotherStart = [&] {
+        bool asked = false;
+        while (instance->takeActivation()) {
+            asked = true;
+        }
+        if (asked) {
+            qCInfo(lcHost) << "Another start asked for the window: bringing it to the front";
+            window.showFromTray();
+        }
+    };
+#ifdef Q_OS_WIN
+    std::unique_ptr<QWinEventNotifier> activations;
+    if (instance->activationHandle() != -1) {
+        activations = std::make_unique<QWinEventNotifier>(reinterpret_cast<HANDLE>(instance->activationHandle()));
+        QObject::connect(activations.get(), &QWinEventNotifier::activated, &window, showForAnotherStart);
+    }
+#else
     std::unique_ptr<QSocketNotifier> activations;
     if (instance->activationHandle() >= 0) {
-        activations = std::make_unique<QSocketNotifier>(instance->activationHandle(), QSocketNotifier::Read);
-        QObject::connect(activations.get(), &QSocketNotifier::activated, &window, [&] {
-            bool asked = false;
-            while (instance->takeActivation()) {
-                asked = true;
-            }
-            if (asked) {
-                qCInfo(lcHost) << "Another start asked for the window: bringing it to the front";
-                window.showFromTray();
-            }
-        });
+        activations = std::make_unique<QSocketNotifier>(qintptr(instance->activationHandle()), QSocketNotifier::Read);
+        QObject::connect(activations.get(), &QSocketNotifier::activated, &window, showForAnotherStart);
     }
+#endif
 
     const int code = QGuiApplication::exec();
     // Nothing more crosses the channels: the app gets no shutdown notice.

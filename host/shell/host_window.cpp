@@ -6,6 +6,7 @@
 
 #ifdef Q_OS_WIN
 #include "window/title_bar_theme_win.h"
+#include "window/window_cloak_win.h"
 
 #include <QAbstractNativeEventFilter>
 #endif
@@ -93,9 +94,32 @@ bool HostWindow::create()
     if (m_options.hostMessenger && m_options.guardTimer) {
         m_windowChannel = std::make_unique<WindowChannelHandler>(*m_options.hostMessenger, *this, *m_options.guardTimer);
     }
+    // Nothing of the window is seen before the app has drawn its first frame in it: Qt draws only
+    // into a window that is shown, so it is shown veiled and unveiled once that frame is on screen.
+    setVeiled(true);
+    connect(m_view.get(), &QQuickWindow::frameSwapped, this, &HostWindow::onFirstFrame,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_view->show();
-    qCInfo(lcHost) << "Main window shown";
     return true;
+}
+
+void HostWindow::setVeiled(bool veiled)
+{
+#ifdef Q_OS_WIN
+    setWindowCloaked(reinterpret_cast<HWND>(m_view->winId()), veiled);
+#else
+    // The desktop's compositor draws the window fully transparent.
+    m_view->setOpacity(veiled ? 0.0 : 1.0);
+#endif
+}
+
+void HostWindow::onFirstFrame()
+{
+    if (!m_view) {
+        return;
+    }
+    setVeiled(false);
+    qCInfo(lcHost) << "Main window shown";
 }
 
 void *HostWindow::nativeHandle() const

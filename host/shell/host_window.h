@@ -43,8 +43,8 @@ public:
     ~HostWindow() override;
 
     // Creates the window hidden at (10, 10), 1280 × 720 logical pixels, titled 砺言, runs the app
-    // in it, adds the tray icon and the window channel, and shows it. False when the app cannot
-    // start; nothing is shown then.
+    // in it, adds the tray icon and the window channel, and shows it; it becomes visible once the
+    // app has drawn its first frame in it. False when the app cannot start; nothing is shown then.
     bool create();
 
     [[nodiscard]] QQuickView *view() const { return m_view.get(); }
@@ -70,6 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setVeiled(bool veiled);
+    void onFirstFrame();
     void handleCloseButton();
     void handleTrayExit();
 

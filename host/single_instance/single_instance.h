@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,9 @@ enum class InstanceRole {
 struct SingleInstanceOptions {
     // On Windows the named mutex "Local\" + name; on Linux the lock file and socket of that name.
     std::string name = "VelmotinDesktopSingleInstance";
-    // The running instance's main window, found by its class (empty: any class) and title (UTF-8).
-    std::string windowClass;
+    // Windows: the running instance's own window that later starts ask to be shown, found by its
+    // class and title (UTF-8). The first instance makes it; it is never visible.
+    std::string windowClass = "HOST_RUNNER_WIN32_WINDOW";
     std::string windowTitle = "砺言";
     // Linux: where the lock file and the socket live. Empty: $XDG_RUNTIME_DIR, else a private
     // folder "velmotin-<uid>" in /tmp.
@@ -35,12 +37,15 @@ public:
     [[nodiscard]] static std::unique_ptr<SingleInstance> claim(const SingleInstanceOptions &options = {});
 
     [[nodiscard]] virtual InstanceRole role() const = 0;
-    // Second instance: shows the running instance's main window (restored when minimised) and
-    // brings it to the front. False when no window was reached.
+    // Second instance: asks the running instance to show its main window (restored when minimised)
+    // and lets it come to the front. The running instance shows the window itself, through its
+    // toolkit, which therefore always knows whether it is visible. False when no running
+    // instance was reached.
     virtual bool activateRunning() = 0;
-    // First instance: a descriptor that becomes readable when another start asks to be shown, or
-    // -1 when the platform needs none (on Windows the second start shows the window itself).
-    [[nodiscard]] virtual int activationHandle() const = 0;
+    // First instance: what the event loop watches for such requests, or -1 when none can come:
+    // a descriptor that becomes readable (Linux), or an event object that becomes signalled
+    // (Windows, a HANDLE). Each request is then taken with takeActivation().
+    [[nodiscard]] virtual std::intptr_t activationHandle() const = 0;
     // Takes one pending request to be shown; false when there was none.
     virtual bool takeActivation() = 0;
 };

@@ -103,7 +103,7 @@ public:
         return reached;
     }
 
-    [[nodiscard]] int activationHandle() const override { return m_listener; }
+    [[nodiscard]] std::intptr_t activationHandle() const override { return m_listener; }
 
     bool takeActivation() override
     {

@@ -4,7 +4,9 @@
 // fail as told, and streams fed packet by packet by the test.
 
 #include "audio_capture/capture_backend.h"
+#include "audio_capture/desktop_capture_session.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -14,6 +16,64 @@
 #include <vector>
 
 namespace vq::host::test {
+
+// What the capture threads did, in order, as lines ("open microphone", "microphone pause 350").
+class CaptureTrace
+{
+public:
+    void add(std::string line)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lines.push_back(std::move(line));
+    }
+    [[nodiscard]] std::vector<std::string> lines()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// Pauses that are traced and not waited: each lasts a millisecond at most, whatever it asks for.
+class TracedCapturePauses final : public CapturePauses
+{
+public:
+    TracedCapturePauses(std::shared_ptr<CaptureTrace> trace, std::string source)
+        : m_trace(std::move(trace))
+        , m_source(std::move(source))
+    { }
+
+    // Pauses for CaptureTiming::pauses, traced in `trace`.
+    static std::function<std::unique_ptr<CapturePauses>(const std::string &)> maker(std::shared_ptr<CaptureTrace> trace)
+    {
+        return [trace](const std::string &source) { return std::make_unique<TracedCapturePauses>(trace, source); };
+    }
+
+    bool pause(std::chrono::milliseconds duration) override
+    {
+        m_trace->add(m_source + " pause " + std::to_string(duration.count()));
+        std::unique_lock lock(m_mutex);
+        return m_wake.wait_for(lock, std::chrono::milliseconds(1), [this] { return m_stopped; });
+    }
+    void stop() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    std::shared_ptr<CaptureTrace> m_trace;
+    std::string m_source;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+};
 
 // What the test feeds one opened stream, and what the stream tells the session.
 struct FakeStreamFeed {
@@ -29,6 +89,8 @@ struct FakeStreamFeed {
     // The device went away but still announces packets that cannot be read.
     bool lostOnRead = false;
     std::optional<CaptureFailure> pollFailure;
+    // The device hands over its silence as packets (no silence is filled in between).
+    bool deliversItsSilence = false;
     bool started = false;
     bool stopped = false;
     bool alive = true;
@@ -115,6 +177,11 @@ public:
         return { CapturePollStatus::Ok, m_current.bytes.empty() ? nullptr : m_current.bytes.data(), m_current.frames, m_current.silent };
     }
     void releasePacket(std::uint32_t) override { }
+    bool deliversItsSilence() override
+    {
+        const std::lock_guard lock(m_feed->mutex);
+        return m_feed->deliversItsSilence;
+    }
 
 private:
     std::shared_ptr<FakeStreamFeed> m_feed;
@@ -131,6 +198,7 @@ public:
         CaptureFormat format { 48000, 2, CaptureSampleType::Float32 };
         std::optional<CaptureFailure> openFailure;
         std::optional<CaptureFailure> startFailure;
+        bool deliversItsSilence = false;
         int opens = 0;
         std::vector<std::shared_ptr<FakeStreamFeed>> feeds;
     };
@@ -140,10 +208,12 @@ public:
         const std::lock_guard lock(m_mutex);
         Device &d = loopback ? system : microphone;
         ++d.opens;
+        trace->add(loopback ? "open system" : "open microphone");
         if (d.openFailure) {
             return { nullptr, *d.openFailure };
         }
         auto feed = std::make_shared<FakeStreamFeed>();
+        feed->deliversItsSilence = d.deliversItsSilence;
         d.feeds.push_back(feed);
         return { std::make_unique<FakeCaptureStream>(feed, d.format, d.startFailure), {} };
     }
@@ -182,6 +252,8 @@ public:
     Device system;
     Device microphone;
     std::vector<std::string> pages;
+    // Where the opens are traced; a test shares it with its pauses.
+    std::shared_ptr<CaptureTrace> trace = std::make_shared<CaptureTrace>();
 
 private:
     std::mutex m_mutex;

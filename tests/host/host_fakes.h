@@ -100,7 +100,7 @@ public:
         if (failCaptures) {
             return std::nullopt;
         }
-        return std::string(pngDataUrlPrefix) + std::to_string(region.left) + "," + std::to_string(region.top) + ","
+        return std::string("data:image/png;base64,") + std::to_string(region.left) + "," + std::to_string(region.top) + ","
             + std::to_string(region.width()) + "x" + std::to_string(region.height());
     }
 

@@ -45,9 +45,11 @@ add_custom_command(OUTPUT "${VQ_STUBBED_HOST_DIR}/velmotin"
   COMMENT "Copying velmotin beside the stub app")
 add_custom_target(velmotin_stubbed DEPENDS "${VQ_STUBBED_HOST_DIR}/velmotin" velmotin_stub_app)
 
+# It reads the display as a window manager would (tests/host/x11_display.h), through libxcb.
+pkg_check_modules(VQ_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
 vq_add_host_test(tst_host_program XVFB SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_host_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
-  ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h)
+  ${CMAKE_CURRENT_LIST_DIR}/status_notifier_fakes.h ${CMAKE_CURRENT_LIST_DIR}/x11_display.h LIBS PkgConfig::VQ_TEST_XCB)
 add_dependencies(tst_host_program velmotin_stubbed)
 target_compile_definitions(tst_host_program INTERFACE VQ_STUBBED_HOST="${VQ_STUBBED_HOST_DIR}/velmotin")
 
@@ -72,7 +74,7 @@ vq_add_host_test(tst_audio_capture_channel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_fakes.h)
 vq_add_host_test(tst_audio_capture_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_audio_capture_pulse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
-  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_signal_check.h)
+  ${CMAKE_CURRENT_LIST_DIR}/audio_capture_signal_check.h ${CMAKE_CURRENT_LIST_DIR}/audio_capture_fakes.h)
 
 # The tray on Linux desktops, over a session bus of the test's own.
 if(NOT WIN32)

@@ -32,7 +32,7 @@ struct CaptureChannelFixture {
     {
         emitter->setWakeup(taskRunnerEmitterWakeup(runner, emitter));
         if (listen) {
-            EventChannel(messenger.appSide(), desktopAudioCaptureEventsChannelName).listen({}, [this](const StreamEvent &event) {
+            EventChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture/events").listen({}, [this](const StreamEvent &event) {
                 if (const auto *success = std::get_if<MethodSuccess>(&event)) {
                     events.push_back(*success->value.getIf<EncodableMap>());
                 }
@@ -53,7 +53,7 @@ struct CaptureChannelFixture {
     MethodReply call(const std::string &method, const EncodableValue &arguments = {})
     {
         std::optional<MethodReply> reply;
-        MethodChannel(messenger.appSide(), desktopAudioCaptureChannelName).invokeMethod(method, arguments, [&](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture").invokeMethod(method, arguments, [&](const MethodReply &r) {
             reply = r;
         });
         runner->runUntilIdle();
@@ -147,6 +147,16 @@ bool isNullSuccess(const MethodReply &reply)
 }
 
 // 10 ms of a 48 kHz stereo float tone.
+// The 16 kHz samples the frames hold.
+std::size_t capturedSamples(const std::vector<EncodableMap> &frames)
+{
+    std::size_t samples = 0;
+    for (const auto &frame : frames) {
+        samples += frame.at("bytes").getIf<ByteArray>()->size() / 2;
+    }
+    return samples;
+}
+
 std::vector<float> stereoTone(int frames, double frequency, double amplitude, int offset)
 {
     std::vector<float> samples;
@@ -374,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(isNullSuccess(f.call("stop")));
         QCOMPARE(f.emitter->queuedCount(), std::size_t(0));
         // A listener that comes later sees only what is emitted after it listened.
-        EventChannel(f.messenger.appSide(), desktopAudioCaptureEventsChannelName).listen({}, [&](const StreamEvent &event) {
+        EventChannel(f.messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture/events").listen({}, [&](const StreamEvent &event) {
             f.events.push_back(*std::get<MethodSuccess>(event).value.getIf<EncodableMap>());
         });
         f.pump();
@@ -402,6 +412,38 @@ private Q_SLOTS:
         for (const auto &level : f.ofType("level")) {
             QCOMPARE(*level.at("rms").getIf<double>(), 0.0);
             QCOMPARE(*level.at("peak").getIf<double>(), 0.0);
+        }
+    }
+
+    // A system device that hands over its silence as packets (a PulseAudio monitor) is late, not
+    // quiet, when its packets pause: what it delivers afterwards is the sound of that time, and no
+    // silence goes in between.
+    void systemDeviceThatDeliversItsSilenceIsNeverFilled()
+    {
+        const auto trace = std::make_shared<CaptureTrace>();
+        CaptureTiming timing;
+        timing.pauses = TracedCapturePauses::maker(trace);
+        CaptureChannelFixture f(timing);
+        f.backend.system.deliversItsSilence = true;
+        QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ "system" }))));
+        const auto feed = f.backend.feed(true);
+        feed->pushSamples(stereoTone(480, 1000, 0.5, 0), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(f.pump() && !f.ofType("audio_frame").empty(), 5000);
+        // 200 polls without a packet, each at least a millisecond long: longer than the 100 ms
+        // after which a device that delivers nothing is filled.
+        const auto polls = [&trace] {
+            const auto lines = trace->lines();
+            return std::count(lines.begin(), lines.end(), "system pause 5");
+        };
+        const auto before = polls();
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= before + 200, 10000);
+        feed->pushSamples(stereoTone(480, 1000, 0.5, 480), 2);
+        std::size_t samples = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(f.pump() && (samples = capturedSamples(f.ofType("audio_frame"))) >= 320, 5000);
+        // The two packets alone: 480 frames at 48 kHz are 160 samples each.
+        QCOMPARE(samples, std::size_t(320));
+        for (const auto &level : f.ofType("level")) {
+            QVERIFY(*level.at("peak").getIf<double>() > 0.0);
         }
     }
 
@@ -499,6 +541,51 @@ private Q_SLOTS:
         QVERIFY(isNullSuccess(f.call("stop")));
         QCOMPARE(f.ofType("error").size(), std::size_t(1));
         QCOMPARE(f.backend.aliveStreams(), 0);
+    }
+
+    // With the program's own timings: a running stream is polled every 5 ms, and a lost device is
+    // reopened up to 8 times, each attempt after a pause of 350 ms, before the session gives up.
+    void lostDeviceIsTriedEightTimes350MsApart_data()
+    {
+        QTest::addColumn<bool>("system");
+        QTest::newRow("system") << true;
+        QTest::newRow("microphone") << false;
+    }
+
+    void lostDeviceIsTriedEightTimes350MsApart()
+    {
+        QFETCH(bool, system);
+        const auto trace = std::make_shared<CaptureTrace>();
+        CaptureTiming timing;
+        timing.pauses = TracedCapturePauses::maker(trace);
+        CaptureChannelFixture f(timing);
+        f.backend.trace = trace;
+        const std::string source = system ? "system" : "microphone";
+        QVERIFY(isNullSuccess(f.call("start", sourcesArgument({ source.c_str() }))));
+        const std::string poll = source + " pause 5";
+        const auto polls = [&trace, &poll] {
+            const auto lines = trace->lines();
+            return std::count(lines.begin(), lines.end(), poll);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 3, 5000);
+        f.backend.setOpenFailure(system, noDeviceFailure);
+        f.backend.feed(system)->setLost();
+        QTRY_VERIFY_WITH_TIMEOUT(f.pump() && !f.ofType("error").empty(), 5000);
+
+        // Every pause of the running stream was a poll's; then the reconnect's.
+        QStringList besidesPolls;
+        for (const std::string &line : trace->lines()) {
+            if (line != poll) {
+                besidesPolls << QString::fromStdString(line);
+            }
+        }
+        const QString open = QString::fromStdString("open " + source);
+        QStringList expected { open };
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            expected << QString::fromStdString(source + " pause 350") << open;
+        }
+        QCOMPARE(besidesPolls, expected);
+        QCOMPARE(f.ofType("error").size(), std::size_t(1));
     }
 
     void stopWhileReconnectingEndsQuietly()

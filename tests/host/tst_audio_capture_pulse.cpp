@@ -1,9 +1,10 @@
 // Desktop capture of real sound on Linux: a PulseAudio daemon of the test's own plays a known
 // signal (a 1 kHz tone, silence, then speech) into its null sink, and the capture channel must
-// hand back exactly that as 16 kHz mono frames; unloading the sink must reconnect or end with the
-// reconnect error.
+// hand back exactly that as 16 kHz mono frames, also when the daemon stalls; unloading the sink
+// must reconnect or end with the reconnect error.
 #include "audio_capture/audio_capture_controller.h"
 #include "audio_capture/capture_backend_linux.h"
+#include "audio_capture_fakes.h"
 #include "audio_capture_pulse_server.h"
 #include "audio_capture_signal_check.h"
 #include "child_process.h"
@@ -40,12 +41,12 @@ std::string textOf(const EncodableMap &event, const std::string &key)
 }
 
 struct Capture {
-    explicit Capture(const QString &server)
+    explicit Capture(const QString &server, CaptureTiming timing = {})
         : backend(server.toStdString(), [this](const std::string &line) { log.push_back(line); })
-        , controller(messenger.hostSide(), backend, emitter)
+        , controller(messenger.hostSide(), backend, emitter, std::move(timing))
     {
         emitter->setWakeup(taskRunnerEmitterWakeup(runner, emitter));
-        EventChannel(messenger.appSide(), desktopAudioCaptureEventsChannelName).listen({}, [this](const StreamEvent &event) {
+        EventChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture/events").listen({}, [this](const StreamEvent &event) {
             if (const auto *success = std::get_if<MethodSuccess>(&event)) {
                 const EncodableMap &map = *success->value.getIf<EncodableMap>();
                 events.push_back(map);
@@ -74,7 +75,7 @@ struct Capture {
     MethodReply call(const std::string &method, const EncodableValue &arguments = {})
     {
         std::optional<MethodReply> reply;
-        MethodChannel(messenger.appSide(), desktopAudioCaptureChannelName).invokeMethod(method, arguments, [&](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture").invokeMethod(method, arguments, [&](const MethodReply &r) {
             reply = r;
         });
         runner->runUntilIdle();
@@ -166,6 +167,26 @@ SoxStat soxStat(const std::vector<float> &samples, std::size_t begin, std::size_
     }
     return stat;
 }
+
+// A process stopped (SIGSTOP) for the life of the object, as a loaded machine can leave one
+// without a turn, and then let go on.
+struct StoppedProcess {
+    explicit StoppedProcess(qint64 pid)
+        : pid(pid_t(pid))
+        , stopped(pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
+    { }
+    ~StoppedProcess()
+    {
+        if (stopped) {
+            ::kill(pid, SIGCONT);
+        }
+    }
+    StoppedProcess(const StoppedProcess &) = delete;
+    StoppedProcess &operator=(const StoppedProcess &) = delete;
+
+    pid_t pid;
+    bool stopped;
+};
 
 // What the program theDaemonGoesWithAKilledTest starts does: a test that starts its daemon, tells
 // the daemon's process id, and waits until it is killed.
@@ -273,11 +294,27 @@ private Q_SLOTS:
         QVERIFY2(gone, "the daemon outlived the test that started it");
     }
 
+    void capturesTheSignalPlayedIntoTheSink_data()
+    {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("as played") << false;
+        // A loaded machine can stop the sound server for a while: the sink's monitor then
+        // delivers late, all at once when the server runs again. Nothing was silent meanwhile, so
+        // nothing may be filled in: the capture still hands back the signal as it was played.
+        QTest::newRow("server stalled in the tone") << true;
+    }
+
     void capturesTheSignalPlayedIntoTheSink()
     {
+        QFETCH(bool, stall);
         CapturePulseServer pulse;
         QVERIFY2(pulse.start(), qPrintable(pulse.error()));
-        Capture capture(pulse.server());
+        const auto trace = std::make_shared<CaptureTrace>();
+        CaptureTiming timing;
+        if (stall) {
+            timing.pauses = TracedCapturePauses::maker(trace);
+        }
+        Capture capture(pulse.server(), timing);
 
         const MethodReply permissions = capture.call("checkPermissions");
         const EncodableValue granted
@@ -291,6 +328,19 @@ private Q_SLOTS:
         const std::size_t systemStart = capture.system.size();
         const std::size_t microphoneStart = capture.microphone.size();
         pulse.play(m_signal);
+        if (stall) {
+            QTRY_VERIFY_WITH_TIMEOUT(capture.pump() && findOnset(capture.system, systemStart, 0.05), 10000);
+            // Stopped for 200 polls of the system session, each at least a millisecond long: longer
+            // than the 100 ms after which a loopback that delivers nothing is filled with silence.
+            const auto polls = [&trace] {
+                const auto lines = trace->lines();
+                return std::count(lines.begin(), lines.end(), "system pause 5");
+            };
+            const auto before = polls();
+            const StoppedProcess stopped(pulse.daemonPid());
+            QVERIFY(stopped.stopped);
+            QTRY_VERIFY_WITH_TIMEOUT(polls() >= before + 200, 10000);
+        }
         std::optional<std::size_t> onset;
         const auto signalSamples = std::size_t((toneSeconds + silenceSeconds) * 16000) + m_speechReference.size();
         const auto signalCaptured = [&](const std::vector<float> &samples, std::size_t from) {

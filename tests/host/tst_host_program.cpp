@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "status_notifier_fakes.h"
 #include "suite_main.h"
+#include "x11_display.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,9 +112,85 @@ private Q_SLOTS:
         QVERIFY(second.process.waitForFinished(30000));
         QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process.exitCode(), 0);
-        QVERIFY(second.log().contains("brought its window to the front"));
+        QVERIFY(second.log().contains("asked it to show its window"));
         QVERIFY(!second.log().contains("stub-app"));
         QTRY_VERIFY(first.log().contains("Another start asked for the window"));
+        QCOMPARE(first.process.state(), QProcess::Running);
+    }
+
+    // Qt draws only into a window that is shown; until the app's first frame is drawn the window
+    // must still not be seen: it is shown fully transparent, and made opaque with that frame.
+    void nothingIsSeenBeforeTheAppsFirstFrame()
+    {
+        vq::host::test::XDisplay display;
+        QVERIFY(display.connected());
+        QTemporaryDir runtime;
+        Run run(runtime.path(), "hold-first-frame");
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("stub-app: first frame held"), 30000);
+        const xcb_window_t window = display.windowNamed(QStringLiteral("砺言"));
+        QVERIFY(window != 0);
+        QVERIFY(display.viewable(window));
+        QCOMPARE(display.opacity(window).value_or(0xFFFFFFFFU), 0U);
+        QVERIFY2(!run.log().contains("Main window shown"), run.log().constData());
+
+        run.process.write("\n");
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("vq.Host: Main window shown"), 30000);
+        const QByteArray log = run.log();
+        QVERIFY2(log.indexOf("stub-app: first frame drawn") >= 0, log.constData());
+        QVERIFY(log.indexOf("stub-app: first frame drawn") < log.indexOf("vq.Host: Main window shown"));
+        QCOMPARE(display.opacity(window).value_or(0xFFFFFFFFU), 0xFFFFFFFFU);
+        QVERIFY(display.viewable(window));
+    }
+
+    // A window in the tray comes back on top of the others and with the focus, from a second start
+    // and from the tray icon; its close button then hides it again.
+    void windowInTheTrayComesBackRaisedAndActive()
+    {
+        using namespace vq::host::test;
+        PrivateBus bus;
+        if (!bus.start()) {
+            QSKIP(qPrintable(bus.error()));
+        }
+        Desktop desktop(bus.connect(QStringLiteral("desktop")), true);
+        XDisplay display;
+        QVERIFY(display.connected());
+        QTemporaryDir runtime;
+        Run first(runtime.path(), {}, {}, hostProgram, bus.address());
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().contains("vq.Host: Main window shown"), 30000);
+        const xcb_window_t window = display.windowNamed(QStringLiteral("砺言"));
+        QVERIFY(window != 0);
+        QVERIFY(display.viewable(window));
+
+        // The close button: to the tray.
+        display.close(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!display.viewable(window), 10000);
+        const xcb_window_t other = display.coverWithAnotherWindow();
+        QTRY_COMPARE(display.focus(), other);
+
+        Run second(runtime.path(), {}, {}, hostProgram, bus.address());
+        QVERIFY(second.process.waitForFinished(30000));
+        QCOMPARE(second.process.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(display.viewable(window), 10000);
+        QTRY_VERIFY(display.above(window, other));
+        QTRY_COMPARE(display.focus(), window);
+
+        display.close(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!display.viewable(window), 10000);
+
+        // A click on the tray icon.
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.watcher->registrations().size(), 1, 10000);
+        const QString item = desktop.watcher->registrations().constFirst();
+        const xcb_window_t another = display.coverWithAnotherWindow();
+        QTRY_COMPARE(display.focus(), another);
+        const QDBusMessage clicked = call(desktop.bus, item, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"), { 0, 0 });
+        QCOMPARE(clicked.type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(display.viewable(window), 10000);
+        QTRY_VERIFY(display.above(window, another));
+        QTRY_COMPARE(display.focus(), window);
+
+        display.close(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!display.viewable(window), 10000);
         QCOMPARE(first.process.state(), QProcess::Running);
     }
 
@@ -237,6 +314,18 @@ private Q_SLOTS:
         QVERIFY(run.process.waitForFinished(30000));
         QCOMPARE(run.process.exitCode(), 0);
         QVERIFY(run.log().contains("vq.Host: Main window destroyed"));
+    }
+
+    // Where the lock cannot be made (no runtime folder it may write to), the program runs all the
+    // same, without the single-instance rule.
+    void runsWithoutTheLockWhereItCannotBeMade()
+    {
+        QTemporaryDir runtime;
+        const QString missing = runtime.filePath(QStringLiteral("missing/folder"));
+        Run run(missing);
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains("vq.Host: Main window shown"), 30000);
+        QVERIFY2(run.log().contains("Running without the single-instance lock"), run.log().constData());
+        QCOMPARE(run.process.state(), QProcess::Running);
     }
 
     void appThatCannotStartEndsWithOne()

@@ -27,7 +27,7 @@ struct WindowFixture {
     bool appStarts = true;
     int nativeServicesCreated = 0;
     std::unique_ptr<HostWindow> window;
-    MethodChannel app { messenger.appSide(), desktopWindowChannelName };
+    MethodChannel app { messenger.appSide(), "com.tesvard.vasterquill/desktop_window" };
 
     WindowFixture()
     {
@@ -84,6 +84,19 @@ private Q_SLOTS:
         QVERIFY(f.window->windowChannel());
     }
 
+    // Qt draws only into a shown window: it is shown fully transparent and made opaque once the
+    // app's first frame is on screen.
+    void windowIsSeenOnlyWithTheAppsFirstFrame()
+    {
+        WindowFixture f;
+        QVERIFY(f.window->create());
+        QQuickView *view = f.window->view();
+        QCOMPARE(view->opacity(), 0.0);
+        QSignalSpy frames(view, &QQuickWindow::frameSwapped);
+        QTRY_VERIFY(!frames.isEmpty());
+        QTRY_COMPARE(view->opacity(), 1.0);
+    }
+
     void appThatCannotStartLeavesNothingBehind()
     {
         WindowFixture f;
@@ -100,9 +113,12 @@ private Q_SLOTS:
         WindowFixture f;
         QVERIFY(f.window->create());
         QQuickView *view = f.window->view();
+        // The app's QML hears of no close: nothing closed.
+        QSignalSpy closing(view, &QQuickWindow::closing);
         QVERIFY(!view->close());
         QVERIFY(!view->isVisible());
         QVERIFY(f.window->hasWindow());
+        QCOMPARE(closing.size(), 0);
         QCOMPARE(f.tray.balloons.size(), 1);
         QCOMPARE(f.tray.balloons.front().first, QStringLiteral("砺言仍在后台运行"));
         QCOMPARE(f.tray.balloons.front().second, QStringLiteral("音频采集与手机转发不会中断，点击托盘图标可恢复窗口。"));
@@ -160,6 +176,25 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<MethodNotImplemented>(reply));
         f.window->destroyWindow();
         QCOMPARE(destroyed.size(), 1);
+        QVERIFY(!f.window->trayPresent());
+        // A second start's request, or a tray click still on its way, finds no window to show.
+        f.window->showFromTray();
+        f.window->hideToTray();
+        QVERIFY(!f.window->hasWindow());
+    }
+
+    // The program ending otherwise (its loop left early): the window object takes the tray icon
+    // and the app's view with it.
+    void windowObjectGoneTakesTheTrayIconAlong()
+    {
+        WindowFixture f;
+        QVERIFY(f.window->create());
+        QSignalSpy destroyed(f.window.get(), &HostWindow::windowDestroyed);
+        QPointer<QQuickView> view = f.window->view();
+        f.window.reset();
+        QCOMPARE(destroyed.size(), 1);
+        QVERIFY(!f.tray.present);
+        QVERIFY(view.isNull());
     }
 
     void guardedCloseFollowsTheAppsAnswer()

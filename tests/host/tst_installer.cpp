@@ -209,7 +209,7 @@ private Q_SLOTS:
         std::vector<std::string> order;
         UpdateInstallerChannelHandler handler(messenger.hostSide(), launcher, [&] { runner->post([&] { order.emplace_back("destroy"); }); });
         std::optional<MethodReply> reply;
-        MethodChannel(messenger.appSide(), updateInstallerChannelName).invokeMethod(r.method, r.arguments, [&](const MethodReply &m) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/windows_update_installer").invokeMethod(r.method, r.arguments, [&](const MethodReply &m) {
             reply = m;
             order.emplace_back("reply");
         });

@@ -27,7 +27,7 @@ struct MockAudioChannelFixture {
 
     MockAudioChannelFixture()
     {
-        EventChannel(messenger.appSide(), mockInterviewAudioEventsChannelName).listen({}, [this](const StreamEvent &event) {
+        EventChannel(messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio_events").listen({}, [this](const StreamEvent &event) {
             if (const auto *success = std::get_if<MethodSuccess>(&event)) {
                 const auto &map = *success->value.getIf<EncodableMap>();
                 events.push_back(map);
@@ -45,7 +45,7 @@ struct MockAudioChannelFixture {
     MethodReply call(const std::string &method, const EncodableValue &arguments = {})
     {
         MethodReply reply = MethodNotImplemented {};
-        MethodChannel(messenger.appSide(), mockInterviewAudioChannelName).invokeMethod(method, arguments, [&](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio").invokeMethod(method, arguments, [&](const MethodReply &r) {
             reply = r;
             trace.push_back("reply:" + method);
         });
@@ -229,7 +229,7 @@ private Q_SLOTS:
     {
         MockAudioChannelFixture f;
         f.start("a");
-        f.rig.streams.microphoneLookup = vq::host::mock_interview::hrNotFound;
+        f.rig.streams.microphoneLookup = vq::host::mock_interview::HResult(0x80070490U);
         const auto reply = f.call("start", EncodableMap { { "clientLeaseId", "a" } });
         QCOMPARE(errorMessage(reply), std::string("未检测到麦克风设备，请连接麦克风后重试。"));
         QVERIFY(!f.rig.engine->running()); // the handler stopped it before trying
@@ -269,7 +269,7 @@ private Q_SLOTS:
         MockAudioChannelFixture f;
         const auto support = std::get<MethodSuccess>(f.call("checkSupport"));
         QCOMPARE(support.value, EncodableValue(EncodableMap { { "supported", true }, { "platform", "windows" }, { "voiceProcessingAvailable", true } }));
-        f.rig.streams.probe = vq::host::mock_interview::hrAccessDenied;
+        f.rig.streams.probe = vq::host::mock_interview::HResult(0x80070005U);
         QCOMPARE(std::get<MethodSuccess>(f.call("requestPermission")).value, EncodableValue(EncodableMap { { "status", "denied" } }));
         QCOMPARE(std::get<MethodSuccess>(f.call("diagnostics")).value.getIf<EncodableMap>()->size(), std::size_t(14));
     }
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(f.events.empty()); // neither "stopped" nor "disposed" is delivered
         QVERIFY(!f.rig.engine->running());
         MethodReply reply = MethodNotImplemented {};
-        MethodChannel(f.messenger.appSide(), mockInterviewAudioChannelName).invokeMethod("checkSupport", {}, [&](const MethodReply &r) {
+        MethodChannel(f.messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio").invokeMethod("checkSupport", {}, [&](const MethodReply &r) {
             reply = r;
         });
         f.rig.runner->runUntilIdle();
@@ -313,7 +313,7 @@ private Q_SLOTS:
         service.create(messenger.hostSide());
         QCOMPARE(made, 1);
         bool started = false;
-        MethodChannel(messenger.appSide(), mockInterviewAudioChannelName)
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/mock_interview_audio")
             .invokeMethod("start", EncodableMap { { "clientLeaseId", "a" } }, [&](const MethodReply &r) {
                 started = std::holds_alternative<MethodSuccess>(r);
             });

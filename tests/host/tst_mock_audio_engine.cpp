@@ -50,20 +50,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<qint64>("nextGeneration");
-        QTest::newRow("no microphone") << "micLookup:" + QString::number(hrNotFound) << "start_failed" << "未检测到麦克风设备，请连接麦克风后重试。"
+        QTest::newRow("no microphone") << "micLookup:" + QString::number(HResult(0x80070490U)) << "start_failed" << "未检测到麦克风设备，请连接麦克风后重试。"
                                        << qint64(2);
-        QTest::newRow("microphone refused") << "micOpen:" + QString::number(hrAccessDenied) << "permission_denied"
+        QTest::newRow("microphone refused") << "micOpen:" + QString::number(HResult(0x80070005U)) << "permission_denied"
                                             << "未获得麦克风权限，请在系统设置中允许后重试。" << qint64(2);
-        QTest::newRow("microphone broken") << "micOpen:" + QString::number(hrUnsupportedFormat) << "start_failed"
+        QTest::newRow("microphone broken") << "micOpen:" + QString::number(HResult(0x88890008U)) << "start_failed"
                                            << "麦克风启动失败：HRESULT 0x88890008" << qint64(2);
         QTest::newRow("no processor") << "processor:0" << "voice_processing_unavailable" << "回声消除初始化失败。" << qint64(3);
-        QTest::newRow("no speaker") << "speakerLookup:" + QString::number(hrNotFound) << "start_failed" << "未检测到扬声器或耳机，请连接后重试。"
+        QTest::newRow("no speaker") << "speakerLookup:" + QString::number(HResult(0x80070490U)) << "start_failed" << "未检测到扬声器或耳机，请连接后重试。"
                                     << qint64(3);
-        QTest::newRow("speaker broken") << "speakerOpen:" + QString::number(hrFail) << "start_failed" << "扬声器启动失败：HRESULT 0x80004005"
+        QTest::newRow("speaker broken") << "speakerOpen:" + QString::number(HResult(0x80004005U)) << "start_failed" << "扬声器启动失败：HRESULT 0x80004005"
                                         << qint64(3);
-        QTest::newRow("render start") << "renderStart:" + QString::number(hrFail) << "start_failed" << "音频引擎启动失败：HRESULT 0x80004005"
+        QTest::newRow("render start") << "renderStart:" + QString::number(HResult(0x80004005U)) << "start_failed" << "音频引擎启动失败：HRESULT 0x80004005"
                                       << qint64(3);
-        QTest::newRow("capture start") << "captureStart:" + QString::number(hrOutOfMemory) << "start_failed"
+        QTest::newRow("capture start") << "captureStart:" + QString::number(HResult(0x8007000EU)) << "start_failed"
                                        << "音频引擎启动失败：HRESULT 0x8007000E" << qint64(3);
     }
     // A failure at the microphone leaves a running run alone; any later failure has ended it and
@@ -273,13 +273,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("hr");
         QTest::addColumn<QStringList>("atOnce");
         QTest::addColumn<QStringList>("after250ms");
-        QTest::newRow("device invalidated") << int(hrDeviceInvalidated) << QStringList {}
+        QTest::newRow("device invalidated") << int(HResult(0x88890004U)) << QStringList {}
                                             << QStringList { "routeChanged:audio_device_invalidated@1", "status:needsRestart@1" };
-        QTest::newRow("resources invalidated") << int(hrResourcesInvalidated) << QStringList {}
+        QTest::newRow("resources invalidated") << int(HResult(0x88890026U)) << QStringList {}
                                                << QStringList { "routeChanged:audio_device_invalidated@1", "status:needsRestart@1" };
-        QTest::newRow("service stopped") << int(hrServiceNotRunning) << QStringList {}
+        QTest::newRow("service stopped") << int(HResult(0x88890010U)) << QStringList {}
                                          << QStringList { "routeChanged:audio_service_stopped@1", "status:needsRestart@1" };
-        QTest::newRow("other failure") << int(hrFail) << QStringList { "error@1", "status:stopped@1" } << QStringList {};
+        QTest::newRow("other failure") << int(HResult(0x80004005U)) << QStringList { "error@1", "status:stopped@1" } << QStringList {};
     }
     void streamFailures()
     {
@@ -301,7 +301,7 @@ private Q_SLOTS:
         };
         QCOMPARE(rig.eventNames(), names(atOnce));
         if (!atOnce.isEmpty()) {
-            QCOMPARE(*rig.events[0].at("message").getIf<std::string>(), "音频流中断：" + formatHresult(HResult(hr)));
+            QCOMPARE(*rig.events[0].at("message").getIf<std::string>(), std::string("音频流中断：HRESULT 0x80004005"));
         }
         rig.clock.advance(249ms);
         QCOMPARE(rig.eventNames(), names(atOnce));
@@ -414,9 +414,9 @@ private Q_SLOTS:
         rig.engine->checkSupport();
         QCOMPARE(rig.processorsMade, 1);
         QCOMPARE(rig.engine->checkPermission(), (channels::EncodableMap { { "status", "granted" } }));
-        rig.streams.probe = hrNotFound;
+        rig.streams.probe = HResult(0x80070490U);
         QCOMPARE(rig.engine->checkPermission(), (channels::EncodableMap { { "status", "granted" } }));
-        rig.streams.probe = hrAccessDenied;
+        rig.streams.probe = HResult(0x80070005U);
         channels::EncodableMap answered;
         rig.engine->requestPermission([&](const channels::EncodableMap &status) { answered = status; });
         QCOMPARE(answered, (channels::EncodableMap { { "status", "denied" } }));

@@ -98,7 +98,7 @@ private Q_SLOTS:
 
     void hresultTextHasEightUpperCaseDigits()
     {
-        QCOMPARE(formatHresult(hrDeviceInvalidated), std::string("HRESULT 0x88890004"));
+        QCOMPARE(formatHresult(HResult(0x88890004U)), std::string("HRESULT 0x88890004"));
         QCOMPARE(formatHresult(0x1A), std::string("HRESULT 0x0000001A"));
     }
 

@@ -31,20 +31,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("captureRate");
         QTest::addColumn<bool>("available");
-        QTest::newRow("48000") << 48000 << true;
-        QTest::newRow("44100") << 44100 << true;
-        QTest::newRow("16000") << 16000 << true;
-        QTest::newRow("22050") << 22050 << false;
-        QTest::newRow("7900") << 7900 << false;
+        // 10 ms of capture.
+        QTest::addColumn<int>("captureFrame");
+        QTest::newRow("48000") << 48000 << true << 480;
+        QTest::newRow("44100") << 44100 << true << 441;
+        QTest::newRow("16000") << 16000 << true << 160;
+        QTest::newRow("22050") << 22050 << false << 0;
+        QTest::newRow("7900") << 7900 << false << 0;
     }
     void processorAcceptsRatesInWholeHundreds()
     {
         QFETCH(int, captureRate);
         QFETCH(bool, available);
+        QFETCH(int, captureFrame);
         const auto processor = createVoiceProcessor({ captureRate, 16000, 24000, true, true });
         QCOMPARE(processor != nullptr, available);
         if (processor) {
-            QCOMPARE(processor->captureFrameSize(), std::size_t(captureRate / 100));
+            QCOMPARE(processor->captureFrameSize(), std::size_t(captureFrame));
             QCOMPARE(processor->reverseFrameSize(), std::size_t(240));
             QCOMPARE(processor->outputFrameSize(), std::size_t(160));
         }

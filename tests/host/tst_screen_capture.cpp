@@ -55,7 +55,7 @@ struct ScreenCaptureFixture {
 
     void send(const std::string &method)
     {
-        MethodChannel(messenger.appSide(), desktopScreenshotChannelName).invokeMethod(method, {}, [this](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_screenshot").invokeMethod(method, {}, [this](const MethodReply &r) {
             replies.push_back(r);
         });
     }

@@ -25,7 +25,7 @@ struct ScreenshotChannelFixture {
 
     void send(const std::string &method)
     {
-        MethodChannel(messenger.appSide(), desktopScreenshotChannelName).invokeMethod(method, {}, [this](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_screenshot").invokeMethod(method, {}, [this](const MethodReply &r) {
             replies.push_back(r);
         });
         runner->runUntilIdle();
@@ -250,7 +250,7 @@ private Q_SLOTS:
         std::vector<MethodReply> replies;
         {
             ScreenshotChannelHandler handler(messenger.hostSide(), capture, overlays);
-            MethodChannel(messenger.appSide(), desktopScreenshotChannelName)
+            MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_screenshot")
                 .invokeMethod("captureSelection", {}, [&](const MethodReply &r) { replies.push_back(r); });
             runner->runUntilIdle();
             QCOMPARE(overlays.alive, 1);

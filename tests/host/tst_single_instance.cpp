@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vq::host;
 
@@ -100,6 +101,77 @@ private Q_SLOTS:
         auto instance = SingleInstance::claim(options);
         QCOMPARE(instance->role(), InstanceRole::Unguarded);
         QCOMPARE(instance->activationHandle(), -1);
+    }
+
+    // A folder whose path is too long for a local socket's address: the lock still decides who
+    // runs, but no later start can reach the running one.
+    void folderTooLongForASocket()
+    {
+        QTemporaryDir root;
+        QString path = root.path();
+        while (path.size() < 120) {
+            path += QStringLiteral("/deeper");
+        }
+        QVERIFY(QDir().mkpath(path));
+        SingleInstanceOptions options;
+        options.runtimeDirectory = path.toStdString();
+        auto first = SingleInstance::claim(options);
+        QCOMPARE(first->role(), InstanceRole::First);
+        QCOMPARE(first->activationHandle(), -1);
+        auto second = SingleInstance::claim(options);
+        QCOMPARE(second->role(), InstanceRole::Second);
+        QVERIFY(!second->activateRunning());
+    }
+
+    // Without XDG_RUNTIME_DIR, or with one that is no absolute path, the lock and the socket live
+    // in a folder of this user's own in /tmp, which only this user may enter.
+    void withoutARuntimeFolderAPrivateOneInTmp_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("relative") << QByteArray("run/user");
+    }
+
+    void withoutARuntimeFolderAPrivateOneInTmp()
+    {
+        QFETCH(QByteArray, value);
+        struct Environment {
+            QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+            bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+            ~Environment()
+            {
+                if (wasSet) {
+                    qputenv("XDG_RUNTIME_DIR", saved);
+                } else {
+                    qunsetenv("XDG_RUNTIME_DIR");
+                }
+            }
+        } environment;
+        if (value.isNull()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            qputenv("XDG_RUNTIME_DIR", value);
+        }
+        SingleInstanceOptions options;
+        options.name = "VelmotinTestPrivateFolder" + std::to_string(QCoreApplication::applicationPid());
+        const QString folder = QStringLiteral("/tmp/velmotin-%1").arg(::getuid());
+        const QString lock = folder + QStringLiteral("/") + QString::fromStdString(options.name) + QStringLiteral(".lock");
+        {
+            auto first = SingleInstance::claim(options);
+            QCOMPARE(first->role(), InstanceRole::First);
+            QVERIFY(QFile::exists(lock));
+            struct stat info {
+            };
+            QCOMPARE(::lstat(folder.toUtf8().constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(info.st_uid, ::getuid());
+            QCOMPARE(int(info.st_mode & 077), 0);
+            auto second = SingleInstance::claim(options);
+            QCOMPARE(second->role(), InstanceRole::Second);
+            QVERIFY(second->activateRunning());
+            QVERIFY(first->takeActivation());
+        }
+        QFile::remove(lock);
     }
 
     void defaultFolderIsPrivate()

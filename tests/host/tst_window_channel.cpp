@@ -25,7 +25,7 @@ struct Fixture {
     FakeWindowControl window;
     FakeHostTimer timer;
     WindowChannelHandler handler { messenger.hostSide(), window, timer };
-    MethodChannel app { messenger.appSide(), desktopWindowChannelName };
+    MethodChannel app { messenger.appSide(), "com.tesvard.vasterquill/desktop_window" };
     std::vector<std::string> requests;
     std::vector<MethodResult> heldAnswers;
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         InProcessMessenger messenger(runner);
         FakeWindowControl window;
         FakeHostTimer timer;
-        MethodChannel app(messenger.appSide(), desktopWindowChannelName);
+        MethodChannel app(messenger.appSide(), "com.tesvard.vasterquill/desktop_window");
         std::vector<MethodResult> held;
         app.setMethodCallHandler([&](const MethodCall &, MethodResult result) { held.push_back(result); });
         {

@@ -7,7 +7,9 @@
 //   "install:PATH"  after the screenshot, hand PATH to the update installer;
 //   "audio"         after the screenshot, say which audio and widget libraries are mapped, call
 //                   the desktop capture's "checkPermissions" and the mock-interview engine's
-//                   "checkSupport", and say again after each.
+//                   "checkSupport", and say again after each;
+//   "hold-first-frame"  say when the first frame is about to be drawn, then hold it until a line
+//                   comes on standard input, and say when it has been drawn.
 #include <channels/app_entry.h>
 #include <channels/method_channel.h>
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace vq::channels;
 
@@ -124,6 +127,19 @@ extern "C" Q_DECL_EXPORT bool velmotin_app_attach(QQuickView *view, BinaryMessen
     }
     view->setColor(QColor(0xFF203040));
     say("attached");
+    if (mode == "hold-first-frame") {
+        const auto once = static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection);
+        QObject::connect(
+            view, &QQuickWindow::beforeRendering, view,
+            [] {
+                say("first frame held");
+                char line = 0;
+                while (::read(STDIN_FILENO, &line, 1) == 1 && line != '\n') {
+                }
+            },
+            once);
+        QObject::connect(view, &QQuickWindow::frameSwapped, view, [] { say("first frame drawn"); }, once);
+    }
     say("image format plugins at attach: " + mappedImageFormatPlugins());
     QList<QByteArray> iconSizes;
     for (const QSize &size : view->icon().availableSizes()) {

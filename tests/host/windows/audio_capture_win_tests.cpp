@@ -84,7 +84,7 @@ struct Capture {
     Capture()
         : controller(messenger.hostSide(), backend, emitter)
     {
-        EventChannel(messenger.appSide(), desktopAudioCaptureEventsChannelName).listen({}, [this](const StreamEvent &event) {
+        EventChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture/events").listen({}, [this](const StreamEvent &event) {
             if (const auto *success = std::get_if<MethodSuccess>(&event)) {
                 const EncodableMap &map = *success->value.getIf<EncodableMap>();
                 events.push_back(map);
@@ -110,7 +110,7 @@ struct Capture {
     MethodReply call(const std::string &method, const EncodableValue &arguments = {})
     {
         std::optional<MethodReply> reply;
-        MethodChannel(messenger.appSide(), desktopAudioCaptureChannelName).invokeMethod(method, arguments, [&](const MethodReply &r) {
+        MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_audio_capture").invokeMethod(method, arguments, [&](const MethodReply &r) {
             reply = r;
         });
         runner->runUntilIdle();

@@ -162,7 +162,7 @@ struct ChannelFixture {
     vq::channels::MethodReply call(const std::string &method, const EncodableValue &arguments)
     {
         vq::channels::MethodReply reply = vq::channels::MethodNotImplemented {};
-        vq::channels::MethodChannel(messenger.appSide(), updateInstallerChannelName)
+        vq::channels::MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/windows_update_installer")
             .invokeMethod(method, arguments, [&](const vq::channels::MethodReply &r) {
                 reply = r;
                 events.push_back("reply");

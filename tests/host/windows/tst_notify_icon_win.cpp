@@ -60,21 +60,31 @@ void shownIconAnswersTheShellsNotifications()
     VQ_REQUIRE(IsWindow(window));
     VQ_CHECK(!IsWindowVisible(window));
 
-    // A click or a double click asks for the window, in either way the shell reports them.
-    SendMessageW(window, NotifyIcon::callbackMessage, 0, MAKELPARAM(NIN_SELECT, 1));
-    SendMessageW(window, NotifyIcon::callbackMessage, 0, MAKELPARAM(NIN_KEYSELECT, 1));
-    SendMessageW(window, NotifyIcon::callbackMessage, 0, MAKELPARAM(WM_LBUTTONDBLCLK, 1));
-    const int afterClicks = clicks.shows;
-    VQ_CHECK(afterClicks >= 2);
+    // The shell's notifications, as version 4 of its protocol reports them to the callback
+    // message WM_APP + 1 (0x8001): the event in the low word of lParam, the icon id (1) in the high
+    // word. Each one alone: a single click (NIN_SELECT, 0x400), the keyboard's selection
+    // (NIN_KEYSELECT, 0x401) and a double click (WM_LBUTTONDBLCLK, 0x203) each ask for the window
+    // once; the raw button-up of a click (WM_LBUTTONUP, 0x202), which comes with its NIN_SELECT,
+    // and moving over the icon (WM_MOUSEMOVE, 0x200) ask for nothing.
+    const struct {
+        UINT event;
+        int shows;
+    } notifications[] = { { 0x400, 1 }, { 0x401, 1 }, { 0x203, 1 }, { 0x202, 0 }, { 0x200, 0 } };
+    for (const auto &notification : notifications) {
+        const int before = clicks.shows;
+        SendMessageW(window, 0x8001, 0, MAKELPARAM(notification.event, 1));
+        if (clicks.shows - before != notification.shows) {
+            fail(__FILE__, __LINE__, "notification " + std::to_string(notification.event) + " asked for the window "
+                    + std::to_string(clicks.shows - before) + " times");
+        }
+    }
+    VQ_CHECK_EQ(clicks.shows, 3);
     VQ_CHECK_EQ(clicks.exits, 0);
-    // Moving over the icon does nothing.
-    SendMessageW(window, NotifyIcon::callbackMessage, 0, MAKELPARAM(WM_MOUSEMOVE, 1));
-    VQ_CHECK_EQ(clicks.shows, afterClicks);
 
-    // The menu's commands.
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(NotifyIcon::showCommand, 0), 0);
-    VQ_CHECK_EQ(clicks.shows, afterClicks + 1);
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(NotifyIcon::exitCommand, 0), 0);
+    // The menu's commands: 1 shows the window, 2 exits.
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+    VQ_CHECK_EQ(clicks.shows, 4);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(2, 0), 0);
     VQ_CHECK_EQ(clicks.exits, 1);
 
     VQ_CHECK(icon.showBalloon(L"砺言仍在后台运行", std::wstring(400, L'长')));

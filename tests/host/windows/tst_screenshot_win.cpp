@@ -1,5 +1,6 @@
 // Screen capture through GDI and GDI+, answered over the screenshot channel as PNG data URLs that
 // decode, and the region overlay driven by its window messages.
+#include "import_hook.h"
 #include "screenshot/screen_capture_win.h"
 #include "screenshot/screenshot_channel.h"
 #include "win_test.h"
@@ -90,7 +91,7 @@ struct ChannelFixture {
     // Sends the call; `replies` receives its answer once the runner delivers it.
     void send(const std::string &method, std::vector<MethodReply> &replies)
     {
-        vq::channels::MethodChannel(messenger.appSide(), desktopScreenshotChannelName)
+        vq::channels::MethodChannel(messenger.appSide(), "com.tesvard.vasterquill/desktop_screenshot")
             .invokeMethod(method, {}, [&replies](const MethodReply &r) { replies.push_back(r); });
     }
 
@@ -164,6 +165,30 @@ void captureHoldsTheScreensPixels()
     VQ_CHECK_EQ(png->width, UINT(20));
     VQ_CHECK_EQ(png->height, UINT(20));
     VQ_CHECK_EQ(png->pixel(10, 10) & 0x00FFFFFF, Gdiplus::ARGB(0xFF0000));
+}
+
+// The raster operations of the capture's copies from the screen.
+std::vector<DWORD> g_screenCopies;
+ImportHook *g_bitBltHook = nullptr;
+
+BOOL WINAPI recordBitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD operation)
+{
+    g_screenCopies.push_back(operation);
+    return g_bitBltHook->original<BOOL(WINAPI *)(HDC, int, int, int, int, HDC, int, int, DWORD)>()(
+        target, x, y, width, height, source, sourceX, sourceY, operation);
+}
+
+// Windows leaves layered windows (tool windows, overlays, many a test's question) out of a copy of
+// the screen unless it is asked for them: SRCCOPY | CAPTUREBLT (0x40CC0020).
+void captureCopiesTheScreenWithLayeredWindows()
+{
+    ImportHook hook("gdi32.dll", "BitBlt", reinterpret_cast<void *>(&recordBitBlt));
+    VQ_REQUIRE(hook.installed());
+    g_bitBltHook = &hook;
+    g_screenCopies.clear();
+    VQ_REQUIRE(GdiScreenCapture().captureDataUrl({ 0, 0, 40, 30 }));
+    VQ_REQUIRE(g_screenCopies.size() == 1);
+    VQ_CHECK_EQ(g_screenCopies.front(), DWORD(0x40CC0020));
 }
 
 void emptyRegionFails()
@@ -287,6 +312,7 @@ int main()
         {
             { "primaryDisplayIsAPngOfTheScreensSize", primaryDisplayIsAPngOfTheScreensSize },
             { "captureHoldsTheScreensPixels", captureHoldsTheScreensPixels },
+            { "captureCopiesTheScreenWithLayeredWindows", captureCopiesTheScreenWithLayeredWindows },
             { "emptyRegionFails", emptyRegionFails },
             { "base64OfTheCryptoApiHasNoLineBreaks", base64OfTheCryptoApiHasNoLineBreaks },
             { "permissionsAreAlwaysGranted", permissionsAreAlwaysGranted },
