@@ -146,7 +146,7 @@ Rectangle {
                     contentWidth: width
                     contentHeight: answerBody.implicitHeight + 40
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar { }
+                    ScrollBar.vertical: AppScrollBar { }
                     CopilotAnswerBody {
                         id: answerBody
                         x: 24
@@ -218,8 +218,10 @@ Rectangle {
             enabled: field.text.trim().length > 0
             focusPolicy: Qt.TabFocus
             Accessible.name: L.t("发送", "Send")
-            ToolTip.visible: hovered
-            ToolTip.text: L.t("发送", "Send")
+            AppToolTip {
+                visible: sendButton.hovered
+                text: L.t("发送", "Send")
+            }
             onClicked: inputBar.send()
             background: Rectangle {
                 radius: 10

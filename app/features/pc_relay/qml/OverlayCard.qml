@@ -109,7 +109,7 @@ Rectangle {
         contentWidth: width
         contentHeight: answerText.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: AppScrollBar {
             policy: ScrollBar.AlwaysOn
             width: 3
             contentItem: Rectangle { implicitWidth: 3; radius: 1.5; color: Qt.rgba(1, 1, 1, 0.45) }
