@@ -48,7 +48,8 @@ vq_add_test(tst_route_layout
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
   SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont emptyState failingState waitingState setbackState
-        pressesInAWideWindow pressesInANarrowWindow)
+        pressesInAWideWindow pressesInANarrowWindow pressesWhenRefusedInAWideWindow pressesWhenRefusedInANarrowWindow
+        pressesWithSetbacksInAWideWindow pressesWithSetbacksInANarrowWindow)
 target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
 target_compile_definitions(tst_route_layout INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 # The layout check itself over small scenes, one for each fault it names and for what it leaves be.

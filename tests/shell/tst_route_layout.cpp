@@ -12,11 +12,14 @@
 //   checked in turn. Once at the default font scale and once at the largest (1.5).
 // - The states, at both start sizes: the demo account with nothing of its own yet (empty lists), a
 //   cloud that answers every read with a server error (the error states), one that answers no read
-//   (the loading states), and setbacks in the data (a low balance, a failed analysis).
-// - What a person opens from the route, at both start sizes: every control the page shows is
-//   pressed (a screen reader's press: the same action as a click), and the page pushed, the dialog
-//   or the menu it opens is checked (with each entry of a menu pressed in turn), then closed again;
-//   a press that changes the page in place is checked as it leaves the page.
+//   (the loading states), and setbacks (a low balance, a failed analysis, the computer's sound
+//   that cannot be captured).
+// - What a person opens from the route, at both start sizes, over the demo, over a cloud that
+//   refuses every change sent to it, and with the setbacks: every control the page shows is pressed
+//   (a screen reader's press: the same action as a click), and the page pushed, the dialog or the
+//   menu it opens is checked (with each entry of a menu pressed in turn), then closed again; a
+//   press that changes the page in place is checked as it leaves the page. Of the rows of a list
+//   the first is pressed (the others open the same over another entry).
 //
 // Each row prints what it laid out (sizes, states, pages and popups) and what it left out, with the
 // reason; a popup the page declares that is laid out neither from its opener nor on its own, and is
@@ -37,6 +40,8 @@
 #include "navigation/route_page.h"
 #include "storage/json_file_preferences_store.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScopeGuard>
@@ -142,8 +147,11 @@ enum class CloudState {
     // No read of the cloud ever answered: the loading states.
     waiting,
     // The demo data with setbacks in it: a balance too low for a session, a failed job analysis
-    // and a failed resume analysis.
+    // and a failed resume analysis, and the host's capture of the computer's sound refused.
     setbacks,
+    // Every change sent to the cloud (a start, a save, a deletion, a sign-in) answered with a
+    // server error: what a press meets when it fails.
+    refusing,
 };
 
 QString stateName(CloudState state)
@@ -159,6 +167,8 @@ QString stateName(CloudState state)
         return QStringLiteral("waiting");
     case CloudState::setbacks:
         return QStringLiteral("setbacks");
+    case CloudState::refusing:
+        return QStringLiteral("refusing");
     }
     return {};
 }
@@ -199,7 +209,15 @@ void scriptCloud(RouteWalk &w, CloudState state)
             return reads(request, route) ? reply::hang() : Handler();
         });
         return;
+    case CloudState::refusing:
+        cloud.setInterceptor([](const RecordedRequest &request, const Route &route) -> Handler {
+            const bool change = request.method != "GET" && !route.webSocket && request.path != QLatin1String("/api/share");
+            return cloudScripted() && change ? reply::status(500, R"({"code":500,"msg":"服务暂时不可用"})") : Handler();
+        });
+        return;
     case CloudState::setbacks: {
+        // The computer's sound cannot be captured.
+        w.walk.capture.refuseListen(channels::MethodError{"capture_failed", std::string("系统声音无法采集"), {}});
         auto &users = cloud.area<FakeUserCloud>();
         const auto account = users.accountOfPhone(kDemoPhone);
         QVERIFY(account);
@@ -477,6 +495,9 @@ const QStringList &menuOpeners()
 const QHash<QString, QString> &leftOutPopups()
 {
     static const QHash<QString, QString> reasons{
+        {QStringLiteral("model-tier-picker"),
+         QStringLiteral("shows only once the answer models are read; with every read failing there are none (laid out in the other "
+                        "states)")},
     };
     return reasons;
 }
@@ -543,10 +564,7 @@ private:
 // type and text with its place among the controls so described.
 QString controlKey(QQuickItem *control, QHash<QString, int> &seen)
 {
-    if (!control->objectName().isEmpty()) {
-        return control->objectName();
-    }
-    const QString described = layout::describe(control);
+    const QString described = control->objectName().isEmpty() ? layout::describe(control) : control->objectName();
     const int n = seen[described]++;
     return n == 0 ? described : described + QStringLiteral(" #%1").arg(n + 1);
 }
@@ -582,6 +600,17 @@ QQuickItem *controlByKey(QQuickItem *root, const QString &key)
         }
     }
     return nullptr;
+}
+
+// The kind of control a key names, the same for each row of a list: the key less the entry's
+// number or id at its end ("materials-resume-open-101" → "materials-resume-open-", "likely-question-button #2"
+// → "likely-question-button").
+QString familyOf(const QString &key)
+{
+    static const QRegularExpression entry(QStringLiteral("(-[0-9]+| #[0-9]+)$"));
+    QString family = key;
+    family.remove(entry);
+    return family;
 }
 
 // Presses a control as a screen reader does (the action a click runs); a check box or switch
@@ -651,9 +680,20 @@ private Q_SLOTS:
 
     // What each control of the route opens, at each start size.
     void pressesInAWideWindow_data() { addVisits(); }
-    void pressesInAWideWindow() { walkPresses(kWide); }
+    void pressesInAWideWindow() { walkPresses(kWide, CloudState::demo); }
     void pressesInANarrowWindow_data() { addVisits(); }
-    void pressesInANarrowWindow() { walkPresses(kNarrow); }
+    void pressesInANarrowWindow() { walkPresses(kNarrow, CloudState::demo); }
+    // What the presses meet when the cloud refuses what they send (a start, a save, a deletion)
+    // and with setbacks in the data (a start with too few points, a failed analysis opened, a
+    // relay whose sound cannot be captured).
+    void pressesWhenRefusedInAWideWindow_data() { addVisits(); }
+    void pressesWhenRefusedInAWideWindow() { walkPresses(kWide, CloudState::refusing); }
+    void pressesWhenRefusedInANarrowWindow_data() { addVisits(); }
+    void pressesWhenRefusedInANarrowWindow() { walkPresses(kNarrow, CloudState::refusing); }
+    void pressesWithSetbacksInAWideWindow_data() { addVisits(); }
+    void pressesWithSetbacksInAWideWindow() { walkPresses(kWide, CloudState::setbacks); }
+    void pressesWithSetbacksInANarrowWindow_data() { addVisits(); }
+    void pressesWithSetbacksInANarrowWindow() { walkPresses(kNarrow, CloudState::setbacks); }
 
 private:
     static void addVisits()
@@ -744,12 +784,22 @@ private:
     // visit needs.
     static bool start(RouteWalk &w, const Visit &visit, CloudState state, double fontScale)
     {
+        QJsonObject stored;
         if (fontScale != 1.0) {
+            stored.insert(QStringLiteral("app_font_scale"), fontScale);
+        }
+        // Where a press meets a refusal, the sound has been checked before: Home's start goes to
+        // the cloud at once (the check is laid out from the demo's start).
+        if (state == CloudState::refusing || state == CloudState::setbacks) {
+            stored.insert(QStringLiteral("INTERVIEW_HOME_SOUND_CHECKED_V1_automatic"), true);
+            stored.insert(QStringLiteral("INTERVIEW_HOME_SOUND_CHECKED_V1_advanced"), true);
+        }
+        if (!stored.isEmpty()) {
             QFile preferences(w.walk.folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
             if (!preferences.open(QIODevice::WriteOnly)) {
                 return false;
             }
-            preferences.write(QByteArrayLiteral("{\"app_font_scale\":") + QByteArray::number(fontScale) + '}');
+            preferences.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
         }
         scriptCloud(w, state);
         if (visit.signedIn) {
@@ -863,7 +913,7 @@ private:
         if (state == CloudState::empty && visit.needsTheDemosData) {
             QSKIP("opened with something the empty account does not have");
         }
-        const ExpectedAppWarnings appWarnings(state == CloudState::failing || state == CloudState::waiting);
+        const ExpectedAppWarnings appWarnings(state == CloudState::failing || state == CloudState::waiting || state == CloudState::setbacks);
         RouteWalk w(state == CloudState::empty ? DemoData::accountOnly : DemoData::full);
         QVERIFY(start(w, visit, state, walk.fontScale));
         const QPointer<QQuickItem> screen = openVisit(w, visit, walk.sizes.first());
@@ -956,25 +1006,27 @@ private:
 
     // What pressing `control` opened, laid out: a page, a popup (a menu's entries pressed in turn,
     // when `entries`), or the page changed in place. `name`: how the report names the control.
-    static void pressAndLayOut(PressWalk &p, const QString &name, const std::function<QQuickItem *()> &find, bool entries)
+    // True when the press opened a page or a popup.
+    static bool pressAndLayOut(PressWalk &p, const QString &name, const std::function<QQuickItem *()> &find, bool entries)
     {
         RouteWalk &w = p.w;
         QQuickItem *control = find();
         if (!control) {
             p.coverage.leftOut.append(name + QStringLiteral(": gone after an earlier press"));
-            return;
+            return false;
         }
         const QList<QPointer<RoutePage>> pagesBefore = pagesOf(w);
         const QString locationBefore = w.walk.location();
         const qsizetype urlsBefore = w.walk.openedUrls->size();
         if (!press(control)) {
             p.coverage.leftOut.append(name + QStringLiteral(": offers no press action"));
-            return;
+            return false;
         }
         if (!settle(w)) {
             QTest::qFail(qPrintable(QStringLiteral("the window never settled after pressing ") + name), __FILE__, __LINE__);
-            return;
+            return false;
         }
+        bool opened = true;
         const QList<QPointer<RoutePage>> pagesAfter = pagesOf(w);
         QStringList newPages;
         for (const QPointer<RoutePage> &page : pagesAfter) {
@@ -1019,41 +1071,44 @@ private:
                     auto *againItem = again->property("contentItem").value<QQuickItem *>();
                     pressAndLayOut(p, name + QStringLiteral(" → ") + key, [againItem, key] { return controlByKey(againItem, key); }, false);
                     if (QTest::currentTestFailed()) {
-                        return;
+                        return true;
                     }
                 }
             }
         } else if (w.walk.openedUrls->size() > urlsBefore) {
             p.coverage.browser.append(name + QStringLiteral(" → ") + w.walk.openedUrls->last().toString());
         } else {
+            opened = false;
             checkWindow(w, at, p.shown, p.findings);
             p.coverage.inPlace.append(name);
             // What it started (when it did) ended again.
             if (QQuickItem *undo = undoneBy().contains(name) ? controlByKey(p.screen, undoneBy().value(name)) : nullptr) {
                 if (!press(undo) || !settle(w)) {
                     QTest::qFail(qPrintable(name + QStringLiteral(" could not be undone by ") + undoneBy().value(name)), __FILE__, __LINE__);
-                    return;
+                    return false;
                 }
             }
         }
         backToTheVisit(p, pagesBefore, locationBefore);
+        return opened;
     }
 
-    void walkPresses(QSize size)
+    void walkPresses(QSize size, CloudState state)
     {
         QFETCH(int, index);
         const Visit &visit = visits().at(index);
         const ScreenReaderOn screenReader;
+        const ExpectedAppWarnings appWarnings(state == CloudState::refusing || state == CloudState::setbacks);
         RouteWalk w;
-        QVERIFY(start(w, visit, CloudState::demo, 1.0));
-        PressWalk p{w, visit, openVisit(w, visit, size), sizeName(size) + QStringLiteral(": "), {}, {}, {}, {}};
+        QVERIFY(start(w, visit, state, 1.0));
+        PressWalk p{w, visit, openVisit(w, visit, size), sizeName(size) + QStringLiteral(" (") + stateName(state) + QStringLiteral("): "), {}, {}, {}, {}};
         if (!p.screen) {
             return;
         }
         const auto leave = qScopeGuard([&w, &visit] { leaveVisit(w, visit); });
         QVERIFY2(settle(w), "the window never settled");
         p.coverage.sizes.append(sizeName(size));
-        p.coverage.states.append(stateName(CloudState::demo));
+        p.coverage.states.append(stateName(state));
         for (const layout::Finding &finding : layout::WindowCheck(w.walk.view).run()) {
             p.shown.append(finding.line());
             p.findings.append(p.at + finding.line());
@@ -1062,12 +1117,22 @@ private:
         for (const auto &[key, control] : controlsUnder(p.screen)) {
             keys.append(key);
         }
+        // The rows of a list whose first one opened a page or a popup: the others open the same
+        // over another entry.
+        QHash<QString, QString> opening;
         for (const QString &key : std::as_const(keys)) {
             if (leftOutControls().contains(key)) {
                 p.coverage.leftOut.append(key + QStringLiteral(": ") + leftOutControls().value(key));
                 continue;
             }
-            pressAndLayOut(p, key, [&p, key] { return controlByKey(p.screen, key); }, true);
+            const QString family = familyOf(key);
+            if (opening.contains(family)) {
+                p.coverage.leftOut.append(key + QStringLiteral(": opens what ") + opening.value(family) + QStringLiteral(" opens, over another entry"));
+                continue;
+            }
+            if (pressAndLayOut(p, key, [&p, key] { return controlByKey(p.screen, key); }, true)) {
+                opening.insert(family, key);
+            }
             if (QTest::currentTestFailed()) {
                 return;
             }
