@@ -147,7 +147,8 @@ enum class CloudState {
     // No read of the cloud ever answered: the loading states.
     waiting,
     // The demo data with setbacks in it: a balance too low for a session, a failed job analysis
-    // and a failed resume analysis, and the host's capture of the computer's sound refused.
+    // and a failed resume analysis, and the host's capture of the computer's sound and screen
+    // refused.
     setbacks,
     // Every change sent to the cloud (a start, a save, a deletion, a sign-in) answered with a
     // server error: what a press meets when it fails.
@@ -216,8 +217,9 @@ void scriptCloud(RouteWalk &w, CloudState state)
         });
         return;
     case CloudState::setbacks: {
-        // The computer's sound cannot be captured.
+        // The computer's sound cannot be captured, nor its screen (a written test's relay fails).
         w.walk.capture.refuseListen(channels::MethodError{"capture_failed", std::string("系统声音无法采集"), {}});
+        w.walk.capture.grant(false, true);
         auto &users = cloud.area<FakeUserCloud>();
         const auto account = users.accountOfPhone(kDemoPhone);
         QVERIFY(account);
