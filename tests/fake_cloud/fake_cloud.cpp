@@ -909,7 +909,11 @@ void FakeCloud::handleRequest(QTcpSocket *socket, RecordedRequest request)
     }
 
     auto scripts = m_scripts.find(routeKey(route.method, route.path));
-    Handler handler;
+    Handler handler = m_interceptor ? m_interceptor(exchange->request(), route) : Handler();
+    if (handler) {
+        handler(*exchange);
+        return;
+    }
     if (scripts != m_scripts.end() && !scripts->isEmpty()) {
         handler = scripts->takeFirst();
     } else {

@@ -241,6 +241,12 @@ public:
     // route's own; scripts queue up in order.
     void script(const QByteArray &method, const QString &path, Handler handler);
 
+    // Consulted for every authorised request before its route's scripts and handler: a handler it
+    // returns answers the request instead (a whole state of the cloud: every read failing, or none
+    // answered); an empty one leaves the request to its route. Empty: none.
+    using Interceptor = std::function<Handler(const RecordedRequest &, const Route &)>;
+    void setInterceptor(Interceptor interceptor) { m_interceptor = std::move(interceptor); }
+
     // Tokens accepted by Bearer and QueryToken routes.
     void addValidToken(const QString &token);
     void removeValidToken(const QString &token);
@@ -306,6 +312,7 @@ private:
     QWebSocketServer *m_webSocketServer;
     QList<RouteEntry> m_routes;
     QHash<QString, QList<Handler>> m_scripts;
+    Interceptor m_interceptor;
     QSet<QString> m_validTokens;
     ClientExpectations m_expectations;
     QList<RecordedRequest> m_requests;

@@ -305,8 +305,8 @@ Item {
             const row = item(list, "prompt-row-0")
             const edit = findChild(row, "prompt-edit")
             const remove = findChild(row, "prompt-delete")
-            compare(edit.ToolTip.text, "编辑回答提示词")
-            compare(remove.ToolTip.text, "删除")
+            compare(edit.toolTip, "编辑回答提示词")
+            compare(remove.toolTip, "删除")
             compare(edit.Accessible.name, "编辑回答提示词")
             compare(remove.Accessible.name, "删除")
         }

@@ -170,7 +170,7 @@ Item {
             compare(spy.count, 0)
 
             const close = item(dialog, "dialog-close")
-            compare(close.ToolTip.text, "关闭")
+            compare(close.toolTip, "关闭")
             for (let round = 1; round <= 2; ++round) {
                 if (data.how === "button")
                     mouseClick(close)

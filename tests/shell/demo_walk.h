@@ -9,10 +9,16 @@
 #include "app_router.h"
 #include "app_start.h"
 #include "platform/host_messenger.h"
+#include "qml/web/url_launcher.h"
 
 #include "fake_cloud_interview.h"
 #include "fake_cloud_interview_session.h"
+#include "fake_cloud_mock_session.h"
+#include "fake_cloud_onboarding.h"
+#include "fake_cloud_orders.h"
+#include "fake_cloud_resume_import.h"
 #include "fake_cloud_scripted_interviewer.h"
+#include "fake_cloud_updates.h"
 #include "fake_cloud_user.h"
 #include "quick_items.h"
 #include "scripted_capture_host.h"
@@ -51,6 +57,32 @@ inline qint64 pointsIn(const QString &text)
     return match.captured(1).remove(u',').toLongLong();
 }
 
+// Stands for the system's browser: records the pages the application asks it to open.
+class RecordedUrls final : public UrlLauncher
+{
+public:
+    explicit RecordedUrls(std::shared_ptr<QList<QUrl>> opened)
+        : m_opened(std::move(opened))
+    {
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        m_opened->append(url);
+        return true;
+    }
+
+private:
+    std::shared_ptr<QList<QUrl>> m_opened;
+};
+
+// What the local cloud holds for the demo account.
+enum class DemoData {
+    // devcloud's demo: resumes, analyses, knowledge, interview plans.
+    full,
+    // The account alone, past the first-run flow: nothing of its own yet.
+    accountOnly,
+};
+
 // The application as `scripts/run` starts it, over the local cloud with devcloud's demo state.
 struct DemoWalk {
     QTemporaryDir folder;
@@ -58,16 +90,28 @@ struct DemoWalk {
     LoopMessenger channels;
     ScriptedCaptureHost capture { channels.host() };
     std::shared_ptr<InMemorySecureTokenStore> tokens = std::make_shared<InMemorySecureTokenStore>();
+    // The pages the application asked the system's browser to open (none opens).
+    std::shared_ptr<QList<QUrl>> openedUrls = std::make_shared<QList<QUrl>>();
     QQuickView view;
     AppRoot *root = nullptr;
 
-    DemoWalk()
+    explicit DemoWalk(DemoData data = DemoData::full)
     {
         ClientExpectations expectations;
         expectations.appVersion = QStringLiteral(VQ_DEMO_APP_VERSION);
         expectations.buildNumber = QStringLiteral(VQ_DEMO_BUILD_NUMBER);
         cloud.setExpectations(expectations);
-        cloud.seedDemo();
+        if (data == DemoData::full) {
+            cloud.seedDemo();
+        } else {
+            // devcloud's ways (the account first), without its content.
+            cloud.area<FakeUserCloud>().seedDemo(cloud);
+            cloud.area<FakeOnboardingCloud>().seedDemo(cloud);
+            cloud.area<FakeMockSessionCloud>().seedDemo(cloud);
+            cloud.area<FakeResumeImportCloud>().seedDemo(cloud);
+            cloud.area<FakeOrderCloud>().seedDemo(cloud);
+            cloud.area<FakeUpdatesCloud>().seedDemo(cloud);
+        }
         playInterviewsScripted(cloud, kPointsPerMinute, 0.0);
         capture.grant(true, true);
         setHostMessenger(&channels.app());
@@ -91,6 +135,7 @@ struct DemoWalk {
     {
         AppEnvironment environment = environmentOver(cloud, folder.path(), tokens);
         environment.hostMessenger = &channels.app();
+        environment.urlLauncher = [opened = openedUrls] { return std::make_unique<RecordedUrls>(opened); };
         return startApplication(view, environment, root);
     }
 

@@ -11,14 +11,24 @@
 //   that Tab reaches lies inside the window, or inside the content of the scroll views around it
 //   (a scroll view brings such an item into its view, so the view itself must lie inside the
 //   window). What a clipping item cuts away is not shown, so it is not judged.
-// - A text that wraps shows all its lines: it is not elided short of its own line limit and no
-//   clipping item around it cuts its lines off.
+// - A text shows all it holds: it is not elided short of its own line limit; a line limit (or a
+//   single line) that cuts it short is kept only where the design gives the text that limit
+//   (intendedLineLimits() lists them); neither its own box nor a clipping item around it cuts its
+//   lines off.
+// - Whatever holds something to read has room for it: a shown text, or a control with a text or
+//   something drawn in it, is not of zero or negative width or height (its content would be drawn
+//   over its neighbours, and a screen reader finds no place for it).
 // - An open popup (a menu, a dialog, a sheet) lies inside the window, and what it shows inside its
 //   own box.
+// - Everything is drawn in the application's own style: nothing shown comes from a Qt Quick
+//   Controls style (a `Menu` or `ScrollBar` of QtQuick.Controls draws Qt's default look, a white
+//   box in place of the theme's card).
 //
 // Each finding names the rule, the item (its type, object name and text, and the nearest named item
 // around it) and the geometry, so that a developer can act on it.
 #include <QFont>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QGlyphRun>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -165,8 +175,9 @@ inline QRectF inkOnBaseline(const QString &text, const QFont &font)
 // The part of an item's box that its painting covers, in the item's coordinates: for a text the
 // box of its lines from the top of its highest glyph (a line box holds the font's whole ascent,
 // so a large decorative glyph, a quote mark, leaves most of its box empty), and on one line the
-// ink of its glyphs; for any other item its own rectangle.
-inline QRectF paintedBox(const QQuickItem *item)
+// ink of its glyphs; for any other item its own rectangle. `ownClip`: a text that clips paints
+// nothing outside its own box (false: the box its lines need, whatever it clips).
+inline QRectF paintedBox(const QQuickItem *item, bool ownClip = true)
 {
     const QRectF own(0, 0, item->width(), item->height());
     if (!isText(item)) {
@@ -189,10 +200,103 @@ inline QRectF paintedBox(const QQuickItem *item)
             }
         }
     }
-    if (item->clip()) {
+    if (ownClip && item->clip()) {
         box = box.intersected(own);
     }
     return box;
+}
+
+// The QML file an item or popup was declared in ("ScreenHeader.qml"); empty for one made in C++.
+inline QUrl declaredIn(const QObject *object)
+{
+    const QQmlContext *context = qmlContext(object);
+    return context ? context->baseUrl() : QUrl();
+}
+
+// Whether an item was declared by a Qt Quick Controls style (Basic, Fusion, Material …): Qt's own
+// look, not the application's. The templates (QtQuick.Templates) draw nothing of their own.
+inline bool fromControlsStyle(const QObject *object)
+{
+    return declaredIn(object).path().contains(QLatin1String("/qt-project.org/imports/QtQuick/Controls/"));
+}
+
+// A text whose lines are limited where the design gives it that limit: the file that declares it,
+// its object name (empty: any text of that file), the lines it keeps (1 for a text that does not
+// wrap) and what it is.
+struct IntendedLineLimit {
+    QString file;
+    QString objectName;
+    int lines;
+    QString what;
+};
+
+// The texts that may be cut short, each at the limit the design gives it. Anywhere else a text
+// whose content needs more lines than it shows is a fault.
+inline const QList<IntendedLineLimit> &intendedLineLimits()
+{
+    static const QList<IntendedLineLimit> limits{
+        {QStringLiteral("ResumeAnalysisStatusAction.qml"), QStringLiteral("resumeAnalysisStatusActionStatus"), 1,
+         QStringLiteral("an analysis badge's status: one line, cut with an ellipsis")},
+        {QStringLiteral("ResumeAnalysisStatusAction.qml"), QStringLiteral("resumeAnalysisStatusActionLabel"), 1,
+         QStringLiteral("an analysis badge's action: one line, cut with an ellipsis")},
+        {QStringLiteral("KnowledgeBaseEntryRow.qml"), QString(), 2,
+         QStringLiteral("a knowledge-base entry's question, and its answer's preview on compact layouts: two lines at most")},
+        {QStringLiteral("KnowledgeBaseEntryRow.qml"), QString(), 1,
+         QStringLiteral("a knowledge-base entry's answer preview beside the sidebar: one line")},
+        {QStringLiteral("ResumePill.qml"), QString(), 1, QStringLiteral("a resume's meta chip: at most 260 wide, one line, cut with an ellipsis")},
+        {QStringLiteral("WorkspaceTabButton.qml"), QString(), 1, QStringLiteral("a resume detail's tab: one line, centred, cut with an ellipsis")},
+        {QStringLiteral("MockInterviewTopBar.qml"), QStringLiteral("mock-interview-live-title"), 1,
+         QStringLiteral("the live mock interview's title in its top bar: one line, cut with an ellipsis")},
+        {QStringLiteral("MockCreatePicker.qml"), QStringLiteral("mock-create-picker-value"), 1,
+         QStringLiteral("the chosen resume analysis's title in the plan form: one line, cut with an ellipsis")},
+        {QStringLiteral("MockCreatePicker.qml"), QStringLiteral("mock-create-picker-option"), 1,
+         QStringLiteral("a resume analysis's title among the plan form's choices: one line, cut with an ellipsis")},
+    };
+    return limits;
+}
+
+// The lines a text keeps at most: its line limit, or one when it does not wrap.
+inline int lineLimitOf(const QQuickItem *text)
+{
+    const int limit = text->property("maximumLineCount").toInt();
+    return text->property("wrapMode").toInt() == 0 ? 1 : limit;
+}
+
+// The entry of `intendedLineLimits()` or `more` that keeps `text` at its limit; null when none does.
+inline const IntendedLineLimit *intendedLimitOf(const QQuickItem *text, const QList<IntendedLineLimit> &more = {})
+{
+    const QString file = declaredIn(text).fileName();
+    const int lines = lineLimitOf(text);
+    const auto matches = [&](const IntendedLineLimit &limit) {
+        return limit.file == file && limit.lines == lines && (limit.objectName.isEmpty() || limit.objectName == text->objectName());
+    };
+    for (const QList<IntendedLineLimit> *list : {&intendedLineLimits(), &more}) {
+        const auto found = std::find_if(list->begin(), list->end(), matches);
+        if (found != list->end()) {
+            return &*found;
+        }
+    }
+    return nullptr;
+}
+
+// Whether an item holds something to read or see: a text, or a shown text or picture inside it.
+inline bool holdsContent(const QQuickItem *item, int depth = 0)
+{
+    if (!shownText(item).isEmpty()) {
+        return true;
+    }
+    // A picture with a source, loaded or on its way (Image.Ready, Image.Loading).
+    const int imageStatus = item->property("status").toInt();
+    if (depth > 0 && item->inherits("QQuickImageBase") && !item->property("source").toUrl().isEmpty() && (imageStatus == 1 || imageStatus == 2)) {
+        return true;
+    }
+    if (depth >= 6) {
+        return false;
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [depth](const QQuickItem *child) {
+        return child->isVisible() && child->opacity() > 0.0 && holdsContent(child, depth + 1);
+    });
 }
 
 // The scroll views around an item, innermost first.
@@ -241,6 +345,9 @@ public:
     {
     }
 
+    // Texts kept at a line limit beyond those of intendedLineLimits() (a test's own scenes).
+    void alsoIntended(QList<IntendedLineLimit> limits) { m_alsoIntended = std::move(limits); }
+
     // Every rule over what the window shows now.
     QList<Finding> run()
     {
@@ -268,7 +375,26 @@ private:
     // outside the window (its contents are not listed again).
     void walk(QQuickItem *item, QRectF content, const QQuickItem *layer, bool reported)
     {
-        if (!item->isVisible() || item->opacity() <= 0.0) {
+        if (!item->isVisible()) {
+            return;
+        }
+        // Reported once, at the outermost item of the style's (what it holds is the style's too),
+        // even while it is transparent: a style's scroll bar shows only while its view moves. A
+        // popup's own item draws nothing: what the popup holds is judged.
+        if (fromControlsStyle(item) && !item->inherits("QQuickPopupItem")) {
+            add(QStringLiteral("drawn in Qt's default style"), item, QStringLiteral("declared in ") + declaredIn(item).toString());
+            return;
+        }
+        // The attached ToolTip shows the style's own tooltip (only while hovered: it is judged by
+        // what declares it).
+        const QObjectList attached = item->children();
+        for (const QObject *child : attached) {
+            if (child->inherits("QQuickToolTipAttached") && !child->property("text").toString().isEmpty()) {
+                add(QStringLiteral("drawn in Qt's default style"), item,
+                    QStringLiteral("its tooltip \"%1\" is the style's attached ToolTip").arg(child->property("text").toString()));
+            }
+        }
+        if (item->opacity() <= 0.0) {
             return;
         }
         if (item->inherits("QQuickPopupItem") || item->property("overlaysPage").toBool()) {
@@ -279,10 +405,16 @@ private:
             add(QStringLiteral("popup beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
             reported = true;
         }
+        const bool control = item->inherits("QQuickControl") || item->activeFocusOnTab();
+        if ((isText(item) || control) && (item->width() <= 0 || item->height() <= 0) && content.contains(own.topLeft())
+            && (isText(item) ? !shownText(item).isEmpty() : holdsContent(item))) {
+            add(QStringLiteral("no room for its content"), item,
+                QStringLiteral("%1 × %2 at ").arg(std::round(item->width())).arg(std::round(item->height())) + geometry(own));
+        }
         // A text by what it paints (a text box of no size still draws its text), anything else by
         // its own box.
-        const bool judged = isText(item) ? !shownText(item).isEmpty() && !paintedBox(item).isEmpty()
-                                         : (item->inherits("QQuickControl") || item->activeFocusOnTab()) && item->width() > 0 && item->height() > 0;
+        const bool judged = isText(item) ? !shownText(item).isEmpty() && !paintedBox(item, false).isEmpty()
+                                         : control && item->width() > 0 && item->height() > 0;
         if (judged && !content.isEmpty()) {
             const QRectF painted = item->mapRectToScene(paintedBox(item));
             if (!reported) {
@@ -290,7 +422,7 @@ private:
             }
             if (isText(item)) {
                 m_texts.append({item, painted.intersected(content), scrollViewsAround(item), layer});
-                checkWrapping(item, painted, content);
+                checkLines(item, content);
             }
         }
         if (item->clip()) {
@@ -346,25 +478,39 @@ private:
         return false;
     }
 
-    // A wrapping text shows every line it has room for by its own rules. `content`: what the
-    // clipping items around it leave of the scene, scroll views aside (they scroll to the rest).
-    void checkWrapping(QQuickItem *item, const QRectF &painted, const QRectF &content)
+    // A text shows every line it holds: a wrapping text is not elided short of its line limit, a
+    // line limit cuts it short only where the design gives it (intendedLineLimits()), its own box
+    // does not clip its lines, and no clipping item around a wrapping text cuts its lines off.
+    // `content`: what the clipping items around it leave of the scene, scroll views aside (they
+    // scroll to the rest).
+    void checkLines(QQuickItem *item, const QRectF &content)
     {
-        if (item->property("wrapMode").toInt() == 0) {
-            return;
-        }
+        const bool wraps = item->property("wrapMode").toInt() != 0;
         if (item->property("truncated").toBool()) {
             const int lines = item->property("lineCount").toInt();
             const int limit = item->property("maximumLineCount").toInt();
-            if (limit == INT_MAX || lines < limit) {
+            if (wraps && (limit == INT_MAX || lines < limit)) {
                 add(QStringLiteral("elided although it wraps"), item,
                     QStringLiteral("%1 line(s) shown in %2 px of height").arg(lines).arg(std::round(item->height())));
+            } else if (!intendedLimitOf(item, m_alsoIntended)) {
+                add(QStringLiteral("cut short by a line limit"), item,
+                    QStringLiteral("%1 line(s) shown of a text that needs more, at a limit of %2 (%3) that the design does not give it")
+                        .arg(lines)
+                        .arg(lineLimitOf(item))
+                        .arg(declaredIn(item).fileName()));
             }
             return;
         }
-        if (!within(painted, content) && !painted.intersected(content).isEmpty()) {
+        const QRectF whole = item->mapRectToScene(paintedBox(item, false));
+        const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->clip() && !within(whole, own)) {
+            add(QStringLiteral("clipped by its own box"), item,
+                QStringLiteral("lines at ") + geometry(whole) + QStringLiteral(" in its box at ") + geometry(own));
+            return;
+        }
+        if (wraps && !within(whole, content) && !whole.intersected(content).isEmpty()) {
             add(QStringLiteral("clipped although it wraps"), item,
-                QStringLiteral("lines at ") + geometry(painted) + QStringLiteral(" shown within ") + geometry(painted.intersected(content)));
+                QStringLiteral("lines at ") + geometry(whole) + QStringLiteral(" shown within ") + geometry(whole.intersected(content)));
         }
     }
 
@@ -406,6 +552,7 @@ private:
     QRectF m_windowRect;
     QList<Finding> m_findings;
     QList<ShownText> m_texts;
+    QList<IntendedLineLimit> m_alsoIntended;
 };
 
 } // namespace vq::test::layout

@@ -57,7 +57,10 @@ struct RouteWalk {
     std::unique_ptr<QObject> arguments = std::make_unique<QObject>();
     std::vector<std::shared_ptr<void>> held;
 
-    RouteWalk() = default;
+    explicit RouteWalk(DemoData data = DemoData::full)
+        : walk(data)
+    {
+    }
     RouteWalk(const RouteWalk &) = delete;
     RouteWalk &operator=(const RouteWalk &) = delete;
     // The pages are gone by now: their arguments go, then the application, then the host.
@@ -142,6 +145,9 @@ struct Visit {
     QString screen;
     QString shownAt;
     bool signedIn = true;
+    // Opened with something of the demo account's (a ready plan, an analysed job): an account
+    // without it has no way to this page.
+    bool needsTheDemosData = false;
 };
 
 // The route's own path with an argument.
@@ -201,7 +207,7 @@ inline const QList<Visit> &visits()
         v.append({"/jd-analysis", "from the mock interview's form", Opening::push, {}, "jd-analysis-screen", "/jd-analysis"});
         v.append({"/jd-analysis", "from Home's likely questions", Opening::push,
                   [](RouteWalk &w) { return Opened{jdAnalysisLocation(JdAnalysisCompactMode::detail, w.succeededJdAttempt(), 2), {}}; },
-                  "jd-analysis-screen", "/jd-analysis"});
+                  "jd-analysis-screen", "/jd-analysis", true, true});
         v.append({"/jd-analysis", "from the materials, compact", Opening::push,
                   [](RouteWalk &) {
                       return Opened{jdAnalysisLocation(JdAnalysisCompactMode::create),
@@ -211,7 +217,7 @@ inline const QList<Visit> &visits()
         v.append({"/mock-interview", "from the sidebar", Opening::go, {}, "mock-workbench-screen", "/mock-interview"});
         v.append({"/mock-interview", "from Home with a job", Opening::go,
                   [](RouteWalk &w) { return Opened{mockInterviewLocation(w.succeededJdAttempt()), {}}; }, "mock-workbench-screen",
-                  "/mock-interview"});
+                  "/mock-interview", true, true});
         v.append({"/mock-interview/create", "from the workbench", Opening::push, with("/mock-interview/create", [](RouteWalk &w) {
                       MockInterviewWorkbenchViewModel *workbench = w.keep(createMockInterviewWorkbenchViewModel(w.registry()));
                       return QVariant::fromValue(static_cast<QObject *>(new MockInterviewCreateRouteExtra(workbench, w.arguments.get())));
@@ -229,7 +235,7 @@ inline const QList<Visit> &visits()
                       extra.onEnded = [](const QString &) {};
                       return Opened{mockInterviewLiveLocation(prepared.sessionId), QVariant::fromValue(extra)};
                   },
-                  "mock-interview-live-screen", "/mock-interview/live"});
+                  "mock-interview-live-screen", "/mock-interview/live", true, true});
         v.append({"/mock-interview/live", "without a session", Opening::push, {}, "mock-workbench-screen", "/mock-interview"});
         v.append({"/resumes", "from the sidebar", Opening::go, {}, "materials-screen", "/resumes"});
         v.append({"/resumes", "from Home's resume import", Opening::push, {}, "materials-screen", "/resumes"});

@@ -7,6 +7,7 @@
 // suite. The sidebar's destinations, the materials page's buttons and every file picker are
 // clicked as a person clicks them.
 
+#include "accessibility.h"
 #include "app_routes.h"
 #include "qml_modules.h"
 #include "route_visits.h"
@@ -263,6 +264,28 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!shownFileDialog(w.walk.view));
         QVERIFY(findShownItem(page, QStringLiteral("onboarding-upload-link")));
         QVERIFY(drawnFrame(w.walk.view));
+    }
+
+    // A link out of the application (the settings' customer service) goes to the system's browser
+    // the environment gives, the one opener of outside pages: here it records the page, and the
+    // settings stay shown.
+    void aLinkOutOpensInTheEnvironmentsBrowser()
+    {
+        RouteWalk w;
+        w.walk.signInBeforeStart();
+        QVERIFY(w.walk.start());
+        QVERIFY(shownScreen(w, QStringLiteral("home-screen")));
+        w.walk.root->router()->go(QStringLiteral("/settings"));
+        QQuickItem *settings = shownScreen(w, QStringLiteral("settings-screen"));
+        QVERIFY(settings);
+        QQuickItem *contact = nullptr;
+        WALK_TRY_VERIFY((contact = findShownItem(settings, QStringLiteral("settings-row-contact"))) != nullptr);
+        // Below the fold of the window: pressed as a screen reader presses it.
+        const ScreenReaderOn screenReader;
+        QVERIFY(actOn(contact, kPress));
+        WALK_TRY_COMPARE(w.walk.openedUrls->size(), 1);
+        QVERIFY2(w.walk.openedUrls->first().toString().endsWith(QStringLiteral("/customer_service")), qPrintable(w.walk.openedUrls->first().toString()));
+        QCOMPARE(w.walk.location(), QStringLiteral("/settings"));
     }
 
     // The sidebar's destinations, each clicked as a person clicks it, its page shown and drawn, and

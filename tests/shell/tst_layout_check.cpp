@@ -24,7 +24,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rules");
 
         const auto row = [](const char *name, const char *body, QStringList rules) {
-            QTest::newRow(name) << (QByteArrayLiteral("import QtQuick\nimport QtQuick.Templates as T\n"
+            QTest::newRow(name) << (QByteArrayLiteral("import QtQuick\nimport QtQuick.Templates as T\nimport QtQuick.Controls.Basic as Basic\n"
                                                       "Item { width: 400; height: 300\n")
                                     + body + "\n}")
                                 << rules;
@@ -51,7 +51,7 @@ private Q_SLOTS:
         row("a button past the window's right edge", "T.Button { x: 380; width: 60; height: 30 }", {"outside the window"});
         row("a text above the window", "Text { y: -30; text: 'Gone'; font.pixelSize: 16 }", {"outside the window"});
         row("a text in a box of no width drawn past the edge", "Text { x: 380; width: 0; text: 'Spills over'; font.pixelSize: 16 }",
-            {"outside the window"});
+            {"no room for its content", "outside the window"});
         row("a button below a scroll view's fold",
             "Flickable { anchors.fill: parent; clip: true; contentHeight: 1000\n"
             "  T.Button { y: 900; width: 60; height: 30 } }",
@@ -73,10 +73,34 @@ private Q_SLOTS:
             "Text { width: 120; height: 20; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 14\n"
             "  text: 'A long sentence that needs several lines to be read whole' }",
             {"elided although it wraps"});
+        // A line limit cuts a text short only where the design gives it (the scene lists a text of
+        // object name 'listed' as one kept at two lines).
         row("a wrapping text elided at its own line limit",
             "Text { width: 120; wrapMode: Text.Wrap; elide: Text.ElideRight; maximumLineCount: 2; font.pixelSize: 14\n"
             "  text: 'A long sentence that needs several lines to be read whole' }",
+            {"cut short by a line limit"});
+        row("a paragraph cut to one line by its line limit",
+            "Text { width: 300; wrapMode: Text.Wrap; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 14\n"
+            "  text: 'A paragraph of two or three lines that tells the reader what happened and what to do next' }",
+            {"cut short by a line limit"});
+        row("a label that does not wrap, elided",
+            "Text { width: 80; elide: Text.ElideRight; font.pixelSize: 14; text: 'A title longer than its place' }",
+            {"cut short by a line limit"});
+        row("a text at a line limit the design gives it",
+            "Text { objectName: 'listed'; width: 120; wrapMode: Text.Wrap; elide: Text.ElideRight; maximumLineCount: 2; font.pixelSize: 14\n"
+            "  text: 'A long sentence that needs several lines to be read whole' }",
             none);
+        row("the same text at another limit",
+            "Text { objectName: 'listed'; width: 120; wrapMode: Text.Wrap; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 14\n"
+            "  text: 'A long sentence that needs several lines to be read whole' }",
+            {"cut short by a line limit"});
+        row("a text within its line limit",
+            "Text { width: 300; wrapMode: Text.Wrap; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 14; text: 'Short' }", none);
+        row("a wrapping text clipped by its own short box",
+            "Text { width: 120; height: 20; clip: true; wrapMode: Text.Wrap; font.pixelSize: 14\n"
+            "  text: 'A long sentence that needs several lines to be read whole' }",
+            {"clipped by its own box"});
+        row("a text that clips and fits its box", "Text { width: 120; height: 40; clip: true; font.pixelSize: 14; text: 'Short' }", none);
         row("a wrapping text a card cuts off",
             "Rectangle { width: 140; height: 30; clip: true\n"
             "  Text { width: 120; wrapMode: Text.Wrap; font.pixelSize: 14\n"
@@ -87,6 +111,18 @@ private Q_SLOTS:
             "  Text { id: inner; width: 120; wrapMode: Text.Wrap; font.pixelSize: 14\n"
             "    text: 'A long sentence that needs several lines to be read whole' } }",
             none);
+
+        // Room for what an item holds.
+        row("a button of no width holding a text",
+            "T.AbstractButton { y: 20; height: 30; contentItem: Text { text: 'tmp'; font.pixelSize: 14 } }", {"no room for its content"});
+        row("a button of negative height holding a picture",
+            "T.AbstractButton { y: 20; width: 60; height: -4\n"
+            "  contentItem: Item { Image { width: 16; height: 16; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' } } }",
+            {"no room for its content"});
+        row("a button sized to its text", "T.AbstractButton { y: 20; implicitWidth: implicitContentWidth; implicitHeight: implicitContentHeight\n"
+            "  contentItem: Text { text: 'tmp'; font.pixelSize: 14 } }", none);
+        row("an empty control of no size", "T.Control { y: 20 }", none);
+        row("a text of no height", "Text { y: 20; width: 100; height: 0; text: 'Squeezed'; font.pixelSize: 14 }", {"no room for its content"});
 
         // Scroll content and fixed bars.
         row("content that scrolls clear of a fixed bar",
@@ -106,9 +142,27 @@ private Q_SLOTS:
             "  contentItem: Text { text: 'Menu entry'; font.pixelSize: 14 } }",
             {"popup beyond the window"});
         row("a popup whose entry spills out of it",
-            "T.Popup { x: 20; y: 20; width: 200; Component.onCompleted: open()\n"
+            "T.Popup { x: 20; y: 20; width: 200; height: 20; Component.onCompleted: open()\n"
             "  contentItem: Item { Text { y: 10; text: 'Menu entry'; font.pixelSize: 14 } } }",
             {"outside its popup"});
+        row("a menu of Qt's default style",
+            "Basic.Menu { x: 20; y: 20; Component.onCompleted: open()\n  Basic.MenuItem { text: 'Delete' } }",
+            {"drawn in Qt's default style"});
+        row("a scroll bar of Qt's default style",
+            "Flickable { anchors.fill: parent; clip: true; contentHeight: 1000; Basic.ScrollBar.vertical: Basic.ScrollBar { } }",
+            {"drawn in Qt's default style"});
+        row("a button with Qt's attached tooltip", "T.Button { y: 20; width: 60; height: 30; Basic.ToolTip.text: 'Copy' }",
+            {"drawn in Qt's default style"});
+        row("a button with a tooltip of the scene's own",
+            "T.Button { y: 20; width: 60; height: 30\n"
+            "  T.ToolTip { text: 'Copy'; contentItem: Text { text: 'Copy' } background: Rectangle { color: 'black' } } }",
+            none);
+        row("a menu of the templates, styled by the scene",
+            "T.Menu { id: menu; x: 20; y: 20; width: 160; implicitHeight: contentHeight; Component.onCompleted: open()\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: ListView { implicitHeight: contentHeight; model: menu.contentModel }\n"
+            "  T.MenuItem { width: 160; height: 40; text: 'Delete'; contentItem: Text { text: 'Delete'; font.pixelSize: 14 } } }",
+            none);
         row("a popup over the page's texts",
             "Text { x: 20; y: 20; text: 'Page text'; font.pixelSize: 16 }\n"
             "T.Popup { x: 10; y: 10; width: 200; height: 60; Component.onCompleted: open()\n"
@@ -136,7 +190,9 @@ private Q_SLOTS:
 
         QStringList found;
         QStringList lines;
-        for (const vq::test::layout::Finding &finding : vq::test::layout::WindowCheck(view).run()) {
+        vq::test::layout::WindowCheck check(view);
+        check.alsoIntended({{QStringLiteral("layout_check_scene.qml"), QStringLiteral("listed"), 2, QStringLiteral("a scene's text kept at two lines")}});
+        for (const vq::test::layout::Finding &finding : check.run()) {
             if (!found.contains(finding.rule)) {
                 found.append(finding.rule);
             }

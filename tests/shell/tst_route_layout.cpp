@@ -1,15 +1,31 @@
 // Every route of the application's table drawn whole (layout_check.h), at the window sizes a person
-// uses and at each width where the page changes its arrangement: the whole application over the
-// local cloud's demo state, each route opened as the every-route suite opens it (route_visits.h,
-// so a route added to the table is checked here too), laid out and settled, then checked; then
-// each of the page's menus and dialogs is opened and checked in turn. Once at the default font
-// scale and once at the largest (1.5).
+// uses and at each width where the page changes its arrangement, in the states a person meets, and
+// with what a person can open from it: the whole application over the local cloud, each route
+// opened as the every-route suite opens it (route_visits.h, so a route added to the table is checked
+// here too), laid out and settled, then checked.
 //
-// A window is walked from a start size through the others by resizing it, as a person drags a
-// window's edge across a breakpoint: the wide start (1280 × 720, a desktop window) through the
-// expanded widths down to one pixel below the expanded breakpoint; the narrow start (390 × 844, a
-// phone-sized window) through one pixel below and at the sidebar's breakpoint.
+// - The sizes (over devcloud's demo state): a window is walked from a start size through the others
+//   by resizing it, as a person drags a window's edge across a breakpoint: the wide start
+//   (1280 × 720, a desktop window) through the expanded widths down to one pixel below the expanded
+//   breakpoint; the narrow start (390 × 844, a phone-sized window) through one pixel below and at the
+//   sidebar's breakpoint. At each size each of the page's menus and dialogs is opened on its own and
+//   checked in turn. Once at the default font scale and once at the largest (1.5).
+// - The states, at both start sizes: the demo account with nothing of its own yet (empty lists), a
+//   cloud that answers every read with a server error (the error states), one that answers no read
+//   (the loading states), and setbacks (a low balance, a failed analysis, the computer's sound
+//   that cannot be captured).
+// - What a person opens from the route, at both start sizes, over the demo, over a cloud that
+//   refuses every change sent to it, and with the setbacks: every control the page shows is pressed
+//   (a screen reader's press: the same action as a click), and the page pushed, the dialog or the
+//   menu it opens is checked (with each entry of a menu pressed in turn), then closed again; a
+//   press that changes the page in place is checked as it leaves the page. Of the rows of a list
+//   the first is pressed (the others open the same over another entry).
+//
+// Each row prints what it laid out (sizes, states, pages and popups) and what it left out, with the
+// reason; a popup the page declares that is laid out neither from its opener nor on its own, and is
+// not listed with a reason (leftOutPopups()), fails the row.
 
+#include "accessibility.h"
 #include "layout_check.h"
 #include "qml_modules.h"
 #include "route_visits.h"
@@ -17,8 +33,15 @@
 
 #include "app_warnings.h"
 
+#include "fake_cloud_analysis.h"
+#include "fake_cloud_jd_analysis.h"
+
+#include "navigation/page_stack.h"
+#include "navigation/route_page.h"
 #include "storage/json_file_preferences_store.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScopeGuard>
@@ -69,6 +92,9 @@ QList<QSize> ownBreakpoints(const QString &route)
     return {};
 }
 
+const QSize kWide(1280, 720);
+const QSize kNarrow(390, 844);
+
 // The sizes one walk of a route goes through: from the wide start down through the expanded
 // widths to one pixel below them, or from the narrow start up through the compact and medium ones.
 QList<QSize> sizesOf(const QString &route, bool wide)
@@ -85,8 +111,13 @@ QList<QSize> sizesOf(const QString &route, bool wide)
     std::stable_sort(sizes.begin(), sizes.end(), [wide](const QSize &a, const QSize &b) {
         return wide ? a.width() > b.width() : a.width() < b.width();
     });
-    sizes.prepend(wide ? QSize(1280, 720) : QSize(390, 844));
+    sizes.prepend(wide ? kWide : kNarrow);
     return sizes;
+}
+
+QString sizeName(const QSize &size)
+{
+    return QStringLiteral("%1×%2").arg(size.width()).arg(size.height());
 }
 
 // The visits that show a page of their own route (not the ones a redirect leads elsewhere).
@@ -101,6 +132,145 @@ QList<int> checkedVisits()
     }
     return checked;
 }
+
+// -------------------------------------------------------------------------------------------------
+// The states of the cloud a route is laid out in.
+// -------------------------------------------------------------------------------------------------
+
+enum class CloudState {
+    // devcloud's demo data.
+    demo,
+    // The demo account with nothing of its own yet: every list empty.
+    empty,
+    // Every read of the cloud answered with a server error: the error states.
+    failing,
+    // No read of the cloud ever answered: the loading states.
+    waiting,
+    // The demo data with setbacks in it: a balance too low for a session, a failed job analysis
+    // and a failed resume analysis, and the host's capture of the computer's sound and screen
+    // refused.
+    setbacks,
+    // Every change sent to the cloud (a start, a save, a deletion, a sign-in) answered with a
+    // server error: what a press meets when it fails.
+    refusing,
+};
+
+QString stateName(CloudState state)
+{
+    switch (state) {
+    case CloudState::demo:
+        return QStringLiteral("demo");
+    case CloudState::empty:
+        return QStringLiteral("empty");
+    case CloudState::failing:
+        return QStringLiteral("failing");
+    case CloudState::waiting:
+        return QStringLiteral("waiting");
+    case CloudState::setbacks:
+        return QStringLiteral("setbacks");
+    case CloudState::refusing:
+        return QStringLiteral("refusing");
+    }
+    return {};
+}
+
+// Whether the application's requests are all answered in this state (settling waits for them).
+bool cloudAnswers(CloudState state)
+{
+    return state != CloudState::waiting;
+}
+
+// Whether the cloud keeps to its state's script: off while a visit's opener prepares what it hands
+// the page (as the real opener did, before the page opened).
+bool &cloudScripted()
+{
+    static bool scripted = true;
+    return scripted;
+}
+
+// Scripts the cloud for `state`, before the application starts.
+void scriptCloud(RouteWalk &w, CloudState state)
+{
+    FakeCloud &cloud = w.walk.cloud;
+    cloudScripted() = true;
+    const auto reads = [](const RecordedRequest &request, const Route &route) {
+        return cloudScripted() && request.method == "GET" && !route.webSocket;
+    };
+    switch (state) {
+    case CloudState::demo:
+    case CloudState::empty:
+        return;
+    case CloudState::failing:
+        cloud.setInterceptor([reads](const RecordedRequest &request, const Route &route) -> Handler {
+            return reads(request, route) ? reply::status(500, R"({"code":500,"msg":"服务暂时不可用"})") : Handler();
+        });
+        return;
+    case CloudState::waiting:
+        cloud.setInterceptor([reads](const RecordedRequest &request, const Route &route) -> Handler {
+            return reads(request, route) ? reply::hang() : Handler();
+        });
+        return;
+    case CloudState::refusing:
+        cloud.setInterceptor([](const RecordedRequest &request, const Route &route) -> Handler {
+            const bool change = request.method != "GET" && !route.webSocket && request.path != QLatin1String("/api/share");
+            return cloudScripted() && change ? reply::status(500, R"({"code":500,"msg":"服务暂时不可用"})") : Handler();
+        });
+        return;
+    case CloudState::setbacks: {
+        // The computer's sound cannot be captured, nor its screen (a written test's relay fails).
+        w.walk.capture.refuseListen(channels::MethodError{"capture_failed", std::string("系统声音无法采集"), {}});
+        w.walk.capture.grant(false, true);
+        auto &users = cloud.area<FakeUserCloud>();
+        const auto account = users.accountOfPhone(kDemoPhone);
+        QVERIFY(account);
+        // Ten points: less than any session or paid import takes.
+        users.addPoints(account->userId, 10 - account->point);
+        cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("failed"), {}, QStringLiteral("数据分析师"), account->userId);
+        cloud.area<FakeAnalysisCloud>().addResumeAttempt(102, QStringLiteral("failed"));
+        return;
+    }
+    }
+}
+
+// While it lives, the application's own warnings (its "vq." categories) are printed instead of
+// failing the test: a cloud that fails every read makes the application log each failure. A QML
+// warning still fails it.
+class ExpectedAppWarnings
+{
+public:
+    explicit ExpectedAppWarnings(bool on)
+        : m_on(on)
+    {
+        if (m_on) {
+            s_previous = qInstallMessageHandler(&ExpectedAppWarnings::record);
+        }
+    }
+    ~ExpectedAppWarnings()
+    {
+        if (m_on) {
+            qInstallMessageHandler(s_previous);
+        }
+    }
+    ExpectedAppWarnings(const ExpectedAppWarnings &) = delete;
+    ExpectedAppWarnings &operator=(const ExpectedAppWarnings &) = delete;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if ((type == QtWarningMsg || type == QtCriticalMsg) && context.category && qstrncmp(context.category, "vq.", 3) == 0) {
+            s_previous(QtInfoMsg, context, message);
+            return;
+        }
+        s_previous(type, context, message);
+    }
+
+    bool m_on;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// -------------------------------------------------------------------------------------------------
+// Settling.
+// -------------------------------------------------------------------------------------------------
 
 // Whether the application waits on the cloud: a request of its own without its whole answer
 // (an event stream, which stays open, aside).
@@ -136,14 +306,41 @@ bool stillLoading(QQuickItem *item)
     return std::any_of(children.begin(), children.end(), stillLoading);
 }
 
+// Whether an animation of a finite length runs in what the window shows (a section opening, a
+// card sliding in); a spinner's endless one aside. The animations are QObject children of the
+// items (or of their Behaviors), not items.
+bool animating(QQuickItem *item)
+{
+    if (!item->isVisible()) {
+        return false;
+    }
+    const QObjectList children = item->children();
+    for (QObject *child : children) {
+        if (child->isQuickItemType()) {
+            continue;
+        }
+        QList<QObject *> candidates = child->findChildren<QObject *>();
+        candidates.prepend(child);
+        for (QObject *candidate : std::as_const(candidates)) {
+            if (candidate->inherits("QQuickAbstractAnimation") && candidate->property("running").toBool()
+                && candidate->property("loops").toInt() >= 0) {
+                return true;
+            }
+        }
+    }
+    const QList<QQuickItem *> items = item->childItems();
+    return std::any_of(items.begin(), items.end(), animating);
+}
+
 // What the layout check judges, as it stands: the place, size and text of every shown text and
-// control (in their parents' coordinates, so that a spinning or fading item changes nothing).
+// control, and the box of every item that clips (a section that opens grows over a few frames), in
+// their parents' coordinates, so that a spinning or fading item changes nothing.
 void appendLayout(QQuickItem *item, QString &out)
 {
     if (!item->isVisible()) {
         return;
     }
-    if (layout::isText(item) || item->inherits("QQuickControl") || item->inherits("QQuickPopupItem")) {
+    if (layout::isText(item) || item->inherits("QQuickControl") || item->inherits("QQuickPopupItem") || item->clip()) {
         out += QStringLiteral("%1,%2,%3,%4,").arg(item->x()).arg(item->y()).arg(item->width()).arg(item->height()) + layout::shownText(item) + u';';
     }
     const QList<QQuickItem *> children = item->childItems();
@@ -153,15 +350,16 @@ void appendLayout(QQuickItem *item, QString &out)
 }
 
 // Waits until the window has settled: no navigator between pages, nothing loading, no request of
-// the application's waiting on the cloud, and the layout the same over two drawn frames.
-bool settle(RouteWalk &w)
+// the application's waiting on the cloud (unless the cloud answers none), and the layout the same
+// over two drawn frames.
+bool settle(RouteWalk &w, bool cloudAnswers = true)
 {
     QQuickView &view = w.walk.view;
     auto &network = w.registry().get<QNetworkAccessManager>();
     QString previous;
     return QTest::qWaitFor(
         [&] {
-            if (stillLoading(view.contentItem()) || awaitsTheCloud(network)) {
+            if (stillLoading(view.contentItem()) || animating(view.contentItem()) || (cloudAnswers && awaitsTheCloud(network))) {
                 previous.clear();
                 return false;
             }
@@ -176,6 +374,26 @@ bool settle(RouteWalk &w)
         },
         kPatience);
 }
+
+// Has the window draw `count` more frames (also once the test has failed, when a signal spy's wait
+// returns at once).
+bool framesDrawn(QQuickView &view, int count)
+{
+    int drawn = 0;
+    const QMetaObject::Connection counting = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&drawn] { ++drawn; });
+    const bool done = QTest::qWaitFor(
+        [&] {
+            view.update();
+            return drawn >= count;
+        },
+        kPatience);
+    QObject::disconnect(counting);
+    return done;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Popups and pages.
+// -------------------------------------------------------------------------------------------------
 
 QString popupName(const QObject *popup)
 {
@@ -210,12 +428,104 @@ QList<QObject *> shownPopups(QQuickItem *root)
     return found;
 }
 
+// The popups shown over the window now (opening, open or closing), found by their items in the
+// window's overlay, oldest first.
+QList<QObject *> openPopups(QQuickWindow &window)
+{
+    QList<QObject *> open;
+    const QList<QQuickItem *> layers = window.contentItem()->childItems();
+    for (QQuickItem *layer : layers) {
+        const QList<QQuickItem *> items = layer->childItems();
+        for (QQuickItem *item : items) {
+            QObject *popup = item->parent();
+            if (item->inherits("QQuickPopupItem") && popup && popup->inherits("QQuickPopup") && popup->property("visible").toBool()) {
+                open.append(popup);
+            }
+        }
+    }
+    return open;
+}
+
+// Closes every popup shown, newest first; false when one stays.
+bool closePopups(RouteWalk &w)
+{
+    for (int round = 0; round < 4; ++round) {
+        const QList<QObject *> open = openPopups(w.walk.view);
+        if (open.isEmpty()) {
+            return true;
+        }
+        QMetaObject::invokeMethod(open.last(), "close");
+        (void)QTest::qWaitFor([&] { return !open.last() || !open.last()->property("visible").toBool(); }, kPatience);
+    }
+    return openPopups(w.walk.view).isEmpty();
+}
+
+// Every page on the router's stacks, the shell's own pages included, bottom first.
+void appendPages(const PageStack *stack, QList<QPointer<RoutePage>> &out)
+{
+    for (RoutePage *page : stack->pages()) {
+        out.append(page);
+        if (page->nestedStack()) {
+            appendPages(page->nestedStack(), out);
+        }
+    }
+}
+QList<QPointer<RoutePage>> pagesOf(RouteWalk &w)
+{
+    QList<QPointer<RoutePage>> pages;
+    appendPages(w.walk.root->router()->rootStack(), pages);
+    return pages;
+}
+
+QString pageName(const RoutePage *page)
+{
+    const QObject *item = page->item();
+    const QString screen = item && !item->objectName().isEmpty() ? QStringLiteral(" (") + item->objectName() + u')' : QString();
+    return (page->location().isEmpty() ? page->name() : pathOf(page->location())) + screen;
+}
+
 // The controls that open a menu at their own place (a row's "更多"), clicked as a person clicks
 // them: their menus are declared away from them, so opened on their own they would open elsewhere.
 const QStringList &menuOpeners()
 {
     static const QStringList names{QStringLiteral("knowledge-base-item-menu")};
     return names;
+}
+
+// The popups a page declares that this check opens neither from their openers nor on their own,
+// by object name, and why.
+const QHash<QString, QString> &leftOutPopups()
+{
+    static const QHash<QString, QString> reasons{
+        {QStringLiteral("model-tier-picker"),
+         QStringLiteral("shows only once the answer models are read; with every read failing there are none (laid out in the other "
+                        "states)")},
+    };
+    return reasons;
+}
+
+// The controls a press walk leaves alone, by object name, and why.
+const QHash<QString, QString> &leftOutControls()
+{
+    static const QHash<QString, QString> reasons{
+        {QStringLiteral("security-code-button"),
+         QStringLiteral("asks for the captcha, a web page drawn by the web engine, which a test process does not start")},
+        {QStringLiteral("mock-interview-preflight-primary"),
+         QStringLiteral("starts the mock interview's audio engine, which the application lets go only as it closes (the live page is "
+                        "laid out in its preflight, its sheets and its end dialog)")},
+    };
+    return reasons;
+}
+
+// The controls whose press starts something that outlives the page, and the control a press walk
+// presses next to end it again.
+const QHash<QString, QString> &undoneBy()
+{
+    static const QHash<QString, QString> undo{
+        // An interview relay goes on after its page leaves, its capture with it.
+        {QStringLiteral("pc-relay-start"), QStringLiteral("pc-relay-stop")},
+    };
+    return undo;
 }
 
 // While it lives, the warnings that would fail the test (app_warnings.h) are recorded instead:
@@ -248,6 +558,99 @@ private:
     static inline QStringList s_lines;
 };
 
+// -------------------------------------------------------------------------------------------------
+// The controls a press walk presses.
+// -------------------------------------------------------------------------------------------------
+
+// A control by which a press walk finds it again after other presses: its object name, or its
+// type and text with its place among the controls so described.
+QString controlKey(QQuickItem *control, QHash<QString, int> &seen)
+{
+    const QString described = control->objectName().isEmpty() ? layout::describe(control) : control->objectName();
+    const int n = seen[described]++;
+    return n == 0 ? described : described + QStringLiteral(" #%1").arg(n + 1);
+}
+
+// The controls a person can press under `root`, by key, in the order of the visual tree.
+void collectControls(QQuickItem *item, QHash<QString, int> &seen, QList<std::pair<QString, QQuickItem *>> &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0 || !item->isEnabled()) {
+        return;
+    }
+    if (item->inherits("QQuickAbstractButton")) {
+        out.append({controlKey(item, seen), item});
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        collectControls(child, seen, out);
+    }
+}
+QList<std::pair<QString, QQuickItem *>> controlsUnder(QQuickItem *root)
+{
+    QHash<QString, int> seen;
+    QList<std::pair<QString, QQuickItem *>> out;
+    if (root) {
+        collectControls(root, seen, out);
+    }
+    return out;
+}
+QQuickItem *controlByKey(QQuickItem *root, const QString &key)
+{
+    for (const auto &[k, control] : controlsUnder(root)) {
+        if (k == key) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+// The kind of control a key names, the same for each row of a list: the key less the entry's
+// number or id at its end ("materials-resume-open-101" → "materials-resume-open-", "likely-question-button #2"
+// → "likely-question-button").
+QString familyOf(const QString &key)
+{
+    static const QRegularExpression entry(QStringLiteral("(-[0-9]+| #[0-9]+)$"));
+    QString family = key;
+    family.remove(entry);
+    return family;
+}
+
+// Presses a control as a screen reader does (the action a click runs); a check box or switch
+// toggles.
+bool press(QQuickItem *control)
+{
+    return actOn(control, kPress) || actOn(control, kToggle);
+}
+
+// What one row laid out and left out, printed at its end.
+struct Coverage {
+    QStringList sizes;
+    QStringList states;
+    QStringList pages;
+    QStringList popups;
+    QStringList inPlace;
+    QStringList leftOut;
+    QStringList unexplained;
+    QStringList browser;
+
+    void print() const
+    {
+        const auto line = [](const char *what, const QStringList &items) {
+            if (!items.isEmpty()) {
+                qInfo().noquote() << what << items.join(QStringLiteral("; "));
+            }
+        };
+        line("laid out at:", sizes);
+        line("in the states:", states);
+        line("pages opened and laid out:", pages);
+        line("popups opened and laid out:", popups);
+        line("presses that change the page in place, laid out:", inPlace);
+        line("opened in the browser (not laid out):", browser);
+        line("left out:", leftOut);
+        line("left out WITHOUT A REASON:", unexplained);
+    }
+};
+
 } // namespace
 
 class TestRouteLayout : public QObject
@@ -259,13 +662,40 @@ private Q_SLOTS:
     void init() { failOnQmlAndAppWarnings(); }
 
     void wideWindow_data() { addVisits(); }
-    void wideWindow() { checkRoute({sizes(true), 1.0}); }
+    void wideWindow() { checkRoute({sizes(true), 1.0}, CloudState::demo); }
     void narrowWindow_data() { addVisits(); }
-    void narrowWindow() { checkRoute({sizes(false), 1.0}); }
+    void narrowWindow() { checkRoute({sizes(false), 1.0}, CloudState::demo); }
     void wideWindowLargestFont_data() { addVisits(); }
-    void wideWindowLargestFont() { checkRoute({sizes(true), 1.5}); }
+    void wideWindowLargestFont() { checkRoute({sizes(true), 1.5}, CloudState::demo); }
     void narrowWindowLargestFont_data() { addVisits(); }
-    void narrowWindowLargestFont() { checkRoute({sizes(false), 1.5}); }
+    void narrowWindowLargestFont() { checkRoute({sizes(false), 1.5}, CloudState::demo); }
+
+    // The states, each at both start sizes.
+    void emptyState_data() { addVisits(); }
+    void emptyState() { checkRoute({{kWide, kNarrow}, 1.0}, CloudState::empty); }
+    void failingState_data() { addVisits(); }
+    void failingState() { checkRoute({{kWide, kNarrow}, 1.0}, CloudState::failing); }
+    void waitingState_data() { addVisits(); }
+    void waitingState() { checkRoute({{kWide, kNarrow}, 1.0}, CloudState::waiting); }
+    void setbackState_data() { addVisits(); }
+    void setbackState() { checkRoute({{kWide, kNarrow}, 1.0}, CloudState::setbacks); }
+
+    // What each control of the route opens, at each start size.
+    void pressesInAWideWindow_data() { addVisits(); }
+    void pressesInAWideWindow() { walkPresses(kWide, CloudState::demo); }
+    void pressesInANarrowWindow_data() { addVisits(); }
+    void pressesInANarrowWindow() { walkPresses(kNarrow, CloudState::demo); }
+    // What the presses meet when the cloud refuses what they send (a start, a save, a deletion)
+    // and with setbacks in the data (a start with too few points, a failed analysis opened, a
+    // relay whose sound cannot be captured).
+    void pressesWhenRefusedInAWideWindow_data() { addVisits(); }
+    void pressesWhenRefusedInAWideWindow() { walkPresses(kWide, CloudState::refusing); }
+    void pressesWhenRefusedInANarrowWindow_data() { addVisits(); }
+    void pressesWhenRefusedInANarrowWindow() { walkPresses(kNarrow, CloudState::refusing); }
+    void pressesWithSetbacksInAWideWindow_data() { addVisits(); }
+    void pressesWithSetbacksInAWideWindow() { walkPresses(kWide, CloudState::setbacks); }
+    void pressesWithSetbacksInANarrowWindow_data() { addVisits(); }
+    void pressesWithSetbacksInANarrowWindow() { walkPresses(kNarrow, CloudState::setbacks); }
 
 private:
     static void addVisits()
@@ -282,22 +712,143 @@ private:
         return sizesOf(visits().at(index).route, wide);
     }
 
+    // The route's page, opened in `w` as its visit opens it, at `size`, or null (the test has
+    // failed then).
+    static QPointer<QQuickItem> openVisit(RouteWalk &w, const Visit &visit, QSize size)
+    {
+        w.walk.view.resize(size);
+        const QString start = visit.signedIn ? QStringLiteral("home-screen") : QStringLiteral("landing-screen");
+        const QString startLocation = visit.signedIn ? QStringLiteral("/") : QStringLiteral("/landing");
+        const QPointer<QQuickItem> startScreen = shownScreen(w, start);
+        if (!startScreen) {
+            QTest::qFail(qPrintable(start + QStringLiteral(" never showed")), __FILE__, __LINE__);
+            return nullptr;
+        }
+        cloudScripted() = false;
+        const Opened opened = visit.opened ? visit.opened(w) : Opened{visit.route, {}};
+        cloudScripted() = true;
+        if (QTest::currentTestFailed()) {
+            return nullptr;
+        }
+        if (opened.location == startLocation && visit.opening != Opening::push) {
+            return startScreen;
+        }
+        if (visit.opening == Opening::push) {
+            w.walk.root->router()->push(opened.location, opened.argument);
+        } else {
+            w.walk.root->router()->go(opened.location, opened.argument);
+        }
+        QPointer<QQuickItem> screen = shownScreen(w, visit.screen, startScreen);
+        if (!screen) {
+            QTest::qFail(qPrintable(visit.screen + QStringLiteral(" never showed; at ") + w.walk.location()), __FILE__, __LINE__);
+        }
+        return screen;
+    }
+
+    // Back at the start page, as the visit's opener leaves its page: a pushed page is popped (its
+    // own leaving, which a page that asks before it goes does not ask about), a tab is left for the
+    // start. False when it never gets there.
+    static bool backToTheStart(RouteWalk &w, const Visit &visit)
+    {
+        closePopups(w);
+        const QString startLocation = visit.signedIn ? QStringLiteral("/") : QStringLiteral("/landing");
+        for (int round = 0; round < 6 && w.walk.location() != startLocation; ++round) {
+            const QString before = w.walk.location();
+            const qsizetype depth = pagesOf(w).size();
+            if (visit.opening == Opening::push && w.walk.root->router()->canPop()) {
+                w.walk.root->router()->pop();
+            } else {
+                w.walk.root->router()->go(startLocation);
+            }
+            (void)QTest::qWaitFor([&] { return (w.walk.location() != before || pagesOf(w).size() < depth) && w.walk.settled(); }, kPatience);
+            closePopups(w);
+        }
+        return QTest::qWaitFor([&] { return w.walk.location() == startLocation && w.walk.settled(); }, kPatience);
+    }
+
+    // Leaves the visit's page before the walk ends: its arguments go only after it.
+    static void leaveVisit(RouteWalk &w, const Visit &visit)
+    {
+        const bool startPage = visit.screen == QLatin1String("home-screen") || visit.screen == QLatin1String("landing-screen");
+        const QPointer<QQuickItem> screen = startPage ? nullptr : findShownItem(w.walk.view.contentItem(), visit.screen);
+        if (!backToTheStart(w, visit) || !QTest::qWaitFor([&] { return screen.isNull(); }, kPatience)) {
+            QTest::qFail("the page never left", __FILE__, __LINE__);
+            return;
+        }
+        // What the pages left behind (a live session's stop and the host's answer to it) done
+        // while the application is there to take it.
+        if (!framesDrawn(w.walk.view, 2)) {
+            QTest::qFail("the window drew no frame after the page left", __FILE__, __LINE__);
+        }
+    }
+
+    // Starts the application in `state` at the first size (at the font scale) signed in or out as the
+    // visit needs.
+    static bool start(RouteWalk &w, const Visit &visit, CloudState state, double fontScale)
+    {
+        QJsonObject stored;
+        if (fontScale != 1.0) {
+            stored.insert(QStringLiteral("app_font_scale"), fontScale);
+        }
+        // Where a press meets a refusal, the sound has been checked before: Home's start goes to
+        // the cloud at once (the check is laid out from the demo's start).
+        if (state == CloudState::refusing || state == CloudState::setbacks) {
+            stored.insert(QStringLiteral("INTERVIEW_HOME_SOUND_CHECKED_V1_automatic"), true);
+            stored.insert(QStringLiteral("INTERVIEW_HOME_SOUND_CHECKED_V1_advanced"), true);
+        }
+        if (!stored.isEmpty()) {
+            QFile preferences(w.walk.folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
+            if (!preferences.open(QIODevice::WriteOnly)) {
+                return false;
+            }
+            preferences.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
+        }
+        scriptCloud(w, state);
+        if (visit.signedIn) {
+            w.walk.signInBeforeStart();
+        }
+        return w.walk.start();
+    }
+
+    // Prints the findings (the first ones: a page drawn all over itself breaks a rule for nearly
+    // every pair of texts) and fails when there are any.
+    static void report(QStringList findings)
+    {
+        findings.removeDuplicates();
+        constexpr qsizetype shownAtMost = 60;
+        for (const QString &finding : findings.mid(0, shownAtMost)) {
+            qInfo().noquote() << finding;
+        }
+        if (findings.size() > shownAtMost) {
+            qInfo().noquote() << "and" << findings.size() - shownAtMost << "more";
+        }
+        QVERIFY2(findings.isEmpty(), qPrintable(QString::number(findings.size()) + QStringLiteral(" layout findings (above)")));
+    }
+
+    // The window's findings now, each prefixed with `at`, less those of `known`.
+    static void checkWindow(RouteWalk &w, const QString &at, const QStringList &known, QStringList &findings)
+    {
+        for (const layout::Finding &finding : layout::WindowCheck(w.walk.view).run()) {
+            if (!known.contains(finding.line())) {
+                findings.append(at + finding.line());
+            }
+        }
+    }
+
     // Each menu and dialog of what the window shows, opened, settled, checked and closed in turn:
     // the menus of the controls that open them at their place by a click, the others on their own.
     // A popup that cannot be drawn on its own (its bindings fail without what its opener hands it)
-    // is left out.
+    // is left to its opener (`leftToOpener`).
     // `shown`: the findings without a popup, not repeated for each popup over them.
-    static void checkPopups(RouteWalk &w, const QString &at, const QStringList &shown, QStringList &findings)
+    static void checkPopups(RouteWalk &w, bool cloudAnswers, const QString &at, const QStringList &shown, QStringList &findings,
+                            QStringList &laidOut, QStringList &leftToOpener, const QStringList &alreadyLaidOut = {})
     {
         QQuickView &view = w.walk.view;
         QList<QObject *> opened;
         const auto check = [&](QObject *popup) {
-            QVERIFY2(settle(w), qPrintable(QStringLiteral("the window never settled with ") + popupName(popup) + QStringLiteral(" open")));
-            for (const layout::Finding &finding : layout::WindowCheck(view).run()) {
-                if (!shown.contains(finding.line())) {
-                    findings.append(at + QStringLiteral("with ") + popupName(popup) + QStringLiteral(" open: ") + finding.line());
-                }
-            }
+            QVERIFY2(settle(w, cloudAnswers), qPrintable(QStringLiteral("the window never settled with ") + popupName(popup) + QStringLiteral(" open")));
+            checkWindow(w, at + QStringLiteral("with ") + popupName(popup) + QStringLiteral(" open: "), shown, findings);
+            laidOut.append(popupName(popup));
             QVERIFY(QMetaObject::invokeMethod(popup, "close"));
             WALK_TRY_VERIFY(!popup->property("visible").toBool());
         };
@@ -324,22 +875,28 @@ private:
             }
         }
         for (QObject *popup : shownPopups(view.contentItem())) {
-            if (opened.contains(popup)) {
+            // A tooltip shows while its control is hovered, never on its own.
+            if (opened.contains(popup) || alreadyLaidOut.contains(popupName(popup)) || popup->inherits("QQuickToolTip")) {
                 continue;
             }
             bool bare = false;
             {
                 const BareOpening opening;
                 QVERIFY(QMetaObject::invokeMethod(popup, "open"));
+                // A popup that needs what its opener hands it first may refuse to show.
+                if (!popup->property("visible").toBool()) {
+                    leftToOpener.append(popupName(popup));
+                    continue;
+                }
                 QVERIFY2(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, kPatience),
                          qPrintable(popupName(popup) + QStringLiteral(" never opened")));
-                QVERIFY(settle(w));
+                QVERIFY(settle(w, cloudAnswers));
                 bare = BareOpening::warned();
                 if (bare) {
-                    qInfo().noquote() << "left to its opener:" << popupName(popup);
+                    leftToOpener.append(popupName(popup));
                     QVERIFY(QMetaObject::invokeMethod(popup, "close"));
                     WALK_TRY_VERIFY(!popup->property("visible").toBool());
-                    QVERIFY(settle(w));
+                    QVERIFY(settle(w, cloudAnswers));
                 }
             }
             if (!bare) {
@@ -351,80 +908,257 @@ private:
         }
     }
 
-    void checkRoute(const LayoutWalk &walk)
+    void checkRoute(const LayoutWalk &walk, CloudState state)
     {
         QFETCH(int, index);
         const Visit &visit = visits().at(index);
-        RouteWalk w;
-        if (walk.fontScale != 1.0) {
-            QFile preferences(w.walk.folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
-            QVERIFY(preferences.open(QIODevice::WriteOnly));
-            preferences.write(QByteArrayLiteral("{\"app_font_scale\":") + QByteArray::number(walk.fontScale) + '}');
+        if (state == CloudState::empty && visit.needsTheDemosData) {
+            QSKIP("opened with something the empty account does not have");
         }
-        if (visit.signedIn) {
-            w.walk.signInBeforeStart();
-        }
-        QVERIFY(w.walk.start());
-        w.walk.view.resize(walk.sizes.first());
-        const QString start = visit.signedIn ? QStringLiteral("home-screen") : QStringLiteral("landing-screen");
-        const QString startLocation = visit.signedIn ? QStringLiteral("/") : QStringLiteral("/landing");
-        const QPointer<QQuickItem> startScreen = shownScreen(w, start);
-        QVERIFY2(startScreen, qPrintable(start + QStringLiteral(" never showed")));
-
-        const Opened opened = visit.opened ? visit.opened(w) : Opened{visit.route, {}};
-        if (QTest::currentTestFailed()) {
+        const ExpectedAppWarnings appWarnings(state == CloudState::failing || state == CloudState::waiting || state == CloudState::setbacks);
+        RouteWalk w(state == CloudState::empty ? DemoData::accountOnly : DemoData::full);
+        QVERIFY(start(w, visit, state, walk.fontScale));
+        const QPointer<QQuickItem> screen = openVisit(w, visit, walk.sizes.first());
+        if (!screen) {
             return;
         }
-        QPointer<QQuickItem> screen = startScreen;
-        if (opened.location != startLocation || visit.opening == Opening::push) {
-            if (visit.opening == Opening::push) {
-                w.walk.root->router()->push(opened.location, opened.argument);
-            } else {
-                w.walk.root->router()->go(opened.location, opened.argument);
-            }
-            screen = shownScreen(w, visit.screen, startScreen);
-            QVERIFY2(screen, qPrintable(visit.screen + QStringLiteral(" never showed; at ") + w.walk.location()));
-        }
-        // The page leaves before the walk ends: its arguments go only after it.
-        const auto leave = qScopeGuard([&w, &visit, &startLocation, &screen, &startScreen] {
-            if (screen == startScreen) {
-                return;
-            }
-            if (visit.opening == Opening::push) {
-                w.walk.root->router()->pop();
-            } else {
-                w.walk.root->router()->go(startLocation);
-            }
-            if (!QTest::qWaitFor([&] { return screen.isNull() && w.walk.location() == startLocation; }, kPatience)) {
-                QTest::qFail("the page never left", __FILE__, __LINE__);
-            }
-        });
+        const auto leave = qScopeGuard([&w, &visit] { leaveVisit(w, visit); });
+        const bool answers = cloudAnswers(state);
+        Coverage coverage;
+        coverage.states.append(stateName(state) + (walk.fontScale != 1.0 ? QStringLiteral(" at font scale %1").arg(walk.fontScale) : QString()));
         QStringList findings;
+        QStringList leftToOpener;
         for (const QSize &size : walk.sizes) {
             w.walk.view.resize(size);
-            QVERIFY2(settle(w), "the window never settled");
-            const QString at = QStringLiteral("%1×%2%3: ").arg(size.width()).arg(size.height())
-                                   .arg(walk.fontScale != 1.0 ? QStringLiteral(" at font scale %1").arg(walk.fontScale) : QString());
+            QVERIFY2(settle(w, answers), "the window never settled");
+            coverage.sizes.append(sizeName(size));
+            const QString at = sizeName(size) + QStringLiteral(" (") + coverage.states.first() + QStringLiteral("): ");
             QStringList shown;
             for (const layout::Finding &finding : layout::WindowCheck(w.walk.view).run()) {
                 shown.append(finding.line());
                 findings.append(at + finding.line());
             }
-            checkPopups(w, at, shown, findings);
+            QStringList laidOut;
+            checkPopups(w, answers, at, shown, findings, laidOut, leftToOpener);
+            for (const QString &popup : std::as_const(laidOut)) {
+                coverage.popups.append(popup + QStringLiteral(" (on its own, ") + sizeName(size) + u')');
+            }
             if (QTest::currentTestFailed()) {
                 return;
             }
         }
-        findings.removeDuplicates();
-        // The first ones: a page drawn all over itself breaks a rule for nearly every pair of texts.
-        constexpr qsizetype shownAtMost = 60;
-        for (const QString &finding : findings.mid(0, shownAtMost)) {
-            qInfo().noquote() << finding;
+        leftToOpener.removeDuplicates();
+        for (const QString &popup : std::as_const(leftToOpener)) {
+            coverage.leftOut.append(popup + QStringLiteral(": warns when opened on its own; laid out from its opener by the press walks"));
         }
-        if (findings.size() > shownAtMost) {
-            qInfo().noquote() << "and" << findings.size() - shownAtMost << "more";
+        coverage.print();
+        report(findings);
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    // The press walk.
+    // ---------------------------------------------------------------------------------------------
+
+    struct PressWalk {
+        RouteWalk &w;
+        const Visit &visit;
+        QPointer<QQuickItem> screen;
+        QString at;
+        QStringList shown;
+        QStringList findings;
+        Coverage coverage;
+        QStringList popupsLaidOut;
+    };
+
+    // Brings the walk back to the visit's page, as it was opened: no popup, no page over it, at its
+    // own location; opens it again when a press took the application elsewhere. False when that
+    // fails (the test has failed then).
+    static bool backToTheVisit(PressWalk &p, const QList<QPointer<RoutePage>> &pagesBefore, const QString &locationBefore)
+    {
+        RouteWalk &w = p.w;
+        closePopups(w);
+        for (int round = 0; round < 4; ++round) {
+            const QList<QPointer<RoutePage>> now = pagesOf(w);
+            if (now.size() <= pagesBefore.size() || !w.walk.root->router()->canPop()) {
+                break;
+            }
+            const QPointer<RoutePage> top = now.last();
+            w.walk.root->router()->pop();
+            (void)QTest::qWaitFor([&] { return top.isNull() || !pagesOf(w).contains(top); }, kPatience);
+            // A page that asks before it goes: its question is a popup.
+            if (!openPopups(w.walk.view).isEmpty()) {
+                closePopups(w);
+            }
         }
-        QVERIFY2(findings.isEmpty(), qPrintable(QString::number(findings.size()) + QStringLiteral(" layout findings (above)")));
+        if (!settle(w)) {
+            QTest::qFail("the window never settled after going back", __FILE__, __LINE__);
+            return false;
+        }
+        if (p.screen && w.walk.location() == locationBefore && openPopups(w.walk.view).isEmpty()) {
+            return true;
+        }
+        // Elsewhere: the visit's page again, as its visit opens it.
+        if (!backToTheStart(w, p.visit)) {
+            QTest::qFail("the start page never came back", __FILE__, __LINE__);
+            return false;
+        }
+        p.screen = openVisit(w, p.visit, w.walk.view.size());
+        return p.screen && settle(w);
+    }
+
+    // What pressing `control` opened, laid out: a page, a popup (a menu's entries pressed in turn,
+    // when `entries`), or the page changed in place. `name`: how the report names the control.
+    // True when the press opened a page or a popup.
+    static bool pressAndLayOut(PressWalk &p, const QString &name, const std::function<QQuickItem *()> &find, bool entries)
+    {
+        RouteWalk &w = p.w;
+        QQuickItem *control = find();
+        if (!control) {
+            p.coverage.leftOut.append(name + QStringLiteral(": gone after an earlier press"));
+            return false;
+        }
+        const QList<QPointer<RoutePage>> pagesBefore = pagesOf(w);
+        const QString locationBefore = w.walk.location();
+        const qsizetype urlsBefore = w.walk.openedUrls->size();
+        if (!press(control)) {
+            p.coverage.leftOut.append(name + QStringLiteral(": offers no press action"));
+            return false;
+        }
+        if (!settle(w)) {
+            QTest::qFail(qPrintable(QStringLiteral("the window never settled after pressing ") + name), __FILE__, __LINE__);
+            return false;
+        }
+        bool opened = true;
+        const QList<QPointer<RoutePage>> pagesAfter = pagesOf(w);
+        QStringList newPages;
+        for (const QPointer<RoutePage> &page : pagesAfter) {
+            if (page && !pagesBefore.contains(page)) {
+                newPages.append(pageName(page));
+            }
+        }
+        const QList<QObject *> popups = openPopups(w.walk.view);
+        const QString at = p.at + QStringLiteral("after pressing ") + name + QStringLiteral(": ");
+        if (!newPages.isEmpty() || w.walk.location() != locationBefore) {
+            const QString opened = newPages.isEmpty() ? pathOf(w.walk.location()) : newPages.join(QStringLiteral(", "));
+            checkWindow(w, at, {}, p.findings);
+            p.coverage.pages.append(opened + QStringLiteral(" (by ") + name + u')');
+        } else if (!popups.isEmpty()) {
+            QStringList names;
+            for (QObject *popup : popups) {
+                names.append(popupName(popup));
+                p.popupsLaidOut.append(popupName(popup));
+            }
+            checkWindow(w, at, p.shown, p.findings);
+            p.coverage.popups.append(names.join(QStringLiteral(", ")) + QStringLiteral(" (by ") + name + u')');
+            QObject *menu = popups.last();
+            if (entries && menu->inherits("QQuickMenu")) {
+                auto *menuItem = menu->property("contentItem").value<QQuickItem *>();
+                QStringList entryKeys;
+                for (const auto &[key, entry] : controlsUnder(menuItem)) {
+                    entryKeys.append(key);
+                }
+                closePopups(w);
+                for (const QString &key : std::as_const(entryKeys)) {
+                    if (leftOutControls().contains(key)) {
+                        p.coverage.leftOut.append(key + QStringLiteral(": ") + leftOutControls().value(key));
+                        continue;
+                    }
+                    // The menu again from its opener, then its entry.
+                    QQuickItem *opener = find();
+                    if (!opener || !press(opener) || !settle(w) || openPopups(w.walk.view).isEmpty()) {
+                        p.coverage.leftOut.append(key + QStringLiteral(": its menu did not open again"));
+                        continue;
+                    }
+                    QObject *again = openPopups(w.walk.view).last();
+                    auto *againItem = again->property("contentItem").value<QQuickItem *>();
+                    pressAndLayOut(p, name + QStringLiteral(" → ") + key, [againItem, key] { return controlByKey(againItem, key); }, false);
+                    if (QTest::currentTestFailed()) {
+                        return true;
+                    }
+                }
+            }
+        } else if (w.walk.openedUrls->size() > urlsBefore) {
+            p.coverage.browser.append(name + QStringLiteral(" → ") + w.walk.openedUrls->last().toString());
+        } else {
+            opened = false;
+            checkWindow(w, at, p.shown, p.findings);
+            p.coverage.inPlace.append(name);
+            // What it started (when it did) ended again.
+            if (QQuickItem *undo = undoneBy().contains(name) ? controlByKey(p.screen, undoneBy().value(name)) : nullptr) {
+                if (!press(undo) || !settle(w)) {
+                    QTest::qFail(qPrintable(name + QStringLiteral(" could not be undone by ") + undoneBy().value(name)), __FILE__, __LINE__);
+                    return false;
+                }
+            }
+        }
+        backToTheVisit(p, pagesBefore, locationBefore);
+        return opened;
+    }
+
+    void walkPresses(QSize size, CloudState state)
+    {
+        QFETCH(int, index);
+        const Visit &visit = visits().at(index);
+        const ScreenReaderOn screenReader;
+        const ExpectedAppWarnings appWarnings(state == CloudState::refusing || state == CloudState::setbacks);
+        RouteWalk w;
+        QVERIFY(start(w, visit, state, 1.0));
+        PressWalk p{w, visit, openVisit(w, visit, size), sizeName(size) + QStringLiteral(" (") + stateName(state) + QStringLiteral("): "), {}, {}, {}, {}};
+        if (!p.screen) {
+            return;
+        }
+        const auto leave = qScopeGuard([&w, &visit] { leaveVisit(w, visit); });
+        QVERIFY2(settle(w), "the window never settled");
+        p.coverage.sizes.append(sizeName(size));
+        p.coverage.states.append(stateName(state));
+        for (const layout::Finding &finding : layout::WindowCheck(w.walk.view).run()) {
+            p.shown.append(finding.line());
+            p.findings.append(p.at + finding.line());
+        }
+        QStringList keys;
+        for (const auto &[key, control] : controlsUnder(p.screen)) {
+            keys.append(key);
+        }
+        // The rows of a list whose first one opened a page or a popup: the others open the same
+        // over another entry.
+        QHash<QString, QString> opening;
+        for (const QString &key : std::as_const(keys)) {
+            if (leftOutControls().contains(key)) {
+                p.coverage.leftOut.append(key + QStringLiteral(": ") + leftOutControls().value(key));
+                continue;
+            }
+            const QString family = familyOf(key);
+            if (opening.contains(family)) {
+                p.coverage.leftOut.append(key + QStringLiteral(": opens what ") + opening.value(family) + QStringLiteral(" opens, over another entry"));
+                continue;
+            }
+            if (pressAndLayOut(p, key, [&p, key] { return controlByKey(p.screen, key); }, true)) {
+                opening.insert(family, key);
+            }
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        // The page's popups that no press opened, on their own.
+        QStringList laidOut;
+        QStringList leftToOpener;
+        checkPopups(w, true, p.at, p.shown, p.findings, laidOut, leftToOpener, p.popupsLaidOut);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        for (const QString &popup : std::as_const(laidOut)) {
+            p.coverage.popups.append(popup + QStringLiteral(" (on its own)"));
+        }
+        for (const QString &popup : std::as_const(leftToOpener)) {
+            if (leftOutPopups().contains(popup)) {
+                p.coverage.leftOut.append(popup + QStringLiteral(": ") + leftOutPopups().value(popup));
+            } else {
+                p.coverage.unexplained.append(popup + QStringLiteral(": no press opened it, and it warns when opened on its own"));
+            }
+        }
+        p.coverage.print();
+        report(p.findings);
+        QVERIFY2(p.coverage.unexplained.isEmpty(), qPrintable(QStringLiteral("left out without a reason: ") + p.coverage.unexplained.join(QStringLiteral("; "))));
     }
 };
 

@@ -69,7 +69,12 @@ void registerCoreServices(ServiceRegistry &registry, const AppEnvironment &envir
                                                makeAnalyticsHeadersProvider(r.get<AnalyticsIdentityService>(), r.get<AnalyticsContextProvider>()));
     });
     registry.add<AppSettingsProvider>([](R &r) { return std::make_unique<AppSettingsProvider>(r.get<PreferencesStore>()); }, Kind::observable);
-    registry.add<UrlLauncher>([](R &) { return std::make_unique<DesktopServicesUrlLauncher>(); });
+    registry.add<UrlLauncher>([makeLauncher = environment.urlLauncher](R &) -> std::unique_ptr<UrlLauncher> {
+        if (makeLauncher) {
+            return makeLauncher();
+        }
+        return std::make_unique<DesktopServicesUrlLauncher>();
+    });
     registry.add<WebPageOpener>([](R &r) { return std::make_unique<WebPageOpener>(r.get<UrlLauncher>(), buildPlatform()); });
 }
 

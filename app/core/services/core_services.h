@@ -14,6 +14,7 @@ namespace channels {
 class BinaryMessenger;
 }
 class SecureTokenStore;
+class UrlLauncher;
 
 // What the app-wide services stand on that only the running program can give: where the
 // preferences file lives and the app's end of the host channels.
@@ -29,6 +30,8 @@ struct AppEnvironment {
     // The captcha's own program, which alone loads the web engine; empty: the captcha dialog runs
     // in this process, which has set the web engine up itself.
     QString captchaProgram;
+    // What opens a URL in the system's browser or settings; empty: the desktop's own opener.
+    std::function<std::unique_ptr<UrlLauncher>()> urlLauncher;
 
     [[nodiscard]] QString preferencesFile() const;
 };

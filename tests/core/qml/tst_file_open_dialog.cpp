@@ -325,6 +325,70 @@ private Q_SLOTS:
         QVERIFY(!window.shownOwnDialog());
     }
 
+    // The folder's path reads as steps side by side, in order: each as wide as its name and arrow
+    // with its padding, none over another, the folder shown at the end in view; a screen reader
+    // finds each step where it is drawn, at both widths of the window.
+    void thePathsStepsStandSideBySide_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 720);
+        QTest::newRow("narrow") << QSize(390, 844);
+    }
+    void thePathsStepsStandSideBySide()
+    {
+        QFETCH(QSize, size);
+        const ScreenReaderOn reader;
+        const ResumeFolder folder;
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        DialogWindow window({}, FileDialogKind::Application);
+        window.view.resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        auto opening = launch(window.dialog.open(resumeRequest()));
+        QTRY_VERIFY(window.shownOwnDialog());
+        const QStringList names = QStringList{QStringLiteral("/")} + folder.dir.path().split(u'/', Qt::SkipEmptyParts);
+        // What is wrong with the path as laid out now; empty when nothing is.
+        const auto wrong = [&]() -> QString {
+            QQuickItem *path = window.item(QStringLiteral("file-open-path"));
+            if (!path) {
+                return QStringLiteral("no path shown");
+            }
+            qreal end = 0;
+            for (int i = 0; i < names.size(); ++i) {
+                QQuickItem *crumb = window.item(QStringLiteral("file-open-crumb-%1").arg(i));
+                auto *label = crumb ? crumb->property("contentItem").value<QQuickItem *>() : nullptr;
+                if (!crumb || !label || crumb->property("text").toString() != names[i]) {
+                    return QStringLiteral("no step %1 \"%2\"").arg(i).arg(names[i]);
+                }
+                const QString where = QStringLiteral("step %1 \"%2\" at x %3, %4 wide").arg(i).arg(names[i]).arg(crumb->x()).arg(crumb->width());
+                // Its name (and, after the first, the arrow before it) with 8 of padding on each side.
+                if (label->implicitWidth() <= 0 || crumb->width() < label->implicitWidth() + 16) {
+                    return where + QStringLiteral(": narrower than its name and arrow (%1) with their padding").arg(label->implicitWidth());
+                }
+                if (crumb->x() < end) {
+                    return where + QStringLiteral(": over the step before it, which ends at %1").arg(end);
+                }
+                end = crumb->x() + crumb->width();
+                const QRect onScreen = accessibleOf(crumb)->rect();
+                if (onScreen.width() <= 0 || onScreen.height() <= 0) {
+                    return where + QStringLiteral(": a screen reader finds it at (%1,%2 %3×%4)")
+                                       .arg(onScreen.x()).arg(onScreen.y()).arg(onScreen.width()).arg(onScreen.height());
+                }
+            }
+            // The folder shown ends the path, in view.
+            QQuickItem *last = window.item(QStringLiteral("file-open-crumb-%1").arg(names.size() - 1));
+            const QRectF inPath = last->mapRectToItem(path, QRectF(0, 0, last->width(), last->height()));
+            if (inPath.left() < -0.5 || inPath.right() > path->width() + 0.5) {
+                return QStringLiteral("the folder shown at %1–%2 of a path %3 wide").arg(inPath.left()).arg(inPath.right()).arg(path->width());
+            }
+            return {};
+        };
+        QTRY_VERIFY2(wrong().isEmpty(), qPrintable(wrong()));
+        QVERIFY(QMetaObject::invokeMethod(window.shownOwnDialog(), "close"));
+        QTRY_VERIFY(opening->done);
+    }
+
     // By the keyboard: the dialog opens on the list's first row; Down and Up move through the
     // rows, Tab leaves the list from the current row and Shift+Tab comes back to it; Enter on a
     // folder opens it on its first row and Backspace goes back; Enter on a file answers with it. The next pick

@@ -135,6 +135,24 @@ struct MaterialsWindow {
                                                 && !state->jd()->isRefreshing(); },
                                5000);
     }
+    // Taps the item named `name` at its centre once the window is laid out as it is drawn; the
+    // item, or null when none is shown.
+    QQuickItem *tapWhenLaidOut(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = shown(name)) != nullptr && QQuickTest::qWaitForPolish(&view); }, 5000)) {
+            return nullptr;
+        }
+        QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return item;
+    }
+    // The popup named `name` once it is open (its opening transition over); null when it does not open.
+    QObject *waitForOpenPopup(const QString &name) const
+    {
+        QObject *popup = nullptr;
+        const bool open = QTest::qWaitFor([&] { return (popup = findOpenPopupIn(view, name)) != nullptr; }, 5000);
+        return open ? popup : nullptr;
+    }
     [[nodiscard]] int resumeRowsShown() const
     {
         int count = 0;
@@ -348,7 +366,9 @@ private Q_SLOTS:
     }
 
     // From a row's menu through the confirmation to the request: the resume deleted is the one
-    // whose menu was used, and the dialog closes once the server agreed.
+    // whose menu was used, and the dialog closes once the server agreed. Each tap waits for what it
+    // taps: laid out where it is drawn (a row made anew lies at the top of its column until the
+    // next layout), and a menu or dialog open.
     void deleteFromTheMenuDeletesTheChosenResume()
     {
         MaterialsWindow w(3);
@@ -362,19 +382,16 @@ private Q_SLOTS:
         QTRY_VERIFY(w.state->summaries()->hasLoaded() && !w.state->summaries()->isLoading());
         QVERIFY(QQuickTest::qWaitForPolish(&w.view));
         const QString id = w.state->resumeRows().at(1).toMap().value(QStringLiteral("id")).toString();
-        const auto tap = [&w](const QString &name) {
-            QQuickItem *item = w.shown(name);
-            if (item) {
-                QTest::mouseClick(&w.view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-            }
-            return item != nullptr;
-        };
-        QVERIFY(tap(QStringLiteral("materials-resume-menu-") + id));
-        QTRY_VERIFY(w.shown(QStringLiteral("materials-resume-delete")));
-        QVERIFY(tap(QStringLiteral("materials-resume-delete")));
-        QTRY_VERIFY(w.shown(QStringLiteral("materials-delete-confirm")));
+        QObject *menu = w.tapWhenLaidOut(QStringLiteral("materials-resume-menu-") + id);
+        QVERIFY(menu);
+        QObject *rowMenu = w.waitForOpenPopup(QStringLiteral("materials-resume-menu-popup"));
+        QVERIFY(rowMenu);
+        // The menu of the row tapped: under its button.
+        QCOMPARE(rowMenu->parent(), menu);
+        QVERIFY(w.tapWhenLaidOut(QStringLiteral("materials-resume-delete")));
+        QVERIFY(w.waitForOpenPopup(QStringLiteral("materials-delete-dialog")));
         QVERIFY(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).isEmpty());
-        QVERIFY(tap(QStringLiteral("materials-delete-confirm")));
+        QVERIFY(w.tapWhenLaidOut(QStringLiteral("materials-delete-confirm")));
         QTRY_COMPARE(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).size(), 1);
         QCOMPARE(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).first().pathParams.value(QStringLiteral("id")), id);
         QTRY_VERIFY(!w.shown(QStringLiteral("materials-delete-dialog")));
@@ -382,6 +399,48 @@ private Q_SLOTS:
         for (const QVariant &row : w.state->resumeRows()) {
             QVERIFY(row.toMap().value(QStringLiteral("id")).toString() != id);
         }
+    }
+
+    // A row's menu stays open on its row while the list is read again and comes back the same (the
+    // rows are not made anew, which would close it and, until the next layout, put every row at the
+    // top of the list, under a tap meant for the first): its delete still asks about that resume,
+    // and deletes it.
+    // A tap that comes just after the list was read again and its rows made anew, before the next
+    // frame (as a click can, when the reading ends within a frame), reaches the row it was aimed
+    // at: the second resume's menu opens, and its delete deletes it. (Rows left to the next
+    // frame's layout lie at the top of the list meanwhile, the last one over the others.)
+    void aTapJustAfterTheListIsReadAgainReachesItsRow()
+    {
+        MaterialsWindow w(3);
+        w.open();
+        QVERIFY(w.settled());
+        QTRY_COMPARE(w.resumeRowsShown(), 3);
+        QVERIFY(QQuickTest::qWaitForPolish(&w.view));
+        const QString id = w.state->resumeRows().at(1).toMap().value(QStringLiteral("id")).toString();
+        QQuickItem *menuButton = w.shown(QStringLiteral("materials-resume-menu-") + id);
+        QVERIFY(menuButton);
+        // Where a person sees the button, as drawn before the list is read again.
+        const QPoint aimed = menuButton->mapToScene(QPointF(menuButton->width() / 2, menuButton->height() / 2)).toPoint();
+        const qsizetype reads = w.rig.cloud().requestsTo("GET", QStringLiteral("/api/resumes")).size();
+        bool tapped = false;
+        const QMetaObject::Connection tapping = connect(w.state, &MaterialsScreenState::resumesChanged, this, [&] {
+            if (!tapped && w.rig.cloud().requestsTo("GET", QStringLiteral("/api/resumes")).size() > reads
+                && w.state->resumeState() == QLatin1String("rows")) {
+                tapped = true;
+                QTest::mouseClick(&w.view, Qt::LeftButton, {}, aimed);
+            }
+        });
+        w.state->refreshAll();
+        QTRY_VERIFY(tapped);
+        disconnect(tapping);
+        QObject *rowMenu = w.waitForOpenPopup(QStringLiteral("materials-resume-menu-popup"));
+        QVERIFY(rowMenu);
+        QCOMPARE(rowMenu->parent()->objectName(), QStringLiteral("materials-resume-menu-") + id);
+        QVERIFY(w.tapWhenLaidOut(QStringLiteral("materials-resume-delete")));
+        QVERIFY(w.waitForOpenPopup(QStringLiteral("materials-delete-dialog")));
+        QVERIFY(w.tapWhenLaidOut(QStringLiteral("materials-delete-confirm")));
+        QTRY_COMPARE(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).size(), 1);
+        QCOMPARE(w.rig.cloud().requestsTo("DELETE", QStringLiteral("/api/resumes/{id}")).first().pathParams.value(QStringLiteral("id")), id);
     }
 
     // A resume row's menu opens under its button at the row's right end, in a narrow and in a wide

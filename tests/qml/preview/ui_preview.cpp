@@ -61,6 +61,7 @@
 #include "onboarding_ready_fixture.h"
 #include "fake_cloud_resume_import.h"
 #include "materials/materials_routes.h"
+#include "qml/dialogs/file_open_dialog.h"
 #include "materials/view_models/resume_import_entry.h"
 #include "resumes/import/resume_import_coordinator.h"
 #include "resumes/resumes_services.h"
@@ -239,7 +240,8 @@ int main(int argc, char **argv)
         QStringLiteral("editor"));
     parser.addOption(resumeEditorOption);
     const QCommandLineOption materialsOption(QStringLiteral("materials"),
-        QStringLiteral("Signed in, over /resumes: the materials page (page), the all-resumes page (all), the paid-import question "
+        QStringLiteral("Signed in, over /resumes: the materials page (page), the all-resumes page (all), the resume file dialog "
+                       "(file-dialog), the paid-import question "
                        "(payment) or an import running with its live preview (import)."),
         QStringLiteral("view"));
     parser.addOption(materialsOption);
@@ -367,6 +369,11 @@ int main(int argc, char **argv)
     }
 
     QQuickView view;
+    // The application's file dialog, over this window, as the application shows it.
+    if (!registry.contains<vq::FileOpenDialog>()) {
+        registry.add<vq::FileOpenDialog>(
+            [&view](vq::ServiceRegistry &) { return std::make_unique<vq::QuickFileOpenDialog>([&view] { return view.rootObject(); }); });
+    }
     vq::addAppQmlImportPath(*view.engine());
     vq::applyDisplaySettings(*view.engine(), parser.value(languageOption), parser.value(scaleOption).toDouble());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -1030,6 +1037,10 @@ int main(int argc, char **argv)
             if (materialsView == QLatin1String("all")) {
                 if (QObject *page = view.rootObject() ? view.rootObject()->findChild<QObject *>(QStringLiteral("materials-screen")) : nullptr) {
                     QMetaObject::invokeMethod(page->property("screenState").value<QObject *>(), "openAllResumes");
+                }
+            } else if (materialsView == QLatin1String("file-dialog")) {
+                if (QObject *page = view.rootObject() ? view.rootObject()->findChild<QObject *>(QStringLiteral("materials-screen")) : nullptr) {
+                    QMetaObject::invokeMethod(page->property("screenState").value<QObject *>(), "uploadResume");
                 }
             } else if (materialsView == QLatin1String("payment")) {
                 vq::startDetached(vq::showResumeImportPaymentDialog(router, 29, 30), "preview payment dialog");

@@ -159,6 +159,9 @@ AdaptiveAppDialog {
                         required property var modelData
                         required property int index
                         objectName: "file-open-crumb-" + index
+                        // As wide as its name (and arrow) with their padding: the steps stand
+                        // side by side in the row.
+                        implicitWidth: crumb.implicitContentWidth + crumb.leftPadding + crumb.rightPadding
                         height: crumbRow.height
                         padding: 8
                         focusPolicy: Qt.StrongFocus
@@ -219,7 +222,7 @@ AdaptiveAppDialog {
                         root.goUp()
                     }
                 }
-                ScrollBar.vertical: ScrollBar {
+                ScrollBar.vertical: AppScrollBar {
                     Accessible.name: L.t("滚动", "Scroll")
                 }
 

@@ -8,7 +8,7 @@ import Velmotin.Core
 // title, close button), the body and, when there are actions, a footer with them right-aligned.
 // Its size bounds follow the window: at most maxWidth × maxHeight, within the window less its
 // insets, never below 280.
-Popup {
+AppPopup {
     id: root
 
     property string title
@@ -127,8 +127,7 @@ Popup {
                     anchors.rightMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.name: root.closeToolTip !== "" ? root.closeToolTip : L.t("关闭", "Close")
-                    ToolTip.visible: root.closeToolTip !== "" && closeButton.hovered
-                    ToolTip.text: root.closeToolTip
+                    toolTip: root.closeToolTip
                     onClicked: root.closeAllowed ? root.close() : root.closeRequested()
                 }
             }

@@ -9,7 +9,7 @@ import Velmotin.Core
 // Header with the accent icon tile, title and close button; the children scroll; the footer stays.
 // Closed by a tap outside, Escape, the close button, or a downward drag of the handle and header
 // (the panel follows the finger; a short drag springs back).
-Popup {
+AppPopup {
     id: root
 
     property string title

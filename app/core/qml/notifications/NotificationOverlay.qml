@@ -52,6 +52,8 @@ Item {
                         required property bool error
 
                         objectName: "toast"
+                        // Floats over the page a moment: its text is over the page's on purpose.
+                        readonly property bool overlaysPage: true
                         Accessible.role: Accessible.AlertMessage
                         Accessible.name: toast.text
                         anchors.horizontalCenter: parent.horizontalCenter

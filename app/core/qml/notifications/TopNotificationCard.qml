@@ -10,6 +10,8 @@ Item {
     required property TopNotification card
 
     objectName: "top-notification-card"
+    // Slides in over the top of the page a moment: its texts are over the page's on purpose.
+    readonly property bool overlaysPage: true
     // Read out as one alert: the title, with the message as its description.
     Accessible.role: Accessible.AlertMessage
     Accessible.name: root.card.title

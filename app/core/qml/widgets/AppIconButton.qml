@@ -35,9 +35,11 @@ T.AbstractButton {
     }
 
     Accessible.name: root.toolTip
-    ToolTip.visible: (root.hovered || root.visualFocus) && root.toolTip.length > 0
-    ToolTip.delay: 500
-    ToolTip.text: root.toolTip
+    AppToolTip {
+        visible: (root.hovered || root.visualFocus) && root.toolTip.length > 0
+        delay: 500
+        text: root.toolTip
+    }
 
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()

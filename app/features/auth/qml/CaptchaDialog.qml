@@ -12,7 +12,7 @@ import Velmotin.Auth
 // only while the dialog is open; closing it (close button, Escape, a tap outside where the owner
 // allows that) emits neither. The owner decides what to do with the outcome and closes the
 // dialog. The page reaches the application only through the one object "CaptchaBridge".
-Popup {
+AppPopup {
     id: root
 
     required property CaptchaViewModel viewModel
@@ -102,13 +102,16 @@ Popup {
                         root.viewModel.handleCaptchaRequest()
                     }
                 }
-                ToolButton {
+                T.ToolButton {
+                    id: captchaClose
                     objectName: "captcha-close"
                     width: 40
                     height: 40
                     anchors.verticalCenter: parent.verticalCenter
-                    ToolTip.visible: hovered
-                    ToolTip.text: L.t("关闭", "Close")
+                    AppToolTip {
+                        visible: captchaClose.hovered
+                        text: L.t("关闭", "Close")
+                    }
                     Accessible.name: L.t("关闭", "Close")
                     contentItem: AppIcon {
                         name: "close"

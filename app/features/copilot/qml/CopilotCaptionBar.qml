@@ -75,8 +75,10 @@ Rectangle {
         height: 44
         focusPolicy: Qt.TabFocus
         Accessible.name: L.t("输入问题", "Type a question")
-        ToolTip.visible: hovered
-        ToolTip.text: L.t("输入问题", "Type a question")
+        AppToolTip {
+            visible: keyboard.hovered
+            text: L.t("输入问题", "Type a question")
+        }
         onClicked: root.keyboardRequested()
         background: Rectangle {
             radius: 10

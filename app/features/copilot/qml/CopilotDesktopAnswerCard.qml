@@ -146,7 +146,7 @@ Rectangle {
                     contentWidth: width
                     contentHeight: answerBody.implicitHeight + 40
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar { }
+                    ScrollBar.vertical: AppScrollBar { }
                     CopilotAnswerBody {
                         id: answerBody
                         x: 24
@@ -187,19 +187,36 @@ Rectangle {
             field.forceActiveFocus()
         }
 
-        TextField {
+        T.TextField {
             id: field
             objectName: "desktop-input-field"
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 32 - sendButton.width - 10
             height: 40
+            padding: 6
+            leftPadding: 10
+            verticalAlignment: TextInput.AlignVCenter
             placeholderText: L.t("没识别到的问题，在这里输入，回车出答案", "Missed a question? Type it here and press Enter")
             Accessible.name: L.t("输入问题", "Type a question")
             font: AppTheme.bodyMedium
             color: AppTheme.ink
             placeholderTextColor: AppTheme.mutedText
             onAccepted: inputBar.send()
+            // The hint while the field is empty.
+            Text {
+                x: field.leftPadding
+                y: field.topPadding
+                width: field.width - field.leftPadding - field.rightPadding
+                height: field.height - field.topPadding - field.bottomPadding
+                text: field.placeholderText
+                font: field.font
+                color: field.placeholderTextColor
+                verticalAlignment: field.verticalAlignment
+                elide: Text.ElideRight
+                visible: !field.length && !field.preeditText
+                Accessible.ignored: true
+            }
             background: Rectangle {
                 radius: 10
                 color: AppTheme.pageBackground
@@ -218,8 +235,10 @@ Rectangle {
             enabled: field.text.trim().length > 0
             focusPolicy: Qt.TabFocus
             Accessible.name: L.t("发送", "Send")
-            ToolTip.visible: hovered
-            ToolTip.text: L.t("发送", "Send")
+            AppToolTip {
+                visible: sendButton.hovered
+                text: L.t("发送", "Send")
+            }
             onClicked: inputBar.send()
             background: Rectangle {
                 radius: 10

@@ -39,8 +39,10 @@ Item {
         height: width
         focusPolicy: Qt.TabFocus
         Accessible.name: square.tip
-        ToolTip.visible: square.hovered
-        ToolTip.text: square.tip
+        AppToolTip {
+            visible: square.hovered
+            text: square.tip
+        }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: 10

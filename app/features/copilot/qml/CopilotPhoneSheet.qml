@@ -7,7 +7,7 @@ import Velmotin.Core
 // A phone bottom sheet: at most 72 % of the window high, as tall as its content, with a drag
 // handle, a title and subtitle, a close button and the body. A tap outside, Escape or a downward
 // drag on the handle closes it.
-Popup {
+AppPopup {
     id: root
 
     property string title

@@ -19,7 +19,7 @@ Flickable {
     contentHeight: column.implicitHeight + root.padding * 2
     boundsBehavior: Flickable.DragOverBounds
     flickableDirection: Flickable.VerticalFlick
-    ScrollBar.vertical: ScrollBar { }
+    ScrollBar.vertical: AppScrollBar { }
 
     Column {
         id: column

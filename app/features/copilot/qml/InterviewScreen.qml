@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Copilot
 
@@ -244,18 +245,34 @@ FocusScope {
         icon: "document"
         maxWidth: 560
         onOpened: field.forceActiveFocus()
-        TextArea {
+        T.TextArea {
             id: field
             objectName: "interview-text-field"
             width: parent ? parent.width : 0
             height: 96
-            wrapMode: TextArea.Wrap
+            padding: 6
+            leftPadding: 10
+            wrapMode: TextEdit.Wrap
             placeholderText: L.t("请输入要发送的文本...", "Please enter text to send...")
+            placeholderTextColor: AppTheme.mutedText
             Accessible.name: L.t("要发送的文本", "Text to send")
             text: root.st.questionDraft
             onTextChanged: root.st.questionDraft = text
             font: AppTheme.bodyMedium
+            color: AppTheme.ink
             background: Rectangle { radius: 10; color: AppTheme.pageBackground }
+            // The hint while the field is empty.
+            Text {
+                x: field.leftPadding
+                y: field.topPadding
+                width: field.width - field.leftPadding - field.rightPadding
+                text: field.placeholderText
+                font: field.font
+                color: field.placeholderTextColor
+                wrapMode: Text.Wrap
+                visible: !field.length && !field.preeditText
+                Accessible.ignored: true
+            }
         }
         actions: [
             AppButton {

@@ -87,9 +87,11 @@ Rectangle {
                     width: 42
                     height: 42
                     Accessible.name: "扫一扫"
-                    ToolTip.visible: headerScan.hovered || headerScan.visualFocus
-                    ToolTip.delay: 500
-                    ToolTip.text: "扫一扫"
+                    AppToolTip {
+                        visible: headerScan.hovered || headerScan.visualFocus
+                        delay: 500
+                        text: "扫一扫"
+                    }
                     onClicked: root.screenState.scanFromHeader()
                     background: Rectangle { radius: 21; color: headerScan.down ? "#F3EFEA" : "white"; border.color: "#ECE7E1" }
                     contentItem: Item {

@@ -59,8 +59,7 @@ FocusScope {
             iconColor: AppTheme.ink
             touchMargin: 12
             Accessible.name: "关闭"
-            ToolTip.visible: closeButton.hovered
-            ToolTip.text: "关闭"
+            toolTip: "关闭"
             onClicked: root.leave(PhoneSoundCheckState.Dismissed)
         }
     }

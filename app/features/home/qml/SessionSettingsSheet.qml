@@ -69,7 +69,7 @@ Item {
         }
     }
 
-    Popup {
+    AppPopup {
         id: page
         objectName: "session-settings-page"
         parent: T.Overlay.overlay
@@ -99,8 +99,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "close"
                     Accessible.name: "关闭"
-                    ToolTip.visible: hovered
-                    ToolTip.text: "关闭"
+                    toolTip: "关闭"
                     onClicked: page.close()
                 }
                 Text {

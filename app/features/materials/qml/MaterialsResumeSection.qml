@@ -37,9 +37,14 @@ Column {
         actionLabel: root.screenState.resumeState === "failed" ? L.t("重试", "Retry") : ""
         hasAction: root.screenState.resumeState === "failed"
         onAction: root.screenState.retryResumes()
+        onVisibleChanged: root.forceLayout()
     }
     Repeater {
         model: root.screenState.resumeState === "rows" ? root.rows : []
+        // The rows made anew (the list read again), and the message leaving them its place, stand
+        // where they belong at once, not at the next frame's layout: until then every new row
+        // would lie at the top, the last over the others, under a tap aimed at the rows as drawn.
+        onItemAdded: root.forceLayout()
         delegate: ResumeDirectoryRow {
             required property var modelData
             required property int index

@@ -169,7 +169,7 @@ Item {
         }
     }
 
-    Popup {
+    AppPopup {
         id: addSheet
         objectName: "materials-add-resume-sheet"
         parent: T.Overlay.overlay

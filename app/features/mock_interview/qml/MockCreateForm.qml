@@ -78,6 +78,7 @@ Column {
 
     MockCreatePicker {
         objectName: "mock-create-resume-picker"
+        oneLine: true
         visible: root.fs.resumeTitles.length > 0
         width: parent.width
         label: "简历分析"

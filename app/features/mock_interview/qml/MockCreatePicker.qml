@@ -11,13 +11,16 @@ T.ComboBox {
     required property string label
     required property var labels
     required property int selectedIndex
+    // The values on one line, cut with an ellipsis (a resume analysis's title); otherwise each
+    // shows whole, on the lines it takes.
+    property bool oneLine: false
 
     signal chosen(int index)
 
     model: root.labels
     currentIndex: root.selectedIndex
     implicitWidth: 280
-    implicitHeight: 56
+    implicitHeight: Math.max(56, root.contentItem.implicitHeight + 8)
     Accessible.name: root.label
     onActivated: index => root.chosen(index)
 
@@ -42,12 +45,13 @@ T.ComboBox {
             elide: Text.ElideRight
         }
         Text {
+            objectName: "mock-create-picker-value"
             width: root.width - 54
             text: root.selectedIndex >= 0 ? root.displayText : "请选择"
             color: root.selectedIndex >= 0 ? AppTheme.ink : AppTheme.mutedText
             font: AppTheme.fixedFont(14)
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            wrapMode: root.oneLine ? Text.NoWrap : Text.Wrap
+            elide: root.oneLine ? Text.ElideRight : Text.ElideNone
         }
     }
     indicator: AppIcon {
@@ -63,18 +67,19 @@ T.ComboBox {
         required property int index
         required property string modelData
         width: ListView.view ? ListView.view.width : implicitWidth
-        implicitHeight: 40
+        implicitHeight: Math.max(40, option.implicitContentHeight + 16)
         highlighted: root.highlightedIndex === option.index
         Accessible.name: option.modelData
         contentItem: Text {
+            objectName: "mock-create-picker-option"
             leftPadding: 12
             rightPadding: 12
             verticalAlignment: Text.AlignVCenter
             text: option.modelData
             color: AppTheme.ink
             font: AppTheme.fixedFont(14, option.index === root.selectedIndex ? 600 : 400)
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            wrapMode: root.oneLine ? Text.NoWrap : Text.Wrap
+            elide: root.oneLine ? Text.ElideRight : Text.ElideNone
         }
         background: Rectangle { color: option.highlighted || option.hovered ? "#FBF9F6" : AppTheme.white }
     }

@@ -32,7 +32,7 @@ Rectangle {
         contentHeight: card.height + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         Rectangle {
             id: card

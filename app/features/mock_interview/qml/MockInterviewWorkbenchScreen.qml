@@ -52,7 +52,7 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.st.plans
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
 
             header: Column {
                 width: planList.width
@@ -263,7 +263,7 @@ Rectangle {
             contentHeight: railForm.implicitHeight + 48
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
 
             MockCreateForm {
                 id: railForm

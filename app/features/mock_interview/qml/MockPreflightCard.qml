@@ -20,7 +20,7 @@ Flickable {
     contentWidth: width
     contentHeight: card.height + 48
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { }
+    ScrollBar.vertical: AppScrollBar { }
 
     component StatusRow: Item {
         id: row

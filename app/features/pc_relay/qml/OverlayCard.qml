@@ -109,7 +109,8 @@ Rectangle {
         contentWidth: width
         contentHeight: answerText.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        // A template drawn here: the overlay's engine reads only the C++ types of Velmotin.Core.
+        ScrollBar.vertical: T.ScrollBar {
             policy: ScrollBar.AlwaysOn
             width: 3
             contentItem: Rectangle { implicitWidth: 3; radius: 1.5; color: Qt.rgba(1, 1, 1, 0.45) }

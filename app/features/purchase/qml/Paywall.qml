@@ -34,7 +34,7 @@ Item {
         function onCloseRequested() { dialog.close() }
     }
 
-    Popup {
+    AppPopup {
         id: dialog
 
         parent: T.Overlay.overlay
@@ -251,8 +251,10 @@ Item {
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.Button
                         Accessible.name: "返回选择点数"
-                        ToolTip.visible: hovered
-                        ToolTip.text: "返回选择点数"
+                        AppToolTip {
+                            visible: backButton.hovered
+                            text: "返回选择点数"
+                        }
                         onClicked: root.paywall.backToPlans()
                         background: Rectangle {
                             radius: 20
@@ -352,8 +354,10 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: L.t("关闭", "Close")
-        ToolTip.visible: hovered
-        ToolTip.text: L.t("关闭", "Close")
+        AppToolTip {
+            visible: closeButton.hovered
+            text: L.t("关闭", "Close")
+        }
         background: Rectangle {
             radius: 20
             color: closeButton.hovered || closeButton.visualFocus ? Qt.rgba(0, 0, 0, 0.06) : "transparent"

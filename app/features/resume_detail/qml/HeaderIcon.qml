@@ -20,9 +20,11 @@ T.AbstractButton {
     padding: 0
     opacity: enabled ? 1 : 0.45
 
-    ToolTip.visible: root.toolTip !== "" && root.hovered
-    ToolTip.text: root.toolTip
-    ToolTip.delay: 500
+    AppToolTip {
+        visible: root.toolTip !== "" && root.hovered
+        text: root.toolTip
+        delay: 500
+    }
 
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()

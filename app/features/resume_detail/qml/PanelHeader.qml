@@ -61,9 +61,11 @@ Item {
         implicitHeight: switcherRow.implicitHeight + 12
         focusPolicy: Qt.TabFocus
         Accessible.name: root.detail.title + ", " + L.t("切换简历", "Switch resume")
-        ToolTip.visible: hovered
-        ToolTip.text: L.t("切换简历", "Switch resume")
-        ToolTip.delay: 500
+        AppToolTip {
+            visible: switcher.hovered
+            text: L.t("切换简历", "Switch resume")
+            delay: 500
+        }
         onClicked: resumeMenu.open()
         Keys.onReturnPressed: switcher.clicked()
         Keys.onEnterPressed: switcher.clicked()

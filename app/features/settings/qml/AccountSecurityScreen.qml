@@ -58,7 +58,7 @@ Rectangle {
         contentHeight: card.height + 48
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         Rectangle {
             id: card

@@ -196,8 +196,10 @@ Rectangle {
         implicitHeight: 56
         focusPolicy: Qt.StrongFocus
         Accessible.name: waiting ? L.t("正在等待电脑截图…", "Waiting for a screenshot from the computer…") : L.t("截图识别", "Screenshot")
-        ToolTip.visible: hovered
-        ToolTip.text: Accessible.name
+        AppToolTip {
+            visible: screenshotButton.hovered
+            text: screenshotButton.Accessible.name
+        }
         onClicked: root.screenState.requestScreenshot()
         background: Rectangle {
             radius: 28

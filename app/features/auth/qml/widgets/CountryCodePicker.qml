@@ -13,7 +13,7 @@ import Velmotin.Auth
 // Access: takes the keyboard focus while open (Escape closes it); its close button is named
 // "Close"; each entry is an ItemDelegate named by its name and dial code, reached by Tab and
 // chosen by Space or Enter.
-Popup {
+AppPopup {
     id: root
 
     required property LoginPageServices services

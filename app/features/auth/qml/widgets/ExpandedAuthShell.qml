@@ -55,7 +55,7 @@ Rectangle {
         contentHeight: Math.max(height, panel.y + panel.height + 24)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: AppScrollBar {
             Accessible.name: L.t("滚动", "Scroll")
         }
 
