@@ -505,6 +505,8 @@ private Q_SLOTS:
     void silentPcCard()
     {
         ScreenWindow w(68, QSize(390, 844), QStringLiteral("en"));
+        // Points enough that the balance check on the same tick warns of nothing.
+        w.rig.api.cloud.area<FakeUserCloud>().setProfileData(QJsonObject{{"point", 1200}});
         WrittenTestCopilotViewModel &vm = w.rig.connected(w.rig.startServer());
         w.open(vm);
         QTRY_VERIFY(w.shown(QStringLiteral("written-test-screenshot")));
@@ -517,6 +519,8 @@ private Q_SLOTS:
             QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Waiting for a screenshot from the computer…"));
         }
         w.rig.api.clock.advance(15s);
+        // The balance check answers before the cards are counted, so a card of its own would count.
+        QTRY_COMPARE(vm.getUserBalance().result().has_value(), true);
         QTRY_COMPARE(w.notifications.cards.size(), 1);
         QCOMPARE(w.notifications.cards[0]->title(), QStringLiteral("An error occurred, please try again later."));
         QCOMPARE(w.notifications.cards[0]->message(),
