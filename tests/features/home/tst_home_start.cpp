@@ -441,6 +441,91 @@ private Q_SLOTS:
         QVERIFY(!copilot.nativeAudioCheckRunning());
     }
 
+    // A check that cannot start is not left running, says why, and the next press starts it once
+    // the host can capture: permissions the host cannot read, a microphone not allowed, a capture
+    // the host refuses.
+    void aCheckThatCannotStartIsNotLeftRunning_data()
+    {
+        QTest::addColumn<QString>("failing"); // the method that fails, "microphone": none, but no microphone granted
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("starts");
+        QTest::newRow("permissions unreadable") << QStringLiteral("checkPermissions") << QStringLiteral("读取系统权限失败。") << 0;
+        QTest::newRow("microphone not allowed") << QStringLiteral("microphone") << QStringLiteral("请先允许麦克风权限。") << 0;
+        QTest::newRow("capture refused") << QStringLiteral("start") << QStringLiteral("未获得麦克风权限，请在系统设置中允许后重试。") << 1;
+    }
+    void aCheckThatCannotStartIsNotLeftRunning()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, shown);
+        QFETCH(int, starts);
+        HomeOnCloud rig;
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        CopilotViewModel &copilot = state.controller().copilot();
+        if (failing == QLatin1String("microphone")) {
+            rig.capture.grant(true, false);
+        } else {
+            rig.capture.replies[failing.toStdString()] = vq::channels::MethodError{"desktop_audio_start_failed", shown.toStdString(), {}};
+        }
+        const auto refused = awaitTask(copilot.startNativeAudioCheck());
+        QVERIFY(refused->isError());
+        QCOMPARE(copilot.nativeAudioCheckError().value_or(QString()), shown);
+        QVERIFY(!copilot.nativeAudioCheckRunning());
+        QCOMPARE(rig.hostCalls("start"), starts);
+
+        rig.capture.replies.erase(failing.toStdString());
+        rig.capture.grant(true, true);
+        QVERIFY(awaitTask(copilot.startNativeAudioCheck())->isOk());
+        QVERIFY(copilot.nativeAudioCheckRunning());
+        QCOMPARE(rig.hostCalls("start"), starts + 1);
+        QVERIFY(!copilot.nativeAudioCheckError().has_value());
+    }
+
+    // What the screens hear of a check: its start (with what an earlier check heard cleared), a
+    // failure of the host's event stream (the check ends and says so), its stop, and a stop the
+    // host refuses.
+    void theScreensHearTheChecksCourse()
+    {
+        HomeOnCloud rig;
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        CopilotViewModel &copilot = state.controller().copilot();
+        struct Heard {
+            bool running = false;
+            bool microphone = false;
+        };
+        QList<Heard> heard;
+        QObject::connect(&copilot, &CopilotViewModel::changed, &copilot, [&heard, &copilot] {
+            heard.append({copilot.nativeAudioCheckRunning(), copilot.nativeMicrophoneAudioDetected()});
+        });
+        QVERIFY(awaitTask(copilot.startNativeAudioCheck())->isOk());
+        QTRY_VERIFY(rig.capture.listening());
+        QVERIFY(rig.capture.send(ScriptedCaptureHost::level("microphone", 0.1, 0.2)));
+        QTRY_VERIFY(copilot.nativeMicrophoneAudioDetected());
+
+        // The event stream fails: the check is over.
+        QVERIFY(rig.capture.sendError("capture_thread_died", "boom"));
+        QTRY_VERIFY(!copilot.nativeAudioCheckRunning());
+        QCOMPARE(copilot.nativeAudioCheckError().value_or(QString()), QStringLiteral("PlatformException(capture_thread_died, boom, null)"));
+        QVERIFY(!heard.last().running);
+
+        // Started again: the screens see it running with nothing heard yet.
+        QVERIFY(awaitTask(copilot.startNativeAudioCheck())->isOk());
+        QVERIFY(heard.last().running);
+        QVERIFY(!heard.last().microphone);
+
+        // Stopped: the screens see it stopped.
+        QVERIFY(awaitTask(copilot.stopNativeAudioCheck()));
+        QVERIFY(!heard.last().running);
+
+        // A stop the host refuses says why.
+        QVERIFY(awaitTask(copilot.startNativeAudioCheck())->isOk());
+        rig.capture.replies["stop"] = vq::channels::MethodError{"desktop_audio_stop_failed", std::string("停止采集失败。"), {}};
+        QVERIFY(awaitTask(copilot.stopNativeAudioCheck()));
+        QCOMPARE(copilot.nativeAudioCheckError().value_or(QString()), QStringLiteral("停止采集失败。"));
+        QVERIFY(!heard.last().running);
+    }
+
     // The first start in a mode opens the sound check, and "跳过检测" comes before the host has even
     // answered the check's capture: the check is stopped before the session's own capture starts,
     // its late answer changes nothing, and a change of mode later leaves the session's capture
