@@ -257,10 +257,13 @@ private Q_SLOTS:
         QCOMPARE(bool(w.shown(QStringLiteral("materials-resume-see-all"))), !seeAll.isEmpty());
         QCOMPARE(w.textOf(QStringLiteral("materials-resume-see-all")), seeAll);
         if (resumes == 0) {
-            QQuickItem *message = w.shown(QStringLiteral("materials-resume-message"));
-            QVERIFY(message);
-            QCOMPARE(shownUnder(message, QStringLiteral("materials-section-message-text"))->property("text").toString(),
-                     QStringLiteral("还没有简历，支持导入 PDF 或 Word 文件"));
+            // No rows show while the list is still read, too: the message says when it is empty.
+            const auto messageText = [&w] {
+                QQuickItem *message = w.shown(QStringLiteral("materials-resume-message"));
+                QQuickItem *text = message ? shownUnder(message, QStringLiteral("materials-section-message-text")) : nullptr;
+                return text ? text->property("text").toString() : QString();
+            };
+            QTRY_COMPARE(messageText(), QStringLiteral("还没有简历，支持导入 PDF 或 Word 文件"));
         }
         // The job-description section: 20 on page 1 of 2 and 5 on the last.
         QTRY_COMPARE(w.textOf(QStringLiteral("materials-jd-see-all")), QStringLiteral("全部 25 个岗位"));
