@@ -13,13 +13,15 @@
 //   window). What a clipping item cuts away is not shown, so it is not judged.
 // - A text shows all it holds: it is not elided short of its own line limit; a line limit (or a
 //   single line) that cuts it short is kept only where the design gives the text that limit
-//   (intendedLineLimits() lists them); neither its own box nor a clipping item around it cuts its
-//   lines off.
+//   (intendedLineLimits() lists them); neither its own box (a text field's aside: it scrolls its
+//   line to the cursor) nor a clipping item around it cuts its lines off.
 // - Whatever holds something to read has room for it: a shown text, or a control with a text or
 //   something drawn in it, is not of zero or negative width or height (its content would be drawn
 //   over its neighbours, and a screen reader finds no place for it).
 // - An open popup (a menu, a dialog, a sheet) lies inside the window, and what it shows inside its
-//   own box.
+//   own box. What floats over the page on its own (a toast, a notification card, saying so with
+//   `overlaysPage: true`) keeps to the window only: it may hang out of a popup of no area that lets
+//   taps through to the page beneath it.
 // - Everything is drawn in the application's own style: nothing shown comes from a Qt Quick
 //   Controls style (a `Menu` or `ScrollBar` of QtQuick.Controls draws Qt's default look, a white
 //   box in place of the theme's card).
@@ -279,7 +281,16 @@ inline const IntendedLineLimit *intendedLimitOf(const QQuickItem *text, const QL
     return nullptr;
 }
 
-// Whether an item holds something to read or see: a text, or a shown text or picture inside it.
+// Whether an item floats over the page on its own (a toast, a notification card): it says so with a
+// property `overlaysPage: true`. Its texts are a layer of their own, it is judged against the
+// window, not against a popup that holds it, and it is no content of the items around it.
+inline bool floatsOverPage(const QQuickItem *item)
+{
+    return item->property("overlaysPage").toBool();
+}
+
+// Whether an item holds something to read or see: a text, or a shown text or picture inside it
+// (what floats over the page on its own aside).
 inline bool holdsContent(const QQuickItem *item, int depth = 0)
 {
     if (!shownText(item).isEmpty()) {
@@ -295,7 +306,7 @@ inline bool holdsContent(const QQuickItem *item, int depth = 0)
     }
     const QList<QQuickItem *> children = item->childItems();
     return std::any_of(children.begin(), children.end(), [depth](const QQuickItem *child) {
-        return child->isVisible() && child->opacity() > 0.0 && holdsContent(child, depth + 1);
+        return child->isVisible() && child->opacity() > 0.0 && !floatsOverPage(child) && holdsContent(child, depth + 1);
     });
 }
 
@@ -397,7 +408,7 @@ private:
         if (item->opacity() <= 0.0) {
             return;
         }
-        if (item->inherits("QQuickPopupItem") || item->property("overlaysPage").toBool()) {
+        if (item->inherits("QQuickPopupItem") || floatsOverPage(item)) {
             layer = item;
         }
         const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -444,7 +455,11 @@ private:
     {
         QRectF r = paintedBox(item);
         const QQuickItem *at = item;
+        // Inside an item that floats over the page: a popup around it is no box it must keep to (a
+        // popup of no area of its own lets taps through to the page under its messages).
+        bool floating = false;
         while (QQuickItem *parent = at->parentItem()) {
+            floating = floating || floatsOverPage(at);
             r = at->mapRectToItem(parent, r);
             QQuickItem *view = parent->parentItem();
             if (view && scrolledContent(view) == parent) {
@@ -458,7 +473,7 @@ private:
                 at = view;
                 continue;
             }
-            if (parent->inherits("QQuickPopupItem") && !within(r, QRectF(0, 0, parent->width(), parent->height()))) {
+            if (parent->inherits("QQuickPopupItem") && !floating && !within(r, QRectF(0, 0, parent->width(), parent->height()))) {
                 add(QStringLiteral("outside its popup"), item,
                     QStringLiteral("at ") + geometry(r) + QStringLiteral(" of the popup's ") + geometry(QRectF(0, 0, parent->width(), parent->height())));
                 return true;
@@ -503,7 +518,9 @@ private:
         }
         const QRectF whole = item->mapRectToScene(paintedBox(item, false));
         const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        if (item->clip() && !within(whole, own)) {
+        // A text field's own box is its view of the line it scrolls (TextInput scrolls to its
+        // cursor); a text area does not scroll itself, so what its box clips is out of reach.
+        if (!item->inherits("QQuickTextInput") && item->clip() && !within(whole, own)) {
             add(QStringLiteral("clipped by its own box"), item,
                 QStringLiteral("lines at ") + geometry(whole) + QStringLiteral(" in its box at ") + geometry(own));
             return;

@@ -101,6 +101,14 @@ private Q_SLOTS:
             "  text: 'A long sentence that needs several lines to be read whole' }",
             {"clipped by its own box"});
         row("a text that clips and fits its box", "Text { width: 120; height: 40; clip: true; font.pixelSize: 14; text: 'Short' }", none);
+        row("a field scrolling a line longer than its box",
+            "T.TextField { width: 80; height: 30; clip: true; font.pixelSize: 14; text: 'A line typed longer than the field' }", none);
+        row("a text area clipping the lines it holds below its box",
+            "T.TextArea { width: 120; height: 30; clip: true; wrapMode: TextEdit.Wrap; font.pixelSize: 14\n"
+            "  text: 'A long sentence that needs several lines to be read whole' }",
+            {"clipped by its own box"});
+        row("a text area that clips and fits its box",
+            "T.TextArea { width: 120; height: 60; clip: true; wrapMode: TextEdit.Wrap; font.pixelSize: 14; text: 'Short' }", none);
         row("a wrapping text a card cuts off",
             "Rectangle { width: 140; height: 30; clip: true\n"
             "  Text { width: 120; wrapMode: Text.Wrap; font.pixelSize: 14\n"
@@ -145,6 +153,20 @@ private Q_SLOTS:
             "T.Popup { x: 20; y: 20; width: 200; height: 20; Component.onCompleted: open()\n"
             "  contentItem: Item { Text { y: 10; text: 'Menu entry'; font.pixelSize: 14 } } }",
             {"outside its popup"});
+        row("a popup of no area holding an entry",
+            "T.Popup { x: 20; y: 20; width: 0; height: 0; padding: 0; Component.onCompleted: open()\n"
+            "  contentItem: Item { Text { y: 10; text: 'Menu entry'; font.pixelSize: 14 } } }",
+            {"no room for its content", "outside its popup"});
+        row("a message floating over the window from a popup of no area",
+            "T.Popup { x: 0; y: 0; width: 0; height: 0; padding: 0; Component.onCompleted: open()\n"
+            "  contentItem: Item { Rectangle { x: 100; y: 40; width: 160; height: 40; property bool overlaysPage: true\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; font.pixelSize: 14 } } } }",
+            none);
+        row("a floating message past the window's edge",
+            "T.Popup { x: 0; y: 0; width: 0; height: 0; padding: 0; Component.onCompleted: open()\n"
+            "  contentItem: Item { Rectangle { x: 380; y: 40; width: 160; height: 40; property bool overlaysPage: true\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; font.pixelSize: 14 } } } }",
+            {"outside the window"});
         row("a menu of Qt's default style",
             "Basic.Menu { x: 20; y: 20; Component.onCompleted: open()\n  Basic.MenuItem { text: 'Delete' } }",
             {"drawn in Qt's default style"});
