@@ -193,6 +193,39 @@ private Q_SLOTS:
         QCOMPARE(loginRequired, 1);
     }
 
+    // A 401 that answers a call made with a login since replaced (signed out and in again while
+    // the call was on its way) says nothing of the login in place: no hook runs, and the new login
+    // stays. A 401 to the login in place runs both.
+    void unauthorizedForAReplacedLogin_data()
+    {
+        QTest::addColumn<QString>("inPlaceAtTheAnswer");
+        QTest::addColumn<QStringList>("hooks");
+        QTest::newRow("replaced") << "Bearer next" << QStringList {};
+        QTest::newRow("the same") << "Bearer first" << QStringList { QStringLiteral("logout"), QStringLiteral("login") };
+    }
+    void unauthorizedForAReplacedLogin()
+    {
+        QFETCH(QString, inPlaceAtTheAnswer);
+        QFETCH(QStringList, hooks);
+        ApiRig rig;
+        rig.cloud.addValidToken(QStringLiteral("first"));
+        QString authorization = QStringLiteral("Bearer first");
+        rig.client->setAuthHeaderProvider([&authorization] { return std::optional(authorization); });
+        const Handler expired = reply::status(401, R"({"code":401,"msg":"expired"})");
+        rig.cloud.route(probe("GET", Auth::Bearer), [&](Exchange &exchange) {
+            authorization = inPlaceAtTheAnswer;
+            expired(exchange);
+        });
+        QStringList ran;
+        rig.client->setOnUnauthorized([&ran] { ran.append(QStringLiteral("logout")); });
+        rig.client->setOnLoginRequired([&ran] { ran.append(QStringLiteral("login")); });
+        const auto result = awaitTask(rig.client->sendRequest(HttpMethod::Get, QStringLiteral("/api/probe")));
+        QVERIFY(result);
+        QCOMPARE(errorOf<ApiError>(*result)->httpStatusCode(), 401);
+        QCOMPARE(ran, hooks);
+        QCOMPARE(rig.cloud.requests().first().header("authorization"), QByteArray("Bearer first"));
+    }
+
     void transportFailures_data()
     {
         QTest::addColumn<QString>("failure");
