@@ -148,7 +148,7 @@ std::optional<QString> BaseApiClient::authorizationValue() const
 void BaseApiClient::handleUnauthorized(const std::optional<QString> &sent)
 {
     const std::optional<QString> current = authorizationValue();
-    if (sent && current && *sent != *current) {
+    if (current && sent != current) {
         return;
     }
     // Copies: a hook may replace the slots.

@@ -182,7 +182,7 @@ protected:
     [[nodiscard]] std::optional<QString> authorizationValue() const;
     // The 401 path: onUnauthorized, then onLoginRequired; neither is awaited. `sent` is the
     // authorization the refused call carried: when another login is in place by the answer (signed
-    // out and in again meanwhile), the refusal is of a login already gone and no hook runs.
+    // in, or out and in again, meanwhile), the refusal is not of that login and no hook runs.
     void handleUnauthorized(const std::optional<QString> &sent);
 
 private:
