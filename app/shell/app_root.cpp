@@ -85,7 +85,14 @@ AppRoot::~AppRoot()
         m_view->setSource(QUrl());
     }
     m_router.reset();
-    m_registry.tearDown();
+    m_screens.reset();
+    // The hooks read this root's view.
+    if (m_registry->isCreated<AuthRepository>()) {
+        m_registry->get<AuthRepository>().setSessionExpiredHooks({});
+    }
+    // What the pages' end started and has not finished yet (a live session's release, waiting on the
+    // host and the cloud) still reads the services: they go once it is done.
+    ServiceRegistry::tearDownWhenReleased(std::move(m_registry));
 }
 
 bool AppRoot::start(const AppEnvironment &environment)
@@ -98,16 +105,16 @@ bool AppRoot::start(const AppEnvironment &environment)
                                               QLatin1String(JsonFilePreferencesStore::fileName), QDir::separator());
     migrator.migrateInto(folder);
 
-    registerAppServices(m_registry, environment);
+    registerAppServices(*m_registry, environment);
     // The file-open dialog shows over this window, the one the root view draws into.
-    m_registry.add<FileOpenDialog>([this](ServiceRegistry &) { return std::make_unique<QuickFileOpenDialog>([this] { return m_view ? m_view->rootObject() : nullptr; }); });
+    m_registry->add<FileOpenDialog>([this](ServiceRegistry &) { return std::make_unique<QuickFileOpenDialog>([this] { return m_view ? m_view->rootObject() : nullptr; }); });
     // The updaters exist before the first view; no check, download or notice happens here.
-    createUpdatersAtStartUp(m_registry);
+    createUpdatersAtStartUp(*m_registry);
 
-    auto &auth = m_registry.get<AuthRepository>();
-    auto &analytics = m_registry.get<AppAnalyticsService>();
-    m_screens = std::make_unique<AnalyticsRouteScreenTracker>(m_registry.get<AnalyticsContextProvider>());
-    RouteContext routes{m_registry, buildPlatform()};
+    auto &auth = m_registry->get<AuthRepository>();
+    auto &analytics = m_registry->get<AppAnalyticsService>();
+    m_screens = std::make_unique<AnalyticsRouteScreenTracker>(m_registry->get<AnalyticsContextProvider>());
+    RouteContext routes{*m_registry, buildPlatform()};
     m_router = std::make_unique<AppRouter>(auth, *m_screens, appRouteTable(routes));
     connect(m_router.get(), &AppRouter::screenViewed, this, [&analytics](const QString &screen, const QString &previous) {
         startDetached(analytics.trackScreenViewed(screen, previous.isEmpty() ? std::nullopt : std::optional(previous)), "screen view analytics");
@@ -115,10 +122,10 @@ bool AppRoot::start(const AppEnvironment &environment)
 
     QQmlEngine &engine = *m_view->engine();
     addAppQmlImportPath(engine);
-    bindDisplaySettings(engine, m_registry.get<AppSettingsProvider>());
+    bindDisplaySettings(engine, m_registry->get<AppSettingsProvider>());
     m_view->setInitialProperties({
         {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
-        {QStringLiteral("notifications"), QVariant::fromValue(static_cast<FlashNotificationManager *>(&m_registry.get<NotificationManager>()))},
+        {QStringLiteral("notifications"), QVariant::fromValue(static_cast<FlashNotificationManager *>(&m_registry->get<NotificationManager>()))},
     });
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     // The first navigation starts before the root view is built: its first step asks the system
@@ -156,11 +163,11 @@ void AppRoot::reportFirstPageDrawn()
 void AppRoot::afterFirstFrame()
 {
     // The first frame is always Chinese at scale 1.0; the stored values follow with the next.
-    startDetached(m_registry.get<AppSettingsProvider>().initialize(), "settings load");
+    startDetached(m_registry->get<AppSettingsProvider>().initialize(), "settings load");
 
     QPointer<AppRouter> router(m_router.get());
-    auto &notifications = m_registry.get<NotificationManager>();
-    m_registry.get<AuthRepository>().setSessionExpiredHooks({
+    auto &notifications = m_registry->get<NotificationManager>();
+    m_registry->get<AuthRepository>().setSessionExpiredHooks({
         [router] {
             if (router) {
                 router->replace(QStringLiteral("/login"));
@@ -173,7 +180,7 @@ void AppRoot::afterFirstFrame()
             }
         },
     });
-    bindResumeImportsToAppState(m_registry, this);
+    bindResumeImportsToAppState(*m_registry, this);
 
     // What the start alone read of the app library (its set-up code, the first page's building)
     // need not stay resident; what runs later reads its pages again.

@@ -39,7 +39,7 @@ public:
     // False when the root view cannot be loaded.
     bool start(const AppEnvironment &environment);
 
-    [[nodiscard]] ServiceRegistry &registry() { return m_registry; }
+    [[nodiscard]] ServiceRegistry &registry() { return *m_registry; }
     [[nodiscard]] AppRouter *router() const { return m_router.get(); }
 
 private:
@@ -48,7 +48,8 @@ private:
 
     // Empty once the view's own destruction has begun (its items are gone by then).
     QPointer<QQuickView> m_view;
-    ServiceRegistry m_registry;
+    // Handed on at the end: it outlives this root while a release started by the end still reads it.
+    std::unique_ptr<ServiceRegistry> m_registry = std::make_unique<ServiceRegistry>();
     std::unique_ptr<AnalyticsRouteScreenTracker> m_screens;
     std::unique_ptr<AppRouter> m_router;
 };

@@ -8,6 +8,8 @@
 #include "qml_modules.h"
 #include "suite_main.h"
 
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace vq;
@@ -227,6 +229,44 @@ private Q_SLOTS:
         QVERIFY(balance);
         WALK_TRY_VERIFY(pointsIn(balance->property("text").toString()) > 0);
         // The walk's end takes the root down first, then the view.
+    }
+
+    // The application is closed in the middle of a live session (as the window's closing ends it):
+    // the session's release goes on after the screens and their states are gone, waiting on the
+    // host's capture and the cloud's socket, and it reads the application's services (its clock,
+    // the microphone's health) until it ends. The services stay until then and go afterwards; the
+    // host hears the capture stop and the cloud sees the socket close.
+    void closedDuringALiveSession()
+    {
+        DemoWalk walk;
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        QObject *homeState = home->property("screenState").value<QObject *>();
+        QVERIFY(homeState);
+        QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
+        walk.click(walk.waitFor("start-interview"));
+        QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
+        WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("sound-check-dialog")));
+        walk.click(walk.waitFor("sound-check-skip"));
+        QVERIFY(walk.waitFor("interview-screen"));
+        walk.sendSystemAudio();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QQuickItem *question = walk.waitFor("desktop-answer-question");
+        QVERIFY(question);
+        WALK_TRY_COMPARE(question->property("text").toString(), QStringLiteral("请简单做一个自我介绍。"));
+        QCOMPARE(walk.openInterviewSockets(), 1);
+
+        const QPointer<QNetworkAccessManager> network(&walk.root->registry().get<QNetworkAccessManager>());
+        delete walk.root;
+        walk.root = nullptr;
+        // The release waits for the host's answer: the services are still there.
+        QVERIFY(network);
+        WALK_TRY_VERIFY(!walk.capture.listening());
+        WALK_TRY_COMPARE(walk.openInterviewSockets(), qsizetype(0));
+        // Once it has ended, the services go.
+        WALK_TRY_VERIFY(!network);
     }
 };
 

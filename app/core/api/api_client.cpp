@@ -145,8 +145,12 @@ std::optional<QString> BaseApiClient::authorizationValue() const
     return m_authHeaderProvider();
 }
 
-void BaseApiClient::handleUnauthorized()
+void BaseApiClient::handleUnauthorized(const std::optional<QString> &sent)
 {
+    const std::optional<QString> current = authorizationValue();
+    if (current && sent != current) {
+        return;
+    }
     // Copies: a hook may replace the slots.
     const Hook onUnauthorized = m_onUnauthorized;
     const Hook onLoginRequired = m_onLoginRequired;
@@ -234,9 +238,11 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
     if (cancellation && cancellation->isCancelled()) {
         co_return Outcome::error(ApiRequestCancelledException());
     }
+    std::optional<QString> sentAuthorization;
     if (options.requireAuth) {
-        if (const auto authorization = authorizationValue()) {
-            headers.append({ "authorization", authorization->toUtf8() });
+        sentAuthorization = authorizationValue();
+        if (sentAuthorization) {
+            headers.append({ "authorization", sentAuthorization->toUtf8() });
         }
     }
     QByteArray body;
@@ -263,10 +269,10 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
     if (!self || !reply.get()) {
         co_return Outcome::error(StateException(QStringLiteral("The API client is gone")));
     }
-    co_return outcomeOf(*reply.get(), options.requireAuth);
+    co_return outcomeOf(*reply.get(), options.requireAuth, sentAuthorization);
 }
 
-Result<std::optional<QJsonValue>> ApiClientImpl::outcomeOf(QNetworkReply &reply, bool requireAuth)
+Result<std::optional<QJsonValue>> ApiClientImpl::outcomeOf(QNetworkReply &reply, bool requireAuth, const std::optional<QString> &sentAuthorization)
 {
     using Outcome = Result<std::optional<QJsonValue>>;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -282,7 +288,7 @@ Result<std::optional<QJsonValue>> ApiClientImpl::outcomeOf(QNetworkReply &reply,
     }
     if (statusCode == 401) {
         if (requireAuth) {
-            handleUnauthorized();
+            handleUnauthorized(sentAuthorization);
         }
         return Outcome::error(ApiError(401, 0, text));
     }
@@ -349,18 +355,24 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
         if (lastEventId) {
             headers->append({ "Last-Event-ID", lastEventId->toUtf8() });
         }
+        std::optional<QString> sentAuthorization;
+        for (const auto &[name, value] : std::as_const(*headers)) {
+            if (name == "authorization") {
+                sentAuthorization = QString::fromUtf8(value);
+            }
+        }
         state->client
             = std::shared_ptr<SseClient>(new SseClient(self->m_network, *headers, url.toString(QUrl::FullyEncoded)), DeleteLater());
         state->inner = state->client->connect();
         const StreamController<SseEvent> out = *state->out;
         state->inner.listen(nullptr,
             { [out](const SseEvent &event) { out.add(event); },
-                [out, self](const std::exception_ptr &error) {
+                [out, self, sentAuthorization](const std::exception_ptr &error) {
                     try {
                         std::rethrow_exception(error);
                     } catch (const SseResponseException &refused) {
                         if (refused.statusCode() == 401 && self) {
-                            self->handleUnauthorized();
+                            self->handleUnauthorized(sentAuthorization);
                         }
                         out.addError(std::make_exception_ptr(
                             ApiError(refused.statusCode(), businessCodeFromResponse(refused.body()), refused.body())));

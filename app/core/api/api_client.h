@@ -180,8 +180,10 @@ public:
 protected:
     // The provider's value, when the slot is set and yields one.
     [[nodiscard]] std::optional<QString> authorizationValue() const;
-    // The 401 path: onUnauthorized, then onLoginRequired; neither is awaited.
-    void handleUnauthorized();
+    // The 401 path: onUnauthorized, then onLoginRequired; neither is awaited. `sent` is the
+    // authorization the refused call carried: when another login is in place by the answer (signed
+    // in, or out and in again, meanwhile), the refusal is not of that login and no hook runs.
+    void handleUnauthorized(const std::optional<QString> &sent);
 
 private:
     AuthHeaderProvider m_authHeaderProvider;
@@ -219,7 +221,7 @@ public:
     [[nodiscard]] QUrl sameOriginWebSocketUrl(const QString &text) const;
 
 private:
-    Result<std::optional<QJsonValue>> outcomeOf(QNetworkReply &reply, bool requireAuth);
+    Result<std::optional<QJsonValue>> outcomeOf(QNetworkReply &reply, bool requireAuth, const std::optional<QString> &sentAuthorization);
     QCoro::Task<Result<WebSocketChannel>> openWebSocket(QUrl url, HeaderList headers);
     // The headers of an authenticated event stream; none when the client went away or the stream
     // was cancelled while they were being read. Both arguments belong to the awaiting coroutine:

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vq {
@@ -102,6 +105,38 @@ public:
         return it != m_entries.end() && it->second.instance.key;
     }
 
+    // Keeps every service alive for work that outlives the one who started it and reads them till
+    // it ends (a live session's release waits on the host and the cloud after its screen and view
+    // model are gone). Dropping the returned handle ends the hold; see `tearDownWhenReleased`.
+    [[nodiscard]] std::shared_ptr<void> hold()
+    {
+        ++m_holds->count;
+        return std::shared_ptr<void>(nullptr, [holds = m_holds](void *) {
+            if (--holds->count == 0 && holds->whenReleased) {
+                std::exchange(holds->whenReleased, {})();
+            }
+        });
+    }
+
+    [[nodiscard]] int holdCount() const { return m_holds->count; }
+
+    // Tears `registry` down and destroys it: at once when nothing holds it, otherwise from the event
+    // loop once the last hold is dropped (never inside the work that drops it). A registry still
+    // held when the application ends is left as it is: nothing resumes the work that holds it then.
+    static void tearDownWhenReleased(std::unique_ptr<ServiceRegistry> registry)
+    {
+        if (!registry || registry->m_holds->count == 0 || !QCoreApplication::instance()) {
+            registry.reset();
+            return;
+        }
+        ServiceRegistry *held = registry.release();
+        held->m_holds->whenReleased = [held] {
+            if (QCoreApplication *application = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(application, [held] { delete held; }, Qt::QueuedConnection);
+            }
+        };
+    }
+
     [[nodiscard]] const std::vector<std::type_index> &creationOrder() const { return m_creationOrder; }
     [[nodiscard]] std::size_t size() const { return m_entries.size(); }
 
@@ -132,8 +167,15 @@ private:
         bool creating = false;
     };
 
+    struct Holds {
+        int count = 0;
+        std::function<void()> whenReleased;
+    };
+
     std::unordered_map<std::type_index, Entry> m_entries;
     std::vector<std::type_index> m_creationOrder;
+    // Shared with the handles of `hold`, which may be dropped after the registry is gone.
+    std::shared_ptr<Holds> m_holds = std::make_shared<Holds>();
 };
 
 } // namespace vq

@@ -193,6 +193,46 @@ private Q_SLOTS:
         QCOMPARE(loginRequired, 1);
     }
 
+    // A 401 that answers a call made with another login than the one in place by the answer (signed
+    // out and in again, or signed in, while the call was on its way) says nothing of the login in
+    // place: no hook runs, and that login stays. A 401 to the login in place runs both, as does one
+    // that comes once signed out. (An empty text: no authorization.)
+    void unauthorizedForAReplacedLogin_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("inPlaceAtTheAnswer");
+        QTest::addColumn<QStringList>("hooks");
+        const QStringList both { QStringLiteral("logout"), QStringLiteral("login") };
+        QTest::newRow("replaced") << "Bearer first" << "Bearer next" << QStringList {};
+        QTest::newRow("signed in meanwhile") << "" << "Bearer next" << QStringList {};
+        QTest::newRow("the same") << "Bearer first" << "Bearer first" << both;
+        QTest::newRow("signed out meanwhile") << "Bearer first" << "" << both;
+    }
+    void unauthorizedForAReplacedLogin()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, inPlaceAtTheAnswer);
+        QFETCH(QStringList, hooks);
+        ApiRig rig;
+        rig.cloud.addValidToken(QStringLiteral("first"));
+        QString authorization = sent;
+        rig.client->setAuthHeaderProvider(
+            [&authorization] { return authorization.isEmpty() ? std::nullopt : std::optional(authorization); });
+        const Handler expired = reply::status(401, R"({"code":401,"msg":"expired"})");
+        rig.cloud.route(probe("GET", sent.isEmpty() ? Auth::None : Auth::Bearer), [&](Exchange &exchange) {
+            authorization = inPlaceAtTheAnswer;
+            expired(exchange);
+        });
+        QStringList ran;
+        rig.client->setOnUnauthorized([&ran] { ran.append(QStringLiteral("logout")); });
+        rig.client->setOnLoginRequired([&ran] { ran.append(QStringLiteral("login")); });
+        const auto result = awaitTask(rig.client->sendRequest(HttpMethod::Get, QStringLiteral("/api/probe")));
+        QVERIFY(result);
+        QCOMPARE(errorOf<ApiError>(*result)->httpStatusCode(), 401);
+        QCOMPARE(ran, hooks);
+        QCOMPARE(rig.cloud.requests().first().header("authorization"), sent.toUtf8());
+    }
+
     void transportFailures_data()
     {
         QTest::addColumn<QString>("failure");

@@ -465,6 +465,39 @@ private Q_SLOTS:
         QCOMPARE(ran, hooks);
     }
 
+    // A stream refused 401 for a login replaced while it was opening (signed out and in again)
+    // runs no hook: the login in place stays. Refused for the login in place, both run.
+    void refusedStreamOfAReplacedLogin_data()
+    {
+        QTest::addColumn<QString>("inPlaceAtTheAnswer");
+        QTest::addColumn<int>("hooks");
+        QTest::newRow("replaced") << "Bearer next" << 0;
+        QTest::newRow("the same") << "Bearer tok-1" << 2;
+    }
+    void refusedStreamOfAReplacedLogin()
+    {
+        QFETCH(QString, inPlaceAtTheAnswer);
+        QFETCH(int, hooks);
+        ApiRig rig;
+        rig.signIn();
+        QString authorization = QStringLiteral("Bearer tok-1");
+        rig.client->setAuthHeaderProvider([&authorization] { return std::optional(authorization); });
+        const Handler refused = reply::status(401, R"({"code":401,"msg":"expired"})");
+        rig.cloud.route(eventStream(), [&](Exchange &exchange) {
+            authorization = inPlaceAtTheAnswer;
+            refused(exchange);
+        });
+        int ran = 0;
+        rig.client->setOnUnauthorized([&ran] { ++ran; });
+        rig.client->setOnLoginRequired([&ran] { ++ran; });
+        StreamResponse<SseEvent> response = rig.client->sendRawSseRequest(QStringLiteral("/api/resumes/import_jobs/j1/events"));
+        Seen<SseEvent> seen;
+        response.stream.listen(this, seen.listener());
+        QTRY_VERIFY(seen.done);
+        QCOMPARE(Result<void>::error(seen.errorPtrs.value(0)).errorAs<ApiError>()->httpStatusCode(), 401);
+        QCOMPARE(ran, hooks);
+    }
+
     // The answer stream posts its JSON body; each event is decoded and parsed, a bad one (whatever
     // its reader throws) is an error and the stream goes on; a refusal stays an SseResponseException without hooks.
     void postStream()

@@ -25,6 +25,8 @@ QUrl mainNodePingUrl()
 
 // The coordinator and the sources it borrows, released together (the coordinator first).
 struct CoordinatorBundle {
+    // The application's services, which the release reads till it ends: released last.
+    std::shared_ptr<void> servicesHeld;
     std::shared_ptr<DesktopAudioCaptureClient> captureClient;
     std::unique_ptr<InterviewAudioSource> desktopSource;
     std::unique_ptr<MobileMicrophoneAudioSource> microphoneSource;
@@ -57,9 +59,10 @@ std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create(AppPlatform pl
             }
             return std::make_shared<MethodChannelDesktopAudioCaptureClient>(*messenger, clock);
         },
-        .createCoordinator = [&clock, &analytics, &repository](InterviewSessionCoordinatorWiring wiring)
+        .createCoordinator = [&r, &clock, &analytics, &repository](InterviewSessionCoordinatorWiring wiring)
             -> std::shared_ptr<InterviewSessionCoordinator> {
             auto bundle = std::make_shared<CoordinatorBundle>();
+            bundle->servicesHeld = r.hold();
             bundle->captureClient = wiring.captureClient;
             if (wiring.usesNativeAudioCapture) {
                 if (wiring.captureClient) {

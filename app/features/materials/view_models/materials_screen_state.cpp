@@ -177,6 +177,10 @@ void MaterialsScreenState::start()
         Q_EMIT resumesChanged();
     });
     connect(m_summaries.get(), &ResumeAnalysisSummaryCoordinator::changed, this, &MaterialsScreenState::resumesChanged);
+    // The section's state reads whether the list's load still runs: the load's last news of the
+    // list comes while it runs, so its end is news too (a failed first page shows its failure and
+    // the retry, not the loading line, however late it fails).
+    connect(m_resumes->loadCommand(), &Command::changed, this, &MaterialsScreenState::resumesChanged);
     syncAnalysisResumeIds();
     resolveResumeTotal();
     startDetached(m_summaries->load(), "materials badges");
