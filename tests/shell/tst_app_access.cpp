@@ -6,7 +6,9 @@
 #include "accessibility.h"
 #include "app_warnings.h"
 #include "await_task.h"
+#include "auth/view_models/captcha_prompt.h"
 #include "demo_walk.h"
+#include "painted_texts.h"
 #include "qml_modules.h"
 #include "storage/app_settings_provider.h"
 #include "suite_main.h"
@@ -165,6 +167,134 @@ QStringList unreadTexts(QQuickItem *scope, const QStringList &texts)
     return unread;
 }
 
+// A new account (no resumes, no points) whose login is stored before the start: the application
+// opens the first-run flow over Home.
+void signInNewAccountBeforeStart(DemoWalk &walk)
+{
+    auto &users = walk.cloud.area<FakeUserCloud>();
+    const QString userId = users.addAccount(QStringLiteral("+8613900139000"), QStringLiteral("new-password"));
+    walk.tokens->stored = users.issueToken(userId);
+}
+
+// Waits until `item` shows and the pages stand still; false when it never came.
+bool settledAt(DemoWalk &walk, const char *item)
+{
+    return walk.waitFor(item) && QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view);
+}
+
+// Opens `screen` the way its user comes to it and waits until it has settled: false when it never
+// came. Signed-out screens start signed out; the paywall and the first-run flow with a new account;
+// the rest at Home with the demo account.
+bool openScreen(DemoWalk &walk, const QString &screen)
+{
+    if (screen == QLatin1String("landing")) {
+        return walk.start() && settledAt(walk, "landing-screen");
+    }
+    if (screen == QLatin1String("code screen")) {
+        // A phone's width: the code is typed on a screen of its own; the captcha passes at once.
+        if (!walk.start()) {
+            return false;
+        }
+        walk.view.resize(390, 844);
+        walk.root->registry().add<CaptchaSeam>([](ServiceRegistry &) {
+            return std::make_unique<CaptchaSeam>([] {
+                return CaptchaOutcome{CaptchaRequest{QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr)}, false};
+            });
+        });
+        return settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "phone-field")
+               && walk.item("phone-field")->setProperty("text", QStringLiteral("13900139000")) && QTest::qWaitFor([&walk] {
+                      QQuickItem *send = walk.item("get-code-button");
+                      return send && send->isEnabled();
+                  }, kPatience)
+               && actOn(walk.item("get-code-button"), kPress) && settledAt(walk, "login-code-screen");
+    }
+    if (screen == QLatin1String("onboarding") || screen == QLatin1String("paywall")) {
+        signInNewAccountBeforeStart(walk);
+        if (!walk.start() || !settledAt(walk, "onboarding-skip")) {
+            return false;
+        }
+        if (screen == QLatin1String("onboarding")) {
+            return true;
+        }
+        return actOn(walk.item("onboarding-skip"), kPress) && settledAt(walk, "onboarding-skip-confirm")
+               && actOn(walk.item("onboarding-skip-confirm"), kPress) && settledAt(walk, "paywall-plans-step");
+    }
+    if (!walk.startAtHome()) {
+        return false;
+    }
+    if (screen == QLatin1String("Home")) {
+        return settledAt(walk, "likely-question") && settledAt(walk, "sidebar-balance");
+    }
+    if (screen == QLatin1String("materials") || screen == QLatin1String("job") || screen.startsWith(QLatin1String("knowledge base"))) {
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        if (!settledAt(walk, "materials-resume-open-101") || !settledAt(walk, "materials-jd-701")) {
+            return false;
+        }
+        if (screen == QLatin1String("job")) {
+            return actOn(walk.item("materials-jd-701"), kPress) && settledAt(walk, "jd-analysis-v2-requirements");
+        }
+        if (screen.startsWith(QLatin1String("knowledge base"))) {
+            QList<QQuickItem *> rows;
+            if (!actOn(walk.waitFor("materials-knowledge-base-see-all"), kPress) || !settledAt(walk, "knowledge-base-screen")
+                || !QTest::qWaitFor([&] { return (rows = knowledgeBaseRows(walk.item("knowledge-base-screen"))).size() == 3; }, kPatience)) {
+                return false;
+            }
+            return screen == QLatin1String("knowledge base") || (actOn(rows.at(1), kPress) && settledAt(walk, "knowledge-base-item-screen"));
+        }
+        return true;
+    }
+    if (screen == QLatin1String("written test")) {
+        return actOn(walk.waitFor("sidebar-entry-writtenTest"), kPress) && settledAt(walk, "pc-relay-screen");
+    }
+    if (screen == QLatin1String("mock workbench")) {
+        return actOn(walk.waitFor("sidebar-entry-/mock-interview"), kPress) && settledAt(walk, "mock-create-submit")
+               && QTest::qWaitFor([&walk] { return !walk.item("mock-plans-loading"); }, kPatience);
+    }
+    if (screen == QLatin1String("font page")) {
+        walk.root->router()->go(QStringLiteral("/settings"));
+        return settledAt(walk, "settings-row-font-size") && actOn(walk.item("settings-row-font-size"), kPress) && settledAt(walk, "font-size-slider");
+    }
+    if (screen == QLatin1String("live session")) {
+        if (!settledAt(walk, "start-interview") || !QTest::qWaitFor([&walk] { return walk.item("start-interview")->isEnabled(); }, kPatience)
+            || !actOn(walk.item("start-interview"), kPress) || !settledAt(walk, "sound-check-skip") || !actOn(walk.item("sound-check-skip"), kPress)
+            || !settledAt(walk, "interview-screen")) {
+            return false;
+        }
+        walk.sendSystemAudio();
+        return !QTest::currentTestFailed() && settledAt(walk, "desktop-question-row-2");
+    }
+    return false;
+}
+
+// Ends the live session through its end button and confirmation, and waits until its sockets
+// have closed; false when it did not end.
+bool endLiveSession(DemoWalk &walk)
+{
+    return actOn(walk.waitFor("desktop-end"), kPress) && walk.waitFor("interview-end-confirm") && actOn(walk.item("interview-end-confirm"), kPress)
+           && walk.waitFor("desktop-start") && QTest::qWaitFor([&walk] { return walk.openInterviewSockets() == 0; }, kPatience);
+}
+
+// The open popup whose drawn item holds `item`, or null.
+QObject *popupHolding(QQuickItem *item)
+{
+    for (QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->parent() && at->parent()->inherits("QQuickPopup")) {
+            return at->parent();
+        }
+    }
+    return nullptr;
+}
+
+// Whether `item` is a control a screen reader's user can go on from: shown, in the Tab order and
+// read by a node of its own that reads focused.
+bool isFocusedControl(QQuickItem *item)
+{
+    QAccessibleInterface *node = accessibleOf(item);
+    const QVariant policy = item ? item->property("focusPolicy") : QVariant();
+    return item && item->isVisible() && (item->activeFocusOnTab() || (policy.isValid() && (policy.toInt() & Qt::TabFocus)))
+           && node && node->state().focused && !node->state().invisible && !node->rect().isEmpty();
+}
+
 } // namespace
 
 class TestAppAccess : public QObject
@@ -173,12 +303,255 @@ class TestAppAccess : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
+
+    // Every text a screen draws is read at its place: by a node of its own or by the control or
+    // container it lies in (its name, description or text). The texts of each row are ones that
+    // were drawn and not read, each must be drawn there as well.
+    void everyDrawnTextIsRead_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Home") << QStringLiteral("Home")
+                              << QStringList{QStringLiteral("这场可能会问"), QStringLiteral("来自左边这份简历的分析，换简历会跟着变"), QStringLiteral("1,200 砺点")};
+        QTest::newRow("资料") << QStringLiteral("materials")
+                            << QStringList{QStringLiteral("资料"), QStringLiteral("面试时 AI 先查这里，按你自己的经历和说法回答"), QStringLiteral("共 2 份"),
+                                           QStringLiteral("共 3 个"), QStringLiteral("贴上岗位 JD，分析这场面试会考什么")};
+        QTest::newRow("笔试辅助") << QStringLiteral("written test")
+                              << QStringList{QStringLiteral("笔试截图转发"), QStringLiteral("电脑端转发服务"), QStringLiteral("192.0.2.2 · eth0"), QStringLiteral("使用方式"),
+                                             QStringLiteral("允许屏幕录制权限后，在电脑端启动服务。"), QStringLiteral("连接条件"), QStringLiteral("权限说明")};
+        QTest::newRow("job") << QStringLiteral("job")
+                             << QStringList{QStringLiteral("贴上岗位 JD，分析这场面试会考什么、该准备什么"), QStringLiteral("技术")};
+        QTest::newRow("knowledge base") << QStringLiteral("knowledge base")
+                                        << QStringList{QStringLiteral("全部问答"), QStringLiteral("我是一名有五年经验的后端工程师，专注于分布式系统。")};
+        QTest::newRow("knowledge-base entry") << QStringLiteral("knowledge base, entry")
+                                              << QStringList{QStringLiteral("匹配关键词"), QStringLiteral("参考答案")};
+        QTest::newRow("mock workbench") << QStringLiteral("mock workbench")
+                                        << QStringList{QStringLiteral("和 AI 面试官真实对练"), QStringLiteral("把已完成的简历与岗位分析组合起来，形成一套针对性的模拟面试。"),
+                                                       QStringLiteral("生成完成前请保持此页面在线。创建中的选择会暂时锁定。")};
+        QTest::newRow("font page") << QStringLiteral("font page")
+                                   << QStringList{QStringLiteral("你可以通过拖动下面的滑块设置字号大小。\n设置后，会改变系统全局的字号大小。如果在使用过程中遇到问题，可以反馈给我们。")};
+        QTest::newRow("landing") << QStringLiteral("landing")
+                                 << QStringList{QStringLiteral("实时面试辅助 · 简历优化 · 全程陪练你拿下理想职位"), QStringLiteral("支持常见远程面试平台"), QStringLiteral("我已阅读并同意")};
+        QTest::newRow("code screen") << QStringLiteral("code screen")
+                                     << QStringList{QStringLiteral("请输入验证码"), QStringLiteral("短信已发送至 +8613900139000")};
+        QTest::newRow("onboarding") << QStringLiteral("onboarding")
+                                    << QStringList{QStringLiteral("导入后免费送一份简历分析"), QStringLiteral("加密传输 · 不做他用 · 随时删除")};
+        QTest::newRow("paywall") << QStringLiteral("paywall")
+                                 << QStringList{QStringLiteral("约 3 场面试，先试一两家"), QStringLiteral("按每场面试 30 分钟估算")};
+        QTest::newRow("live session") << QStringLiteral("live session")
+                                      << QStringList{QStringLiteral("面试辅助"), QStringLiteral("进行中"), QStringLiteral("本场问题 · 3"), QStringLiteral("问题 1"),
+                                                     QStringLiteral("01"), QStringLiteral("新")};
+    }
+    void everyDrawnTextIsRead()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, texts);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY2(openScreen(walk, screen), qPrintable(screen + QStringLiteral(" did not come")));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const auto drawn = [&walk] {
+            QStringList shown;
+            const QList<PaintedText> painted = paintedTexts(walk.view);
+            for (const PaintedText &text : painted) {
+                shown << text.text;
+            }
+            return shown;
+        };
+        for (const QString &text : std::as_const(texts)) {
+            QTRY_VERIFY2_WITH_TIMEOUT(drawn().contains(text), qPrintable(text + QStringLiteral(" is not drawn; drawn: ") + drawn().join(QStringLiteral(" | "))), kPatience);
+        }
+        QStringList unread;
+        const bool allRead = QTest::qWaitFor([&] { return (unread = unreadPaintedTexts(walk.view)).isEmpty(); }, 5000);
+        const QString tree = allRead ? QString() : accessibleTreeDump(walk.view.contentItem());
+        // A live session is ended as its user ends it before the application goes.
+        if (screen == QLatin1String("live session")) {
+            QVERIFY(endLiveSession(walk));
+        }
+        QVERIFY2(allRead, qPrintable(QStringLiteral("not read: ") + unread.join(QStringLiteral(", ")) + QStringLiteral("\nthe tree:\n") + tree));
+    }
+
+    // No two controls of a screen a screen reader's user can press share a name, unless one is
+    // inside the other (a row and its own switch): Home's "写我的回答" of each likely question, the
+    // knowledge base's back link beside the sidebar's "资料".
+    void controlsOfAScreenHaveNamesOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("Home") << QStringLiteral("Home")
+                              << QStringList{QStringLiteral("写我的回答：你们的服务是怎么做限流和熔断的？"), QStringLiteral("写我的回答：和产品意见不一致时你怎么办？")};
+        QTest::newRow("knowledge base") << QStringLiteral("knowledge base") << QStringList{QStringLiteral("返回资料"), QStringLiteral("资料")};
+    }
+    void controlsOfAScreenHaveNamesOfTheirOwn()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, names);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY2(openScreen(walk, screen), qPrintable(screen + QStringLiteral(" did not come")));
+        for (const QString &name : std::as_const(names)) {
+            QVERIFY2(accessibleNamed(walk.view, name), qPrintable(name + QStringLiteral(" is not read; the tree:\n") + accessibleTreeDump(walk.view.contentItem())));
+        }
+        const QStringList shared = sharedControlNames(walk.view);
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
+    }
+
+    // Every popup a screen reader meets is a named node of its own (the account menu, a row's menu,
+    // a combo box's list, the paywall, the resume's drawer), and a modal one (all but a combo box's
+    // list) leaves nothing behind it in reach: a confirmation included.
+    void popupsAreNamedAndHoldWhatIsBehind_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("account menu") << QStringLiteral("Home") << QStringLiteral("sidebar-user-footer") << QStringLiteral("sidebar-logout")
+                                      << int(QAccessible::Dialog) << QStringLiteral("账号菜单");
+        QTest::newRow("knowledge-base row menu") << QStringLiteral("knowledge base") << QStringLiteral("knowledge-base-item-menu")
+                                                 << QStringLiteral("knowledge-base-item-delete") << int(QAccessible::PopupMenu)
+                                                 << QStringLiteral("更多 介绍一下你自己");
+        QTest::newRow("knowledge-base delete") << QStringLiteral("knowledge base") << QStringLiteral("knowledge-base-item-delete")
+                                               << QStringLiteral("knowledge-base-delete-cancel") << int(QAccessible::Dialog) << QStringLiteral("删除");
+        QTest::newRow("combo box list") << QStringLiteral("mock workbench") << QStringLiteral("mock-create-resume-picker") << QString()
+                                        << int(QAccessible::List) << QStringLiteral("简历分析");
+        QTest::newRow("paywall") << QStringLiteral("paywall") << QString() << QStringLiteral("paywall-plans-step") << int(QAccessible::Dialog)
+                                 << QStringLiteral("充值点数");
+        QTest::newRow("resume drawer") << QStringLiteral("materials") << QStringLiteral("materials-resume-open-101")
+                                       << QStringLiteral("resume-detail-close") << int(QAccessible::Dialog) << QStringLiteral("后端工程师简历");
+    }
+    void popupsAreNamedAndHoldWhatIsBehind()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, opener);
+        QFETCH(QString, popup);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY2(openScreen(walk, screen), qPrintable(screen + QStringLiteral(" did not come")));
+        if (opener == QLatin1String("knowledge-base-item-delete")) {
+            QVERIFY(actOn(findShownItem(walk.item("knowledge-base-item-1"), QStringLiteral("knowledge-base-item-menu")), kPress));
+        }
+        if (!opener.isEmpty()) {
+            QQuickItem *control = walk.waitFor(qPrintable(opener));
+            QVERIFY(control);
+            QVERIFY(actOn(control, kPress));
+        }
+        // The node that holds the popup's content: a popup's drawn item, or the panel's own item.
+        QQuickItem *inside = nullptr;
+        if (popup.isEmpty()) {
+            QObject *list = walk.item(qPrintable(opener))->property("popup").value<QObject *>();
+            WALK_TRY_VERIFY(list && list->property("opened").toBool());
+            inside = popupItemOf(list);
+        } else {
+            WALK_TRY_VERIFY((inside = walk.item(qPrintable(popup))));
+        }
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QAccessibleInterface *holder = nullptr;
+        for (QQuickItem *at = inside; at && !holder; at = at->parentItem()) {
+            QAccessibleInterface *node = accessibleNodeOf(at);
+            const QAccessible::Role found = node ? node->role() : QAccessible::NoRole;
+            holder = found == QAccessible::Dialog || found == QAccessible::PopupMenu || found == QAccessible::List ? node : nullptr;
+        }
+        QVERIFY2(holder, qPrintable(QStringLiteral("no dialog, menu or list holds ") + popup));
+        QCOMPARE(int(holder->role()), role);
+        WALK_TRY_COMPARE(holder->text(QAccessible::Name), name);
+        if (role != int(QAccessible::List)) {
+            auto *held = qobject_cast<QQuickItem *>(holder->object());
+            QObject *owner = popupHolding(held);
+            QStringList behind;
+            WALK_TRY_VERIFY((behind = actionableOutside(walk.view, owner ? popupItemOf(owner) : held)).isEmpty());
+        }
+    }
+
     // A warning or critical message of QML or of the application anywhere on the way or in the
     // tear-down fails the test, whatever it says.
     void init()
     {
         failOnQmlAndAppWarnings();
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+    }
+
+    // The keyboard focus, which a screen reader follows, is on a control that shows: a sign-in
+    // mode's field hidden by another mode gives it up to a control that shows; the code screen's
+    // field has it where the boxes are drawn (a transparent field reads as not shown).
+    void focusIsOnAControlThatShows()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("landing")));
+        QVERIFY(actOn(walk.item("landing-start"), kPress));
+        QVERIFY(settledAt(walk, "login-mode-email"));
+        QVERIFY(actOn(walk.item("login-mode-email"), kPress));
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() && findShownItem(walk.item("email-field"), QStringLiteral("text-input")) == walk.view.activeFocusItem());
+        QVERIFY(actOn(walk.item("login-mode-password"), kPress));
+        WALK_TRY_VERIFY(walk.item("password-field"));
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() && walk.view.activeFocusItem()->isVisible());
+        QVERIFY2(isFocusedControl(walk.view.activeFocusItem()), qPrintable(walk.view.activeFocusItem()->objectName()));
+    }
+    void codeFieldHasTheFocusWhereTheBoxesAre()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("code screen")));
+        QQuickItem *field = walk.waitFor("code-input");
+        QVERIFY(field);
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == field);
+        QAccessibleInterface *node = accessibleOf(field);
+        QVERIFY(node);
+        QVERIFY2(!node->state().invisible && node->state().focused, qPrintable(accessibleSummary(node)));
+        QQuickItem *firstBox = walk.item("code-box-0");
+        QVERIFY(firstBox);
+        const QRect box(firstBox->mapToGlobal(QPointF(0, 0)).toPoint(), firstBox->size().toSize());
+        QVERIFY2(node->rect().contains(box.center()), qPrintable(QStringLiteral("the field reads at %1,%2 %3×%4")
+                                                                     .arg(node->rect().x()).arg(node->rect().y()).arg(node->rect().width()).arg(node->rect().height())));
+    }
+
+    // Where a popup closes the focus goes to a control, also where no control opened it: Escape on
+    // the paywall that the first-run flow's end opened by itself leaves it on a control of Home.
+    // A combo box's list takes the focus on its current row, Down moves it to the next row (each
+    // reads selectable, the choice checked), Escape gives it back to the combo box.
+    void escapeLeavesTheFocusOnAControl()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("paywall")));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("paywall-plans-step") && walk.settled());
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() && isFocusedControl(walk.view.activeFocusItem()));
+    }
+    void comboBoxListTakesTheFocus()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("mock workbench")));
+        QQuickItem *combo = walk.item("mock-create-resume-picker");
+        QVERIFY(combo);
+        QObject *list = combo->property("popup").value<QObject *>();
+        QVERIFY(list);
+        QVERIFY(actOn(combo, kPress));
+        WALK_TRY_VERIFY(list->property("opened").toBool());
+        const auto focusedRow = [&walk] {
+            QAccessibleInterface *node = accessibleOf(walk.view.activeFocusItem());
+            return node && node->role() == QAccessible::ListItem && node->state().focused ? node->text(QAccessible::Name) : QString();
+        };
+        WALK_TRY_COMPARE(focusedRow(), QStringLiteral("简历分析 #503"));
+        QAccessibleInterface *current = accessibleOf(walk.view.activeFocusItem());
+        QVERIFY2(current->state().checked && current->state().selected, qPrintable(accessibleSummary(current)));
+        QTest::keyClick(&walk.view, Qt::Key_Down);
+        WALK_TRY_COMPARE(focusedRow(), QStringLiteral("简历分析 #502"));
+        QAccessibleInterface *next = accessibleOf(walk.view.activeFocusItem());
+        QVERIFY2(next->state().selectable && !next->state().checked, qPrintable(accessibleSummary(next)));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!list->property("visible").toBool());
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == combo);
+        QVERIFY(isFocusedControl(combo));
+        // The choice is unchanged: Escape chose nothing.
+        QCOMPARE(accessibleOf(combo)->text(QAccessible::Value), QStringLiteral("简历分析 #503"));
     }
 
     // Home's session settings sheet and its pickers as a screen reader uses them: the rows'

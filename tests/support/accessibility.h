@@ -3,9 +3,11 @@
 // Reaching the controls of a Qt Quick window as a screen reader or voice control does: through the
 // accessibility tree and its actions (header only: for the tests that link Qt Quick themselves).
 
+#include "painted_texts.h"
 #include "quick_items.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -376,6 +378,93 @@ inline QStringList actionableOutside(QQuickWindow &window, const QQuickItem *wit
     };
     visit(QAccessible::queryAccessibleInterface(&window));
     return actionable;
+}
+
+// ---- The rules a screen reader's walk holds on every screen ------------------------------------
+
+// One node of the window's shown tree as the rules read it: what it reads (its name, description
+// and text, without white space), where it is, and whether it is a control that acts.
+struct ReadNode {
+    QAccessibleInterface *node = nullptr;
+    QString readable;
+    QRect rect;
+    bool acts = false;
+};
+
+inline QList<ReadNode> readNodesOf(QQuickWindow &window)
+{
+    QList<ReadNode> nodes;
+    const auto squeeze = withoutSpaces;
+    const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        QString text;
+        if (QAccessibleTextInterface *texts = node->textInterface(); texts && texts->characterCount() > 0) {
+            text = texts->text(0, texts->characterCount());
+        }
+        const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+        const bool acts = !node->state().disabled
+                          && (actions.contains(kPress) || actions.contains(kToggle) || actions.contains(QAccessibleActionInterface::increaseAction()));
+        nodes << ReadNode{node, squeeze(node->text(QAccessible::Name)) + u'\0' + squeeze(node->text(QAccessible::Description)) + u'\0' + squeeze(text),
+                          node->rect(), acts};
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&window));
+    return nodes;
+}
+
+// The texts drawn in the window (painted_texts.h: shown, saying something) that a screen reader
+// does not read at their place: no shown node whose extents hold the text's centre reads it in its
+// name, description or text. Each as its text and the object names around it; empty when all are.
+inline QStringList unreadPaintedTexts(QQuickWindow &window)
+{
+    const QList<PaintedText> painted = paintedTexts(window);
+    const QList<ReadNode> nodes = readNodesOf(window);
+    QStringList unread;
+    for (const PaintedText &text : painted) {
+        const QString wanted = withoutSpaces(text.text);
+        const QPoint centre = text.rect.center();
+        const bool read = std::any_of(nodes.begin(), nodes.end(), [&](const ReadNode &node) {
+            return node.rect.adjusted(-1, -1, 1, 1).contains(centre) && node.readable.contains(wanted);
+        });
+        if (!read) {
+            unread << QStringLiteral("\"%1\" (%2)").arg(text.text, text.where);
+        }
+    }
+    return unread;
+}
+
+// The names that two or more controls shown and in reach share (a control inside another of its
+// name, a row's own switch, counts once), each with their number: a screen reader's user cannot
+// tell them apart.
+inline QStringList sharedControlNames(QQuickWindow &window)
+{
+    QHash<QString, QList<QRect>> byName;
+    const QList<ReadNode> nodes = readNodesOf(window);
+    for (const ReadNode &node : nodes) {
+        const QAccessible::Role role = node.node->role();
+        const bool control = role == QAccessible::Button || role == QAccessible::CheckBox || role == QAccessible::RadioButton
+                             || role == QAccessible::PageTab || role == QAccessible::Link || role == QAccessible::ComboBox
+                             || role == QAccessible::ListItem || role == QAccessible::MenuItem;
+        const QString name = node.node->text(QAccessible::Name);
+        if (control && node.acts && !name.isEmpty()) {
+            byName[name] << node.rect;
+        }
+    }
+    QStringList shared;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        const QList<QRect> &rects = it.value();
+        const auto outer = std::count_if(rects.begin(), rects.end(), [&rects](const QRect &rect) {
+            return std::none_of(rects.begin(), rects.end(), [&rect](const QRect &other) { return other != rect && other.contains(rect.center()); });
+        });
+        if (outer > 1) {
+            shared << QStringLiteral("%1 × %2").arg(outer).arg(it.key());
+        }
+    }
+    return shared;
 }
 
 } // namespace vq::test

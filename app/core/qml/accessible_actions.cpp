@@ -1,13 +1,18 @@
 #include "accessible_actions.h"
 
+#include "l10n/localization.h"
+#include "qml/accessible_texts.h"
 #include "qml/layout/modal_reach.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace vq {
 
@@ -154,6 +159,22 @@ QQuickItem *comboBoxOfRow(const QQuickItem *row)
     return nullptr;
 }
 
+// The combo box whose popup list `item` draws (the popup's own item), or null.
+QQuickItem *comboBoxOfList(const QQuickItem *item)
+{
+    QObject *popup = item && item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
+    if (!popup || !popup->inherits("QQuickPopup")) {
+        return nullptr;
+    }
+    for (QObject *owner : {popup->property("parent").value<QObject *>(), popup->parent()}) {
+        auto *combo = qobject_cast<QQuickItem *>(owner);
+        if (combo && comboPopupOf(combo) == popup) {
+            return combo;
+        }
+    }
+    return nullptr;
+}
+
 // Whether `row`, a row of `combo`'s popup list (a list view's delegate, as a combo box's rows
 // are), shows the combo box's current choice; none does while nothing is chosen.
 bool isCurrentRowOf(QQuickItem *combo, const QQuickItem *row)
@@ -194,11 +215,15 @@ bool isPasswordField(const QQuickItem *item)
 // - A password field shows its text to nobody: no value, no text to read, however the field
 //   echoes. Its name, which Qt Quick withholds from a field that has hidden a password, is its
 //   `accessibleName` property.
+// - A combo box's popup list reads as a list named by the combo box (Qt reads it as a dialog
+//   without a name). A scroll bar that the screen left without a name reads "滚动" ("Scroll"). A
+//   field without a description is described by its hint (placeholder text).
 // - A combo box offers only the focus: this one also takes a press, which opens its list (or
 //   closes it) as a tap does, reports its choice as its value and as read-only text (where
 //   screen readers on Linux read a combo box's value), and whether its list is open (expanded);
-//   a change of the choice is announced. The rows of the list are selectable, the row of the current choice selected; a
-//   row's press chooses it as a tap does (the rows are buttons).
+//   a change of the choice is announced. The rows of the list are selectable and checkable, the
+//   row of the current choice selected and checked; a row's press chooses it as a tap does (the
+//   rows are buttons).
 //
 // Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
 // hands out; it goes with the control.
@@ -224,8 +249,19 @@ public:
     QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
     QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
     QAccessibleInterface *parent() const override { return m_quick->parent(); }
-    QAccessibleInterface *child(int index) const override { return m_quick->child(index); }
-    int childCount() const override { return m_quick->childCount(); }
+    // A container's texts are read as they show (revealTextsUnder), each time its nodes are listed.
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0) {
+            revealTexts();
+        }
+        return m_quick->child(index);
+    }
+    int childCount() const override
+    {
+        revealTexts();
+        return m_quick->childCount();
+    }
     int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
     QString text(QAccessible::Text type) const override
     {
@@ -236,6 +272,25 @@ public:
             return m_control->property("currentIndex").toInt() >= 0 ? m_control->property("displayText").toString() : QString();
         }
         const QString text = m_quick->text(type);
+        // A field's hint, shown while it is empty, describes it.
+        if (type == QAccessible::Description && text.isEmpty() && m_control) {
+            const QVariant hint = m_control->property("placeholderText");
+            if (hint.isValid()) {
+                return hint.toString();
+            }
+        }
+        // A combo box's list is named by the combo box; a scroll bar the screen left unnamed is
+        // named as what it does.
+        if (type == QAccessible::Name && text.isEmpty()) {
+            if (QQuickItem *combo = comboBoxOfList(m_control)) {
+                QAccessibleInterface *node = QAccessible::queryAccessibleInterface(combo);
+                return node ? node->text(QAccessible::Name) : QString();
+            }
+            if (m_control && m_control->inherits("QQuickScrollBar")) {
+                QQmlEngine *engine = qmlEngine(m_control);
+                return engine && !Localization::of(*engine)->isZh() ? QStringLiteral("Scroll") : QStringLiteral("滚动");
+            }
+        }
         // Qt Quick withholds the name given in `Accessible.name` from a field that has hidden a
         // password (also once it shows it): the field's `accessibleName` names it.
         if (type == QAccessible::Name && text.isEmpty() && m_control && m_control->inherits("QQuickTextInput")) {
@@ -250,7 +305,11 @@ public:
         }
     }
     QRect rect() const override { return m_quick->rect(); }
-    QAccessible::Role role() const override { return m_quick->role(); }
+    QAccessible::Role role() const override
+    {
+        // A combo box's popup is its list, not a dialog.
+        return comboBoxOfList(m_control) ? QAccessible::List : m_quick->role();
+    }
     QAccessible::State state() const override
     {
         QAccessible::State state = m_quick->state();
@@ -265,8 +324,10 @@ public:
             state.expandable = true;
             state.expanded = listShown();
         } else if (QQuickItem *combo = comboBoxOfRow(m_control)) {
+            // The row of the choice reads checked, as a picker's does, besides selected.
             state.selectable = true;
-            state.selected = isCurrentRowOf(combo, m_control);
+            state.checkable = true;
+            state.selected = state.checked = isCurrentRowOf(combo, m_control);
         }
         return state;
     }
@@ -322,6 +383,10 @@ public:
             // does nothing.
             QObject *list = comboPopupOf(m_control);
             if (list && m_control->isEnabled() && m_control->isVisible()) {
+                // A tap gives the box the focus, which its list takes while open and gives back.
+                if (m_control->property("focusPolicy").toInt() & Qt::ClickFocus) {
+                    m_control->forceActiveFocus(Qt::MouseFocusReason);
+                }
                 QMetaObject::invokeMethod(list, listShown() ? "close" : "open");
             }
             return;
@@ -411,8 +476,67 @@ private:
     }
     // Out of a tap's reach: under an open modal popup or panel.
     bool covered() const { return !m_control || outOfModalReach(m_control); }
+    void revealTexts() const
+    {
+        if (m_control && !readsItsTextsByName(m_control)) {
+            revealTextsUnder(m_control);
+        }
+    }
 
     QPointer<QQuickItem> m_control;
+    QAccessibleInterface *m_quick;
+};
+
+// Qt Quick's interface of a window, whose texts are read as they show: before its nodes are
+// listed, every text of its content that nothing reads yet becomes a node (revealTextsUnder).
+class WindowTextsInterface final : public QAccessibleInterface
+{
+public:
+    WindowTextsInterface(QQuickWindow *window, QAccessibleInterface *quick)
+        : m_window(window)
+        , m_quick(quick)
+    {
+    }
+
+    bool isValid() const override { return m_window && m_quick->isValid(); }
+    QObject *object() const override { return m_window; }
+    QWindow *window() const override { return m_quick->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        return m_quick->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return m_quick->parent(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0) {
+            revealTexts();
+        }
+        return m_quick->child(index);
+    }
+    int childCount() const override
+    {
+        revealTexts();
+        return m_quick->childCount();
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
+    QString text(QAccessible::Text type) const override { return m_quick->text(type); }
+    void setText(QAccessible::Text type, const QString &text) override { m_quick->setText(type, text); }
+    QRect rect() const override { return m_quick->rect(); }
+    QAccessible::Role role() const override { return m_quick->role(); }
+    QAccessible::State state() const override { return m_quick->state(); }
+    void *interface_cast(QAccessible::InterfaceType type) override { return m_quick->interface_cast(type); }
+
+private:
+    void revealTexts() const
+    {
+        if (m_window) {
+            revealTextsUnder(m_window->contentItem());
+        }
+    }
+
+    QPointer<QQuickWindow> m_window;
     QAccessibleInterface *m_quick;
 };
 
@@ -439,11 +563,27 @@ QObject *accessibleAttachedOf(QObject *item)
 // with Qt Quick's interface (which emits the attached object's action signals) wrapped as above.
 QAccessibleInterface *hookUpControlActions(const QString &className, QObject *object)
 {
-    // Buttons first (the class comes before QQuickControl in a button's ancestry); then every
-    // other control (sliders, scroll bars, a popup's frame) and the text boxes.
+    if (className == QLatin1String("QQuickWindow") && object != g_makingQuickInterfaceOf) {
+        auto *window = qobject_cast<QQuickWindow *>(object);
+        if (!window) {
+            return nullptr;
+        }
+        g_makingQuickInterfaceOf = object;
+        QAccessibleInterface *quick = QAccessible::queryAccessibleInterface(object);
+        g_makingQuickInterfaceOf = nullptr;
+        if (!quick) {
+            return nullptr;
+        }
+        const QAccessible::Id quickId = QAccessible::uniqueId(quick);
+        QObject::connect(window, &QObject::destroyed, [quickId] { QAccessible::deleteAccessibleInterface(quickId); });
+        return new WindowTextsInterface(window, quick);
+    }
+    // Buttons first (the class comes before QQuickControl in a button's ancestry); pages and the
+    // item a popup draws in (a page) before Qt Quick's own interface of a page answers for them;
+    // then every other control (sliders, scroll bars) and the text boxes.
     const bool button = className == QLatin1String("QQuickAbstractButton");
-    if ((!button && className != QLatin1String("QQuickControl") && className != QLatin1String("QQuickTextInput")
-         && className != QLatin1String("QQuickTextEdit"))
+    if ((!button && className != QLatin1String("QQuickPage") && className != QLatin1String("QQuickControl")
+         && className != QLatin1String("QQuickTextInput") && className != QLatin1String("QQuickTextEdit"))
         || object == g_makingQuickInterfaceOf) {
         return nullptr;
     }
@@ -482,6 +622,16 @@ void installAccessibleControlActions()
 {
     // Installing the same factory again is a no-op.
     QAccessible::installFactory(hookUpControlActions);
+    // A window whose interface a screen reader asked for before has Qt Quick's in the cache: it is
+    // made again, through the factory, the next time it is asked for.
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        QAccessibleInterface *node = quick ? QAccessible::queryAccessibleInterface(quick) : nullptr;
+        if (node && !dynamic_cast<WindowTextsInterface *>(node)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
+        }
+    }
 }
 
 } // namespace vq

@@ -3,37 +3,175 @@
 (AT-SPI), through the client library screen readers use, not through Qt's in-process interfaces.
 
 One walk over the screens of the application (bus_walk_host: the whole application over the local
-cloud's demo state): at each, a table of the controls a reader finds there, each with its role,
-name, the actions it offers (each once) and the states it must read (checked, selected, disabled,
-modal…); presses and toggles are carried out as voice control sends them and must act as a click
-does, once; while a modal panel is open nothing behind it may be actionable. Every table row that
-does not hold is printed as a FAIL line with its step; the walk goes on where it can and fails at
-the end. A step whose screen never comes ends the walk.
+cloud's demo state), first as a new account (the compact sign-in with its code screen, the
+first-run flow, the paywall it ends in, Home), then as the demo account. On every screen it meets,
+and with every dialog, menu and list it opens, these rules hold (check_screen):
+  - every text a sighted user reads there (drawn, not empty, more than a mark: the host lists
+    them) is read over the bus at its place: by its own node, or by the name, description or text
+    of a node around it (the button or row it lies in);
+  - every control has a name, and no two controls that can be pressed share one (except the few
+    that do the same thing, SAME_ACTION); each offers each of its actions once, and a press or
+    toggle besides the focus;
+  - every dialog, menu and popup is a named node of its own; a modal panel (a dialog, a sheet, a
+    drawer, a menu, a page shown over the one beneath) leaves nothing behind it actionable;
+  - the node with the keyboard focus shows, at its real place.
+Besides, presses act as a click does, once (tabs, picker rows, list rows, a combo box's rows, a
+check box's toggle), Escape gives the focus back to a control, and the walk's tables check the
+states that tell a choice (checked, selected). Every rule or row that does not hold is printed as
+a FAIL line with its step; a step that fails (its screen never comes, the bus gives up) is a FAIL
+line too, and the walk goes on with the next screen (the host resets the application there).
 
   bus_session python3 bus_walk.py HOST   HOST: the bus_walk_host program of the build
 """
+import collections
+import json
 import os
+import select
 import subprocess
 import sys
 import time
+import traceback
 
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from modal_focus_walk import Walk  # noqa: E402  (the checks of modal panels and focus, shared)
+from modal_focus_walk import Walk, bus  # noqa: E402  (the bus, the keys and the sign-in, shared)
 
 # The bound on a wait for something that is bound to come (the machine may be loaded).
 PATIENCE = 60
+# The bound on a screen's settling (a list filling, a page's transition) before its rules must hold.
+SETTLE = 10
 
 STATES = {
     'checked': pyatspi.STATE_CHECKED, 'selected': pyatspi.STATE_SELECTED, 'focused': pyatspi.STATE_FOCUSED,
     'expanded': pyatspi.STATE_EXPANDED, 'expandable': pyatspi.STATE_EXPANDABLE, 'modal': pyatspi.STATE_MODAL,
     'checkable': pyatspi.STATE_CHECKABLE, 'selectable': pyatspi.STATE_SELECTABLE, 'editable': pyatspi.STATE_EDITABLE,
+    'enabled': pyatspi.STATE_ENABLED, 'showing': pyatspi.STATE_SHOWING,
 }
-# The actions that act: a press or a toggle (voice control's "click").
+# The actions that act: a press or a toggle (voice control's "click"), or a step.
 ACTING = ('Press', 'Toggle')
-# Roles a reader offers to act on.
+STEPPING = ('Increase', 'Decrease')
+# Roles a reader offers to act on, and those of the other controls (fields, sliders, scroll bars).
 CONTROL_ROLES = ('push button', 'page tab', 'check box', 'radio button', 'toggle button', 'menu item', 'list item', 'combo box', 'link')
+VALUE_ROLES = ('text', 'entry', 'password text', 'slider', 'spin button', 'scroll bar')
+# Roles of the nodes a dialog, sheet, drawer, menu or popup list is to a reader.
+PANEL_ROLES = ('dialog', 'popup menu', 'menu', 'alert', 'window', 'list')
+# Popups that leave what is behind them in reach (a combo box's list, a tooltip).
+NON_MODAL_POPUPS = ('list', 'tooltip')
+# Names two controls of one screen may share, because they do the same thing: Home's "导入简历"
+# beside the resume and under "这场可能会问" both import a resume; a dialog's "关闭" at its top and
+# at its foot both close it. (A control inside another of its name, a row's own switch, is one
+# control to its user too.)
+SAME_ACTION = {'导入简历', '关闭'}
+# The walk's own bound (CTest's is 900 s): the steps not begun by then are FAIL lines.
+WALK_TIME = 720
+# The window of a phone (the compact layout) and of the desktop.
+PHONE = (390, 780)
+DESKTOP = (1280, 720)
+
+NEW_PHONE = '13900139000'
+DEMO_PHONE = '13800138000'
+
+
+def squeezed(text):
+    """A text without white space: a reader's line breaks and spaces differ from the drawing's."""
+    return ''.join((text or '').split())
+
+
+def short(text, length=40):
+    text = ' '.join((text or '').split())
+    return text if len(text) <= length else text[:length] + '…'
+
+
+class Seen:
+    """One showing node as the walk read it once: its role, name, description, text (for the
+    nodes that hold a value), states, actions, extents and its parent among those read."""
+
+    def __init__(self, node, parent):
+        self.node, self.parent = node, parent
+        self.role = bus(node.getRoleName)
+        self.name = bus(lambda: node.name) or ''
+        self.description = bus(lambda: node.description) or ''
+        self.text = ''
+        if self.role in ('combo box',) + VALUE_ROLES:
+            try:
+                self.text = bus(lambda: node.queryText().getText(0, -1)) or ''
+            except NotImplementedError:
+                pass
+        try:
+            extents = bus(lambda: node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+            self.x, self.y, self.w, self.h = extents.x, extents.y, extents.width, extents.height
+        except NotImplementedError:
+            self.x = self.y = self.w = self.h = 0
+        self.actions = Walk.actions(node)
+        self.states = set()
+        self.readable = '\0'.join(squeezed(part) for part in (self.name, self.description, self.text))
+
+    def rect(self):
+        return {'x': self.x, 'y': self.y, 'w': self.w, 'h': self.h}
+
+    def holds(self, x, y):
+        return self.x - 1 <= x <= self.x + self.w + 1 and self.y - 1 <= y <= self.y + self.h + 1
+
+    def at(self, rect, slack=3):
+        """Whether its extents are those of `rect` (a dict of x, y, w, h)."""
+        return all(abs(a - b) <= slack for a, b in ((self.x, rect['x']), (self.y, rect['y']), (self.w, rect['w']), (self.h, rect['h'])))
+
+    def inside(self, rect):
+        x, y = self.x + self.w / 2, self.y + self.h / 2
+        return rect['x'] - 1 <= x <= rect['x'] + rect['w'] + 1 and rect['y'] - 1 <= y <= rect['y'] + rect['h'] + 1
+
+    def acts(self):
+        return 'enabled' in self.states and any(a in self.actions for a in ACTING + STEPPING)
+
+    def is_control(self):
+        return self.role in CONTROL_ROLES or self.role in VALUE_ROLES or any(a in self.actions for a in ACTING + STEPPING)
+
+    def ancestors(self):
+        at = self.parent
+        while at is not None:
+            yield at
+            at = at.parent
+
+    def __str__(self):
+        return f'{self.role} "{short(self.name)}" at ({self.x},{self.y} {self.w}×{self.h})'
+
+
+class Host:
+    """The application's program: started, asked what the bus cannot tell (what is drawn, where
+    the keyboard focus is, which popups are open), and ended, through its standard input."""
+
+    def __init__(self, program, *arguments):
+        self.process = subprocess.Popen([program, *arguments], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def line(self, wait=PATIENCE):
+        ready, _, _ = select.select([self.process.stdout], [], [], wait)
+        if not ready:
+            raise AssertionError(f'the application did not answer within {wait} s')
+        line = self.process.stdout.readline()
+        if not line:
+            raise AssertionError(f'the application ended ({self.process.poll()})')
+        return line
+
+    def ready(self):
+        return 'ready' in self.line()
+
+    def ask(self, command):
+        self.process.stdin.write(command + '\n')
+        self.process.stdin.flush()
+        while True:
+            line = self.line()
+            if line.startswith('bus-walk-host: reply '):
+                return json.loads(line[len('bus-walk-host: reply '):])
+
+    def quit(self):
+        try:
+            self.process.stdin.write('quit\n')
+            self.process.stdin.close()
+            return self.process.wait(timeout=PATIENCE)
+        except Exception:  # noqa: BLE001
+            self.process.kill()
+            return self.process.wait()
 
 
 class Row:
@@ -49,22 +187,228 @@ class Row:
 
 
 class BusWalk(Walk):
-    def __init__(self):
+    def __init__(self, host, deadline):
         super().__init__()
+        self.host = host
+        self.deadline = deadline
+        self.app_node = None
         self.failures = []
 
-    # ---- reading -----------------------------------------------------------------------------
+    # ---- what the walk reports ----------------------------------------------------------------
+    def record(self, message):
+        line = f'FAIL [{self.step}] {message}'
+        if line in self.failures:
+            return
+        self.failures.append(line)
+        print(line, flush=True)
+
+    def press(self, node):
+        """A press as voice control sends it, once the control can take it: a control still
+        disabled (its screen loading, a field's text still arriving) would ignore it."""
+        end = time.time() + PATIENCE
+        while not self.has(node, pyatspi.STATE_ENABLED) and time.time() < end:
+            time.sleep(0.2)
+        super().press(node)
+
+    def type(self, text):
+        """Types into the application's window (the session has no window manager to give it the
+        keyboard after another window or a resize)."""
+        self.focus_window('砺言')
+        super().type(text)
+
+    # ---- reading the bus ------------------------------------------------------------------------
+    def read(self, root=None):
+        """Every showing node under `root` (the application), read once each."""
+        seen = []
+
+        def visit(node, parent, depth):
+            if depth > 80:
+                return
+            try:
+                states = bus(node.getState)
+                if not states.contains(pyatspi.STATE_SHOWING) and parent is not None:
+                    return
+                entry = Seen(node, parent)
+                entry.states = {name for name, state in STATES.items() if states.contains(state)}
+                count = bus(lambda: node.childCount)
+            except Exception:  # noqa: BLE001 (a node gone meanwhile)
+                return
+            seen.append(entry)
+            for i in range(count):
+                try:
+                    child = bus(node.getChildAtIndex, i)
+                except Exception:  # noqa: BLE001
+                    continue
+                if child is not None:
+                    visit(child, entry, depth + 1)
+
+        visit(root or self.app_node, None, 0)
+        return seen
+
     def state_names(self, node):
-        names = [name for name, state in STATES.items() if self.has(node, state)]
+        names = [name for name, state in STATES.items() if name not in ('enabled', 'showing') and self.has(node, state)]
         if not self.has(node, pyatspi.STATE_ENABLED):
             names.append('disabled')
         return names
 
-    def record(self, message):
-        line = f'FAIL [{self.step}] {message}'
-        self.failures.append(line)
-        print(line, flush=True)
+    @staticmethod
+    def value_of(node):
+        """What a reader reads as a control's value: its text (combo boxes, fields)."""
+        try:
+            return bus(lambda: node.queryText().getText(0, -1))
+        except Exception:  # noqa: BLE001
+            return None
 
+    # ---- the rules of every screen ------------------------------------------------------------
+    def check_screen(self):
+        """The rules every screen holds (see the module's text), once it has settled: each that
+        does not hold within SETTLE seconds is a FAIL line."""
+        end = time.time() + SETTLE
+        while True:
+            problems = self.screen_problems()
+            if not problems or time.time() > end:
+                break
+            time.sleep(0.5)
+        for problem in problems:
+            self.record(problem)
+
+    def screen_problems(self):
+        drawn_before = self.host.ask('texts')
+        seen = self.read()
+        scene = self.host.ask('scene')
+        drawn_after = self.host.ask('texts')
+        if scene['busy']:
+            return ['the pages are still moving']
+        # A text that changed while the bus was read (a clock) is judged the next time round.
+        stable = [text for text in drawn_after if text in drawn_before]
+        return self.unread_texts(stable, seen) + self.control_problems(seen) + self.panel_problems(seen, scene) \
+            + self.focus_problems(seen, scene)
+
+    @staticmethod
+    def unread_texts(texts, seen):
+        problems = []
+        for text in texts:
+            x, y = text['x'] + text['w'] / 2, text['y'] + text['h'] / 2
+            wanted = squeezed(text['text'])
+            if not any(node.holds(x, y) and wanted in node.readable for node in seen):
+                problems.append(f'the text "{short(text["text"])}" ({text["at"]}) is not read: nothing at ({x:.0f},{y:.0f}) reads it')
+        return problems
+
+    @staticmethod
+    def control_problems(seen):
+        problems = []
+        named = collections.defaultdict(list)
+        for node in seen:
+            if not node.is_control():
+                continue
+            if not node.name.strip():
+                problems.append(f'{node} has no name')
+            if len(set(node.actions)) != len(node.actions):
+                problems.append(f'{node} offers {node.actions}')
+            if node.role in CONTROL_ROLES and 'enabled' in node.states and node.actions \
+                    and not any(a in node.actions for a in ACTING):
+                problems.append(f'{node} offers only {node.actions}')
+            if node.role in CONTROL_ROLES and node.acts() and node.name.strip():
+                named[node.name].append(node)
+        for name, nodes in named.items():
+            nodes = [node for node in nodes if not any(other is not node and node.inside(other.rect()) for other in nodes)]
+            if len(nodes) > 1 and name not in SAME_ACTION:
+                problems.append(f'{len(nodes)} controls are named "{short(name)}": ' + ', '.join(str(node) for node in nodes))
+        return problems
+
+    @staticmethod
+    def panel_problems(seen, scene):
+        problems = [f'{node} has no name' for node in seen if node.role in PANEL_ROLES and node.role != 'list' and not node.name.strip()]
+        popups = [popup for popup in scene['popups'] if popup['kind'] != 'tooltip']
+        holders = {}
+        for popup in popups:
+            if not popup['opened']:
+                problems.append(f'the {popup["kind"]} "{popup["at"]}" is still opening')
+                continue
+            holder = next((node for node in seen if node.role in PANEL_ROLES and node.at(popup)), None)
+            if holder is None:
+                problems.append(f'the {popup["kind"]} "{popup["at"]}" is no dialog, menu or list to a screen reader')
+            elif not holder.name.strip():
+                problems.append(f'the {popup["kind"]} "{popup["at"]}" ({holder.role}) has no name')
+            holders[id(popup)] = holder
+        panel = scene['panel']
+        if panel is not None:
+            dialogs = [node for node in seen if node.role == 'dialog' and node.inside(panel)]
+            if not dialogs:
+                problems.append(f'the panel "{panel["at"]}" is no dialog to a screen reader')
+            holders[id(panel)] = dialogs[0] if dialogs else None
+        # The topmost modal one: nothing outside it is in reach.
+        blocking = [popup for popup in popups if popup['kind'] not in NON_MODAL_POPUPS]
+        top = blocking[-1] if blocking else panel
+        if top is not None:
+            holder = holders.get(id(top))
+            behind = [node for node in seen if node.acts() and node is not holder
+                      and (holder not in node.ancestors() if holder is not None else not node.inside(top))]
+            if behind:
+                problems.append(f'actionable behind the {top["kind"]} "{top["at"]}": ' + ', '.join(str(node) for node in behind[:6])
+                                + (f' and {len(behind) - 6} more' if len(behind) > 6 else ''))
+        return problems
+
+    @staticmethod
+    def focus_problems(seen, scene):
+        problems = []
+        frame = next((node for node in seen if node.role == 'frame'), None)
+        focused = [node for node in seen if 'focused' in node.states]
+        holding = {id(node.parent) for node in focused}
+        deepest = [node for node in focused if id(node) not in holding]
+        for node in deepest:
+            if node.w <= 0 or node.h <= 0 or (frame is not None and not node.inside({'x': frame.x, 'y': frame.y, 'w': frame.w, 'h': frame.h})):
+                problems.append(f'the focused {node} is not where it shows')
+        focus = scene['focus']
+        if focus is not None and focus['node']:
+            if not focus['drawn']:
+                problems.append(f'the keyboard focus is on {focus["at"]} ({focus["class"]}), which does not show')
+            elif not any(node.at(focus) for node in deepest):
+                problems.append(f'the keyboard focus is on {focus["at"]} ({focus["class"]}), which no showing node reads as focused'
+                                f' (focused: {", ".join(str(node) for node in deepest) or "none"})')
+        return problems
+
+    # ---- the focus after a popup closes ---------------------------------------------------------
+    def expect_focus_on_control(self, what):
+        """After `what` closed, the keyboard focus is on a control that shows (not on the window or
+        on a page), as a reader's user needs it to go on."""
+        end = time.time() + SETTLE
+        while True:
+            scene = self.host.ask('scene')
+            focus = scene['focus']
+            seen = self.read()
+            node = next((node for node in seen if 'focused' in node.states and focus is not None and node.at(focus)), None)
+            if focus is not None and focus['node'] and focus['drawn'] and node is not None and node.is_control():
+                return node
+            if time.time() > end:
+                where = 'nothing' if focus is None else f'{focus["at"]} ({focus["class"]})'
+                self.record(f'after {what} the keyboard focus is on {where}, not on a control')
+                return None
+            time.sleep(0.3)
+
+    def wait_closed(self, wait=PATIENCE):
+        """Until no popup is open (the last one's exit transition over) and the pages stand still."""
+        end = time.time() + wait
+        while True:
+            scene = self.host.ask('scene')
+            if not scene['popups'] and not scene['busy']:
+                return
+            if time.time() > end:
+                self.fail('popups still open: ' + ', '.join(popup['at'] for popup in scene['popups']))
+            time.sleep(0.2)
+
+    def wait_popup(self, wait=PATIENCE):
+        """Until a popup is open (its opening transition over)."""
+        end = time.time() + wait
+        while True:
+            scene = self.host.ask('scene')
+            if scene['popups'] and all(popup['opened'] for popup in scene['popups']):
+                return scene['popups'][-1]
+            if time.time() > end:
+                self.fail('no popup opened')
+            time.sleep(0.2)
+
+    # ---- tables of rows -----------------------------------------------------------------------
     def check_rows(self, root, rows, wait=PATIENCE):
         """Each row of the table must hold; a row missing is waited for (up to `wait`)."""
         for row in rows:
@@ -96,14 +440,6 @@ class BusWalk(Walk):
         if problems:
             self.record(f'{row}: ' + '; '.join(problems) + f' (reads {states})')
 
-    @staticmethod
-    def value_of(node):
-        """What a reader reads as a control's value: its text (combo boxes, fields)."""
-        try:
-            return node.queryText().getText(0, -1)
-        except Exception:
-            return None
-
     def wait_value(self, root, name, role, value, wait=PATIENCE):
         end = time.time() + wait
         while True:
@@ -113,32 +449,6 @@ class BusWalk(Walk):
             if time.time() > end:
                 return False
             time.sleep(0.2)
-
-    def check_actions_once(self, root):
-        """No shown node lists an action twice."""
-        for node in self.nodes(root):
-            if not self.has(node, pyatspi.STATE_SHOWING):
-                continue
-            actions = self.actions(node)
-            if len(set(actions)) != len(actions):
-                self.record(f'{self.describe(node)} offers {actions}')
-
-    def check_controls_act(self, root):
-        """Every shown, enabled control offers a press or toggle, not only the focus."""
-        for node in self.nodes(root):
-            if not self.has(node, pyatspi.STATE_SHOWING) or not self.has(node, pyatspi.STATE_ENABLED):
-                continue
-            try:
-                role = node.getRoleName()
-            except Exception:
-                continue
-            actions = self.actions(node)
-            if role in CONTROL_ROLES and actions and not any(a in actions for a in ACTING):
-                self.record(f'{self.describe(node)} offers only {actions}')
-
-    def check_screen(self, root):
-        self.check_actions_once(root)
-        self.check_controls_act(root)
 
     def wait_state(self, root, name, role, state, present=True, wait=PATIENCE):
         end = time.time() + wait
@@ -150,21 +460,49 @@ class BusWalk(Walk):
                 return False
             time.sleep(0.2)
 
-    # ---- the screens -------------------------------------------------------------------------
+    def last_shown(self, root, name, role):
+        """The last showing node of that name and role (a dialog's button beside the page's)."""
+        found = [node for node in self.nodes(root) if self.has(node, pyatspi.STATE_SHOWING) and bus(lambda: node.name) == name
+                 and bus(node.getRoleName) == role]
+        if not found:
+            self.fail(f'no {role} "{name}" shows')
+        return found[-1]
+
+    def picker(self, app, opener, opener_role, heading, rows, back_to=None):
+        """Opens a picker from `opener`, checks its rows and the screen's rules as soon as it shows,
+        and closes it with Escape (the focus back on `back_to`)."""
+        self.press(self.find(app, opener, opener_role))
+        self.find(app, heading, 'heading')
+        self.wait_popup()
+        self.check_rows(app, rows, wait=5)
+        self.check_screen()
+        self.key('Escape')
+        self.wait_gone(app, heading, 'heading')
+        if back_to is not None:
+            self.expect_focus(app, *back_to)
+
+    def toggles_once(self, app, name, role):
+        """A toggle acts once: it flips the state, and a second one flips it back."""
+        start = 'checked' in self.state_names(self.find(app, name, role))
+        for expected in (not start, start):
+            self.press(self.find(app, name, role))
+            if not self.wait_state(app, name, role, 'checked', present=expected, wait=10):
+                self.record(f'{role} "{name}": a toggle did not leave it {"checked" if expected else "unchecked"}')
+                return
+
+    # ---- signed out -----------------------------------------------------------------------------
     def landing(self, app):
-        self.step = 'landing'
         self.find(app, '开始使用', wait=PATIENCE)
-        self.check_screen(app)
+        self.check_screen()
 
     def sign_in_modes(self, app):
-        self.step = 'sign-in'
         self.press(self.find(app, '开始使用'))
         self.find(app, '手机号', 'text', wait=PATIENCE)
         tabs = ('短信验证码', '邮箱验证码', '密码登录')
         self.check_rows(app, [Row('page tab', '短信验证码', ['Press', 'SetFocus'], is_=['checked']),
                               Row('page tab', '邮箱验证码', ['Press', 'SetFocus'], not_=['checked']),
                               Row('page tab', '密码登录', ['Press', 'SetFocus'], not_=['checked'])])
-        self.check_screen(app)
+        self.check_screen()
         # Each tab's press switches the mode, as a click does: its field shows, it reads checked
         # and the others not.
         for tab, field in (('邮箱验证码', '邮箱'), ('密码登录', '密码'), ('短信验证码', '手机号')):
@@ -181,48 +519,97 @@ class BusWalk(Walk):
             for other in tabs:
                 if other != tab and not self.wait_state(app, other, 'page tab', 'checked', present=False, wait=5):
                     self.record(f'page tab "{other}" reads checked besides "{tab}"')
-            self.check_screen(app)
+            self.check_screen()
 
-    def sign_in(self, app):
-        """The SMS sign-in through the captcha (its own program), to Home."""
-        self.sign_in_by_sms(app)
-        self.step = 'sign-in'
-        self.find(app, '开始面试', wait=PATIENCE)
+    def code_screen(self, app):
+        """A new account signs in by SMS on a phone's width: the sign-in screen, the captcha, and
+        the code screen of its own (/login/code), where the code field has the focus."""
+        self.host.ask(f'resize {PHONE[0]} {PHONE[1]}')
+        self.find(app, '手机号', 'text', wait=PATIENCE)
+        self.check_screen()
+        self.sign_in_by_sms(app, NEW_PHONE, to_home=False)
+        self.step = 'code screen'
+        self.find(app, '请输入验证码', wait=PATIENCE)
+        self.expect_focus(app, '验证码', 'text')
+        self.check_screen()
+        self.type('246810')
+        self.find(app, '跳过', 'push button', wait=PATIENCE)
+        self.host.ask(f'resize {DESKTOP[0]} {DESKTOP[1]}')
 
-    # ---- panels ------------------------------------------------------------------------------
-    def behind_panel(self, before, panel):
-        """Nothing of what was actionable before the panel opened is actionable while it shows."""
-        still = [node for node in before if self.has(node, pyatspi.STATE_SHOWING) and self.has(node, pyatspi.STATE_ENABLED)
-                 and any(a in self.actions(node) for a in ACTING)]
-        if still:
-            self.record(f'actionable behind {panel}: ' + ', '.join(self.describe(node) for node in still[:8]))
-
-    def picker(self, app, opener, opener_role, heading, rows, back_to=None):
-        """Opens a picker from `opener`, checks its rows as soon as it shows and that nothing
-        behind it is actionable, and closes it with Escape (the focus back on `back_to`)."""
-        before = self.actionable(app)
-        self.press(self.find(app, opener, opener_role))
-        self.find(app, heading, 'heading')
-        self.check_rows(app, rows, wait=5)
-        self.behind_panel(before, f'the picker "{heading}"')
-        self.check_screen(app)
+    def onboarding(self, app):
+        """The first-run flow's first page, its skip confirmation, and the paywall that opens by
+        itself after it; Escape there leaves the focus on a control of Home."""
+        self.find(app, '跳过', 'push button', wait=PATIENCE)
+        self.wait_closed()
+        self.check_screen()
+        self.step = 'onboarding, 跳过'
+        self.press(self.find(app, '跳过', 'push button'))
+        self.find(app, '跳过新手引导？', 'dialog', wait=PATIENCE)
+        self.wait_popup()
+        self.check_screen()
+        self.press(self.last_shown(app, '跳过', 'push button'))
+        self.step = 'paywall'
+        self.find(app, '充值点数', 'heading', wait=PATIENCE)
+        self.wait_popup()
+        self.check_screen()
         self.key('Escape')
-        self.wait_gone(app, heading, 'heading')
-        if back_to is not None:
-            self.expect_focus(app, *back_to)
+        self.wait_closed()
+        self.expect_focus_on_control('Escape on the paywall')
 
-    def toggles_once(self, app, name, role):
-        """A toggle acts once: it flips the state, and a second one flips it back."""
-        start = 'checked' in self.state_names(self.find(app, name, role))
-        for expected in (not start, start):
-            self.press(self.find(app, name, role))
-            if not self.wait_state(app, name, role, 'checked', present=expected, wait=10):
-                self.record(f'{role} "{name}": a toggle did not leave it {"checked" if expected else "unchecked"}')
-                return
+    def new_home(self, app):
+        self.find(app, '调整设置', 'push button', wait=PATIENCE)
+        self.check_screen()
+
+    def sign_out(self, app, account):
+        """The account menu (named, holding what is behind it; Escape gives the focus back to the
+        footer), and the sign-out through its confirmation."""
+        self.press(self.find(app, account, 'push button'))
+        entry = self.find(app, '退出登录', 'menu item')
+        self.wait_popup()
+        self.check_screen()
+        height = bus(lambda: entry.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height)
+        if height < 40:
+            self.record(f'the menu\'s entry is {height} high')
+        self.expect_focus(app, '退出登录', 'menu item')
+        self.key('Escape')
+        self.wait_closed()
+        self.expect_focus(app, account, 'push button')
+        self.press(self.find(app, account, 'push button'))
+        self.press(self.find(app, '退出登录', 'menu item'))
+        self.step = 'sign-out, confirmation'
+        self.find(app, '确定要退出登录吗？', wait=PATIENCE)
+        self.wait_popup()
+        self.check_screen()
+        self.press(self.last_shown(app, '退出登录', 'push button'))
+
+    def password_sign_in(self, app):
+        """The demo account signs in by password (the new account signed out first, where a
+        step before did not)."""
+        if self.shown(app, '139****9000', 'push button') is not None:
+            self.press(self.find(app, '139****9000', 'push button'))
+            self.press(self.find(app, '退出登录', 'menu item'))
+            self.find(app, '确定要退出登录吗？', wait=PATIENCE)
+            self.press(self.last_shown(app, '退出登录', 'push button'))
+        end = time.time() + PATIENCE
+        while self.shown(app, '手机号', 'text') is None and self.shown(app, '开始使用') is None:
+            if time.time() > end:
+                self.fail('neither the landing nor the sign-in screen shows')
+            time.sleep(0.2)
+        start = self.shown(app, '开始使用')
+        if start is not None:
+            self.press(start)
+        self.press(self.find(app, '密码登录', 'page tab', wait=PATIENCE))
+        self.wait_state(app, '密码登录', 'page tab', 'checked')
+        self.set_focus(self.find(app, '手机号', 'text'))
+        self.focus_window('砺言')
+        self.type(DEMO_PHONE)
+        self.set_focus(self.find(app, '密码', 'password text'))
+        self.type('demo-password')
+        self.press(self.find(app, '登录', 'push button'))
+        self.find(app, '开始面试', wait=PATIENCE)
 
     # ---- Home --------------------------------------------------------------------------------
     def home(self, app):
-        self.step = 'Home'
         self.focus_window('砺言')
         self.check_rows(app, [Row('push button', '主页', ['Press', 'SetFocus'], is_=['checked']),
                               Row('push button', '资料', ['Press', 'SetFocus'], not_=['checked']),
@@ -231,18 +618,28 @@ class BusWalk(Walk):
                               Row('push button', '这台电脑上看', ['Press', 'SetFocus'], is_=['checked']),
                               Row('push button', '手机上看（转发）', ['Press', 'SetFocus'], not_=['checked']),
                               Row('push button', '开始面试', ['Press', 'SetFocus'])])
-        self.check_screen(app)
+        self.check_screen()
 
+        # The resume picker: its rows as they show; a row's press chooses it, once, and closes it.
         self.step = 'Home, 选择简历'
         self.picker(app, '更换简历', 'push button', '选择简历',
                     [Row('list item', 'Product manager resume', ['Press', 'SetFocus'], is_=['checked']),
                      Row('list item', '后端工程师简历', ['Press', 'SetFocus'], not_=['checked'])],
                     back_to=('更换简历', 'push button'))
+        for chosen in ('后端工程师简历', 'Product manager resume'):
+            self.press(self.find(app, '更换简历', 'push button'))
+            self.find(app, '选择简历', 'heading')
+            self.wait_popup()
+            self.press(self.find(app, chosen, 'list item'))
+            self.wait_closed()
+            self.find(app, chosen, 'label')
+            if not self.wait_state(app, '更换简历', 'push button', 'focused', wait=10):
+                self.record(f'after choosing "{chosen}" the focus is not back on "更换简历"')
 
         self.step = 'Home, 本场设置'
-        before = self.actionable(app)
         self.press(self.find(app, '调整设置', 'push button'))
         self.find(app, '本场设置', 'heading')
+        self.wait_popup()
         self.check_rows(app, [Row('list item', '语言', ['Press', 'SetFocus']),
                               Row('list item', '处理区域', ['Press', 'SetFocus']),
                               Row('list item', '回答模型', ['Press', 'SetFocus']),
@@ -250,8 +647,7 @@ class BusWalk(Walk):
                               Row('check box', '知识库', ['Toggle', 'Press', 'SetFocus'], is_=['checked']),
                               Row('list item', '翻译', ['Press', 'SetFocus']),
                               Row('push button', '完成', ['Press', 'SetFocus'])], wait=5)
-        self.behind_panel(before, 'the sheet "本场设置"')
-        self.check_screen(app)
+        self.check_screen()
         self.toggles_once(app, '知识库', 'check box')
         for opener, heading, current, other, back in (
                 ('语言', '语言', '中文', 'English (US)', True),
@@ -269,61 +665,163 @@ class BusWalk(Walk):
         self.step = 'Home, 本场设置'
         self.key('Escape')
         self.wait_gone(app, '本场设置', 'heading')
+        self.wait_closed()
         self.expect_focus(app, '调整设置', 'push button')
+
+    # ---- the materials -----------------------------------------------------------------------
+    def materials(self, app):
+        self.press(self.find(app, '资料', 'push button'))
+        self.find(app, '手动添加', 'push button', wait=PATIENCE)
+        self.find(app, '后端工程师简历', 'list item', wait=PATIENCE)
+        self.check_screen()
+
+        # The resume's drawer: a dialog named by the resume, holding the page behind it; Escape
+        # gives the focus back to the row that opened it.
+        self.step = 'materials, resume'
+        self.set_focus(self.find(app, '后端工程师简历', 'list item'))
+        self.expect_focus(app, '后端工程师简历', 'list item')
+        self.press(self.find(app, '后端工程师简历', 'list item'))
+        self.find(app, '带这份简历去面试', 'push button', wait=PATIENCE)
+        self.check_screen()
+        self.key('Escape')
+        self.wait_gone(app, '带这份简历去面试', 'push button')
+        self.expect_focus(app, '后端工程师简历', 'list item')
+
+        self.step = 'materials, file dialog'
+        self.press(self.find(app, '导入简历', 'push button'))
+        self.find(app, '选择简历文件', 'heading', wait=PATIENCE)
+        self.wait_popup()
+        self.check_screen()
+        self.press(self.find(app, '根目录', 'push button'))
+        row = self.find(app, 'etc', 'list item')
+        if 'Press' not in self.actions(row):
+            self.record(f'{self.describe(row)} offers no press')
+        self.key('Escape')
+        self.wait_closed()
+        self.expect_focus(app, '导入简历', 'push button')
+
+    def job(self, app):
+        """A job's page, opened by its row on the materials page."""
+        self.press(self.find(app, '资料', 'push button'))
+        self.press(self.find(app, 'Senior backend engineer · Example Corp', 'list item', wait=PATIENCE))
+        self.find(app, '带这份 JD 去面试', 'push button', wait=PATIENCE)
+        self.check_screen()
+
+    def knowledge_base(self, app):
+        """The knowledge base: its list; a row's press opens its entry once (one back leads to the
+        list again); the delete confirmation holds the list behind it and opens on 取消; after the
+        delete the focus is on the next entry."""
+        self.press(self.find(app, '资料', 'push button'))
+        self.press(self.find(app, '全部 3 条', 'push button', wait=PATIENCE))
+        self.find(app, '全部问答', 'heading', wait=PATIENCE)
+        self.check_screen()
+
+        self.step = 'knowledge base, entry'
+        self.press(self.find(app, '你为什么想加入我们？', 'list item'))
+        self.find(app, '知识条目', 'heading', wait=PATIENCE)
+        self.check_screen()
+        self.press(self.find(app, '返回', 'push button'))
+        self.find(app, '全部问答', 'heading', wait=PATIENCE)
+        self.wait_closed()
+        if self.shown(app, '知识条目', 'heading') is not None:
+            self.record('one back from the entry did not lead to the list: its press opened it twice')
+
+        self.step = 'knowledge base, 删除'
+        self.press(self.find(app, '更多 介绍一下你自己', 'push button'))
+        self.find(app, '删除', 'menu item')
+        self.wait_popup()
+        self.check_screen()
+        self.press(self.find(app, '删除', 'menu item'))
+        self.find(app, '确定要删除这个知识条目吗？', wait=PATIENCE)
+        self.wait_popup()
+        self.check_screen()
+        self.expect_focus(app, '取消', 'push button')
+        self.press(self.last_shown(app, '删除', 'push button'))
+        self.wait_gone(app, '介绍一下你自己', 'list item')
+        self.wait_closed()
+        node = self.focused(app)
+        end = time.time() + 10
+        while (node is None or '你为什么想加入我们？' not in (node.name or '')) and time.time() < end:
+            time.sleep(0.2)
+            node = self.focused(app)
+        if node is None or '你为什么想加入我们？' not in (node.name or ''):
+            self.record(f'after the delete the focus is on {self.describe(node)}, not on the next entry')
 
     # ---- the mock workbench ------------------------------------------------------------------
     def mock_workbench(self, app):
-        self.step = 'mock workbench'
         self.press(self.find(app, '模拟面试', 'push button'))
-        self.find(app, '生成面试计划', 'heading', wait=PATIENCE)
+        self.find(app, '生成面试计划', 'push button', wait=PATIENCE)
         self.check_rows(app, [Row('push button', '模拟面试', ['Press', 'SetFocus'], is_=['checked']),
                               Row('push button', '主页', ['Press', 'SetFocus'], not_=['checked']),
                               Row('combo box', '简历分析', ['Press', 'SetFocus'], not_=['expanded'], value='简历分析 #503'),
                               Row('combo box', '岗位分析', ['Press', 'SetFocus'], value=('平台架构师 · 示例云', 'Senior backend engineer · Example Corp')),
                               Row('combo box', '计划档位', ['Press', 'SetFocus'], value='免费体验 · 0 砺点'),
                               Row('push button', '生成面试计划', ['Press', 'SetFocus'])])
-        self.check_screen(app)
-        # A press opens the list, its current row selected; a row's press chooses it, once, and
-        # closes the list.
+        self.check_screen()
+        # Each combo box: a press opens its list, named, its current row checked and selected;
+        # Down takes the focus into the list; Escape closes it and leaves the focus on the box.
+        for combo in ('简历分析', '岗位分析', '计划档位'):
+            self.step = f'mock workbench, {combo}'
+            current = self.value_of(self.find(app, combo, 'combo box'))
+            self.press(self.find(app, combo, 'combo box'))
+            if not self.wait_state(app, combo, 'combo box', 'expanded', wait=10):
+                self.record(f'combo box "{combo}": its press did not open its list')
+                continue
+            self.wait_popup()
+            self.check_rows(app, [Row('list item', current, is_=['checked', 'selected'])], wait=5)
+            self.check_screen()
+            self.focus_window('砺言')
+            self.key('Down')
+            focus = self.host.ask('scene')['focus']
+            if focus is None or 'ItemDelegate' not in focus['class']:
+                self.record(f'combo box "{combo}": Down left the focus on {focus and focus["at"]}, not on a row of its list')
+            self.key('Escape')
+            self.wait_closed()
+            self.expect_focus_on_control(f'the list of "{combo}" closed')
+        # A row's press chooses it, once, and closes the list.
         self.step = 'mock workbench, 简历分析'
         self.press(self.find(app, '简历分析', 'combo box'))
-        if not self.wait_state(app, '简历分析', 'combo box', 'expanded', wait=10):
-            self.record('combo box "简历分析": its press did not open its list')
-            return
-        self.check_rows(app, [Row('list item', '简历分析 #503', ['Press'], is_=['selected']),
-                              Row('list item', '简历分析 #502', ['Press'], not_=['selected'])], wait=5)
+        self.wait_popup()
         self.press(self.find(app, '简历分析 #502', 'list item'))
         if not self.wait_value(app, '简历分析', 'combo box', '简历分析 #502', wait=10):
             self.record('combo box "简历分析": a row\'s press did not choose it')
-        self.wait_gone(app, '简历分析 #503', 'list item')
+        self.wait_closed()
         self.check_rows(app, [Row('combo box', '简历分析', ['Press', 'SetFocus'], not_=['expanded'], value='简历分析 #502')], wait=5)
+        self.expect_focus_on_control('a row of "简历分析" chosen')
+
+    # ---- the written-test relay --------------------------------------------------------------
+    def written_test(self, app):
+        self.press(self.find(app, '笔试辅助', 'push button'))
+        self.find(app, '启动服务', 'push button', wait=PATIENCE)
+        self.check_screen()
+        self.press(self.find(app, '返回', 'push button'))
+        self.find(app, '开始面试', 'push button', wait=PATIENCE)
 
     # ---- the settings ------------------------------------------------------------------------
     def settings(self, app):
-        self.step = 'settings'
         self.press(self.find(app, '设置', 'push button'))
-        self.find(app, '账号与安全', 'heading', wait=PATIENCE)
+        self.find(app, '账号与安全', 'list item', wait=PATIENCE)
         self.check_rows(app, [Row('push button', '设置', ['Press', 'SetFocus'], is_=['checked']),
                               Row('push button', '模拟面试', ['Press', 'SetFocus'], not_=['checked']),
                               Row('list item', '账号与安全', ['Press', 'SetFocus']),
                               Row('list item', '语言', ['Press', 'SetFocus']),
                               Row('list item', '字体', ['Press', 'SetFocus']),
                               Row('list item', '检查更新', ['Press', 'SetFocus'])])
-        # The values beside the rows are read, as they are shown.
-        shown = self.texts(app)
-        for value in ('中文', '1.0x'):
-            if value not in shown:
-                self.record(f'settings: the value "{value}" is not read')
-        self.check_screen(app)
+        self.check_screen()
         self.step = 'settings, 语言'
         self.picker(app, '语言', 'list item', '语言',
                     [Row('list item', '中文', ['Press', 'SetFocus'], is_=['checked']),
                      Row('list item', 'English', ['Press', 'SetFocus'], not_=['checked'])],
                     back_to=('语言', 'list item'))
+        self.step = 'settings, 字体'
+        self.press(self.find(app, '字体', 'list item'))
+        self.find(app, '缩放比例', 'slider', wait=PATIENCE)
+        self.check_screen()
+        self.press(self.find(app, '返回', 'push button'))
+        self.find(app, '账号与安全', 'list item', wait=PATIENCE)
 
     # ---- a live session ----------------------------------------------------------------------
     def live_session(self, app):
-        self.step = 'live session'
         self.press(self.find(app, '主页', 'push button'))
         self.press(self.find(app, '开始面试', 'push button', wait=PATIENCE))
         # The first start of a mode offers the sound check: skipped.
@@ -347,18 +845,17 @@ class BusWalk(Walk):
         marked = [text for text in texts if '**' in text or text.lstrip().startswith('- ')]
         if marked:
             self.record(f'the answer is read with its Markdown marks: {marked[0][:60]!r}')
-        self.check_screen(app)
+        self.check_screen()
 
         self.step = 'live session, 设置'
-        before = self.actionable(app)
         self.press(self.find(app, '设置', 'push button'))
+        self.wait_popup()
         self.check_rows(app, [Row('list item', '知识库已启用', is_=['checked']),
                               Row('list item', '不自动跳转到新问题', not_=['checked']),
                               Row('list item', '原文和翻译', is_=['checked']),
                               Row('list item', '仅原文', not_=['checked']),
                               Row('push button', '完成', ['Press', 'SetFocus'])])
-        self.behind_panel(before, 'the settings sheet')
-        self.check_screen(app)
+        self.check_screen()
         # A choice's press takes it, once: the one chosen reads checked, the one before not.
         self.press(self.find(app, '仅原文', 'list item'))
         if not self.wait_state(app, '仅原文', 'list item', 'checked', wait=10):
@@ -366,60 +863,95 @@ class BusWalk(Walk):
         elif not self.wait_state(app, '原文和翻译', 'list item', 'checked', present=False, wait=10):
             self.record('list item "原文和翻译" still reads checked beside the new choice')
         self.key('Escape')
-        self.wait_gone(app, '完成', 'push button')
+        self.wait_closed()
 
         # The end confirmation is named by its title and its question is read; 取消 keeps the session.
         self.step = 'live session, 结束面试'
-        before = self.actionable(app)
         self.press(self.find(app, '结束面试', 'push button'))
         dialog = self.find(app, '结束面试', 'dialog', wait=PATIENCE)
+        self.wait_popup()
         if '确定要结束当前面试吗？' not in self.texts(dialog):
             self.record('dialog "结束面试": its question "确定要结束当前面试吗？" is not read')
-        self.behind_panel(before, 'the end confirmation')
+        self.check_screen()
         self.press(self.find(dialog, '取消', 'push button'))
-        self.wait_gone(app, '结束面试', 'dialog')
+        self.wait_closed()
         self.find(app, '结束面试', 'push button')
+
+    # ---- the walk ------------------------------------------------------------------------------
+    def walk(self):
+        """Every step in turn. A step that fails is a FAIL line; the next one starts afresh where
+        it starts (its route), or, before the demo account is signed in, the walk ends there."""
+        app = self.app_node = self.app('velmotin', wait=PATIENCE)
+        steps = [
+            ('landing', None, lambda: self.landing(app)),
+            ('sign-in', None, lambda: self.sign_in_modes(app)),
+            ('sign-in, phone', None, lambda: self.code_screen(app)),
+            ('onboarding', None, lambda: self.onboarding(app)),
+            ('new account, Home', None, lambda: self.new_home(app)),
+            ('new account, account menu', None, lambda: self.sign_out(app, '139****9000')),
+            ('sign-in, password', '/landing', lambda: self.password_sign_in(app)),
+            ('Home', '/', lambda: self.home(app)),
+            ('materials', '/', lambda: self.materials(app)),
+            ('job', '/', lambda: self.job(app)),
+            ('knowledge base', '/', lambda: self.knowledge_base(app)),
+            ('mock workbench', '/', lambda: self.mock_workbench(app)),
+            ('written test', '/', lambda: self.written_test(app)),
+            ('settings', '/', lambda: self.settings(app)),
+            ('live session', '/', lambda: self.live_session(app)),
+        ]
+        failed = False
+        for label, start, step in steps:
+            self.step = label
+            if failed and start is None:
+                self.record('not walked: a step before it failed')
+                continue
+            if time.time() > self.deadline:
+                self.record('not walked: the walk ran out of its time')
+                continue
+            try:
+                if failed:
+                    self.host.ask(f'resize {DESKTOP[0]} {DESKTOP[1]}')
+                    self.host.ask(f'reset {start}')
+                    self.wait_closed()
+                    if start == '/':
+                        self.find(app, '主页', 'push button', wait=PATIENCE)
+                    self.focus_window('砺言')
+                step()
+                failed = False
+            except Exception as error:  # noqa: BLE001 (a step's failure, whatever it is, is a row)
+                failed = True
+                if isinstance(error, AssertionError):
+                    # Its message already names its step.
+                    self.record(str(error).removeprefix(f'[{self.step}] '))
+                else:
+                    where = traceback.extract_tb(error.__traceback__)[-1]
+                    self.record(f'{type(error).__name__}: {error} (bus_walk.py:{where.lineno})')
 
 
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    host = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    walk = BusWalk()
+    started = time.time()
+    host = Host(sys.argv[1])
+    walk = BusWalk(host, started + WALK_TIME)
     status = 0
     try:
-        if 'ready' not in (host.stdout.readline() or ''):
+        if not host.ready():
             print('bus walk: the application did not start')
             return 1
-        app = walk.app('velmotin', wait=PATIENCE)
-        walk.landing(app)
-        walk.sign_in_modes(app)
-        walk.sign_in(app)
-        walk.home(app)
-        walk.account_menu(app)
-        walk.materials_panels(app)
-        walk.knowledge_base_delete(app)
-        walk.mock_workbench(app)
-        walk.settings(app)
-        walk.live_session(app)
-    except AssertionError as failure:
-        print(f'FAIL {failure}')
+        walk.walk()
+    except Exception as error:  # noqa: BLE001
+        print(f'FAIL [{walk.step}] {type(error).__name__}: {error}')
         status = 1
     finally:
-        try:
-            host.stdin.write('quit\n')
-            host.stdin.close()
-            code = host.wait(timeout=PATIENCE)
-        except Exception:
-            host.kill()
-            code = host.wait()
+        code = host.quit()
         if code != 0:
             print(f'bus walk: the application ended with {code} (3: it logged warnings)')
             status = 1
     if walk.failures:
         status = 1
-    print('bus walk: ' + ('PASS' if status == 0 else f'FAIL ({len(walk.failures)} rows)'))
+    print(f'bus walk: {"PASS" if status == 0 else f"FAIL ({len(walk.failures)} rows)"} in {time.time() - started:.0f} s')
     return status
 
 

@@ -13,6 +13,20 @@
 // ends or reads "quit": it closes the application as the window's closing does and exits 0, or 3
 // when a warning of QML or of the application was logged on the way or in the tear-down (each is
 // printed with "bus-walk-host: warning:").
+//
+// What a screen reader cannot learn over the bus, the walk asks here, one command a line; each
+// answer is one line "bus-walk-host: reply JSON":
+//   texts         the texts drawn in the window that say something (painted_texts.h): [{text, x,
+//                 y, w, h, at}], in global coordinates, `at` the object names around the text;
+//   scene         {focus: the item with the keyboard focus or null, popups: the open popups, panel:
+//                 the topmost modal panel or null}; each {at, kind, x, y, w, h, ...}: the focus
+//                 with `drawn` (shown, not transparent, not empty) and `node` (a screen reader has a
+//                 node for it), a popup with `modal` and its `kind` (dialog, drawer, menu, list: a
+//                 combo box's, tooltip);
+//   reset PATH    every popup closed and the router at PATH, for a walk that goes on to the
+//                 next screen after one that failed: {};
+//   resize W H    the window W × H (a phone's width lays the screens out compact): {}.
+// `scene` also tells whether the pages are still moving (`busy`: a page transition runs).
 
 // The host's headers before Qt's.
 #include "mock_audio/mock_audio_channel.h"
@@ -22,14 +36,21 @@
 
 #include "app_warnings.h"
 #include "fake_cloud_user.h"
+#include "painted_texts.h"
 #include "qml_modules.h"
+
+#include "qml/layout/modal_reach.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -72,6 +93,138 @@ QString captchaProgramOver(const FakeCloud &cloud, const QString &folder)
     program.close();
     program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return program.fileName();
+}
+
+// The place of an item on the screen, as the reader's extents give it.
+void putRect(QJsonObject &into, const QRectF &rect)
+{
+    const QRect whole = rect.toAlignedRect();
+    into.insert(QStringLiteral("x"), whole.x());
+    into.insert(QStringLiteral("y"), whole.y());
+    into.insert(QStringLiteral("w"), whole.width());
+    into.insert(QStringLiteral("h"), whole.height());
+}
+
+QRectF globalRectOf(const QQuickItem *item)
+{
+    return {item->mapToGlobal(QPointF(0, 0)), QSizeF(item->width(), item->height())};
+}
+
+QJsonArray textsOf(const QQuickWindow &window)
+{
+    QJsonArray texts;
+    const QList<PaintedText> painted = paintedTexts(window);
+    for (const PaintedText &text : painted) {
+        QJsonObject entry{{QStringLiteral("text"), text.text}, {QStringLiteral("at"), text.where}};
+        putRect(entry, text.rect);
+        texts.append(entry);
+    }
+    return texts;
+}
+
+// The `Accessible` attached object of an item, if it has one.
+QObject *accessibleAttachedOf(const QQuickItem *item)
+{
+    const QObjectList &children = item->children();
+    for (QObject *child : children) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+QJsonValue focusOf(const QQuickWindow &window)
+{
+    QQuickItem *focus = window.activeFocusItem();
+    if (!focus || focus == window.contentItem()) {
+        return QJsonValue::Null;
+    }
+    qreal opacity = 1;
+    for (const QQuickItem *at = focus; at; at = at->parentItem()) {
+        opacity *= at->opacity();
+    }
+    const QObject *attached = accessibleAttachedOf(focus);
+    QJsonObject entry{{QStringLiteral("at"), itemPath(focus)},
+                      {QStringLiteral("class"), QString::fromLatin1(focus->metaObject()->className())},
+                      {QStringLiteral("drawn"), focus->isVisible() && opacity > 0.01 && focus->width() > 0 && focus->height() > 0},
+                      {QStringLiteral("node"), attached && !attached->property("ignored").toBool()}};
+    putRect(entry, globalRectOf(focus));
+    return entry;
+}
+
+QString popupKindOf(const QObject *popup)
+{
+    if (popup->inherits("QQuickToolTip")) {
+        return QStringLiteral("tooltip");
+    }
+    if (popup->inherits("QQuickMenu")) {
+        return QStringLiteral("menu");
+    }
+    if (popup->inherits("QQuickDrawer")) {
+        return QStringLiteral("drawer");
+    }
+    for (const QObject *owner : {popup->parent(), popup->property("parent").value<QObject *>()}) {
+        if (owner && owner->inherits("QQuickComboBox") && owner->property("popup").value<QObject *>() == popup) {
+            return QStringLiteral("list");
+        }
+    }
+    return QStringLiteral("dialog");
+}
+
+QJsonObject sceneOf(const QQuickWindow &window)
+{
+    QJsonArray popups;
+    if (QQuickItem *overlay = overlayOf(&window)) {
+        // In the order they are drawn: by z, then in the order they opened.
+        QList<QQuickItem *> items = overlay->childItems();
+        std::stable_sort(items.begin(), items.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        for (QQuickItem *item : std::as_const(items)) {
+            QObject *popup = item->parent();
+            if (!popup || !popup->inherits("QQuickPopup") || !popup->property("visible").toBool() || !item->isVisible()) {
+                continue;
+            }
+            QJsonObject entry{{QStringLiteral("at"), popup->objectName().isEmpty() ? itemPath(item) : popup->objectName()},
+                              {QStringLiteral("kind"), popupKindOf(popup)},
+                              {QStringLiteral("modal"), popup->property("modal").toBool()},
+                              {QStringLiteral("opened"), popup->property("opened").toBool()}};
+            putRect(entry, globalRectOf(item));
+            popups.append(entry);
+        }
+    }
+    QJsonValue panel = QJsonValue::Null;
+    if (QQuickItem *top = ModalPanels::instance().topPanel(&window)) {
+        QJsonObject entry{{QStringLiteral("at"), itemPath(top)}, {QStringLiteral("kind"), QStringLiteral("panel")}};
+        putRect(entry, globalRectOf(top));
+        panel = entry;
+    }
+    const QQuickItem *navigator = findShownItem(window.contentItem(), QStringLiteral("root-navigator"));
+    return {{QStringLiteral("focus"), focusOf(window)},
+            {QStringLiteral("popups"), popups},
+            {QStringLiteral("panel"), panel},
+            {QStringLiteral("busy"), !navigator || navigator->property("busy").toBool()}};
+}
+
+// Closes every open popup (each as its Escape would, without asking), for a walk that starts a
+// screen afresh.
+void closeEveryPopup(const QQuickWindow &window)
+{
+    QQuickItem *overlay = overlayOf(&window);
+    const QList<QQuickItem *> items = overlay ? overlay->childItems() : QList<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        QObject *popup = item->parent();
+        if (popup && popup->inherits("QQuickPopup") && popup->property("visible").toBool()) {
+            QMetaObject::invokeMethod(popup, "close");
+        }
+    }
+}
+
+void answer(const QJsonValue &value)
+{
+    const QByteArray json = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    std::printf("bus-walk-host: reply %s\n", json.constData());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -118,14 +271,41 @@ int main(int argc, char **argv)
     std::puts("bus-walk-host: ready");
     std::fflush(stdout);
 
-    // The walk ends the application through the standard input.
+    // The walk asks through the standard input, and ends the application there.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64];
+        char buffer[256];
         const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (read <= 0 || QByteArray(buffer, int(read)).contains("quit")) {
+        if (read <= 0) {
             input.setEnabled(false);
             QCoreApplication::quit();
+            return;
+        }
+        pending += QByteArray(buffer, int(read));
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QString command = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (command == QLatin1String("quit")) {
+                input.setEnabled(false);
+                QCoreApplication::quit();
+                return;
+            }
+            if (command == QLatin1String("texts")) {
+                answer(textsOf(walk->view));
+            } else if (command == QLatin1String("scene")) {
+                answer(sceneOf(walk->view));
+            } else if (command.startsWith(QLatin1String("reset "))) {
+                closeEveryPopup(walk->view);
+                walk->root->router()->go(command.mid(6));
+                answer(QJsonObject());
+            } else if (command.startsWith(QLatin1String("resize "))) {
+                const QStringList size = command.mid(7).split(u' ');
+                walk->view.resize(size.value(0).toInt(), size.value(1).toInt());
+                answer(QJsonObject());
+            } else {
+                answer(QJsonObject{{QStringLiteral("error"), QStringLiteral("unknown command: ") + command}});
+            }
         }
     });
     const int status = QGuiApplication::exec();

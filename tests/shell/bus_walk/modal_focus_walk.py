@@ -29,8 +29,31 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import Atspi
 
 PATIENCE = 60
+
+# The bus's own bound on a reply is 800 ms: on a loaded machine the application takes longer now
+# and then, and the call failed with "Did not receive a reply". A call waits up to 10 s here, and
+# one that times out even so is tried again (bus()).
+Atspi.set_timeout(10000, 30000)
+TRANSIENT = ('Did not receive a reply', 'Timeout was reached', 'timed out', 'NoReply')
+
+
+def transient(error):
+    return any(mark in str(error) for mark in TRANSIENT)
+
+
+def bus(call, *args, tries=4):
+    """A call over the bus, tried again when it times out (the node may have gone meanwhile: the
+    error of that is raised at once)."""
+    for attempt in range(tries):
+        try:
+            return call(*args)
+        except Exception as error:  # noqa: BLE001 (pyatspi raises GLib's errors and its own)
+            if attempt + 1 == tries or not transient(error):
+                raise
+            time.sleep(0.5)
 
 
 class Walk:
@@ -59,31 +82,32 @@ class Walk:
 
     @staticmethod
     def nodes(root, depth=0):
+        """The nodes under `root` (itself first); a node gone meanwhile is left out."""
         if root is None or depth > 80:
             return
         yield root
         try:
-            count = root.childCount
+            count = bus(lambda: root.childCount)
         except Exception:
             return
         for i in range(count):
             try:
-                yield from Walk.nodes(root.getChildAtIndex(i), depth + 1)
+                child = bus(root.getChildAtIndex, i)
             except Exception:
                 continue
+            yield from Walk.nodes(child, depth + 1)
 
     @staticmethod
     def has(node, state):
         try:
-            return node.getState().contains(state)
+            return bus(lambda: node.getState().contains(state))
         except Exception:
             return False
 
     @staticmethod
     def actions(node):
         try:
-            action = node.queryAction()
-            return [action.getName(i) for i in range(action.nActions)]
+            return bus(lambda: [action.getName(i) for action in [node.queryAction()] for i in range(action.nActions)])
         except Exception:
             return []
 
@@ -91,12 +115,16 @@ class Walk:
     def describe(node):
         if node is None:
             return 'nothing'
-        return f'{node.getRoleName()} "{node.name}"'
+        try:
+            return f'{bus(node.getRoleName)} "{bus(lambda: node.name)}"'
+        except Exception:
+            return 'a node that has gone'
 
     def shown(self, root, name, role=None):
         for node in self.nodes(root):
             try:
-                if self.has(node, pyatspi.STATE_SHOWING) and node.name == name and (role is None or node.getRoleName() == role):
+                if self.has(node, pyatspi.STATE_SHOWING) and bus(lambda: node.name) == name \
+                        and (role is None or bus(node.getRoleName) == role):
                     return node
             except Exception:
                 continue
@@ -123,16 +151,26 @@ class Walk:
         names = self.actions(node)
         for want in ('Press', 'Toggle'):
             if want in names:
-                node.queryAction().doAction(names.index(want))
+                self.act(node, names.index(want))
                 time.sleep(0.3)
                 return
         self.fail(f'{self.describe(node)} offers no press, only {names}')
+
+    @staticmethod
+    def act(node, index):
+        """Carries out an action once: one that timed out may have been carried out, so it is not
+        sent again (what the walk waits for next tells)."""
+        try:
+            node.queryAction().doAction(index)
+        except Exception as error:  # noqa: BLE001
+            if not transient(error):
+                raise
 
     def set_focus(self, node):
         names = self.actions(node)
         if 'SetFocus' not in names:
             self.fail(f'{self.describe(node)} offers no SetFocus')
-        node.queryAction().doAction(names.index('SetFocus'))
+        self.act(node, names.index('SetFocus'))
 
     def focused(self, root):
         """The node with the keyboard focus: Qt also marks the focus scopes around it focused, so
@@ -208,12 +246,13 @@ class Walk:
         self.press(self.find(app, '开始使用'))
         self.sign_in_by_sms(app)
 
-    def sign_in_by_sms(self, app):
-        """From the sign-in screen in its SMS mode, through the captcha, to Home."""
+    def sign_in_by_sms(self, app, phone='13800138000', to_home=True):
+        """From the sign-in screen in its SMS mode, through the captcha, to Home (or, without
+        `to_home`, to where the code is typed)."""
         self.step = 'sign-in'
         self.find(app, '手机号', 'text')
         self.expect_focus(app, '手机号', 'text')
-        self.type('13800138000')
+        self.type(phone)
         self.press(self.find(app, '获取验证码'))
 
         self.step = 'captcha'
@@ -234,6 +273,8 @@ class Walk:
 
         self.step = 'code'
         self.focus_window('砺言')
+        if not to_home:
+            return
         self.expect_focus(app, '验证码', 'text')
         self.type('246810')
         self.find(app, '开始面试')

@@ -218,6 +218,8 @@ void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &va
 
 void KeyboardFocusKeeper::notePress(QQuickItem *item)
 {
+    // The user acts anew: the focus given back last is no longer just given back.
+    m_givenBack = nullptr;
     if (QQuickItem *control = pressedControl(item)) {
         m_pressed = control;
     }
@@ -284,6 +286,7 @@ bool KeyboardFocusKeeper::refocus(const Opener &opener)
     }
     if (canTakeFocus(from.item)) {
         from.item->forceActiveFocus(Qt::PopupFocusReason);
+        m_givenBack = from.item;
         return true;
     }
     for (const Neighbour &neighbour : std::as_const(from.neighbours)) {
@@ -293,7 +296,51 @@ bool KeyboardFocusKeeper::refocus(const Opener &opener)
             return true;
         }
     }
+    if (QQuickItem *first = firstStopInReach()) {
+        first->forceActiveFocus(Qt::PopupFocusReason);
+        return true;
+    }
     return false;
+}
+
+QQuickItem *KeyboardFocusKeeper::firstStopInReach() const
+{
+    if (!m_window) {
+        return nullptr;
+    }
+    QQuickItem *start = m_window->activeFocusItem() ? m_window->activeFocusItem() : m_window->contentItem();
+    QQuickItem *at = start;
+    // The chain goes round the window once at most.
+    for (int guard = 0; guard < 2000; ++guard) {
+        at = nextStop(at, true);
+        if (!at || at == start) {
+            return nullptr;
+        }
+        if (isFocusStop(at) && canTakeFocus(at) && !at->inherits("QQuickScrollBar")) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+void KeyboardFocusKeeper::focusedItemHidden()
+{
+    const QPointer<QQuickItem> hidden = m_watched;
+    // A control (a panel or page hidden as a whole gives the focus back through its opener).
+    if (!hidden || hidden->isVisible() || !isFocusStop(hidden) || popupOf(hidden)) {
+        return;
+    }
+    // Once the change that hid it is over: a page taken away gives the focus elsewhere itself.
+    const QList<Neighbour> neighbours = m_lastFocused == hidden ? m_lastNeighbours : neighboursOf(hidden);
+    QMetaObject::invokeMethod(
+        this,
+        [this, hidden, neighbours] {
+            if (hidden && hidden->hasActiveFocus() && !hidden->isVisible() && m_window && hidden->window() == m_window
+                && m_panelsClosing == 0) {
+                refocus({nullptr, neighbours});
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void KeyboardFocusKeeper::noteFocus()
@@ -302,6 +349,15 @@ void KeyboardFocusKeeper::noteFocus()
         return;
     }
     QQuickItem *focused = m_window->activeFocusItem();
+    if (m_watched != focused) {
+        if (m_watched) {
+            disconnect(m_watched, &QQuickItem::visibleChanged, this, &KeyboardFocusKeeper::focusedItemHidden);
+        }
+        m_watched = focused;
+        if (focused) {
+            connect(focused, &QQuickItem::visibleChanged, this, &KeyboardFocusKeeper::focusedItemHidden);
+        }
+    }
     // A popup that opens takes the focus on its frame, or on a control of its own.
     QObject *popup = focused ? popupOf(focused) : nullptr;
     if (!popup && focusRestsNowhere(m_window)) {
@@ -320,6 +376,9 @@ void KeyboardFocusKeeper::noteFocus()
         connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()), Qt::UniqueConnection);
         connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
     }
+    if (focused != m_givenBack && isFocusStop(focused)) {
+        m_givenBack = nullptr;
+    }
     // The focus moved on by itself: an earlier press opens nothing any more.
     if (focused != m_pressed && !(m_pressed && popup && popupOf(m_pressed) != popup)) {
         m_pressed = nullptr;
@@ -334,10 +393,14 @@ void KeyboardFocusKeeper::recoverLostFocus()
     if (lost.neighbours.isEmpty() || !m_window || !focusRestsNowhere(m_window) || m_panelsClosing > 0) {
         return;
     }
-    // Gone: deleted, out of the window, or hidden itself (not with the page it is on).
+    // Gone: deleted, out of the window, or hidden itself (not with the page it is on). The control
+    // the focus was just given back to as a popup closed (nothing pressed since) counts as gone
+    // once the focus left it, still shown, for no control: the popup closed on the way to another
+    // page (the paywall that ends the first-run flow), whose page took the focus.
     const QQuickItem *control = lost.item;
     const bool gone = !control || !control->window()
-                      || (!control->isVisible() && control->parentItem() && control->parentItem()->isVisible());
+                      || (!control->isVisible() && control->parentItem() && control->parentItem()->isVisible())
+                      || (control == m_givenBack && control->isVisible());
     if (gone) {
         refocus({nullptr, lost.neighbours});
     }

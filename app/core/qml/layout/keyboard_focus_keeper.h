@@ -29,7 +29,12 @@ namespace vq {
 //   popup's opener. An opener that has gone (a row deleted) hands on to its nearest neighbour in
 //   the Tab order that is still there. Focus that the popup's action put elsewhere stays there.
 // - When the focused control itself goes (deleted, hidden) and the focus falls to nothing, its
-//   nearest neighbour that is still there takes it.
+//   nearest neighbour that is still there takes it. A control hidden with the part of the page it
+//   stands in (a sign-in mode's field when another mode is chosen) keeps the keyboard in Qt
+//   Quick, where nobody sees it and keys go on typing into it: its neighbour takes it too.
+// - Where none of these is there any more (a popup that opened by itself, over a page that has
+//   gone), the first control of what shows takes the focus: a reader's user is never left on no
+//   control at all.
 class KeyboardFocusKeeper : public QQuickItem
 {
     Q_OBJECT
@@ -44,6 +49,7 @@ protected:
 
 private Q_SLOTS:
     void noteFocus();
+    void focusedItemHidden();
     void popupClosed();
     void forgetPopup(QObject *popup);
     void panelActivated(QQuickItem *panel);
@@ -96,10 +102,13 @@ private:
     // Whether the focus can be given to `item` now: it is there, shows, is enabled and in reach.
     bool canTakeFocus(const QQuickItem *item) const;
     // Gives the focus to the opener, or through a popup that has closed to its opener, or to the
-    // nearest neighbour still there; false when none can take it.
+    // nearest neighbour still there, or to the first stop in reach; false when none can take it.
     bool refocus(const Opener &opener);
     // After the focused control went: the focus, if it rests nowhere, goes to a neighbour.
     void recoverLostFocus();
+    // The first stop of the Tab order from where the focus rests that can take it (inside the
+    // topmost modal popup or panel while one shows), or null.
+    QQuickItem *firstStopInReach() const;
 
     // The window the focus is followed in.
     QPointer<QQuickWindow> m_window;
@@ -109,6 +118,10 @@ private:
     QList<Neighbour> m_lastNeighbours;
     // The control last pressed, while the focus has not moved elsewhere since.
     QPointer<QQuickItem> m_pressed;
+    // The item with the focus, watched for hiding.
+    QPointer<QQuickItem> m_watched;
+    // The opener the focus was last given back to as its popup or panel closed.
+    QPointer<QQuickItem> m_givenBack;
     // The opener of each popup and panel that took the focus (kept while the popup lives: a
     // popup opened from inside another that has closed hands on to its opener).
     QHash<QObject *, Opener> m_openers;

@@ -5,8 +5,20 @@ import Velmotin.Core
 // The app's pop-up menu: a white card with the theme's border, holding AppMenuItems. Opened with
 // `popup(item, x, y)` it flips above its anchor when there is no room below; either way Qt shifts
 // it to stay `margins` inside the window, so no edge of it is ever cut off.
+//
+// Access: a menu named by its `title`, or else by the control it opens from (its parent item: the
+// "更多 …" button a row's menu hangs from). While it is open nothing behind it can be pressed, by a
+// tap (one beside it only closes it) or by a screen reader.
 T.Menu {
     id: root
+
+    modal: true
+    dim: false
+
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: root.title !== "" ? root.title : (root.parent ? root.parent.Accessible.name : "")
+    }
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)

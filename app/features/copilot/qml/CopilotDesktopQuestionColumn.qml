@@ -94,6 +94,8 @@ Item {
             implicitHeight: Math.max(44, rowText.implicitHeight + 20)
             focusPolicy: Qt.TabFocus
             Accessible.name: rowText.text
+            // Its number and, while it is unseen, its "新" badge, as they show.
+            Accessible.description: L.t("第 %1 题", "Question %1").arg(numberText.text) + (badge.visible ? L.t("，", ", ") + badgeText.text : "")
             // The question whose answer is shown is the list's selected row.
             Accessible.selectable: true
             Accessible.selected: rowButton.isSelected
@@ -108,6 +110,7 @@ Item {
             }
             contentItem: Item {
                 Text {
+                    id: numberText
                     x: 10
                     y: 10
                     width: 26

@@ -116,6 +116,8 @@ Item {
                 id: footer
                 objectName: "sidebar-user-footer"
                 Accessible.name: root.scaffoldState.maskedPhone
+                // The balance it shows under the phone number.
+                Accessible.description: balanceText.text
                 width: parent.width
                 height: 56
                 onClicked: userMenu.open()
@@ -149,6 +151,7 @@ Item {
                             spacing: 2
                             AppIcon { name: "bolt"; size: 13; color: "#D97757" }
                             Text {
+                                id: balanceText
                                 objectName: "sidebar-balance"
                                 text: root.scaffoldState.balanceText + " " + L.t("砺点", "Points")
                                 font.pixelSize: 12
@@ -198,6 +201,10 @@ Item {
                     dim: false
                     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
                     onOpened: logoutItem.forceActiveFocus(Qt.OtherFocusReason)
+                    readonly property PopupReading reading: PopupReading {
+                        popup: userMenu
+                        title: L.t("账号菜单", "Account menu")
+                    }
                     background: Rectangle { radius: 8; color: "white"; border.color: "#E6E0D8" }
                     contentItem: T.MenuItem {
                         id: logoutItem

@@ -141,6 +141,8 @@ Column {
                         objectName: "likely-write-answer"
                         visible: !tile.saved
                         text: "写我的回答"
+                        // One link a question: its name says which.
+                        Accessible.name: "写我的回答：" + tile.modelData.text
                         activeColor: "#B0512E"
                         onClicked: root.writeAnswer(tile.modelData)
                     }

@@ -193,6 +193,8 @@ Column {
                             focusPolicy: Qt.TabFocus
                             text: first.modelData.text
                             Accessible.name: (first.index + 1) + ". " + first.modelData.text
+                            // The type tag it shows.
+                            Accessible.description: firstTag.visible ? firstTag.label : ""
                             onClicked: root.openTopic(first.modelData.topicIndex)
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             background: Item {
@@ -219,6 +221,7 @@ Column {
                                     width: parent.width - 40
                                     spacing: 6
                                     JdQuestionTypeTag {
+                                        id: firstTag
                                         visible: first.modelData.type !== ""
                                         type: first.modelData.type
                                     }

@@ -3,14 +3,15 @@ import QtQuick
 import QtQuick.Templates as T
 import Velmotin.Core
 
-// A left-aligned line of a chevron pointing left and the label, tappable.
+// A left-aligned line of a chevron pointing left and the label, tappable. A screen reader reads it
+// as going back to the label's page ("返回资料"), not as the sidebar's entry of that page.
 T.AbstractButton {
     id: root
 
     property string label
 
     text: root.label
-    Accessible.name: root.label
+    Accessible.name: "返回" + root.label
     padding: 0
     implicitWidth: row.implicitWidth
     implicitHeight: Math.max(24, row.implicitHeight)

@@ -21,9 +21,11 @@ T.ItemDelegate {
     objectName: "knowledge-base-item-" + root.entryId
     implicitHeight: content.implicitHeight + 33
     padding: 0
-    // Reached by Tab like the resume rows, and named by its question.
+    // Reached by Tab like the resume rows, named by its question and described by the answer's
+    // preview it shows.
     focusPolicy: Qt.TabFocus
     Accessible.name: root.question
+    Accessible.description: root.preview
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 

@@ -68,8 +68,11 @@ T.ComboBox {
         required property string modelData
         width: ListView.view ? ListView.view.width : implicitWidth
         implicitHeight: Math.max(40, option.implicitContentHeight + 16)
-        highlighted: root.highlightedIndex === option.index
+        // The row the keys are on is the one lit.
+        highlighted: option.activeFocus || (root.highlightedIndex === option.index && !list.activeFocus)
         Accessible.name: option.modelData
+        Keys.onReturnPressed: option.clicked()
+        Keys.onEnterPressed: option.clicked()
         contentItem: Text {
             objectName: "mock-create-picker-option"
             leftPadding: 12
@@ -91,9 +94,12 @@ T.ComboBox {
         implicitHeight: Math.min(list.contentHeight + 8, 320)
         padding: 4
         focus: true
+        // The list holds the keyboard while it is open: its current row (the choice, at first)
+        // has the focus, Up and Down move it, Space or Enter choose it, Escape closes the list.
         contentItem: ListView {
             id: list
             clip: true
+            focus: true
             implicitHeight: contentHeight
             model: root.delegateModel
             currentIndex: root.highlightedIndex

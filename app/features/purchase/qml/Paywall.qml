@@ -44,6 +44,11 @@ Item {
         focus: true
         padding: 0
         closePolicy: root.paywall.paymentStep ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+        // Named by its heading's words, also while the offer loads.
+        readonly property PopupReading reading: PopupReading {
+            popup: dialog
+            title: root.paywall.offerLoaded && root.paywall.firstOrder ? "第一次充值 7 折" : "充值点数"
+        }
         width: Math.max(280, Math.min(480, (parent ? parent.width : 480) - 32))
         height: Math.min((parent ? parent.height : 720) - 32, steps.implicitHeight)
         onClosed: root.paywall.dismissRequested()

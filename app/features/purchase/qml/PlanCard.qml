@@ -26,6 +26,8 @@ T.AbstractButton {
     implicitWidth: 320
     Accessible.role: Accessible.Button
     Accessible.name: root.points + " 点" + (root.price !== "" ? " " + root.price : "")
+    // What else the card shows: the fit line and the original price struck through.
+    Accessible.description: root.fit + (root.originalPrice !== "" ? L.t("，原价 ", ", was ") + root.originalPrice : "")
     Accessible.checkable: true
     Accessible.checked: root.selected
 

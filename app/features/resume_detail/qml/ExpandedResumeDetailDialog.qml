@@ -87,6 +87,9 @@ Item {
         x: root.width - width + root.width * 0.04 * root.hiddenAmount
         opacity: 1 - root.hiddenAmount
         color: AppTheme.pageBackground
+        // A dialog to a screen reader, named by the resume it shows.
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.host.panel ? root.host.panel.title : ""
 
         Rectangle {
             visible: root.expanded

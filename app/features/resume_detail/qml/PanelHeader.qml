@@ -61,6 +61,8 @@ Item {
         implicitHeight: switcherRow.implicitHeight + 12
         focusPolicy: Qt.TabFocus
         Accessible.name: root.detail.title + ", " + L.t("切换简历", "Switch resume")
+        // The update date it shows under the title.
+        Accessible.description: root.detail.updatedText
         AppToolTip {
             visible: switcher.hovered
             text: L.t("切换简历", "Switch resume")

@@ -5,7 +5,8 @@ import Velmotin.Auth
 
 // The agreement box with its sentence and two links; the red hint below while `errorShown`.
 // The box is named by the sentence; the links are buttons of their own, so Tab reaches box, terms
-// and privacy in reading order; the hint is read as a status text while shown.
+// and privacy in reading order; the sentence's plain words are read where they stand too; the hint
+// is read as a status text while shown.
 Column {
     id: root
 
@@ -39,7 +40,6 @@ Column {
                 text: root.prefix
                 font: AppTheme.fixedFont(12)
                 color: AppTheme.mutedText
-                Accessible.ignored: true
             }
             TextLink {
                 objectName: "agreement-terms-link"
@@ -52,7 +52,6 @@ Column {
                 text: root.join
                 font: AppTheme.fixedFont(12)
                 color: AppTheme.mutedText
-                Accessible.ignored: true
             }
             TextLink {
                 objectName: "agreement-privacy-link"

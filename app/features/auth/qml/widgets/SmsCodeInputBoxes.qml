@@ -11,7 +11,9 @@ import "digit_filter.js" as DigitFilter
 // at the caret has the thick border, so the arrow keys show where a digit will be inserted.
 //
 // Access: the field is QtQuick.Templates' TextField, an editable text named "Verification code"
-// that Tab reaches; the boxes only draw it and are hidden from screen readers.
+// that Tab reaches; the boxes only draw it and are hidden from screen readers. The field lies over
+// the boxes, shown but drawing nothing of its own (no text, caret or selection), so that a screen
+// reader finds the focused field where the boxes are; a transparent one would read as not shown.
 Item {
     id: root
 
@@ -79,9 +81,12 @@ Item {
         id: input
         objectName: "code-input"
         anchors.fill: parent
-        opacity: 0
         padding: 0
         background: null
+        color: "transparent"
+        selectionColor: "transparent"
+        selectedTextColor: "transparent"
+        cursorDelegate: Item { }
         Accessible.name: L.t("验证码", "Verification code")
         inputMethodHints: Qt.ImhDigitsOnly
         onTextEdited: DigitFilter.keep(input, digits.count)

@@ -4,8 +4,8 @@ import Velmotin.Core
 import Velmotin.Landing
 
 // "I have read and agree to the Terms of Service and Privacy Policy", the two names as links
-// (TextLink buttons: reached by Tab and pressed by Space or Enter; the plain words are left to the
-// check box beside the line, which they name).
+// (TextLink buttons: reached by Tab and pressed by Space or Enter). The sentence also names the
+// check box beside the line; its plain words are read where they stand as well.
 Flow {
     id: root
 
@@ -35,7 +35,6 @@ Flow {
         text: root.prefix
         font: root.font
         color: AppTheme.secondaryText
-        Accessible.ignored: true
     }
     TextLink {
         id: termsLabel
@@ -50,7 +49,6 @@ Flow {
         text: root.join
         font: root.font
         color: AppTheme.secondaryText
-        Accessible.ignored: true
     }
     TextLink {
         id: privacyLabel
