@@ -481,6 +481,26 @@ private Q_SLOTS:
         QCOMPARE(h.toasts(), QStringList());
     }
 
+    // A sign-out started elsewhere while the page is being torn down (its state told it has
+    // gone, not yet deleted) says nothing there, and leaves the failure for whoever started it.
+    void failedLogoutAfterDisposalSaysNothing()
+    {
+        SettingsHarness h;
+        QQuickItem *screen = h.waitFor("settings-screen");
+        QVERIFY(screen);
+        auto *state = screen->property("screenState").value<SettingScreenState *>();
+        QVERIFY(state);
+        const QPointer<SettingViewModel> viewModel = state->viewModel();
+        QVERIFY(viewModel);
+        state->dispose();
+        h.rig.tokenStore.failWrites = true;
+        QVERIFY(awaitTask(viewModel->logout().execute()));
+        QVERIFY(!viewModel || viewModel->logout().error());
+        QTRY_COMPARE(h.router.location(), QStringLiteral("/landing"));
+        QCoreApplication::processEvents();
+        QCOMPARE(h.toasts(), QStringList());
+    }
+
     // The screen's state sets only the languages the app has, and once its page has gone it
     // acts on nothing: no language, no sign-out.
     void settingsStateActsOnlyWhileShown()
