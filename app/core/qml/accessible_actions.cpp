@@ -203,6 +203,45 @@ bool isPasswordField(const QQuickItem *item)
     return echoMode == 2 || echoMode == 3;
 }
 
+// Qt Quick's own interface of a node (`quick`), whose place in the tree it answers, with the
+// texts under the node read as they show: before its nodes are listed, every text that nothing
+// reads yet becomes a node of its own (revealTexts).
+class TextsRevealingInterface : public QAccessibleInterface
+{
+public:
+    explicit TextsRevealingInterface(QAccessibleInterface *quick)
+        : m_quick(quick)
+    {
+    }
+
+    QWindow *window() const override { return m_quick->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        return m_quick->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return m_quick->parent(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0) {
+            revealTexts();
+        }
+        return m_quick->child(index);
+    }
+    int childCount() const override
+    {
+        revealTexts();
+        return m_quick->childCount();
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
+
+protected:
+    virtual void revealTexts() const = 0;
+
+    QAccessibleInterface *m_quick;
+};
+
 // Qt Quick's own accessible interface of a control, mended where Qt 6.4's falls short:
 // - It never reports an item disabled, so a control drawn disabled (and deaf to taps and presses)
 //   would read as enabled. This one adds the disabled state, and takes the control out of the
@@ -227,42 +266,20 @@ bool isPasswordField(const QQuickItem *item)
 //
 // Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
 // hands out; it goes with the control.
-class EnabledStateInterface final : public QAccessibleInterface,
+class EnabledStateInterface final : public TextsRevealingInterface,
                                     public QAccessibleActionInterface,
                                     public QAccessibleValueInterface,
                                     public QAccessibleTextInterface
 {
 public:
     EnabledStateInterface(QQuickItem *control, QAccessibleInterface *quick)
-        : m_control(control)
-        , m_quick(quick)
+        : TextsRevealingInterface(quick)
+        , m_control(control)
     {
     }
 
     bool isValid() const override { return m_quick->isValid(); }
     QObject *object() const override { return m_control; }
-    QWindow *window() const override { return m_quick->window(); }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
-    {
-        return m_quick->relations(match);
-    }
-    QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return m_quick->parent(); }
-    // A container's texts are read as they show (revealTextsUnder), each time its nodes are listed.
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index == 0) {
-            revealTexts();
-        }
-        return m_quick->child(index);
-    }
-    int childCount() const override
-    {
-        revealTexts();
-        return m_quick->childCount();
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value && isPasswordField(m_control)) {
@@ -476,7 +493,7 @@ private:
     }
     // Out of a tap's reach: under an open modal popup or panel.
     bool covered() const { return !m_control || outOfModalReach(m_control); }
-    void revealTexts() const
+    void revealTexts() const override
     {
         if (m_control && !readsItsTextsByName(m_control)) {
             revealTextsUnder(m_control);
@@ -484,43 +501,21 @@ private:
     }
 
     QPointer<QQuickItem> m_control;
-    QAccessibleInterface *m_quick;
 };
 
 // Qt Quick's interface of a window, whose texts are read as they show: before its nodes are
 // listed, every text of its content that nothing reads yet becomes a node (revealTextsUnder).
-class WindowTextsInterface final : public QAccessibleInterface
+class WindowTextsInterface final : public TextsRevealingInterface
 {
 public:
     WindowTextsInterface(QQuickWindow *window, QAccessibleInterface *quick)
-        : m_window(window)
-        , m_quick(quick)
+        : TextsRevealingInterface(quick)
+        , m_window(window)
     {
     }
 
     bool isValid() const override { return m_window && m_quick->isValid(); }
     QObject *object() const override { return m_window; }
-    QWindow *window() const override { return m_quick->window(); }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
-    {
-        return m_quick->relations(match);
-    }
-    QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return m_quick->parent(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index == 0) {
-            revealTexts();
-        }
-        return m_quick->child(index);
-    }
-    int childCount() const override
-    {
-        revealTexts();
-        return m_quick->childCount();
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
     QString text(QAccessible::Text type) const override { return m_quick->text(type); }
     void setText(QAccessible::Text type, const QString &text) override { m_quick->setText(type, text); }
     QRect rect() const override { return m_quick->rect(); }
@@ -529,7 +524,7 @@ public:
     void *interface_cast(QAccessible::InterfaceType type) override { return m_quick->interface_cast(type); }
 
 private:
-    void revealTexts() const
+    void revealTexts() const override
     {
         if (m_window) {
             revealTextsUnder(m_window->contentItem());
@@ -537,7 +532,6 @@ private:
     }
 
     QPointer<QQuickWindow> m_window;
-    QAccessibleInterface *m_quick;
 };
 
 // The control whose Qt Quick interface is being made for an EnabledStateInterface: the factory
