@@ -24,4 +24,20 @@ QString MissingPluginException::toString() const
     return QStringLiteral("MissingPluginException(") + message() + QLatin1Char(')');
 }
 
+QString platformMessageOrText(const std::exception_ptr &error)
+{
+    if (!error) {
+        return QString();
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const PlatformException &e) {
+        if (e.platformMessage() && !e.platformMessage()->isEmpty()) {
+            return *e.platformMessage();
+        }
+    } catch (...) {
+    }
+    return exceptionText(error);
+}
+
 } // namespace vq

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 
+#include <exception>
 #include <optional>
 
 namespace vq {
@@ -33,5 +34,9 @@ public:
     MissingPluginException(const QString &method, const QString &channel);
     [[nodiscard]] QString toString() const override;
 };
+
+// A failure as the user reads it: the other side's own message of an error answer (the host
+// writes it for the user), else the failure's text form; empty without a failure.
+[[nodiscard]] QString platformMessageOrText(const std::exception_ptr &error);
 
 } // namespace vq

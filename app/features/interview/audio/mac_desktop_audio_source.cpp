@@ -38,21 +38,6 @@ std::optional<Denial> permissionDenial(const DesktopAudioCaptureSources &wanted,
     return std::nullopt;
 }
 
-// The host's own message when it gave one, else the error's text form.
-QString startFailureMessage(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PlatformException &e) {
-        if (e.platformMessage() && !e.platformMessage()->isEmpty()) {
-            return *e.platformMessage();
-        }
-        return e.toString();
-    } catch (...) {
-        return exceptionText(error);
-    }
-}
-
 QString startFailedCode()
 {
     return QStringLiteral("desktop_audio_start_failed");
@@ -129,7 +114,7 @@ QCoro::Task<void> MacDesktopAudioSource::start()
         if (!self) {
             co_return;
         }
-        fail(startFailedCode(), startFailureMessage(startError));
+        fail(startFailedCode(), platformMessageOrText(startError));
     }
     // The host refused to send its events (or their stream broke) while it started: it captures,
     // but nothing would reach this source. Report that instead of a start without audio.

@@ -93,25 +93,6 @@ QString relayVmStartErrorText(const std::exception_ptr &error)
     }
 }
 
-// A failure of the host's capture as the user reads it: the host's own message of an error answer
-// (it is written for the user, e.g. "未获得麦克风权限，请在系统设置中允许后重试。"), else the
-// failure's text form.
-QString relayVmCaptureFailureText(const std::exception_ptr &error)
-{
-    if (!error) {
-        return QString();
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const PlatformException &e) {
-        if (e.platformMessage() && !e.platformMessage()->isEmpty()) {
-            return *e.platformMessage();
-        }
-    } catch (...) {
-    }
-    return exceptionText(error);
-}
-
 // IPv4 text of an address that may arrive IPv4-mapped.
 QString relayVmIpv4Text(const QHostAddress &address)
 {
@@ -607,7 +588,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::checkAudioPermissions()
         co_return std::nullopt;
     }
     if (!status) {
-        m_audioErrorText = relayVmCaptureFailureText(failure);
+        m_audioErrorText = platformMessageOrText(failure);
         notify();
         co_return std::optional<QString>(m_audioErrorText);
     }
@@ -635,7 +616,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::requestAudioPermissions()
         co_return std::nullopt;
     }
     if (!status) {
-        m_audioErrorText = relayVmCaptureFailureText(failure);
+        m_audioErrorText = platformMessageOrText(failure);
         notify();
         co_return std::optional<QString>(m_audioErrorText);
     }
@@ -713,7 +694,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
             subscription.release()->deleteLater();
         }
         m_audioCheckRunning = false;
-        m_audioErrorText = relayVmCaptureFailureText(failure);
+        m_audioErrorText = platformMessageOrText(failure);
         notify();
         co_return std::optional<QString>(m_audioErrorText);
     }
@@ -764,7 +745,7 @@ QCoro::Task<void> PcRelayViewModel::stopAudioCheck(bool notifyListeners)
             co_return;
         }
         if (failure) {
-            m_audioErrorText = relayVmCaptureFailureText(failure);
+            m_audioErrorText = platformMessageOrText(failure);
         }
     }
     m_audioCheckRunning = false;
