@@ -63,9 +63,12 @@ struct RouteWalk {
     }
     RouteWalk(const RouteWalk &) = delete;
     RouteWalk &operator=(const RouteWalk &) = delete;
-    // The pages are gone by now: their arguments go, then the application, then the host.
+    // The screens go first, as the application takes them down (a screen still shown, such as a
+    // session page a press opened, reads the view model it was handed as it goes), then the pages'
+    // arguments, then the application, then the host.
     ~RouteWalk()
     {
+        walk.view.setSource(QUrl());
         held.clear();
         arguments.reset();
         delete walk.root;
