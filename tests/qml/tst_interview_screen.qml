@@ -109,6 +109,19 @@ Item {
         compare(s.fixture.errorToasts(), ["提示词删除失败，请重试"])
     }
 
+    // A session stopped for its balance while "结束面试" asks: only the balance's notice stays.
+    function test_exhaustedBalanceClosesTheEndConfirmation(): void {
+        const s = open(1280, 720)
+        s.fixture.screenState.endDialogRequested(false)
+        const endDialog = find(s.screen, "interview-end-dialog")
+        tryVerify(() => endDialog.opened)
+        s.fixture.screenState.balanceExhaustedDialogRequested()
+        const exhausted = find(s.screen, "interview-balance-exhausted-dialog")
+        tryVerify(() => exhausted.opened)
+        tryVerify(() => !endDialog.visible)
+        verify(exhausted.visible)
+    }
+
     function test_desktopColumnsAndStreamingAnswer(): void {
         const s = open(1280, 720)
         s.fixture.setAutoJump(false)

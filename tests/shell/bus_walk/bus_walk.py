@@ -325,7 +325,9 @@ class BusWalk(Walk):
             if not popup['opened']:
                 problems.append(f'the {popup["kind"]} "{popup["at"]}" is still opening')
                 continue
-            holder = next((node for node in seen if node.role in PANEL_ROLES and node.at(popup)), None)
+            # Two dialogs of one size stacked: each is held by its own node, in the order they opened.
+            holder = next((node for node in seen if node.role in PANEL_ROLES and node.at(popup)
+                           and not any(node is taken for taken in holders.values())), None)
             if holder is None:
                 problems.append(f'the {popup["kind"]} "{popup["at"]}" is no dialog, menu or list to a screen reader')
             elif not holder.name.strip():

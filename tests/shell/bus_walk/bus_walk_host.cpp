@@ -35,6 +35,7 @@
 #include "demo_walk.h"
 
 #include "app_warnings.h"
+#include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_user.h"
 #include "painted_texts.h"
 #include "qml_modules.h"
@@ -245,6 +246,10 @@ int main(int argc, char **argv)
     ScriptedMockAudioEngine engine;
     auto audioHost = std::make_unique<host::MockInterviewAudioChannelHandler>(walk->channels.host(), engine);
     FakeUserCloud::serveCaptchaClient(walk->cloud);
+    // A walk over the bus runs for minutes when the machine is busy; the in-process walks' rate
+    // (a point every 100 ms) would empty the demo balance in the middle of the live session and
+    // stop it there. A point every ten seconds keeps the balance's course without running out.
+    playInterviewsScripted(walk->cloud, 6, 0.0);
     if (parser.isSet(signedIn)) {
         walk->signInBeforeStart();
     }

@@ -41,6 +41,8 @@ FocusScope {
             endDialog.open()
         }
         function onBalanceExhaustedDialogRequested() {
+            // The session has stopped by itself: "end it?" asks nothing any more.
+            endDialog.close()
             exhaustedDialog.bought = false
             exhaustedDialog.open()
         }
