@@ -732,17 +732,30 @@ private Q_SLOTS:
     }
 
     // The resume opened from the materials page in its sheet at the window's right edge: Escape
-    // closes it and gives the focus back to the row that opened it.
+    // closes it and gives the focus back to the row that opened it, also when a screen reader
+    // pressed the row while the keyboard focus was on another control of the page (its press
+    // moves no focus).
+    void escapeFromResumeSheetRefocusesItsRow_data()
+    {
+        QTest::addColumn<QString>("focusedBefore");
+        QTest::newRow("the row focused") << QStringLiteral("materials-resume-open-101");
+        QTest::newRow("导入简历 focused") << QStringLiteral("materials-resume-import");
+    }
     void escapeFromResumeSheetRefocusesItsRow()
     {
+        QFETCH(QString, focusedBefore);
         const ScreenReaderOn screenReader;
         DemoWalk walk;
         QVERIFY(walk.startAtHome());
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
         walk.root->router()->go(QStringLiteral("/resumes"));
         QQuickItem *row = walk.waitFor("materials-resume-open-101");
         QVERIFY(row);
         WALK_TRY_VERIFY(walk.settled());
-        row->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *focus = walk.waitFor(focusedBefore.toUtf8().constData());
+        QVERIFY(focus);
+        focus->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(focus->hasActiveFocus());
         QVERIFY(actOn(row, kPress));
         QVERIFY(walk.waitFor("expanded-resume-detail-dialog"));
         WALK_TRY_VERIFY(walk.settled() && walk.item("resume-expanded-name"));

@@ -16,9 +16,9 @@ StackView {
 
     // The pages currently shown, bottom first, parallel to the StackView's items.
     property list<RoutePage> shown
-    // Parallel to `shown`: for a dialog page (`overlaysPage`), the item that had the keyboard focus
-    // when it came (the control that opened it, as a rule), which takes the focus back when the
-    // dialog leaves, as a popup's opener does; null for other pages.
+    // Parallel to `shown`: for a dialog page (`overlaysPage`), the control that opened it (the one
+    // last pressed, else the one with the keyboard focus when it came), which takes the focus back
+    // when the dialog leaves, as a popup's opener does; null for other pages.
     property var openers: []
 
     // Whether the keyboard focus is on `item` or an item inside it.
@@ -86,7 +86,9 @@ StackView {
                 item.ModalPanel.active = true
             if (item.overlaysPage === true && i > 0)
                 root.get(i - 1, StackView.DontLoad).visible = true
-            openers.push(item.overlaysPage === true ? focused : null)
+            // The control the keyboard's keeper saw open it: a screen reader's press on a row
+            // leaves the focus where it was, yet the row is what the user comes back to.
+            openers.push(item.overlaysPage === true ? (item.ModalPanel.opener ?? focused) : null)
         }
         root.shown = pages.slice()
         root.openers = openers

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <functional>
@@ -426,7 +427,13 @@ void KeyboardFocusKeeper::forgetPopup(QObject *popup)
 void KeyboardFocusKeeper::panelActivated(QQuickItem *panel)
 {
     if (panel && panel->window() == m_window && !m_openers.contains(panel)) {
-        m_openers.insert(panel, currentOpener());
+        const Opener opener = currentOpener();
+        m_openers.insert(panel, opener);
+        // The router gives the focus back itself when its dialog page leaves (the focus is still
+        // inside the page then): it asks the panel who opened it.
+        if (auto *attached = qobject_cast<ModalPanelAttached *>(qmlAttachedPropertiesObject<ModalPanel>(panel, false))) {
+            attached->setOpener(opener.item);
+        }
     }
 }
 

@@ -135,6 +135,15 @@ void ModalPanelAttached::setActive(bool active)
     Q_EMIT activeChanged();
 }
 
+void ModalPanelAttached::setOpener(QQuickItem *opener)
+{
+    if (m_opener == opener) {
+        return;
+    }
+    m_opener = opener;
+    Q_EMIT openerChanged();
+}
+
 ModalPanelAttached *ModalPanel::qmlAttachedProperties(QObject *object)
 {
     return new ModalPanelAttached(object);

@@ -18,18 +18,26 @@ class ModalPanelAttached : public QObject
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    // The control that opened the panel, as the keyboard's keeper judges it once the panel becomes
+    // active: the one last pressed (by a tap, a key or a screen reader's press, which moves no
+    // focus), else the one with the focus. Null before, or when nothing had the focus.
+    Q_PROPERTY(QQuickItem *opener READ opener NOTIFY openerChanged)
 
 public:
     explicit ModalPanelAttached(QObject *parent);
 
     [[nodiscard]] bool active() const { return m_active; }
     void setActive(bool active);
+    [[nodiscard]] QQuickItem *opener() const { return m_opener; }
+    void setOpener(QQuickItem *opener);
 
 Q_SIGNALS:
     void activeChanged();
+    void openerChanged();
 
 private:
     QPointer<QQuickItem> m_item;
+    QPointer<QQuickItem> m_opener;
     bool m_active = false;
 };
 
