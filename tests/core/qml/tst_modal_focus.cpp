@@ -137,6 +137,35 @@ const char *const kPanelScene =
     "    AppButton { objectName: \"strip\"; y: 560; label: \"知道了\"; onClicked: parent.stripPresses++ }\n"
     "}\n";
 
+// Two controls of a page, either of which opens a modal panel drawn over it (made modal once it
+// is in the window, as the router does with a dialog page); the panel's "关闭" takes it away.
+const char *const kOpenedPanelScene =
+    "import QtQuick\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "\n"
+    "    KeyboardFocusKeeper { }\n"
+    "\n"
+    "    Column {\n"
+    "        AppButton { objectName: \"page-1\"; label: \"后端工程师简历\"; onClicked: panel.active = true }\n"
+    "        AppButton { objectName: \"page-2\"; label: \"导入简历\"; onClicked: panel.active = true }\n"
+    "    }\n"
+    "    Loader {\n"
+    "        id: panel\n"
+    "        anchors.fill: parent\n"
+    "        active: false\n"
+    "        onLoaded: item.ModalPanel.active = true\n"
+    "        sourceComponent: Item {\n"
+    "            objectName: \"panel\"\n"
+    "            Rectangle { anchors.fill: parent; color: \"#20000000\"; MouseArea { anchors.fill: parent } }\n"
+    "            AppButton { objectName: \"panel-close\"; x: 400; label: \"关闭\"; onClicked: panel.active = false }\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
 struct Scene {
     explicit Scene(const char *qml)
     {
@@ -221,6 +250,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!scene.popupOpen(popup));
         QTRY_COMPARE(scene.focused(), path.last());
         QVERIFY(accessibleOf(scene.item(path.last()))->state().focused);
+    }
+
+    // A modal panel that goes while the focus is inside it gives the focus back to the control
+    // that opened it: the one a screen reader pressed, though its press moved no focus and
+    // another control of the page had it.
+    void closedPanelGivesTheFocusBackToItsOpener_data()
+    {
+        QTest::addColumn<QString>("focusedBefore");
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("pressed with the focus on it") << "page-1" << "page-1";
+        QTest::newRow("pressed with the focus on the control after it") << "page-2" << "page-1";
+        QTest::newRow("pressed with the focus on the control before it") << "page-1" << "page-2";
+    }
+    void closedPanelGivesTheFocusBackToItsOpener()
+    {
+        QFETCH(QString, focusedBefore);
+        QFETCH(QString, opener);
+        const ScreenReaderOn reader;
+        Scene scene(kOpenedPanelScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        scene.item(focusedBefore)->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(scene.press(opener));
+        QTRY_VERIFY(scene.item(QStringLiteral("panel-close")));
+        // The panel takes the focus on its own control, as a dialog page does.
+        scene.item(QStringLiteral("panel-close"))->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(scene.press(QStringLiteral("panel-close")));
+        QTRY_VERIFY(!scene.item(QStringLiteral("panel")));
+        QTRY_COMPARE(scene.focused(), opener);
     }
 
     // A confirmation opens with its safe button focused: Space right away changes nothing.
