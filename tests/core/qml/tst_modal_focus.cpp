@@ -349,8 +349,11 @@ private Q_SLOTS:
         QVERIFY(scene.root);
         QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
 
-        QVERIFY(accessibleOf(scene.item(QStringLiteral("page-1")))->state().disabled);
-        QVERIFY(!accessibleOf(scene.item(QStringLiteral("panel-1")))->state().disabled);
+        // Covered: disabled, and no longer a place a reader can put its focus.
+        const QAccessible::State covered = accessibleOf(scene.item(QStringLiteral("page-1")))->state();
+        QVERIFY(covered.disabled && !covered.focusable);
+        const QAccessible::State onTop = accessibleOf(scene.item(QStringLiteral("panel-1")))->state();
+        QVERIFY(!onTop.disabled && onTop.focusable);
         QVERIFY(!accessibleOf(scene.item(QStringLiteral("strip")))->state().disabled);
         QStringList reachable = actionableOutside(scene.view, scene.item(QStringLiteral("panel")));
         QCOMPARE(reachable, QStringList{QStringLiteral("strip \"知道了\"")});
@@ -374,7 +377,8 @@ private Q_SLOTS:
         QCOMPARE(scene.focused(), QStringLiteral("panel-1"));
 
         scene.root->setProperty("panelActive", false);
-        QVERIFY(!accessibleOf(scene.item(QStringLiteral("page-1")))->state().disabled);
+        const QAccessible::State uncovered = accessibleOf(scene.item(QStringLiteral("page-1")))->state();
+        QVERIFY(!uncovered.disabled && uncovered.focusable);
         QVERIFY(scene.press(QStringLiteral("page-1")));
         QCOMPARE(scene.root->property("pagePresses").toInt(), 1);
     }
