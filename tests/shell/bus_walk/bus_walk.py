@@ -678,10 +678,11 @@ class BusWalk(Walk):
         self.check_screen()
 
         # The resume's drawer: a dialog named by the resume, holding the page behind it; Escape
-        # gives the focus back to the row that opened it.
+        # gives the focus back to the row that opened it, though the reader's press left the
+        # keyboard focus on another control of the page.
         self.step = 'materials, resume'
-        self.set_focus(self.find(app, '后端工程师简历', 'list item'))
-        self.expect_focus(app, '后端工程师简历', 'list item')
+        self.set_focus(self.find(app, '手动添加', 'push button'))
+        self.expect_focus(app, '手动添加', 'push button')
         self.press(self.find(app, '后端工程师简历', 'list item'))
         self.find(app, '带这份简历去面试', 'push button', wait=PATIENCE)
         self.check_screen()
