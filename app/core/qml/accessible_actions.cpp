@@ -538,17 +538,19 @@ private:
 // passes it by while the ordinary query makes it.
 QObject *g_makingQuickInterfaceOf = nullptr;
 
-// The item's `Accessible` attached object, if QML has made it (Qt Quick makes it for every control
-// it exposes, before it reports the control to the accessibility bridge).
-QObject *accessibleAttachedOf(QObject *item)
+// Qt Quick's own interface of `object`, made by the ordinary query with this factory stepping
+// aside, and deleted when `object` goes (the cache deletes only the wrapper made of it); null
+// where Qt Quick has none.
+QAccessibleInterface *quickInterfaceOf(QObject *object)
 {
-    const QObjectList &children = item->children();
-    for (QObject *child : children) {
-        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
-            return child;
-        }
+    g_makingQuickInterfaceOf = object;
+    QAccessibleInterface *quick = QAccessible::queryAccessibleInterface(object);
+    g_makingQuickInterfaceOf = nullptr;
+    if (quick) {
+        const QAccessible::Id quickId = QAccessible::uniqueId(quick);
+        QObject::connect(object, &QObject::destroyed, [quickId] { QAccessible::deleteAccessibleInterface(quickId); });
     }
-    return nullptr;
+    return quick;
 }
 
 // Asked for every object the accessibility tree meets, once per class of its ancestry, before Qt
@@ -562,15 +564,8 @@ QAccessibleInterface *hookUpControlActions(const QString &className, QObject *ob
         if (!window) {
             return nullptr;
         }
-        g_makingQuickInterfaceOf = object;
-        QAccessibleInterface *quick = QAccessible::queryAccessibleInterface(object);
-        g_makingQuickInterfaceOf = nullptr;
-        if (!quick) {
-            return nullptr;
-        }
-        const QAccessible::Id quickId = QAccessible::uniqueId(quick);
-        QObject::connect(window, &QObject::destroyed, [quickId] { QAccessible::deleteAccessibleInterface(quickId); });
-        return new WindowTextsInterface(window, quick);
+        QAccessibleInterface *quick = quickInterfaceOf(window);
+        return quick ? new WindowTextsInterface(window, quick) : nullptr;
     }
     // Buttons first (the class comes before QQuickControl in a button's ancestry); pages and the
     // item a popup draws in (a page) before Qt Quick's own interface of a page answers for them;
@@ -597,17 +592,8 @@ QAccessibleInterface *hookUpControlActions(const QString &className, QObject *ob
     if (control->inherits("QQuickComboBox") && !control->findChild<ComboChoiceNotifier *>(QString(), Qt::FindDirectChildrenOnly)) {
         new ComboChoiceNotifier(control);
     }
-    g_makingQuickInterfaceOf = object;
-    QAccessibleInterface *quick = QAccessible::queryAccessibleInterface(object);
-    g_makingQuickInterfaceOf = nullptr;
-    if (!quick) {
-        return nullptr;
-    }
-    // The cache deletes the control's interface (the wrapper) when the control goes; Qt Quick's
-    // goes with it here.
-    const QAccessible::Id quickId = QAccessible::uniqueId(quick);
-    QObject::connect(control, &QObject::destroyed, [quickId] { QAccessible::deleteAccessibleInterface(quickId); });
-    return new EnabledStateInterface(control, quick);
+    QAccessibleInterface *quick = quickInterfaceOf(control);
+    return quick ? new EnabledStateInterface(control, quick) : nullptr;
 }
 
 } // namespace

@@ -43,19 +43,6 @@ bool isContainerRole(QAccessible::Role role)
     }
 }
 
-// The item's `Accessible` attached object, if it has one (Qt Quick makes one for every control,
-// QML for every item that sets an `Accessible` property).
-QObject *attachedOf(const QQuickItem *item)
-{
-    const QObjectList &children = item->children();
-    for (QObject *child : children) {
-        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
 // Makes the `Accessible` attached object of `item` (as QML does when it sets one of its
 // properties); null where Qt Quick's accessibility is not there.
 QObject *makeAttached(QQuickItem *item)
@@ -96,11 +83,7 @@ public Q_SLOTS:
         if (!m_text || !m_attached) {
             return;
         }
-        const QVariant format = m_text->property("textFormat");
-        const int number = format.metaType().flags().testFlag(QMetaType::IsEnumeration) && format.metaType().sizeOf() == sizeof(int)
-                               ? *static_cast<const int *>(format.constData())
-                               : format.toInt();
-        const QString shown = shownTextOf(m_text->property("text").toString(), number);
+        const QString shown = shownTextOf(m_text->property("text").toString(), m_text->property("textFormat").toInt());
         if (m_attached->property("name").toString() != shown) {
             m_attached->setProperty("name", shown);
         }
@@ -129,7 +112,7 @@ void revealUnder(QQuickItem *item)
         if (!child->isVisible()) {
             continue;
         }
-        if (QObject *attached = attachedOf(child)) {
+        if (QObject *attached = accessibleAttachedOf(child)) {
             if (attached->property("ignored").toBool()) {
                 continue;
             }
@@ -153,6 +136,17 @@ void revealUnder(QQuickItem *item)
 
 } // namespace
 
+QObject *accessibleAttachedOf(const QObject *item)
+{
+    const QObjectList &children = item->children();
+    for (QObject *child : children) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 bool readsItsTextsByName(const QQuickItem *item)
 {
     for (const char *control : {"QQuickAbstractButton", "QQuickComboBox", "QQuickSlider", "QQuickRangeSlider", "QQuickSpinBox", "QQuickDial",
@@ -162,7 +156,7 @@ bool readsItsTextsByName(const QQuickItem *item)
             return true;
         }
     }
-    const QObject *attached = attachedOf(item);
+    const QObject *attached = accessibleAttachedOf(item);
     if (!attached || attached->property("name").toString().isEmpty()) {
         return false;
     }
@@ -178,17 +172,15 @@ void revealTextsUnder(QQuickItem *scope)
 
 QString shownTextOf(const QString &text, int format)
 {
-    constexpr int plainText = 0;
-    constexpr int richText = 1;
-    constexpr int autoText = 2;
-    constexpr int markdownText = 3;
-    if (format == plainText || (format == autoText && !Qt::mightBeRichText(text))) {
+    // Text.StyledText, which Qt::TextFormat does not list: a subset of HTML.
+    constexpr int styledText = 4;
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text))) {
         return text;
     }
     QTextDocument document;
-    if (format == markdownText) {
+    if (format == Qt::MarkdownText) {
         document.setMarkdown(text);
-    } else if (format == richText || format == autoText || format == 4) {
+    } else if (format == Qt::RichText || format == Qt::AutoText || format == styledText) {
         document.setHtml(text);
     }
     return document.toPlainText();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QObject;
 class QQuickItem;
 
 namespace vq {
@@ -20,6 +21,10 @@ void revealTextsUnder(QQuickItem *scope);
 // Whether a screen reader reads the texts inside `item` by its own name or value: a control that
 // acts or holds a value, or an item the screen named with a role that is not a container's.
 bool readsItsTextsByName(const QQuickItem *item);
+
+// The item's `Accessible` attached object, if it has one (Qt Quick makes one for every control it
+// exposes, QML for every item that sets an `Accessible` property); null otherwise.
+QObject *accessibleAttachedOf(const QObject *item);
 
 // A text as it is shown, without the tags of rich or styled text or the marks of Markdown.
 // `format` is the text's `textFormat` (Text.PlainText 0, RichText 1, AutoText 2, MarkdownText 3,

@@ -118,8 +118,6 @@ public:
         });
     }
 
-    [[nodiscard]] int holdCount() const { return m_holds->count; }
-
     // Tears `registry` down and destroys it: at once when nothing holds it, otherwise from the event
     // loop once the last hold is dropped (never inside the work that drops it). A registry still
     // held when the application ends is left as it is: nothing resumes the work that holds it then.

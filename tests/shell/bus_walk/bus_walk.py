@@ -742,11 +742,7 @@ class BusWalk(Walk):
         self.press(self.last_shown(app, '删除', 'push button'))
         self.wait_gone(app, '介绍一下你自己', 'list item')
         self.wait_closed()
-        node = self.focused(app)
-        end = time.time() + 10
-        while (node is None or '你为什么想加入我们？' not in (node.name or '')) and time.time() < end:
-            time.sleep(0.2)
-            node = self.focused(app)
+        node = self.focus_naming(app, '你为什么想加入我们？')
         if node is None or '你为什么想加入我们？' not in (node.name or ''):
             self.record(f'after the delete the focus is on {self.describe(node)}, not on the next entry')
 

@@ -202,6 +202,16 @@ class Walk:
                 self.fail(f'the focus is on {self.describe(node)}, not on {role or "the node"} "{name}"')
             time.sleep(0.2)
 
+    def focus_naming(self, root, text, wait=10):
+        """The focused node once its name holds `text` (a row named by its question and more), or
+        whatever has the focus when `wait` seconds have passed."""
+        end = time.time() + wait
+        node = self.focused(root)
+        while (node is None or text not in (node.name or '')) and time.time() < end:
+            time.sleep(0.2)
+            node = self.focused(root)
+        return node
+
     def actionable(self, root, inside=()):
         """The enabled nodes offering a press, toggle or step that show outside `inside`."""
         skip = set()
@@ -390,11 +400,7 @@ class Walk:
             self.fail('the confirmation has no "删除"')
         self.press(confirm[-1])
         self.wait_gone(app, '介绍一下你自己', 'list item')
-        node = self.focused(app)
-        end = time.time() + 10
-        while (node is None or '你为什么想加入我们？' not in (node.name or '')) and time.time() < end:
-            time.sleep(0.2)
-            node = self.focused(app)
+        node = self.focus_naming(app, '你为什么想加入我们？')
         if node is None or '你为什么想加入我们？' not in (node.name or ''):
             self.fail(f'after the delete the focus is on {self.describe(node)}, not on the next entry')
 

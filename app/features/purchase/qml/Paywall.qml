@@ -16,6 +16,9 @@ Item {
 
     // Read by the router's view: the page beneath stays drawn, and this page comes and goes at once.
     readonly property bool overlaysPage: true
+    // The plans step's heading in words: the first-order offer's, else the plain one (also while
+    // the offer loads, for the dialog's name).
+    readonly property string heading: root.paywall.offerLoaded && root.paywall.firstOrder ? "第一次充值 7 折" : "充值点数"
 
     Binding {
         target: root.paywall
@@ -47,7 +50,7 @@ Item {
         // Named by its heading's words, also while the offer loads.
         readonly property PopupReading reading: PopupReading {
             popup: dialog
-            title: root.paywall.offerLoaded && root.paywall.firstOrder ? "第一次充值 7 折" : "充值点数"
+            title: root.heading
         }
         width: Math.max(280, Math.min(480, (parent ? parent.width : 480) - 32))
         height: Math.min((parent ? parent.height : 720) - 32, steps.implicitHeight)
@@ -87,7 +90,7 @@ Item {
                         // first-order: "第一次充值 7 折"; otherwise "充值点数"; empty while loading.
                         readonly property string kind: !root.paywall.offerLoaded ? "" : (root.paywall.firstOrder ? "firstOrder" : "plain")
                         Accessible.role: Accessible.Heading
-                        Accessible.name: kind === "firstOrder" ? "第一次充值 7 折" : (kind === "plain" ? "充值点数" : "")
+                        Accessible.name: kind === "" ? "" : root.heading
 
                         Row {
                             id: titleRow
