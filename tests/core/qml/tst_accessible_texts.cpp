@@ -35,6 +35,7 @@ const char *const kTextSceneQml =
     "        Text { objectName: \"styled\"; text: \"共 <b>4</b> 份\"; textFormat: Text.StyledText }\n"
     "        Text { objectName: \"auto-rich\"; text: \"已用 <font color=\\\"#B0512E\\\">3</font> 条\" }\n"
     "        Text { objectName: \"markdown\"; text: \"**先说结论**，再举例子\"; textFormat: Text.MarkdownText }\n"
+    "        Text { objectName: \"rich\"; text: \"<i>三</i>条建议\"; textFormat: Text.RichText }\n"
     "        Text { objectName: \"counted\"; text: \"本场问题 · \" + parent.parent.count }\n"
     "        Text { objectName: \"later\"; text: \"稍后出现\"; visible: parent.parent.later }\n"
     "        Text { objectName: \"heading\"; text: \"资料\"; Accessible.role: Accessible.Heading }\n"
@@ -126,6 +127,7 @@ private Q_SLOTS:
         QTest::newRow("plain") << QStringLiteral("plain") << int(QAccessible::StaticText) << QStringLiteral("这场可能会问");
         QTest::newRow("styled") << QStringLiteral("styled") << int(QAccessible::StaticText) << QStringLiteral("共 4 份");
         QTest::newRow("rich, by itself") << QStringLiteral("auto-rich") << int(QAccessible::StaticText) << QStringLiteral("已用 3 条");
+        QTest::newRow("rich") << QStringLiteral("rich") << int(QAccessible::StaticText) << QStringLiteral("三条建议");
         QTest::newRow("Markdown") << QStringLiteral("markdown") << int(QAccessible::StaticText) << QStringLiteral("先说结论，再举例子");
         QTest::newRow("heading") << QStringLiteral("heading") << int(QAccessible::Heading) << QStringLiteral("资料");
         QTest::newRow("named by the screen") << QStringLiteral("own-name") << int(QAccessible::StaticText) << QStringLiteral("缩放 1.0x");

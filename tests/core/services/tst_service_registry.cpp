@@ -1,8 +1,11 @@
 #include "services/service_registry.h"
 #include "suite_main.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
+
+#include <memory>
 
 using namespace vq;
 
@@ -86,6 +89,38 @@ private Q_SLOTS:
             g_events.clear();
         }
         QCOMPARE(g_events.mid(0, 2), (QStringList{QStringLiteral("dispose Observable"), QStringLiteral("dispose Controller")}));
+    }
+
+    // Work that outlives the one who started it holds the services: a registry handed over while
+    // held stays whole until the last hold is dropped, and goes from the event loop afterwards,
+    // not inside the work that drops the hold. One that nothing holds (a hold dropped before the
+    // hand-over counts no more) goes at once.
+    void heldRegistryIsTornDownOnceReleased()
+    {
+        const QStringList tornDown{QStringLiteral("dispose Observable"), QStringLiteral("~Api"), QStringLiteral("~Store")};
+        auto registry = std::make_unique<ServiceRegistry>();
+        declare(*registry);
+        registry->get<Observable>();
+        std::shared_ptr<void> first = registry->hold();
+        std::shared_ptr<void> second = registry->hold();
+        g_events.clear();
+        ServiceRegistry::tearDownWhenReleased(std::move(registry));
+        QVERIFY(g_events.isEmpty());
+        first.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(g_events.isEmpty());
+        second.reset();
+        QVERIFY(g_events.isEmpty());
+        QTRY_COMPARE(g_events, tornDown);
+
+        g_events.clear();
+        auto unheld = std::make_unique<ServiceRegistry>();
+        declare(*unheld);
+        unheld->get<Observable>();
+        unheld->hold().reset();
+        g_events.clear();
+        ServiceRegistry::tearDownWhenReleased(std::move(unheld));
+        QCOMPARE(g_events, tornDown);
     }
 };
 
