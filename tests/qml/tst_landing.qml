@@ -197,14 +197,29 @@ Item {
             verify(!dialog().opened)
         }
 
-        function test_compactCancelChangesNothing() {
+        // "取消", or the dialog dismissed otherwise, changes nothing.
+        function test_compactCancelChangesNothing_data() {
+            return [ { tag: "cancel", escape: false }, { tag: "escape", escape: true } ]
+        }
+        function test_compactCancelChangesNothing(data) {
             const modal = openTheDialog()
-            mouseClick(findChild(modal.contentItem, "landing-agreement-cancel"))
+            if (data.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(findChild(modal.contentItem, "landing-agreement-cancel"))
             tryCompare(modal, "visible", false)
             compare(pageNames(), ["/landing"])
             compare(fixture.router.location, "/landing")
             verify(!find("landing-agreement-checkbox").checked)
             verify(!screen.viewModel.agreementErrorShown)
+
+            // The question is over: a page opened from the row afterwards does not bring it back.
+            mouseClick(find("landing-terms-link"))
+            mouseClick(findChild(settledTop("web-page"), "app-bar-back"))
+            compare(settledTop("landing-screen"), screen)
+            compare(pageNames(), ["/landing"])
+            tryCompare(screen.viewModel, "webPageOpen", false)
+            verify(!modal.visible, "the cancelled dialog came back")
         }
 
         // The dialog's links open their pages as the row's do, over the dialog: while the page

@@ -184,6 +184,28 @@ private Q_SLOTS:
         QVERIFY(!l.viewModel->agreementAccepted());
     }
 
+    // Two pages over the screen (the second link pressed before the first page came): the screen
+    // counts as covered until both have closed, and again when a page opens after them.
+    void aPageStaysOpenUntilTheLastCloses()
+    {
+        Landing l;
+        QVERIFY(l.viewModel);
+        l.viewModel->openTerms(QStringLiteral("《用户协议》"));
+        l.viewModel->openPrivacy(QStringLiteral("《隐私政策》"));
+        QCOMPARE(l.pages(), (QStringList{"/landing", "webPage", "webPage"}));
+        l.webPage()->back();
+        QTRY_COMPARE(l.pages(), (QStringList{"/landing", "webPage"}));
+        QVERIFY(l.viewModel->webPageOpen());
+        l.webPage()->back();
+        QTRY_VERIFY(!l.viewModel->webPageOpen());
+        QCOMPARE(l.pages(), QStringList{"/landing"});
+
+        l.viewModel->openTerms(QStringLiteral("《用户协议》"));
+        QVERIFY(l.viewModel->webPageOpen());
+        l.webPage()->back();
+        QTRY_VERIFY(!l.viewModel->webPageOpen());
+    }
+
     // A page that is still open when the landing goes (a sign-in replaces every page) ends
     // without reaching the screen's state.
     void aPageClosedAfterTheLandingWentReachesNothing()
