@@ -20,7 +20,8 @@ QCoro::Task<void> showWebPage(const WebPageOpener *webPages, QPointer<Navigator>
     if (!target) {
         co_return;
     }
-    co_await webPages->openWebPage(*target, std::move(title), std::move(url));
+    QCoro::Task<void> shown = webPages->openWebPage(*target, std::move(title), std::move(url));
+    co_await std::move(shown);
 }
 
 } // namespace

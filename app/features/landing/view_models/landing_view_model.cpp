@@ -81,7 +81,9 @@ QCoro::Task<void> LandingViewModel::showWebPage(QString title, QUrl url)
     setWebPagesOpen(m_webPagesOpen + 1);
     std::exception_ptr failure;
     try {
-        co_await m_openWebPage(title, url);
+        // Awaited from a named local: g++ 12 may destroy a temporary of a co_await expression twice.
+        QCoro::Task<void> shown = m_openWebPage(title, url);
+        co_await std::move(shown);
     } catch (...) {
         failure = std::current_exception();
     }
