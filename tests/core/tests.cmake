@@ -23,6 +23,8 @@ add_dependencies(tst_json_file_preferences_store prefs_crash_writer)
 
 # Web pages open through the application's router.
 vq_add_test(tst_web_pages SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_web_pages.cpp LIBS vq_test_account_doubles vq_shell)
+# Every dialog of the application, as its QML is built in, keeps the close button's label.
+vq_add_test(tst_dialog_close_buttons SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_dialog_close_buttons.cpp LIBS vq_shell)
 
 # The desktop audio capture client against a scripted host side.
 vq_add_test(tst_desktop_audio_capture_client

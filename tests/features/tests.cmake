@@ -1,5 +1,5 @@
 # Each feature's suites link that feature (and the features its test rigs build on).
-vq_add_test(tst_landing_view_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/landing/tst_landing_view_model.cpp LIBS vq_landing)
+vq_add_test(tst_landing_view_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/landing/tst_landing_view_model.cpp LIBS vq_landing vq_test_account_doubles vq_shell)
 vq_add_test(tst_landing_pictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/landing/tst_landing_pictures.cpp LIBS vq_landing)
 
 foreach(suite tst_auth_api tst_auth_repository tst_sms_login_view_model)

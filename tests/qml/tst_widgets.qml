@@ -66,6 +66,50 @@ Item {
             compare(findChild(button, "button-content").visible, data.labelShown)
         }
 
+        // Each variant as it is drawn: the fill inside its rounded corners, the label's and icon's
+        // colour, and the border along its top edge.
+        function test_buttonVariantColours_data() {
+            return [
+                { tag: "primary", variant: AppButton.Variant.Primary, fill: "#17120e", label: "#ffffff", border: "" },
+                { tag: "secondary", variant: AppButton.Variant.Secondary, fill: "#ffffff", label: "#17120e", border: "#e0d9d1" },
+                { tag: "text", variant: AppButton.Variant.Text, fill: "", label: "#b0512e", border: "" },
+                { tag: "danger", variant: AppButton.Variant.Danger, fill: "#dc2626", label: "#ffffff", border: "" }
+            ]
+        }
+        function test_buttonVariantColours(data) {
+            // Whether a drawn pixel is the colour `wanted` (a pixel may be off by a rounding step).
+            const near = function(pixel, wanted) {
+                const c = Qt.lighter(wanted, 1.0)
+                return Math.abs(pixel.r - c.r) < 0.02 && Math.abs(pixel.g - c.g) < 0.02 && Math.abs(pixel.b - c.b) < 0.02
+            }
+            const backdrop = createTemporaryObject(backdropComponent, window)
+            const button = createTemporaryObject(buttonComponent, backdrop, { variant: data.variant, x: 10, y: 10, width: 160 })
+            button.icon.name = "check"
+            waitForRendering(button)
+            const drawn = grabImage(backdrop)
+            // A transparent button shows the backdrop (a colour no variant has) through it.
+            const fill = data.fill !== "" ? data.fill : "#00ff00"
+            const inside = drawn.pixel(10 + 14, 10 + button.height / 2)
+            verify(near(inside, fill), "fill drawn " + inside + ", wanted " + fill)
+            const border = data.border !== "" ? data.border : fill
+            const edge = drawn.pixel(10 + 80, 10)
+            verify(near(edge, border), "top edge drawn " + edge + ", wanted " + border)
+
+            let label = null
+            const visit = function(item) {
+                if (item !== button && item.text === "重试" && item.color !== undefined)
+                    label = item
+                for (let i = 0; i < item.children.length; ++i)
+                    visit(item.children[i])
+            }
+            visit(button)
+            verify(label, "no label drawn")
+            verify(Qt.colorEqual(label.color, data.label), "label " + label.color + ", wanted " + data.label)
+            const icon = findChild(button, "button-icon")
+            verify(icon.visible)
+            verify(Qt.colorEqual(icon.color, data.label), "icon " + icon.color + ", wanted " + data.label)
+        }
+
         function test_buttonHeights() {
             compare(createTemporaryObject(buttonComponent, window).height, 48)
             compare(createTemporaryObject(buttonComponent, window, { compact: true }).height, 40)
@@ -145,6 +189,10 @@ Item {
         Component {
             id: holderComponent
             Item {}
+        }
+        Component {
+            id: backdropComponent
+            Rectangle { width: 180; height: 68; color: "#00ff00" }
         }
 
         Component {

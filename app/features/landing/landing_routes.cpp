@@ -6,11 +6,25 @@
 #include "navigation/navigator.h"
 #include "qml/web/web_pages.h"
 #include "services/service_registry.h"
-#include "utils/detached_task.h"
 
 #include <QPointer>
 
 namespace vq {
+
+namespace {
+
+// Shows a product web page over the landing; completes when it is closed (at once when the
+// router is gone).
+QCoro::Task<void> showWebPage(const WebPageOpener *webPages, QPointer<Navigator> target, QString title, QUrl url)
+{
+    if (!target) {
+        co_return;
+    }
+    QCoro::Task<void> shown = webPages->openWebPage(*target, std::move(title), std::move(url));
+    co_await std::move(shown);
+}
+
+} // namespace
 
 RouteDefinitions landingRoutes(RouteContext &context)
 {
@@ -30,9 +44,7 @@ RouteDefinitions landingRoutes(RouteContext &context)
                                       }
                                   },
                                   [webPages, target](const QString &title, const QUrl &url) {
-                                      if (target) {
-                                          startDetached(webPages->openWebPage(*target, title, url), "open web page");
-                                      }
+                                      return showWebPage(webPages, target, title, url);
                                   }));
                           return page;
                       }});

@@ -7,21 +7,6 @@
 
 namespace vq::test {
 
-LandingFixture::LandingFixture(QObject *parent)
-    : QObject(parent)
-    , m_viewModel(new LandingViewModel(
-          [this] {
-              ++m_loginOpens;
-              Q_EMIT recorded();
-          },
-          [this](const QString &title, const QUrl &url) {
-              m_pages << title + QLatin1Char(' ') + url.path();
-              Q_EMIT recorded();
-          },
-          this))
-{
-}
-
 NotificationFixture::NotificationFixture(QObject *parent)
     : QObject(parent)
     , m_manager(new FlashNotificationManager(m_clock, this))

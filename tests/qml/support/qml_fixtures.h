@@ -4,7 +4,6 @@
 #include "services/service_registry.h"
 #include "fake_auth_repository.h"
 #include "fake_clock.h"
-#include "landing/view_models/landing_view_model.h"
 #include "qml/notifications/notification_manager.h"
 #include "route_screens.h"
 #include "qml/web/web_pages.h"
@@ -18,31 +17,6 @@
 #include <memory>
 
 namespace vq::test {
-
-// A landing view model whose actions are recorded.
-class LandingFixture : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(vq::LandingViewModel *viewModel READ viewModel CONSTANT)
-    Q_PROPERTY(int loginOpens READ loginOpens NOTIFY recorded)
-    Q_PROPERTY(QStringList pagesOpened READ pagesOpened NOTIFY recorded)
-
-public:
-    explicit LandingFixture(QObject *parent = nullptr);
-
-    [[nodiscard]] LandingViewModel *viewModel() const { return m_viewModel; }
-    [[nodiscard]] int loginOpens() const { return m_loginOpens; }
-    [[nodiscard]] QStringList pagesOpened() const { return m_pages; }
-
-Q_SIGNALS:
-    void recorded();
-
-private:
-    LandingViewModel *m_viewModel;
-    int m_loginOpens = 0;
-    QStringList m_pages;
-};
 
 // Records every property change notified by the items under a root, except under the items it is
 // told to leave out: what changes is what the scene graph has to draw again.

@@ -26,8 +26,9 @@ AppPopup {
     property bool barrierDismissible: true
     // Room between the footer's actions.
     property real actionSpacing: 8
-    // Shown as the close button's tooltip (and its name) when set.
-    property string closeToolTip
+    // The close button's tooltip and name: the localized close label, unless a dialog names it
+    // otherwise.
+    property string closeToolTip: L.t("关闭", "Close")
     // The control that takes the keyboard focus when the dialog opens: a confirmation's safe
     // button ("取消"), so that Enter or Space right away changes nothing. Without one the dialog
     // itself takes it.

@@ -149,6 +149,7 @@ AppPopup {
                     anchors.right: parent.right
                     anchors.rightMargin: 20
                     anchors.verticalCenter: parent.verticalCenter
+                    toolTip: L.t("关闭", "Close")
                     Accessible.name: L.t("关闭", "Close")
                     onClicked: root.close()
                 }

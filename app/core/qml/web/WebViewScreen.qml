@@ -44,6 +44,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
         }
         Text {
+            objectName: "web-page-retry-hint"
             width: parent.width
             text: "如果浏览器没有自动打开，请点击下方按钮重试。"
             font: AppTheme.bodySmall

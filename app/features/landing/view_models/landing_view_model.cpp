@@ -1,6 +1,11 @@
 #include "landing_view_model.h"
 
 #include "qml/web/web_pages.h"
+#include "utils/detached_task.h"
+
+#include <QPointer>
+
+#include <exception>
 
 namespace vq {
 
@@ -50,14 +55,45 @@ void LandingViewModel::agreeFromDialog()
     m_openLogin();
 }
 
+void LandingViewModel::setWebPagesOpen(int count)
+{
+    const bool wasOpen = webPageOpen();
+    m_webPagesOpen = count;
+    if (webPageOpen() != wasOpen) {
+        Q_EMIT webPageOpenChanged();
+    }
+}
+
 void LandingViewModel::openTerms(const QString &title)
 {
-    m_openWebPage(title, productWebPage(QStringLiteral("/agreement")));
+    startDetached(showWebPage(title, productWebPage(QStringLiteral("/agreement"))), "open web page");
 }
 
 void LandingViewModel::openPrivacy(const QString &title)
 {
-    m_openWebPage(title, productWebPage(QStringLiteral("/agreement_privacy")));
+    startDetached(showWebPage(title, productWebPage(QStringLiteral("/agreement_privacy"))), "open web page");
+}
+
+QCoro::Task<void> LandingViewModel::showWebPage(QString title, QUrl url)
+{
+    QPointer<LandingViewModel> self(this);
+    // Told before the page comes, so that nothing of this screen stays drawn over it.
+    setWebPagesOpen(m_webPagesOpen + 1);
+    std::exception_ptr failure;
+    try {
+        // Awaited from a named local: g++ 12 may destroy a temporary of a co_await expression twice.
+        QCoro::Task<void> shown = m_openWebPage(title, url);
+        co_await std::move(shown);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The page has closed; the screen may have gone with it (a sign-in replaces every page).
+    if (self) {
+        setWebPagesOpen(m_webPagesOpen - 1);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 } // namespace vq

@@ -13,6 +13,10 @@ Item {
 
     required property LandingViewModel viewModel
 
+    // Whether the agreement dialog is asking. A web page opened from its links comes over it: the
+    // dialog steps aside while the page is open and shows again, still asking, when it closes.
+    property bool asking: false
+
     objectName: "landing-compact"
 
     Flickable {
@@ -170,12 +174,23 @@ Item {
     AgreementModal {
         id: modal
         onAgreed: root.viewModel.agreeFromDialog()
+        // Its buttons, Escape or a tap outside end the question; stepping aside does not.
+        onClosed: root.asking = root.asking && root.viewModel.webPageOpen
         onTermsActivated: root.viewModel.openTerms(texts.termsPageTitle)
         onPrivacyActivated: root.viewModel.openPrivacy(texts.privacyPageTitle)
     }
 
     Connections {
         target: root.viewModel
-        function onAgreementDialogRequested() { modal.open() }
+        function onAgreementDialogRequested() {
+            root.asking = true
+            modal.open()
+        }
+        function onWebPageOpenChanged() {
+            if (root.viewModel.webPageOpen)
+                modal.close()
+            else if (root.asking)
+                modal.open()
+        }
     }
 }

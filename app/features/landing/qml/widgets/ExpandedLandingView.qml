@@ -67,6 +67,7 @@ Item {
 
                 // Hero.
                 Column {
+                    objectName: "landing-hero"
                     width: topGrid.heroWidth
                     spacing: 20
 
@@ -104,6 +105,7 @@ Item {
 
                 // Platforms above the features.
                 Column {
+                    objectName: "landing-side"
                     width: topGrid.sideWidth
                     spacing: 32
 
@@ -150,6 +152,7 @@ Item {
                 readonly property real cellWidth: root.twoColumns ? (width - columnSpacing) / 2 : width
 
                 ExpandedSection {
+                    objectName: "landing-testimonials"
                     width: bottomGrid.cellWidth
                     title: texts.testimonialsTitle
 
@@ -172,6 +175,7 @@ Item {
                     }
                 }
                 StatisticsRow {
+                    objectName: "landing-statistics"
                     width: bottomGrid.cellWidth
                     statistics: texts.statistics
                     topPadding: root.twoColumns ? 48 : 0

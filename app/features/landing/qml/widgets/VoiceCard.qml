@@ -52,6 +52,7 @@ Rectangle {
                 spacing: 2
 
                 Text {
+                    objectName: "landing-testimonial-role"
                     width: parent.width
                     text: L.t(root.roleZh, root.roleEn)
                     font: AppTheme.titleSmall
@@ -62,6 +63,7 @@ Rectangle {
                     Accessible.name: text
                 }
                 Text {
+                    objectName: "landing-testimonial-salary"
                     text: L.t(root.salaryZh, root.salaryEn)
                     font: AppTheme.serif(AppTheme.bodyLarge)
                     color: AppTheme.accent
