@@ -13,6 +13,8 @@
 
 #include <pulse/simple.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <pthread.h>
@@ -393,6 +395,52 @@ private Q_SLOTS:
         const std::vector<int> all = delays();
         // 2,400 frames at 24 kHz are 100 ms.
         QCOMPARE(std::count(all.begin(), all.end(), 140), std::ptrdiff_t(all.size()));
+    }
+
+    // The streams' threads, and the threads the sound library runs for them, take real-time
+    // priority (just below the sound server's), as the Windows streams join "Pro Audio": beside a
+    // build, ordinary threads wait long enough for the server to play silence, and the echo
+    // canceller then loses the alignment of the played sound with its reference.
+    void theStreamThreadsRunAtRealTimePriority()
+    {
+        bool allowed = false;
+        std::thread([&allowed] {
+            sched_param probe {};
+            probe.sched_priority = 4;
+            allowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &probe) == 0;
+        }).join();
+        if (!allowed) {
+            QSKIP("real-time scheduling is not allowed here");
+        }
+        const auto realTimeThreads = [] {
+            int count = 0;
+            const QDir tasks(QStringLiteral("/proc/self/task"));
+            for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+                if (!stat.open(QIODevice::ReadOnly)) {
+                    continue;
+                }
+                const QByteArray line = stat.readAll();
+                // After the name: the fields from the third on; the 40th is the real-time priority,
+                // the 41st the policy.
+                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                if (fields.size() > 38 && fields[38].toInt() == SCHED_FIFO && fields[37].toInt() == 4) {
+                    ++count;
+                }
+            }
+            return count;
+        };
+        QCOMPARE(realTimeThreads(), 0);
+        Rig rig;
+        QString why;
+        QVERIFY2(rig.start(&why), qPrintable(why));
+        channels::EncodableMap reply;
+        EngineError error;
+        QVERIFY2(rig.engine->start(reply, error), error.message.c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.captured.empty(), 10000);
+        QCOMPARE(realTimeThreads(), 4);
+        rig.engine->stop();
+        QCOMPARE(realTimeThreads(), 0);
     }
 
     // The system refuses a stream's thread (too many threads, no memory): the start fails as any
