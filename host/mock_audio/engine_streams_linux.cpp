@@ -8,7 +8,15 @@
 #include <pulse/introspect.h>
 #include <pulse/simple.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,6 +57,74 @@ public:
     std::string name;
 };
 
+// A stream thread's claim on the processor while it runs, as the Windows streams join the
+// multimedia class "Pro Audio": real-time scheduling just below the sound server's own threads, or
+// at least the server's raised niceness where real-time scheduling is not allowed. A stream thread
+// that waits behind ordinary work lets the server run dry: the played sound then falls behind the
+// echo reference, and the echo canceller loses its alignment.
+class StreamThreadPriority
+{
+public:
+    StreamThreadPriority()
+    {
+        if (pthread_getschedparam(pthread_self(), &m_policy, &m_param) != 0) {
+            return;
+        }
+        sched_param realTime {};
+        realTime.sched_priority = realTimePriority;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime) == 0) {
+            m_realTime = true;
+            return;
+        }
+        const auto thread = id_t(syscall(SYS_gettid));
+        errno = 0;
+        m_nice = getpriority(PRIO_PROCESS, thread);
+        m_niced = errno == 0 && m_nice > serverNice && setpriority(PRIO_PROCESS, thread, serverNice) == 0;
+    }
+    ~StreamThreadPriority()
+    {
+        if (m_realTime) {
+            pthread_setschedparam(pthread_self(), m_policy, &m_param);
+        } else if (m_niced) {
+            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), m_nice);
+        }
+    }
+    StreamThreadPriority(const StreamThreadPriority &) = delete;
+    StreamThreadPriority &operator=(const StreamThreadPriority &) = delete;
+
+private:
+    // PulseAudio's defaults: its I/O threads run at real-time priority 5, its main thread at nice -11.
+    static constexpr int realTimePriority = 4;
+    static constexpr int serverNice = -11;
+
+    int m_policy = SCHED_OTHER;
+    sched_param m_param {};
+    bool m_realTime = false;
+    int m_nice = 0;
+    bool m_niced = false;
+};
+
+// Connects a stream. The client library moves the stream's audio on a thread of its own, started
+// here; it inherits the caller's scheduling, so it is started with the stream threads' priority.
+pa_simple *connectStream(pa_stream_direction_t direction, const std::string &device, const char *name, const pa_sample_spec &format,
+    const pa_buffer_attr &attributes, int &error)
+{
+    const StreamThreadPriority inherited;
+    return pa_simple_new(nullptr, "velmotin", direction, device.c_str(), name, &format, nullptr, &attributes, &error);
+}
+
+// Starts a stream thread. A thread the system cannot create fails the stream's start, as it does on
+// Windows, instead of ending the program with an exception nobody catches.
+HResult startStreamThread(const StreamThreadStarter &startThread, std::thread &thread, std::function<void()> body)
+{
+    try {
+        thread = startThread(std::move(body));
+    } catch (const std::system_error &) {
+        return hrOutOfMemory;
+    }
+    return hrOk;
+}
+
 const std::string &endpointName(AudioEndpoint &device)
 {
     return static_cast<PulseEndpoint &>(device).name;
@@ -82,10 +158,11 @@ ServerDefaults queryServerDefaults()
 class PulseRenderStream final : public RenderStream
 {
 public:
-    PulseRenderStream(PlaybackSource &source, ReferenceRing &ring, AudioDiagnostics &diagnostics)
+    PulseRenderStream(PlaybackSource &source, ReferenceRing &ring, AudioDiagnostics &diagnostics, StreamThreadStarter startThread)
         : m_source(source)
         , m_ring(ring)
         , m_diagnostics(diagnostics)
+        , m_startThread(std::move(startThread))
     { }
     ~PulseRenderStream() override { stop(); }
 
@@ -100,8 +177,7 @@ public:
         attributes.minreq = renderPeriodFrames * 2;
         attributes.fragsize = std::uint32_t(-1);
         int error = 0;
-        m_stream = pa_simple_new(nullptr, "velmotin", PA_STREAM_PLAYBACK, endpointName(device).c_str(), "mock interview playback", &sampleFormat,
-            nullptr, &attributes, &error);
+        m_stream = connectStream(PA_STREAM_PLAYBACK, endpointName(device), "mock interview playback", sampleFormat, attributes, error);
         if (!m_stream) {
             return fromPulseError(error);
         }
@@ -121,8 +197,7 @@ public:
             return fromPulseError(code);
         }
         m_written = first.size();
-        m_thread = std::thread([this] { run(); });
-        return hrOk;
+        return startStreamThread(m_startThread, m_thread, [this] { run(); });
     }
 
     void stop() override
@@ -147,6 +222,7 @@ public:
 private:
     void run()
     {
+        const StreamThreadPriority priority;
         std::vector<std::int16_t> period(renderPeriodFrames);
         while (!m_stopping) {
             stream_core::renderFrom(m_source, m_ring, period.data(), period.size());
@@ -176,6 +252,7 @@ private:
     PlaybackSource &m_source;
     ReferenceRing &m_ring;
     AudioDiagnostics &m_diagnostics;
+    StreamThreadStarter m_startThread;
     pa_simple *m_stream = nullptr;
     std::uint32_t m_targetFrames = 960;
     std::int32_t m_latencyMs = 0;
@@ -192,10 +269,11 @@ private:
 class PulseCaptureStream final : public CaptureStream
 {
 public:
-    PulseCaptureStream(ReferenceRing &ring, RenderStream &render, AudioDiagnostics &diagnostics)
+    PulseCaptureStream(ReferenceRing &ring, RenderStream &render, AudioDiagnostics &diagnostics, StreamThreadStarter startThread)
         : m_ring(ring)
         , m_render(render)
         , m_diagnostics(diagnostics)
+        , m_startThread(std::move(startThread))
     { }
     ~PulseCaptureStream() override { stop(); }
 
@@ -206,8 +284,7 @@ public:
         attributes.maxlength = std::uint32_t(-1);
         attributes.fragsize = capturePeriodFrames * captureChannels * 4;
         int error = 0;
-        m_stream = pa_simple_new(nullptr, "velmotin", PA_STREAM_RECORD, endpointName(device).c_str(), "mock interview microphone", &sampleFormat,
-            nullptr, &attributes, &error);
+        m_stream = connectStream(PA_STREAM_RECORD, endpointName(device), "mock interview microphone", sampleFormat, attributes, error);
         if (!m_stream) {
             return fromPulseError(error);
         }
@@ -222,8 +299,7 @@ public:
         m_processor = std::move(processor);
         m_output = std::move(output);
         m_error = std::move(error);
-        m_thread = std::thread([this] { run(); });
-        return hrOk;
+        return startStreamThread(m_startThread, m_thread, [this] { run(); });
     }
 
     void stop() override
@@ -249,6 +325,7 @@ public:
 private:
     void run()
     {
+        const StreamThreadPriority priority;
         // The server delivers whole periods without position jumps, so no gap filling.
         stream_core::CapturePipeline pipeline(
             *m_processor, m_ring, m_diagnostics, captureChannels, CaptureSampleType::Float32, captureRate, false);
@@ -285,6 +362,7 @@ private:
     ReferenceRing &m_ring;
     RenderStream &m_render;
     AudioDiagnostics &m_diagnostics;
+    StreamThreadStarter m_startThread;
     pa_simple *m_stream = nullptr;
     std::int32_t m_latencyMs = 0;
     std::int32_t m_devicePeriodMs = 0;
@@ -299,6 +377,10 @@ private:
 class PulseStreamBackend final : public AudioStreamBackend
 {
 public:
+    explicit PulseStreamBackend(StreamThreadStarter startThread)
+        : m_startThread(std::move(startThread))
+    { }
+
     EndpointLookup defaultEndpoint(DataFlow flow) override
     {
         const ServerDefaults defaults = queryServerDefaults();
@@ -335,20 +417,26 @@ public:
 
     std::unique_ptr<RenderStream> createRenderStream(PlaybackSource &source, ReferenceRing &ring, AudioDiagnostics &diagnostics) override
     {
-        return std::make_unique<PulseRenderStream>(source, ring, diagnostics);
+        return std::make_unique<PulseRenderStream>(source, ring, diagnostics, m_startThread);
     }
 
     std::unique_ptr<CaptureStream> createCaptureStream(ReferenceRing &ring, RenderStream &render, AudioDiagnostics &diagnostics) override
     {
-        return std::make_unique<PulseCaptureStream>(ring, render, diagnostics);
+        return std::make_unique<PulseCaptureStream>(ring, render, diagnostics, m_startThread);
     }
+
+private:
+    StreamThreadStarter m_startThread;
 };
 
 } // namespace
 
-std::shared_ptr<AudioStreamBackend> createPulseStreamBackend()
+std::shared_ptr<AudioStreamBackend> createPulseStreamBackend(StreamThreadStarter startThread)
 {
-    return std::make_shared<PulseStreamBackend>();
+    if (!startThread) {
+        startThread = [](std::function<void()> body) { return std::thread(std::move(body)); };
+    }
+    return std::make_shared<PulseStreamBackend>(std::move(startThread));
 }
 
 } // namespace vq::host::mock_interview

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -170,6 +171,14 @@ bool CapturePulseServer::start()
         m_error = QStringLiteral("pulseaudio does not answer");
         return false;
     }
+    // Without shared memory every client's audio passes through the daemon's main thread, which
+    // PulseAudio leaves at an ordinary (if raised) priority; a system's sound server moves it on
+    // real-time threads. Beside a build that thread is late by hundreds of milliseconds, the
+    // sink plays silence meanwhile, and the played sound falls behind what the client rendered.
+    // The daemon's main thread gets its sink thread's real-time priority where that is allowed.
+    sched_param realTime {};
+    realTime.sched_priority = 5;
+    sched_setscheduler(pid_t(m_daemon->processId()), SCHED_RR, &realTime);
     return true;
 }
 

@@ -138,14 +138,15 @@ struct FakeStreams {
             ++owner.rearms;
             return owner.renderPosition;
         }
-        [[nodiscard]] std::int32_t paddingFrames() const override { return 0; }
-        [[nodiscard]] std::int32_t latencyMs() const override { return 0; }
+        [[nodiscard]] std::int32_t paddingFrames() const override { return owner.renderPaddingFrames; }
+        [[nodiscard]] std::int32_t latencyMs() const override { return owner.renderLatencyMs; }
 
-        // Renders `frames` of the source as the render thread would.
-        void renderFrames(std::size_t frames)
+        // Renders `frames` of the source as the render thread would; returns what went to the device.
+        std::vector<std::int16_t> renderFrames(std::size_t frames)
         {
             std::vector<std::int16_t> out(frames);
             source.read(out.data(), frames);
+            return out;
         }
 
         FakeStreams &owner;
@@ -221,6 +222,9 @@ struct FakeStreams {
     std::string speakerId = "speaker-1";
     std::int32_t captureRate = 48000;
     std::int64_t renderPosition = 0;
+    // What the render device reports: frames waiting in its buffer (50 ms) and its latency.
+    std::int32_t renderPaddingFrames = 1200;
+    std::int32_t renderLatencyMs = 30;
     int renderStops = 0;
     int captureStops = 0;
     int rearms = 0;
@@ -303,11 +307,25 @@ struct EngineRig {
         return *reply["generation"].getIf<std::int64_t>();
     }
 
-    bool enqueue(const std::string &id, std::size_t samples, bool isFinal, mock_interview::EngineError *error = nullptr)
+    // `samples` samples of `value` (0 when not given).
+    bool enqueue(const std::string &id, std::size_t samples, bool isFinal, mock_interview::EngineError *error = nullptr, std::int16_t value = 0)
     {
         channels::EncodableMap reply;
         mock_interview::EngineError ignored;
-        return engine->enqueue(engine->generation(), id, channels::ByteArray(samples * 2, 0), isFinal, reply, error ? *error : ignored);
+        channels::ByteArray pcm(samples * 2);
+        for (std::size_t i = 0; i < samples; ++i) {
+            pcm[2 * i] = std::uint8_t(std::uint16_t(value) & 0xFF);
+            pcm[2 * i + 1] = std::uint8_t(std::uint16_t(value) >> 8);
+        }
+        return engine->enqueue(engine->generation(), id, pcm, isFinal, reply, error ? *error : ignored);
+    }
+
+    // The device's clock moves on by `frames` (already rendered) and the render thread reports it.
+    void hear(std::int64_t frames)
+    {
+        streams.renderPosition += frames;
+        streams.render->progress();
+        runner->runUntilIdle();
     }
 
     // The render thread plays `frames` and reports progress, which the UI thread then handles.

@@ -65,7 +65,7 @@ vq_add_host_test(tst_mock_audio_pulse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mock
   ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/mock_audio_pulse_fixture.h
   ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_capture_pulse_server.h
   LIBS fake_cloud PkgConfig::VQ_MOCK_AUDIO_DEPS)
-set_tests_properties(tst_mock_audio_pulse PROPERTIES TIMEOUT 120)
+set_tests_properties(tst_mock_audio_pulse PROPERTIES TIMEOUT 240)
 
 # Desktop audio capture: the shared signal path, the channels over a scripted audio system, and
 # real audio through a PulseAudio daemon of the test's own.

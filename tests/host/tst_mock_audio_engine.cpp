@@ -208,6 +208,48 @@ private Q_SLOTS:
         QVERIFY(rig.enqueue("c", 240, true));
     }
 
+    // The final marker of a reply may come after all its sound has been heard: the reply
+    // completes with that marker, or the interviewer is never done speaking.
+    void anEmptyFinalMarkerAfterThePlayedSoundCompletesTheReply()
+    {
+        EngineRig rig;
+        rig.start();
+        rig.events.clear();
+        QVERIFY(rig.enqueue("a", 2400, false));
+        rig.play(2400);
+        QCOMPARE(rig.eventNames(), (Names { "playbackStarted:a@1" }));
+        QVERIFY(rig.enqueue("a", 0, true));
+        QCOMPARE(rig.eventNames(), (Names { "playbackStarted:a@1", "playbackCompleted:a:100@1" }));
+    }
+
+    // After a barge-in the device gets silence, not the rest of the cut reply; the next reply is
+    // placed right after what was heard, counts as heard only once it is, and completes.
+    void renderAfterAnInterrupt()
+    {
+        EngineRig rig;
+        rig.start();
+        rig.events.clear();
+        QVERIFY(rig.enqueue("a", 24000, true, nullptr, 1000));
+        const auto first = rig.streams.render->renderFrames(12000);
+        QVERIFY(std::all_of(first.begin(), first.end(), [](std::int16_t v) { return v == 1000; }));
+        rig.streams.renderPosition = 6000;
+        EngineError error;
+        QVERIFY(rig.engine->interrupt(1, std::string("a"), error));
+        QCOMPARE(rig.eventNames(), (Names { "playbackStarted:a@1", "playbackInterrupted:a:250@1" }));
+
+        const auto afterCut = rig.streams.render->renderFrames(2400);
+        QCOMPARE(std::count(afterCut.begin(), afterCut.end(), std::int16_t(0)), std::ptrdiff_t(2400));
+        QVERIFY(rig.enqueue("b", 480, true, nullptr, 2000));
+        // The device has played the old audio and the silence, not yet "b".
+        rig.hear(12000 + 2400 - 6000);
+        QCOMPARE(rig.eventNames(), (Names { "playbackStarted:a@1", "playbackInterrupted:a:250@1" }));
+        const auto next = rig.streams.render->renderFrames(480);
+        QCOMPARE(std::count(next.begin(), next.end(), std::int16_t(2000)), std::ptrdiff_t(480));
+        rig.hear(480);
+        QCOMPARE(rig.eventNames(),
+            (Names { "playbackStarted:a@1", "playbackInterrupted:a:250@1", "playbackStarted:b@1", "playbackCompleted:b:20@1" }));
+    }
+
     void interruptNamingAJustCompletedResponseDoesNotFail()
     {
         EngineRig rig;

@@ -155,6 +155,22 @@ private Q_SLOTS:
         QCOMPARE(source.playedPositionAt(4800 + 240), std::int64_t(1240));
     }
 
+    // An interrupt clears the source while half of a chunk still waits: the device gets silence
+    // from then on, and that silence counts as heard only up to the cap.
+    void clearDropsWhatWaitsAndHoldsTheSilenceAtTheCap()
+    {
+        PlaybackSource source;
+        const auto chunk = pcmBytes(4800, 1000);
+        source.write(0, chunk.data(), chunk.size());
+        std::vector<std::int16_t> out(2400);
+        QCOMPARE(source.read(out.data(), 2400), std::size_t(2400));
+        source.clear(1000);
+        QCOMPARE(source.read(out.data(), 2400), std::size_t(0));
+        QCOMPARE(std::count(out.begin(), out.end(), std::int16_t(0)), std::ptrdiff_t(2400));
+        QCOMPARE(source.playedPositionAt(100000), std::int64_t(1000));
+        QCOMPARE(source.lastAudioEnd(), std::int64_t(2400));
+    }
+
     void contiguousAudioMergesIntoOneSegment()
     {
         PlaybackSource source;

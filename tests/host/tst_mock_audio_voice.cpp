@@ -123,6 +123,79 @@ private Q_SLOTS:
         QCOMPARE(next.levels[0].rms, 0.0);
     }
 
+    // One level per 100 ms: the root mean square and the peak of the processed signal.
+    void levelIsTheRootMeanSquareAndThePeak_data()
+    {
+        QTest::addColumn<float>("even"); // every even sample
+        QTest::addColumn<float>("odd"); // every odd sample
+        QTest::addColumn<double>("rms");
+        QTest::addColumn<double>("peak");
+        QTest::newRow("half scale, alternating") << 0.5F << -0.5F << 0.5 << 0.5;
+        QTest::newRow("half scale on every other sample") << 0.5F << 0.0F << 0.3535533905932738 << 0.5;
+        QTest::newRow("a tenth") << 0.1F << 0.1F << 0.1 << 0.1;
+        QTest::newRow("beyond full scale is clamped") << 1.5F << -1.0F << 1.0 << 1.0;
+    }
+    void levelIsTheRootMeanSquareAndThePeak()
+    {
+        QFETCH(float, even);
+        QFETCH(float, odd);
+        QFETCH(double, rms);
+        QFETCH(double, peak);
+        DecimatingVoiceProcessor processor({ 16000, 16000, 24000, true, true });
+        ReferenceRing ring;
+        CaptureFramer framer(processor, ring);
+        std::vector<float> signal(1600);
+        for (std::size_t i = 0; i < signal.size(); ++i) {
+            signal[i] = i % 2 == 0 ? even : odd;
+        }
+        CaptureOutput output;
+        framer.push(signal.data(), signal.size(), 0, 0, output);
+        QCOMPARE(output.levels.size(), std::size_t(1));
+        QVERIFY2(std::abs(output.levels[0].rms - rms) < 1e-6, qPrintable(QString::number(output.levels[0].rms)));
+        QVERIFY2(std::abs(output.levels[0].peak - peak) < 1e-6, qPrintable(QString::number(output.levels[0].peak)));
+    }
+
+    // The echo canceller is told how long the played sound takes to come back: what waits in the
+    // render buffer plus both streams' latencies.
+    void streamDelayAddsTheRenderBufferAndBothLatencies_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<int>("renderLatency");
+        QTest::addColumn<int>("captureLatency");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("100 ms waiting") << 2400 << 30 << 10 << 140;
+        QTest::newRow("nothing waiting") << 0 << 30 << 10 << 40;
+        QTest::newRow("a partial millisecond") << 1199 << 0 << 0 << 49;
+    }
+    void streamDelayAddsTheRenderBufferAndBothLatencies()
+    {
+        QFETCH(int, padding);
+        QFETCH(int, renderLatency);
+        QFETCH(int, captureLatency);
+        QFETCH(int, delay);
+        QCOMPARE(stream_core::streamDelayMs(padding, renderLatency, captureLatency), delay);
+    }
+
+    // The audio clock counts in its own frequency; 24 kHz frames keep the remainder of the seconds.
+    void clockPositionBecomesFramesAtTwentyFourKilohertz_data()
+    {
+        QTest::addColumn<quint64>("position");
+        QTest::addColumn<quint64>("frequency");
+        QTest::addColumn<qint64>("frames");
+        QTest::newRow("one and a half seconds") << quint64(15'000'000) << quint64(10'000'000) << qint64(36000);
+        QTest::newRow("just under a second") << quint64(9'999'999) << quint64(10'000'000) << qint64(23999);
+        QTest::newRow("a tick past a second") << quint64(10'000'001) << quint64(10'000'000) << qint64(24000);
+        QTest::newRow("bytes at 48 kHz") << quint64(72'000) << quint64(48'000) << qint64(36000);
+        QTest::newRow("a thousand years of ticks") << quint64(315'360'000'000'000'000ULL) << quint64(10'000'000) << qint64(756'864'000'000'000LL);
+    }
+    void clockPositionBecomesFramesAtTwentyFourKilohertz()
+    {
+        QFETCH(quint64, position);
+        QFETCH(quint64, frequency);
+        QFETCH(qint64, frames);
+        QCOMPARE(stream_core::clockToFrames(position, frequency), std::int64_t(frames));
+    }
+
     void failedProcessingStopsThePass()
     {
         DecimatingVoiceProcessor processor({ 16000, 16000, 24000, true, true });

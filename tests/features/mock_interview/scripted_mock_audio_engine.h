@@ -2,7 +2,9 @@
 
 // A mock-interview audio engine scripted by a test, behind the host's own channel handler: it keeps
 // the host's playback bookkeeping (so the host's rules on response ids and order apply), records
-// every enqueue, and plays queued audio only when the test says so.
+// every enqueue, and plays queued audio only when the test says so. Its runs begin and end as the
+// host engine's do: a start ends the running run, a route change ends it until the next start, and
+// without a run enqueue and interrupt are refused with the host's texts.
 
 #include "mock_audio/audio_engine.h"
 #include "mock_audio/audio_status.h"
@@ -43,6 +45,8 @@ public:
         diagnosticValues.clear();
         m_chunks.clear();
         m_position = 0;
+        m_lastCompleted.clear();
+        running = false;
         supported = true;
         voiceProcessingAvailable = true;
         platform = "windows";
@@ -68,13 +72,19 @@ public:
     {
         calls.push_back("start");
         if (startError) {
-            error = { *startError, "无法打开音频设备。" };
+            // The host's refusals at the microphone, which leave a running run alone.
+            error = { *startError,
+                *startError == "permission_denied"                ? "未获得麦克风权限，请在系统设置中允许后重试。"
+                    : *startError == "voice_processing_unavailable" ? "回声消除初始化失败。"
+                                                                    : "未检测到麦克风设备，请连接麦克风后重试。" };
             return false;
         }
+        endRun("stopped");
         ++m_generation;
         m_queue.reset(std::uint64_t(m_generation));
         m_chunks.clear();
         m_position = 0;
+        m_lastCompleted.clear();
         running = true;
         const auto format = [](std::int64_t rate) { return EncodableMap { { "sampleRate", rate }, { "channels", std::int64_t(1) }, { "encoding", "pcmS16le" } }; };
         reply = { { "generation", m_generation }, { "voiceProcessingEnabled", true }, { "input", format(16000) }, { "output", format(24000) } };
@@ -86,6 +96,18 @@ public:
         host::mock_interview::EngineError &error) override
     {
         Enqueue record { responseId, pcm.size(), isFinal, {}, false };
+        if (!running) {
+            record.refusal = "invalid_state";
+            enqueues.push_back(record);
+            error = notStarted();
+            return false;
+        }
+        if (pcm.size() % 2 != 0) {
+            record.refusal = "invalid_pcm";
+            enqueues.push_back(record);
+            error = { "invalid_pcm", "PCM 必须是非空、偶数字节的 S16LE 数据。" };
+            return false;
+        }
         if (queueFullLeft > 0 && !pcm.empty()) {
             --queueFullLeft;
             record.refusal = "queue_full";
@@ -119,10 +141,15 @@ public:
             return false;
         }
         if (!running) {
-            error = { "invalid_state", "音频引擎未运行。" };
+            error = notStarted();
             return false;
         }
-        auto outcome = m_queue.interrupt(std::uint64_t(generation), responseId, m_position);
+        // A reply that has just completed is no mismatch: whatever plays now is interrupted.
+        std::optional<std::string> named = responseId;
+        if (named && !m_lastCompleted.empty() && host::mock_interview::trimWhiteSpace(*named) == m_lastCompleted) {
+            named.reset();
+        }
+        auto outcome = m_queue.interrupt(std::uint64_t(generation), named, m_position);
         if (outcome.refusal) {
             error = { outcome.refusal->code, outcome.refusal->message };
             return false;
@@ -136,13 +163,7 @@ public:
     void stop() override
     {
         calls.push_back("stop");
-        if (!running) {
-            return;
-        }
-        running = false;
-        emitPlayback(m_queue.stopAll(std::uint64_t(m_generation), m_position));
-        m_chunks.clear();
-        emitStatus("stopped");
+        endRun("stopped");
     }
     void dispose() override
     {
@@ -173,9 +194,26 @@ public:
         }
     }
 
-    // An event of the current run, with "type" and "generation" added.
+    // The host's route change (another default device, a device gone, sleep): the run ends, its
+    // live responses stop, and the application must start again.
+    void changeRoute(const std::string &reason)
+    {
+        if (!running) {
+            return;
+        }
+        endRun(nullptr);
+        emitEvent("routeChanged", { { "reason", reason } });
+        emitStatus("needsRestart");
+    }
+
+    // An event of the current run, with "type" and "generation" added. An engine that reports a
+    // route change or asks for a restart has ended its run first.
     void emitEvent(const std::string &type, EncodableMap fields = {})
     {
+        const auto *state = fields.count("state") ? fields["state"].getIf<std::string>() : nullptr;
+        if (type == "routeChanged" || (type == "status" && state && *state == "needsRestart")) {
+            endRun(nullptr);
+        }
         fields["type"] = type;
         fields["generation"] = m_generation;
         if (m_sink) {
@@ -222,7 +260,29 @@ private:
         std::int64_t samples = 0;
     };
 
-    void emitStatus(const std::string &state) { emitEvent("status", { { "state", state } }); }
+    static host::mock_interview::EngineError notStarted() { return { "invalid_state", "音频引擎尚未启动。" }; }
+
+    // Ends the running run: its live responses stop with what was heard, then the status (none for
+    // a route change, which says more itself).
+    void endRun(const char *status)
+    {
+        if (!running) {
+            return;
+        }
+        running = false;
+        emitPlayback(m_queue.stopAll(std::uint64_t(m_generation), m_position));
+        m_chunks.clear();
+        if (status) {
+            emitStatus(status);
+        }
+    }
+    void emitStatus(const std::string &state)
+    {
+        EncodableMap fields { { "type", "status" }, { "generation", m_generation }, { "state", state } };
+        if (m_sink) {
+            m_sink(fields);
+        }
+    }
     void emitPlayback(const host::mock_interview::PlaybackEvents &events)
     {
         using Kind = host::mock_interview::PlaybackEvent::Kind;
@@ -233,6 +293,9 @@ private:
                 fields["playedMs"] = event.playedMs;
                 type = event.kind == Kind::completed ? "playbackCompleted" : event.kind == Kind::interrupted ? "playbackInterrupted" : "playbackStopped";
             }
+            if (event.kind == Kind::completed) {
+                m_lastCompleted = event.responseId;
+            }
             emitEvent(type, fields);
         }
     }
@@ -242,6 +305,7 @@ private:
     std::deque<Chunk> m_chunks;
     std::int64_t m_position = 0;
     std::int64_t m_generation = 0;
+    std::string m_lastCompleted;
 };
 
 } // namespace vq::test

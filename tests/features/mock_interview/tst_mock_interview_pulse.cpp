@@ -1,11 +1,11 @@
-// The session coordinator with the host's real engine on PulseAudio (a null sink of the test's own
-// daemon), over the host's channel handler and the fake cloud's session socket: played
-// milliseconds come from the render clock, and a second client cannot end the session.
+// The session coordinator with the engine the host program makes, on PulseAudio (a null sink of the
+// test's own daemon), over the host's channel handler and the fake cloud's session socket: played
+// milliseconds come from the render clock, a second client cannot end the session, and replies
+// after a barge-in play and complete.
 #include "mock_audio/audio_engine.h"
-#include "mock_audio/engine_streams_linux.h"
 #include "mock_audio/mock_audio_channel.h"
+#include "mock_audio/mock_audio_platform.h"
 #include "mock_audio_pulse_fixture.h"
-#include "shell/qt_host_timer.h"
 #include "shell/qt_task_runner.h"
 #include "suite_main.h"
 
@@ -29,7 +29,7 @@ namespace {
 struct RealHost {
     host::test::MockAudioPulseDaemon daemon;
     LoopMessenger loop;
-    std::unique_ptr<host::mock_interview::WindowsAudioEngine> engine;
+    std::unique_ptr<host::mock_interview::AudioEngineInterface> engine;
     std::unique_ptr<host::MockInterviewAudioChannelHandler> handler;
     QString why;
 
@@ -38,13 +38,7 @@ struct RealHost {
         if (!daemon.start(&why)) {
             return;
         }
-        host::mock_interview::AudioEngineDependencies deps;
-        deps.dispatcher = std::make_shared<host::mock_interview::TaskRunnerDispatcher>(
-            std::make_shared<host::QtTaskRunner>(), [] { return std::make_unique<host::QtHostTimer>(); });
-        deps.backend = host::mock_interview::createPulseStreamBackend();
-        deps.voiceProcessors = host::mock_interview::createVoiceProcessor;
-        deps.monitors = &host::mock_interview::createPulseSystemEventMonitor;
-        engine = std::make_unique<host::mock_interview::WindowsAudioEngine>(true, std::move(deps));
+        engine = host::mock_interview::createPlatformAudioEngine(std::make_shared<host::QtTaskRunner>());
         handler = std::make_unique<host::MockInterviewAudioChannelHandler>(loop.host(), *engine);
     }
 };
@@ -125,6 +119,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(playedMsOf(peer, QStringLiteral("playback_interrupted"), QStringLiteral("r2")) >= 0, 5000);
         const qint64 interruptedMs = playedMsOf(peer, QStringLiteral("playback_interrupted"), QStringLiteral("r2"));
         QVERIFY2(interruptedMs > 0 && interruptedMs < 2000, qPrintable(QString::number(interruptedMs)));
+
+        // The next reply is short, and its end reaches the client only after its sound has been
+        // heard: it completes all the same, and the interviewer is done speaking.
+        peer->sendJson({ { QStringLiteral("type"), QStringLiteral("audio_segment_start") }, { QStringLiteral("response_id"), QStringLiteral("r3") } });
+        peer->sendPcm(mockSessionTone(300), 4800);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->messagesOfType(QStringLiteral("playback_started")).size() == 3, 5000);
+        const qsizetype heardAtStart = peer->binaryFrames().size();
+        QTRY_VERIFY_WITH_TIMEOUT(peer->binaryFrames().size() >= heardAtStart + 6, 5000);
+        QCOMPARE(playedMsOf(peer, QStringLiteral("playback_completed"), QStringLiteral("r3")), -1);
+        peer->sendJson({ { QStringLiteral("type"), QStringLiteral("audio_segment_end") }, { QStringLiteral("response_id"), QStringLiteral("r3") },
+            { QStringLiteral("audio_ms"), 300 } });
+        QTRY_VERIFY_WITH_TIMEOUT(playedMsOf(peer, QStringLiteral("playback_completed"), QStringLiteral("r3")) >= 0, 5000);
+        QCOMPARE(playedMsOf(peer, QStringLiteral("playback_completed"), QStringLiteral("r3")), 300);
+        QTRY_VERIFY(coordinator.turnState().phase != MockInterviewTurnPhase::interviewerSpeaking);
 
         QVERIFY(awaitTask(coordinator.stop(), 10000));
         QTRY_COMPARE(peer->messagesOfType(QStringLiteral("stop")).size(), 1);

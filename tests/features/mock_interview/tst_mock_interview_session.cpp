@@ -706,8 +706,7 @@ private Q_SLOTS:
         QVERIFY(peer);
         const std::int64_t firstGeneration = engine.generation();
         for (int i = 1; i <= 5; ++i) {
-            engine.emitEvent("routeChanged", { { "reason", "default_output_device_changed" } });
-            engine.emitEvent("status", { { "state", "needsRestart" } });
+            engine.changeRoute("default_output_device_changed");
             QTRY_COMPARE(engine.generation(), firstGeneration + i);
             QTRY_COMPARE(rig.diagnosticNames().count(QStringLiteral("mock_audio_restart")), i);
             QCOMPARE(rig.lastDiagnostic(QStringLiteral("mock_audio_restart")),
