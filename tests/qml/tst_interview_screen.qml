@@ -724,7 +724,7 @@ Item {
         }
         tryVerify(() => !dialog.visible)
         if (data.sources.length > 0) {
-            tryVerify(() => s.fixture.paywallSources().length === data.sources.length)
+            tryVerify(() => s.fixture.paywallSources().length === data.sources.length, 5000, "no purchase opened from the dialog")
         } else {
             wait(0)
         }
@@ -797,8 +797,8 @@ Item {
         verify(start.enabled)
         verify(!spinner.visible)
         mouseClick(start)
-        tryVerify(() => spinner.visible)
-        verify(!start.enabled)
+        tryVerify(() => spinner.visible, 5000, "no spinner on the start button while the start runs")
+        verify(!start.enabled, "the start button takes a second press while the start runs")
         s.fixture.releaseStart()
         tryVerify(() => !spinner.visible)
     }

@@ -90,13 +90,15 @@ private Q_SLOTS:
         store.values.insert(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE"), legacy);
         Repo repo(store);
 
-        QCOMPARE(run(repo.getSpeechLanguageCode()).value(), expected);
+        // The code read, or "(none)".
+        const auto read = [&repo] { return run(repo.getSpeechLanguageCode()).value().value_or(QStringLiteral("(none)")); };
+        QCOMPARE(read(), expected.value_or(QStringLiteral("(none)")));
         if (expected) {
             QCOMPARE(store.values.value(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE_CODE")).toString(), *expected);
             // The older key stays; the next read comes from the new key.
             QVERIFY(store.values.contains(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE")));
             store.values.insert(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE"), QStringLiteral("SpeechLanguage.jaJapanese"));
-            QCOMPARE(run(repo.getSpeechLanguageCode()).value(), expected);
+            QCOMPARE(read(), *expected);
         } else {
             QVERIFY(!store.values.contains(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE_CODE")));
             QCOMPARE(store.writeCount, 0);

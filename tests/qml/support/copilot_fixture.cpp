@@ -77,9 +77,10 @@ CopilotFixture::CopilotFixture(QObject *parent)
 
 CopilotFixture::~CopilotFixture()
 {
-    // A load still held resumes (and finds its selector gone) before the repositories go.
-    m_jdGate.open();
-    m_latencyGate.open();
+    // A load still held (a test that failed before releasing it) goes through, and finds its
+    // selector gone, before the gates and the repositories go.
+    m_jdGate.release();
+    m_latencyGate.release();
 }
 
 void CopilotFixture::start()
