@@ -232,10 +232,14 @@ private Q_SLOTS:
     {
         InMemoryPreferencesStore store;
         const QString legacy = entry("{\"name\":\"Mine\",\"description\":\"Be brief\"}");
-        store.values.insert(Repo::answerInstructionsKey, QStringList{legacy, entry("{\"id\":\"  x1 \",\"name\":null}")});
+        // An id of blanks is no id either: that entry too keeps one id from read to read.
+        const QString blankId = entry("{\"id\":\"   \",\"name\":\"Blank\",\"description\":\"No id\"}");
+        store.values.insert(Repo::answerInstructionsKey, QStringList{legacy, entry("{\"id\":\"  x1 \",\"name\":null}"), blankId});
         Repo repo(store);
         const auto first = run(repo.getInterviewAnswerInstructions()).value();
-        QCOMPARE(first.size(), 2);
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first[2].id().left(7), QStringLiteral("legacy-"));
+        QCOMPARE(run(repo.getInterviewAnswerInstructions()).value()[2].id(), first[2].id());
         QVERIFY(first[0].id().startsWith(QStringLiteral("legacy-")));
         QCOMPARE(first[0].id().size(), 7 + 20);
         QCOMPARE(first[0].id(), Repo::legacyInstructionId(0, QStringLiteral("Mine"), QStringLiteral("Be brief")));
