@@ -108,8 +108,6 @@ QCoro::Task<Result<InterviewLanguageCatalogLoad>> InterviewLanguageCatalogReposi
         } else {
             fresh = std::move(*outcome).value();
         }
-    } catch (const std::exception &) {
-        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
