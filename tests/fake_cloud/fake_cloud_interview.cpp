@@ -419,12 +419,17 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
                     { QStringLiteral("data"), QJsonObject { { QStringLiteral("reason"), *reason } } } });
             return;
         }
+        const QString accountToken = QString::fromUtf8(exchange.request().header("Authorization")).remove(QStringLiteral("Bearer ")).trimmed();
+        if (outOfPoints(accountToken)) {
+            exchange.respondBusinessError(pointsExhaustedBusinessCode, QStringLiteral("点数不足"));
+            return;
+        }
         EdgeSession session;
         session.sessionId = m_edgeSessions.size() + 1;
         session.token = QStringLiteral("edge-token-%1").arg(session.sessionId);
         session.nodeId = nodeId;
         session.region = node->value(QStringLiteral("region")).toString();
-        session.accountToken = QString::fromUtf8(exchange.request().header("Authorization")).remove(QStringLiteral("Bearer ")).trimmed();
+        session.accountToken = accountToken;
         m_edgeSessions.append(session);
         exchange.respondOk(QJsonObject { { QStringLiteral("session_id"), session.sessionId },
             { QStringLiteral("context_id"), session.sessionId + 9000 }, { QStringLiteral("edge_session_token"), session.token },
@@ -673,11 +678,23 @@ QList<FakeInterviewCloud::StoredResume> FakeInterviewCloud::resumesOf(const QStr
     return out;
 }
 
+bool FakeInterviewCloud::outOfPoints(const QString &accountToken) const
+{
+    const auto account = m_cloud->area<FakeUserCloud>().accountOfToken(accountToken);
+    return account && account->point <= 0;
+}
+
 void FakeInterviewCloud::openSession(QWebSocket *socket, const QString &accountToken, qint64 edgeSessionId)
 {
     m_sessionSockets.append(socket);
     auto *peer = new FakeInterviewSessionPeer(socket, m_sessionScript, socket);
     m_sessionPeers.append(peer);
+    if (outOfPoints(accountToken)) {
+        // The service refuses a session of an account without points the moment it opens.
+        peer->sendCode(pointsExhaustedBusinessCode, QStringLiteral("点数不足"));
+        peer->close();
+        return;
+    }
     if (m_sessionOpened) {
         m_sessionOpened(*peer, accountToken, edgeSessionId);
     }

@@ -33,7 +33,9 @@ namespace vq::test {
 // knowledgeBase, translateTo; audio_protocol "framed-v1" exactly in doubleStream). Edge prepare
 // needs a known edge node and a speech language (and translation) that the node's catalog allows;
 // otherwise it answers a business error whose `data`.`reason` names the refusal. Each edge token
-// opens one edge socket.
+// opens one edge socket. An account without points (a known account whose balance is 0 or less)
+// starts no session: edge prepare answers business code 407002, and a session socket, once open,
+// gets the 407002 envelope and is closed.
 class FakeInterviewCloud : public FakeCloudArea
 {
 public:
@@ -45,6 +47,8 @@ public:
     static constexpr qint64 languageRejectedBusinessCode = 400101;
     static constexpr qint64 edgeNodeUnavailableBusinessCode = 404002;
     static constexpr qint64 resumeNotFoundBusinessCode = 404001;
+    // The service's own: the points balance is too low.
+    static constexpr qint64 pointsExhaustedBusinessCode = 407002;
 
     struct StoredResume {
         QString id;
@@ -138,6 +142,8 @@ private:
     // The refusal reason of a speech language and translation on a node, if any.
     std::optional<QString> languageRefusal(const QString &nodeId, const QString &source, const QString &target) const;
     QJsonObject hotwordsAnswer() const;
+    // Whether the token belongs to an account whose points have run out.
+    bool outOfPoints(const QString &accountToken) const;
 
     FakeCloud *m_cloud = nullptr;
     QList<StoredResume> m_resumes;

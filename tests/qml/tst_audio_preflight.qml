@@ -16,21 +16,44 @@ Item {
         name: "AudioPreflight"
         when: windowShown
 
+        // Each source's row reads its own flags: the other source is given the opposite ones.
         function test_rowStatus_data() {
-            return [
+            const rows = [
                 { tag: "not read", read: false, granted: true, present: true, checking: true, heard: true, chip: "未检测", hint: "到这里后手动开启检测。" },
                 { tag: "granted idle", read: true, granted: true, present: true, checking: false, heard: false, chip: "未检测", hint: "到这里后手动开启检测。" },
-                { tag: "waiting", read: true, granted: true, present: true, checking: true, heard: false, chip: "等待声音", hint: "对麦克风说一句话以完成检测。" },
-                { tag: "heard stays", read: true, granted: true, present: true, checking: false, heard: true, chip: "已检测到", hint: "已在本轮检测中收到麦克风声音。" },
+                { tag: "waiting", read: true, granted: true, present: true, checking: true, heard: false, chip: "等待声音", waiting: true },
+                { tag: "heard stays", read: true, granted: true, present: true, checking: false, heard: true, chip: "已检测到", detected: true },
+                { tag: "heard while checking", read: true, granted: true, present: true, checking: true, heard: true, chip: "已检测到", detected: true },
                 { tag: "no permission", read: true, granted: false, present: true, checking: true, heard: false, chip: "未授权", hint: "需要系统权限后才能检测。" },
                 { tag: "no device", read: true, granted: false, present: false, checking: false, heard: false, chip: "无设备", hint: "未检测到设备，请连接后重新检测。" }
             ]
+            const sources = [
+                { source: "system", label: "系统声音", waitingHint: "播放电脑声音以完成检测。", detectedHint: "已在本轮检测中收到电脑声音。" },
+                { source: "microphone", label: "麦克风", waitingHint: "对麦克风说一句话以完成检测。", detectedHint: "已在本轮检测中收到麦克风声音。" }
+            ]
+            let table = []
+            for (const source of sources) {
+                for (const row of rows) {
+                    table.push({ tag: source.source + ", " + row.tag, source: source.source, label: source.label,
+                                 read: row.read, granted: row.granted, present: row.present, checking: row.checking, heard: row.heard,
+                                 chip: row.chip,
+                                 hint: row.waiting ? source.waitingHint : row.detected ? source.detectedHint : row.hint })
+                }
+            }
+            return table
         }
         function test_rowStatus(data) {
+            const system = data.source === "system"
             const panel = createTemporaryObject(panelComponent, window, {
-                permissionStatusRead: data.read, microphoneGranted: data.granted, microphonePresent: data.present,
-                checking: data.checking, microphoneHeard: data.heard })
-            const row = findChild(panel, "audio-row-microphone")
+                permissionStatusRead: data.read, checking: data.checking,
+                systemGranted: system ? data.granted : !data.granted,
+                systemDevicePresent: system ? data.present : !data.present,
+                systemHeard: system ? data.heard : !data.heard,
+                microphoneGranted: system ? !data.granted : data.granted,
+                microphonePresent: system ? !data.present : data.present,
+                microphoneHeard: system ? !data.heard : data.heard })
+            const row = findChild(panel, "audio-row-" + data.source)
+            compare(row.label, data.label)
             compare(findChild(row, "audio-chip-text").text, data.chip)
             compare(findChild(row, "audio-hint").text, data.hint)
             compare(findChild(panel, "audio-action").visible, !data.checking)

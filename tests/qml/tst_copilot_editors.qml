@@ -344,5 +344,63 @@ Item {
             if (data.open)
                 compare(item(dialog, "hotword-field").text, "Kafka\nRedis")
         }
+
+        // "red" or "green", by the hue of `c`.
+        function hueName(c) {
+            if (c.hsvSaturation < 0.3)
+                return "grey"
+            if (c.hsvHue < 0.05 || c.hsvHue > 0.95)
+                return "red"
+            if (c.hsvHue >= 0.25 && c.hsvHue <= 0.5)
+                return "green"
+            return "other"
+        }
+
+        // The editor's one message line: a failure in red (the draft stays and nothing is
+        // announced as saved), the generated draft's notice in green.
+        function test_hotwordEditorMessages_data() {
+            let many = []
+            for (let i = 0; i < 201; ++i)
+                many.push("term" + i)
+            return [
+                { tag: "save fails", action: "save", text: "Kafka\nRedis", failSave: true, message: "专业词保存失败", tone: "red" },
+                { tag: "too many terms", action: "save", text: many.join("\n"), message: "最多保存 200 个专业词", tone: "red" },
+                { tag: "term too long", action: "save", text: "k".repeat(65), message: "单个专业词不能超过 64 个字符", tone: "red" },
+                { tag: "generated", action: "generate", resume: true, text: "Kafka", message: "已根据当前资料生成专业词", tone: "green",
+                  after: "Kafka\nQt" },
+                { tag: "generation fails", action: "generate", resume: true, failGenerate: true, text: "Kafka",
+                  message: "专业词生成失败", tone: "red" },
+                { tag: "no resume", action: "generate", text: "Kafka", message: "请先选择简历，再生成专业词", tone: "red" }
+            ]
+        }
+        function test_hotwordEditorMessages(data) {
+            const f = fixture((x) => {
+                x.setHotwords(["Kafka"])
+                if (data.resume)
+                    x.setResumes(1, 2)
+                if (data.failSave)
+                    x.failHotwordSaves()
+                if (data.failGenerate)
+                    x.failHotwordGeneration()
+            })
+            if (data.resume)
+                f.selectFirstResume()
+            const editor = createTemporaryObject(hotwordEditorComponent, window, { viewModel: f.viewModel })
+            editor.open()
+            const dialog = findChild(editor, "hotword-dialog")
+            tryCompare(dialog, "opened", true)
+            const field = item(dialog, "hotword-field")
+            field.text = data.text
+            press(item(dialog, data.action === "save" ? "hotword-save" : "hotword-generate"))
+            const message = item(dialog, "hotword-message-text")
+            tryCompare(message, "text", data.message)
+            verify(item(dialog, "hotword-message").visible)
+            compare(hueName(message.color), data.tone)
+            compare(field.text, data.after !== undefined ? data.after : data.text)
+            wait(0)
+            verify(dialog.visible)
+            verify(!findChild(editor, "hotword-snack").visible)
+            compare(f.hotwordSaves(), 0)
+        }
     }
 }

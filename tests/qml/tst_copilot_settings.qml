@@ -184,28 +184,34 @@ Item {
         function test_edgePickerBadgesReadinessAndRates() {
             const f = fixture((x) => {
                 x.setEdgeNodes(["a|eu-frankfurt-1|1|1|1|1", "b|us-west-2|1|1|1|1", "c|cn-beijing-2|1|1|1|1",
-                                "d|frankfurt|1|1|0|1"])
+                                "d|frankfurt|1|1|0|1", "e|us-west-1|1|1|1|1"])
                 x.setLatency("a", 79)
                 x.setLatency("b", 199)
                 x.setLatency("c", 200)
+                x.setLatency("e", -1)
                 x.setMainLatency(80)
             })
             const picker = createTemporaryObject(edgeComponent, window, { viewModel: f.viewModel })
             picker.open()
             const list = findChild(findChild(picker, "edge-node-dialog").contentItem, "edge-node-list")
             verify(list !== null)
-            tryVerify(() => findChild(list, "edge-latency-c-cn-beijing-2") !== null
+            tryVerify(() => findChild(list, "edge-latency-e-us-west-1") !== null
+                      && findChild(findChild(list, "edge-latency-e-us-west-1"), "latency-text").text !== "测速中…"
                       && findChild(findChild(list, "edge-latency-c-cn-beijing-2"), "latency-text").text === "200 ms", 3000)
-            // 79 good, 80 and 199 fair, 200 poor: background / text colours.
-            const tones = { "edge-latency-a-eu-frankfurt-1": ["#e4f3ea", "#0a6e3a"],
-                            "edge-latency-b-us-west-2": ["#fef1d6", "#a0470a"],
-                            "edge-latency-c-cn-beijing-2": ["#feecec", "#b91c1c"],
-                            "edge-latency-main": ["#fef1d6", "#a0470a"] }
+            // 79 good, 80 and 199 fair, 200 and unreachable poor: text, background / text colours.
+            const tones = { "edge-latency-a-eu-frankfurt-1": ["79 ms", "#e4f3ea", "#0a6e3a"],
+                            "edge-latency-b-us-west-2": ["199 ms", "#fef1d6", "#a0470a"],
+                            "edge-latency-c-cn-beijing-2": ["200 ms", "#feecec", "#b91c1c"],
+                            "edge-latency-e-us-west-1": ["网络不可达", "#feecec", "#b91c1c"],
+                            "edge-latency-main": ["80 ms", "#fef1d6", "#a0470a"] }
             for (const name in tones) {
                 const badge = findChild(list, name)
-                verify(Qt.colorEqual(badge.color, tones[name][0]), name + " " + badge.color)
-                verify(Qt.colorEqual(findChild(badge, "latency-text").color, tones[name][1]), name)
+                compare(findChild(badge, "latency-text").text, tones[name][0], name)
+                verify(Qt.colorEqual(badge.color, tones[name][1]), name + " " + badge.color)
+                verify(Qt.colorEqual(findChild(badge, "latency-text").color, tones[name][2]), name)
             }
+            // Unreachable, but healthy and ready: still selectable.
+            verify(findChild(list, "edge-node-e-us-west-1").enabled)
             compare(findChild(findChild(list, "edge-node-main"), "edge-node-icon").name, "building")
             compare(findChild(findChild(list, "edge-node-a-eu-frankfurt-1"), "edge-node-icon").name, "cloud")
             const notReady = findChild(list, "edge-node-d-frankfurt")
@@ -405,6 +411,76 @@ Item {
             else
                 mouseClick(window, 4, 4)
             tryCompare(dialog, "visible", false)
+            compare(selected.count, 0)
+            compare(create.count, 0)
+        }
+
+        // The rates of the region rows: 10 and 20 points a minute, 30 and 40 with translation,
+        // which the rate then names.
+        function test_edgeRowRates_data() {
+            return [
+                { tag: "no translation", translation: "", main: "10 点/分钟", edge: "20 点/分钟" },
+                { tag: "translation", translation: "en-US", main: "30 点/分钟（含翻译）", edge: "40 点/分钟（含翻译）" },
+                { tag: "no translation, English", en: true, translation: "", main: "10 points/min", edge: "20 points/min" },
+                { tag: "translation, English", en: true, translation: "en-US", main: "30 points/min (including translation)",
+                  edge: "40 points/min (including translation)" }
+            ]
+        }
+        function test_edgeRowRates(data) {
+            const f = fixture((x) => x.setEdgeNodes(["a|eu-frankfurt-1|1|1|1|1"]))
+            f.setTranslation(data.translation)
+            if (data.en)
+                display.apply("en", 1.0)
+            const picker = createTemporaryObject(edgeComponent, window, { viewModel: f.viewModel })
+            picker.open()
+            const list = findChild(findChild(picker, "edge-node-dialog").contentItem, "edge-node-list")
+            tryVerify(() => findChild(list, "edge-node-a-eu-frankfurt-1") !== null, 3000)
+            compare(findChild(findChild(list, "edge-node-main"), "edge-node-subtitle").text, data.main)
+            compare(findChild(findChild(list, "edge-node-a-eu-frankfurt-1"), "edge-node-subtitle").text, data.edge)
+        }
+
+        // The translation picker marks "推荐" on the target the speech language recommends, and on
+        // no other.
+        function test_translationPickerMarksTheRecommendedTarget() {
+            const f = fixture((x) => x.recommendJapanese())
+            const picker = createTemporaryObject(languageComponent, window, { viewModel: f.viewModel, translationMode: true })
+            picker.open()
+            tryCompare(picker, "opened", true)
+            compare(item(picker, "language-ja-JP").title, "日语")
+            compare(item(picker, "language-ja-JP").subtitle, "推荐")
+            compare(item(picker, "language-en-US").title, "英语")
+            compare(item(picker, "language-en-US").subtitle, "")
+            compare(item(picker, "translation-off").subtitle, "")
+        }
+
+        // "重试" after "加载失败" loads again inside the open picker: the failure stays on show
+        // until the new result replaces it, and nothing is chosen.
+        function test_jdSelectorRetriesInPlace() {
+            const f = fixture()
+            f.failJdPages(true)
+            const dialog = createTemporaryObject(jdComponent, window, { selector: f.jdSelector(0) })
+            const selected = createTemporaryObject(spyComponent, window, { target: dialog, signalName: "selected" })
+            const create = createTemporaryObject(spyComponent, window, { target: dialog, signalName: "createRequested" })
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "phase", InterviewJdSelector.Failed)
+            const failed = item(dialog, "jd-failed")
+            verify(failed.visible)
+            verify(textsOf(failed).indexOf("加载失败") >= 0, textsOf(failed))
+            compare(failed.parent.height, 160)
+
+            f.failJdPages(false)
+            f.holdJd()
+            press(item(dialog, "jd-retry"))
+            wait(0)
+            verify(dialog.visible, "重试 closed the picker")
+            verify(failed.visible, "the failure left before the new result came")
+            f.releaseJd()
+            tryCompare(dialog, "phase", InterviewJdSelector.Loaded)
+            verify(dialog.visible)
+            verify(!failed.visible)
+            compare(item(dialog, "jd-row-0").title, "后端开发工程师（支付方向）")
+            compare(item(dialog, "jd-row-1").title, "Senior iOS Engineer")
             compare(selected.count, 0)
             compare(create.count, 0)
         }

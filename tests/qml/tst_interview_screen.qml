@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 import QtTest
 import Velmotin.Core
 import Velmotin.Copilot
+import Velmotin.Shell
 import Velmotin.Test
 
 // The live-interview screen over a view model with a scripted session, desktop and phone.
@@ -46,6 +47,16 @@ Item {
         id: statusPillComponent
         CopilotStatusPill { }
     }
+    Component {
+        id: routerComponent
+        RouterFixture { }
+    }
+    Component {
+        id: mainComponent
+        Main { }
+    }
+    SystemClipboard { id: clipboard }
+    DisplayControl { id: display }
     // Tooltips open on the window's overlay.
     readonly property Item overlay: T.Overlay.overlay
 
@@ -58,6 +69,10 @@ Item {
     // The screen of the running test: destroyed in cleanup(), before its fixture, so that its
     // closing steps still find the screen state.
     property var screen: null
+    // The root view and the router of a test that opens the screen through its route: destroyed
+    // in cleanup(), the view first, then the router with its pages, before the session's fixture.
+    property var routeView: null
+    property var routes: null
 
     function open(w: int, h: int): var {
         const fixture = createTemporaryObject(fixtureComponent, window)
@@ -66,7 +81,21 @@ Item {
         return { fixture: fixture, screen: testCase.screen }
     }
 
+    function init(): void {
+        display.apply("zh", 1.0)
+    }
+
     function cleanup(): void {
+        if (testCase.routeView) {
+            testCase.routeView.destroy()
+            testCase.routeView = null
+            wait(0)
+        }
+        if (testCase.routes) {
+            testCase.routes.destroy()
+            testCase.routes = null
+            wait(0)
+        }
         if (testCase.screen) {
             testCase.screen.destroy()
             testCase.screen = null
@@ -99,6 +128,21 @@ Item {
         const found = findChild(item, name)
         verify(found, name)
         return found
+    }
+
+    // Which of the session's two status colours `c` is: "green", "amber", or "other" (the grey
+    // of a session not started, the ink of a line).
+    function toneOf(c: color): string {
+        if (c.hsvSaturation < 0.3 || c.hsvValue < 0.35) {
+            return "other"
+        }
+        if (c.hsvHue >= 0.25 && c.hsvHue <= 0.5) {
+            return "green"
+        }
+        if (c.hsvHue >= 0.05 && c.hsvHue <= 0.17) {
+            return "amber"
+        }
+        return "other"
     }
 
     // The settings sheet's failures reach the app's notifications as error toasts.
@@ -649,6 +693,177 @@ Item {
         s.fixture.startSession()
         tryVerify(() => find(s.screen, "desktop-input-bar").visible)
         compare(field.text, "")
+    }
+
+    // ---- Points, typed questions, status and copying, as the user meets them ----
+
+    // The balance-exhausted dialog: only "购买点数" opens a purchase, from the exhausted session;
+    // "知道了" and a tap outside close it without one.
+    function test_exhaustedDialogAnswers_data(): var {
+        return [
+            { tag: "购买点数", how: "buy", sources: ["interview_balance_exhausted"] },
+            { tag: "知道了", how: "dismiss", sources: [] },
+            { tag: "tap outside", how: "outside", sources: [] },
+        ]
+    }
+    function test_exhaustedDialogAnswers(data: var): void {
+        const s = open(1280, 720)
+        s.fixture.screenState.balanceExhaustedDialogRequested()
+        const dialog = find(s.screen, "interview-balance-exhausted-dialog")
+        tryVerify(() => dialog.opened)
+        compare(dialog.title, "点数已用完，面试已停止")
+        verify(visibleText(dialog.contentItem, "购买点数后可以重新开始。"))
+        if (data.how === "buy") {
+            mouseClick(find(dialog.contentItem, "interview-balance-buy"))
+        } else if (data.how === "dismiss") {
+            const dismiss = visibleText(dialog.contentItem, "知道了")
+            verify(dismiss, "知道了")
+            mouseClick(dismiss)
+        } else {
+            mouseClick(window, 4, 4)
+        }
+        tryVerify(() => !dialog.visible)
+        if (data.sources.length > 0) {
+            tryVerify(() => s.fixture.paywallSources().length === data.sources.length, 5000, "no purchase opened from the dialog")
+        } else {
+            wait(0)
+        }
+        compare(s.fixture.paywallSources(), data.sources)
+    }
+
+    // The desktop input bar: a sent question leaves the field; one refused (in the 5-second
+    // cooldown, or not sent) stays for another try, with the toast that says why; the keyboard
+    // focus is back in the field either way.
+    function test_desktopInputBarKeepsWhatWasNotSent_data(): var {
+        return [
+            { tag: "sent", before: "", typed: "为什么选择我们？", field: "", sent: ["为什么选择我们？"], info: [], errors: [] },
+            { tag: "in the cooldown", before: "第一个问题", typed: "第二个问题", field: "第二个问题", sent: ["第一个问题"],
+              info: ["请等待 5 秒后再发送"], errors: [] },
+            { tag: "not sent", before: "", failing: true, typed: "为什么选择我们？", field: "为什么选择我们？", sent: [], info: [],
+              errors: ["发送失败，请检查连接或稍后再试"] },
+        ]
+    }
+    function test_desktopInputBarKeepsWhatWasNotSent(data: var): void {
+        const s = open(1280, 720)
+        s.fixture.startSession()
+        const field = find(s.screen, "desktop-input-field")
+        const send = find(s.screen, "desktop-input-send")
+        tryVerify(() => field.visible)
+        if (data.before !== "") {
+            field.text = data.before
+            mouseClick(send)
+            compare(field.text, "")
+        }
+        if (data.failing) {
+            s.fixture.setSendSucceeds(false)
+        }
+        field.text = data.typed
+        mouseClick(send)
+        compare(field.text, data.field)
+        verify(field.activeFocus)
+        compare(s.fixture.sentQuestions(), data.sent)
+        compare(s.fixture.infoToasts(), data.info)
+        compare(s.fixture.errorToasts(), data.errors)
+    }
+
+    // The phone caption reads the transcription status in place of the newest line: green only
+    // for "restored", amber for every status that says something is wrong.
+    function test_phoneCaptionStatusTones_data(): var {
+        return [
+            { tag: "restored", status: 4, text: "实时转写已恢复", tone: "green" },
+            { tag: "disconnected", status: 5, text: "连接已断开，请重新开始面试", tone: "amber" },
+            { tag: "paused", status: 1, text: "已暂停实时转写，面试仍在计费", tone: "amber" },
+            { tag: "recovering", status: 3, text: "正在恢复实时转写…", tone: "amber" },
+            { tag: "none: the newest line", status: 0, text: "请讲讲项目", tone: "other" },
+        ]
+    }
+    function test_phoneCaptionStatusTones(data: var): void {
+        const s = open(390, 844)
+        s.fixture.startSession()
+        s.fixture.message("a", "", "", "请讲讲项目", "")
+        const caption = find(s.screen, "phone-caption-line")
+        tryCompare(caption, "text", "请讲讲项目")
+        s.fixture.setTranscriptionStatus(data.status)
+        tryCompare(caption, "text", data.text)
+        compare(toneOf(caption.color), data.tone)
+    }
+
+    // While a start from the desktop top bar runs, "开始面试" shows the spinner and takes no press.
+    function test_desktopStartBusyWhileStarting(): void {
+        const s = open(1280, 720)
+        s.fixture.holdStart()
+        const start = find(s.screen, "desktop-start")
+        const spinner = find(s.screen, "desktop-session-spinner")
+        verify(start.enabled)
+        verify(!spinner.visible)
+        mouseClick(start)
+        tryVerify(() => spinner.visible, 5000, "no spinner on the start button while the start runs")
+        verify(!start.enabled, "the start button takes a second press while the start runs")
+        s.fixture.releaseStart()
+        tryVerify(() => !spinner.visible)
+    }
+
+    // The status pill of either top bar: "未开启" in grey before the session starts, "进行中" in
+    // green once it runs.
+    function test_statusPillBeforeAndDuringTheSession_data(): var {
+        return [
+            { tag: "desktop, not started", width: 1280, bar: "interview-expanded-view", live: false, label: "未开启", tone: "other" },
+            { tag: "desktop, live", width: 1280, bar: "interview-expanded-view", live: true, label: "进行中", tone: "green" },
+            { tag: "phone, not started", width: 390, bar: "phone-top-bar", live: false, label: "未开启", tone: "other" },
+            { tag: "phone, live", width: 390, bar: "phone-top-bar", live: true, label: "进行中", tone: "green" },
+            { tag: "English, not started", width: 1280, bar: "interview-expanded-view", live: false, label: "Not started", tone: "other",
+              en: true },
+            { tag: "English, live", width: 1280, bar: "interview-expanded-view", live: true, label: "Live", tone: "green", en: true },
+        ]
+    }
+    function test_statusPillBeforeAndDuringTheSession(data: var): void {
+        if (data.en) {
+            display.apply("en", 1.0)
+        }
+        const s = open(data.width, data.width > 400 ? 720 : 844)
+        if (data.live) {
+            s.fixture.startSession()
+        }
+        const pill = find(find(s.screen, data.bar), "copilot-status-pill")
+        const label = find(pill, "copilot-status-label")
+        tryCompare(label, "text", data.label)
+        verify(label.visible)
+        compare(toneOf(label.color), data.tone)
+        compare(find(pill, "copilot-status-clock").visible, data.live)
+    }
+
+    // "复制" on a line of the phone transcript, on the screen as its route opens it: the line
+    // goes to the system clipboard and "复制成功" confirms it.
+    function test_copyPutsTheLineOnTheSystemClipboard(): void {
+        const session = createTemporaryObject(fixtureComponent, window)
+        session.startSession()
+        session.message("a", "", "", "请讲讲你的项目经历", "")
+        const routes = routerComponent.createObject(window)
+        testCase.routes = routes
+        const main = mainComponent.createObject(window, { router: routes.router, notifications: routes.notifications,
+                                                          width: 390, height: 844 })
+        testCase.routeView = main
+        const stack = findChild(main, "root-navigator")
+        routes.signedIn = true
+        routes.router.go("/copilot/interview/session", session.screenState.viewModel)
+        tryVerify(() => stack.currentItem && stack.currentItem.objectName === "interview-screen" && !stack.busy)
+        const screen = stack.currentItem
+        clipboard.setText("之前复制的内容")
+
+        mouseClick(find(screen, "phone-caption-tap"))
+        const sheet = find(screen, "phone-transcript-sheet")
+        tryVerify(() => sheet.opened)
+        tryVerify(() => findChild(sheet.contentItem, "phone-transcript-row-0"))
+        mouseClick(find(sheet.contentItem, "phone-transcript-row-0"), 80, 20)
+        const copy = find(sheet.contentItem, "phone-transcript-copy")
+        tryVerify(() => copy.visible)
+        mouseClick(copy)
+        compare(clipboard.text(), "请讲讲你的项目经历")
+        // Toasts hang in the window's popup layer.
+        tryVerify(() => visibleText(window.overlay, "复制成功"))
+
+        sheet.close()
+        tryVerify(() => !sheet.visible)
     }
 }
 }

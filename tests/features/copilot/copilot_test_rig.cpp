@@ -1,5 +1,6 @@
 #include "copilot_test_rig.h"
 
+#include "api/api_errors.h"
 #include "platform/platform_exception.h"
 
 namespace vq::test {
@@ -63,6 +64,9 @@ QCoro::Task<Result<QList<InterviewHotword>>> FakeInterviewRepository::listInterv
 
 QCoro::Task<Result<QList<InterviewHotword>>> FakeInterviewRepository::replaceInterviewHotwords(QStringList texts)
 {
+    if (failHotwordSaves) {
+        co_return Result<QList<InterviewHotword>>::error(ApiError(500, 0, QStringLiteral("{\"code\":500}")));
+    }
     replacedHotwords.append(texts);
     QList<InterviewHotword> out;
     for (const QString &text : texts) {
@@ -76,6 +80,9 @@ QCoro::Task<Result<InterviewHotwordGeneration>> FakeInterviewRepository::generat
 {
     generateCalls.append({ resumeId, attemptId });
     co_await generateGate.pass();
+    if (failHotwordGeneration) {
+        co_return Result<InterviewHotwordGeneration>::error(ApiError(500, 0, QStringLiteral("{\"code\":500}")));
+    }
     co_return Result<InterviewHotwordGeneration>::ok(InterviewHotwordGeneration { { InterviewHotword { QStringLiteral("Qt") } } });
 }
 

@@ -78,6 +78,9 @@ public:
 
     std::function<Result<QList<InterviewHotword>>()> hotwords = [] { return Result<QList<InterviewHotword>>::ok({}); };
     QList<QStringList> replacedHotwords;
+    // Saving answers a server error (nothing replaced); so does generating.
+    bool failHotwordSaves = false;
+    bool failHotwordGeneration = false;
     QList<std::pair<QString, std::optional<qint64>>> generateCalls;
     Gate generateGate;
 

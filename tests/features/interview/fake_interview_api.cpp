@@ -14,9 +14,6 @@ QCoro::Task<Result<InterviewLanguagesApiModel>> FakeInterviewApi::getInterviewLa
     if (!call->answered) {
         co_await qCoro(call.get(), &PendingLanguagesCall::done);
     }
-    if (call->raiseTypeError) {
-        throw TypeError(QStringLiteral("InterviewLanguagesApiModel: unreadable"));
-    }
     co_return *call->result;
 }
 

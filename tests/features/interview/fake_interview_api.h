@@ -21,7 +21,6 @@ public:
     QString locale;
     QString edgeNodeId;
     std::optional<Result<InterviewLanguagesApiModel>> result;
-    bool raiseTypeError = false;
     bool answered = false;
 
     void answer(Result<InterviewLanguagesApiModel> reply)
@@ -30,11 +29,12 @@ public:
         answered = true;
         Q_EMIT done();
     }
+    // A reply its strict reader rejects: as the real client answers it, the reader's TypeError
+    // is the call's Error (the client never throws it).
     void answerWithTypeError()
     {
-        raiseTypeError = true;
-        answered = true;
-        Q_EMIT done();
+        answer(Result<InterviewLanguagesApiModel>::error(
+            std::make_exception_ptr(TypeError(QStringLiteral("InterviewLanguagesApiModel: unreadable")))));
     }
 
 Q_SIGNALS:

@@ -152,28 +152,39 @@ private Q_SLOTS:
     void failuresFallBack_data()
     {
         QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("edge"); // empty: the main node
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("nodeId");
         QTest::addColumn<QString>("firstLabel");
         QTest::addColumn<QString>("errorText");
-        QTest::newRow("node mismatch, zh") << "zh-CN" << "mismatch" << "中文" << "FormatException: language catalog node mismatch";
-        QTest::newRow("server error, en") << "en-US" << "500" << "Chinese" << "API Error httpStatusCode: 500";
-        QTest::newRow("not found") << "zh-CN" << "404" << "中文" << "API Error httpStatusCode: 404";
-        QTest::newRow("unreadable reply") << "zh-CN" << "typeError" << "中文"
+        QTest::newRow("node mismatch, zh") << "zh-CN" << "" << "mismatch" << "main" << "中文" << "FormatException: language catalog node mismatch";
+        QTest::newRow("server error, en") << "en-US" << "" << "500" << "main" << "Chinese" << "API Error httpStatusCode: 500";
+        QTest::newRow("not found") << "zh-CN" << "" << "404" << "main" << "中文" << "API Error httpStatusCode: 404";
+        QTest::newRow("unreadable reply") << "zh-CN" << "" << "typeError" << "main" << "中文"
                                           << "FormatException: invalid language catalog response";
-        QTest::newRow("format error") << "en-US" << "format" << "Chinese" << "FormatException: invalid revision";
+        QTest::newRow("format error") << "en-US" << "" << "format" << "main" << "Chinese" << "FormatException: invalid revision";
+        // The fallback of an edge node is that node's: the picker offers its languages, and the
+        // start is not blocked by a catalog of another node.
+        QTest::newRow("server error, edge node") << "zh-CN" << "sg-1" << "500" << "sg-1" << "中文" << "API Error httpStatusCode: 500";
+        QTest::newRow("node mismatch, edge node")
+            << "en-US" << "sg-1" << "mismatch" << "sg-1" << "Chinese" << "FormatException: language catalog node mismatch";
+        QTest::newRow("unreadable reply, edge node") << "en-US" << "sg-1" << "typeError" << "sg-1" << "Chinese"
+                                                     << "FormatException: invalid language catalog response";
     }
 
     void failuresFallBack()
     {
         QFETCH(QString, locale);
+        QFETCH(QString, edge);
         QFETCH(QString, kind);
+        QFETCH(QString, nodeId);
         QFETCH(QString, firstLabel);
         QFETCH(QString, errorText);
         LogCapture logs;
-        auto running = start(*m_repository, locale);
+        auto running = start(*m_repository, locale, edge.isEmpty() ? std::nullopt : std::optional<QString>(edge));
         auto &call = *m_api.languageCalls.last();
         if (kind == QStringLiteral("mismatch")) {
-            call.answer(ok(wire(QStringLiteral("sg-1"), "r1")));
+            call.answer(ok(wire(edge.isEmpty() ? QStringLiteral("sg-1") : QStringLiteral("main"), "r1")));
         } else if (kind == QStringLiteral("typeError")) {
             call.answerWithTypeError();
         } else if (kind == QStringLiteral("format")) {
@@ -184,8 +195,9 @@ private Q_SLOTS:
         QTRY_VERIFY(running.result->has_value());
         const LoadResult &result = **running.result;
         QVERIFY(result.isOk());
-        QCOMPARE(result.value().catalog.nodeId, QStringLiteral("main"));
+        QCOMPARE(result.value().catalog.nodeId, nodeId);
         QCOMPARE(::firstLabel(result), firstLabel);
+        QCOMPARE(result.value().catalog.defaultSource, locale == QStringLiteral("zh-CN") ? QStringLiteral("zh-CN") : QStringLiteral("en-US"));
         QVERIFY2(result.value().errorText().startsWith(errorText), qPrintable(result.value().errorText()));
         const bool contractViolation = kind == QStringLiteral("mismatch") || kind == QStringLiteral("format")
             || kind == QStringLiteral("typeError");

@@ -569,6 +569,11 @@ private Q_SLOTS:
         QCOMPARE(main.value->value().catalog.sources.first().label, QStringLiteral("中文"));
         QVERIFY(!main.value->value().error);
         QVERIFY(main.value->value().catalog.allows(QStringLiteral("zh-CN"), QStringLiteral("en-US")));
+        // Each source keeps the target the service recommends for it (none for English here).
+        QCOMPARE(main.value->value().catalog.sources.at(0).code, QStringLiteral("zh-CN"));
+        QCOMPARE(main.value->value().catalog.sources.at(0).recommendedTranslationTarget, QStringLiteral("en-US"));
+        QCOMPARE(main.value->value().catalog.sources.at(1).code, QStringLiteral("en-US"));
+        QCOMPARE(main.value->value().catalog.sources.at(1).recommendedTranslationTarget, QString());
 
         const auto edge = complete(t.repository.getInterviewLanguages(QStringLiteral("en-US"), QStringLiteral("sh-1")));
         QCOMPARE(edge.value->value().catalog.nodeId, QStringLiteral("sh-1"));

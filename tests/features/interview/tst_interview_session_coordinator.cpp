@@ -1,6 +1,7 @@
 #include "interview_session_rig.h"
 #include "suite_main.h"
 
+#include "fake_cloud_user.h"
 #include "log_capture.h"
 
 #include "api/api_errors.h"
@@ -284,9 +285,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("errorShown");
         QTest::newRow("insufficient points") << QByteArray(R"({"code":407002,"msg":"余额不足"})")
                                              << QStringLiteral("ApiError 407002") << false;
+        // Every reason the service gives for refusing the session's languages.
+        QTest::newRow("source language refused")
+            << QByteArray(R"({"code":400101,"msg":"语言不可用","data":{"reason":"unsupported_source_language"}})")
+            << QStringLiteral("unsupported_source_language") << true;
+        QTest::newRow("translation target refused")
+            << QByteArray(R"({"code":400101,"msg":"翻译语言不可用","data":{"reason":"unsupported_translation_target"}})")
+            << QStringLiteral("unsupported_translation_target") << true;
         QTest::newRow("translation pair refused")
             << QByteArray(R"({"code":400101,"msg":"语言组合不可用","data":{"reason":"unsupported_translation_pair"}})")
             << QStringLiteral("unsupported_translation_pair") << true;
+        QTest::newRow("language route unavailable")
+            << QByteArray(R"({"code":400101,"msg":"线路不可用","data":{"reason":"language_route_unavailable"}})")
+            << QStringLiteral("language_route_unavailable") << true;
     }
 
     // 407002 fails quietly (the owner shows its own notice); a refused language pair becomes a
@@ -308,8 +319,9 @@ private Q_SLOTS:
             QCOMPARE(error->businessCode(), 407002);
         } else {
             const auto error = result.result.errorAs<InterviewLanguageRejectedException>();
-            QVERIFY(error);
+            QVERIFY2(error, qPrintable(result.result.errorText()));
             QCOMPARE(error->reason(), expected);
+            QCOMPARE(result.result.errorText(), QStringLiteral("面试语言或翻译组合已不可用，请确认语言设置。"));
         }
         QCOMPARE(rig.errors.count(), errorShown ? 1 : 0);
         for (const auto &error : std::as_const(rig.errors)) {
@@ -318,6 +330,52 @@ private Q_SLOTS:
         QVERIFY(rig.cloud().sessionPeers().isEmpty());
         QCOMPARE(rig.desktop.stopCount, 1);
         QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+    }
+
+    // The service starts no session for an account whose points have run out: edge prepare
+    // answers 407002, the cloud's socket sends 407002 and closes. Either way the owner hears that
+    // the balance ran out (the live screen answers with its exhausted dialog), and no error text.
+    void startWithoutPointsIsRefused_data()
+    {
+        QTest::addColumn<qint64>("points");
+        QTest::addColumn<bool>("edge");
+        QTest::newRow("no points, the cloud's socket") << qint64(0) << false;
+        QTest::newRow("no points, an edge node") << qint64(0) << true;
+        QTest::newRow("points, the cloud's socket") << qint64(30) << false;
+        QTest::newRow("points, an edge node") << qint64(30) << true;
+    }
+
+    void startWithoutPointsIsRefused()
+    {
+        QFETCH(qint64, points);
+        QFETCH(bool, edge);
+        SessionRig rig;
+        FakeUserCloud &users = rig.api.cloud.area<FakeUserCloud>();
+        const QString userId = users.addAccount(QStringLiteral("+8613900000009"), QStringLiteral("pw-9"));
+        users.addPoints(userId, points);
+        rig.api.signIn(users.issueToken(userId));
+        auto request = startRequest(InterviewCopilotSessionMode::singleStream);
+        if (edge) {
+            request->settings.selectedEdgeNodeId = QStringLiteral("sh-1");
+        }
+        const auto result = rig.start(request);
+        if (points > 0) {
+            QCOMPARE(result.outcome, InterviewSessionStartOutcome::started);
+            QVERIFY(rig.coordinator.isConnected());
+            QCOMPARE(rig.balanceExhausted.count(), 0);
+        } else if (edge) {
+            QCOMPARE(result.outcome, InterviewSessionStartOutcome::failed);
+            const auto error = result.result.errorAs<ApiError>();
+            QVERIFY2(error, qPrintable(result.result.errorText()));
+            QCOMPARE(error->businessCode(), 407002);
+            QVERIFY(rig.cloud().sessionPeers().isEmpty());
+        } else {
+            QTRY_COMPARE(rig.balanceExhausted.count(), 1);
+            QTRY_VERIFY(!rig.coordinator.isConnected());
+            QVERIFY(rig.cloud().sessionPeers().size() == 1);
+            QTRY_VERIFY(!rig.peer()->isConnected());
+        }
+        QCOMPARE(rig.errors.count(), 0);
     }
 
     void edgeAddressMustBeEncrypted_data()

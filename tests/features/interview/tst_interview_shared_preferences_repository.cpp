@@ -41,31 +41,66 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("legacy");
         QTest::addColumn<std::optional<QString>>("expected");
-        QTest::newRow("enum text") << "SpeechLanguage.cnCantonese" << std::optional<QString>(QStringLiteral("zh-HK"));
+        // Every name an older build stored, as its enum text.
+        QTest::newRow("cnMandarin") << "SpeechLanguage.cnMandarin" << std::optional<QString>(QStringLiteral("zh-CN"));
+        QTest::newRow("cnInformationTechnology") << "SpeechLanguage.cnInformationTechnology" << std::optional<QString>(QStringLiteral("zh-CN"));
+        QTest::newRow("cnCantonese") << "SpeechLanguage.cnCantonese" << std::optional<QString>(QStringLiteral("zh-HK"));
+        QTest::newRow("cnTaiwanese") << "SpeechLanguage.cnTaiwanese" << std::optional<QString>(QStringLiteral("zh-TW"));
+        QTest::newRow("usEnglish") << "SpeechLanguage.usEnglish" << std::optional<QString>(QStringLiteral("en-US"));
+        QTest::newRow("ukEnglish") << "SpeechLanguage.ukEnglish" << std::optional<QString>(QStringLiteral("en-GB"));
+        QTest::newRow("auEnglish") << "SpeechLanguage.auEnglish" << std::optional<QString>(QStringLiteral("en-AU"));
+        QTest::newRow("nzEnglish") << "SpeechLanguage.nzEnglish" << std::optional<QString>(QStringLiteral("en-NZ"));
+        QTest::newRow("ieEnglish") << "SpeechLanguage.ieEnglish" << std::optional<QString>(QStringLiteral("en-IE"));
+        QTest::newRow("hkEnglish") << "SpeechLanguage.hkEnglish" << std::optional<QString>(QStringLiteral("en-HK"));
+        QTest::newRow("sgEnglish") << "SpeechLanguage.sgEnglish" << std::optional<QString>(QStringLiteral("en-SG"));
+        QTest::newRow("jaJapanese") << "SpeechLanguage.jaJapanese" << std::optional<QString>(QStringLiteral("ja-JP"));
+        QTest::newRow("koKorean") << "SpeechLanguage.koKorean" << std::optional<QString>(QStringLiteral("ko-KR"));
+        QTest::newRow("idIndonesian") << "SpeechLanguage.idIndonesian" << std::optional<QString>(QStringLiteral("id-ID"));
+        QTest::newRow("filFilipino") << "SpeechLanguage.filFilipino" << std::optional<QString>(QStringLiteral("fil-PH"));
+        QTest::newRow("thThai") << "SpeechLanguage.thThai" << std::optional<QString>(QStringLiteral("th-TH"));
+        QTest::newRow("loLao") << "SpeechLanguage.loLao" << std::optional<QString>(QStringLiteral("lo-LA"));
+        QTest::newRow("viVietnamese") << "SpeechLanguage.viVietnamese" << std::optional<QString>(QStringLiteral("vi-VN"));
+        QTest::newRow("msMalay") << "SpeechLanguage.msMalay" << std::optional<QString>(QStringLiteral("ms-MY"));
+        QTest::newRow("esSpanish") << "SpeechLanguage.esSpanish" << std::optional<QString>(QStringLiteral("es-ES"));
+        QTest::newRow("frFrench") << "SpeechLanguage.frFrench" << std::optional<QString>(QStringLiteral("fr-FR"));
+        QTest::newRow("deGerman") << "SpeechLanguage.deGerman" << std::optional<QString>(QStringLiteral("de-DE"));
+        QTest::newRow("itItalian") << "SpeechLanguage.itItalian" << std::optional<QString>(QStringLiteral("it-IT"));
+        QTest::newRow("nlDutch") << "SpeechLanguage.nlDutch" << std::optional<QString>(QStringLiteral("nl-NL"));
+        QTest::newRow("ptPortuguese") << "SpeechLanguage.ptPortuguese" << std::optional<QString>(QStringLiteral("pt-PT"));
+        QTest::newRow("ruRussian") << "SpeechLanguage.ruRussian" << std::optional<QString>(QStringLiteral("ru-RU"));
+        QTest::newRow("trTurkish") << "SpeechLanguage.trTurkish" << std::optional<QString>(QStringLiteral("tr-TR"));
+        QTest::newRow("plPolish") << "SpeechLanguage.plPolish" << std::optional<QString>(QStringLiteral("pl-PL"));
+        QTest::newRow("svSwedish") << "SpeechLanguage.svSwedish" << std::optional<QString>(QStringLiteral("sv-SE"));
+        QTest::newRow("daDanish") << "SpeechLanguage.daDanish" << std::optional<QString>(QStringLiteral("da-DK"));
+        QTest::newRow("fiFinnish") << "SpeechLanguage.fiFinnish" << std::optional<QString>(QStringLiteral("fi-FI"));
+        QTest::newRow("nbNorwegian") << "SpeechLanguage.nbNorwegian" << std::optional<QString>(QStringLiteral("nb-NO"));
+        QTest::newRow("elGreek") << "SpeechLanguage.elGreek" << std::optional<QString>(QStringLiteral("el-GR"));
         QTest::newRow("bare name") << "usEnglish" << std::optional<QString>(QStringLiteral("en-US"));
         QTest::newRow("last dot decides") << "a.b.elGreek" << std::optional<QString>(QStringLiteral("el-GR"));
-        QTest::newRow("information technology is Mandarin")
-            << "SpeechLanguage.cnInformationTechnology" << std::optional<QString>(QStringLiteral("zh-CN"));
         QTest::newRow("unknown name") << "SpeechLanguage.klingon" << std::optional<QString>();
+        QTest::newRow("name in another case") << "SpeechLanguage.CnCantonese" << std::optional<QString>();
     }
 
+    // The keys are the ones older builds wrote: a user updating keeps the language.
     void speechLanguageMigration()
     {
         QFETCH(QString, legacy);
         QFETCH(std::optional<QString>, expected);
         InMemoryPreferencesStore store;
-        store.values.insert(Repo::legacySpeechLanguageKey, legacy);
+        store.values.insert(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE"), legacy);
         Repo repo(store);
 
-        QCOMPARE(run(repo.getSpeechLanguageCode()).value(), expected);
+        // The code read, or "(none)".
+        const auto read = [&repo] { return run(repo.getSpeechLanguageCode()).value().value_or(QStringLiteral("(none)")); };
+        QCOMPARE(read(), expected.value_or(QStringLiteral("(none)")));
         if (expected) {
-            QCOMPARE(store.values.value(Repo::speechLanguageCodeKey).toString(), *expected);
+            QCOMPARE(store.values.value(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE_CODE")).toString(), *expected);
             // The older key stays; the next read comes from the new key.
-            QVERIFY(store.values.contains(Repo::legacySpeechLanguageKey));
-            store.values.insert(Repo::legacySpeechLanguageKey, QStringLiteral("SpeechLanguage.jaJapanese"));
-            QCOMPARE(run(repo.getSpeechLanguageCode()).value(), expected);
+            QVERIFY(store.values.contains(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE")));
+            store.values.insert(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE"), QStringLiteral("SpeechLanguage.jaJapanese"));
+            QCOMPARE(read(), *expected);
         } else {
-            QVERIFY(!store.values.contains(Repo::speechLanguageCodeKey));
+            QVERIFY(!store.values.contains(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE_CODE")));
             QCOMPARE(store.writeCount, 0);
         }
     }
@@ -73,8 +108,8 @@ private Q_SLOTS:
     void storedCodeWinsEvenWhenEmpty()
     {
         InMemoryPreferencesStore store;
-        store.values.insert(Repo::speechLanguageCodeKey, QString());
-        store.values.insert(Repo::legacySpeechLanguageKey, QStringLiteral("SpeechLanguage.koKorean"));
+        store.values.insert(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE_CODE"), QString());
+        store.values.insert(QStringLiteral("INTERVIEW_SPEECH_LANGUAGE"), QStringLiteral("SpeechLanguage.koKorean"));
         Repo repo(store);
         QCOMPARE(run(repo.getSpeechLanguageCode()).value(), std::optional<QString>(QString()));
         QVERIFY(run(repo.saveSpeechLanguageCode(QStringLiteral("en-GB"))).isOk());
@@ -197,10 +232,14 @@ private Q_SLOTS:
     {
         InMemoryPreferencesStore store;
         const QString legacy = entry("{\"name\":\"Mine\",\"description\":\"Be brief\"}");
-        store.values.insert(Repo::answerInstructionsKey, QStringList{legacy, entry("{\"id\":\"  x1 \",\"name\":null}")});
+        // An id of blanks is no id either: that entry too keeps one id from read to read.
+        const QString blankId = entry("{\"id\":\"   \",\"name\":\"Blank\",\"description\":\"No id\"}");
+        store.values.insert(Repo::answerInstructionsKey, QStringList{legacy, entry("{\"id\":\"  x1 \",\"name\":null}"), blankId});
         Repo repo(store);
         const auto first = run(repo.getInterviewAnswerInstructions()).value();
-        QCOMPARE(first.size(), 2);
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first[2].id().left(7), QStringLiteral("legacy-"));
+        QCOMPARE(run(repo.getInterviewAnswerInstructions()).value()[2].id(), first[2].id());
         QVERIFY(first[0].id().startsWith(QStringLiteral("legacy-")));
         QCOMPARE(first[0].id().size(), 7 + 20);
         QCOMPARE(first[0].id(), Repo::legacyInstructionId(0, QStringLiteral("Mine"), QStringLiteral("Be brief")));

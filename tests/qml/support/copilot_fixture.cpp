@@ -2,6 +2,8 @@
 
 #include "jd_analysis_repository_stub.h"
 
+#include "api/api_errors.h"
+
 #include <QDateTime>
 
 #include <functional>
@@ -22,19 +24,24 @@ class GatedJdRepository final : public JdAnalysisRepositoryStub
 public:
     using Pages = std::function<JdAnalysisAttemptList(int page)>;
 
-    GatedJdRepository(Gate &gate, Pages pages)
+    GatedJdRepository(Gate &gate, const bool &failing, Pages pages)
         : m_gate(gate)
+        , m_failing(failing)
         , m_pages(std::move(pages))
     {
     }
     QCoro::Task<Result<JdAnalysisAttemptList>> listAttempts(int page) override
     {
         co_await m_gate.pass();
+        if (m_failing) {
+            co_return Result<JdAnalysisAttemptList>::error(ApiError(500, 0, QStringLiteral("{\"code\":500}")));
+        }
         co_return Result<JdAnalysisAttemptList>::ok(m_pages(page));
     }
 
 private:
     Gate &m_gate;
+    const bool &m_failing;
     Pages m_pages;
 };
 
@@ -70,9 +77,10 @@ CopilotFixture::CopilotFixture(QObject *parent)
 
 CopilotFixture::~CopilotFixture()
 {
-    // A load still held resumes (and finds its selector gone) before the repositories go.
-    m_jdGate.open();
-    m_latencyGate.open();
+    // A load still held (a test that failed before releasing it) goes through, and finds its
+    // selector gone, before the gates and the repositories go.
+    m_jdGate.release();
+    m_latencyGate.release();
 }
 
 void CopilotFixture::start()
@@ -215,7 +223,7 @@ void CopilotFixture::addPrompt(const QString &name, const QString &description)
 InterviewJdSelector *CopilotFixture::jdSelector(int currentId)
 {
     if (!m_jd) {
-        m_jd = std::make_unique<GatedJdRepository>(m_jdGate, pagedAttempts);
+        m_jd = std::make_unique<GatedJdRepository>(m_jdGate, m_jdFailing, pagedAttempts);
     }
     std::optional<InterviewJdAttachment> current;
     if (currentId != 0) {
@@ -227,7 +235,7 @@ InterviewJdSelector *CopilotFixture::jdSelector(int currentId)
 InterviewJdSelector *CopilotFixture::unfinishedJdSelector()
 {
     if (!m_unfinishedJd) {
-        m_unfinishedJd = std::make_unique<GatedJdRepository>(m_jdGate, unfinishedAttempts);
+        m_unfinishedJd = std::make_unique<GatedJdRepository>(m_jdGate, m_jdFailing, unfinishedAttempts);
     }
     return new InterviewJdSelector(*m_unfinishedJd, std::nullopt, this);
 }
@@ -240,6 +248,37 @@ void CopilotFixture::holdJd()
 void CopilotFixture::releaseJd()
 {
     m_jdGate.open();
+}
+
+void CopilotFixture::failJdPages(bool failing)
+{
+    m_jdFailing = failing;
+}
+
+void CopilotFixture::recommendJapanese()
+{
+    m_rig->repository.languages = [](const std::optional<QString> &edge) {
+        InterviewLanguageCatalog c = FakeInterviewRepository::catalog(edge.value_or(QStringLiteral("main")));
+        c.sources[0].translationTargets = {QStringLiteral("en-US"), QStringLiteral("ja-JP")};
+        c.sources[0].recommendedTranslationTarget = QStringLiteral("ja-JP");
+        c.targets.append(InterviewLanguageOption{QStringLiteral("ja-JP"), QStringLiteral("日语"), {}, {}});
+        return Result<InterviewLanguageCatalogLoad>::ok(InterviewLanguageCatalogLoad{c, {}});
+    };
+}
+
+void CopilotFixture::setTranslation(const QString &code)
+{
+    m_rig->vm->setTranslateToCode(code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+}
+
+void CopilotFixture::failHotwordSaves()
+{
+    m_rig->repository.failHotwordSaves = true;
+}
+
+void CopilotFixture::failHotwordGeneration()
+{
+    m_rig->repository.failHotwordGeneration = true;
 }
 
 void CopilotFixture::failWrites(const QString &key)

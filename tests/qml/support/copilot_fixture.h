@@ -62,6 +62,15 @@ public:
     // Holds the analyses' pages back until releaseJd().
     Q_INVOKABLE void holdJd();
     Q_INVOKABLE void releaseJd();
+    // While set, every page of the analyses fails.
+    Q_INVOKABLE void failJdPages(bool failing);
+    // The catalog's Chinese translates into English and Japanese and recommends Japanese.
+    Q_INVOKABLE void recommendJapanese();
+    // The session's translation target ("" turns translation off), as the translation picker sets it.
+    Q_INVOKABLE void setTranslation(const QString &code);
+    // Saving hotwords fails; so does generating them.
+    Q_INVOKABLE void failHotwordSaves();
+    Q_INVOKABLE void failHotwordGeneration();
     // Every later write of this preferences key fails.
     Q_INVOKABLE void failWrites(const QString &key);
     // The edge-node list requests are held until released.
@@ -88,6 +97,7 @@ private:
     std::unique_ptr<CopilotRig> m_rig;
     std::unique_ptr<CopilotRig> m_retired;
     Gate m_jdGate;
+    bool m_jdFailing = false;
     Gate m_latencyGate;
     std::unique_ptr<JdAnalysisRepository> m_jd;
     std::unique_ptr<JdAnalysisRepository> m_unfinishedJd;

@@ -85,4 +85,40 @@ QStringList InterviewScreenFixture::errorToasts() const
     return m_rig->notifications.errorToasts;
 }
 
+QStringList InterviewScreenFixture::infoToasts() const
+{
+    return m_rig->notifications.infoToasts;
+}
+
+void InterviewScreenFixture::setSendSucceeds(bool succeeds)
+{
+    m_rig->copilot.coordinator->sendSucceeds = succeeds;
+}
+
+QStringList InterviewScreenFixture::sentQuestions() const
+{
+    QStringList out;
+    for (const InterviewCopilotInSessionSettings &settings : std::as_const(m_rig->copilot.coordinator->sentSettings)) {
+        if (!settings.question.isEmpty()) {
+            out.append(settings.question);
+        }
+    }
+    return out;
+}
+
+void InterviewScreenFixture::holdStart()
+{
+    m_rig->copilot.coordinator->startGate.close();
+}
+
+void InterviewScreenFixture::releaseStart()
+{
+    m_rig->copilot.coordinator->startGate.open();
+}
+
+QStringList InterviewScreenFixture::paywallSources() const
+{
+    return m_rig->paywall.sources;
+}
+
 } // namespace vq::test

@@ -37,6 +37,17 @@ public:
     Q_INVOKABLE void scriptMidInterview(bool zh);
     // The error toasts the screen has shown, oldest first.
     Q_INVOKABLE QStringList errorToasts() const;
+    // The info toasts the screen has shown, oldest first.
+    Q_INVOKABLE QStringList infoToasts() const;
+    // Whether the running session takes the typed questions it is sent (true at first).
+    Q_INVOKABLE void setSendSucceeds(bool succeeds);
+    // The typed questions the session was sent, oldest first.
+    Q_INVOKABLE QStringList sentQuestions() const;
+    // Session starts wait until released.
+    Q_INVOKABLE void holdStart();
+    Q_INVOKABLE void releaseStart();
+    // The purchases opened from the screen, by their source, oldest first.
+    Q_INVOKABLE QStringList paywallSources() const;
 
 private:
     std::unique_ptr<InterviewScreenRig> m_rig;

@@ -3,6 +3,8 @@
 #include "route_test_services.h"
 #include "qml/display_settings.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace vq::test {
@@ -45,6 +47,21 @@ RouterFixture::RouterFixture(QObject *parent)
     , m_webPages(m_launcher, AppPlatform::windows)
     , m_router(std::make_unique<AppRouter>(m_auth, m_screens, testRouteTable(addRouteServices(m_registry, m_auth, m_webPages))))
 {
+}
+
+FlashNotificationManager *RouterFixture::notifications()
+{
+    return dynamic_cast<FlashNotificationManager *>(&m_registry.get<NotificationManager>());
+}
+
+QString SystemClipboard::text() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void SystemClipboard::setText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void RouterFixture::setSignedIn(bool signedIn)

@@ -82,11 +82,14 @@ class RouterFixture : public QObject
     Q_PROPERTY(vq::AppRouter *router READ router CONSTANT)
     Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn)
     Q_PROPERTY(int urlsOpened READ urlsOpened)
+    // The notifications the routes' pages report to (the root view shows them).
+    Q_PROPERTY(vq::FlashNotificationManager *notifications READ notifications CONSTANT)
 
 public:
     explicit RouterFixture(QObject *parent = nullptr);
 
     [[nodiscard]] AppRouter *router() const { return m_router.get(); }
+    [[nodiscard]] FlashNotificationManager *notifications();
     [[nodiscard]] bool signedIn() const { return m_signedIn; }
     void setSignedIn(bool signedIn);
     [[nodiscard]] int urlsOpened() const { return int(m_launcher.opened.size()); }
@@ -99,6 +102,18 @@ private:
     WebPageOpener m_webPages;
     ServiceRegistry m_registry;
     std::unique_ptr<AppRouter> m_router;
+};
+
+// The system clipboard of the running application (the offscreen platform keeps one in-process).
+class SystemClipboard : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString text() const;
+    Q_INVOKABLE void setText(const QString &text);
 };
 
 // Switches the language and the font scale of the QML engine that created it.

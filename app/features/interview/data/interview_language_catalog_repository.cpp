@@ -1,7 +1,5 @@
 #include "interview_language_catalog_repository.h"
 
-#include "utils/type_error.h"
-
 #include "api/api_errors.h"
 #include "api/api_origin.h"
 #include "interview_mappers.h"
@@ -27,13 +25,24 @@ std::optional<ApiError> apiErrorOf(const std::exception_ptr &error)
     }
 }
 
+// Whether `error` is a programming error rather than an exception: what a strict reader raises on a
+// reply of the wrong JSON types (a TypeError), which the client hands back as the call's Error.
+bool isProgrammingError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &) {
+        return false;
+    } catch (...) {
+        return true;
+    }
+}
+
 bool isFormatError(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const FormatException &) {
-        return true;
-    } catch (const TypeError &) {
         return true;
     } catch (...) {
         return false;
@@ -99,9 +108,10 @@ QCoro::Task<Result<InterviewLanguageCatalogLoad>> InterviewLanguageCatalogReposi
         } else {
             fresh = std::move(*outcome).value();
         }
-    } catch (const std::exception &) {
-        failure = std::current_exception();
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && isProgrammingError(failure)) {
         // A reply the reader could not even type-check.
         failure = std::make_exception_ptr(FormatException(QStringLiteral("invalid language catalog response")));
     }
