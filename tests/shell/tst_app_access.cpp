@@ -905,6 +905,7 @@ private Q_SLOTS:
             QTest::keyClick(&walk.view, Qt::Key_Escape);
             WALK_TRY_VERIFY(!sheet->property("visible").toBool());
             QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == opener, qPrintable(focusDescription(walk.view)), kPatience);
+            walk.view.resize(1280, 720);
             QVERIFY(endLiveSession(walk));
             return;
         }

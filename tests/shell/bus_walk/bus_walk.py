@@ -65,8 +65,9 @@ CONTROL_ROLES = ('push button', 'page tab', 'check box', 'radio button', 'toggle
 VALUE_ROLES = ('text', 'entry', 'password text', 'slider', 'spin button', 'scroll bar')
 # Roles of the nodes a dialog, sheet, drawer, menu, popup list or a layer of notices is to a reader.
 PANEL_ROLES = ('dialog', 'popup menu', 'menu', 'alert', 'window', 'list', 'notification', 'page tab list')
-# Popups that leave what is behind them in reach (a combo box's list, a tooltip).
-NON_MODAL_POPUPS = ('list', 'tooltip')
+# Popups that leave what is behind them in reach (a combo box's list, a tooltip, the layers of the
+# toasts and top cards: read by the notices' own rule).
+NON_MODAL_POPUPS = ('list', 'tooltip', 'notices')
 # Names two controls of one screen may share, because they do the same thing: Home's "导入简历"
 # beside the resume and under "这场可能会问" both import a resume; a dialog's "关闭" at its top and
 # at its foot both close it. (A control inside another of its name, a row's own switch, is one
@@ -341,7 +342,7 @@ class BusWalk(Walk):
     @staticmethod
     def panel_problems(seen, scene):
         problems = [f'{node} has no name' for node in seen if node.role in PANEL_ROLES and node.role != 'list' and not node.name.strip()]
-        popups = [popup for popup in scene['popups'] if popup['kind'] != 'tooltip']
+        popups = [popup for popup in scene['popups'] if popup['kind'] not in ('tooltip', 'notices')]
         holders = {}
         for popup in popups:
             if not popup['opened']:
@@ -502,10 +503,12 @@ class BusWalk(Walk):
         end = time.time() + wait
         while True:
             scene = self.host.ask('scene')
-            if not scene['popups'] and not scene['busy']:
+            # The toasts and top cards come and go by themselves.
+            popups = [popup for popup in scene['popups'] if popup['kind'] != 'notices']
+            if not popups and not scene['busy']:
                 return
             if time.time() > end:
-                self.fail('popups still open: ' + ', '.join(popup['at'] for popup in scene['popups']))
+                self.fail('popups still open: ' + ', '.join(popup['at'] for popup in popups))
             time.sleep(0.2)
 
     def wait_popup(self, wait=PATIENCE):
@@ -513,8 +516,9 @@ class BusWalk(Walk):
         end = time.time() + wait
         while True:
             scene = self.host.ask('scene')
-            if scene['popups'] and all(popup['opened'] for popup in scene['popups']):
-                return scene['popups'][-1]
+            popups = [popup for popup in scene['popups'] if popup['kind'] != 'notices']
+            if popups and all(popup['opened'] for popup in popups):
+                return popups[-1]
             if time.time() > end:
                 self.fail('no popup opened')
             time.sleep(0.2)

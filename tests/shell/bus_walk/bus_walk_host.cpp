@@ -25,7 +25,7 @@
 //                 x, y, w, h, ...}: the focus with `drawn` (shown, not transparent, not empty),
 //                 `node` (a screen reader has a node for it) and `control` (a stop of the Tab order),
 //                 a popup with `modal` and its `kind` (dialog, drawer, menu, list: a combo box's,
-//                 tooltip); `modal` {at: the topmost modal popup or panel, held: the focus is on a
+//                 tooltip, notices: the layer of the toasts or of the top cards); `modal` {at: the topmost modal popup or panel, held: the focus is on a
 //                 control inside it (or in a list it opened over itself), focus: where it is}; a
 //                 notice {kind: toast or card, text, action: the label of what a card offers, "" for
 //                 none};
@@ -265,6 +265,10 @@ QString popupKindOf(const QObject *popup)
     }
     if (popup->inherits("QQuickDrawer")) {
         return QStringLiteral("drawer");
+    }
+    // The layers the toasts and top cards hang in, without an area of their own.
+    if (popup->objectName() == QLatin1String("toast-layer") || popup->objectName() == QLatin1String("top-notification-layer")) {
+        return QStringLiteral("notices");
     }
     for (const QObject *owner : {popup->parent(), popup->property("parent").value<QObject *>()}) {
         if (owner && owner->inherits("QQuickComboBox") && owner->property("popup").value<QObject *>() == popup) {
