@@ -285,6 +285,9 @@ class BusWalk(Walk):
         """The rules every screen holds (see the module's text), once it has settled: each that
         does not hold within SETTLE seconds is a FAIL line."""
         self.take_warnings()
+        # Toasts and top cards go by themselves within seconds: they are judged as they first show.
+        for problem in self.notice_problems(self.read(), self.host.ask('scene')):
+            self.record(problem)
         end = time.time() + SETTLE
         while True:
             problems = self.screen_problems()
@@ -304,8 +307,7 @@ class BusWalk(Walk):
         # A text that changed while the bus was read (a clock) is judged the next time round.
         stable = [text for text in drawn_after if text in drawn_before]
         return self.unread_texts(stable, seen) + self.control_problems(seen) + self.panel_problems(seen, scene) \
-            + self.focus_problems(seen, scene) + self.modal_focus_problems(scene) + self.notice_problems(seen, scene) \
-            + self.tab_problems(seen) + self.heading_problems(stable, seen, scene) + self.comma_problems(seen)
+            + self.focus_problems(seen, scene) + self.modal_focus_problems(scene) + self.tab_problems(seen) + self.heading_problems(stable, seen, scene) + self.comma_problems(seen)
 
     @staticmethod
     def unread_texts(texts, seen):
@@ -418,6 +420,9 @@ class BusWalk(Walk):
             dialog = next((node for node in around if node.role in ('dialog', 'alert')), None)
             if dialog is not None:
                 problems.append(f'{what} is read inside {dialog}')
+            unnamed = next((node for node in around if node.role == 'notification' and not node.name.strip()), None)
+            if unnamed is not None:
+                problems.append(f'{what} is read inside {unnamed}, which has no name')
             if notice['action']:
                 buttons = [node for node in seen if node.inside(notice) and node.role == 'push button' and node.name == notice['action']
                            and 'Press' in node.actions]
@@ -994,7 +999,9 @@ class BusWalk(Walk):
         # Enough again for the rest of the walk.
         self.host.ask('points 1200')
         buy = self.shown(app, '购买点数', 'push button')
-        if buy is not None:
+        if buy is None:
+            self.record('the low-balance card offers no push button "购买点数"')
+        else:
             self.press(buy)
             self.find(app, '充值点数', 'heading', wait=PATIENCE)
             self.key('Escape')
