@@ -995,7 +995,9 @@ class BusWalk(Walk):
             if time.time() > end:
                 self.fail('the low-balance card did not come')
             time.sleep(0.2)
-        self.check_screen()
+        # Judged at once: the card leaves by itself after ten seconds.
+        for problem in self.notice_problems(self.read(), self.host.ask('scene')):
+            self.record(problem)
         # Enough again for the rest of the walk.
         self.host.ask('points 1200')
         buy = self.shown(app, '购买点数', 'push button')
