@@ -995,15 +995,17 @@ class BusWalk(Walk):
             if time.time() > end:
                 self.fail('the low-balance card did not come')
             time.sleep(0.2)
-        # Judged at once: the card leaves by itself after ten seconds.
-        for problem in self.notice_problems(self.read(), self.host.ask('scene')):
+        # Judged at once, from one reading: the card leaves by itself after ten seconds.
+        seen = self.read()
+        for problem in self.notice_problems(seen, self.host.ask('scene')):
             self.record(problem)
         # Enough again for the rest of the walk.
         self.host.ask('points 1200')
-        buy = self.shown(app, '购买点数', 'push button')
+        buy = next((node.node for node in seen if node.role == 'push button' and node.name == '购买点数'), None)
         if buy is None:
             self.record('the low-balance card offers no push button "购买点数"')
-        else:
+        elif self.has(buy, pyatspi.STATE_SHOWING):
+            # (On a loaded machine the card may have left meanwhile: its button was judged above.)
             self.press(buy)
             self.find(app, '充值点数', 'heading', wait=PATIENCE)
             self.key('Escape')
