@@ -995,14 +995,20 @@ class BusWalk(Walk):
             if time.time() > end:
                 self.fail('the low-balance card did not come')
             time.sleep(0.2)
-        # Judged at once, from one reading: the card leaves by itself after ten seconds.
+        # Judged at once, from one reading: the card leaves by itself after ten seconds. A reading
+        # that took longer than that on a loaded machine cannot judge it (in-process,
+        # tst_app_access judges the same card every time).
         seen = self.read()
-        for problem in self.notice_problems(seen, self.host.ask('scene')):
+        scene = self.host.ask('scene')
+        still = any(notice['kind'] == 'card' for notice in scene['notices'])
+        for problem in self.notice_problems(seen, scene):
             self.record(problem)
         # Enough again for the rest of the walk.
         self.host.ask('points 1200')
         buy = next((node.node for node in seen if node.role == 'push button' and node.name == '购买点数'), None)
-        if buy is None:
+        if not still:
+            print(f'bus walk: [{self.step}] the card left before the reading of the screen ended: not judged', flush=True)
+        elif buy is None:
             self.record('the low-balance card offers no push button "购买点数"')
         elif self.has(buy, pyatspi.STATE_SHOWING):
             # (On a loaded machine the card may have left meanwhile: its button was judged above.)
