@@ -10,11 +10,15 @@
 #include "demo_walk.h"
 #include "painted_texts.h"
 #include "qml_modules.h"
+#include "qml/layout/modal_reach.h"
 #include "storage/app_settings_provider.h"
 #include "suite_main.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace vq;
 using namespace vq::test;
@@ -190,6 +194,9 @@ bool openScreen(DemoWalk &walk, const QString &screen)
     if (screen == QLatin1String("landing")) {
         return walk.start() && settledAt(walk, "landing-screen");
     }
+    if (screen == QLatin1String("sign-in")) {
+        return walk.start() && settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "country-code-button");
+    }
     if (screen == QLatin1String("code screen")) {
         // A phone's width: the code is typed on a screen of its own; the captcha passes at once.
         if (!walk.start()) {
@@ -295,6 +302,87 @@ bool isFocusedControl(QQuickItem *item)
            && node && node->state().focused && !node->state().invisible && !node->rect().isEmpty();
 }
 
+// The item with the keyboard focus, as a failure's message tells it.
+QString focusDescription(QQuickWindow &window)
+{
+    QQuickItem *at = window.activeFocusItem();
+    return at ? QStringLiteral("%1 (%2)").arg(itemPath(at), QString::fromLatin1(at->metaObject()->className())) : QStringLiteral("nothing");
+}
+
+// Whether the keyboard focus is on a control (isFocusedControl) inside `scope`.
+bool focusedInside(QQuickWindow &window, const QQuickItem *scope)
+{
+    QQuickItem *at = window.activeFocusItem();
+    return scope && at && at != scope && scope->isAncestorOf(at) && isFocusedControl(at);
+}
+
+// While a modal popup or panel shows, the keyboard focus is on a control inside it (or inside a
+// popup it opened over itself, a combo box's list): what is wrong, or empty.
+QString modalFocusProblem(QQuickWindow &window)
+{
+    QQuickItem *top = topModalPopupItem(&window);
+    if (!top) {
+        top = ModalPanels::instance().topPanel(&window);
+    }
+    if (!top) {
+        return {};
+    }
+    QQuickItem *at = window.activeFocusItem();
+    QObject *popup = at ? popupOf(at) : nullptr;
+    const bool overIt = popup && popup != popupOf(top) && popup->property("visible").toBool() && !popup->property("modal").toBool();
+    if (at && (top->isAncestorOf(at) || overIt) && isFocusedControl(at)) {
+        return {};
+    }
+    return QStringLiteral("%1 is open, and the keyboard focus is on %2").arg(itemPath(top), focusDescription(window));
+}
+
+// What a screen reader meets of the toasts and top cards shown: each layer they show in is a
+// notification with a name, never a dialog, and each action a card offers is a button with a
+// press (by its label). Empty when all holds.
+QStringList noticeProblems(QQuickWindow &window)
+{
+    QStringList problems;
+    for (const char *layer : {"toast-layer", "top-notification-layer"}) {
+        QObject *popup = findOpenPopupIn(window, QLatin1String(layer));
+        QAccessibleInterface *node = popup ? accessibleNodeOf(popupItemOf(popup)) : nullptr;
+        if (popup && (!node || node->role() != QAccessible::Notification || node->text(QAccessible::Name).trimmed().isEmpty())) {
+            problems << QStringLiteral("%1 reads %2, not a named notification").arg(QLatin1String(layer), accessibleSummary(node));
+        }
+    }
+    const QList<QQuickItem *> cards = shownItemsNamedFrom(window.contentItem(), QStringLiteral("top-notification-card"));
+    for (QQuickItem *card : cards) {
+        const QObject *model = card->property("card").value<QObject *>();
+        const QString action = model ? model->property("actionLabel").toString() : QString();
+        if (action.isEmpty()) {
+            continue;
+        }
+        QAccessibleInterface *button = findAccessibleUnder(accessibleNodeOf(card), [&](QAccessibleInterface *node) {
+            return node->role() == QAccessible::Button && node->text(QAccessible::Name) == action && actionsOf(node).contains(kPress);
+        });
+        if (!button) {
+            problems << QStringLiteral("the card \"%1\" offers \"%2\", which no button with a press reads:\n%3")
+                            .arg(model->property("title").toString(), action, accessibleTreeDump(card));
+        }
+    }
+    return problems;
+}
+
+// The rules every screen holds: a modal popup or panel holds the focus, toasts and cards read as
+// notifications with pressable actions, page tabs stand in named tab lists with one selected, and
+// Chinese is joined with "，". Empty when all hold.
+QStringList screenRuleProblems(QQuickWindow &window)
+{
+    QStringList problems;
+    if (const QString modal = modalFocusProblem(window); !modal.isEmpty()) {
+        problems << modal;
+    }
+    problems << noticeProblems(window) << tabListProblems(window);
+    for (const QString &comma : asciiCommasInChinese(window)) {
+        problems << comma + QStringLiteral(" joins Chinese with an ASCII comma");
+    }
+    return problems;
+}
+
 } // namespace
 
 class TestAppAccess : public QObject
@@ -366,11 +454,15 @@ private Q_SLOTS:
         QStringList unread;
         const bool allRead = QTest::qWaitFor([&] { return (unread = unreadPaintedTexts(walk.view)).isEmpty(); }, 5000);
         const QString tree = allRead ? QString() : accessibleTreeDump(walk.view.contentItem());
+        // The rules of every screen hold there too.
+        QStringList broken;
+        const bool rulesHold = QTest::qWaitFor([&] { return (broken = screenRuleProblems(walk.view)).isEmpty(); }, 5000);
         // A live session is ended as its user ends it before the application goes.
         if (screen == QLatin1String("live session")) {
             QVERIFY(endLiveSession(walk));
         }
         QVERIFY2(allRead, qPrintable(QStringLiteral("not read: ") + unread.join(QStringLiteral(", ")) + QStringLiteral("\nthe tree:\n") + tree));
+        QVERIFY2(rulesHold, qPrintable(broken.join(u'\n')));
     }
 
     // No two controls of a screen a screen reader's user can press share a name, unless one is
@@ -421,6 +513,8 @@ private Q_SLOTS:
                                  << QStringLiteral("充值点数");
         QTest::newRow("resume drawer") << QStringLiteral("materials") << QStringLiteral("materials-resume-open-101")
                                        << QStringLiteral("resume-detail-close") << int(QAccessible::Dialog) << QStringLiteral("后端工程师简历");
+        QTest::newRow("country picker") << QStringLiteral("sign-in") << QStringLiteral("country-code-button") << QStringLiteral("country-code-search")
+                                        << int(QAccessible::Dialog) << QStringLiteral("选择国家/地区");
     }
     void popupsAreNamedAndHoldWhatIsBehind()
     {
@@ -460,6 +554,8 @@ private Q_SLOTS:
         QVERIFY2(holder, qPrintable(QStringLiteral("no dialog, menu or list holds ") + popup));
         QCOMPARE(int(holder->role()), role);
         WALK_TRY_COMPARE(holder->text(QAccessible::Name), name);
+        QStringList broken;
+        QTRY_VERIFY2_WITH_TIMEOUT((broken = screenRuleProblems(walk.view)).isEmpty(), qPrintable(broken.join(u'\n')), kPatience);
         if (role != int(QAccessible::List)) {
             auto *held = qobject_cast<QQuickItem *>(holder->object());
             QObject *owner = popupHolding(held);
@@ -468,12 +564,13 @@ private Q_SLOTS:
         }
     }
 
-    // A warning or critical message of QML or of the application anywhere on the way or in the
-    // tear-down fails the test, whatever it says.
+    // A warning or critical message anywhere on the way or in the tear-down fails the test,
+    // whatever it says: QML's, the application's, and Qt's own (a focus policy dropped from the
+    // focused control, a delegate cancelled out of its model's range).
     void init()
     {
         failOnQmlAndAppWarnings();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     }
 
     // The keyboard focus, which a screen reader follows, is on a control that shows: a sign-in
@@ -765,6 +862,277 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(walk.view.activeFocusItem() == row);
     }
 
+    // A drawer, sheet or dialog that opens takes the keyboard focus onto a control of its own (a
+    // screen reader's press moves no focus, and the page beneath reads disabled under it), however
+    // it was opened; when it goes, the focus goes back to the control that opened it: the resume's
+    // drawer, the resume's page on a phone's width, the knowledge base's entry dialog once saved,
+    // the session's question sheet on a phone's width.
+    void panelsTakeTheFocusAndGiveItBack_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("resume drawer, screen reader press") << QStringLiteral("resume drawer") << QStringLiteral("reader");
+        QTest::newRow("resume drawer, Space") << QStringLiteral("resume drawer") << QStringLiteral("Space");
+        QTest::newRow("resume page at 390 wide, screen reader press") << QStringLiteral("resume page") << QStringLiteral("reader");
+        QTest::newRow("knowledge-base entry, saved") << QStringLiteral("knowledge-base entry") << QStringLiteral("reader");
+        QTest::newRow("the imported resume's drawer") << QStringLiteral("imported resume") << QStringLiteral("reader");
+        QTest::newRow("本场问题 at 390 wide, screen reader press") << QStringLiteral("question sheet") << QStringLiteral("reader");
+    }
+    void panelsTakeTheFocusAndGiveItBack()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, how);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        const auto press = [&](QQuickItem *control) {
+            if (how == QLatin1String("Space")) {
+                control->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(&walk.view, Qt::Key_Space);
+                return true;
+            }
+            return actOn(control, kPress);
+        };
+        if (panel == QLatin1String("question sheet")) {
+            QVERIFY(openScreen(walk, QStringLiteral("live session")));
+            walk.view.resize(390, 844);
+            QQuickItem *opener = walk.waitFor("phone-question-counter");
+            QVERIFY(opener);
+            WALK_TRY_VERIFY(walk.settled() && opener->isEnabled());
+            QVERIFY(press(opener));
+            QObject *sheet = nullptr;
+            WALK_TRY_VERIFY((sheet = findOpenPopupIn(walk.view, QStringLiteral("phone-question-sheet"))) && sheet->property("opened").toBool());
+            QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, popupItemOf(sheet)), qPrintable(focusDescription(walk.view)), kPatience);
+            QTest::keyClick(&walk.view, Qt::Key_Escape);
+            WALK_TRY_VERIFY(!sheet->property("visible").toBool());
+            QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == opener, qPrintable(focusDescription(walk.view)), kPatience);
+            walk.view.resize(1280, 720);
+            QVERIFY(endLiveSession(walk));
+            return;
+        }
+        // The file dialog opens in the home folder, where the imported resume lies.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
+        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n%demo resume\n") > 0);
+        resume.close();
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        walk.signInBeforeStart();
+        QVERIFY(walk.start());
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        if (panel == QLatin1String("resume page")) {
+            walk.view.resize(390, 844);
+        }
+        QVERIFY(walk.waitFor("home-screen"));
+        WALK_TRY_VERIFY(walk.settled());
+        walk.root->router()->go(QStringLiteral("/resumes"));
+        QQuickItem *opener = walk.waitFor(panel == QLatin1String("knowledge-base entry") ? "materials-knowledge-base-manual-add"
+                                          : panel == QLatin1String("imported resume")    ? "materials-resume-import"
+                                                                                         : "materials-resume-open-101");
+        QVERIFY(opener);
+        // Once the page has read what it shows, its controls act.
+        WALK_TRY_VERIFY(walk.settled() && walk.item("materials-resume-open-101") && !accessibleOf(opener)->state().disabled);
+        // The focus rests on another control of the page before the press.
+        QQuickItem *elsewhere = walk.waitFor(panel == QLatin1String("imported resume") ? "materials-jd-create" : "materials-resume-import");
+        QVERIFY(elsewhere);
+        elsewhere->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(press(opener));
+        if (panel == QLatin1String("imported resume")) {
+            // The file chosen in the file dialog, imported; the imported resume opens in the drawer.
+            QQuickItem *row = walk.waitFor("file-open-row-resume.pdf");
+            QVERIFY(row);
+            QVERIFY(actOn(row, kPress));
+            QQuickItem *accept = walk.waitFor("file-open-accept");
+            QVERIFY(accept);
+            WALK_TRY_VERIFY(accept->isEnabled() && !accessibleOf(accept)->state().disabled);
+            QVERIFY(actOn(accept, kPress));
+        }
+        if (panel == QLatin1String("resume drawer") || panel == QLatin1String("imported resume")) {
+            QQuickItem *drawer = walk.waitFor("expanded-resume-detail-dialog");
+            QVERIFY(drawer);
+            WALK_TRY_VERIFY(walk.settled() && walk.item("resume-expanded-name"));
+            QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, drawer), qPrintable(focusDescription(walk.view)), kPatience);
+            QVERIFY2(!accessibleOf(walk.view.activeFocusItem())->state().disabled, qPrintable(accessibleSummary(accessibleOf(walk.view.activeFocusItem()))));
+            QTest::keyClick(&walk.view, Qt::Key_Escape);
+            WALK_TRY_VERIFY(!walk.item("expanded-resume-detail-dialog"));
+        } else if (panel == QLatin1String("resume page")) {
+            QVERIFY(walk.waitFor("resume-display-screen"));
+            WALK_TRY_VERIFY(walk.settled() && walk.item("resume-display-screen"));
+            QTest::keyClick(&walk.view, Qt::Key_Escape);
+            WALK_TRY_VERIFY(!walk.item("resume-display-screen") && walk.settled());
+        } else {
+            QObject *dialog = nullptr;
+            WALK_TRY_VERIFY((dialog = findOpenPopupIn(walk.view, QStringLiteral("knowledge-base-item-dialog"))) && dialog->property("opened").toBool());
+            QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, popupItemOf(dialog)), qPrintable(focusDescription(walk.view)), kPatience);
+            for (const auto &[field, text] : {std::pair{"knowledge-base-item-question-field", "离职原因"},
+                                              std::pair{"knowledge-base-item-answer-field", "想在更大的团队里做基础服务。"}}) {
+                QQuickItem *input = findShownItem(walk.waitFor(field), QStringLiteral("field-input"));
+                QVERIFY(input);
+                QVERIFY(input->setProperty("text", QString::fromUtf8(text)));
+            }
+            QVERIFY(actOn(walk.waitFor("knowledge-base-item-save"), kPress));
+            WALK_TRY_VERIFY(!walk.item("knowledge-base-item-dialog-page") && walk.settled());
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == opener, qPrintable(focusDescription(walk.view)), kPatience);
+        QVERIFY(isFocusedControl(opener));
+    }
+
+    // After a live session, the materials page's file dialog over a folder that other programs
+    // change meanwhile (a file written at the top of its list and removed again, many times): the
+    // keyboard stays on a row of the list, and nothing warns (init fails the test on any warning).
+    void fileDialogAfterALiveSessionOverAChangingFolder()
+    {
+        const ScreenReaderOn screenReader;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const auto write = [&home](const QString &name) {
+            QFile file(home.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0;
+        };
+        for (int i = 10; i < 50; ++i) {
+            QVERIFY(write(QStringLiteral("resume-%1.pdf").arg(i)));
+        }
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        QVERIFY(endLiveSession(walk));
+        QVERIFY(actOn(walk.waitFor("desktop-back"), kPress));
+        WALK_TRY_VERIFY(walk.location() == QStringLiteral("/") && walk.item("home-screen") && walk.settled());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/resumes"), kPress));
+        QQuickItem *import = walk.waitFor("materials-resume-import");
+        QVERIFY(import);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(import, kPress));
+        QQuickItem *first = nullptr;
+        WALK_TRY_VERIFY((first = walk.item("file-open-row-resume-10.pdf")) && walk.view.activeFocusItem() == first);
+        QTest::keyClick(&walk.view, Qt::Key_Down);
+        for (int round = 0; round < 12; ++round) {
+            const QString name = QStringLiteral("0-%1.pdf").arg(round);
+            QVERIFY(write(name));
+            WALK_TRY_VERIFY(walk.item(qPrintable(QStringLiteral("file-open-row-") + name)));
+            QVERIFY(QFile::remove(home.filePath(name)));
+            WALK_TRY_VERIFY(!walk.item(qPrintable(QStringLiteral("file-open-row-") + name)) && walk.item("file-open-row-resume-10.pdf"));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName().startsWith(QLatin1String("file-open-row-")),
+                                  qPrintable(focusDescription(walk.view)), kPatience);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("file-open-list"));
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == import);
+    }
+
+    // The low-balance card of a live session offers "购买点数" as a button with a press, which opens
+    // the purchase as a tap does; the layer the card shows in is a notification with a name, as is
+    // the toasts' ("已经是最新版本了" after the settings' update check), never a dialog.
+    void cardsAndToastsReadAsNotificationsWithTheirActions()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        auto &users = walk.cloud.area<FakeUserCloud>();
+        const auto account = users.accountOfPhone(kDemoPhone);
+        QVERIFY(account);
+        // Under two minutes of the session's rate, charged slowly enough not to run out meanwhile.
+        users.addPoints(account->userId, 15 - account->point);
+        playInterviewsScripted(walk.cloud, 1, 0.0);
+        QVERIFY(walk.startAtHome());
+        QQuickItem *start = walk.waitFor("start-interview");
+        QVERIFY(start);
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        QVERIFY(actOn(start, kPress));
+        QVERIFY(actOn(walk.waitFor("sound-check-skip"), kPress));
+        QVERIFY(walk.waitFor("interview-screen"));
+        walk.sendSystemAudio();
+        QQuickItem *card = walk.waitFor("top-notification-card");
+        QVERIFY(card);
+        QCOMPARE(card->property("card").value<QObject *>()->property("title").toString(), QStringLiteral("点数即将用完"));
+        QStringList problems;
+        QTRY_VERIFY2_WITH_TIMEOUT((problems = noticeProblems(walk.view)).isEmpty(), qPrintable(problems.join(u'\n')), 5000);
+        QAccessibleInterface *buy = findAccessibleUnder(accessibleNodeOf(card), [](QAccessibleInterface *node) {
+            return node->role() == QAccessible::Button && node->text(QAccessible::Name) == QStringLiteral("购买点数");
+        });
+        QVERIFY(buy);
+        buy->actionInterface()->doAction(kPress);
+        WALK_TRY_VERIFY(walk.item("paywall-plans-step"));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item("paywall-plans-step") && walk.settled());
+        QVERIFY(endLiveSession(walk));
+
+        QVERIFY(actOn(walk.waitFor("desktop-back"), kPress));
+        WALK_TRY_VERIFY(walk.location() == QStringLiteral("/") && walk.item("home-screen") && walk.settled());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
+        QVERIFY(actOn(walk.waitFor("settings-row-check-update"), kPress));
+        WALK_TRY_VERIFY(findOpenPopupIn(walk.view, QStringLiteral("toast-layer")) && readsText(walk.view.contentItem(), QStringLiteral("已经是最新版本了")));
+        QTRY_VERIFY2_WITH_TIMEOUT((problems = noticeProblems(walk.view)).isEmpty(), qPrintable(problems.join(u'\n')), 5000);
+    }
+
+    // The font size slider: Home and End take it to its ends (0.8 and 1.5), as the arrows take it
+    // a step.
+    void fontSliderHomeAndEnd()
+    {
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("font page")));
+        QQuickItem *slider = walk.waitFor("font-size-slider");
+        QVERIFY(slider);
+        QObject *fontState = walk.waitFor("font-size-screen")->property("st").value<QObject *>();
+        QVERIFY(fontState);
+        slider->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_End);
+        WALK_TRY_COMPARE(fontState->property("pendingScale").toDouble(), 1.5);
+        QCOMPARE(slider->property("value").toDouble(), 1.5);
+        QTest::keyClick(&walk.view, Qt::Key_Home);
+        WALK_TRY_COMPARE(fontState->property("pendingScale").toDouble(), 0.8);
+        QCOMPARE(slider->property("value").toDouble(), 0.8);
+        QTest::keyClick(&walk.view, Qt::Key_Right);
+        QVERIFY(fontState->property("pendingScale").toDouble() > 0.8);
+    }
+
+    // Titles read as headings: the written-test relay's page, the live session's settings sheet
+    // and, on a phone's width, its question sheet. The session's "自动跳转到新问题" keeps one name
+    // whatever its state, which reads as checked or not.
+    void titlesAreHeadingsAndASwitchKeepsItsName()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("written test")));
+        WALK_TRY_VERIFY(accessibleTextsOf(walk.view, QAccessible::Heading).contains(QStringLiteral("笔试截图转发")));
+        QVERIFY(actOn(walk.waitFor("pc-relay-back"), kPress));
+
+        WALK_TRY_VERIFY(walk.item("start-interview") && walk.settled() && walk.item("start-interview")->isEnabled());
+        QVERIFY(actOn(walk.item("start-interview"), kPress));
+        QVERIFY(actOn(walk.waitFor("sound-check-skip"), kPress));
+        QVERIFY(walk.waitFor("interview-screen"));
+        walk.sendSystemAudio();
+        QVERIFY(walk.waitFor("desktop-question-row-1"));
+        QVERIFY(actOn(walk.waitFor("desktop-settings"), kPress));
+        QObject *sheet = nullptr;
+        WALK_TRY_VERIFY((sheet = findOpenPopupIn(walk.view, QStringLiteral("in-session-settings-sheet"))) && sheet->property("opened").toBool());
+        QVERIFY2(accessibleTextsOf(walk.view, QAccessible::Heading).contains(QStringLiteral("设置")), qPrintable(accessibleTreeDump(popupItemOf(sheet))));
+        QQuickItem *autoJump = walk.waitFor("in-session-auto-jump");
+        QVERIFY(autoJump);
+        for (const bool checked : {false, true, false}) {
+            QAccessibleInterface *node = accessibleOf(autoJump);
+            WALK_TRY_COMPARE(node->state().checked, checked);
+            QCOMPARE(node->text(QAccessible::Name), QStringLiteral("自动跳转到新问题"));
+            QVERIFY(actOn(autoJump, kToggle));
+        }
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!sheet->property("visible").toBool());
+
+        walk.view.resize(390, 844);
+        QQuickItem *counter = walk.waitFor("phone-question-counter");
+        QVERIFY(counter);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(actOn(counter, kPress));
+        WALK_TRY_VERIFY((sheet = findOpenPopupIn(walk.view, QStringLiteral("phone-question-sheet"))) && sheet->property("opened").toBool());
+        QVERIFY2(accessibleTextsOf(walk.view, QAccessible::Heading).contains(QStringLiteral("本场问题")), qPrintable(accessibleTreeDump(popupItemOf(sheet))));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!sheet->property("visible").toBool());
+        walk.view.resize(1280, 720);
+        QVERIFY(endLiveSession(walk));
+    }
+
     // The settings screen as a screen reader reads it: its rows' table; the language dialog reads
     // the language in use checked (and only it), also to a screen reader started while it is
     // shown, and blocks the screen behind it; Escape gives the focus back to the row that opened
@@ -875,13 +1243,13 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(accessibleNodeOf(walk.item("resume-workspace-analysis-tab"))->text(QAccessible::Name).startsWith(QStringLiteral("面试官视角 · ")));
         QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         wrong = accessibleTableMismatches(walk.view.contentItem(), {
-            {QStringLiteral("resume-switcher"), QAccessible::Button, QStringLiteral("后端工程师简历, 切换简历"), press, {QStringLiteral("focusable")}},
+            {QStringLiteral("resume-switcher"), QAccessible::Button, QStringLiteral("后端工程师简历，切换简历"), press, {QStringLiteral("focusable")}},
             {QStringLiteral("resume-detail-start-interview"), QAccessible::Button, QStringLiteral("带这份简历去面试"), press, {QStringLiteral("focusable")}},
             {QStringLiteral("resume-detail-close"), QAccessible::Button, QStringLiteral("关闭"), press, {QStringLiteral("focusable")}},
             {QStringLiteral("resume-workspace-tabs"), QAccessible::PageTabList, QStringLiteral("简历详情"), {}, {}},
-            {QStringLiteral("resume-workspace-content-tab"), QAccessible::Button, QStringLiteral("简历内容"), press,
+            {QStringLiteral("resume-workspace-content-tab"), QAccessible::PageTab, QStringLiteral("简历内容"), press,
              {QStringLiteral("focusable"), QStringLiteral("selected")}},
-            {QStringLiteral("resume-workspace-analysis-tab"), QAccessible::Button, QStringLiteral("面试官视角 · 已有报告 · 最近更新未完成"), press,
+            {QStringLiteral("resume-workspace-analysis-tab"), QAccessible::PageTab, QStringLiteral("面试官视角 · 已有报告 · 最近更新未完成"), press,
              {QStringLiteral("focusable"), QStringLiteral("!selected")}},
             {QStringLiteral("resume-nav-personal-info"), QAccessible::Button, QStringLiteral("跳转到个人信息"), press, {QStringLiteral("focusable")}},
             {QStringLiteral("resume-nav-experience"), QAccessible::Button, QStringLiteral("跳转到工作经历"), press, {QStringLiteral("focusable")}},
@@ -924,7 +1292,7 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Resume switcher:\n") + wrong.join(u'\n')));
         QVERIFY(actOn(walk.item("resume-switcher-entry-102"), kPress));
         WALK_TRY_COMPARE(accessibleNodeOf(walk.item("resume-switcher"))->text(QAccessible::Name),
-                         QStringLiteral("Product manager resume, 切换简历"));
+                         QStringLiteral("Product manager resume，切换简历"));
         QVERIFY(actOn(walk.item("resume-switcher"), kPress));
         QVERIFY(walk.waitFor("resume-switcher-entry-101"));
         WALK_TRY_VERIFY(accessibleNodeOf(walk.item("resume-switcher-entry-102"))->state().checked);

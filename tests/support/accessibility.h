@@ -467,4 +467,89 @@ inline QStringList sharedControlNames(QQuickWindow &window)
     return shared;
 }
 
+// What a screen reader would misread of the tabs shown in the window: a page tab list without a
+// name, one holding controls that are no page tabs or whose tabs do not read selected exactly once,
+// a page tab that stands in no page tab list. Each with its summary; empty when all hold.
+inline QStringList tabListProblems(QQuickWindow &window)
+{
+    QStringList problems;
+    const std::function<void(QAccessibleInterface *, bool)> visit = [&](QAccessibleInterface *node, bool inTabList) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        if (node->role() == QAccessible::PageTab && !inTabList) {
+            problems << QStringLiteral("%1 stands in no page tab list").arg(accessibleSummary(node));
+        }
+        if (node->role() == QAccessible::PageTabList) {
+            if (node->text(QAccessible::Name).trimmed().isEmpty()) {
+                problems << QStringLiteral("%1 has no name").arg(accessibleSummary(node));
+            }
+            int tabs = 0;
+            int selected = 0;
+            const std::function<void(QAccessibleInterface *)> count = [&](QAccessibleInterface *inner) {
+                if (!inner || !inner->isValid() || inner->state().invisible) {
+                    return;
+                }
+                const QStringList actions = inner->actionInterface() ? inner->actionInterface()->actionNames() : QStringList();
+                if (inner->role() == QAccessible::PageTab) {
+                    ++tabs;
+                    selected += inner->state().selected ? 1 : 0;
+                } else if (actions.contains(kPress) || actions.contains(kToggle)) {
+                    problems << QStringLiteral("%1 holds %2, which is no page tab").arg(accessibleSummary(node), accessibleSummary(inner));
+                }
+                for (int i = 0; i < inner->childCount(); ++i) {
+                    count(inner->child(i));
+                }
+            };
+            for (int i = 0; i < node->childCount(); ++i) {
+                count(node->child(i));
+            }
+            if (tabs > 0 && selected != 1) {
+                problems << QStringLiteral("%1: %2 of its %3 tabs read selected").arg(accessibleSummary(node)).arg(selected).arg(tabs);
+            }
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i), inTabList || node->role() == QAccessible::PageTabList);
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&window), false);
+    return problems;
+}
+
+// Whether `text` joins a Chinese part with an ASCII comma (", " before a Chinese character): a
+// Chinese text reads its parts joined with "，".
+inline bool joinsChineseWithAsciiComma(const QString &text)
+{
+    for (qsizetype at = text.indexOf(u','); at >= 0; at = text.indexOf(u',', at + 1)) {
+        qsizetype next = at + 1;
+        while (next < text.size() && text.at(next) == u' ') {
+            ++next;
+        }
+        if (next < text.size() && text.at(next).script() == QChar::Script_Han) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The names and descriptions shown in the window that join Chinese with an ASCII comma, each with
+// its node's summary; empty when none does.
+inline QStringList asciiCommasInChinese(QQuickWindow &window)
+{
+    QStringList found;
+    const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (!node || !node->isValid() || node->state().invisible) {
+            return;
+        }
+        if (joinsChineseWithAsciiComma(node->text(QAccessible::Name)) || joinsChineseWithAsciiComma(node->text(QAccessible::Description))) {
+            found << accessibleSummary(node);
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&window));
+    return found;
+}
+
 } // namespace vq::test

@@ -5,6 +5,7 @@
 // what it reads at the same place.
 
 #include <QColor>
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRect>
@@ -24,7 +25,17 @@ struct PaintedText {
     QString text;
     QRect rect;
     QString where;
+    // Its font's height in pixels and its weight (400 regular, 700 bold): a title stands out by them.
+    qreal size = 0;
+    int weight = 0;
 };
+
+// The height in pixels of a text item's font (a font set in points counts 96 dots an inch).
+inline qreal fontPixelsOf(const QQuickItem *text)
+{
+    const QFont font = text->property("font").value<QFont>();
+    return font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * 96.0 / 72.0;
+}
 
 // What a `Text` shows, as a reader would say it: plain text as it is, rich and styled text and
 // Markdown as their documents read without their marks.
@@ -102,7 +113,7 @@ inline QList<PaintedText> paintedTexts(const QQuickWindow &window)
             const qreal lineHeight = std::min<qreal>(8, item->height());
             if (saysSomething(shown) && item->property("color").value<QColor>().alpha() > 0 && drawn.height() >= lineHeight
                 && drawn.width() >= 4) {
-                texts << PaintedText{shown, drawn.toAlignedRect(), itemPath(item)};
+                texts << PaintedText{shown, drawn.toAlignedRect(), itemPath(item), fontPixelsOf(item), item->property("font").value<QFont>().weight()};
             }
         }
         if (item->clip()) {

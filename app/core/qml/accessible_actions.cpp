@@ -255,7 +255,8 @@ protected:
 //   echoes. Its name, which Qt Quick withholds from a field that has hidden a password, is its
 //   `accessibleName` property.
 // - A combo box's popup list reads as a list named by the combo box (Qt reads it as a dialog
-//   without a name). A scroll bar that the screen left without a name reads "滚动" ("Scroll"). A
+//   without a name). A popup that declares an `accessibleRole` (a layer of notices: a
+//   notification) reads as that, not as Qt's dialog. A scroll bar that the screen left without a name reads "滚动" ("Scroll"). A
 //   field without a description is described by its hint (placeholder text).
 // - A combo box offers only the focus: this one also takes a press, which opens its list (or
 //   closes it) as a tap does, reports its choice as its value and as read-only text (where
@@ -325,7 +326,17 @@ public:
     QAccessible::Role role() const override
     {
         // A combo box's popup is its list, not a dialog.
-        return comboBoxOfList(m_control) ? QAccessible::List : m_quick->role();
+        if (comboBoxOfList(m_control)) {
+            return QAccessible::List;
+        }
+        // A popup that is no dialog (a layer of notices) says what it is by its `accessibleRole`.
+        if (const QObject *popup = m_control && m_control->inherits("QQuickPopupItem") ? m_control->parent() : nullptr) {
+            const QVariant declared = popup->property("accessibleRole");
+            if (declared.isValid() && declared.toInt() > 0) {
+                return QAccessible::Role(declared.toInt());
+            }
+        }
+        return m_quick->role();
     }
     QAccessible::State state() const override
     {

@@ -17,7 +17,8 @@ namespace vq {
 // stepped by a screen reader as the user's move; a password field gives no one its text, and is named by its `accessibleName`
 // property (Qt withholds the `Accessible.name` of a password field); a combo box takes "Press" as a
 // tap (its list opens or closes), reports its choice as its value and as its text (where readers on Linux look for it), and its list's rows read
-// selectable, the current one selected and checked. The window and the containers list the texts
+// selectable, the current one selected and checked. A popup whose QML declares an `accessibleRole`
+// (an int of the Accessible roles) reads as that role instead of a dialog. The window and the containers list the texts
 // they show as nodes of their own (revealTextsUnder). Called
 // before the first QML view is built; further calls do nothing. Controls handle a tap in `onClicked` (or a check box's
 // `toggled`) only: an `Accessible.onPressAction` handler of their own would run besides it.

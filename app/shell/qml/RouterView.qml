@@ -16,9 +16,9 @@ StackView {
 
     // The pages currently shown, bottom first, parallel to the StackView's items.
     property list<RoutePage> shown
-    // Parallel to `shown`: for a dialog page (`overlaysPage`), the control that opened it (the one
-    // last pressed, else the one with the keyboard focus when it came), which takes the focus back
-    // when the dialog leaves, as a popup's opener does; null for other pages.
+    // Parallel to `shown`: the control that opened each page pushed alone (the one last pressed,
+    // else the one with the keyboard focus when it came), which takes the focus back when the page
+    // leaves alone, as a popup's opener does; null for the pages of a replaced stack.
     property var openers: []
 
     // Whether the keyboard focus is on `item` or an item inside it.
@@ -41,7 +41,7 @@ StackView {
         if (popping === 0 && pushing === 0)
             return
 
-        // The control that opened the dialog page that leaves alone, to be focused again.
+        // The control that opened the page that leaves alone, to be focused again.
         let refocus = null
         if (popping > 0) {
             // A page without transition, or a dialog page over the page beneath, leaves at once, as
@@ -51,7 +51,9 @@ StackView {
             const overlay = leavingItem && leavingItem.overlaysPage === true
             const animated = pushing === 0 && popping === 1 && leaving.transition === RoutePage.Standard && !overlay
             const operation = animated ? StackView.PopTransition : StackView.Immediate
-            if (overlay && pushing === 0 && popping === 1 && root.focusWithin(leavingItem))
+            // Where the focus is on the leaving page, or on no control (a page that gave it up).
+            const at = root.Window.activeFocusItem
+            if (pushing === 0 && popping === 1 && (root.focusWithin(leavingItem) || !at || !at.activeFocusOnTab))
                 refocus = root.openers[root.openers.length - 1] ?? null
             if (keep === 0)
                 root.clear(operation)
@@ -62,6 +64,10 @@ StackView {
         for (let i = keep; i < pages.length; ++i) {
             const page = pages[i]
             const focused = root.Window.activeFocusItem
+            // A page pushed alone over another was opened by a control of the page beneath (a
+            // screen reader's press on a row leaves the focus where it was, yet the row is what the
+            // user comes back to).
+            const opening = pushing === 1 && popping === 0 ? (root.ModalPanel.openingControl() ?? focused) : null
             const animated = popping === 0 && pushing === 1 && page.transition === RoutePage.Standard
                              && root.depth > 0
             root.push(page.component, page.properties, animated ? StackView.PushTransition : StackView.Immediate)
@@ -86,9 +92,8 @@ StackView {
                 item.ModalPanel.active = true
             if (item.overlaysPage === true && i > 0)
                 root.get(i - 1, StackView.DontLoad).visible = true
-            // The control the keyboard's keeper saw open it: a screen reader's press on a row
-            // leaves the focus where it was, yet the row is what the user comes back to.
-            openers.push(item.overlaysPage === true ? (item.ModalPanel.opener ?? focused) : null)
+            // The control the keyboard's keeper saw open it.
+            openers.push(item.overlaysPage === true ? (item.ModalPanel.opener ?? focused) : opening)
         }
         root.shown = pages.slice()
         root.openers = openers

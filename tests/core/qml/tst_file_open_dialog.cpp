@@ -427,6 +427,45 @@ private Q_SLOTS:
         QCOMPARE(again->value->value(), QList<QUrl>{});
     }
 
+    // Other programs change the folder while the dialog shows it (a file written at the top of the
+    // list, then removed again, many times over): its rows are read anew each time, under the
+    // keyboard's row and while the rows below the view are still being made, and nothing warns
+    // (Qt would warn of a row that keeps the focus it can no longer take from Tab, and of a row
+    // still being made that the list has lost).
+    void aFolderChangedByOthersWarnsNothing()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const QString &name) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0;
+        };
+        // More rows than the list shows: the ones below it are made while the list stands still.
+        for (int i = 10; i < 50; ++i) {
+            QVERIFY(write(QStringLiteral("简历-%1.pdf").arg(i)));
+        }
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(dir.path()));
+        DialogWindow window({}, FileDialogKind::Application);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        auto opening = launch(window.dialog.open(resumeRequest()));
+        QTRY_COMPARE(window.focused(), QStringLiteral("file-open-row-简历-10.pdf"));
+        QTest::keyClick(&window.view, Qt::Key_Down);
+        QCOMPARE(window.focused(), QStringLiteral("file-open-row-简历-11.pdf"));
+        for (int round = 0; round < 12; ++round) {
+            QVERIFY(write(QStringLiteral("0-%1.pdf").arg(round)));
+            QTRY_VERIFY(window.item(QStringLiteral("file-open-row-0-%1.pdf").arg(round)));
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("0-%1.pdf").arg(round))));
+            QTRY_VERIFY(!window.item(QStringLiteral("file-open-row-0-%1.pdf").arg(round)) && window.item(QStringLiteral("file-open-row-简历-10.pdf")));
+        }
+        // The keyboard is still on a row of the list.
+        QTRY_VERIFY(window.focused().startsWith(QStringLiteral("file-open-row-")));
+        QTest::keyClick(&window.view, Qt::Key_Escape);
+        QTRY_VERIFY(opening->done);
+    }
+
     // With several files allowed, each press adds a file to the choice or takes it out again, and
     // "打开" answers with those chosen, in the order they were chosen.
     void ownDialogChoosesSeveralFiles()

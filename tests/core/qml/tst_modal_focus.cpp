@@ -40,6 +40,7 @@ const char *const kPopupScene =
     "        spacing: 4\n"
     "        AppButton { objectName: \"open-picker\"; label: \"选择\"; onClicked: picker.open() }\n"
     "        AppButton { objectName: \"open-sheet\"; label: \"本场设置\"; onClicked: sheet.open() }\n"
+    "        AppButton { objectName: \"open-choices\"; label: \"语言\"; onClicked: choices.open() }\n"
     "        Repeater {\n"
     "            model: ListModel {\n"
     "                id: rows\n"
@@ -79,6 +80,29 @@ const char *const kPopupScene =
     "        objectName: \"sheet-picker\"\n"
     "        title: \"语言\"\n"
     "        AppButton { objectName: \"sheet-picker-choice\"; label: \"English\"; onClicked: sheetPicker.close() }\n"
+    "    }\n"
+    "    AdaptiveAppDialog {\n"
+    "        id: choices\n"
+    "        objectName: \"choices\"\n"
+    "        title: \"语言\"\n"
+    "        Column {\n"
+    "            width: parent.width\n"
+    "            Repeater {\n"
+    "                model: [\"中文\", \"English\", \"日本語\"]\n"
+    "                delegate: ItemDelegate {\n"
+    "                    required property string modelData\n"
+    "                    required property int index\n"
+    "                    objectName: \"choice-\" + index\n"
+    "                    width: parent.width\n"
+    "                    text: modelData\n"
+    "                    focusPolicy: Qt.StrongFocus\n"
+    "                    checkable: false\n"
+    "                    checked: index === 1\n"
+    "                    Accessible.checked: checked\n"
+    "                    onClicked: choices.close()\n"
+    "                }\n"
+    "            }\n"
+    "        }\n"
     "    }\n"
     "    Menu {\n"
     "        id: menu\n"
@@ -279,6 +303,82 @@ private Q_SLOTS:
         QVERIFY(scene.press(QStringLiteral("panel-close")));
         QTRY_VERIFY(!scene.item(QStringLiteral("panel")));
         QTRY_COMPARE(scene.focused(), opener);
+    }
+
+    // A popup that opens takes the focus into itself, however its opener was pressed (a screen
+    // reader's press moves no focus; Space and a tap do): a picker on its checked row, the row of
+    // the choice in use; a dialog without one on its first control. Tab then goes on from there.
+    void openedPopupTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("picker, screen reader press") << "reader" << "open-choices" << "choices" << "choice-1";
+        QTest::newRow("picker, Space") << "key" << "open-choices" << "choices" << "choice-1";
+        QTest::newRow("picker, tap") << "tap" << "open-choices" << "choices" << "choice-1";
+        QTest::newRow("dialog, screen reader press") << "reader" << "open-picker" << "picker" << "dialog-close";
+        QTest::newRow("dialog, Space") << "key" << "open-picker" << "picker" << "dialog-close";
+    }
+    void openedPopupTakesTheFocus()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, opener);
+        QFETCH(QString, popup);
+        QFETCH(QString, focused);
+        const ScreenReaderOn reader;
+        Scene scene(kPopupScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        // The focus starts on another control of the page than the opener.
+        scene.item(QStringLiteral("open-sheet"))->forceActiveFocus(Qt::TabFocusReason);
+        if (how == QLatin1String("reader")) {
+            QVERIFY(scene.press(opener));
+        } else if (how == QLatin1String("tap")) {
+            scene.tap(opener);
+        } else {
+            scene.item(opener)->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&scene.view, Qt::Key_Space);
+        }
+        QTRY_VERIFY(scene.popupOpen(popup));
+        QTRY_COMPARE(scene.focused(), focused);
+        QVERIFY(accessibleOf(scene.item(focused))->state().focused);
+        QTest::keyClick(&scene.view, Qt::Key_Escape);
+        QTRY_VERIFY(!scene.popupOpen(popup));
+        QTRY_COMPARE(scene.focused(), opener);
+    }
+
+    // A modal panel that comes (a drawer, a dialog page) takes the focus from the page it covers
+    // onto its own first control, however its opener was pressed.
+    void comingPanelTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("screen reader press, the focus on another control") << "reader";
+        QTest::newRow("Space") << "key";
+        QTest::newRow("tap") << "tap";
+    }
+    void comingPanelTakesTheFocus()
+    {
+        QFETCH(QString, how);
+        const ScreenReaderOn reader;
+        Scene scene(kOpenedPanelScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        scene.item(QStringLiteral("page-2"))->forceActiveFocus(Qt::TabFocusReason);
+        if (how == QLatin1String("reader")) {
+            QVERIFY(scene.press(QStringLiteral("page-1")));
+        } else if (how == QLatin1String("tap")) {
+            scene.tap(QStringLiteral("page-1"));
+        } else {
+            scene.item(QStringLiteral("page-1"))->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&scene.view, Qt::Key_Space);
+        }
+        QTRY_VERIFY(scene.item(QStringLiteral("panel-close")));
+        QTRY_COMPARE(scene.focused(), QStringLiteral("panel-close"));
+        QVERIFY(accessibleOf(scene.item(QStringLiteral("panel-close")))->state().focused);
+        QTest::keyClick(&scene.view, Qt::Key_Space);
+        QTRY_VERIFY(!scene.item(QStringLiteral("panel")));
+        QTRY_COMPARE(scene.focused(), QStringLiteral("page-1"));
     }
 
     // A confirmation opens with its safe button focused: Space right away changes nothing.

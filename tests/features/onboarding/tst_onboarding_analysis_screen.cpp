@@ -194,8 +194,9 @@ private Q_SLOTS:
         flow->dispose();
     }
 
-    // The page as a screen reader meets it with both reports in: the tabs and the contents are
-    // single choices whose current entry reads checked and selected; a tab's press moves it.
+    // The page as a screen reader meets it with both reports in: the tabs (page tabs of the list
+    // "分析报告") and the contents are single choices whose current entry reads checked and
+    // selected; a tab's press moves it.
     void pageByScreenReader()
     {
         const ScreenReaderOn screenReader;
@@ -212,8 +213,9 @@ private Q_SLOTS:
         const QStringList current{QStringLiteral("focusable"), QStringLiteral("checked"), QStringLiteral("selected")};
         const QStringList other{QStringLiteral("focusable"), QStringLiteral("!checked"), QStringLiteral("!selected")};
         QStringList wrong = accessibleTableMismatches(window.view.contentItem(), {
-            {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::Button, QStringLiteral("简历分析"), press, current},
-            {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::Button, QStringLiteral("岗位分析"), press, other},
+            {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::PageTab, QStringLiteral("简历分析"), press, current},
+            {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::PageTab, QStringLiteral("岗位分析"), press, other},
+            {QStringLiteral("onboarding-analysis-tabs"), QAccessible::PageTabList, QStringLiteral("分析报告"), {}, {}},
             {QStringLiteral("onboarding-contents-summary-0"), QAccessible::Button, QStringLiteral("第一印象和先问的 2 题"), press, current},
             {QStringLiteral("onboarding-contents-topic-0"), QAccessible::Button, QStringLiteral("主题 1，2 问"), press, other},
             {QStringLiteral("onboarding-contents-topic-1"), QAccessible::Button, QStringLiteral("主题 2，1 问"), press, other},
@@ -223,14 +225,19 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
         QVERIFY(readsText(window.view.contentItem(), QStringLiteral("先看看面试官可能问你什么")));
         QVERIFY(controlsWithoutAction(window.view).isEmpty());
+        // The two reports are page tabs of one named list, the one shown selected.
+        QStringList tabs = tabListProblems(window.view);
+        QVERIFY2(tabs.isEmpty(), qPrintable(tabs.join(u'\n')));
 
         QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
         QTRY_VERIFY(accessibleNodeOf(window.item(QStringLiteral("onboarding-analysis-tab-jd")))->state().checked);
         wrong = accessibleTableMismatches(window.view.contentItem(), {
-            {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::Button, QStringLiteral("简历分析"), press, other},
-            {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::Button, QStringLiteral("岗位分析"), press, current},
+            {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::PageTab, QStringLiteral("简历分析"), press, other},
+            {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::PageTab, QStringLiteral("岗位分析"), press, current},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        tabs = tabListProblems(window.view);
+        QVERIFY2(tabs.isEmpty(), qPrintable(tabs.join(u'\n')));
         flow->dispose();
     }
 

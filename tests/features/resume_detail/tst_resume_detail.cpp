@@ -588,7 +588,7 @@ private Q_SLOTS:
         rig.showDialog(both);
         QQuickItem *switcher = rig.shown(QStringLiteral("resume-switcher"));
         QVERIFY(switcher);
-        QCOMPARE(accessibleName(switcher), QStringLiteral("后端简历, 切换简历"));
+        QCOMPARE(accessibleName(switcher), QStringLiteral("后端简历，切换简历"));
     }
 
     // A switch keeps the tab and drops the first topic; the same resume switches to nothing.

@@ -13,8 +13,16 @@ and with every dialog, menu and list it opens, these rules hold (check_screen):
     that do the same thing, SAME_ACTION); each offers each of its actions once, and a press or
     toggle besides the focus;
   - every dialog, menu and popup is a named node of its own; a modal panel (a dialog, a sheet, a
-    drawer, a menu, a page shown over the one beneath) leaves nothing behind it actionable;
-  - the node with the keyboard focus shows, at its real place.
+    drawer, a menu, a page shown over the one beneath) leaves nothing behind it actionable, and
+    holds the keyboard focus on a control of its own (or of a list it opened);
+  - the node with the keyboard focus shows, at its real place;
+  - a toast or a top card is read as a notification, inside no dialog, and each action it offers
+    is a push button with a press;
+  - a page tab list is named and holds page tabs, one of them selected; a page tab stands in one;
+  - a page's title (the largest bold text that no control reads) and a dialog's title (a text that
+    shows its name) are read as headings;
+  - a Chinese name or description joins its parts with "，", never with an ASCII comma;
+  - no warning is logged, of the application, of QML or of Qt itself (the host reports them).
 Besides, presses act as a click does, once (tabs, picker rows, list rows, a combo box's rows, a
 check box's toggle), Escape gives the focus back to a control, and the walk's tables check the
 states that tell a choice (checked, selected). Every rule or row that does not hold is printed as
@@ -26,6 +34,7 @@ line too, and the walk goes on with the next screen (the host resets the applica
 import collections
 import json
 import os
+import re
 import select
 import subprocess
 import sys
@@ -54,10 +63,11 @@ STEPPING = ('Increase', 'Decrease')
 # Roles a reader offers to act on, and those of the other controls (fields, sliders, scroll bars).
 CONTROL_ROLES = ('push button', 'page tab', 'check box', 'radio button', 'toggle button', 'menu item', 'list item', 'combo box', 'link')
 VALUE_ROLES = ('text', 'entry', 'password text', 'slider', 'spin button', 'scroll bar')
-# Roles of the nodes a dialog, sheet, drawer, menu or popup list is to a reader.
-PANEL_ROLES = ('dialog', 'popup menu', 'menu', 'alert', 'window', 'list')
-# Popups that leave what is behind them in reach (a combo box's list, a tooltip).
-NON_MODAL_POPUPS = ('list', 'tooltip')
+# Roles of the nodes a dialog, sheet, drawer, menu, popup list or a layer of notices is to a reader.
+PANEL_ROLES = ('dialog', 'popup menu', 'menu', 'alert', 'window', 'list', 'notification', 'page tab list')
+# Popups that leave what is behind them in reach (a combo box's list, a tooltip, the layers of the
+# toasts and top cards: read by the notices' own rule).
+NON_MODAL_POPUPS = ('list', 'tooltip', 'notices')
 # Names two controls of one screen may share, because they do the same thing: Home's "导入简历"
 # beside the resume and under "这场可能会问" both import a resume; a dialog's "关闭" at its top and
 # at its foot both close it. (A control inside another of its name, a row's own switch, is one
@@ -65,6 +75,12 @@ NON_MODAL_POPUPS = ('list', 'tooltip')
 SAME_ACTION = {'导入简历', '关闭'}
 # The walk's own bound (CTest's is 900 s): the steps not begun by then are FAIL lines.
 WALK_TIME = 720
+# A title stands out by its size and weight: a text drawn at least this high (px) and this bold
+# on a page, that no control reads, is its title.
+TITLE_SIZE = 24
+TITLE_WEIGHT = 700
+# An ASCII comma inside Chinese: a Chinese text reads its parts joined with "，".
+ASCII_COMMA_IN_CHINESE = re.compile(r', ?[\u3400-\u9fff]')
 # The window of a phone (the compact layout) and of the desktop.
 PHONE = (390, 780)
 DESKTOP = (1280, 720)
@@ -260,9 +276,18 @@ class BusWalk(Walk):
             return None
 
     # ---- the rules of every screen ------------------------------------------------------------
+    def take_warnings(self):
+        """Each warning the application logged since the last look is a FAIL line of this step."""
+        for warning in self.host.ask('warnings'):
+            self.record(f'the application warned ({warning["category"]}): {short(warning["text"], 160)}')
+
     def check_screen(self):
         """The rules every screen holds (see the module's text), once it has settled: each that
         does not hold within SETTLE seconds is a FAIL line."""
+        self.take_warnings()
+        # Toasts and top cards go by themselves within seconds: they are judged as they first show.
+        for problem in self.notice_problems(self.read(), self.host.ask('scene')):
+            self.record(problem)
         end = time.time() + SETTLE
         while True:
             problems = self.screen_problems()
@@ -282,7 +307,7 @@ class BusWalk(Walk):
         # A text that changed while the bus was read (a clock) is judged the next time round.
         stable = [text for text in drawn_after if text in drawn_before]
         return self.unread_texts(stable, seen) + self.control_problems(seen) + self.panel_problems(seen, scene) \
-            + self.focus_problems(seen, scene)
+            + self.focus_problems(seen, scene) + self.modal_focus_problems(scene) + self.tab_problems(seen) + self.heading_problems(stable, seen, scene) + self.comma_problems(seen)
 
     @staticmethod
     def unread_texts(texts, seen):
@@ -319,7 +344,7 @@ class BusWalk(Walk):
     @staticmethod
     def panel_problems(seen, scene):
         problems = [f'{node} has no name' for node in seen if node.role in PANEL_ROLES and node.role != 'list' and not node.name.strip()]
-        popups = [popup for popup in scene['popups'] if popup['kind'] != 'tooltip']
+        popups = [popup for popup in scene['popups'] if popup['kind'] not in ('tooltip', 'notices')]
         holders = {}
         for popup in popups:
             if not popup['opened']:
@@ -370,6 +395,96 @@ class BusWalk(Walk):
                                 f' (focused: {", ".join(str(node) for node in deepest) or "none"})')
         return problems
 
+    @staticmethod
+    def modal_focus_problems(scene):
+        """A modal popup or panel that shows holds the keyboard focus on a control of its own."""
+        modal = scene.get('modal')
+        if modal is None or modal['held'] or scene['busy']:
+            return []
+        return [f'the modal "{modal["at"]}" leaves the keyboard focus outside its controls: on {modal["focus"]}']
+
+    @staticmethod
+    def notice_problems(seen, scene):
+        """A toast or top card is read as a notification, inside no dialog; each action it offers
+        is a push button with a press."""
+        problems = []
+        for notice in scene['notices']:
+            what = f'the {notice["kind"]} "{short(notice["text"])}"'
+            reading = [node for node in seen if node.inside(notice) and squeezed(notice['text']) in node.readable]
+            if not reading:
+                problems.append(f'{what} is not read')
+                continue
+            around = [reading[0]] + list(reading[0].ancestors())
+            if not any(node.role == 'notification' for node in around):
+                problems.append(f'{what} is read as {reading[0].role}, in no notification')
+            dialog = next((node for node in around if node.role in ('dialog', 'alert')), None)
+            if dialog is not None:
+                problems.append(f'{what} is read inside {dialog}')
+            unnamed = next((node for node in around if node.role == 'notification' and not node.name.strip()), None)
+            if unnamed is not None:
+                problems.append(f'{what} is read inside {unnamed}, which has no name')
+            if notice['action']:
+                buttons = [node for node in seen if node.inside(notice) and node.role == 'push button' and node.name == notice['action']
+                           and 'Press' in node.actions]
+                if not buttons:
+                    problems.append(f'{what} offers "{notice["action"]}", which no push button with a press reads')
+        return problems
+
+    @staticmethod
+    def tab_problems(seen):
+        """A page tab list holds page tabs, one selected; a page tab stands in a page tab list."""
+        problems = []
+        for node in seen:
+            if node.role == 'page tab list':
+                held = [other for other in seen if node in list(other.ancestors()) and other.is_control()]
+                others = [other for other in held if other.role != 'page tab']
+                if others:
+                    problems.append(f'{node} holds controls that are no page tabs: ' + ', '.join(str(other) for other in others[:4]))
+                tabs = [other for other in held if other.role == 'page tab']
+                selected = [tab for tab in tabs if 'selected' in tab.states]
+                if tabs and len(selected) != 1:
+                    problems.append(f'{node}: {len(selected)} of its {len(tabs)} tabs read selected, not one')
+            elif node.role == 'page tab' and not any(other.role == 'page tab list' for other in node.ancestors()):
+                problems.append(f'{node} stands in no page tab list')
+        return problems
+
+    @staticmethod
+    def heading_problems(texts, seen, scene):
+        """A page's title and a dialog's title are read as headings: a text that no control reads,
+        drawn the largest and bold on a page, or showing the name of the dialog it lies in."""
+        problems = []
+
+        def readers(text):
+            x, y = text['x'] + text['w'] / 2, text['y'] + text['h'] / 2
+            wanted = squeezed(text['text'])
+            return [node for node in seen if node.holds(x, y) and wanted in node.readable]
+
+        def read_as_title(text, what):
+            found = readers(text)
+            if not found or any(node.is_control() or node.role == 'heading' for node in found):
+                return
+            problems.append(f'{what} "{short(text["text"])}" ({text["at"]}) is read as {found[-1].role}, not as a heading')
+
+        covered = scene['panel'] is not None or any(popup['modal'] for popup in scene['popups'])
+        if not covered:
+            titles = [text for text in texts if text['size'] >= TITLE_SIZE and text['weight'] >= TITLE_WEIGHT]
+            largest = max((text['size'] for text in titles), default=0)
+            for text in titles:
+                if text['size'] == largest:
+                    read_as_title(text, "the page's title")
+        for dialog in (node for node in seen if node.role == 'dialog' and node.name.strip()):
+            for text in texts:
+                if squeezed(text['text']) == squeezed(dialog.name) and dialog.holds(text['x'] + text['w'] / 2, text['y'] + text['h'] / 2):
+                    read_as_title(text, f'the title of {dialog}')
+        return problems
+
+    @staticmethod
+    def comma_problems(seen):
+        """Chinese is joined with "，": an ASCII comma before a Chinese part reads as a pause of
+        another language."""
+        return [f'{node} reads "{short(text, 60)}", joined with an ASCII comma' for node in seen
+                for text in (node.name, node.description) if ASCII_COMMA_IN_CHINESE.search(text or '')]
+
     # ---- the focus after a popup closes ---------------------------------------------------------
     def expect_focus_on_control(self, what):
         """After `what` closed, the keyboard focus is on a control that shows (not on the window or
@@ -393,10 +508,12 @@ class BusWalk(Walk):
         end = time.time() + wait
         while True:
             scene = self.host.ask('scene')
-            if not scene['popups'] and not scene['busy']:
+            # The toasts and top cards come and go by themselves.
+            popups = [popup for popup in scene['popups'] if popup['kind'] != 'notices']
+            if not popups and not scene['busy']:
                 return
             if time.time() > end:
-                self.fail('popups still open: ' + ', '.join(popup['at'] for popup in scene['popups']))
+                self.fail('popups still open: ' + ', '.join(popup['at'] for popup in popups))
             time.sleep(0.2)
 
     def wait_popup(self, wait=PATIENCE):
@@ -404,8 +521,9 @@ class BusWalk(Walk):
         end = time.time() + wait
         while True:
             scene = self.host.ask('scene')
-            if scene['popups'] and all(popup['opened'] for popup in scene['popups']):
-                return scene['popups'][-1]
+            popups = [popup for popup in scene['popups'] if popup['kind'] != 'notices']
+            if popups and all(popup['opened'] for popup in popups):
+                return popups[-1]
             if time.time() > end:
                 self.fail('no popup opened')
             time.sleep(0.2)
@@ -522,6 +640,20 @@ class BusWalk(Walk):
                 if other != tab and not self.wait_state(app, other, 'page tab', 'checked', present=False, wait=5):
                     self.record(f'page tab "{other}" reads checked besides "{tab}"')
             self.check_screen()
+
+        # The country picker: a dialog named by its title that takes the focus; Escape gives it
+        # back to the dial code that opened it.
+        self.step = 'sign-in, 选择国家/地区'
+        self.press(self.find(app, '+86', 'push button'))
+        self.find(app, '选择国家/地区', 'heading', wait=PATIENCE)
+        self.wait_popup()
+        self.check_screen()
+        self.key('Escape')
+        self.wait_closed()
+        self.expect_focus(app, '+86', 'push button')
+        # The number is typed next.
+        self.set_focus(self.find(app, '手机号', 'text'))
+        self.expect_focus(app, '手机号', 'text')
 
     def code_screen(self, app):
         """A new account signs in by SMS on a phone's width: the sign-in screen, the captcha, and
@@ -689,6 +821,15 @@ class BusWalk(Walk):
         self.key('Escape')
         self.wait_gone(app, '带这份简历去面试', 'push button')
         self.expect_focus(app, '后端工程师简历', 'list item')
+        # Opened by Space on the row: the drawer takes the focus, and gives it back.
+        self.step = 'materials, resume by Space'
+        self.focus_window('砺言')
+        self.key('space')
+        self.find(app, '带这份简历去面试', 'push button', wait=PATIENCE)
+        self.check_screen()
+        self.key('Escape')
+        self.wait_gone(app, '带这份简历去面试', 'push button')
+        self.expect_focus(app, '后端工程师简历', 'list item')
 
         self.step = 'materials, file dialog'
         self.press(self.find(app, '导入简历', 'push button'))
@@ -812,20 +953,75 @@ class BusWalk(Walk):
                     [Row('list item', '中文', ['Press', 'SetFocus'], is_=['checked']),
                      Row('list item', 'English', ['Press', 'SetFocus'], not_=['checked'])],
                     back_to=('语言', 'list item'))
+        # The update check answers in a toast, read as a notification.
+        self.step = 'settings, 检查更新'
+        self.press(self.find(app, '检查更新', 'list item'))
+        end = time.time() + PATIENCE
+        while not any(notice['kind'] == 'toast' for notice in self.host.ask('scene')['notices']):
+            if time.time() > end:
+                self.fail('the update check told nothing')
+            time.sleep(0.2)
+        self.check_screen()
         self.step = 'settings, 字体'
         self.press(self.find(app, '字体', 'list item'))
         self.find(app, '缩放比例', 'slider', wait=PATIENCE)
         self.check_screen()
+        # Home and End take the slider to its ends.
+        self.set_focus(self.find(app, '缩放比例', 'slider'))
+        self.focus_window('砺言')
+        for key, end_value in (('End', 1.5), ('Home', 0.8)):
+            self.key(key)
+            value = bus(lambda: self.find(app, '缩放比例', 'slider').queryValue().currentValue)
+            if abs(value - end_value) > 0.001:
+                self.record(f'slider "缩放比例": {key} left it at {value}, not at {end_value}')
         self.press(self.find(app, '返回', 'push button'))
         self.find(app, '账号与安全', 'list item', wait=PATIENCE)
 
     # ---- a live session ----------------------------------------------------------------------
     def live_session(self, app):
         self.press(self.find(app, '主页', 'push button'))
+        # A balance of less than two minutes of the session: the low-balance card comes at its start.
+        self.host.ask('points 19')
         self.press(self.find(app, '开始面试', 'push button', wait=PATIENCE))
         # The first start of a mode offers the sound check: skipped.
         self.press(self.find(app, '跳过检测', 'push button', wait=PATIENCE))
         self.find(app, '结束面试', 'push button', wait=PATIENCE)
+
+        # The card is read as a notification, and its "购买点数" is a button whose press opens the
+        # purchase.
+        self.step = 'live session, 点数即将用完'
+        end = time.time() + PATIENCE
+        while not any(notice['kind'] == 'card' for notice in self.host.ask('scene')['notices']):
+            if time.time() > end:
+                self.fail('the low-balance card did not come')
+            time.sleep(0.2)
+        # Judged at once, from one reading: the card leaves by itself after ten seconds. A reading
+        # that took longer than that on a loaded machine cannot judge it (in-process,
+        # tst_app_access judges the same card every time).
+        seen = self.read()
+        scene = self.host.ask('scene')
+        still = any(notice['kind'] == 'card' for notice in scene['notices'])
+        for problem in self.notice_problems(seen, scene):
+            self.record(problem)
+        # Enough again for the rest of the walk.
+        self.host.ask('points 1200')
+        buy = next((node.node for node in seen if node.role == 'push button' and node.name == '购买点数'), None)
+        if not still:
+            print(f'bus walk: [{self.step}] the card left before the reading of the screen ended: not judged', flush=True)
+        elif buy is None:
+            self.record('the low-balance card offers no push button "购买点数"')
+        elif self.has(buy, pyatspi.STATE_SHOWING):
+            # (On a loaded machine the card may have left meanwhile: its button was judged above.)
+            self.press(buy)
+            self.find(app, '充值点数', 'heading', wait=PATIENCE)
+            self.key('Escape')
+            self.wait_gone(app, '充值点数', 'heading')
+        self.step = 'live session'
+        end = time.time() + PATIENCE
+        while self.host.ask('scene')['notices']:
+            if time.time() > end:
+                self.fail('the low-balance card did not go')
+            time.sleep(0.2)
         # The scripted interviewer asks once the host's sound comes; the question shown reads
         # selected in the list, and its text and the answer are read.
         question = '请简单做一个自我介绍。'
@@ -849,12 +1045,15 @@ class BusWalk(Walk):
         self.step = 'live session, 设置'
         self.press(self.find(app, '设置', 'push button'))
         self.wait_popup()
-        self.check_rows(app, [Row('list item', '知识库已启用', is_=['checked']),
-                              Row('list item', '不自动跳转到新问题', not_=['checked']),
+        # A switch keeps its name whatever its state, which reads checked or not.
+        self.check_rows(app, [Row('heading', '设置'),
+                              Row('list item', '知识库', is_=['checked']),
+                              Row('list item', '自动跳转到新问题', not_=['checked']),
                               Row('list item', '原文和翻译', is_=['checked']),
                               Row('list item', '仅原文', not_=['checked']),
                               Row('push button', '完成', ['Press', 'SetFocus'])])
         self.check_screen()
+        self.toggles_once(app, '自动跳转到新问题', 'list item')
         # A choice's press takes it, once: the one chosen reads checked, the one before not.
         self.press(self.find(app, '仅原文', 'list item'))
         if not self.wait_state(app, '仅原文', 'list item', 'checked', wait=10):
@@ -916,6 +1115,7 @@ class BusWalk(Walk):
                         self.find(app, '主页', 'push button', wait=PATIENCE)
                     self.focus_window('砺言')
                 step()
+                self.take_warnings()
                 failed = False
             except Exception as error:  # noqa: BLE001 (a step's failure, whatever it is, is a row)
                 failed = True
@@ -925,6 +1125,7 @@ class BusWalk(Walk):
                 else:
                     where = traceback.extract_tb(error.__traceback__)[-1]
                     self.record(f'{type(error).__name__}: {error} (bus_walk.py:{where.lineno})')
+                self.take_warnings()
 
 
 def main():

@@ -11,21 +11,30 @@
 //
 // It prints "bus-walk-host: ready" once the root view is shown, and ends when its standard input
 // ends or reads "quit": it closes the application as the window's closing does and exits 0, or 3
-// when a warning of QML or of the application was logged on the way or in the tear-down (each is
-// printed with "bus-walk-host: warning:").
+// when a warning or critical message was logged on the way or in the tear-down, Qt's own included
+// (each is printed with "bus-walk-host: warning:").
 //
 // What a screen reader cannot learn over the bus, the walk asks here, one command a line; each
 // answer is one line "bus-walk-host: reply JSON":
 //   texts         the texts drawn in the window that say something (painted_texts.h): [{text, x,
-//                 y, w, h, at}], in global coordinates, `at` the object names around the text;
+//                 y, w, h, at, size, weight}], in global coordinates, `at` the object names around
+//                 the text, `size` its font's height in pixels and `weight` its weight (700 bold);
 //   scene         {focus: the item with the keyboard focus or null, popups: the open popups, panel:
-//                 the topmost modal panel or null}; each {at, kind, x, y, w, h, ...}: the focus
-//                 with `drawn` (shown, not transparent, not empty) and `node` (a screen reader has a
-//                 node for it), a popup with `modal` and its `kind` (dialog, drawer, menu, list: a
-//                 combo box's, tooltip);
+//                 the topmost modal panel or null, modal: where the focus is while a modal popup or
+//                 panel is open, or null, notices: the toasts and top cards shown}; each {at, kind,
+//                 x, y, w, h, ...}: the focus with `drawn` (shown, not transparent, not empty),
+//                 `node` (a screen reader has a node for it) and `control` (a stop of the Tab order),
+//                 a popup with `modal` and its `kind` (dialog, drawer, menu, list: a combo box's,
+//                 tooltip, notices: the layer of the toasts or of the top cards); `modal` {at: the topmost modal popup or panel, held: the focus is on a
+//                 control inside it (or in a list it opened over itself), focus: where it is}; a
+//                 notice {kind: toast or card, text, action: the label of what a card offers, "" for
+//                 none};
 //   reset PATH    every popup closed and the router at PATH, for a walk that goes on to the
 //                 next screen after one that failed: {};
-//   resize W H    the window W × H (a phone's width lays the screens out compact): {}.
+//   resize W H    the window W × H (a phone's width lays the screens out compact): {};
+//   points N      the local cloud's balance of the demo account N points: {};
+//   warnings      the warnings and critical messages logged since the last time it was asked
+//                 (Qt's, QML's and the application's): [{category, text}].
 // `scene` also tells whether the pages are still moving (`busy`: a page transition runs).
 
 // The host's headers before Qt's.
@@ -34,7 +43,6 @@
 
 #include "demo_walk.h"
 
-#include "app_warnings.h"
 #include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_user.h"
 #include "painted_texts.h"
@@ -54,6 +62,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 using namespace vq;
 using namespace vq::test;
@@ -61,13 +70,25 @@ using namespace vq::test;
 namespace {
 
 int s_warnings = 0;
+// The warnings not yet handed to the walk, each with its category.
+QJsonArray s_unreported;
 QtMessageHandler s_previousHandler = nullptr;
+
+// A warning is a defect wherever it comes from: QML's, the application's, and Qt's own (a focus
+// policy dropped from the focused control, a delegate cancelled out of its model's range).
+bool isWarning(QtMsgType type)
+{
+    return type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
+}
 
 void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (failsTheTest(type, context)) {
+    if (isWarning(type)) {
         ++s_warnings;
-        std::fprintf(stderr, "bus-walk-host: warning: %s (%s:%d)\n", qPrintable(message), context.file ? context.file : "", context.line);
+        const QString category = QString::fromLatin1(context.category ? context.category : "default");
+        s_unreported.append(QJsonObject{{QStringLiteral("category"), category}, {QStringLiteral("text"), message}});
+        std::fprintf(stderr, "bus-walk-host: warning: %s: %s (%s:%d)\n", qPrintable(category), qPrintable(message),
+                     context.file ? context.file : "", context.line);
     }
     if (s_previousHandler) {
         s_previousHandler(type, context, message);
@@ -116,7 +137,8 @@ QJsonArray textsOf(const QQuickWindow &window)
     QJsonArray texts;
     const QList<PaintedText> painted = paintedTexts(window);
     for (const PaintedText &text : painted) {
-        QJsonObject entry{{QStringLiteral("text"), text.text}, {QStringLiteral("at"), text.where}};
+        QJsonObject entry{{QStringLiteral("text"), text.text}, {QStringLiteral("at"), text.where},
+                          {QStringLiteral("size"), text.size}, {QStringLiteral("weight"), text.weight}};
         putRect(entry, text.rect);
         texts.append(entry);
     }
@@ -135,6 +157,84 @@ QObject *accessibleAttachedOf(const QQuickItem *item)
     return nullptr;
 }
 
+// Whether the keyboard reaches `item` by Tab: a control in the Tab order, or a text box.
+bool isTabStop(const QQuickItem *item)
+{
+    const QVariant policy = item->property("focusPolicy");
+    return item->activeFocusOnTab() || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")
+           || (policy.isValid() && (policy.toInt() & Qt::TabFocus) == Qt::TabFocus);
+}
+
+// The item of the overlay (a popup's) that holds `item`, or null in the window's content.
+QQuickItem *layerOf(QQuickItem *item, const QQuickItem *overlay)
+{
+    for (QQuickItem *at = item; at && overlay; at = at->parentItem()) {
+        if (at->parentItem() == overlay) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+// While a modal popup or panel shows: it, and whether the focus is on a control inside it or in a
+// popup drawn over it (a combo box's list it opened); null while none shows.
+QJsonValue modalFocusOf(const QQuickWindow &window)
+{
+    QQuickItem *top = topModalPopupItem(&window);
+    if (!top) {
+        top = ModalPanels::instance().topPanel(&window);
+    }
+    if (!top) {
+        return QJsonValue::Null;
+    }
+    QQuickItem *focus = window.activeFocusItem();
+    bool held = false;
+    if (focus && isTabStop(focus) && focus->isVisible()) {
+        if (top->isAncestorOf(focus)) {
+            held = true;
+        } else if (const QQuickItem *overlay = overlayOf(&window); overlay && top->parentItem() == overlay) {
+            // A popup over the modal one, opened from it.
+            QList<QQuickItem *> layers = overlay->childItems();
+            std::stable_sort(layers.begin(), layers.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+            QQuickItem *layer = layerOf(focus, overlay);
+            held = layer && layers.indexOf(layer) > layers.indexOf(top);
+        } else if (QQuickItem *overlay = overlayOf(&window); overlay && layerOf(focus, overlay)) {
+            // A popup over a modal panel of the content.
+            held = true;
+        }
+    }
+    return QJsonObject{{QStringLiteral("at"), top->parent() && top->parent()->inherits("QQuickPopup") && !top->parent()->objectName().isEmpty()
+                                                  ? top->parent()->objectName()
+                                                  : itemPath(top)},
+                       {QStringLiteral("held"), held},
+                       {QStringLiteral("focus"), focus ? itemPath(focus) + QStringLiteral(" (") + QString::fromLatin1(focus->metaObject()->className())
+                                                             + QStringLiteral(")")
+                                                       : QStringLiteral("nothing")}};
+}
+
+// The toasts and top cards shown, with what each card offers to act on.
+void collectNotices(QQuickItem *item, QJsonArray &into)
+{
+    if (!item->isVisible()) {
+        return;
+    }
+    const bool card = item->objectName() == QLatin1String("top-notification-card");
+    if (card || item->objectName() == QLatin1String("toast")) {
+        const QObject *model = card ? item->property("card").value<QObject *>() : nullptr;
+        QJsonObject entry{{QStringLiteral("kind"), card ? QStringLiteral("card") : QStringLiteral("toast")},
+                          {QStringLiteral("at"), itemPath(item)},
+                          {QStringLiteral("text"), card ? (model ? model->property("title").toString() : QString()) : item->property("text").toString()},
+                          {QStringLiteral("action"), model ? model->property("actionLabel").toString() : QString()}};
+        putRect(entry, globalRectOf(item));
+        into.append(entry);
+        return;
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        collectNotices(child, into);
+    }
+}
+
 QJsonValue focusOf(const QQuickWindow &window)
 {
     QQuickItem *focus = window.activeFocusItem();
@@ -149,6 +249,7 @@ QJsonValue focusOf(const QQuickWindow &window)
     QJsonObject entry{{QStringLiteral("at"), itemPath(focus)},
                       {QStringLiteral("class"), QString::fromLatin1(focus->metaObject()->className())},
                       {QStringLiteral("drawn"), focus->isVisible() && opacity > 0.01 && focus->width() > 0 && focus->height() > 0},
+                      {QStringLiteral("control"), isTabStop(focus)},
                       {QStringLiteral("node"), attached && !attached->property("ignored").toBool()}};
     putRect(entry, globalRectOf(focus));
     return entry;
@@ -164,6 +265,10 @@ QString popupKindOf(const QObject *popup)
     }
     if (popup->inherits("QQuickDrawer")) {
         return QStringLiteral("drawer");
+    }
+    // The layers the toasts and top cards hang in, without an area of their own.
+    if (popup->objectName() == QLatin1String("toast-layer") || popup->objectName() == QLatin1String("top-notification-layer")) {
+        return QStringLiteral("notices");
     }
     for (const QObject *owner : {popup->parent(), popup->property("parent").value<QObject *>()}) {
         if (owner && owner->inherits("QQuickComboBox") && owner->property("popup").value<QObject *>() == popup) {
@@ -200,9 +305,13 @@ QJsonObject sceneOf(const QQuickWindow &window)
         panel = entry;
     }
     const QQuickItem *navigator = findShownItem(window.contentItem(), QStringLiteral("root-navigator"));
+    QJsonArray notices;
+    collectNotices(window.contentItem(), notices);
     return {{QStringLiteral("focus"), focusOf(window)},
             {QStringLiteral("popups"), popups},
             {QStringLiteral("panel"), panel},
+            {QStringLiteral("modal"), modalFocusOf(window)},
+            {QStringLiteral("notices"), notices},
             {QStringLiteral("busy"), !navigator || navigator->property("busy").toBool()}};
 }
 
@@ -298,11 +407,21 @@ int main(int argc, char **argv)
             }
             if (command == QLatin1String("texts")) {
                 answer(textsOf(walk->view));
+            } else if (command == QLatin1String("warnings")) {
+                answer(std::exchange(s_unreported, QJsonArray()));
             } else if (command == QLatin1String("scene")) {
                 answer(sceneOf(walk->view));
             } else if (command.startsWith(QLatin1String("reset "))) {
                 closeEveryPopup(walk->view);
                 walk->root->router()->go(command.mid(6));
+                answer(QJsonObject());
+            } else if (command.startsWith(QLatin1String("points "))) {
+                // The cloud's balance of the demo account, as a purchase or a charge elsewhere
+                // would leave it.
+                auto &users = walk->cloud.area<FakeUserCloud>();
+                if (const auto account = users.accountOfPhone(kDemoPhone)) {
+                    users.addPoints(account->userId, command.mid(7).toLongLong() - account->point);
+                }
                 answer(QJsonObject());
             } else if (command.startsWith(QLatin1String("resize "))) {
                 const QStringList size = command.mid(7).split(u' ');

@@ -251,8 +251,10 @@ AdaptiveAppDialog {
                     width: ListView.view ? ListView.view.width : 0
                     height: 44
                     // Only the current row is a stop of the Tab order: Tab comes into the list on
-                    // it and leaves the list from it.
-                    focusPolicy: row.ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
+                    // it and leaves the list from it. A row keeps its stop while it has the focus
+                    // (the list read anew under it moves the current row elsewhere meanwhile): Qt
+                    // refuses to take the focused item out of the Tab order.
+                    focusPolicy: row.ListView.isCurrentItem || row.activeFocus ? Qt.StrongFocus : Qt.ClickFocus
                     hoverEnabled: true
                     text: row.fileName
                     Accessible.name: row.fileName

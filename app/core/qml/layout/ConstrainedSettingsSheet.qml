@@ -140,6 +140,8 @@ AppPopup {
                     color: AppTheme.ink
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: root.title
                 }
                 AppIconButton {
                     id: close

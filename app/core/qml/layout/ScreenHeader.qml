@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 
-// A screen's title (24, bold, one line) above its subtitle (14, at most two lines).
+// A screen's title (24, bold, one line; a heading to screen readers) above its subtitle (14, at
+// most two lines).
 Column {
     id: root
 
@@ -18,6 +19,8 @@ Column {
         color: AppTheme.ink
         elide: Text.ElideRight
         maximumLineCount: 1
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.title
     }
     Text {
         width: root.width

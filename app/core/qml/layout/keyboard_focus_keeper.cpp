@@ -1,6 +1,9 @@
 #include "keyboard_focus_keeper.h"
 
 #include "modal_reach.h"
+#include "qml/accessible_texts.h"
+
+#include <QAccessible>
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -94,6 +97,16 @@ bool focusRestsNowhere(const QQuickWindow *window)
     return !focused || !isFocusStop(focused);
 }
 
+// Whether `item` is a row that reads checked (an item delegate): in a picker, the choice in use.
+bool isCheckedChoiceRow(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickItemDelegate")) {
+        return false;
+    }
+    const QObject *attached = accessibleAttachedOf(item);
+    return item->property("checked").toBool() || (attached && attached->property("checked").toBool());
+}
+
 // The control a press on `item` lands on: the item itself or the nearest item around it that
 // takes the focus (a tap on a button's label lands on the button); null outside any (the page's
 // background, a popup's frame).
@@ -163,6 +176,13 @@ KeyboardFocusKeeper::KeyboardFocusKeeper(QQuickItem *parent)
     connect(&ModalPanels::instance(), &ModalPanels::panelDeactivated, this, &KeyboardFocusKeeper::panelDeactivated);
 }
 
+KeyboardFocusKeeper::~KeyboardFocusKeeper()
+{
+    if (m_window) {
+        ModalPanels::instance().setOpeningControlSource(m_window, {});
+    }
+}
+
 bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -205,6 +225,7 @@ void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &va
     if (change == ItemSceneChange && value.window != m_window) {
         if (m_window) {
             disconnect(m_window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusKeeper::noteFocus);
+            ModalPanels::instance().setOpeningControlSource(m_window, {});
         }
         m_window = value.window;
         m_lastFocused = nullptr;
@@ -212,6 +233,10 @@ void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &va
         m_pressed = nullptr;
         if (m_window) {
             connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusKeeper::noteFocus);
+            QPointer<KeyboardFocusKeeper> self(this);
+            ModalPanels::instance().setOpeningControlSource(m_window, [self]() -> QQuickItem * {
+                return self ? self->currentOpener().item.data() : nullptr;
+            });
         }
     }
     QQuickItem::itemChange(change, value);
@@ -373,8 +398,11 @@ void KeyboardFocusKeeper::noteFocus()
         return;
     }
     if (popup && popupOf(m_lastFocused) != popup && (!m_openers.contains(popup) || !m_openers.value(popup).open)) {
-        m_openers.insert(popup, currentOpener());
+        Opener opener = currentOpener();
+        opener.focusedBefore = m_lastFocused;
+        m_openers.insert(popup, opener);
         connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()), Qt::UniqueConnection);
+        connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()), Qt::UniqueConnection);
         connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
     }
     if (focused != m_givenBack && isFocusStop(focused)) {
@@ -413,10 +441,79 @@ void KeyboardFocusKeeper::popupClosed()
     // Kept for a popup opened from inside this one; taken anew when it opens again.
     m_openers[popup].open = false;
     const Opener opener = m_openers.value(popup);
-    if (!m_window || !focusRestsNowhere(m_window)) {
+    if (!m_window) {
+        return;
+    }
+    if (!focusRestsNowhere(m_window)) {
+        // Qt gives the focus back to the item that had it as the popup opened: in a popup beneath,
+        // the control that popup put it on when it opened. The control that opened this one
+        // takes it instead.
+        QQuickItem *focused = m_window->activeFocusItem();
+        if (opener.focusedBefore && focused == opener.focusedBefore && opener.item && focused != opener.item && canTakeFocus(opener.item)) {
+            opener.item->forceActiveFocus(Qt::PopupFocusReason);
+            m_givenBack = opener.item;
+        }
         return;
     }
     refocus(opener);
+}
+
+void KeyboardFocusKeeper::popupOpened()
+{
+    QObject *popup = sender();
+    auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+    // The item a popup draws in holds its content; once the popup's own handlers have run.
+    QQuickItem *drawn = content ? content->parentItem() : nullptr;
+    if (drawn && m_window && drawn->window() == m_window) {
+        focusInto(drawn);
+    }
+}
+
+QQuickItem *KeyboardFocusKeeper::entryStopOf(QQuickItem *scope) const
+{
+    QQuickItem *first = nullptr;
+    QList<QQuickItem *> checked;
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *at) {
+        if (!at->isVisible() || !at->isEnabled()) {
+            return;
+        }
+        if (at != scope && isFocusStop(at) && !at->inherits("QQuickScrollBar") && canTakeFocus(at)) {
+            if (isCheckedChoiceRow(at)) {
+                checked << at;
+            }
+            if (!first) {
+                first = at;
+            }
+        }
+        const QList<QQuickItem *> children = at->childItems();
+        for (QQuickItem *child : children) {
+            visit(child);
+        }
+    };
+    visit(scope);
+    // A picker shows one choice in use; a sheet of options with several switched on is no picker.
+    return checked.size() == 1 ? checked.constFirst() : first;
+}
+
+bool KeyboardFocusKeeper::focusInto(QQuickItem *scope)
+{
+    if (!scope || !m_window || !scope->isVisible()) {
+        return false;
+    }
+    QQuickItem *focused = m_window->activeFocusItem();
+    if (focused && focused != scope && scope->isAncestorOf(focused) && isFocusStop(focused)) {
+        return true;
+    }
+    // A popup opened over this one meanwhile holds the focus itself.
+    if (focused && popupOf(focused) && popupOf(focused) != popupOf(scope) && popupOf(focused)->property("visible").toBool()) {
+        return true;
+    }
+    QQuickItem *entry = entryStopOf(scope);
+    if (!entry) {
+        return false;
+    }
+    entry->forceActiveFocus(Qt::PopupFocusReason);
+    return true;
 }
 
 void KeyboardFocusKeeper::forgetPopup(QObject *popup)
@@ -434,6 +531,17 @@ void KeyboardFocusKeeper::panelActivated(QQuickItem *panel)
         if (auto *attached = qobject_cast<ModalPanelAttached *>(qmlAttachedPropertiesObject<ModalPanel>(panel, false))) {
             attached->setOpener(opener.item);
         }
+        // The panel takes the focus from the page it covers once it stands in the window (the
+        // router lays it out after making it active), on a control of its own.
+        QPointer<QQuickItem> came(panel);
+        QMetaObject::invokeMethod(
+            this,
+            [this, came] {
+                if (came && ModalPanels::instance().topPanel(m_window) == came && !topModalPopupItem(m_window)) {
+                    focusInto(came);
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

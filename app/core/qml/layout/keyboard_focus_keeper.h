@@ -35,6 +35,11 @@ namespace vq {
 // - Where none of these is there any more (a popup that opened by itself, over a page that has
 //   gone), the first control of what shows takes the focus: a reader's user is never left on no
 //   control at all.
+// - A popup (dialog, sheet, menu) that has opened, or a modal panel (a drawer, a dialog page)
+//   that has come, with the focus on no control of its own (on its frame, or still on the page it
+//   covers, which reads disabled there) takes it on its first control, or, in a picker (one row
+//   reads checked), on that row: the choice in use. A popup that put the focus somewhere itself
+//   (a confirmation's safe button, a search field) keeps it there.
 class KeyboardFocusKeeper : public QQuickItem
 {
     Q_OBJECT
@@ -42,6 +47,7 @@ class KeyboardFocusKeeper : public QQuickItem
 
 public:
     explicit KeyboardFocusKeeper(QQuickItem *parent = nullptr);
+    ~KeyboardFocusKeeper() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,6 +60,7 @@ private Q_SLOTS:
     void forgetPopup(QObject *popup);
     void panelActivated(QQuickItem *panel);
     void panelDeactivated(QObject *panel);
+    void popupOpened();
 
 private:
     // Room kept between a revealed item and the view's edge, so that its focus ring shows too.
@@ -79,6 +86,9 @@ private:
         QList<Neighbour> neighbours;
         // Whether its popup is still open (a popup opened again takes its opener anew).
         bool open = true;
+        // The item that had the focus as the popup took it: where Qt gives it back as the popup
+        // closes (in a popup beneath it, the control that popup put it on).
+        QPointer<QQuickItem> focusedBefore;
     };
 
     // Scrolls the Flickables around `item` so that it shows whole: an item that fits keeps
@@ -109,6 +119,12 @@ private:
     // The first stop of the Tab order from where the focus rests that can take it (inside the
     // topmost modal popup or panel while one shows), or null.
     QQuickItem *firstStopInReach() const;
+    // Puts the focus inside `scope` (a popup's item or a modal panel) that has just come, unless a
+    // control of its own has it already: on its checked row where it is a picker (one row reads
+    // checked), else on its first control. False when it has no control that can take it yet.
+    bool focusInto(QQuickItem *scope);
+    // The control of `scope` a panel that comes gives the focus to (see focusInto), or null.
+    QQuickItem *entryStopOf(QQuickItem *scope) const;
 
     // The window the focus is followed in.
     QPointer<QQuickWindow> m_window;

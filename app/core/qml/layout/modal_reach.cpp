@@ -144,6 +144,11 @@ void ModalPanelAttached::setOpener(QQuickItem *opener)
     Q_EMIT openerChanged();
 }
 
+QQuickItem *ModalPanelAttached::openingControl() const
+{
+    return m_item ? ModalPanels::instance().openingControl(m_item->window()) : nullptr;
+}
+
 ModalPanelAttached *ModalPanel::qmlAttachedProperties(QObject *object)
 {
     return new ModalPanelAttached(object);
@@ -164,6 +169,21 @@ QQuickItem *ModalPanels::topPanel(const QQuickWindow *window) const
         }
     }
     return nullptr;
+}
+
+QQuickItem *ModalPanels::openingControl(const QQuickWindow *window) const
+{
+    const auto source = m_openingControls.constFind(window);
+    return source != m_openingControls.cend() && *source ? (*source)() : nullptr;
+}
+
+void ModalPanels::setOpeningControlSource(const QQuickWindow *window, std::function<QQuickItem *()> source)
+{
+    if (source) {
+        m_openingControls.insert(window, std::move(source));
+    } else {
+        m_openingControls.remove(window);
+    }
 }
 
 void ModalPanels::activate(QQuickItem *panel)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 class QQuickWindow;
 
@@ -30,6 +33,11 @@ public:
     void setActive(bool active);
     [[nodiscard]] QQuickItem *opener() const { return m_opener; }
     void setOpener(QQuickItem *opener);
+    // The control that a panel or page opening now in the item's window takes the focus from, as
+    // the window's keyboard keeper judges it (the one last pressed, else the one with the focus);
+    // null where no keeper follows the window or nothing had the focus. The router asks it before
+    // it shows a page, to give that control the focus back when the page goes.
+    Q_INVOKABLE QQuickItem *openingControl() const;
 
 Q_SIGNALS:
     void activeChanged();
@@ -65,6 +73,12 @@ public:
     // shows), or null.
     [[nodiscard]] QQuickItem *topPanel(const QQuickWindow *window) const;
 
+    // The control that a panel or page opening now in `window` takes the focus from, as told by
+    // the source the window's keyboard keeper set; null without one.
+    [[nodiscard]] QQuickItem *openingControl(const QQuickWindow *window) const;
+    // Sets (or, with an empty function, clears) the source of openingControl for `window`.
+    void setOpeningControlSource(const QQuickWindow *window, std::function<QQuickItem *()> source);
+
 Q_SIGNALS:
     // `panel` became active, or stopped being so (inactive, hidden, or destroyed: then `panel`
     // is only an address, to tell it by).
@@ -78,6 +92,7 @@ private:
 
     // In the order they became active.
     QList<QPointer<QQuickItem>> m_panels;
+    QHash<const QQuickWindow *, std::function<QQuickItem *()>> m_openingControls;
 };
 
 // The ancestries of `a` and `b`, each from the scene's root down to the item itself, and how many

@@ -8,7 +8,9 @@ import Velmotin.Core
 // of the window's popup layer, where the dialogs are drawn too, so that no dialog covers a
 // message. The popups are open only while they show something, take no focus and have no area of
 // their own: their content hangs outside them, so a tap on a toast reaches what lies beneath it,
-// and a tap on a card reaches the card even while a modal dialog is open.
+// and a tap on a card reaches the card even while a modal dialog is open. To a screen reader each
+// popup is a notification named for what it holds ("提示", "通知"), never a dialog, and so is
+// each toast and card in it.
 Item {
     id: root
 
@@ -19,7 +21,14 @@ Item {
 
     // Toasts: centred, with 30 % of the free height above them.
     T.Popup {
+        id: toastLayer
         objectName: "toast-layer"
+        // A notification to screen readers, not a dialog.
+        readonly property int accessibleRole: Accessible.Notification
+        readonly property PopupReading reading: PopupReading {
+            popup: toastLayer
+            title: L.t("提示", "Notice")
+        }
         parent: T.Overlay.overlay
         visible: toastRepeater.count > 0
         modal: false
@@ -54,7 +63,7 @@ Item {
                         objectName: "toast"
                         // Floats over the page a moment: its text is over the page's on purpose.
                         readonly property bool overlaysPage: true
-                        Accessible.role: Accessible.AlertMessage
+                        Accessible.role: Accessible.Notification
                         Accessible.name: toast.text
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(label.implicitWidth + 40, toasts.width)
@@ -87,7 +96,13 @@ Item {
 
     // Top cards: the current one, and a replaced one while it leaves.
     T.Popup {
+        id: cardLayer
         objectName: "top-notification-layer"
+        readonly property int accessibleRole: Accessible.Notification
+        readonly property PopupReading reading: PopupReading {
+            popup: cardLayer
+            title: L.t("通知", "Notification")
+        }
         parent: T.Overlay.overlay
         visible: cardRepeater.count > 0
         modal: false
@@ -137,4 +152,5 @@ Item {
             }
         }
     }
+
 }

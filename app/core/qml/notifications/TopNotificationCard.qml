@@ -1,9 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 
 // One top card: icon disc, title and message, and the action label when the card has a tap
 // action. Its sizes are fixed; they do not follow the font scale.
+//
+// Access: a notification named by its title, its message the description; the action is a button
+// named by its label, whose press (Space, Enter, a screen reader's) acts as a tap on the card.
 Item {
     id: root
 
@@ -12,8 +16,8 @@ Item {
     objectName: "top-notification-card"
     // Slides in over the top of the page a moment: its texts are over the page's on purpose.
     readonly property bool overlaysPage: true
-    // Read out as one alert: the title, with the message as its description.
-    Accessible.role: Accessible.AlertMessage
+    // Read out as one notification: the title, with the message as its description.
+    Accessible.role: Accessible.Notification
     Accessible.name: root.card.title
     Accessible.description: root.card.message
     implicitWidth: 440
@@ -82,24 +86,45 @@ Item {
                 elide: root.card.actionLabel !== "" ? Text.ElideRight : Text.ElideNone
             }
         }
-        Row {
+        T.AbstractButton {
             id: action
             objectName: "top-notification-action"
             visible: root.card.actionLabel !== ""
-            spacing: 2
             anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: actionRow.implicitWidth
+            implicitHeight: actionRow.implicitHeight
+            padding: 0
+            focusPolicy: Qt.TabFocus
+            text: root.card.actionLabel
+            Accessible.name: root.card.actionLabel
+            onClicked: root.card.tap()
+            Keys.onReturnPressed: root.card.tap()
+            Keys.onEnterPressed: root.card.tap()
 
-            Text {
-                text: root.card.actionLabel
-                font: AppTheme.fixedFont(13, 600)
-                color: AppTheme.accent
-                anchors.verticalCenter: parent.verticalCenter
+            contentItem: Row {
+                id: actionRow
+                spacing: 2
+
+                Text {
+                    text: root.card.actionLabel
+                    font: AppTheme.fixedFont(13, 600)
+                    color: AppTheme.accent
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.ignored: true
+                }
+                AppIcon {
+                    name: "chevron_right"
+                    size: 14
+                    color: AppTheme.accent
+                    anchors.verticalCenter: parent.verticalCenter
+                }
             }
-            AppIcon {
-                name: "chevron_right"
-                size: 14
-                color: AppTheme.accent
-                anchors.verticalCenter: parent.verticalCenter
+            background: Item {
+                FocusRing {
+                    control: action
+                    controlRadius: 6
+                    shown: action.visualFocus
+                }
             }
         }
     }

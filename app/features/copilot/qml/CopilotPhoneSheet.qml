@@ -27,6 +27,8 @@ AppPopup {
     }
 
     parent: T.Overlay.overlay
+    // Takes the keyboard focus while open (onto its first control); Escape closes it.
+    focus: true
     modal: true
     dim: true
     padding: 0
@@ -74,6 +76,8 @@ AppPopup {
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
                     color: AppTheme.ink
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: root.title
                 }
                 Text {
                     anchors.baseline: parent.children[0].baseline

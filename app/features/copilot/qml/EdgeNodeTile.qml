@@ -20,7 +20,7 @@ T.ItemDelegate {
     signal chosen()
 
     Accessible.name: root.title
-    Accessible.description: root.subtitle + ", " + badge.text
+    Accessible.description: root.subtitle + L.t("，", ", ") + badge.text
     // Both checks (see ChoiceRow).
     checkable: false
     checked: root.selected

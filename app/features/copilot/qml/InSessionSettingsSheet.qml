@@ -94,6 +94,7 @@ Item {
             iconName: on ? "psychology_filled" : "psychology"
             on: root.viewModel ? root.viewModel.knowledgeBaseEnabled : false
             label: on ? L.t("知识库已启用", "KB Enabled") : L.t("知识库未启用", "KB Disabled")
+            accessibleName: L.t("知识库", "Knowledge base")
             onToggled: root.viewModel.knowledgeBaseEnabled = !on
         }
 
@@ -104,6 +105,7 @@ Item {
             iconName: on ? "arrow_circle_right_filled" : "arrow_circle_right"
             on: root.viewModel ? root.viewModel.autoJumpToNewQuestion : false
             label: on ? L.t("自动跳转到新问题", "Auto jump to new question") : L.t("不自动跳转到新问题", "Do not auto jump to new question")
+            accessibleName: L.t("自动跳转到新问题", "Auto jump to new question")
             onToggled: root.viewModel.autoJumpToNewQuestion = !on
         }
 

@@ -9,6 +9,10 @@ T.ItemDelegate {
     id: root
 
     property string label
+    // What a screen reader names the option by, whatever its state (which reads as checked or
+    // not): an option whose label tells its state ("知识库已启用", "知识库未启用") is named by what
+    // it turns on ("知识库"), and its label is read as its description.
+    property string accessibleName: root.label
     property bool on: false
     property string iconName
     property color accentColor: AppTheme.accent
@@ -16,7 +20,8 @@ T.ItemDelegate {
     signal toggled()
 
     Accessible.role: Accessible.CheckBox
-    Accessible.name: root.label
+    Accessible.name: root.accessibleName
+    Accessible.description: root.accessibleName !== root.label ? root.label : ""
     // Both checks (see ChoiceRow); a tap reports `toggled` only.
     checkable: false
     checked: root.on

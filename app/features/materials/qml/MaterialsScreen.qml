@@ -83,6 +83,8 @@ Item {
                 text: "资料"
                 font: AppTheme.fixedFont(root.expanded ? 30 : 24, 700)
                 color: AppTheme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             MaterialsKnowledgeBaseCard {
                 width: parent.width

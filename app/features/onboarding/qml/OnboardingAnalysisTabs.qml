@@ -6,7 +6,8 @@ import Velmotin.Onboarding
 
 // The two tabs of the analysis step, "简历分析" and "岗位分析", as equal segments with their shown
 // status (a spinner while running, an error icon when failed, nothing when done); the current one
-// in ink. Read as selectable buttons of one group: the name, then "，分析中" or "，失败".
+// in ink. Read as the page tabs of the list "分析报告", the current one selected: the name, then
+// "，分析中" or "，失败".
 Rectangle {
     id: root
 
@@ -17,7 +18,9 @@ Rectangle {
     color: "white"
     border.width: 1
     border.color: OnboardingKit.border
+    objectName: "onboarding-analysis-tabs"
     Accessible.role: Accessible.PageTabList
+    Accessible.name: "分析报告"
 
     Row {
         id: row
@@ -29,7 +32,7 @@ Rectangle {
         Repeater {
             model: [{ name: "简历分析", key: "onboarding-analysis-tab-resume" },
                     { name: "岗位分析", key: "onboarding-analysis-tab-jd" }]
-            delegate: T.AbstractButton {
+            delegate: T.TabButton {
                 id: segment
                 required property var modelData
                 required property int index
@@ -42,7 +45,6 @@ Rectangle {
                 checkable: false
                 checked: segment.current
                 text: segment.modelData.name
-                Accessible.role: Accessible.Button
                 Accessible.name: segment.modelData.name + (segment.status <= 1 ? "，分析中" : segment.status === 3 ? "，失败" : "")
                 Accessible.checkable: true
                 Accessible.checked: segment.current

@@ -7,7 +7,8 @@ import Velmotin.ResumeAnalysis
 // The badge at the end of a resume row: where the resume's analysis stands and what a tap does
 // ("查看报告", "开始分析" …). While the list's first analysis read runs it shows a small spinner,
 // "正在准备分析方式…" and "打开", whatever the status. 140 to 180 wide; the chevron after the action
-// is left out when less than 104 is available. A screen reader hears the status, ", " and the action.
+// is left out when less than 104 is available. A screen reader hears the status, then the action
+// ("尚未分析，开始分析").
 T.AbstractButton {
     id: root
 
@@ -27,8 +28,8 @@ T.AbstractButton {
     implicitHeight: Math.max(48, column.implicitHeight + 12)
     focusPolicy: Qt.TabFocus
     padding: 0
-    text: root.statusText + ", " + root.actionText
-    Accessible.name: root.statusText + ", " + root.actionText
+    text: root.statusText + L.t("，", ", ") + root.actionText
+    Accessible.name: root.statusText + L.t("，", ", ") + root.actionText
 
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()

@@ -60,7 +60,7 @@ Item {
         implicitWidth: switcherRow.implicitWidth + 16
         implicitHeight: switcherRow.implicitHeight + 12
         focusPolicy: Qt.TabFocus
-        Accessible.name: root.detail.title + ", " + L.t("切换简历", "Switch resume")
+        Accessible.name: root.detail.title + L.t("，切换简历", ", Switch resume")
         // The update date it shows under the title.
         Accessible.description: root.detail.updatedText
         AppToolTip {
@@ -214,7 +214,7 @@ Item {
                         objectName: "resume-history-entry-" + attemptEntry.modelData.attemptId
                         implicitHeight: 48
                         text: attemptEntry.modelData.title
-                        Accessible.name: attemptEntry.modelData.title + ", " + attemptEntry.modelData.statusText
+                        Accessible.name: attemptEntry.modelData.title + L.t("，", ", ") + attemptEntry.modelData.statusText
                         highlighted: attemptEntry.modelData.selected
                         Accessible.checkable: true
                         checkable: false

@@ -4,14 +4,18 @@ import QtQuick.Templates as T
 import Velmotin.Core
 
 // One tab of the resume detail: its text on one line, centred; the selected one bold and dark
-// over a 2-pixel accent line, the other muted. A button with a selected state for screen readers.
-T.AbstractButton {
+// over a 2-pixel accent line, the other muted. A page tab of its list to screen readers, the one
+// shown selected.
+T.TabButton {
     id: root
 
     property string label
     property bool selected: false
 
     text: root.label
+    // The detail decides the tab shown: a tap only reports it.
+    checkable: false
+    checked: root.selected
     Accessible.name: root.label
     Accessible.selectable: true
     Accessible.selected: root.selected

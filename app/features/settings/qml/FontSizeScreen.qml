@@ -148,6 +148,13 @@ Rectangle {
                             focusPolicy: Qt.StrongFocus
                             Accessible.name: L.t("缩放比例", "Scale")
                             onMoved: root.st.pendingScale = slider.value
+                            // Home and End take it to its ends, as the arrows take it a step.
+                            Keys.onPressed: event => {
+                                if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+                                    event.accepted = true
+                                    root.st.pendingScale = event.key === Qt.Key_Home ? slider.from : slider.to
+                                }
+                            }
 
                             background: Rectangle {
                                 x: slider.leftPadding

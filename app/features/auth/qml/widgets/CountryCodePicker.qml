@@ -10,9 +10,9 @@ import Velmotin.Auth
 // empty search and the full list. Emits chosen(regionCode) with the tapped entry; closing it any other
 // way emits nothing.
 //
-// Access: takes the keyboard focus while open (Escape closes it); its close button is named
-// "Close"; each entry is an ItemDelegate named by its name and dial code, reached by Tab and
-// chosen by Space or Enter.
+// Access: a dialog named by its title; takes the keyboard focus while open (Escape closes it); its
+// close button is named "Close"; each entry is an ItemDelegate named by its name and dial code,
+// reached by Tab and chosen by Space or Enter.
 AppPopup {
     id: root
 
@@ -25,6 +25,11 @@ AppPopup {
 
     property CountryCodeViewModel viewModel: null
     readonly property string title: L.t("选择国家/地区", "Select country/region")
+    // A screen reader announces the picker by its title.
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: root.title
+    }
 
     objectName: root.sheet ? "country-code-sheet" : "country-code-dialog"
     parent: T.Overlay.overlay

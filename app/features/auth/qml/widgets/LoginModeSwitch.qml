@@ -6,9 +6,9 @@ import Velmotin.Auth
 
 // The three sign-in methods as equal tabs; a tap reports the tab's mode, also the selected one.
 //
-// Access: each tab is a TabButton (the page-tab role), named by its label and checked while
-// selected; Tab and Shift+Tab move between the tabs, Space or Enter selects one, with the
-// accent focus ring.
+// Access: a page tab list named "登录方式"; each tab is a TabButton (the page-tab role), named by
+// its label and selected (and checked) while it is the mode shown; Tab and Shift+Tab move between
+// the tabs, Space or Enter selects one, with the accent focus ring.
 Rectangle {
     id: root
 
@@ -17,6 +17,8 @@ Rectangle {
     signal modeSelected(int mode)
 
     objectName: "login-mode-switch"
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: L.t("登录方式", "Sign-in method")
     implicitHeight: 44
     radius: 12
     color: AppTheme.pageBackground
@@ -49,6 +51,8 @@ Rectangle {
                 Accessible.name: tab.text
                 Accessible.checkable: true
                 Accessible.checked: tab.selected
+                Accessible.selectable: true
+                Accessible.selected: tab.selected
 
                 onClicked: root.modeSelected(tab.index)
                 Keys.onReturnPressed: root.modeSelected(tab.index)
