@@ -7,6 +7,14 @@
 
 #include "home/view_models/phone_sound_check.h"
 
+#include "home_qml.h"
+#include "qml/display_settings.h"
+#include "qml_modules.h"
+#include "recording_notifications.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +88,9 @@ public:
     MicrophonePermissionStatus answer = MicrophonePermissionStatus::granted;
     int reads = 0;
     int requests = 0;
+    // Whether the system settings open when asked, and how often they were asked to.
+    bool settingsOpen = true;
+    int settingsOpened = 0;
 
     QCoro::Task<MicrophonePermissionStatus> status(bool request) override
     {
@@ -91,6 +102,11 @@ public:
         }
         co_return current;
     }
+    QCoro::Task<bool> openAppSettings() override
+    {
+        ++settingsOpened;
+        co_return settingsOpen;
+    }
 };
 
 // Home on a phone: the home rig's fakes with the phone's navigator, permission and recorders.
@@ -100,6 +116,8 @@ struct PhoneHome {
     ScriptedMicrophonePermission permission;
     // False for a platform without a microphone permission gate (Home gets no permission service).
     bool permissionGate = true;
+    // Where Home's notices go (none: Home has no notifications).
+    NotificationManager *notifications = nullptr;
     RecorderFarm recorders;
     std::unique_ptr<HomeScreenState> state;
 
@@ -122,6 +140,7 @@ struct PhoneHome {
         services.chinese = [] { return true; };
         services.microphonePermission = permissionGate ? &permission : nullptr;
         services.microphoneRecorders = recorders.factory();
+        services.notifications = notifications;
         state = std::make_unique<HomeScreenState>(services, std::move(controller), nullptr);
         HomeScreenState &s = *state;
         const bool settled = QTest::qWaitFor([&s, this] {
@@ -144,6 +163,14 @@ void settlePhoneStart(HomeScreenState &state)
     QTRY_VERIFY(!state.starting());
 }
 
+// Runs every event posted so far: a marker posted now runs after them.
+bool homePhonePostedEventsRan()
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+}
+
 } // namespace
 
 class TestHomePhoneStart : public QObject
@@ -151,6 +178,8 @@ class TestHomePhoneStart : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+
     // The first automatic start on a phone: the check's page over the whole screen, listening; the
     // interview starts once the user goes on, and the next start goes straight to the session.
     void theFirstAutomaticStartChecksThePhonesMicrophone()
@@ -314,6 +343,61 @@ private Q_SLOTS:
             phone.navigator.openCheck()->leave(PhoneSoundCheckState::Dismissed);
             settlePhoneStart(state);
             QCOMPARE(phone.permission.reads, reads);
+        }
+    }
+
+    // The microphone dialog Home shows when the permission was refused for good: "设置" opens the
+    // app's page in the system settings through the phone's permission service; a platform that
+    // cannot open it, or has no permission service, is said to the user.
+    void theMicrophoneDialogOpensTheSystemSettings_data()
+    {
+        QTest::addColumn<bool>("gate");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("opened") << true << true;
+        QTest::newRow("the platform cannot open them") << true << false;
+        QTest::newRow("no permission service") << false << false;
+    }
+    void theMicrophoneDialogOpensTheSystemSettings()
+    {
+        QFETCH(bool, gate);
+        QFETCH(bool, opens);
+        RecordingNotifications notices;
+        PhoneHome phone;
+        phone.permissionGate = gate;
+        phone.permission.settingsOpen = opens;
+        phone.notifications = &notices;
+        HomeScreenState &state = phone.ready();
+
+        // The picker as Home's loader makes it: in the shown window when it completes.
+        QQuickView view;
+        addAppQmlImportPath(*view.engine());
+        applyDisplaySettings(*view.engine(), QStringLiteral("zh"), 1.0);
+        view.resize(390, 844);
+        view.show();
+        QQmlComponent component(view.engine(), QUrl(QLatin1String(home_qml::HomeMicrophonePicker)));
+        std::unique_ptr<QObject> picker(component.beginCreate(view.engine()->rootContext()));
+        QVERIFY2(picker, qPrintable(component.errorString()));
+        component.setInitialProperties(picker.get(), {{QStringLiteral("screenState"), QVariant::fromValue<QObject *>(&state)},
+                                                      {QStringLiteral("copilot"), QVariant::fromValue<QObject *>(&state.controller().copilot())},
+                                                      {QStringLiteral("controller"), QVariant::fromValue<QObject *>(&state.controller())}});
+        qobject_cast<QQuickItem *>(picker.get())->setParentItem(view.contentItem());
+        component.completeCreate();
+        QSignalSpy closed(picker.get(), SIGNAL(closed()));
+        auto *dialog = picker->findChild<QObject *>(QStringLiteral("microphone-permission-dialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QObject *settings = nullptr;
+        QTRY_VERIFY((settings = dialog->findChild<QObject *>(QStringLiteral("microphone-settings"))));
+        QMetaObject::invokeMethod(settings, "clicked");
+
+        QTRY_COMPARE(closed.size(), 1);
+        QTRY_COMPARE(phone.permission.settingsOpened, gate ? 1 : 0);
+        if (opens) {
+            QVERIFY(homePhonePostedEventsRan());
+            QCOMPARE(notices.errorToasts, QStringList());
+        } else {
+            QTRY_COMPARE(notices.errorToasts,
+                         QStringList{QStringLiteral("无法打开系统设置，请自己前往系统设置，允许砺言使用麦克风。")});
         }
     }
 
