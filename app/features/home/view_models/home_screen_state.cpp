@@ -273,10 +273,11 @@ QString HomeScreenState::settingsDetail()
 {
     CopilotViewModel &copilot = m_controller->copilot();
     const auto &settings = copilot.interviewSettings();
-    // The region's name as the session settings sheet gives it (the main service is Beijing's), in
-    // Chinese as the rest of the card.
+    // The region's name as the session settings sheet gives it (the main service is Beijing's): in
+    // the UI language, the one part of the card that is not always Chinese.
+    const bool zh = !m_services.chinese || m_services.chinese();
     const QString regionName
-        = CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), true);
+        = CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh);
     return QStringLiteral("处理区域：") + regionName + QStringLiteral(" · ") + QString::number(copilot.currentInterviewPointsPerMinute())
            + QStringLiteral(" 点/分钟");
 }
