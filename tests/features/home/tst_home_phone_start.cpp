@@ -7,6 +7,8 @@
 
 #include "home/view_models/phone_sound_check.h"
 
+#include "utils/exceptions.h"
+
 #include "home_qml.h"
 #include "qml/display_settings.h"
 #include "qml_modules.h"
@@ -88,8 +90,10 @@ public:
     MicrophonePermissionStatus answer = MicrophonePermissionStatus::granted;
     int reads = 0;
     int requests = 0;
-    // Whether the system settings open when asked, and how often they were asked to.
+    // Whether the system settings open when asked (or the platform fails), and how often they
+    // were asked to.
     bool settingsOpen = true;
+    bool settingsFail = false;
     int settingsOpened = 0;
 
     QCoro::Task<MicrophonePermissionStatus> status(bool request) override
@@ -105,6 +109,9 @@ public:
     QCoro::Task<bool> openAppSettings() override
     {
         ++settingsOpened;
+        if (settingsFail) {
+            throw StateException(QStringLiteral("no settings page"));
+        }
         co_return settingsOpen;
     }
 };
@@ -353,19 +360,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("gate");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("opened") << true << true;
-        QTest::newRow("the platform cannot open them") << true << false;
-        QTest::newRow("no permission service") << false << false;
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("withNotices");
+        QTest::newRow("opened") << true << true << false << true;
+        QTest::newRow("the platform cannot open them") << true << false << false << true;
+        QTest::newRow("the platform fails") << true << false << true << true;
+        QTest::newRow("no permission service") << false << false << false << true;
+        QTest::newRow("no permission service, no notices: the card says it") << false << false << false << false;
     }
     void theMicrophoneDialogOpensTheSystemSettings()
     {
         QFETCH(bool, gate);
         QFETCH(bool, opens);
+        QFETCH(bool, fails);
+        QFETCH(bool, withNotices);
         RecordingNotifications notices;
         PhoneHome phone;
         phone.permissionGate = gate;
         phone.permission.settingsOpen = opens;
-        phone.notifications = &notices;
+        phone.permission.settingsFail = fails;
+        phone.notifications = withNotices ? &notices : nullptr;
         HomeScreenState &state = phone.ready();
 
         // The picker as Home's loader makes it: in the shown window when it completes.
@@ -392,12 +406,17 @@ private Q_SLOTS:
 
         QTRY_COMPARE(closed.size(), 1);
         QTRY_COMPARE(phone.permission.settingsOpened, gate ? 1 : 0);
+        const QString notice = QStringLiteral("无法打开系统设置，请自己前往系统设置，允许砺言使用麦克风。");
         if (opens) {
             QVERIFY(homePhonePostedEventsRan());
             QCOMPARE(notices.errorToasts, QStringList());
+            QCOMPARE(state.startError(), QString());
+        } else if (withNotices) {
+            QTRY_COMPARE(notices.errorToasts, QStringList{notice});
+            // Said once, as a notice: the card's start line stays as it was.
+            QCOMPARE(state.startError(), QString());
         } else {
-            QTRY_COMPARE(notices.errorToasts,
-                         QStringList{QStringLiteral("无法打开系统设置，请自己前往系统设置，允许砺言使用麦克风。")});
+            QTRY_COMPARE(state.startError(), notice);
         }
     }
 
