@@ -680,6 +680,16 @@ private Q_SLOTS:
         QCOMPARE(rig.notifications.cards.size(), 0);
     }
 
+    // No restart is offered to a session that is connected again.
+    void noRestartOfferedWhileConnected()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        state.offerRestart();
+        QCOMPARE(rig.notifications.cards.size(), 0);
+    }
+
     void restartCardDoesNothingWhenConnectedAgain()
     {
         InterviewScreenRig rig;
