@@ -55,6 +55,10 @@ Item {
         id: mainComponent
         Main { }
     }
+    Component {
+        id: desktopTranscriptComponent
+        CopilotDesktopTranscriptColumn { width: 300; height: 600 }
+    }
     SystemClipboard { id: clipboard }
     DisplayControl { id: display }
     // Tooltips open on the window's overlay.
@@ -86,6 +90,7 @@ Item {
     }
 
     function cleanup(): void {
+        display.apply("zh", 1.0)
         if (testCase.routeView) {
             testCase.routeView.destroy()
             testCase.routeView = null
@@ -439,6 +444,59 @@ Item {
         tryVerify(() => visibleText(window.overlay, "返回"))
     }
 
+    // The desktop transcript column's close button: its key, and "收起对话记录" as its tooltip in
+    // both languages; a press asks to close.
+    function test_desktopTranscriptCloseButton_data(): var {
+        return [{ tag: "Chinese", language: "zh" }, { tag: "English", language: "en" }]
+    }
+    function test_desktopTranscriptCloseButton(data: var): void {
+        display.apply(data.language, 1.0)
+        const column = createTemporaryObject(desktopTranscriptComponent, window, { closable: true })
+        const closes = createTemporaryObject(spyComponent, window, { target: column, signalName: "closeRequested" })
+        const close = find(column, "copilot-desktop-transcript-close")
+        verify(close.visible)
+        compare(close.toolTip, "收起对话记录")
+        mouseMove(close, close.width / 2, close.height / 2)
+        tryVerify(() => visibleText(window.overlay, "收起对话记录"))
+        mouseClick(close)
+        compare(closes.count, 1)
+        display.apply("zh", 1.0)
+    }
+
+    // The bar's gaps, left to right: the pill takes all free width; 8 before the question counter
+    // when there is one; the settings button straight after, then 2 before the end button; 8
+    // before it where there is no settings button.
+    function test_phoneTopBarGaps_data(): var {
+        return [
+            { tag: "counter and settings", list: true, settings: true },
+            { tag: "counter, no settings", list: true, settings: false },
+            { tag: "settings, no counter", list: false, settings: true },
+            { tag: "neither", list: false, settings: false },
+        ]
+    }
+    function test_phoneTopBarGaps(data: var): void {
+        const bar = createTemporaryObject(topBarComponent, window,
+                                          { live: true, current: 1, total: 3, hasQuestionList: data.list, hasSettings: data.settings })
+        const left = (item) => item.mapToItem(bar, 0, 0).x
+        const right = (item) => item.mapToItem(bar, item.width, 0).x
+        const counter = find(bar, "phone-question-counter")
+        const settings = find(bar, "phone-settings")
+        const end = find(bar, "phone-end")
+        let edge = right(find(bar, "phone-status-area"))
+        compare(counter.visible, data.list)
+        if (data.list) {
+            compare(left(counter) - edge, 8, "pill to counter")
+            edge = right(counter)
+        }
+        compare(settings.visible, data.settings)
+        if (data.settings) {
+            compare(left(settings) - edge, 0, "to settings")
+            compare(left(end) - right(settings), 2, "settings to end")
+        } else {
+            compare(left(end) - edge, 8, "to end")
+        }
+    }
+
     // A tapped line offers "send as a question" only while live and when the owner sends lines.
     function test_phoneTranscriptSheetSendsOnlyWhenItCan(): void {
         const s = open(390, 844)
@@ -480,6 +538,102 @@ Item {
         verify(!find(bare.contentItem, "phone-transcript-send").visible)
         bare.close()
         tryVerify(() => !bare.visible)
+    }
+
+    // ---- Phone sheets, dragged ----
+
+    // The sheet of `which` ("question" or "transcript") opened from its bar, over two questions
+    // and two lines.
+    function openPhoneSheet(which: string): var {
+        const s = open(390, 844)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        s.fixture.message("a", "第一问", "答", "你好", "")
+        s.fixture.message("b", "第二问", "", "请讲讲项目", "")
+        tryCompare(find(s.screen, "phone-question-counter-text"), "text", "1 / 2")
+        mouseClick(find(s.screen, which === "question" ? "phone-question-counter" : "phone-caption-tap"))
+        const sheet = find(s.screen, which === "question" ? "phone-question-sheet" : "phone-transcript-sheet")
+        tryVerify(() => sheet.opened)
+        tryVerify(() => findChild(sheet.contentItem, which === "question" ? "phone-question-row-1" : "phone-transcript-row-1"))
+        return sheet
+    }
+
+    // A drag of `dy` from the centre of `item` in steps, pressed and released on the window: the
+    // sheet may have gone before the release.
+    function dragFrom(item: Item, dy: real): void {
+        const p = item.mapToItem(window, item.width / 2, item.height / 2)
+        mousePress(window, p.x, p.y)
+        for (let i = 1; i <= 8; ++i) {
+            mouseMove(window, p.x, p.y + dy * i / 8, 10, Qt.LeftButton)
+        }
+        mouseRelease(window, p.x, p.y + dy, Qt.LeftButton, Qt.NoModifier, 10)
+    }
+
+    // A downward drag closes a sheet wherever it starts: on the handle, the title or a line (the
+    // list is at its top); an upward one does not.
+    function test_phoneSheetsCloseOnADownwardDrag_data(): var {
+        const rows = []
+        for (const which of ["question", "transcript"]) {
+            const title = which === "question" ? "本场问题" : "对话记录"
+            const row = which === "question" ? "phone-question-row-0" : "phone-transcript-row-0"
+            rows.push({ tag: which + ": the handle", which: which, from: "phone-sheet-handle", text: "" })
+            rows.push({ tag: which + ": the title", which: which, from: "", text: title })
+            rows.push({ tag: which + ": a line", which: which, from: row, text: "" })
+        }
+        return rows
+    }
+    function test_phoneSheetsCloseOnADownwardDrag(data: var): void {
+        const sheet = openPhoneSheet(data.which)
+        const from = data.text.length > 0 ? visibleText(sheet.contentItem, data.text) : find(sheet.contentItem, data.from)
+        verify(from, data.tag)
+        dragFrom(from, -120)
+        wait(50)
+        verify(sheet.opened, "an upward drag closed the sheet")
+        dragFrom(from, 160)
+        tryVerify(() => !sheet.visible, 3000, "the sheet stayed open after a downward drag from " + data.tag)
+    }
+
+    // A list longer than the sheet scrolls both ways under a drag and the sheet stays; once the
+    // list is at its top, a downward drag closes the sheet.
+    function test_phoneSheetListsStillScroll_data(): var {
+        return [{ tag: "question", which: "question" }, { tag: "transcript", which: "transcript" }]
+    }
+    function test_phoneSheetListsStillScroll(data: var): void {
+        const s = open(390, 844)
+        s.fixture.setAutoJump(false)
+        s.fixture.startSession()
+        for (let i = 0; i < 30; ++i) {
+            s.fixture.message("q" + i, "第 " + (i + 1) + " 个问题：请讲讲你在项目里负责的部分", "答",
+                              "第 " + i + " 句对话，内容足够长，会换成两行显示在对话记录里。", "")
+        }
+        s.screen.screenState.selectQuestionIndex(14)
+        const question = data.which === "question"
+        mouseClick(find(s.screen, question ? "phone-question-counter" : "phone-caption-tap"))
+        const sheet = find(s.screen, question ? "phone-question-sheet" : "phone-transcript-sheet")
+        const list = find(sheet.contentItem, question ? "phone-question-list" : "phone-transcript-list")
+        tryVerify(() => sheet.opened && list.contentHeight > list.height * 2)
+        // Away from both ends.
+        list.contentY = list.originY + (list.contentHeight - list.height) / 2
+        const middle = list.contentY
+        // A point in the visible part of the list.
+        const centre = Qt.point(sheet.width / 2, sheet.contentItem.height * 0.6)
+        const point = createTemporaryQmlObject("import QtQuick; Item { width: 1; height: 1 }", sheet.contentItem)
+        point.x = centre.x
+        point.y = centre.y
+
+        dragFrom(point, -150)
+        tryVerify(() => !list.moving)
+        verify(list.contentY > middle + 50, "an upward drag did not scroll the list: " + list.contentY + " from " + middle)
+        verify(sheet.opened)
+        const scrolled = list.contentY
+        dragFrom(point, 150)
+        tryVerify(() => !list.moving)
+        verify(list.contentY < scrolled - 50, "a downward drag did not scroll the list: " + list.contentY + " from " + scrolled)
+        verify(sheet.opened, "a downward drag inside the list closed the sheet")
+
+        list.contentY = list.originY
+        dragFrom(point, 200)
+        tryVerify(() => !sheet.visible, 3000, "a downward drag with the list at its top left the sheet open")
     }
 
     // The sheet follows new lines while the user is within 24 of its end.

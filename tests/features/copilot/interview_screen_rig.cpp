@@ -1,5 +1,7 @@
 #include "interview_screen_rig.h"
 
+#include "utils/exceptions.h"
+
 namespace vq::test {
 
 QCoro::Task<QVariant> InterviewScreenNavigator::pushFor(QString, QVariant)
@@ -16,6 +18,9 @@ QCoro::Task<bool> GatedPaywall::showPaywall(Navigator &, QString source)
 {
     sources.append(source);
     co_await gate.pass();
+    if (fails) {
+        throw StateException(QStringLiteral("purchase failed"));
+    }
     co_return bought;
 }
 

@@ -39,12 +39,13 @@ public:
     QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override;
 };
 
-// The purchase, held open by its gate; answers `bought`.
+// The purchase, held open by its gate; answers `bought`, or fails (raises) with `fails`.
 class GatedPaywall final : public PaywallPresenter
 {
 public:
     Gate gate;
     bool bought = true;
+    bool fails = false;
     QStringList sources;
     QCoro::Task<bool> showPaywall(Navigator &, QString source) override;
 };

@@ -7,6 +7,8 @@
 
 #include "api/api_errors.h"
 
+#include "await_task.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -606,20 +608,27 @@ private Q_SLOTS:
         QTRY_COMPARE(coordinator.starts.size(), starts + 1);
     }
 
+    // An exhaustion while the purchase from the low-balance card is open waits for its end: bought,
+    // the restart card; not bought, or a purchase that failed, the exhausted dialog. Either way
+    // nothing is left for a later purchase to answer.
     void exhaustedWhilePurchaseOpenWaitsForIt_data()
     {
         QTest::addColumn<bool>("bought");
-        QTest::newRow("bought") << true;
-        QTest::newRow("not bought") << false;
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("bought") << true << false;
+        QTest::newRow("not bought") << false << false;
+        QTest::newRow("the purchase failed") << false << true;
     }
     void exhaustedWhilePurchaseOpenWaitsForIt()
     {
         QFETCH(bool, bought);
+        QFETCH(bool, fails);
         InterviewScreenRig rig;
         auto &state = rig.open(false);
         auto &coordinator = *rig.copilot.coordinator;
         coordinator.runSession(rig.copilot.clock.now());
         rig.paywall.bought = bought;
+        rig.paywall.fails = fails;
         rig.paywall.gate.close();
         startDetached(state.buyPointsDuringInterview(), "test purchase");
         QTRY_VERIFY(state.isPaywallOpen());
@@ -635,6 +644,50 @@ private Q_SLOTS:
         if (bought) {
             QCOMPARE(rig.notifications.cards.first()->title(), QStringLiteral("已到账"));
         }
+        QVERIFY(!state.isPaywallOpen());
+
+        // A later purchase, bought, has no exhaustion of its own to answer: no restart card.
+        const qsizetype cards = rig.notifications.cards.size();
+        rig.paywall.bought = true;
+        rig.paywall.fails = false;
+        const auto later = launch(state.buyPointsDuringInterview());
+        QTRY_VERIFY(later->done);
+        QCOMPARE(rig.notifications.cards.size(), cards);
+        QCOMPARE(dialogs.size(), bought ? 0 : 1);
+    }
+
+    // The purchase from the exhausted dialog fails while another exhaustion arrives: the purchase
+    // is over all the same, with nothing held for a later one.
+    void aFailedPurchaseFromTheExhaustedDialogHoldsNothing()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        auto &coordinator = *rig.copilot.coordinator;
+        coordinator.runSession(rig.copilot.clock.now());
+        QSignalSpy dialogs(&state, &InterviewScreenState::balanceExhaustedDialogRequested);
+        coordinator.connected = false;
+        Q_EMIT coordinator.onBalanceExhausted();
+        QTRY_COMPARE(dialogs.size(), 1);
+        rig.paywall.fails = true;
+        rig.paywall.gate.close();
+        state.balanceExhaustedDialogClosed(true);
+        QTRY_VERIFY(state.isPaywallOpen());
+        Q_EMIT coordinator.onBalanceExhausted();
+        QTRY_VERIFY(state.balanceExhaustedWhilePaywallOpen());
+        rig.paywall.gate.open();
+        QTRY_VERIFY(!state.isPaywallOpen());
+        QTRY_VERIFY(!state.balanceExhaustedWhilePaywallOpen());
+        QCOMPARE(rig.notifications.cards.size(), 0);
+    }
+
+    // No restart is offered to a session that is connected again.
+    void noRestartOfferedWhileConnected()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        state.offerRestart();
+        QCOMPARE(rig.notifications.cards.size(), 0);
     }
 
     void restartCardDoesNothingWhenConnectedAgain()

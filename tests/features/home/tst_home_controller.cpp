@@ -261,6 +261,33 @@ private Q_SLOTS:
     // fetched stays chosen: the late answer neither replaces it nor is saved as the user's choice.
     // Over the fake cloud with its one-resume read held: the resume remembered from the last run,
     // or one handed to Home after the user had chosen (and chose again while it was fetched).
+    // A page of resumes holding a summary without any id fails as a failed read does: the resume
+    // row says so and offers "重试", and the retry shows the resume once the cloud answers well.
+    void aResumePageWithoutIdsFailsWithItsRetry()
+    {
+        HomeOnCloud rig;
+        bool broken = true;
+        const QJsonObject withoutAnyId{{QStringLiteral("title"), QStringLiteral("没有编号的简历")},
+                                       {QStringLiteral("update_at"), 1700000000000.0}};
+        rig.home.cloud.setInterceptor([&broken, withoutAnyId](const RecordedRequest &request, const Route &route) -> Handler {
+            if (!broken || request.method != "GET" || route.path != QLatin1String("/api/resumes")) {
+                return {};
+            }
+            return reply::ok(QJsonObject{{QStringLiteral("total_pages"), 1}, {QStringLiteral("resumes"), QJsonArray{withoutAnyId}}});
+        });
+        HomeScreenState &state = rig.open();
+        QTRY_COMPARE(state.resumeTitle(), QStringLiteral("简历没读到"));
+        QCOMPARE(state.resumeRowState(), 1);
+        QCOMPARE(state.resumeDetail(), QStringLiteral("检查网络后重试"));
+
+        broken = false;
+        state.retryResumes();
+        QTRY_COMPARE(state.resumeRowState(), 3);
+        CopilotViewModel &copilot = state.controller().copilot();
+        QVERIFY(!copilot.resumes().isEmpty());
+        QCOMPARE(state.resumeTitle(), copilot.interviewSettings().resume->title);
+    }
+
     void aChoiceWhileTheRememberedResumeIsFetchedStands_data()
     {
         QTest::addColumn<bool>("handed");

@@ -126,6 +126,53 @@ private Q_SLOTS:
         QCOMPARE(maskFooterPhone(phone), shown);
     }
 
+    // The bottom bar as the theme draws it: the selected destination in ink with a weight-500
+    // label, the others muted (#736C64) with weight-400 labels.
+    void theBottomBarsColoursAndWeights()
+    {
+        ScaffoldWindow w;
+        w.view.resize(390, 844);
+        QQuickItem *bar = nullptr;
+        QTRY_VERIFY((bar = w.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("home-bottom-bar"))) && bar->isVisible());
+        QCOMPARE(w.scaffold->bottomBarIndex(), 0);
+        const QStringList labels{QStringLiteral("主页"), QStringLiteral("资料"), QStringLiteral("我")};
+        const QStringList icons{QStringLiteral("home"), QStringLiteral("folder"), QStringLiteral("person")};
+        // Every item under `item`, drawn ones (delegates included).
+        const std::function<QList<QQuickItem *>(QQuickItem *)> under = [&under](QQuickItem *item) {
+            QList<QQuickItem *> all;
+            for (QQuickItem *child : item->childItems()) {
+                all.append(child);
+                all.append(under(child));
+            }
+            return all;
+        };
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *tab = nullptr;
+            for (QQuickItem *item : under(bar)) {
+                if (item->objectName() == QStringLiteral("bottom-tab-") + QString::number(i)) {
+                    tab = item;
+                }
+            }
+            QVERIFY(tab);
+            QQuickItem *label = nullptr;
+            QQuickItem *icon = nullptr;
+            for (QQuickItem *item : under(tab)) {
+                if (item->property("text").toString() == labels.at(i)) {
+                    label = item;
+                }
+                if (item->property("name").toString() == icons.at(i)) {
+                    icon = item;
+                }
+            }
+            QVERIFY2(label && icon, qPrintable(labels.at(i)));
+            const bool selected = i == 0;
+            const QColor colour = selected ? QColor(0x17, 0x12, 0x0E) : QColor(0x73, 0x6C, 0x64);
+            QCOMPARE(label->property("font").value<QFont>().weight(), selected ? QFont::Weight(500) : QFont::Weight(400));
+            QCOMPARE(label->property("color").value<QColor>(), colour);
+            QCOMPARE(icon->property("color").value<QColor>(), colour);
+        }
+    }
+
     // The sidebar's own tab does nothing when it is already selected; the bottom bar's goes there again.
     void tappingTheSelectedEntry()
     {

@@ -7,6 +7,16 @@
 
 #include "home/view_models/phone_sound_check.h"
 
+#include "utils/exceptions.h"
+
+#include "home_qml.h"
+#include "qml/display_settings.h"
+#include "qml_modules.h"
+#include "recording_notifications.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +90,11 @@ public:
     MicrophonePermissionStatus answer = MicrophonePermissionStatus::granted;
     int reads = 0;
     int requests = 0;
+    // Whether the system settings open when asked (or the platform fails), and how often they
+    // were asked to.
+    bool settingsOpen = true;
+    bool settingsFail = false;
+    int settingsOpened = 0;
 
     QCoro::Task<MicrophonePermissionStatus> status(bool request) override
     {
@@ -91,6 +106,14 @@ public:
         }
         co_return current;
     }
+    QCoro::Task<bool> openAppSettings() override
+    {
+        ++settingsOpened;
+        if (settingsFail) {
+            throw StateException(QStringLiteral("no settings page"));
+        }
+        co_return settingsOpen;
+    }
 };
 
 // Home on a phone: the home rig's fakes with the phone's navigator, permission and recorders.
@@ -100,6 +123,8 @@ struct PhoneHome {
     ScriptedMicrophonePermission permission;
     // False for a platform without a microphone permission gate (Home gets no permission service).
     bool permissionGate = true;
+    // Where Home's notices go (none: Home has no notifications).
+    NotificationManager *notifications = nullptr;
     RecorderFarm recorders;
     std::unique_ptr<HomeScreenState> state;
 
@@ -122,6 +147,7 @@ struct PhoneHome {
         services.chinese = [] { return true; };
         services.microphonePermission = permissionGate ? &permission : nullptr;
         services.microphoneRecorders = recorders.factory();
+        services.notifications = notifications;
         state = std::make_unique<HomeScreenState>(services, std::move(controller), nullptr);
         HomeScreenState &s = *state;
         const bool settled = QTest::qWaitFor([&s, this] {
@@ -144,6 +170,14 @@ void settlePhoneStart(HomeScreenState &state)
     QTRY_VERIFY(!state.starting());
 }
 
+// Runs every event posted so far: a marker posted now runs after them.
+bool homePhonePostedEventsRan()
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+}
+
 } // namespace
 
 class TestHomePhoneStart : public QObject
@@ -151,6 +185,8 @@ class TestHomePhoneStart : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { registerQmlModules(); }
+
     // The first automatic start on a phone: the check's page over the whole screen, listening; the
     // interview starts once the user goes on, and the next start goes straight to the session.
     void theFirstAutomaticStartChecksThePhonesMicrophone()
@@ -314,6 +350,73 @@ private Q_SLOTS:
             phone.navigator.openCheck()->leave(PhoneSoundCheckState::Dismissed);
             settlePhoneStart(state);
             QCOMPARE(phone.permission.reads, reads);
+        }
+    }
+
+    // The microphone dialog Home shows when the permission was refused for good: "设置" opens the
+    // app's page in the system settings through the phone's permission service; a platform that
+    // cannot open it, or has no permission service, is said to the user.
+    void theMicrophoneDialogOpensTheSystemSettings_data()
+    {
+        QTest::addColumn<bool>("gate");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("withNotices");
+        QTest::newRow("opened") << true << true << false << true;
+        QTest::newRow("the platform cannot open them") << true << false << false << true;
+        QTest::newRow("the platform fails") << true << false << true << true;
+        QTest::newRow("no permission service") << false << false << false << true;
+        QTest::newRow("no permission service, no notices: the card says it") << false << false << false << false;
+    }
+    void theMicrophoneDialogOpensTheSystemSettings()
+    {
+        QFETCH(bool, gate);
+        QFETCH(bool, opens);
+        QFETCH(bool, fails);
+        QFETCH(bool, withNotices);
+        RecordingNotifications notices;
+        PhoneHome phone;
+        phone.permissionGate = gate;
+        phone.permission.settingsOpen = opens;
+        phone.permission.settingsFail = fails;
+        phone.notifications = withNotices ? &notices : nullptr;
+        HomeScreenState &state = phone.ready();
+
+        // The picker as Home's loader makes it: in the shown window when it completes.
+        QQuickView view;
+        addAppQmlImportPath(*view.engine());
+        applyDisplaySettings(*view.engine(), QStringLiteral("zh"), 1.0);
+        view.resize(390, 844);
+        view.show();
+        QQmlComponent component(view.engine(), QUrl(QLatin1String(home_qml::HomeMicrophonePicker)));
+        std::unique_ptr<QObject> picker(component.beginCreate(view.engine()->rootContext()));
+        QVERIFY2(picker, qPrintable(component.errorString()));
+        component.setInitialProperties(picker.get(), {{QStringLiteral("screenState"), QVariant::fromValue<QObject *>(&state)},
+                                                      {QStringLiteral("copilot"), QVariant::fromValue<QObject *>(&state.controller().copilot())},
+                                                      {QStringLiteral("controller"), QVariant::fromValue<QObject *>(&state.controller())}});
+        qobject_cast<QQuickItem *>(picker.get())->setParentItem(view.contentItem());
+        component.completeCreate();
+        QSignalSpy closed(picker.get(), SIGNAL(closed()));
+        auto *dialog = picker->findChild<QObject *>(QStringLiteral("microphone-permission-dialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QObject *settings = nullptr;
+        QTRY_VERIFY((settings = dialog->findChild<QObject *>(QStringLiteral("microphone-settings"))));
+        QMetaObject::invokeMethod(settings, "clicked");
+
+        QTRY_COMPARE(closed.size(), 1);
+        QTRY_COMPARE(phone.permission.settingsOpened, gate ? 1 : 0);
+        const QString notice = QStringLiteral("无法打开系统设置，请自己前往系统设置，允许砺言使用麦克风。");
+        if (opens) {
+            QVERIFY(homePhonePostedEventsRan());
+            QCOMPARE(notices.errorToasts, QStringList());
+            QCOMPARE(state.startError(), QString());
+        } else if (withNotices) {
+            QTRY_COMPARE(notices.errorToasts, QStringList{notice});
+            // Said once, as a notice: the card's start line stays as it was.
+            QCOMPARE(state.startError(), QString());
+        } else {
+            QTRY_COMPARE(state.startError(), notice);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "../pc_relay/relay_rig.h"
 
 #include "fake_cloud_analysis.h"
+#include "fake_cloud_interview.h"
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_knowledge_base.h"
 
@@ -266,6 +267,38 @@ private Q_SLOTS:
         QTRY_VERIFY(w.state->controller().copilot().interviewSettings().jdAttachment.has_value());
         QCOMPARE(w.state->controller().copilot().interviewSettings().jdAttachment->attemptId, w.pickedJob);
         QTRY_VERIFY(!w.loaded());
+    }
+
+    // "hotwords" from the session settings: a save stores the terms on the cloud and, once the
+    // editor (a dialog wide, a page on a phone) has gone, "专业词已保存" shows over Home; the
+    // picker is unloaded only after its message.
+    void savedHotwordsAreAnnouncedOverHome_data() { windowSizes_data(); }
+    void savedHotwordsAreAnnouncedOverHome()
+    {
+        QFETCH(QSize, size);
+        HomeWindow w(size);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        QTRY_VERIFY(!w.state->controller().copilot().isLoadingInterviewHotwords());
+        w.state->adjustSettings();
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = w.shown(QStringLiteral("settings-hotwords"))));
+        QMetaObject::invokeMethod(row, "clicked");
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = w.shown(QStringLiteral("hotword-field"))));
+        field->setProperty("text", QStringLiteral("GraphQL\nKubernetes"));
+        QQuickItem *save = w.shown(QStringLiteral("hotword-save"));
+        QVERIFY(save);
+        QMetaObject::invokeMethod(save, "clicked");
+
+        QTRY_COMPARE(w.home.cloud.area<FakeInterviewCloud>().hotwords(), QStringList({QStringLiteral("GraphQL"), QStringLiteral("Kubernetes")}));
+        QQuickItem *snack = nullptr;
+        QTRY_VERIFY((snack = w.shown(QStringLiteral("snack-text"))));
+        QCOMPARE(snack->property("text").toString(), QStringLiteral("专业词已保存"));
+        QVERIFY(!w.shown(QStringLiteral("hotword-field")));
+        // The message goes by itself (3 s); the picker with it.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.loaded(), 8000);
+        QVERIFY(!w.shown(QStringLiteral("snack-text")));
     }
 
     // A likely question of a job's analysis and "看完整分析" open that analysis: on its dashboard in the

@@ -266,11 +266,22 @@ private Q_SLOTS:
         QVERIFY(s.modelTappable());
     }
 
-    // A region that is no longer listed (or not ready) reads "不可用"; a listed ready one its name.
+    // A region that is no longer listed (or not ready) reads "不可用", as the sheet's other texts
+    // in Chinese in both UI languages; a listed ready one its name in the UI language.
+    void regionRowNamesTheSelectedNode_data()
+    {
+        QTest::addColumn<bool>("zh");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Chinese UI") << true << "法兰克福";
+        QTest::newRow("English UI") << false << "Frankfurt";
+    }
     void regionRowNamesTheSelectedNode()
     {
+        QFETCH(bool, zh);
+        QFETCH(QString, name);
         bool ready = true;
         HomeRig rig;
+        rig.chinese = [zh] { return zh; };
         rig.copilot.repository.edgeNodes = [&ready] {
             return Result<QList<InterviewEdgeNode>>::ok({InterviewEdgeNode{QStringLiteral("e1"), QStringLiteral("eu-frankfurt-1"),
                                                                            QStringLiteral("https://e1/ping"), true, true, ready, true}});
@@ -279,15 +290,15 @@ private Q_SLOTS:
         CopilotViewModel &copilot = state.controller().copilot();
         QTRY_VERIFY(!copilot.interviewEdgeNodes().isEmpty());
         QVERIFY(copilot.selectInterviewEdgeNode(std::make_pair(QStringLiteral("e1"), QStringLiteral("eu-frankfurt-1"))));
-        QCOMPARE(sheet(state).regionValue(), QStringLiteral("法兰克福"));
+        QCOMPARE(sheet(state).regionValue(), name);
         ready = false;
         startDetached(copilot.reloadInterviewEdgeNodes(), "edge reload");
         QTRY_COMPARE(sheet(state).regionValue(), QStringLiteral("不可用"));
     }
 
-    // The next-interview card's settings detail names the region as the sheet does, in Chinese
-    // as the rest of both in either UI language: the main service is Beijing, a node's region its
-    // name, an unknown one "其他区域".
+    // The next-interview card's settings detail names the region as the sheet does, in the UI
+    // language (the rest of both stays Chinese): the main service is Beijing, a node's region its
+    // name, an unknown one "其他区域" / "Other region".
     void cardAndSheetNameTheRegionAlike_data()
     {
         QTest::addColumn<QString>("region");
@@ -297,9 +308,9 @@ private Q_SLOTS:
         QTest::newRow("main service") << QString() << true << "北京" << "处理区域：北京 · 10 点/分钟";
         QTest::newRow("unknown region") << "cn-east" << true << "其他区域" << "处理区域：其他区域 · 20 点/分钟";
         QTest::newRow("known region") << "eu-frankfurt-1" << true << "法兰克福" << "处理区域：法兰克福 · 20 点/分钟";
-        QTest::newRow("main service, English") << QString() << false << "北京" << "处理区域：北京 · 10 点/分钟";
-        QTest::newRow("unknown region, English") << "cn-east" << false << "其他区域" << "处理区域：其他区域 · 20 点/分钟";
-        QTest::newRow("known region, English") << "eu-frankfurt-1" << false << "法兰克福" << "处理区域：法兰克福 · 20 点/分钟";
+        QTest::newRow("main service, English") << QString() << false << "Beijing" << "处理区域：Beijing · 10 点/分钟";
+        QTest::newRow("unknown region, English") << "cn-east" << false << "Other region" << "处理区域：Other region · 20 点/分钟";
+        QTest::newRow("known region, English") << "eu-frankfurt-1" << false << "Frankfurt" << "处理区域：Frankfurt · 20 点/分钟";
     }
     void cardAndSheetNameTheRegionAlike()
     {
@@ -370,7 +381,8 @@ private Q_SLOTS:
         QCOMPARE(state.settingsSummary(), summary);
         QCOMPARE(sheet(state).languageValue(), language);
         QCOMPARE(sheet(state).translationValue(), translation);
-        QCOMPARE(sheet(state).regionValue(), QStringLiteral("北京"));
+        // The region's name alone follows the UI language.
+        QCOMPARE(sheet(state).regionValue(), zh ? QStringLiteral("北京") : QStringLiteral("Beijing"));
     }
 
     // The sound-check row: on a computer always; on a phone only in the automatic mode. Its

@@ -526,6 +526,51 @@ private Q_SLOTS:
         QVERIFY(!heard.last().running);
     }
 
+    // A ready node that the cloud lists with a blank id is the main service for the language
+    // catalog as for the session: choosing it loads the main node's languages, and a start opens
+    // the session on the cloud path, without an edge preparation.
+    void aReadyNodeWithABlankIdRunsOnTheMainService_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("  ");
+    }
+    void aReadyNodeWithABlankIdRunsOnTheMainService()
+    {
+        QFETCH(QString, id);
+        HomeOnCloud rig;
+        const QString region = QStringLiteral("eu-frankfurt-1");
+        rig.interview().setEdgeNodes(QJsonArray{QJsonObject{
+            {QStringLiteral("id"), id}, {QStringLiteral("region"), region},
+            {QStringLiteral("ping_url"), rig.home.cloud.url(QStringLiteral("/edge/blank/ping"))},
+            {QStringLiteral("healthy"), true}, {QStringLiteral("alive"), true}, {QStringLiteral("ready"), true},
+            {QStringLiteral("readiness_checked"), true}}});
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        CopilotViewModel &copilot = state.controller().copilot();
+        QTRY_COMPARE(copilot.interviewEdgeNodes().size(), 1);
+        QVERIFY(copilot.selectInterviewEdgeNode(std::make_pair(id, region)));
+        QTRY_VERIFY(!copilot.isLoadingInterviewLanguages());
+        QVERIFY2(copilot.interviewLanguageCatalog().has_value(),
+                 qPrintable(copilot.interviewLanguageCatalogError() ? exceptionText(copilot.interviewLanguageCatalogError())
+                                                                    : QStringLiteral("no catalog")));
+        QCOMPARE(copilot.interviewLanguageCatalog()->nodeId, QStringLiteral("main"));
+
+        QSignalSpy soundCheck(&state, &HomeScreenState::soundCheckRequested);
+        startDetached(state.startInterview(), "test start");
+        QTRY_COMPARE(soundCheck.count(), 1);
+        state.answerSoundCheck(static_cast<int>(SoundCheckOutcome::skipped));
+        QTRY_VERIFY2(rig.navigator.pushes.size() == 1 || !state.starting(), qPrintable(state.startError()));
+        QVERIFY2(rig.navigator.pushes.size() == 1, qPrintable(QStringLiteral("not started: ") + state.startError()));
+        QCOMPARE(rig.navigator.pushes.first().location, QStringLiteral("/copilot/interview/session"));
+        QVERIFY(copilot.isConnected());
+        QCOMPARE(rig.interview().sessionPeers().size(), 1);
+        QVERIFY(rig.interview().edgeSessions().isEmpty());
+        awaitTask(copilot.closeConnection());
+        rig.navigator.pageOpen.open();
+        settle(state);
+    }
+
     // The first start in a mode opens the sound check, and "跳过检测" comes before the host has even
     // answered the check's capture: the check is stopped before the session's own capture starts,
     // its late answer changes nothing, and a change of mode later leaves the session's capture

@@ -402,7 +402,8 @@ private Q_SLOTS:
     }
 
     // The id of a summary is the first present of resume_id, id and legacy_thread_id; a summary
-    // without any fails the call by raising.
+    // without any fails the call with the mapper's format error as its error value, so that the
+    // caller's failure (and retry) shows instead of a read that never ends.
     void resumeIdFallback_data()
     {
         QTest::addColumn<QJsonObject>("idKeys");
@@ -434,8 +435,11 @@ private Q_SLOTS:
         const auto created = complete(t.repository.createResume(QStringLiteral("后端")));
         const auto listed = complete(t.repository.listResumes(1));
         if (id.isEmpty()) {
-            for (const std::exception_ptr &raised : { got.raised, created.raised, listed.raised }) {
-                QCOMPARE(exceptionText(raised), QStringLiteral("FormatException: Resume response is missing id"));
+            QVERIFY2(got.returned(), qPrintable(exceptionText(got.raised)));
+            QVERIFY2(created.returned(), qPrintable(exceptionText(created.raised)));
+            QVERIFY2(listed.returned(), qPrintable(exceptionText(listed.raised)));
+            for (const QString &text : { got.value->errorText(), created.value->errorText(), listed.value->errorText() }) {
+                QCOMPARE(text, QStringLiteral("FormatException: Resume response is missing id"));
             }
             return;
         }
@@ -449,7 +453,7 @@ private Q_SLOTS:
     }
 
     // One summary without id fails the whole page.
-    void pageWithOneSummaryWithoutIdIsRaised()
+    void pageWithOneSummaryWithoutIdFailsThePage()
     {
         RepositoryRig t;
         const QJsonObject good { { "resume_id", 1 }, { "title", "a" }, { "update_at", 1 } };
@@ -457,8 +461,9 @@ private Q_SLOTS:
         t.rig.cloud.script("GET", QStringLiteral("/api/resumes"),
             reply::ok(QJsonObject { { "total_pages", 1 }, { "resumes", QJsonArray { good, bad } } }));
         const auto listed = complete(t.repository.listResumes(1));
-        QVERIFY(!listed.returned());
-        QVERIFY(listed.raisedAs<FormatException>());
+        QVERIFY2(listed.returned(), qPrintable(exceptionText(listed.raised)));
+        QVERIFY(listed.value->isError());
+        QCOMPARE(listed.value->errorText(), QStringLiteral("FormatException: Resume response is missing id"));
     }
 
     // Creating, renaming, replacing and deleting a resume reach the fake's store.

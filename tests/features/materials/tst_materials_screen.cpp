@@ -272,11 +272,23 @@ private Q_SLOTS:
         QVERIFY(!w.shown(QStringLiteral("materials-jd-4")));
     }
 
-    // The first page of resumes failed: "简历加载失败" with "重试", which reads it again.
+    // The first page of resumes failed (the server's error, or a page with a summary that has no
+    // id): "简历加载失败" with "重试", which reads it again.
+    void theResumeSectionWhenTheListFails_data()
+    {
+        QTest::addColumn<bool>("withoutId");
+        QTest::newRow("server error") << false;
+        QTest::newRow("a summary without id") << true;
+    }
     void theResumeSectionWhenTheListFails()
     {
+        QFETCH(bool, withoutId);
         MaterialsWindow w(2);
-        w.rig.cloud().script("GET", QStringLiteral("/api/resumes"), reply::status(500));
+        const QJsonObject withoutAnyId{{QStringLiteral("title"), QStringLiteral("没有编号")}, {QStringLiteral("update_at"), 1700000000000.0}};
+        w.rig.cloud().script("GET", QStringLiteral("/api/resumes"),
+                             withoutId ? reply::ok(QJsonObject{{QStringLiteral("total_pages"), 1},
+                                                               {QStringLiteral("resumes"), QJsonArray{withoutAnyId}}})
+                                       : reply::status(500));
         w.open();
         QVERIFY(w.settled());
         QCOMPARE(w.state->resumeState(), QStringLiteral("failed"));

@@ -18,7 +18,7 @@ Item {
     property string problemText
     property bool transcribing: false
     property string emptyText
-    // Offers the close button ("收起对话记录"), which emits closeRequested.
+    // Offers the close button ("收起对话记录" in both languages), which emits closeRequested.
     property bool closable: false
 
     signal closeRequested()
@@ -65,13 +65,13 @@ Item {
         }
         AppIconButton {
             id: closeButton
-            objectName: "desktop-transcript-close"
+            objectName: "copilot-desktop-transcript-close"
             visible: root.closable
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             iconName: "close"
             iconColor: AppTheme.ink
-            toolTip: L.t("收起对话记录", "Hide transcript")
+            toolTip: "收起对话记录"
             onClicked: root.closeRequested()
         }
         Row {

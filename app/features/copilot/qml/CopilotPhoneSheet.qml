@@ -6,7 +6,9 @@ import Velmotin.Core
 
 // A phone bottom sheet: at most 72 % of the window high, as tall as its content, with a drag
 // handle, a title and subtitle, a close button and the body. A tap outside, Escape or a downward
-// drag on the handle closes it.
+// drag closes it: a drag from anywhere on the sheet, except that a list in the body (its
+// `scrollingBody`) keeps the drags that scroll it and closes the sheet only when pulled down past
+// its top.
 AppPopup {
     id: root
 
@@ -14,6 +16,10 @@ AppPopup {
     property string subtitle
     default property alias body: bodySlot.data
     property real bodyHeight: 0
+    // The list of the body, if it has one.
+    property Flickable scrollingBody: null
+    // How far a downward drag goes before the sheet closes.
+    readonly property real dismissDistance: 40
     // The most the body can show: a list in the body is this high, so that it lays out its rows
     // whatever the sheet's height is now, and the body shows the part that `bodyHeight` asks for.
     // Whole pixels: a list of a fractional height has its position rounded as rows arrive.
@@ -44,27 +50,44 @@ AppPopup {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: AppTheme.white }
     }
 
+    // A list pulled down past its top by the finger closes the sheet (past its top a list moves at
+    // less than half the finger's pace: half the distance).
+    Connections {
+        target: root.scrollingBody
+        function onVerticalOvershootChanged() {
+            const list = root.scrollingBody
+            if (root.opened && list.dragging && list.verticalOvershoot < -root.dismissDistance / 2)
+                root.close()
+        }
+    }
+
     contentItem: Item {
         id: frame
         implicitHeight: head.height + root.bodyHeight + 16
+
+        // A downward drag anywhere on the sheet. Its threshold lies past a list's own, so a list
+        // in the body takes a drag that starts on it first and keeps it.
+        DragHandler {
+            objectName: "phone-sheet-drag"
+            target: null
+            xAxis.enabled: false
+            yAxis.enabled: true
+            dragThreshold: Qt.styleHints.startDragDistance * 2
+            onTranslationChanged: if (active && translation.y > root.dismissDistance) root.close()
+        }
 
         Item {
             id: head
             width: parent.width
             height: 60
             Rectangle {
+                objectName: "phone-sheet-handle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 8
                 width: 36
                 height: 4
                 radius: 2
                 color: AppTheme.border
-                DragHandler {
-                    target: null
-                    yAxis.enabled: true
-                    xAxis.enabled: false
-                    onTranslationChanged: if (translation.y > 40) root.close()
-                }
             }
             Row {
                 x: 20

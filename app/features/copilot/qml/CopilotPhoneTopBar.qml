@@ -44,11 +44,12 @@ Rectangle {
         onClicked: root.backRequested()
     }
 
+    // The pill takes all the width the buttons leave.
     Item {
+        objectName: "phone-status-area"
         anchors.left: back.right
         anchors.leftMargin: 14
         anchors.right: actions.left
-        anchors.rightMargin: 8
         height: parent.height
         CopilotStatusPill {
             anchors.verticalCenter: parent.verticalCenter
@@ -67,6 +68,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 0
 
+        // The question list: 8 from the pill, the settings button right after it.
+        Item { width: root.hasQuestionList ? 8 : 0; height: 1 }
         T.AbstractButton {
             id: counter
             objectName: "phone-question-counter"
@@ -101,7 +104,6 @@ Rectangle {
                 }
             }
         }
-        Item { width: root.hasQuestionList ? 8 : 0; height: 1 }
         AppIconButton {
             objectName: "phone-settings"
             visible: root.hasSettings

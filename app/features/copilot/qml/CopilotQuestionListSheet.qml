@@ -19,6 +19,7 @@ CopilotPhoneSheet {
     title: L.t("本场问题", "Questions")
     subtitle: root.questionCount + L.t(" 题", " questions")
     bodyHeight: root.questionCount === 0 ? 80 : Math.min(list.contentHeight, list.height)
+    scrollingBody: list
 
     // Once per opening, after its first frame: the current row sits 40 % down the visible height,
     // without animation. Later changes of the list do not move it.

@@ -26,6 +26,7 @@ CopilotPhoneSheet {
     title: L.t("对话记录", "Transcript")
     subtitle: root.lineCount + L.t(" 句", " lines")
     bodyHeight: root.lineCount === 0 ? 80 : Math.min(list.contentHeight, list.height) + listening.height
+    scrollingBody: list
 
     // The lines that arrived while the sheet was closed are laid out before it shows.
     onAboutToShow: list.forceLayout()

@@ -8,7 +8,9 @@ import Velmotin.Copilot
 // unsaved changes asks first; while saving or generating it cannot be left. After a save:
 // "专业词已保存".
 //
-// Home: `HotwordEditor { viewModel: vm }` then open(); `closed(saved)` when it is gone.
+// Home: `HotwordEditor { viewModel: vm }` then open(); `closed(saved)` when the editor is gone,
+// `gone()` once the message it shows on leaving (or on a failed load) has gone too: an owner that
+// unloads the editor waits for `gone`, or the message goes with it.
 Item {
     id: root
     objectName: "hotword-editor"
@@ -19,6 +21,7 @@ Item {
     readonly property HotwordEditorBody body: dialog.visible ? dialogBody : pageBody
 
     signal closed(bool saved)
+    signal gone()
 
     function open() {
         if (bridge.hotwordsLoading)
@@ -60,9 +63,12 @@ Item {
         discard.open()
     }
     function finished() {
-        root.closed(root.savedNow)
-        if (root.savedNow)
+        const saved = root.savedNow
+        root.closed(saved)
+        if (saved)
             snack.show(L.t("专业词已保存", "Professional terms saved"), false)
+        else
+            root.gone()
     }
 
     CopilotSettingsBridge {
@@ -142,5 +148,9 @@ Item {
         }
     }
 
-    SnackMessage { id: snack; objectName: "hotword-snack" }
+    SnackMessage {
+        id: snack
+        objectName: "hotword-snack"
+        onClosed: root.gone()
+    }
 }

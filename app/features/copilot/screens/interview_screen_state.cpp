@@ -2,6 +2,9 @@
 
 #include "copilot_session_presenter.h"
 
+#include "copilot/copilot_logging.h"
+#include "utils/exceptions.h"
+
 #include "purchase/view_models/paywall_presenter.h"
 
 #include "api/api_errors.h"
@@ -590,7 +593,7 @@ void InterviewScreenState::balanceExhaustedDialogClosed(bool buy)
 QCoro::Task<void> InterviewScreenState::buyAfterExhausted()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const bool bought = co_await openPaywall(QStringLiteral("interview_balance_exhausted"));
+    const bool bought = co_await purchase(QStringLiteral("interview_balance_exhausted"));
     if (!*alive || m_closed) {
         co_return;
     }
@@ -646,6 +649,18 @@ QCoro::Task<bool> InterviewScreenState::openPaywall(QString source)
     co_return bought;
 }
 
+QCoro::Task<bool> InterviewScreenState::purchase(QString source)
+{
+    // An exhaustion held while the purchase was open must still be answered when it fails.
+    try {
+        const bool bought = co_await openPaywall(std::move(source));
+        co_return bought;
+    } catch (...) {
+        qCWarning(lcCopilot).noquote() << "Interview points purchase failed:" << exceptionText(std::current_exception());
+    }
+    co_return false;
+}
+
 void InterviewScreenState::handleLowBalanceWarning()
 {
     const auto warning = m_viewModel.lowBalanceWarning();
@@ -698,7 +713,7 @@ QCoro::Task<void> InterviewScreenState::buyPointsDuringInterview()
         co_return;
     }
     const std::shared_ptr<bool> alive = m_alive;
-    const bool bought = co_await openPaywall(QStringLiteral("interview_low_balance_warning"));
+    const bool bought = co_await purchase(QStringLiteral("interview_low_balance_warning"));
     if (!*alive || m_closed) {
         co_return;
     }

@@ -178,6 +178,9 @@ private:
     void showBalanceExhaustedDialog() { Q_EMIT balanceExhaustedDialogRequested(); }
     QCoro::Task<void> runStartInterview();
     QCoro::Task<void> buyAfterExhausted();
+    // openPaywall whose failure counts as nothing bought (and is logged): what follows a purchase
+    // runs however it ended.
+    QCoro::Task<bool> purchase(QString source);
     bool startRefusedForPoints(const std::optional<Result<InterviewSessionStartOutcome>> &result);
     void removeUnseen(const QString &id);
     // The question on show now is seen: it leaves the unseen ids and never joins them again.

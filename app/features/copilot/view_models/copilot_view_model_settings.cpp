@@ -12,9 +12,11 @@ const QString translationDroppedByCatalogText = QStringLiteral("当前语言或�
 const QString languageUnavailableText = QStringLiteral("所选面试语言已不可用，请确认新的语言。");
 const QString translationDroppedByLanguageText = QStringLiteral("当前面试语言不支持所选翻译，已关闭翻译。");
 
+// The catalog's node for the chosen edge node, by the rule the repository and the session's path
+// follow too (a blank id is the main node).
 QString requestedNodeId(const std::optional<QString> &edgeNodeId)
 {
-    return edgeNodeId ? *edgeNodeId : InterviewLanguageCatalog::mainNodeId;
+    return InterviewLanguageCatalog::nodeIdFor(edgeNodeId);
 }
 } // namespace
 

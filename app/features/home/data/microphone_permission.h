@@ -20,6 +20,9 @@ public:
     virtual ~MicrophonePermission() = default;
     // The current status; with `request` the system asks the user first (when it still may).
     virtual QCoro::Task<MicrophonePermissionStatus> status(bool request = false) = 0;
+    // Opens the app's page in the system settings, where a permission refused for good is granted;
+    // false when the platform could not open it.
+    virtual QCoro::Task<bool> openAppSettings() = 0;
 };
 
 } // namespace vq

@@ -287,6 +287,8 @@ Item {
                     checked: tab.selected
                     Accessible.checked: tab.selected
                     onClicked: root.scaffoldState.openBottomBar(modelData.route)
+                    // The theme's bottom bar: the selected destination in ink with a weight-500
+                    // label, the others muted with weight-400 labels.
                     contentItem: Column {
                         anchors.centerIn: parent
                         spacing: 2
@@ -294,14 +296,14 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             name: tab.modelData.icon
                             size: 22
-                            color: tab.selected ? "#D97757" : AppTheme.secondaryText
+                            color: tab.selected ? AppTheme.ink : AppTheme.mutedText
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: L.t(tab.modelData.zh, tab.modelData.en)
                             font.pixelSize: 12
-                            font.weight: tab.selected ? Font.DemiBold : Font.Normal
-                            color: tab.selected ? "#17120E" : AppTheme.secondaryText
+                            font.weight: tab.selected ? Font.Medium : Font.Normal
+                            color: tab.selected ? AppTheme.ink : AppTheme.mutedText
                         }
                     }
                 }

@@ -273,10 +273,11 @@ QString HomeScreenState::settingsDetail()
 {
     CopilotViewModel &copilot = m_controller->copilot();
     const auto &settings = copilot.interviewSettings();
-    // The region's name as the session settings sheet gives it (the main service is Beijing's), in
-    // Chinese as the rest of the card.
+    // The region's name as the session settings sheet gives it (the main service is Beijing's): in
+    // the UI language, the one part of the card that is not always Chinese.
+    const bool zh = !m_services.chinese || m_services.chinese();
     const QString regionName
-        = CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), true);
+        = CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh);
     return QStringLiteral("处理区域：") + regionName + QStringLiteral(" · ") + QString::number(copilot.currentInterviewPointsPerMinute())
            + QStringLiteral(" 点/分钟");
 }
@@ -950,7 +951,35 @@ void HomeScreenState::createJob()
 
 void HomeScreenState::openMicrophoneSettings()
 {
-    startDetached(m_controller->copilot().requestNativeMicrophonePermission(), "home microphone settings");
+    startDetached(openAppMicrophoneSettings(), "home microphone settings");
+}
+
+QCoro::Task<void> HomeScreenState::openAppMicrophoneSettings()
+{
+    const std::weak_ptr<bool> life = m_life;
+    bool opened = false;
+    if (MicrophonePermission *permission = m_services.microphonePermission) {
+        try {
+            opened = co_await permission->openAppSettings();
+        } catch (...) {
+            // A platform failure is a page not opened.
+            opened = false;
+        }
+        if (life.expired()) {
+            co_return;
+        }
+    }
+    if (opened || m_disposed) {
+        co_return;
+    }
+    const bool zh = !m_services.chinese || m_services.chinese();
+    const QString notice = zh ? QStringLiteral("无法打开系统设置，请自己前往系统设置，允许砺言使用麦克风。")
+                              : QStringLiteral("Couldn't open the system settings. Open them yourself and allow microphone access.");
+    if (m_services.notifications) {
+        m_services.notifications->showErrorToast(notice);
+        co_return;
+    }
+    setStarting(m_starting, notice);
 }
 
 } // namespace vq

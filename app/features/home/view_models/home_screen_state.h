@@ -206,7 +206,9 @@ public:
     // The panel's "分析简历" and "重新分析": the selected resume's analysis tab; afterwards the likely
     // questions are read again (without the loading state). Nothing without a selected resume.
     Q_INVOKABLE void openResumeAnalysis(bool expanded, const QVariant &topicIndex = QVariant());
-    // The microphone dialog's "设置": the system's microphone permission settings.
+    // The phone's microphone dialog's "设置": the app's page in the system settings, through the
+    // platform's permission service; where there is none, or it cannot open the page, a notice
+    // says so.
     Q_INVOKABLE void openMicrophoneSettings();
 
     // On a phone: the connect flow's sheets and scanner (without them the scan entries do nothing).
@@ -256,6 +258,7 @@ private:
     QCoro::Task<SoundCheckOutcome> showDesktopSoundCheck(bool forStart);
     // The phone's own microphone: its permission (asked for when it may be) and its sound check.
     QCoro::Task<bool> ensureMobileMicrophone();
+    QCoro::Task<void> openAppMicrophoneSettings();
     QCoro::Task<SoundCheckOutcome> showPhoneSoundCheck(bool forStart);
     QCoro::Task<void> startOnThisDeviceFlow();
     QCoro::Task<void> openPurchaseFlow(QString source);

@@ -174,8 +174,9 @@ QString SessionSettings::regionValue() const
         return QStringLiteral("不可用");
     }
     const auto &settings = copilot.interviewSettings();
-    // The main node has no region of its own: it is shown as the main region.
-    return CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), true);
+    // The main node has no region of its own: it is shown as the main region. The region's name
+    // follows the UI language; "不可用" stays Chinese like the rest of the sheet.
+    return CopilotSettingsBridge::regionDisplayName(settings.usesEdgeNode() ? settings.selectedEdgeRegion.value_or(QString()) : QString(), zh());
 }
 
 QString SessionSettings::modelSubtitle() const

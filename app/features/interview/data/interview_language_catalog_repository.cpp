@@ -87,8 +87,9 @@ QCoro::Task<Result<InterviewLanguageCatalogLoad>> InterviewLanguageCatalogReposi
     QString locale, std::optional<QString> edgeNodeId)
 {
     using LoadResult = Result<InterviewLanguageCatalogLoad>;
-    const QString edge = edgeNodeId.value_or(QString());
-    const QString nodeId = edge.isEmpty() ? InterviewLanguageCatalog::mainNodeId : edge;
+    // The main node's catalog is asked for without an edge node id.
+    const QString nodeId = InterviewLanguageCatalog::nodeIdFor(edgeNodeId);
+    const QString edge = InterviewLanguageCatalog::isMainNode(edgeNodeId) ? QString() : nodeId;
     const QString key = cacheKey(m_apiOrigin, nodeId, locale);
     const std::shared_ptr<InterviewLanguageCatalogCacheState> state = m_state;
     const std::weak_ptr<int> alive = m_lifetime;

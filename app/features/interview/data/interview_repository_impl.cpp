@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <optional>
 #include <type_traits>
 
 namespace vq {
@@ -15,7 +16,9 @@ namespace vq {
 namespace {
 
 // Awaits `call` and converts its value with `convert`. The error of the call passes on as the
-// same error value; what `convert` raises (a summary without id) reaches the awaiting caller.
+// same error value, and so does what `convert` raises (a resume summary without any id): a caller
+// that waits for a result, as every view model does, then shows a failure it can retry instead of
+// a read that never ends.
 template<typename Wire, typename Convert>
 auto mapped(QCoro::Task<Result<Wire>> call, Convert convert)
     -> QCoro::Task<Result<std::invoke_result_t<Convert, const Wire &>>>
@@ -25,7 +28,13 @@ auto mapped(QCoro::Task<Result<Wire>> call, Convert convert)
     if (wire.isError()) {
         co_return Result<Domain>::error(wire.error());
     }
-    co_return Result<Domain>::ok(convert(wire.value()));
+    std::optional<Domain> domain;
+    try {
+        domain.emplace(convert(wire.value()));
+    } catch (...) {
+        co_return Result<Domain>::error(std::current_exception());
+    }
+    co_return Result<Domain>::ok(std::move(*domain));
 }
 
 // The reason of a service refusal that names the session's languages: an ApiError whose body is

@@ -14,7 +14,8 @@ namespace vq {
 
 // The interview repository over the interview API. Stateless apart from the language catalog
 // repository it creates with the same API. Errors of the API come back as the same error value;
-// a resume summary without any id raises FormatException "Resume response is missing id".
+// a resume summary without any id fails its call (a page: the whole page) with the error value
+// FormatException "Resume response is missing id".
 class InterviewRepositoryImpl final : public InterviewRepository
 {
 public:

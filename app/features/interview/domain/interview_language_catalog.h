@@ -28,6 +28,18 @@ struct InterviewLanguageOption {
 struct InterviewLanguageCatalog {
     static inline const QString mainNodeId = QStringLiteral("main");
 
+    // The one rule for which node a chosen edge node id means, as the session's path decides it:
+    // none, or a blank id, is the main node; any other id is that edge node.
+    [[nodiscard]] static bool isMainNode(const std::optional<QString> &edgeNodeId)
+    {
+        return !edgeNodeId || edgeNodeId->trimmed().isEmpty();
+    }
+    // The id of the catalog that serves `edgeNodeId`: "main" for the main node, else the id.
+    [[nodiscard]] static QString nodeIdFor(const std::optional<QString> &edgeNodeId)
+    {
+        return isMainNode(edgeNodeId) ? mainNodeId : *edgeNodeId;
+    }
+
     QString nodeId;        // "main" for the main node
     QString defaultSource; // a source code, or empty for an empty catalog
     QList<InterviewLanguageOption> sources;

@@ -298,6 +298,44 @@ Item {
             compare(s.fixture.closeRequests, 1)
         }
 
+        // A drag of `dy` from the centre of `item` in steps, pressed and released on the window:
+        // the sheet may have gone before the release.
+        function dragFrom(item: var, dy: real): void {
+            const p = item.mapToItem(window, item.width / 2, item.height / 2)
+            mousePress(window, p.x, p.y)
+            for (let i = 1; i <= 8; ++i) {
+                mouseMove(window, p.x, p.y + dy * i / 8, 10, Qt.LeftButton)
+            }
+            mouseRelease(window, p.x, p.y + dy, Qt.LeftButton, Qt.NoModifier, 10)
+        }
+
+        // The phone's transcript and question sheets close under a downward drag that starts on a
+        // line or on the title, as the live interview's do.
+        function test_phoneSheetsCloseOnADownwardDrag() {
+            const s = startSession(390, 844, true)
+            s.fixture.sendReady()
+            tryCompare(s.fixture, "phase", "live")
+            s.fixture.sendCaption("a1", "ai", "请介绍一下你最近的项目", true, "r1")
+            s.fixture.sendQuestionCard("r1", "请介绍一下你最近的项目", "", "done")
+            s.fixture.sendCaption("u1", "user", "我最近做了一个推荐系统", true)
+
+            press(find(s.screen, "mock-interview-open-transcript"))
+            const transcript = find(s.screen, "mock-transcript-sheet")
+            tryVerify(() => transcript.opened)
+            tryVerify(() => findChild(transcript.contentItem, "phone-transcript-row-0") !== null)
+            const line = find(transcript.contentItem, "phone-transcript-row-0")
+            dragFrom(line, 160)
+            tryVerify(() => !transcript.visible, 3000, "the transcript stayed open after a downward drag from a line")
+
+            press(find(s.screen, "phone-question-counter"))
+            const questions = find(s.screen, "mock-question-sheet")
+            tryVerify(() => questions.opened)
+            const title = visibleText(questions.contentItem, "本场问题")
+            verify(title)
+            dragFrom(title, 160)
+            tryVerify(() => !questions.visible, 3000, "the questions stayed open after a downward drag from the title")
+        }
+
         function test_anOddFrameFails() {
             const s = startSession(1280, 720, false)
             s.fixture.sendReady()

@@ -11,7 +11,7 @@ Item {
     required property CopilotViewModel copilot
     required property HomeInterviewController controller
 
-    // After the editor has gone; the home screen then unloads this.
+    // After the editor and its message have gone; the home screen then unloads this.
     signal closed()
 
     Component.onCompleted: editor.open()
@@ -20,6 +20,6 @@ Item {
         id: editor
         anchors.fill: parent
         viewModel: root.copilot
-        onClosed: Qt.callLater(root.closed)
+        onGone: Qt.callLater(root.closed)
     }
 }
