@@ -133,7 +133,9 @@ private Q_SLOTS:
         QCOMPARE(window.shownCount(QStringLiteral("resumeAnalysisStatusActionDot")), preparing ? 0 : 1);
         QCOMPARE(window.shownCount(QStringLiteral("resumeAnalysisStatusActionChevron")), 1);
         QCOMPARE(window.item->property("tone").value<QColor>().name(), tone);
-        QCOMPARE(accessibleName(window.item), statusText + QStringLiteral(", ") + actionText);
+        // A screen reader reads the two parts as one name, joined as each language writes a pause.
+        const QString pause = language == QLatin1String("zh") ? QStringLiteral("，") : QStringLiteral(", ");
+        QCOMPARE(accessibleName(window.item), statusText + pause + actionText);
         QVERIFY(window.item->height() >= 48);
     }
 
