@@ -206,6 +206,7 @@ Item {
                 color: AppTheme.accent
             }
             Text {
+                objectName: "desktop-question-asking-text"
                 x: askingIcon.x + askingIcon.width + 6
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - 10
