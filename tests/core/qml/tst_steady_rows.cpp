@@ -104,15 +104,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("inserted");
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("moved");
         const QStringList folder{QStringLiteral("旧简历"), QStringLiteral("作品集.pdf:9"), QStringLiteral("简历.pdf:9")};
-        QTest::newRow("an entry before every row") << folder << (QStringList{QStringLiteral("0 下载")} + folder) << 1 << 0 << 0;
+        QTest::newRow("an entry before every row") << folder << (QStringList{QStringLiteral("0 下载")} + folder) << 1 << 0 << 0 << 0;
         QTest::newRow("an entry among them")
-            << folder << QStringList{QStringLiteral("旧简历"), QStringLiteral("作品集.pdf:9"), QStringLiteral("报告.pdf:3"), QStringLiteral("简历.pdf:9")} << 1 << 0 << 0;
-        QTest::newRow("the first entry gone") << folder << folder.mid(1) << 0 << 1 << 0;
+            << folder << QStringList{QStringLiteral("旧简历"), QStringLiteral("作品集.pdf:9"), QStringLiteral("报告.pdf:3"), QStringLiteral("简历.pdf:9")} << 1 << 0 << 0
+            << 0;
+        QTest::newRow("the first entry gone") << folder << folder.mid(1) << 0 << 1 << 0 << 0;
         QTest::newRow("a file grown") << folder << QStringList{QStringLiteral("旧简历"), QStringLiteral("作品集.pdf:4096"), QStringLiteral("简历.pdf:9")}
-                                      << 0 << 0 << 1;
+                                      << 0 << 0 << 1 << 0;
         QTest::newRow("one gone, one come")
-            << folder << QStringList{QStringLiteral("0 下载"), QStringLiteral("旧简历"), QStringLiteral("简历.pdf:9")} << 1 << 1 << 0;
+            << folder << QStringList{QStringLiteral("0 下载"), QStringLiteral("旧简历"), QStringLiteral("简历.pdf:9")} << 1 << 1 << 0 << 0;
+        // Sorted otherwise (the listing's order changed): rows move, none is made anew.
+        QTest::newRow("two entries trade places")
+            << folder << QStringList{QStringLiteral("作品集.pdf:9"), QStringLiteral("旧简历"), QStringLiteral("简历.pdf:9")} << 0 << 0 << 0 << 1;
+        QTest::newRow("the last entry first")
+            << folder << QStringList{QStringLiteral("简历.pdf:9"), QStringLiteral("旧简历"), QStringLiteral("作品集.pdf:9")} << 0 << 0 << 0 << 1;
     }
     void followsTheSourceRowByRow()
     {
@@ -121,6 +128,7 @@ private Q_SLOTS:
         QFETCH(int, inserted);
         QFETCH(int, removed);
         QFETCH(int, changed);
+        QFETCH(int, moved);
         Listing listing;
         listing.rebuild(before);
         SteadyRows rows;
@@ -146,6 +154,7 @@ private Q_SLOTS:
         QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
         QSignalSpy removals(&rows, &QAbstractItemModel::rowsRemoved);
         QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy moves(&rows, &QAbstractItemModel::rowsMoved);
 
         listing.rebuild(after);
         QTRY_COMPARE(shownEntries(rows), listing.entries());
@@ -153,6 +162,7 @@ private Q_SLOTS:
         QCOMPARE(inserts.size(), inserted);
         QCOMPARE(removals.size(), removed);
         QCOMPARE(changes.size(), changed);
+        QCOMPARE(moves.size(), moved);
         for (int i = 0; i < kept.size(); ++i) {
             QVERIFY2(kept.at(i).isValid(), qPrintable(keptNames.at(i)));
             QCOMPARE(kept.at(i).data(kNameRole).toString(), keptNames.at(i));
@@ -194,9 +204,27 @@ private Q_SLOTS:
         rows.setSource(&listing);
         QTRY_COMPARE(rows.count(), 2);
         QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy counts(&rows, &SteadyRows::countChanged);
         listing.rebuild({QStringLiteral("2023.docx")});
         QTRY_COMPARE(shownNames(rows), QStringList{QStringLiteral("2023.docx")});
         QCOMPARE(resets.size(), 1);
+        // The count a view's "nothing here" line reads follows.
+        QCOMPARE(counts.size(), 1);
+        QCOMPARE(rows.count(), 1);
+    }
+
+    // Setting what is set already tells no one (a binding re-evaluated with the same value).
+    void anUnchangedSettingIsNoChange()
+    {
+        SteadyRows rows;
+        rows.setKeyRole(QStringLiteral("fileName"));
+        rows.setHeld(true);
+        QSignalSpy keys(&rows, &SteadyRows::keyRoleChanged);
+        QSignalSpy holds(&rows, &SteadyRows::heldChanged);
+        rows.setKeyRole(QStringLiteral("fileName"));
+        rows.setHeld(true);
+        QCOMPARE(keys.size(), 0);
+        QCOMPARE(holds.size(), 0);
     }
 };
 

@@ -49,7 +49,8 @@ void SteadyRows::setHeld(bool held)
     }
     m_held = held;
     Q_EMIT heldChanged();
-    if (!m_held && m_pending && !m_scheduled) {
+    // Let go: what changed meanwhile shows now.
+    if (!m_held) {
         follow();
     }
 }
