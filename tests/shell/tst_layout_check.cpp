@@ -217,6 +217,9 @@ private Q_SLOTS:
             "  contentItem: Item { Rectangle { x: 100; y: 200; width: 160; height: 40; property bool overlaysPage: true\n"
             "    T.Button { width: 60; height: 30 } } } }",
             none);
+        // With a screen reader on: Qt Quick alone leaves a button behind a modal popup pressable
+        // (the application's own accessible actions read it disabled), so the scene's button
+        // names its role as a control of the application's would.
         row("a button a screen reader still presses behind a modal dialog",
             "T.Button { x: 20; y: 20; width: 60; height: 30; text: 'Behind'; Accessible.role: Accessible.Button; Accessible.name: text }\n"
             "T.Popup { x: 0; y: 200; width: 400; height: 100; modal: true; Component.onCompleted: open()\n"

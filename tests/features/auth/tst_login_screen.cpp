@@ -1137,6 +1137,11 @@ private Q_SLOTS:
         QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u'\n')));
         QQuickItem *list = h.screen("country-code-list");
         QVERIFY(list);
+        // The list fills the card down to where its corners round (16 above its bottom).
+        auto *card = picker->property("background").value<QQuickItem *>();
+        const qreal cardBottom = card->mapToScene(QPointF(0, card->height())).y();
+        const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
+        QCOMPARE(qRound(cardBottom - listBottom), 16);
         QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
         QTRY_VERIFY(h.screen("country-row-MM"));
         covered = cornersCovered(picker);
