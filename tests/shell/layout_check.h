@@ -23,10 +23,11 @@
 //   `overlaysPage: true`) keeps to the window only: it may hang out of a popup of no area that lets
 //   taps through to the page beneath it.
 // - A popup a person acts in is modal: an open popup that holds a control (a dialog, a sheet, a
-//   menu, a picker, a combo box's list), other than a tooltip or a layer of no area that lets taps
-//   through (the messages over the page), is modal, so that neither a tap nor a key reaches the
-//   page behind it; and, while a screen reader is on (judgeScreenReader()), nothing behind the
-//   topmost modal popup reads actionable to it (enabled, with a press, a toggle or a step).
+//   menu, a picker), other than a tooltip, a combo box's own list (its combo box opens and closes
+//   it) or a layer of no area that lets taps through (the messages over the page), is modal, so
+//   that neither a tap nor a key reaches the page behind it; and, while a screen reader is on
+//   (judgeScreenReader()), nothing behind the topmost modal popup reads actionable to it
+//   (enabled, with a press, a toggle or a step).
 // - Everything is drawn in the application's own style: nothing shown comes from a Qt Quick
 //   Controls style (a `Menu` or `ScrollBar` of QtQuick.Controls draws Qt's default look, a white
 //   box in place of the theme's card).
@@ -537,7 +538,10 @@ private:
         for (qsizetype i = 0; i < popups.size(); ++i) {
             QQuickItem *item = popups.at(i);
             const QObject *popup = item->parent();
-            if (popup->inherits("QQuickToolTip") || item->width() <= 0 || item->height() <= 0 || !holdsControl(item)) {
+            // A combo box's list is the combo box's own: the combo box opens and closes it (a
+            // screen reader's press on it too), and a tap beside it closes it.
+            if (popup->inherits("QQuickToolTip") || (popup->parent() && popup->parent()->inherits("QQuickComboBox")) || item->width() <= 0
+                || item->height() <= 0 || !holdsControl(item)) {
                 continue;
             }
             if (popup->property("modal").toBool()) {

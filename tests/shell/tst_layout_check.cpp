@@ -206,6 +206,12 @@ private Q_SLOTS:
             "T.Popup { x: 0; y: 200; width: 400; height: 100; modal: true; Component.onCompleted: open()\n"
             "  contentItem: T.Button { width: 120; height: 40 } }",
             none);
+        row("a combo box's own list, not modal",
+            "T.ComboBox { id: combo; x: 20; y: 20; width: 160; height: 30; model: ['One', 'Two']; Component.onCompleted: popup.open()\n"
+            "  popup: T.Popup { y: 34; width: 160; height: 80\n"
+            "    contentItem: ListView { model: combo.delegateModel } }\n"
+            "  delegate: T.ItemDelegate { required property string modelData; width: 160; height: 36; text: modelData } }",
+            none);
         row("a message without controls that is not modal",
             "T.Button { x: 20; y: 20; width: 60; height: 30 }\n"
             "T.Popup { x: 20; y: 200; width: 200; height: 40; Component.onCompleted: open()\n"

@@ -87,13 +87,8 @@ T.ComboBox {
         background: Rectangle { color: option.highlighted || option.hovered ? "#FBF9F6" : AppTheme.white }
     }
     popup: T.Popup {
-        objectName: "mock-create-picker-list"
         y: root.height + 4
         width: root.width
-        // A tap beside the list only closes it, and nothing behind it is in reach meanwhile (of a
-        // screen reader either); the page is not dimmed.
-        modal: true
-        dim: false
         // Kept inside the window: near its bottom edge the list moves up over the box.
         margins: 8
         implicitHeight: Math.min(list.contentHeight + 8, 320)
