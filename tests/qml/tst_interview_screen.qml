@@ -106,6 +106,7 @@ Item {
             testCase.screen = null
             wait(0)
         }
+        display.apply("zh", 1.0)
     }
 
     // A visible text `text` anywhere under `item`.
@@ -118,6 +119,23 @@ Item {
         }
         for (let i = 0; i < item.children.length; ++i) {
             const found = visibleText(item.children[i], text)
+            if (found) {
+                return found
+            }
+        }
+        return null
+    }
+
+    // A visible icon drawing `name` anywhere under `item`.
+    function iconNamed(item: Item, name: string): var {
+        if (!item || !item.visible) {
+            return null
+        }
+        if (item.name === name && item.size !== undefined) {
+            return item
+        }
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = iconNamed(item.children[i], name)
             if (found) {
                 return found
             }
@@ -201,6 +219,39 @@ Item {
         tryVerify(() => !badge.visible)
         compare(s.screen.screenState.currentIndex, 1)
         verify(find(s.screen, "desktop-input-bar").visible)
+    }
+
+    // The question list's number stands apart from its question at every text size: the digits
+    // as drawn end at least 8 before the question's first character (at the largest size "01"
+    // ran into "请简单做一个自我介绍。"), in a row and in the asking row under the list.
+    function test_questionNumbersStandApartFromTheirText_data(): var {
+        return [{ tag: "default size", scale: 1.0 }, { tag: "largest size", scale: 1.5 }]
+    }
+    function test_questionNumbersStandApartFromTheirText(data: var): void {
+        display.apply("zh", data.scale)
+        const s = open(1280, 720)
+        s.fixture.startSession()
+        s.fixture.message("a", "请简单做一个自我介绍。", "", "", "")
+        const row = find(s.screen, "desktop-question-row-0")
+        const number = visibleText(row, "01")
+        const question = visibleText(row, "请简单做一个自我介绍。")
+        verify(number && question)
+        tryVerify(() => number.contentWidth > 0 && question.contentWidth > 0)
+        const numberEnd = number.mapToItem(row, number.contentWidth, 0).x
+        const questionStart = question.mapToItem(row, 0, 0).x
+        verify(questionStart - numberEnd >= 8,
+               "\"01\" ends at " + numberEnd + ", its question starts at " + questionStart)
+
+        const column = find(s.screen, "desktop-question-column")
+        column.askingText = "你为什么想加入我们？"
+        const asking = find(s.screen, "desktop-question-asking")
+        const askingNumber = visibleText(asking, "02")
+        const speaker = iconNamed(asking, "volume_up")
+        verify(askingNumber && speaker)
+        tryVerify(() => askingNumber.contentWidth > 0)
+        const askingEnd = askingNumber.mapToItem(asking, askingNumber.contentWidth, 0).x
+        const speakerStart = speaker.mapToItem(asking, 0, 0).x
+        verify(speakerStart - askingEnd >= 8, "\"02\" ends at " + askingEnd + ", the speaker starts at " + speakerStart)
     }
 
     function test_transcriptFollowsTheTail(): void {

@@ -22,12 +22,19 @@
 //   own box. What floats over the page on its own (a toast, a notification card, saying so with
 //   `overlaysPage: true`) keeps to the window only: it may hang out of a popup of no area that lets
 //   taps through to the page beneath it.
+// - A popup a person acts in is modal: an open popup that holds a control (a dialog, a sheet, a
+//   menu, a picker), other than a tooltip, a combo box's own list (its combo box opens and closes
+//   it) or a layer of no area that lets taps through (the messages over the page), is modal, so
+//   that neither a tap nor a key reaches the page behind it; and, while a screen reader is on
+//   (judgeScreenReader()), nothing behind the topmost modal popup reads actionable to it
+//   (enabled, with a press, a toggle or a step).
 // - Everything is drawn in the application's own style: nothing shown comes from a Qt Quick
 //   Controls style (a `Menu` or `ScrollBar` of QtQuick.Controls draws Qt's default look, a white
 //   box in place of the theme's card).
 //
 // Each finding names the rule, the item (its type, object name and text, and the nearest named item
 // around it) and the geometry, so that a developer can act on it.
+#include <QAccessible>
 #include <QFont>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -43,6 +50,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cmath>
 
 namespace vq::test::layout {
@@ -253,6 +261,8 @@ inline const QList<IntendedLineLimit> &intendedLineLimits()
          QStringLiteral("the chosen resume analysis's title in the plan form: one line, cut with an ellipsis")},
         {QStringLiteral("MockCreatePicker.qml"), QStringLiteral("mock-create-picker-option"), 1,
          QStringLiteral("a resume analysis's title among the plan form's choices: one line, cut with an ellipsis")},
+        {QStringLiteral("CopilotDesktopQuestionColumn.qml"), QStringLiteral("desktop-question-asking-text"), 1,
+         QStringLiteral("what the interviewer is asking, under the question list: one line, cut with an ellipsis")},
     };
     return limits;
 }
@@ -339,6 +349,70 @@ inline bool scrollsClear(const QQuickItem *view, const QRectF &moving, const QRe
            || clear(moving.left(), moving.right(), fixed.left(), fixed.right(), left, right, real("contentX"));
 }
 
+// Whether a person acts on an item: a button, a check box, a tab, a row, a slider, a field, a
+// combo box, or any item Tab stops at.
+inline bool actsOn(const QQuickItem *item)
+{
+    for (const char *kind : {"QQuickAbstractButton", "QQuickSlider", "QQuickRangeSlider", "QQuickComboBox", "QQuickSpinBox", "QQuickDial"}) {
+        if (item->inherits(kind)) {
+            return true;
+        }
+    }
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        return !item->property("readOnly").toBool();
+    }
+    return item->activeFocusOnTab();
+}
+
+// Whether something shown under `item` (itself aside) is a control a person acts on.
+inline bool holdsControl(const QQuickItem *item)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [](const QQuickItem *child) {
+        return child->isVisible() && child->opacity() > 0.0 && child->isEnabled() && (actsOn(child) || holdsControl(child));
+    });
+}
+
+// Whether a screen reader can act on `item` now: its node reads enabled and offers a press, a
+// toggle or a step.
+inline bool readerActsOn(QQuickItem *item)
+{
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item);
+    if (!node || !node->isValid() || node->state().invisible || node->state().disabled) {
+        return false;
+    }
+    const QStringList actions = node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
+    return actions.contains(QAccessibleActionInterface::pressAction()) || actions.contains(QAccessibleActionInterface::toggleAction())
+           || actions.contains(QAccessibleActionInterface::increaseAction());
+}
+
+// The items of the popups open over the window, in the order they are drawn (the lowest first).
+inline QList<QQuickItem *> openPopupItems(const QQuickWindow &window)
+{
+    QList<QQuickItem *> open;
+    const QList<QQuickItem *> layers = window.contentItem()->childItems();
+    for (const QQuickItem *layer : layers) {
+        QList<QQuickItem *> items = layer->childItems();
+        std::stable_sort(items.begin(), items.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        for (QQuickItem *item : std::as_const(items)) {
+            if (item->inherits("QQuickPopupItem") && item->isVisible() && item->opacity() > 0.0 && item->parent()) {
+                open.append(item);
+            }
+        }
+    }
+    return open;
+}
+
+// How the findings name a popup: its object name, or its type.
+inline QString popupName(const QQuickItem *popupItem)
+{
+    const QObject *popup = popupItem->parent();
+    if (!popup) {
+        return typeName(popupItem);
+    }
+    return popup->objectName().isEmpty() ? typeName(popup) : popup->objectName();
+}
+
 struct Finding {
     QString rule;
     QString item;
@@ -356,6 +430,10 @@ public:
     {
     }
 
+    // A screen reader is on (QAccessible::setActive(true); the offscreen platform reports none
+    // active): what it can act on behind a modal popup is judged too.
+    void judgeScreenReader(bool on) { m_screenReader = on; }
+
     // Texts kept at a line limit beyond those of intendedLineLimits() (a test's own scenes).
     void alsoIntended(QList<IntendedLineLimit> limits) { m_alsoIntended = std::move(limits); }
 
@@ -366,6 +444,7 @@ public:
         m_texts.clear();
         walk(m_window.contentItem(), unclipped(), nullptr, false);
         checkOverlaps();
+        checkModality();
         return m_findings;
     }
 
@@ -448,6 +527,80 @@ private:
                 walk(child, content, layer, reported);
             }
         }
+    }
+
+    // A popup a person acts in is modal, and while a screen reader is on nothing behind the
+    // topmost modal popup reads actionable to it.
+    void checkModality()
+    {
+        const QList<QQuickItem *> popups = openPopupItems(m_window);
+        qsizetype topModal = -1;
+        for (qsizetype i = 0; i < popups.size(); ++i) {
+            QQuickItem *item = popups.at(i);
+            const QObject *popup = item->parent();
+            // A combo box's list is the combo box's own: the combo box opens and closes it (a
+            // screen reader's press on it too), and a tap beside it closes it.
+            if (popup->inherits("QQuickToolTip") || (popup->parent() && popup->parent()->inherits("QQuickComboBox")) || item->width() <= 0
+                || item->height() <= 0 || !holdsControl(item)) {
+                continue;
+            }
+            if (popup->property("modal").toBool()) {
+                topModal = i;
+                continue;
+            }
+            QStringList behind;
+            for (QQuickItem *control : controlsBehind(popups, i)) {
+                if (behind.size() == 3) {
+                    behind.append(QStringLiteral("…"));
+                    break;
+                }
+                behind.append(describe(control));
+            }
+            m_findings.append({QStringLiteral("popup not modal"), popupName(item),
+                               QStringLiteral("the page behind it stays in reach of a tap and a key")
+                                   + (behind.isEmpty() ? QString() : QStringLiteral(": ") + behind.join(QStringLiteral(", ")))});
+        }
+        if (topModal < 0 || !m_screenReader) {
+            return;
+        }
+        for (QQuickItem *control : controlsBehind(popups, topModal)) {
+            if (readerActsOn(control)) {
+                add(QStringLiteral("in reach behind a modal popup"), control,
+                    QStringLiteral("a screen reader can act on it while %1 is open").arg(popupName(popups.at(topModal))));
+            }
+        }
+    }
+
+    // The controls shown behind the popup `popups[index]`: in the window's pages and in the popups
+    // drawn under it.
+    QList<QQuickItem *> controlsBehind(const QList<QQuickItem *> &popups, qsizetype index) const
+    {
+        QList<QQuickItem *> found;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() <= 0.0 || !item->isEnabled() || popups.contains(item)) {
+                return;
+            }
+            if (actsOn(item) && item->width() > 0 && item->height() > 0) {
+                found.append(item);
+            }
+            const QList<QQuickItem *> children = item->childItems();
+            for (QQuickItem *child : children) {
+                collect(child);
+            }
+        };
+        const QList<QQuickItem *> layers = m_window.contentItem()->childItems();
+        for (QQuickItem *layer : layers) {
+            if (!layer->inherits("QQuickOverlay")) {
+                collect(layer);
+            }
+        }
+        for (qsizetype i = 0; i < index; ++i) {
+            const QList<QQuickItem *> children = popups.at(i)->childItems();
+            for (QQuickItem *child : children) {
+                collect(child);
+            }
+        }
+        return found;
     }
 
     // Outside the window, or outside the content of a scroll view around it: true when reported.
@@ -570,6 +723,7 @@ private:
     QList<Finding> m_findings;
     QList<ShownText> m_texts;
     QList<IntendedLineLimit> m_alsoIntended;
+    bool m_screenReader = false;
 };
 
 } // namespace vq::test::layout

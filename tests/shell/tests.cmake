@@ -43,7 +43,8 @@ target_compile_definitions(tst_onboarding_start INTERFACE VQ_APP_VERSION="${PROJ
 
 # Every route of the same table drawn whole at the window sizes and breakpoints, with its menus and
 # dialogs open, at the default and the largest font scale, in its empty, error, loading and setback
-# states, and with what each of its controls opens: one entry per walk.
+# states, with what each of its controls opens, and in the states its screens show of their own (a
+# failed analysis or import, an expired order, an empty report): one entry per walk.
 vq_add_test(tst_route_layout
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
@@ -51,7 +52,7 @@ vq_add_test(tst_route_layout
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
   SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont emptyState failingState waitingState setbackState
         pressesInAWideWindow pressesInANarrowWindow pressesWhenRefusedInAWideWindow pressesWhenRefusedInANarrowWindow
-        pressesWithSetbacksInAWideWindow pressesWithSetbacksInANarrowWindow)
+        pressesWithSetbacksInAWideWindow pressesWithSetbacksInANarrowWindow ownStatesLaidOut)
 target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
 target_compile_definitions(tst_route_layout INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 # The layout check itself over small scenes, one for each fault it names and for what it leaves be.

@@ -6,9 +6,11 @@
 #include "layout_check.h"
 #include "suite_main.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QtQuickTest/quicktest.h>
 
 #include <memory>
@@ -22,12 +24,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("scene");
         QTest::addColumn<QStringList>("rules");
+        // Whether a screen reader is on while the scene is checked.
+        QTest::addColumn<bool>("reader");
 
-        const auto row = [](const char *name, const char *body, QStringList rules) {
+        const auto row = [](const char *name, const char *body, QStringList rules, bool reader = false) {
             QTest::newRow(name) << (QByteArrayLiteral("import QtQuick\nimport QtQuick.Templates as T\nimport QtQuick.Controls.Basic as Basic\n"
                                                       "Item { width: 400; height: 300\n")
                                     + body + "\n}")
-                                << rules;
+                                << rules << reader;
         };
         const QStringList none;
 
@@ -168,7 +172,7 @@ private Q_SLOTS:
             "    Text { x: 10; y: 10; text: 'Saved'; font.pixelSize: 14 } } } }",
             {"outside the window"});
         row("a menu of Qt's default style",
-            "Basic.Menu { x: 20; y: 20; Component.onCompleted: open()\n  Basic.MenuItem { text: 'Delete' } }",
+            "Basic.Menu { x: 20; y: 20; modal: true; Component.onCompleted: open()\n  Basic.MenuItem { text: 'Delete' } }",
             {"drawn in Qt's default style"});
         row("a scroll bar of Qt's default style",
             "Flickable { anchors.fill: parent; clip: true; contentHeight: 1000; Basic.ScrollBar.vertical: Basic.ScrollBar { } }",
@@ -180,7 +184,7 @@ private Q_SLOTS:
             "  T.ToolTip { text: 'Copy'; contentItem: Text { text: 'Copy' } background: Rectangle { color: 'black' } } }",
             none);
         row("a menu of the templates, styled by the scene",
-            "T.Menu { id: menu; x: 20; y: 20; width: 160; implicitHeight: contentHeight; Component.onCompleted: open()\n"
+            "T.Menu { id: menu; x: 20; y: 20; width: 160; implicitHeight: contentHeight; modal: true; Component.onCompleted: open()\n"
             "  background: Rectangle { color: 'white' }\n"
             "  contentItem: ListView { implicitHeight: contentHeight; model: menu.contentModel }\n"
             "  T.MenuItem { width: 160; height: 40; text: 'Delete'; contentItem: Text { text: 'Delete'; font.pixelSize: 14 } } }",
@@ -190,11 +194,56 @@ private Q_SLOTS:
             "T.Popup { x: 10; y: 10; width: 200; height: 60; Component.onCompleted: open()\n"
             "  contentItem: Text { text: 'Dialog text'; font.pixelSize: 16 } }",
             none);
+
+        // Modality: a popup a person acts in keeps the page behind it out of reach.
+        row("a sheet of buttons that is not modal",
+            "T.Button { objectName: 'behind'; x: 20; y: 20; width: 60; height: 30 }\n"
+            "T.Popup { x: 0; y: 200; width: 400; height: 100; Component.onCompleted: open()\n"
+            "  contentItem: T.Button { width: 120; height: 40 } }",
+            {"popup not modal"});
+        row("a modal sheet of buttons",
+            "T.Button { x: 20; y: 20; width: 60; height: 30 }\n"
+            "T.Popup { x: 0; y: 200; width: 400; height: 100; modal: true; Component.onCompleted: open()\n"
+            "  contentItem: T.Button { width: 120; height: 40 } }",
+            none);
+        row("a combo box's own list, not modal",
+            "T.ComboBox { id: combo; x: 20; y: 20; width: 160; height: 30; model: ['One', 'Two']; Component.onCompleted: popup.open()\n"
+            "  popup: T.Popup { y: 34; width: 160; height: 80\n"
+            "    contentItem: ListView { model: combo.delegateModel } }\n"
+            "  delegate: T.ItemDelegate { required property string modelData; width: 160; height: 36; text: modelData } }",
+            none);
+        row("a message without controls that is not modal",
+            "T.Button { x: 20; y: 20; width: 60; height: 30 }\n"
+            "T.Popup { x: 20; y: 200; width: 200; height: 40; Component.onCompleted: open()\n"
+            "  contentItem: Text { text: 'Saved'; font.pixelSize: 14 } }",
+            none);
+        row("a layer of no area holding a card's button, not modal",
+            "T.Button { x: 20; y: 20; width: 60; height: 30 }\n"
+            "T.Popup { x: 0; y: 0; width: 0; height: 0; padding: 0; Component.onCompleted: open()\n"
+            "  contentItem: Item { Rectangle { x: 100; y: 200; width: 160; height: 40; property bool overlaysPage: true\n"
+            "    T.Button { width: 60; height: 30 } } } }",
+            none);
+        // With a screen reader on: Qt Quick alone leaves a button behind a modal popup pressable
+        // (the application's own accessible actions read it disabled), so the scene's button
+        // names its role as a control of the application's would.
+        row("a button a screen reader still presses behind a modal dialog",
+            "T.Button { x: 20; y: 20; width: 60; height: 30; text: 'Behind'; Accessible.role: Accessible.Button; Accessible.name: text }\n"
+            "T.Popup { x: 0; y: 200; width: 400; height: 100; modal: true; Component.onCompleted: open()\n"
+            "  contentItem: T.Button { width: 120; height: 40; text: 'Inside' } }",
+            {"in reach behind a modal popup"}, true);
+        row("a disabled button behind a modal dialog, with a screen reader",
+            "T.Button { x: 20; y: 20; width: 60; height: 30; text: 'Behind'; enabled: false; Accessible.role: Accessible.Button; Accessible.name: text }\n"
+            "T.Popup { x: 0; y: 200; width: 400; height: 100; modal: true; Component.onCompleted: open()\n"
+            "  contentItem: T.Button { width: 120; height: 40; text: 'Inside' } }",
+            none, true);
     }
     void eachRuleFiresOnItsFault()
     {
         QFETCH(QByteArray, scene);
         QFETCH(QStringList, rules);
+        QFETCH(bool, reader);
+        QAccessible::setActive(reader);
+        const auto readerOff = qScopeGuard([] { QAccessible::setActive(false); });
         QQuickView view;
         view.resize(400, 300);
         view.show();
@@ -213,6 +262,7 @@ private Q_SLOTS:
         QStringList found;
         QStringList lines;
         vq::test::layout::WindowCheck check(view);
+        check.judgeScreenReader(reader);
         check.alsoIntended({{QStringLiteral("layout_check_scene.qml"), QStringLiteral("listed"), 2, QStringLiteral("a scene's text kept at two lines")}});
         for (const vq::test::layout::Finding &finding : check.run()) {
             if (!found.contains(finding.rule)) {

@@ -20,6 +20,9 @@
 //   menu it opens is checked (with each entry of a menu pressed in turn), then closed again; a
 //   press that changes the page in place is checked as it leaves the page. Of the rows of a list
 //   the first is pressed (the others open the same over another entry).
+// - The states a screen shows of its own (ownStates()), each reached as a person reaches it: a
+//   failed resume analysis, an empty resume or job report, a failed import on its screen and in
+//   the materials strip, an expired order, at both start sizes and at both font scales.
 //
 // Each row prints what it laid out (sizes, states, pages and popups) and what it left out, with the
 // reason; a popup the page declares that is laid out neither from its opener nor on its own, and is
@@ -35,6 +38,9 @@
 
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_jd_analysis.h"
+#include "fake_cloud_orders.h"
+#include "fake_cloud_resume_import.h"
+#include "fake_cloud_user.h"
 
 #include "navigation/page_stack.h"
 #include "navigation/route_page.h"
@@ -45,6 +51,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScopeGuard>
+#include <QUrlQuery>
 
 using namespace vq;
 using namespace vq::test;
@@ -267,6 +274,33 @@ private:
     bool m_on;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// Whether a screen reader is on for the walk (a press walk's, an own state's): the layout check
+// then also judges what it can act on behind a modal popup.
+bool &readerOn()
+{
+    static bool on = false;
+    return on;
+}
+class ReaderOn
+{
+public:
+    ReaderOn() { readerOn() = true; }
+    ~ReaderOn() { readerOn() = false; }
+    ReaderOn(const ReaderOn &) = delete;
+    ReaderOn &operator=(const ReaderOn &) = delete;
+
+private:
+    ScreenReaderOn m_reader;
+};
+
+// The layout check's findings over what the window shows now.
+QList<layout::Finding> windowFindings(QQuickView &view)
+{
+    layout::WindowCheck check(view);
+    check.judgeScreenReader(readerOn());
+    return check.run();
+}
 
 // -------------------------------------------------------------------------------------------------
 // Settling.
@@ -651,6 +685,140 @@ struct Coverage {
     }
 };
 
+
+// -------------------------------------------------------------------------------------------------
+// The states a screen shows of its own.
+// -------------------------------------------------------------------------------------------------
+
+// A state a screen shows of its own (a failure, an expiry, an empty result), beyond the cloud's
+// errors and empty answers that the other walks meet: the cloud set up for it, a page opened as
+// the application opens it, then the controls a person presses on the way there, in turn. It is
+// laid out once the item that shows it is shown.
+struct OwnState {
+    QString name;
+    Visit visit;
+    // Sets the cloud up before the application starts.
+    std::function<void(RouteWalk &)> prepare;
+    // Moves the cloud on once the application runs, before the page opens (an import that fails).
+    std::function<void(RouteWalk &)> beforeOpening;
+    // The controls pressed in turn from the page, by object name (each once it is shown and
+    // enabled).
+    QStringList presses;
+    // Moves the cloud on once the page is shown and the presses are made.
+    std::function<void(RouteWalk &)> afterPresses;
+    // What shows the state: an item whose object name starts with `shows`, showing `showsText`
+    // (any text when empty).
+    QString shows;
+    QString showsText;
+};
+
+// Fails the job of the import `requestId` once the cloud has created it.
+void failImport(RouteWalk &w, const QString &requestId)
+{
+    auto &imports = w.walk.cloud.area<FakeResumeImportCloud>();
+    FakeResumeImportCloud::Job *job = nullptr;
+    if (!QTest::qWaitFor([&] { return (job = imports.jobOfRequest(requestId)) != nullptr; }, kPatience)) {
+        QTest::qFail(qPrintable(QStringLiteral("the import ") + requestId + QStringLiteral(" never reached the cloud")), __FILE__, __LINE__);
+        return;
+    }
+    imports.fail(job->id, QStringLiteral("简历解析失败，请换一份简历重试"));
+}
+
+// The demo resume whose row comes first on the materials page, as its rows open it.
+constexpr qint64 kFirstResume = 101;
+
+const QList<OwnState> &ownStates()
+{
+    static const QList<OwnState> all = [] {
+        const Visit materials{"/resumes", "from the sidebar", Opening::go, {}, "materials-screen", "/resumes"};
+        QList<OwnState> states;
+        // Every analysis of the first resume failed: its analysis tab shows the failure page.
+        states.append({QStringLiteral("a failed resume analysis"), materials,
+                       [](RouteWalk &w) {
+                           auto &analyses = w.walk.cloud.area<FakeAnalysisCloud>();
+                           QList<qint64> ids;
+                           for (const FakeAnalysisCloud::Attempt &attempt : analyses.attempts()) {
+                               if (attempt.resumeId == kFirstResume) {
+                                   ids.append(attempt.id);
+                               }
+                           }
+                           for (const qint64 id : std::as_const(ids)) {
+                               analyses.setStatus(id, QStringLiteral("failed"));
+                           }
+                       },
+                       {}, {QStringLiteral("materials-resume-badge-%1").arg(kFirstResume)}, {}, QStringLiteral("resume-analysis-failure"), {}});
+        // The first resume's latest analysis found nothing to report: no impression, no topics.
+        states.append({QStringLiteral("an empty resume report"), materials,
+                       [](RouteWalk &w) {
+                           w.walk.cloud.area<FakeAnalysisCloud>().addAttempt(kFirstResume, QStringLiteral("succeeded"),
+                                                                             FakeAnalysisCloud::reportV5({}, QString()));
+                       },
+                       {}, {QStringLiteral("materials-resume-badge-%1").arg(kFirstResume)}, {}, QStringLiteral("resume-analysis-v5-no-topics"), {}});
+        // A job description whose report has no topics.
+        states.append({QStringLiteral("an empty job report"),
+                       {"/jd-analysis", "its report", Opening::push,
+                        [](RouteWalk &w) {
+                            qint64 empty = 0;
+                            for (const auto &attempt : w.walk.cloud.area<FakeJdAnalysisCloud>().attempts()) {
+                                if (attempt.title == QStringLiteral("运营专员")) {
+                                    empty = attempt.id;
+                                }
+                            }
+                            return Opened{jdAnalysisLocation(JdAnalysisCompactMode::detail, empty), {}};
+                        },
+                        "jd-analysis-screen", "/jd-analysis"},
+                       [](RouteWalk &w) {
+                           auto &users = w.walk.cloud.area<FakeUserCloud>();
+                           const auto account = users.accountOfPhone(kDemoPhone);
+                           w.walk.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("运营专员"),
+                                                                                  account ? account->userId : QString());
+                       },
+                       {}, {}, {}, QStringLiteral("jd-analysis-v2-no-topics"), {}});
+        // An import whose job fails while its screen is shown.
+        states.append({QStringLiteral("a failed import on its screen"),
+                       {"/resumes/upload", "from the resume import", Opening::push,
+                        [](RouteWalk &w) { return Opened{QStringLiteral("/resumes/upload?request_id=") + w.begunResumeImport(), {}}; },
+                        "resume-import-screen", "/resumes/upload"},
+                       [](RouteWalk &w) { w.walk.cloud.area<FakeResumeImportCloud>().setAutoAdvance(false); }, {}, {},
+                       [](RouteWalk &w) { failImport(w, QUrlQuery(QUrl(w.walk.location())).queryItemValue(QStringLiteral("request_id"))); },
+                       QStringLiteral("resume-import-status"), QStringLiteral("处理失败")});
+        // An import that failed before the materials page opens: its row in the strip above it.
+        states.append({QStringLiteral("a failed import in the materials strip"), materials,
+                       [](RouteWalk &w) { w.walk.cloud.area<FakeResumeImportCloud>().setAutoAdvance(false); },
+                       [](RouteWalk &w) { failImport(w, w.begunResumeImport()); }, {}, {}, QStringLiteral("resume-import-"),
+                       QStringLiteral("处理失败")});
+        // A WeChat Pay order that expired before it was paid: the payment step's expired code.
+        states.append({QStringLiteral("an expired order"), {"/settings", "from the sidebar", Opening::go, {}, "settings-screen", "/settings"},
+                       [](RouteWalk &w) {
+                           auto &orders = w.walk.cloud.area<FakeOrderCloud>();
+                           orders.setNextOrderId(QStringLiteral("order-expired"));
+                           orders.scriptStatus(QStringLiteral("order-expired"), {QJsonValue(4)});
+                       },
+                       {}, {QStringLiteral("settings-buy-now"), QStringLiteral("paywall-continue")}, {}, QStringLiteral("payment-qr-expired"), {}});
+        return states;
+    }();
+    return all;
+}
+
+// The shown item whose object name starts with `name` and, unless `text` is empty, that shows
+// `text`; null when there is none.
+QQuickItem *shownStateItem(QQuickItem *item, const QString &name, const QString &text)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0) {
+        return nullptr;
+    }
+    if (item->objectName().startsWith(name) && (text.isEmpty() || layout::shownText(item) == text)) {
+        return item;
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = shownStateItem(child, name, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestRouteLayout : public QObject
@@ -696,6 +864,76 @@ private Q_SLOTS:
     void pressesWithSetbacksInAWideWindow() { walkPresses(kWide, CloudState::setbacks); }
     void pressesWithSetbacksInANarrowWindow_data() { addVisits(); }
     void pressesWithSetbacksInANarrowWindow() { walkPresses(kNarrow, CloudState::setbacks); }
+
+    // The states a screen shows of its own, each at both start sizes and at the default and the
+    // largest font scale.
+    void ownStatesLaidOut_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("fontScale");
+        for (int i = 0; i < ownStates().size(); ++i) {
+            for (const QSize &size : {kWide, kNarrow}) {
+                for (const double scale : {1.0, 1.5}) {
+                    QTest::newRow(qPrintable(ownStates().at(i).name + u' ' + sizeName(size) + QStringLiteral(" at font scale %1").arg(scale)))
+                        << i << size << scale;
+                }
+            }
+        }
+    }
+    void ownStatesLaidOut()
+    {
+        QFETCH(int, index);
+        QFETCH(QSize, size);
+        QFETCH(double, fontScale);
+        const OwnState &own = ownStates().at(index);
+        const ReaderOn screenReader;
+        RouteWalk w;
+        if (own.prepare) {
+            own.prepare(w);
+        }
+        QVERIFY(start(w, own.visit, CloudState::demo, fontScale));
+        if (own.beforeOpening) {
+            QVERIFY(shownScreen(w, QStringLiteral("home-screen")));
+            own.beforeOpening(w);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        const QPointer<QQuickItem> screen = openVisit(w, own.visit, size);
+        if (!screen) {
+            return;
+        }
+        const auto leave = qScopeGuard([&w, &own] { leaveVisit(w, own.visit); });
+        QVERIFY2(settle(w), "the window never settled");
+        for (const QString &name : own.presses) {
+            QQuickItem *control = nullptr;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             control = findShownItem(w.walk.view.contentItem(), name);
+                             return control && control->isEnabled();
+                         },
+                         kPatience),
+                     qPrintable(name + QStringLiteral(" is not shown, or never enabled")));
+            QVERIFY2(press(control), qPrintable(name + QStringLiteral(" offers no press")));
+            QVERIFY2(settle(w), qPrintable(QStringLiteral("the window never settled after pressing ") + name));
+        }
+        if (own.afterPresses) {
+            own.afterPresses(w);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        QVERIFY2(QTest::qWaitFor([&] { return shownStateItem(w.walk.view.contentItem(), own.shows, own.showsText) != nullptr; }, kPatience),
+                 qPrintable(own.shows + QStringLiteral(" never showed ") + own.showsText + QStringLiteral(" at ") + w.walk.location()));
+        QVERIFY2(settle(w), "the window never settled in its state");
+        QStringList findings;
+        checkWindow(w, sizeName(size) + QStringLiteral(" (") + own.name + QStringLiteral("): "), {}, findings);
+        qInfo().noquote() << "laid out:" << own.name << "at" << sizeName(size) << "font scale" << fontScale << "through"
+                          << (QStringList{own.visit.route} + own.presses).join(QStringLiteral(" → "));
+        report(findings);
+    }
+
 
 private:
     static void addVisits()
@@ -828,7 +1066,7 @@ private:
     // The window's findings now, each prefixed with `at`, less those of `known`.
     static void checkWindow(RouteWalk &w, const QString &at, const QStringList &known, QStringList &findings)
     {
-        for (const layout::Finding &finding : layout::WindowCheck(w.walk.view).run()) {
+        for (const layout::Finding &finding : windowFindings(w.walk.view)) {
             if (!known.contains(finding.line())) {
                 findings.append(at + finding.line());
             }
@@ -934,7 +1172,7 @@ private:
             coverage.sizes.append(sizeName(size));
             const QString at = sizeName(size) + QStringLiteral(" (") + coverage.states.first() + QStringLiteral("): ");
             QStringList shown;
-            for (const layout::Finding &finding : layout::WindowCheck(w.walk.view).run()) {
+            for (const layout::Finding &finding : windowFindings(w.walk.view)) {
                 shown.append(finding.line());
                 findings.append(at + finding.line());
             }
@@ -1099,7 +1337,7 @@ private:
     {
         QFETCH(int, index);
         const Visit &visit = visits().at(index);
-        const ScreenReaderOn screenReader;
+        const ReaderOn screenReader;
         const ExpectedAppWarnings appWarnings(state == CloudState::refusing || state == CloudState::setbacks);
         RouteWalk w;
         QVERIFY(start(w, visit, state, 1.0));
@@ -1111,7 +1349,7 @@ private:
         QVERIFY2(settle(w), "the window never settled");
         p.coverage.sizes.append(sizeName(size));
         p.coverage.states.append(stateName(state));
-        for (const layout::Finding &finding : layout::WindowCheck(w.walk.view).run()) {
+        for (const layout::Finding &finding : windowFindings(w.walk.view)) {
             p.shown.append(finding.line());
             p.findings.append(p.at + finding.line());
         }

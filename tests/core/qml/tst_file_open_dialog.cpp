@@ -16,7 +16,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +95,13 @@ struct DialogWindow {
         return nullptr;
     }
 
+    // Has the window lay itself out and draw one more frame.
+    bool drawnFrame()
+    {
+        QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+        view.update();
+        return frames.wait(5000);
+    }
     // The application's dialog, once it has been made and opened (its item shows in the window's
     // overlay, a child item of the content).
     QObject *shownOwnDialog() const { return findOpenPopupIn(view, QStringLiteral("file-open-dialog")); }
@@ -463,6 +472,80 @@ private Q_SLOTS:
         // The keyboard is still on a row of the list.
         QTRY_VERIFY(window.focused().startsWith(QStringLiteral("file-open-row-")));
         QTest::keyClick(&window.view, Qt::Key_Escape);
+        QTRY_VERIFY(opening->done);
+    }
+
+    // Another program changes the folder shown (a download lands, a file is saved next to the
+    // resume): the rows that stay keep their place in the list as they are (the list is not made
+    // anew, which would drop the row a pointer is over), and the new entries come in among them.
+    void theRowsThatStayAreNotMadeAnew()
+    {
+        const ResumeFolder folder;
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        DialogWindow window({}, FileDialogKind::Application);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        auto opening = launch(window.dialog.open(resumeRequest()));
+        QTRY_VERIFY(window.item(QStringLiteral("file-open-row-简历.pdf")));
+        const QPointer<QQuickItem> folderRow = window.item(QStringLiteral("file-open-row-旧简历"));
+        const QPointer<QQuickItem> resumeRow = window.item(QStringLiteral("file-open-row-简历.pdf"));
+        // Before every row of the list: a folder sorts first, and "0" before the names.
+        QVERIFY(QDir(folder.dir.path()).mkdir(QStringLiteral("0 下载")));
+        folder.write(QStringLiteral("0 offer.pdf"));
+        QTRY_VERIFY(window.item(QStringLiteral("file-open-row-0 offer.pdf")));
+        QTRY_VERIFY(window.item(QStringLiteral("file-open-row-0 下载")));
+        QVERIFY2(folderRow && resumeRow, "a row that stayed in the folder was made anew");
+        QCOMPARE(window.item(QStringLiteral("file-open-row-旧简历")), folderRow.data());
+        QCOMPARE(window.item(QStringLiteral("file-open-row-简历.pdf")), resumeRow.data());
+        QVERIFY(QMetaObject::invokeMethod(window.shownOwnDialog(), "close"));
+        QTRY_VERIFY(opening->done);
+    }
+
+    // A folder pressed while another program adds entries before it stays under the pointer
+    // until the release, which opens that folder: the list takes the change in once the press is
+    // over.
+    void aPressedRowStaysUnderThePointerUntilItsRelease()
+    {
+        const ResumeFolder folder;
+        QVERIFY(QDir(folder.dir.path()).mkdir(QStringLiteral("作品")));
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        DialogWindow window({}, FileDialogKind::Application);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        auto opening = launch(window.dialog.open(resumeRequest()));
+        QQuickItem *aimed = nullptr;
+        QTRY_VERIFY((aimed = window.item(QStringLiteral("file-open-row-作品"))) != nullptr);
+        QVERIFY(window.drawnFrame());
+        const QPoint pointer = aimed->mapToScene(QPointF(aimed->width() / 2, aimed->height() / 2)).toPoint();
+        // The folder's own listing, which the dialog's rows follow.
+        QObject *listing = nullptr;
+        for (QObject *object : window.shownOwnDialog()->findChildren<QObject *>()) {
+            if (object->inherits("QQuickFolderListModel")) {
+                listing = object;
+            }
+        }
+        QVERIFY(listing);
+        const int entries = listing->property("count").toInt();
+        QTest::mousePress(&window.view, Qt::LeftButton, {}, pointer);
+        QVERIFY(QDir(folder.dir.path()).mkdir(QStringLiteral("0 下载")));
+        folder.write(QStringLiteral("0 offer.pdf"));
+        QTRY_COMPARE(listing->property("count").toInt(), entries + 2);
+        QVERIFY(window.drawnFrame());
+        // The row a release there would reach: the one drawn under the pointer.
+        QQuickItem *under = nullptr;
+        for (QQuickItem *row : window.item(QStringLiteral("file-open-list"))->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (row->isVisible() && row->objectName().startsWith(QLatin1String("file-open-row-"))
+                && row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).contains(pointer)) {
+                under = row;
+            }
+        }
+        QVERIFY2(under && under->objectName() == QStringLiteral("file-open-row-作品"),
+                 qPrintable(QStringLiteral("under the pointer while pressed: ") + (under ? under->objectName() : QStringLiteral("nothing"))));
+        QTest::mouseRelease(&window.view, Qt::LeftButton, {}, pointer);
+        QTRY_COMPARE(window.shownOwnDialog()->property("folder").toUrl(), folder.url(QStringLiteral("作品")));
+        QVERIFY(QMetaObject::invokeMethod(window.shownOwnDialog(), "close"));
         QTRY_VERIFY(opening->done);
     }
 

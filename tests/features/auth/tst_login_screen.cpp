@@ -58,6 +58,60 @@ void expectFreshMinute(LoginHarness &h, QQuickItem *resend, QObject *state, cons
     QVERIFY(resend->property("active").toBool());
 }
 
+
+// What of `popup`'s content fills a rounded corner of its card: a visible, filled rectangle
+// (clipped as it is drawn) over the point just outside the card's arc at a corner, which the card
+// leaves empty. Each as the item's object name (or type) and the corner.
+QStringList cornersCovered(QObject *popup)
+{
+    auto *card = popup->property("background").value<QQuickItem *>();
+    auto *content = popup->property("contentItem").value<QQuickItem *>();
+    const qreal radius = card ? card->property("radius").toReal() : 0;
+    if (!card || !content || radius < 2) {
+        return {QStringLiteral("no rounded card")};
+    }
+    // 1.5 in from both edges: outside an arc of radius 6 or more, drawn as the card's background.
+    const qreal in = 1.5;
+    const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    const QList<std::pair<QString, QPointF>> corners{{QStringLiteral("top left"), box.topLeft() + QPointF(in, in)},
+                                                     {QStringLiteral("top right"), box.topRight() + QPointF(-in, in)},
+                                                     {QStringLiteral("bottom left"), box.bottomLeft() + QPointF(in, -in)},
+                                                     {QStringLiteral("bottom right"), box.bottomRight() + QPointF(-in, -in)}};
+    QStringList covered;
+    std::function<void(QQuickItem *, QRectF)> visit = [&](QQuickItem *item, QRectF shown) {
+        if (!item->isVisible() || item->opacity() <= 0) {
+            return;
+        }
+        const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QColor fill = item->inherits("QQuickRectangle") ? item->property("color").value<QColor>() : QColor();
+        // A rounded rectangle of its own leaves its corners empty too.
+        const qreal ownRadius = item->inherits("QQuickRectangle") ? item->property("radius").toReal() : 0;
+        if (fill.isValid() && fill.alpha() > 0 && ownRadius < radius) {
+            for (const auto &[corner, point] : corners) {
+                if (own.intersected(shown).contains(point)) {
+                    QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName();
+                    for (const QQuickItem *above = item->parentItem(); above && item->objectName().isEmpty(); above = above->parentItem()) {
+                        if (!above->objectName().isEmpty()) {
+                            name += QStringLiteral(" in #") + above->objectName();
+                            break;
+                        }
+                    }
+                    covered << name + QStringLiteral(" over the card's ") + corner + QStringLiteral(" corner");
+                }
+            }
+        }
+        if (item->clip()) {
+            shown = shown.intersected(own);
+        }
+        for (QQuickItem *child : item->childItems()) {
+            visit(child, shown);
+        }
+    };
+    visit(content, box);
+    covered.removeDuplicates();
+    return covered;
+}
+
 } // namespace
 
 class TestLoginScreen : public QObject
@@ -1056,6 +1110,42 @@ private Q_SLOTS:
             QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
             QCOMPARE(LoginHarness::stateOf(codeScreen)->property("identifier").toString(), QStringLiteral("+85261234567"));
         }
+    }
+
+    // The picker's card keeps its rounded corners in both forms: its list ends above the bottom
+    // corners whether it is scrolled to its start or its end (its rows once covered them, square
+    // and white over the dimmed screen).
+    void countryPickerKeepsItsRoundedCorners_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("popupName");
+        QTest::newRow("dialog") << kWideWindow << QStringLiteral("country-code-dialog");
+        QTest::newRow("sheet") << kCompactWindow << QStringLiteral("country-code-sheet");
+    }
+    void countryPickerKeepsItsRoundedCorners()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, popupName);
+        LoginHarness h(size);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        h.click(h.item(screen, "country-code-button"));
+        auto *picker = screen->findChild<QObject *>(popupName);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QStringList covered = cornersCovered(picker);
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u'\n')));
+        QQuickItem *list = h.screen("country-code-list");
+        QVERIFY(list);
+        // The list fills the card down to where its corners round (16 above its bottom).
+        auto *card = picker->property("background").value<QQuickItem *>();
+        const qreal cardBottom = card->mapToScene(QPointF(0, card->height())).y();
+        const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
+        QCOMPARE(qRound(cardBottom - listBottom), 16);
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+        QTRY_VERIFY(h.screen("country-row-MM"));
+        covered = cornersCovered(picker);
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u'\n')));
     }
 
     // The picker names each entry in the interface language (Chinese names only in Chinese) and

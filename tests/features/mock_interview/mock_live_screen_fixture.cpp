@@ -1,8 +1,10 @@
 #include "mock_live_screen_fixture.h"
 
 #include "fake_clock.h"
+#include "qml/display_settings.h"
 #include "fake_cloud_mock_session.h"
 
+#include <QQmlEngine>
 #include <QTest>
 
 #include <chrono>
@@ -80,6 +82,13 @@ void MockLiveScreenFixture::playQueuedAudio(int count) { m_rig->playQueuedAudio(
 void MockLiveScreenFixture::sendOddAudioFrame() { peer()->sendBinary(QByteArray(4801, '\1')); }
 
 QString MockLiveScreenFixture::screenshotDir() const { return qEnvironmentVariable("VQ_MOCK_SCREENSHOTS"); }
+
+void MockLiveScreenFixture::applyDisplay(const QString &languageCode, double fontScale)
+{
+    if (QQmlEngine *engine = qmlEngine(this)) {
+        applyDisplaySettings(*engine, languageCode, fontScale);
+    }
+}
 
 void MockLiveScreenFixture::sendSpeechStarted(const QString &captionKey) { peer()->sendSpeechStarted(captionKey); }
 

@@ -64,6 +64,8 @@ public:
     [[nodiscard]] QString phase() const;
     // A mid-interview session for screenshots: questions, answers and transcript.
     Q_INVOKABLE void scriptMidInterview();
+    // The language and the text scale of the engine that made the fixture.
+    Q_INVOKABLE void applyDisplay(const QString &languageCode, double fontScale);
 
     [[nodiscard]] MockInterviewLiveScreenState *screenState() const { return m_rig ? m_rig->state() : nullptr; }
     [[nodiscard]] int closeRequests() const { return m_rig ? m_rig->closeRequests() : 0; }

@@ -43,8 +43,13 @@ AdaptiveAppDialog {
     // dialog opened, or a folder opened from the list); the folder's step in the path holds it
     // meanwhile.
     property bool rowTakesFocus: false
+    // The rows pressed, each counted until its click has run: meanwhile the rows stay where they
+    // are drawn, whatever other programs do to the folder, so that the release reaches the row
+    // the press was aimed at.
+    property int pressedRows: 0
 
     onOpened: {
+        root.pressedRows = 0
         root.rowTakesFocus = true
         root.focusCurrentCrumb()
         root.focusFirstRowIfDue()
@@ -80,6 +85,11 @@ AdaptiveAppDialog {
             root.rowTakesFocus = false
             files.currentItem.forceActiveFocus(Qt.OtherFocusReason)
         }
+    }
+    // A press is over and its click has run: unless another row is pressed, the rows follow the
+    // folder again.
+    function releaseRow() {
+        root.pressedRows = Math.max(0, root.pressedRows - 1)
     }
     function goUp() {
         if (root.crumbs.length > 1)
@@ -226,15 +236,23 @@ AdaptiveAppDialog {
                     Accessible.name: L.t("滚动", "Scroll")
                 }
 
-                model: FolderListModel {
-                    id: folderModel
-                    folder: root.folder
-                    nameFilters: root.extensions.map(extension => "*." + extension)
-                    caseSensitive: false
-                    showDirsFirst: true
-                    showDotAndDotDot: false
-                    showHidden: false
-                    sortCaseSensitive: false
+                // The folder's entries as the list shows them: a change of the folder by another
+                // program inserts and removes rows one by one (the listing itself rebuilds every
+                // row from the first change on), and waits while a row is pressed.
+                model: SteadyRows {
+                    id: rows
+                    keyRole: "fileUrl"
+                    held: root.pressedRows > 0
+                    source: FolderListModel {
+                        id: folderModel
+                        folder: root.folder
+                        nameFilters: root.extensions.map(extension => "*." + extension)
+                        caseSensitive: false
+                        showDirsFirst: true
+                        showDotAndDotDot: false
+                        showHidden: false
+                        sortCaseSensitive: false
+                    }
                 }
 
                 delegate: T.ItemDelegate {
@@ -262,6 +280,12 @@ AdaptiveAppDialog {
                     Accessible.selectable: !row.fileIsDir
                     Accessible.selected: row.isChosen
 
+                    onPressedChanged: {
+                        if (row.pressed)
+                            root.pressedRows += 1
+                        else
+                            Qt.callLater(() => root.releaseRow())
+                    }
                     onClicked: {
                         files.currentIndex = row.index
                         if (row.fileIsDir)
@@ -336,7 +360,7 @@ AdaptiveAppDialog {
 
             Text {
                 objectName: "file-open-empty"
-                visible: folderModel.status === FolderListModel.Ready && folderModel.count === 0
+                visible: folderModel.status === FolderListModel.Ready && rows.count === 0
                 anchors.centerIn: parent
                 width: parent.width - 48
                 horizontalAlignment: Text.AlignHCenter

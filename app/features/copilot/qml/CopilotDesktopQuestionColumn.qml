@@ -24,6 +24,20 @@ Item {
 
     objectName: "desktop-question-column"
 
+    // The slot of a row's number: 26 wide, or as wide as two digits in the number's font with 5
+    // after them, whichever is wider, so that a larger text scale moves the question aside instead
+    // of running the number into it. A longer number widens its own row's slot.
+    TextMetrics {
+        id: twoDigits
+        font.family: AppTheme.labelLarge.family
+        font.pixelSize: AppTheme.labelLarge.pixelSize
+        text: "00"
+    }
+    readonly property real numberSlot: Math.max(26, Math.ceil(twoDigits.advanceWidth) + 5)
+    function numberSlotFor(number: Item): real {
+        return Math.max(root.numberSlot, Math.ceil(number.implicitWidth) + 5)
+    }
+
     onRowCountChanged: {
         if (root.rowCount !== root.lastRowCount) {
             root.lastRowCount = root.rowCount
@@ -113,7 +127,7 @@ Item {
                     id: numberText
                     x: 10
                     y: 10
-                    width: 26
+                    width: root.numberSlotFor(numberText)
                     text: String(rowButton.number).padStart(2, "0")
                     font.family: AppTheme.labelLarge.family
                     font.pixelSize: AppTheme.labelLarge.pixelSize
@@ -121,9 +135,9 @@ Item {
                 }
                 Text {
                     id: rowText
-                    x: 40
+                    x: numberText.x + numberText.width + 4
                     y: 10
-                    width: parent.width - 50 - (badge.visible ? badge.width + 6 : 0)
+                    width: parent.width - x - 10 - (badge.visible ? badge.width + 6 : 0)
                     text: rowButton.trimmedText.length > 0 ? rowButton.trimmedText : L.t("等待问题内容", "Waiting for the question")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -175,22 +189,24 @@ Item {
             border.width: 1
             border.color: AppTheme.border
             Text {
+                id: askingNumber
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
-                width: 26
+                width: root.numberSlotFor(askingNumber)
                 text: String(root.questionCount + 1).padStart(2, "0")
                 font: AppTheme.labelLarge
                 color: AppTheme.accent
             }
             AppIcon {
                 id: askingIcon
-                x: 40
+                x: askingNumber.x + askingNumber.width + 4
                 anchors.verticalCenter: parent.verticalCenter
                 name: "volume_up"
                 size: 16
                 color: AppTheme.accent
             }
             Text {
+                objectName: "desktop-question-asking-text"
                 x: askingIcon.x + askingIcon.width + 6
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - 10

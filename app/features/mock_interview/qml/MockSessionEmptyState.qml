@@ -6,6 +6,9 @@ import Velmotin.Core
 Column {
     id: root
 
+    // The widest a line may be; a longer one wraps (a narrow window, a large text scale).
+    property real availableWidth: 320
+
     objectName: "mock-session-empty-state"
     spacing: 10
 
@@ -19,6 +22,9 @@ Column {
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, root.availableWidth)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: "面试官问完，问题和答案会出现在这里"
         font.family: AppTheme.bodyLarge.family
         font.pixelSize: AppTheme.bodyLarge.pixelSize
@@ -27,6 +33,9 @@ Column {
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, root.availableWidth)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: "答案按你的简历和目标岗位生成"
         font: AppTheme.bodySmall
         color: AppTheme.secondaryText

@@ -64,6 +64,7 @@ Rectangle {
 
     MockSessionEmptyState {
         anchors.centerIn: pager
+        availableWidth: root.width - 48
         visible: root.questionCount === 0
     }
 

@@ -421,6 +421,32 @@ Item {
             tryCompare(find(s.screen, "mock-session-desktop-view"), "selected", 3)
         }
 
+        // Before the first question, in a narrow window at the largest text size, the empty
+        // state's lines wrap inside the window (the first one ran 33 past each edge).
+        function test_emptyStateWrapsInANarrowWindow_data() {
+            return [{ tag: "default size", scale: 1.0 }, { tag: "largest size", scale: 1.5 }]
+        }
+        function test_emptyStateWrapsInANarrowWindow(data) {
+            const s = startSession(390, 844, true)
+            s.fixture.applyDisplay("zh", data.scale)
+            try {
+                s.fixture.sendReady()
+                const empty = find(s.screen, "mock-session-empty-state")
+                tryVerify(() => empty.visible)
+                for (const text of ["面试官问完，问题和答案会出现在这里", "答案按你的简历和目标岗位生成"]) {
+                    const line = visibleText(empty, text)
+                    verify(line, text)
+                    tryVerify(() => line.contentWidth > 0)
+                    const box = line.mapToItem(s.screen, 0, 0, line.width, line.height)
+                    verify(box.x >= 0 && box.x + box.width <= s.screen.width,
+                           text + " at " + box.x + " to " + (box.x + box.width) + " in a window " + s.screen.width + " wide")
+                    verify(line.contentWidth <= line.width + 1, text + " draws " + line.contentWidth + " in " + line.width)
+                }
+            } finally {
+                s.fixture.applyDisplay("zh", 1.0)
+            }
+        }
+
         // A hundred level events move the level bar and nothing else.
         function test_levelsRepaintTheBarsAlone() {
             const s = startSession(1280, 720, true)

@@ -30,6 +30,9 @@ AppPopup {
         popup: root
         title: root.title
     }
+    // The card's corner radius: the list ends this far above the card's bottom, so that its
+    // square rows leave the rounded corners drawn.
+    readonly property int cornerRadius: 16
 
     objectName: root.sheet ? "country-code-sheet" : "country-code-dialog"
     parent: T.Overlay.overlay
@@ -53,7 +56,7 @@ AppPopup {
 
     background: Rectangle {
         color: AppTheme.white
-        radius: 16
+        radius: root.cornerRadius
     }
 
     contentItem: Column {
@@ -95,7 +98,7 @@ AppPopup {
             id: list
             objectName: "country-code-list"
             width: parent.width
-            height: root.availableHeight - 56 - 44 - 9
+            height: root.availableHeight - 56 - 44 - 9 - root.cornerRadius
             clip: true
             model: root.viewModel ? root.viewModel.filtered : null
             delegate: T.ItemDelegate {
