@@ -1149,19 +1149,21 @@ private Q_SLOTS:
     }
 
     // The picker names each entry in the interface language (Chinese names only in Chinese) and
-    // shows its dial code beside it, the same in both.
+    // shows its dial code beside it, the same in both; its close button's tooltip is in that
+    // language too.
     void countryPickerNames_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("region");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("dialCode");
-        QTest::newRow("zh China") << "zh" << "CN" << "中国" << "+86";
-        QTest::newRow("zh Hong Kong") << "zh" << "HK" << "香港" << "+852";
-        QTest::newRow("zh Canada") << "zh" << "CA" << "加拿大" << "+1";
-        QTest::newRow("en China") << "en" << "CN" << "China" << "+86";
-        QTest::newRow("en Hong Kong") << "en" << "HK" << "Hong Kong" << "+852";
-        QTest::newRow("en Canada") << "en" << "CA" << "Canada" << "+1";
+        QTest::addColumn<QString>("closeTip");
+        QTest::newRow("zh China") << "zh" << "CN" << "中国" << "+86" << "关闭";
+        QTest::newRow("zh Hong Kong") << "zh" << "HK" << "香港" << "+852" << "关闭";
+        QTest::newRow("zh Canada") << "zh" << "CA" << "加拿大" << "+1" << "关闭";
+        QTest::newRow("en China") << "en" << "CN" << "China" << "+86" << "Close";
+        QTest::newRow("en Hong Kong") << "en" << "HK" << "Hong Kong" << "+852" << "Close";
+        QTest::newRow("en Canada") << "en" << "CA" << "Canada" << "+1" << "Close";
     }
     void countryPickerNames()
     {
@@ -1183,6 +1185,11 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(shown, (QStringList{name, dialCode}));
+        // The close button tells what it does on hover, as every dialog's does.
+        QFETCH(QString, closeTip);
+        QQuickItem *close = h.screen("country-code-close");
+        QVERIFY(close);
+        QCOMPARE(close->property("toolTip").toString(), closeTip);
     }
 };
 

@@ -78,7 +78,7 @@ AppPopup {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 iconName: "close"
-                Accessible.name: L.t("关闭", "Close")
+                toolTip: L.t("关闭", "Close")
                 onClicked: root.close()
             }
         }
