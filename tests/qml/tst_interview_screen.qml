@@ -548,6 +548,38 @@ Item {
         }
     }
 
+    // The pill keeps its clock whole in a phone's bar: where the word "进行中" / "Live" leaves
+    // it no room (the largest text, a long time-left clock) the word gives way, and the clock's
+    // text shrinks when it alone does not fit; below 370 wide the word never shows.
+    function test_phoneTopBarKeepsTheClockWhole_data(): var {
+        return [
+            { tag: "390 wide, usual text", width: 390, scale: 1.0, language: "zh", total: 12, deadline: true, label: true },
+            { tag: "390 wide, largest text", width: 390, scale: 1.5, language: "zh", total: 12, deadline: true, label: false },
+            { tag: "390 wide, largest English text", width: 390, scale: 1.5, language: "en", total: 12, deadline: true, label: false },
+            { tag: "370 wide, English, time left", width: 370, scale: 1.0, language: "en", total: 12, deadline: true, label: false },
+            { tag: "370 wide, English, time on", width: 370, scale: 1.0, language: "en", total: 3, deadline: false, label: true },
+            { tag: "369 wide, English, time on", width: 369, scale: 1.0, language: "en", total: 3, deadline: false, label: false },
+        ]
+    }
+    function test_phoneTopBarKeepsTheClockWhole(data: var): void {
+        display.apply(data.language, data.scale)
+        const times = data.deadline ? { endTime: new Date(Date.now() + 29 * 60 * 1000 + 59 * 1000) }
+                                    : { startTime: new Date(Date.now() - 65 * 1000) }
+        const bar = createTemporaryObject(topBarComponent, window,
+                                          Object.assign({ width: data.width, live: true, current: 1, total: data.total }, times))
+        const pill = find(bar, "copilot-status-pill")
+        const clock = find(pill, "copilot-status-clock")
+        tryVerify(() => clock.text.length > 0)
+        compare(find(pill, "copilot-status-label").visible, data.label)
+        // Every character of the clock lies inside the pill once it is laid out, and the pill
+        // inside its area.
+        waitForRendering(bar)
+        const clockRight = clock.mapToItem(pill, clock.contentWidth, 0).x
+        verify(clockRight <= pill.width, "the clock ends at " + clockRight + ", past the pill's " + pill.width)
+        const area = find(bar, "phone-status-area")
+        verify(pill.mapToItem(area, pill.width, 0).x <= area.width + 0.5, "the pill runs past its area")
+    }
+
     // A tapped line offers "send as a question" only while live and when the owner sends lines.
     function test_phoneTranscriptSheetSendsOnlyWhenItCan(): void {
         const s = open(390, 844)

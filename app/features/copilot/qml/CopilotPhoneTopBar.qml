@@ -54,6 +54,7 @@ Rectangle {
         CopilotStatusPill {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width)
+            maxWidth: parent.width
             live: root.live
             startTime: root.startTime
             endTime: root.endTime

@@ -20,6 +20,13 @@ Rectangle {
     readonly property string clockText: root.hasEnd ? CopilotFormat.timeLeft(root.endTime, root.now, L.zh)
                                         : root.hasStart ? CopilotFormat.elapsed(root.startTime, root.now) : ""
     readonly property color tint: root.live ? "#1F8A4C" : AppTheme.secondaryText
+    // The most width the caller can give the pill. When the live word and the clock do not fit in
+    // it, the word goes; when the clock alone does not (the largest text on a phone), its text
+    // shrinks to fit, so that the time left is never cut.
+    property real maxWidth: Infinity
+    // The room for the texts beside the dot, and what they take at their own size.
+    readonly property real textRoom: root.maxWidth - 20 - 8 - row.spacing
+    readonly property bool labelFits: !clock.visible || labelMetrics.advanceWidth + row.spacing + clockMetrics.advanceWidth <= root.textRoom
 
     objectName: "copilot-status-pill"
     implicitHeight: 28
@@ -41,6 +48,19 @@ Rectangle {
         onTriggered: root.now = new Date()
     }
 
+    TextMetrics {
+        id: labelMetrics
+        font: AppTheme.labelMedium
+        text: label.text
+    }
+    TextMetrics {
+        id: clockMetrics
+        font.family: AppTheme.labelMedium.family
+        font.pixelSize: AppTheme.labelMedium.pixelSize
+        font.weight: Font.DemiBold
+        text: root.clockText
+    }
+
     Row {
         id: row
         anchors.verticalCenter: parent.verticalCenter
@@ -55,21 +75,25 @@ Rectangle {
             color: root.tint
         }
         Text {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             objectName: "copilot-status-label"
-            visible: !root.live || root.showLabel
+            visible: !root.live || (root.showLabel && root.labelFits)
             text: root.live ? L.t("进行中", "Live") : L.t("未开启", "Not started")
             font: AppTheme.labelMedium
             color: root.tint
             elide: Text.ElideRight
         }
         Text {
+            id: clock
             objectName: "copilot-status-clock"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.live && root.clockText.length > 0
             text: root.clockText
             font.family: AppTheme.labelMedium.family
-            font.pixelSize: AppTheme.labelMedium.pixelSize
+            font.pixelSize: clockMetrics.advanceWidth > root.textRoom
+                            ? Math.max(8, Math.floor(AppTheme.labelMedium.pixelSize * root.textRoom / clockMetrics.advanceWidth))
+                            : AppTheme.labelMedium.pixelSize
             font.weight: Font.DemiBold
             color: root.tint
         }
