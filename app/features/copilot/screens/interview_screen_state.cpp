@@ -168,9 +168,7 @@ void InterviewScreenState::onPointsTick()
 
 void InterviewScreenState::refreshRows()
 {
-    if (!m_viewModel) {
-        return;
-    }
+    // Runs on the making, the opening and the view model's own signals: the view model is there.
     if (m_viewModel->questionAnswerPairs().isEmpty()) {
         // The interview was reset: its questions, and what of them was seen, are gone.
         m_seen.clear();
@@ -516,9 +514,7 @@ void InterviewScreenState::selectQuestionIndex(int index)
 
 void InterviewScreenState::noteShownQuestion()
 {
-    if (!m_viewModel) {
-        return;
-    }
+    // Runs on the opening and on the view model's own signals: the view model is there.
     const auto current = m_viewModel->currentQuestionMessage();
     if (!current) {
         return;
