@@ -127,11 +127,11 @@ void InterviewScreenState::close()
     if (m_closed) {
         return;
     }
-    // Never opened: nothing was started, and nothing opens afterwards.
     m_closed = true;
     if (m_viewModel) {
         disconnect(m_viewModel, &CopilotViewModel::disposing, this, &InterviewScreenState::close);
     }
+    // Never opened: nothing was started, and nothing opens afterwards.
     if (!m_open) {
         return;
     }
