@@ -1,6 +1,7 @@
 #include "app_start.h"
 #include "qml_modules.h"
 #include "account/api/user_api.h"
+#include "auth/view_models/captcha_window.h"
 #include "auth/data/auth_repository.h"
 #include "api/api_errors.h"
 #include "await_task.h"
@@ -24,8 +25,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 #include <utility>
@@ -53,6 +56,8 @@ struct Start {
     std::shared_ptr<test::InMemorySecureTokenStore> tokens = std::make_shared<test::InMemorySecureTokenStore>();
     QQuickView view;
     AppRoot *root = nullptr;
+    // The captcha's own program; none: the start names no program.
+    QString captchaProgram;
 
     void storePreferences(const QByteArray &json) const
     {
@@ -61,7 +66,63 @@ struct Start {
         file.write(json);
     }
 
-    bool run() { return test::startApplication(view, test::environmentOver(cloud, folder.path(), tokens), root); }
+    bool run()
+    {
+        AppEnvironment environment = test::environmentOver(cloud, folder.path(), tokens);
+        environment.captchaProgram = captchaProgram;
+        return test::startApplication(view, environment, root);
+    }
+
+    // Signed in with a new account of this phone.
+    void signInBeforeStart(const QString &phone)
+    {
+        auto &users = cloud.area<test::FakeUserCloud>();
+        tokens->stored = users.issueToken(users.addAccount(phone, QStringLiteral("pw")));
+    }
+
+    QQuickItem *shown(const char *name) const { return test::findShownItem(view.contentItem(), QLatin1String(name)); }
+    QQuickItem *waitFor(const char *name) const
+    {
+        QQuickItem *found = nullptr;
+        return QTest::qWaitFor([&] { return (found = shown(name)) != nullptr; }) ? found : nullptr;
+    }
+    // Clicks the item's centre once the page transitions are over (the navigator takes no input
+    // while one runs), the layout is polished and the item takes input.
+    void click(QQuickItem *target)
+    {
+        QVERIFY2(target, "no item to click");
+        QTRY_VERIFY(shown("root-navigator") && !shown("root-navigator")->property("busy").toBool());
+        QTRY_VERIFY(target->isEnabled());
+        QVERIFY(QQuickTest::qWaitForPolish(&view));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // The error toasts' texts, oldest first.
+    QStringList errorToasts() const
+    {
+        const auto *toasts = static_cast<FlashNotificationManager &>(root->registry().get<NotificationManager>()).toasts();
+        QStringList texts;
+        for (int row = 0; row < toasts->rowCount(); ++row) {
+            const QModelIndex index = toasts->index(row);
+            if (index.data(ToastListModel::ErrorRole).toBool()) {
+                texts.append(index.data(ToastListModel::TextRole).toString());
+            }
+        }
+        return texts;
+    }
+    // The info toasts' texts, oldest first.
+    QStringList infoToasts() const
+    {
+        const auto *toasts = static_cast<FlashNotificationManager &>(root->registry().get<NotificationManager>()).toasts();
+        QStringList texts;
+        for (int row = 0; row < toasts->rowCount(); ++row) {
+            const QModelIndex index = toasts->index(row);
+            if (!index.data(ToastListModel::ErrorRole).toBool()) {
+                texts.append(index.data(ToastListModel::TextRole).toString());
+            }
+        }
+        return texts;
+    }
 
     QString storedLocale() const
     {
@@ -316,6 +377,106 @@ private Q_SLOTS:
         QVERIFY(!coordinator.sessionForRequest(atStart));
         // Signed out, the return to the foreground asked for nothing.
         QCOMPARE(recoveries(), signedOut + 1);
+    }
+
+    // 设置 → 账号与安全 → 获取验证码 asks the captcha in the captcha's own program, as the sign-in
+    // pages do (the application itself never starts the web engine): the program's pass goes out
+    // with the code request, the code is sent to the account's phone and the resend countdown runs.
+    // The program here is a stand-in that passes at once and notes how it was started.
+    void accountSecurityAsksTheCaptchaProgramForItsCode()
+    {
+        Start start;
+        const QString arguments = start.folder.filePath(QStringLiteral("captcha-arguments"));
+        QFile program(start.folder.filePath(QStringLiteral("captcha")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.toUtf8() + "'\nprintf '%s\\n' '"
+                      + CaptchaWindow::successLine(QLatin1String(test::FakeUserCloud::validTicket),
+                                                   QLatin1String(test::FakeUserCloud::validRandstr))
+                      + "'\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        start.captchaProgram = program.fileName();
+        start.signInBeforeStart(QStringLiteral("+8613800138000"));
+        QVERIFY(start.run());
+        AppRouter *router = start.root->router();
+        QTRY_COMPARE(router->location(), QStringLiteral("/"));
+        router->go(QStringLiteral("/settings"));
+        QVERIFY(start.waitFor("settings-screen"));
+        router->push(QStringLiteral("/settings/account-security"));
+        QQuickItem *screen = start.waitFor("account-security-screen");
+        QVERIFY(screen);
+        QQuickItem *button = start.waitFor("security-code-button");
+        QVERIFY(button);
+
+        start.click(button);
+        auto &users = start.cloud.area<test::FakeUserCloud>();
+        QTRY_COMPARE(users.codeRecipients(), QStringList{QStringLiteral("+8613800138000")});
+        const auto requests = start.cloud.requestsTo("POST", QStringLiteral("/api/user/password/request_code"));
+        QCOMPARE(requests.size(), 1);
+        QTRY_COMPARE(start.infoToasts(), QStringList{QStringLiteral("验证码已发送")});
+        QTRY_COMPARE(button->property("label").toString(), QStringLiteral("60秒后重新发送"));
+        QCOMPARE(start.errorToasts(), QStringList());
+        QFile asked(arguments);
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        const QStringList words = QString::fromUtf8(asked.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(words.join(u' ').contains(QStringLiteral("--language zh")), qPrintable(words.join(u' ')));
+    }
+
+    // A start without the captcha's program (and without the web engine this process never set
+    // up) cannot show a captcha: the code buttons of the sign-in page and of 账号与安全 say that
+    // the check failed (the sign-in page) or do nothing (账号与安全), and the application goes on.
+    void aCaptchaWithoutItsProgramFailsWithoutEndingTheApplication_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("sign-in page") << false << QStringList{QStringLiteral("验证失败")};
+        QTest::newRow("account security") << true << QStringList();
+    }
+    void aCaptchaWithoutItsProgramFailsWithoutEndingTheApplication()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QStringList, errors);
+        Start start;
+        if (signedIn) {
+            start.signInBeforeStart(QStringLiteral("+8613800138000"));
+        }
+        QVERIFY(start.run());
+        AppRouter *router = start.root->router();
+        QQuickItem *screen = nullptr;
+        QQuickItem *button = nullptr;
+        if (signedIn) {
+            QTRY_COMPARE(router->location(), QStringLiteral("/"));
+            router->go(QStringLiteral("/settings"));
+            QVERIFY(start.waitFor("settings-screen"));
+            router->push(QStringLiteral("/settings/account-security"));
+            QVERIFY((screen = start.waitFor("account-security-screen")));
+            QVERIFY((button = start.waitFor("security-code-button")));
+        } else {
+            QTRY_COMPARE(router->location(), QStringLiteral("/landing"));
+            router->go(QStringLiteral("/login"));
+            QVERIFY((screen = start.waitFor("login-screen")));
+            QQuickItem *phone = start.waitFor("phone-field");
+            QVERIFY(phone);
+            QVERIFY(phone->setProperty("text", QStringLiteral("13800138000")));
+            QVERIFY((button = start.waitFor("get-code-button")));
+        }
+        QObject *captcha = screen->property("screenState").value<QObject *>()->property("captcha").value<QObject *>();
+        QVERIFY(captcha);
+        QSignalSpy settled(captcha, SIGNAL(settled()));
+        const char *said = "No captcha program, and no web engine in this process: the captcha cannot be shown";
+
+        QTest::ignoreMessage(QtWarningMsg, said);
+        start.click(button);
+        QTRY_COMPARE(settled.count(), 1);
+        QTRY_COMPARE(start.errorToasts(), errors);
+        QVERIFY(!start.shown("captcha-dialog"));
+        QVERIFY(start.cloud.requestsTo("POST", QStringLiteral("/api/user/password/request_code")).isEmpty());
+        QVERIFY(start.cloud.requestsTo("POST", QStringLiteral("/api/user/login_sms/request_code")).isEmpty());
+        // The page is still there and answers again.
+        QVERIFY(start.shown(signedIn ? "account-security-screen" : "login-screen"));
+        QTest::ignoreMessage(QtWarningMsg, said);
+        start.click(button);
+        QTRY_COMPARE(settled.count(), 2);
     }
 
     // The updaters exist before the first view, idle: start-up itself checks nothing.

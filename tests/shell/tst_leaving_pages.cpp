@@ -2,13 +2,18 @@
 // the materials page is left by Escape, Alt+Left, the sidebar or the bottom bar; a resume whose
 // latest edit failed to save is not left by the tabs before the save gate has asked; Escape and
 // Alt+Left on the analysis history (over the detail dialog or the detail page) and on an editor
-// page over the detail page act on the page on top, and only there. Nothing on the way may log a
-// QML warning.
+// page over the detail page act on the page on top, and only there; Home and the live screen over
+// it, which borrows Home's copilot, go together in either order. Nothing on the way may log a QML
+// warning.
 #include "page_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
 
+#include "account/api/user_api.h"
+#include "api/api_errors.h"
+#include "await_task.h"
 #include "fake_cloud_interview.h"
+#include "platform/display_wake_lock.h"
 
 using namespace vq;
 using namespace vq::test;
@@ -21,6 +26,24 @@ QString locationPath(const QString &location)
 {
     return QUrl(location).path();
 }
+
+// Stands for the system's keep-the-display-on lock: records each change asked of it.
+class RecordedWakeLock final : public DisplayWakeLock
+{
+public:
+    explicit RecordedWakeLock(std::shared_ptr<QList<bool>> changes)
+        : m_changes(std::move(changes))
+    {
+    }
+    QCoro::Task<void> setEnabled(bool enabled) override
+    {
+        m_changes->append(enabled);
+        co_return;
+    }
+
+private:
+    std::shared_ptr<QList<bool>> m_changes;
+};
 
 } // namespace
 
@@ -58,6 +81,128 @@ private:
 private Q_SLOTS:
     void initTestCase() { registerQmlModules(); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+
+    // The live screen over Home borrows Home's copilot, and a single navigation takes both away:
+    // a go to another tab's page (the settings), or a login that expires (the whole stack gives
+    // way to the sign-in page). Whichever page goes first, the session is closed with the cloud,
+    // the host's capture stops and the display may sleep again; for the expired login the sign-in
+    // page shows.
+    void homeAndTheLiveScreenGoTogether_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("go to the settings") << "go";
+        QTest::newRow("expired login") << "401";
+    }
+    void homeAndTheLiveScreenGoTogether()
+    {
+        QFETCH(QString, way);
+        PageWalk p;
+        QVERIFY(p.start(QSize(1280, 720)));
+        auto wakeChanges = std::make_shared<QList<bool>>();
+        p.walk.root->registry().add<DisplayWakeLock>(
+            [wakeChanges](ServiceRegistry &) { return std::make_unique<RecordedWakeLock>(wakeChanges); });
+        QQuickItem *home = p.walk.waitFor("home-screen");
+        QVERIFY(home);
+        QObject *homeState = home->property("screenState").value<QObject *>();
+        QVERIFY(homeState);
+        WALK_TRY_VERIFY(homeState->property("canStart").toBool());
+        auto *copilot = homeState->property("copilot").value<QObject *>();
+        QVERIFY(copilot);
+
+        // The live screen with Home's own copilot, started there: the cloud holds the session.
+        AppRouter *router = p.walk.root->router();
+        router->push(QStringLiteral("/copilot/interview/session"), QVariant::fromValue(copilot));
+        QVERIFY(p.walk.waitFor("interview-screen"));
+        p.tap(p.walk.waitFor("desktop-start"));
+        WALK_TRY_COMPARE(p.walk.openInterviewSockets(), qsizetype(1));
+        WALK_TRY_VERIFY(p.walk.capture.listening());
+        QCOMPARE(*wakeChanges, QList<bool>{true});
+        const auto stops = [&p] {
+            const auto methods = p.walk.capture.methods();
+            return std::count(methods.begin(), methods.end(), std::string("stop"));
+        };
+        const auto stopsBefore = stops();
+
+        if (way == QLatin1String("go")) {
+            router->go(QStringLiteral("/settings"));
+            WALK_TRY_VERIFY(p.walk.item("settings-screen"));
+        } else {
+            auto &users = p.walk.cloud.area<FakeUserCloud>();
+            QVERIFY(p.walk.tokens->stored);
+            users.revokeToken(*p.walk.tokens->stored);
+            const auto profile = awaitTask(p.walk.root->registry().get<UserApi>().getProfile());
+            QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+            WALK_TRY_VERIFY(p.walk.item("login-screen"));
+            QCOMPARE(router->location(), QStringLiteral("/login"));
+        }
+        // The pages' items go with the deferred deletes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(!p.walk.item("interview-screen") && !p.walk.item("home-screen"));
+
+        // Closed by the app with a close frame, as ending it closes it.
+        WALK_TRY_COMPARE(p.walk.openInterviewSockets(), qsizetype(0));
+        QVERIFY(p.walk.interviewSockets().constLast()->clientCloseCode().has_value());
+        WALK_TRY_VERIFY(!p.walk.capture.listening());
+        QVERIFY(stops() > stopsBefore);
+        WALK_TRY_COMPARE(*wakeChanges, (QList<bool>{true, false}));
+        QVERIFY(p.walk.item(way == QLatin1String("go") ? "settings-screen" : "login-screen"));
+    }
+
+    // The other pages that show an object of the page beneath them (the opener's knowledge base
+    // in the capacity purchase, the workbench's plans in the plan form) go with that page the same
+    // ways: nothing of either is read once gone, and nothing is logged.
+    void aPageGoesWithThePageWhoseObjectItShows_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("way");
+        for (const char *page : {"knowledge base purchase", "plan form"}) {
+            QTest::addRow("%s, go to the settings", page) << page << "go";
+            QTest::addRow("%s, expired login", page) << page << "401";
+        }
+    }
+    void aPageGoesWithThePageWhoseObjectItShows()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, way);
+        PageWalk p;
+        QVERIFY(p.start(QSize(1280, 720)));
+        AppRouter *router = p.walk.root->router();
+        const char *opener = nullptr;
+        const char *shown = nullptr;
+        if (page == QLatin1String("knowledge base purchase")) {
+            router->push(QStringLiteral("/knowledge-base"));
+            QQuickItem *screen = p.walk.waitFor(opener = "knowledge-base-screen");
+            QVERIFY(screen);
+            WALK_TRY_VERIFY(p.settled());
+            QVERIFY(QMetaObject::invokeMethod(screen->property("screenState").value<QObject *>(), "openPurchase"));
+            QVERIFY(p.walk.waitFor(shown = "knowledge-base-purchase-screen"));
+        } else {
+            router->go(QStringLiteral("/mock-interview"));
+            QQuickItem *screen = p.walk.waitFor(opener = "mock-workbench-screen");
+            QVERIFY(screen);
+            WALK_TRY_VERIFY(p.settled());
+            QObject *owner = screen->property("routeOwner").value<QObject *>();
+            QVERIFY(owner);
+            QVERIFY(QMetaObject::invokeMethod(owner->property("screenState").value<QObject *>(), "openCreate", Q_ARG(bool, false)));
+            QVERIFY(p.walk.waitFor(shown = "mock-create-screen"));
+        }
+        WALK_TRY_VERIFY(p.settled());
+
+        if (way == QLatin1String("go")) {
+            router->go(QStringLiteral("/settings"));
+            WALK_TRY_VERIFY(p.walk.item("settings-screen"));
+        } else {
+            QVERIFY(p.walk.tokens->stored);
+            p.walk.cloud.area<FakeUserCloud>().revokeToken(*p.walk.tokens->stored);
+            const auto profile = awaitTask(p.walk.root->registry().get<UserApi>().getProfile());
+            QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+            WALK_TRY_VERIFY(p.walk.item("login-screen"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(!p.walk.item(shown) && !p.walk.item(opener));
+        WALK_TRY_VERIFY(p.settled());
+        QVERIFY(p.walk.item(way == QLatin1String("go") ? "settings-screen" : "login-screen"));
+    }
 
     // A job description opened from "资料" goes back to "资料" every way a person goes back, in
     // each layout (one function per layout: each walk starts the whole application).

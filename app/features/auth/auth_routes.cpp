@@ -47,18 +47,20 @@ bool isLoginCodeRouteExtra(const QVariant &extra)
     return phone != email && object && object->inherits("vq::SmsLoginViewModel");
 }
 
+LoginPageServices *makeLoginPageServices(ServiceRegistry &registry, Navigator &navigator)
+{
+    const CaptchaSeam *seam = registry.find<CaptchaSeam>();
+    const CaptchaWindowProgram *captchaWindow = registry.find<CaptchaWindowProgram>();
+    return new LoginPageServices({registry.get<NotificationManager>(), registry.get<HtmlLoader>(), registry.get<CountryCodeRepository>(),
+                                  registry.get<WebPageOpener>(), seam ? *seam : CaptchaSeam(),
+                                  captchaWindow ? std::optional(*captchaWindow) : std::nullopt},
+                                 navigator);
+}
+
 RouteDefinitions authRoutes(RouteContext &context)
 {
     ServiceRegistry *registry = &context.services;
-    auto pageServices = [registry](Navigator &navigator) {
-        const CaptchaSeam *seam = registry->find<CaptchaSeam>();
-        const CaptchaWindowProgram *captchaWindow = registry->find<CaptchaWindowProgram>();
-        return new LoginPageServices({registry->get<NotificationManager>(), registry->get<HtmlLoader>(),
-                                      registry->get<CountryCodeRepository>(), registry->get<WebPageOpener>(),
-                                      seam ? *seam : CaptchaSeam(),
-                                      captchaWindow ? std::optional(*captchaWindow) : std::nullopt},
-                                     navigator);
-    };
+    auto pageServices = [registry](Navigator &navigator) { return makeLoginPageServices(*registry, navigator); };
     auto loginPage = [registry, pageServices](Navigator &navigator, const RouteState &state, bool agreementAccepted) {
         auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(auth_qml::LoginScreen)), state.path());
         auto *viewModel = new SmsLoginViewModel(registry->get<AuthRepository>(), registry->get<PhoneAuthClient>(), page.get());

@@ -9,9 +9,8 @@
 
 #include "account/api/account_api.h"
 #include "account/data/user_repository.h"
+#include "auth/auth_routes.h"
 #include "auth/data/auth_repository.h"
-#include "auth/data/country_code_repository.h"
-#include "auth/data/html_loader.h"
 #include "auth/view_models/login_page_services.h"
 #include "purchase/view_models/paywall_presenter.h"
 #include "updates/data/app_update_repository.h"
@@ -51,11 +50,8 @@ RouteDefinitions settingsRoutes(RouteContext &context)
                           auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(settings_qml::AccountSecurityScreen)),
                                                                   state.path());
                           const CaptchaSeam *seam = registry->find<CaptchaSeam>();
-                          // The captcha dialog's own view model comes from the sign-in screens' services.
-                          auto *captchaServices = new LoginPageServices(
-                              {registry->get<NotificationManager>(), registry->get<HtmlLoader>(),
-                               registry->get<CountryCodeRepository>(), registry->get<WebPageOpener>(), seam ? *seam : CaptchaSeam()},
-                              navigator);
+                          // The captcha shows as the sign-in pages show it: from the same services.
+                          LoginPageServices *captchaServices = makeLoginPageServices(*registry, navigator);
                           auto *screenState = new AccountSecurityState(
                               {registry->get<UserRepository>(), registry->get<AuthRepository>(), registry->get<NotificationManager>(),
                                registry->get<AppSettingsProvider>(), navigator, registry->get<Clock>(), seam ? *seam : CaptchaSeam()});

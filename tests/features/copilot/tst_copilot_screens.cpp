@@ -452,6 +452,66 @@ private Q_SLOTS:
         QVERIFY(rig.notifications.cards.isEmpty());
     }
 
+    // The view model is Home's, and a navigation may take Home first: its disposal closes the
+    // open screen at once (the session closed with a flush before the coordinator is disposed,
+    // the display let sleep, the interview reset), and the screen reads the view model no more
+    // once it is gone. Taken the other way round, the screen's own close does the same, once.
+    void theScreenEndsWithItsViewModelWhicheverGoesFirst_data()
+    {
+        QTest::addColumn<bool>("viewModelFirst");
+        QTest::newRow("Home first") << true;
+        QTest::newRow("the screen first") << false;
+    }
+    void theScreenEndsWithItsViewModelWhicheverGoesFirst()
+    {
+        QFETCH(bool, viewModelFirst);
+        InterviewScreenRig rig;
+        auto &state = rig.open(true);
+        auto coordinator = rig.copilot.coordinator;
+        coordinator->endsSessionOnClose = true;
+        coordinator->runSession(rig.copilot.clock.now());
+        Q_EMIT coordinator->onMessage(InterviewCopilotMessage{.id = QStringLiteral("q1"), .question = QStringLiteral("自我介绍")});
+        QVERIFY(state.live());
+        QCOMPARE(rig.keepAwake, QList<bool>{true});
+        const int disposesBefore = coordinator->disposes;
+        // How many disposals of the coordinator had happened when the session was closed.
+        int disposesAtClose = -1;
+        QObject::connect(coordinator.get(), &InterviewSessionCoordinator::onSessionEnded, coordinator.get(),
+                         [&] { disposesAtClose = coordinator->disposes; });
+
+        if (viewModelFirst) {
+            rig.copilot.vm.reset();
+            QCOMPARE(coordinator->closes, QList<bool>{true});
+            QCOMPARE(disposesAtClose, disposesBefore);
+            QVERIFY(coordinator->disposes > disposesBefore);
+            QCOMPARE(rig.keepAwake, (QList<bool>{true, false}));
+            // Gone: the screen shows nothing of it and does nothing with it.
+            QCOMPARE(state.viewModel(), nullptr);
+            QVERIFY(!state.live());
+            QCOMPARE(state.currentIndex(), -1);
+            QCOMPARE(state.sendQuestion(QStringLiteral("还在吗")), int(InterviewScreenState::Failed));
+            state.selectQuestionIndex(0);
+            state.confirmEnd(true);
+            state.startInterview();
+            QCOMPARE(rig.navigator.pops, 0);
+            QVERIFY(state.title().size() > 0);
+            state.close();
+            QCOMPARE(coordinator->closes, QList<bool>{true});
+            QCOMPARE(rig.keepAwake, (QList<bool>{true, false}));
+        } else {
+            state.close();
+            QCOMPARE(coordinator->closes, QList<bool>{true});
+            QCOMPARE(rig.keepAwake, (QList<bool>{true, false}));
+            QVERIFY(rig.copilot.vm->questionAnswerPairs().isEmpty());
+            rig.copilot.vm.reset();
+            QCOMPARE(coordinator->closes, QList<bool>{true});
+            QCOMPARE(rig.keepAwake, (QList<bool>{true, false}));
+            QVERIFY(!state.live());
+        }
+        waitForTheNextFrame();
+        QVERIFY(rig.notifications.cards.isEmpty());
+    }
+
     // A language the service refuses: the view model has closed the session already; after the
     // next frame the screen leaves, and its closing does not close the session again.
     void languageRejectionLeavesWithoutClosingAgain()

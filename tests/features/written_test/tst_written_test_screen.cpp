@@ -334,6 +334,50 @@ private Q_SLOTS:
         }
     }
 
+    // The view model belongs to the page that opened this one, and a navigation may take that
+    // page first: from then on the page's state asks nothing of it (the balance check, the status,
+    // every action), and the display may sleep when the page goes.
+    void theOpenersViewModelMayGoFirst()
+    {
+        ScreenWindow w(66);
+        QList<bool> awake;
+        auto state = std::make_unique<WrittenTestScreenState>(WrittenTestScreenState::Services{
+            .viewModel = w.rig.make(std::nullopt),
+            .navigator = w.navigator,
+            .notifications = w.notifications,
+            .clock = w.rig.api.clock,
+            .cropper = nullptr,
+            .keepAwake = [&awake](bool on) { awake.append(on); },
+            .copyText = {},
+        });
+        QVERIFY(state->viewModel());
+        const auto profileReads = [&w] { return w.rig.api.cloud.requestsTo("GET", QStringLiteral("/api/user/profile")).size(); };
+        const qsizetype readsBefore = profileReads();
+
+        w.rig.vm.reset();
+        QCOMPARE(state->viewModel(), nullptr);
+        QCOMPARE(state->statusText(), QString());
+        w.rig.api.clock.advance(15s);
+        w.rig.api.clock.advance(15s);
+        QCoreApplication::processEvents();
+        QCOMPARE(profileReads(), readsBefore);
+        state->toggleConnection();
+        state->requestScreenshot();
+        state->chooseMode(1);
+        state->chooseLanguage(2);
+        state->toggleCropping();
+        state->chooseInstruction(0);
+        state->addInstruction(QStringLiteral("简洁"), QStringLiteral("只写要点"));
+        state->updateInstruction(0, QStringLiteral("简洁"), QStringLiteral("只写要点"));
+        state->removeInstruction(0);
+        QCoreApplication::processEvents();
+        QVERIFY(w.notifications.errorToasts.isEmpty());
+        QVERIFY(w.notifications.cards.isEmpty());
+        QCOMPARE(awake, QList<bool>{true});
+        state.reset();
+        QCOMPARE(awake, (QList<bool>{true, false}));
+    }
+
     // Back leaves at once without a connection; with one it asks first (once), "取消" stays and
     // "退出" disconnects before leaving.
     void exitFlow()

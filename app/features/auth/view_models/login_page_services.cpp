@@ -1,6 +1,7 @@
 #include "login_page_services.h"
 
 #include "captcha_view_model.h"
+#include "auth/data/auth_logging.h"
 #include "auth/data/country_code_repository.h"
 #include "country_code_view_model.h"
 #include "navigation/navigator.h"
@@ -10,6 +11,7 @@
 #include "utils/detached_task.h"
 
 #include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,6 +43,17 @@ std::optional<CountryCode> LoginPageServices::countryCode(const QString &regionC
         }
     }
     return std::nullopt;
+}
+
+bool LoginPageServices::canShowCaptchaDialog() const
+{
+    // The web engine's set-up, before the application object, has the application share one
+    // OpenGL context; the engine reads it when it makes its first view.
+    if (QOpenGLContext::globalShareContext()) {
+        return true;
+    }
+    qCWarning(lcCaptchaWindow) << "No captcha program, and no web engine in this process: the captcha cannot be shown";
+    return false;
 }
 
 CaptchaViewModel *LoginPageServices::createCaptchaViewModel(const QString &languageCode)

@@ -37,8 +37,8 @@ public:
         const CountryCodeRepository &countryCodes;
         WebPageOpener &webPages;
         CaptchaSeam captchaSeam;
-        // The captcha's own program; none: the captcha dialog in this process, whose web engine
-        // the process has set up.
+        // The captcha's own program; none: the captcha dialog in this process, where the process
+        // has set up the web engine (and no captcha at all where it has not).
         std::optional<CaptchaWindowProgram> captchaWindow;
     };
 
@@ -52,6 +52,10 @@ public:
     // The list entry of a region code, if there is one.
     [[nodiscard]] std::optional<CountryCode> countryCode(const QString &regionCode) const;
 
+    // Whether this process can show the captcha dialog itself: only one that set the web engine
+    // up before its application object (the application's own start leaves it out, and a web view
+    // made without it ends the process). Says why not in the log.
+    Q_INVOKABLE bool canShowCaptchaDialog() const;
     // A fresh view model for one opening; the caller (QML) owns it.
     Q_INVOKABLE vq::CaptchaViewModel *createCaptchaViewModel(const QString &languageCode);
     Q_INVOKABLE vq::CountryCodeViewModel *createCountryCodeViewModel();

@@ -25,11 +25,14 @@ namespace vq {
 
 InterviewScreenState::InterviewScreenState(Services services, QObject *parent)
     : QObject(parent)
-    , m_viewModel(services.viewModel)
+    , m_viewModel(&services.viewModel)
     , m_services(std::move(services))
     , m_questionRows(new CopilotQuestionRowModel(this))
     , m_transcriptRows(new CopilotTranscriptRowModel(this))
 {
+    // Home may dispose its view model while this screen is still up (a navigation that takes
+    // both): what the screen started ends now, while the view model is whole.
+    connect(m_viewModel, &CopilotViewModel::disposing, this, &InterviewScreenState::close);
     refreshRows();
 }
 
@@ -59,7 +62,7 @@ void InterviewScreenState::afterFrame(std::function<void()> step)
 
 void InterviewScreenState::open()
 {
-    if (m_open) {
+    if (m_open || m_closed || !m_viewModel || m_viewModel->isDisposed()) {
         return;
     }
     m_open = true;
@@ -67,32 +70,32 @@ void InterviewScreenState::open()
     const Qt::ApplicationState appState = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         ? QGuiApplication::applicationState()
         : Qt::ApplicationActive;
-    m_viewModel.updateAppLifecycle(appLifecycleStateFromQt(appState));
+    m_viewModel->updateAppLifecycle(appLifecycleStateFromQt(appState));
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         m_connections << connect(app, &QGuiApplication::applicationStateChanged, this,
-                                 [this](Qt::ApplicationState state) { m_viewModel.updateAppLifecycle(appLifecycleStateFromQt(state)); });
+                                 [this](Qt::ApplicationState state) { m_viewModel->updateAppLifecycle(appLifecycleStateFromQt(state)); });
     }
     // 2.–6. The notifiers; the ones handled at once are the points ones and the language rejection.
-    m_connections << connect(&m_viewModel, &CopilotViewModel::errorMessageChanged, this, &InterviewScreenState::handleErrorMessage);
-    m_connections << connect(&m_viewModel, &CopilotViewModel::balanceExhaustedChanged, this, &InterviewScreenState::handleBalanceExhausted);
+    m_connections << connect(m_viewModel, &CopilotViewModel::errorMessageChanged, this, &InterviewScreenState::handleErrorMessage);
+    m_connections << connect(m_viewModel, &CopilotViewModel::balanceExhaustedChanged, this, &InterviewScreenState::handleBalanceExhausted);
     handleBalanceExhausted();
-    m_connections << connect(&m_viewModel, &CopilotViewModel::lowBalanceWarningChanged, this, &InterviewScreenState::handleLowBalanceWarning);
+    m_connections << connect(m_viewModel, &CopilotViewModel::lowBalanceWarningChanged, this, &InterviewScreenState::handleLowBalanceWarning);
     handleLowBalanceWarning();
-    m_connections << connect(&m_viewModel, &CopilotViewModel::languageRejectedChanged, this, &InterviewScreenState::handleLanguageRejected);
-    if (m_viewModel.languageRejected()) {
+    m_connections << connect(m_viewModel, &CopilotViewModel::languageRejectedChanged, this, &InterviewScreenState::handleLanguageRejected);
+    if (m_viewModel->languageRejected()) {
         handleLanguageRejected();
     }
-    m_connections << connect(&m_viewModel, &CopilotViewModel::audioNoticeChanged, this, &InterviewScreenState::handleAudioNotice);
-    m_connections << connect(&m_viewModel, &CopilotViewModel::newQuestionChanged, this, &InterviewScreenState::handleNewQuestion);
-    m_connections << connect(&m_viewModel, &CopilotViewModel::currentQuestionIndexChanged, this, [this] {
+    m_connections << connect(m_viewModel, &CopilotViewModel::audioNoticeChanged, this, &InterviewScreenState::handleAudioNotice);
+    m_connections << connect(m_viewModel, &CopilotViewModel::newQuestionChanged, this, &InterviewScreenState::handleNewQuestion);
+    m_connections << connect(m_viewModel, &CopilotViewModel::currentQuestionIndexChanged, this, [this] {
         noteShownQuestion();
         Q_EMIT rowsChanged();
         Q_EMIT currentQuestionChanged();
     });
-    m_connections << connect(&m_viewModel, &CopilotViewModel::changed, this, &InterviewScreenState::refreshRows);
-    m_connections << connect(&m_viewModel, &CopilotViewModel::messageRevisionChanged, this, &InterviewScreenState::refreshRows);
-    m_connections << connect(&m_viewModel.startInterviewCopilotSession(), &Command::changed, this, &InterviewScreenState::rowsChanged);
-    m_connections << connect(&m_viewModel.startSingleStreamInterviewWithRecording(), &Command::changed, this,
+    m_connections << connect(m_viewModel, &CopilotViewModel::changed, this, &InterviewScreenState::refreshRows);
+    m_connections << connect(m_viewModel, &CopilotViewModel::messageRevisionChanged, this, &InterviewScreenState::refreshRows);
+    m_connections << connect(&m_viewModel->startInterviewCopilotSession(), &Command::changed, this, &InterviewScreenState::rowsChanged);
+    m_connections << connect(&m_viewModel->startSingleStreamInterviewWithRecording(), &Command::changed, this,
                              &InterviewScreenState::rowsChanged);
     // The session may have moved on since this state was made.
     refreshRows();
@@ -107,7 +110,7 @@ void InterviewScreenState::open()
 void InterviewScreenState::updatePointsTimer()
 {
     // The desktop layout reads the balance when it appears and every minute while a session runs.
-    const bool wanted = m_open && !m_closed && m_expanded;
+    const bool wanted = m_open && !m_closed && m_expanded && m_viewModel;
     if (wanted == bool(m_pointsTimer)) {
         return;
     }
@@ -119,15 +122,22 @@ void InterviewScreenState::updatePointsTimer()
     m_pointsTimer = m_services.clock.createTimer();
     connect(m_pointsTimer.get(), &AppTimer::timeout, this, &InterviewScreenState::onPointsTick);
     m_pointsTimer->start(pointsRefreshInterval);
-    startDetached(m_viewModel.refreshPointsBalance(), "interview screen balance");
+    startDetached(m_viewModel->refreshPointsBalance(), "interview screen balance");
 }
 
 void InterviewScreenState::close()
 {
-    if (!m_open || m_closed) {
+    if (m_closed) {
         return;
     }
     m_closed = true;
+    if (m_viewModel) {
+        disconnect(m_viewModel, &CopilotViewModel::disposing, this, &InterviewScreenState::close);
+    }
+    // Never opened: nothing was started, and nothing opens afterwards.
+    if (!m_open) {
+        return;
+    }
     for (const auto &connection : std::as_const(m_connections)) {
         disconnect(connection);
     }
@@ -136,17 +146,23 @@ void InterviewScreenState::close()
         m_services.keepAwake(false);
     }
     m_pointsTimer.reset();
-    if (!m_viewModel.languageRejected()) {
-        startDetached(m_viewModel.closeConnection(true), "interview screen close");
+    if (!m_viewModel) {
+        return;
     }
-    m_viewModel.resetInterview();
+    if (!m_viewModel->languageRejected()) {
+        startDetached(m_viewModel->closeConnection(true), "interview screen close");
+    }
+    m_viewModel->resetInterview();
 }
 
 void InterviewScreenState::onPointsTick()
 {
+    if (!m_viewModel) {
+        return;
+    }
     const bool isLive = live();
     if (isLive || m_wasLive) {
-        startDetached(m_viewModel.refreshPointsBalance(), "interview screen balance");
+        startDetached(m_viewModel->refreshPointsBalance(), "interview screen balance");
     }
     m_wasLive = isLive;
 }
@@ -155,13 +171,14 @@ void InterviewScreenState::onPointsTick()
 
 void InterviewScreenState::refreshRows()
 {
-    if (m_viewModel.questionAnswerPairs().isEmpty()) {
+    // Runs on the making, the opening and the view model's own signals: the view model is there.
+    if (m_viewModel->questionAnswerPairs().isEmpty()) {
         // The interview was reset: its questions, and what of them was seen, are gone.
         m_seen.clear();
     }
-    const CopilotSessionPresenter presenter = CopilotSessionPresenter::of(m_viewModel);
-    m_questionRows->setRows(presenter.questions(m_viewModel.questionAnswerPairs()));
-    m_transcriptRows->setRows(presenter.transcript(m_viewModel.speechToTextMessages()));
+    const CopilotSessionPresenter presenter = CopilotSessionPresenter::of(*m_viewModel);
+    m_questionRows->setRows(presenter.questions(m_viewModel->questionAnswerPairs()));
+    m_transcriptRows->setRows(presenter.transcript(m_viewModel->speechToTextMessages()));
     Q_EMIT rowsChanged();
 }
 
@@ -207,18 +224,24 @@ QString InterviewScreenState::transcriptSignature() const
 
 bool InterviewScreenState::starting() const
 {
-    return m_viewModel.startInterviewCopilotSession().running() || m_viewModel.startSingleStreamInterviewWithRecording().running();
+    if (!m_viewModel) {
+        return false;
+    }
+    return m_viewModel->startInterviewCopilotSession().running() || m_viewModel->startSingleStreamInterviewWithRecording().running();
 }
 
 QString InterviewScreenState::statusText() const
 {
-    return interviewTranscriptionStatusText(m_viewModel.transcriptionStatus(), AppLocalizations::resolve(m_services.settings.languageCode()))
+    if (!m_viewModel) {
+        return {};
+    }
+    return interviewTranscriptionStatusText(m_viewModel->transcriptionStatus(), AppLocalizations::resolve(m_services.settings.languageCode()))
         .value_or(QString());
 }
 
 bool InterviewScreenState::statusGood() const
 {
-    return m_viewModel.transcriptionStatus() == InterviewTranscriptionStatus::restored;
+    return m_viewModel && m_viewModel->transcriptionStatus() == InterviewTranscriptionStatus::restored;
 }
 
 QString InterviewScreenState::problemText() const
@@ -233,13 +256,19 @@ bool InterviewScreenState::transcribing() const
 
 QString InterviewScreenState::title() const
 {
-    const auto &attachment = m_viewModel.interviewSettings().jdAttachment;
+    if (!m_viewModel) {
+        return pick("面试辅助", "Interview Copilot");
+    }
+    const auto &attachment = m_viewModel->interviewSettings().jdAttachment;
     return attachment ? attachment->title : pick("面试辅助", "Interview Copilot");
 }
 
 QString InterviewScreenState::pointsText() const
 {
-    const auto balance = m_viewModel.pointsBalance();
+    if (!m_viewModel) {
+        return {};
+    }
+    const auto balance = m_viewModel->pointsBalance();
     if (!balance) {
         return {};
     }
@@ -249,7 +278,7 @@ QString InterviewScreenState::pointsText() const
 
 QString InterviewScreenState::phoneEmptyText() const
 {
-    if (m_viewModel.interviewSettings().mode == InterviewCopilotSessionMode::doubleStream) {
+    if (m_viewModel && m_viewModel->interviewSettings().mode == InterviewCopilotSessionMode::doubleStream) {
         return pick("AI会自动提取问题，并在这里回答。\n请在电脑上播放任意面试问题。\n例如：请做个自我介绍。\n左右滑动以切换问题。",
                     "AI will automatically extract questions and answer them here.\nPlay any interview question on your computer.\n"
                     "For example: Please introduce yourself.\nSwipe left and right to switch questions.");
@@ -261,7 +290,7 @@ QString InterviewScreenState::phoneEmptyText() const
 
 QString InterviewScreenState::answerEmptyText() const
 {
-    if (m_viewModel.interviewCaptureMode() == InterviewCaptureMode::advanced) {
+    if (m_viewModel && m_viewModel->interviewCaptureMode() == InterviewCaptureMode::advanced) {
         return pick("AI 会自动从电脑声音里提取问题，并在这里回答。\n请确保面试官声音从这台电脑播放。\n点击左侧「本场问题」切换问题。",
                     "AI picks up questions from your computer's sound and answers them here.\nMake sure the interviewer plays through "
                     "this computer.\nSwitch questions from the list on the left.");
@@ -273,7 +302,7 @@ QString InterviewScreenState::answerEmptyText() const
 
 QString InterviewScreenState::transcriptEmptyText() const
 {
-    if (m_viewModel.interviewCaptureMode() == InterviewCaptureMode::advanced) {
+    if (m_viewModel && m_viewModel->interviewCaptureMode() == InterviewCaptureMode::advanced) {
         return pick("电脑声音和麦克风转写会按时间进入这里。", "Computer sound and microphone transcripts appear here in order.");
     }
     return pick("麦克风转写会按时间进入这里。", "Microphone transcripts appear here in order.");
@@ -300,12 +329,12 @@ void InterviewScreenState::setQuestionDraft(const QString &text)
 
 void InterviewScreenState::handleErrorMessage()
 {
-    if (!m_viewModel.errorMessage()) {
+    if (!m_viewModel->errorMessage()) {
         return;
     }
     // The card shows after the next frame, for the error still held then.
     afterFrame([this] {
-        const auto message = m_viewModel.errorMessage();
+        const auto message = m_viewModel->errorMessage();
         if (!message) {
             return;
         }
@@ -317,18 +346,18 @@ void InterviewScreenState::handleErrorMessage()
         }
         m_services.notifications.showTopSnackBar(5, text, pick("出错了，请稍后再试。", "An error occurred, please try again later."),
                                                  {.tone = NotificationTone::error});
-        m_viewModel.clearErrorMessage();
+        m_viewModel->clearErrorMessage();
     });
 }
 
 void InterviewScreenState::handleAudioNotice()
 {
-    if (!m_viewModel.audioNotice()) {
+    if (!m_viewModel->audioNotice()) {
         return;
     }
     // The card shows after the next frame, for the notice still held then.
     afterFrame([this] {
-        const auto notice = m_viewModel.audioNotice();
+        const auto notice = m_viewModel->audioNotice();
         if (!notice) {
             return;
         }
@@ -336,21 +365,21 @@ void InterviewScreenState::handleAudioNotice()
         m_services.notifications.showTopSnackBar(5, *notice, pick("音频提示", "Audio device"),
                                                  {.icon = restored ? QStringLiteral("mic") : QStringLiteral("mic_off"),
                                                   .tone = restored ? NotificationTone::success : NotificationTone::warning});
-        m_viewModel.clearAudioNotice();
+        m_viewModel->clearAudioNotice();
     });
 }
 
 void InterviewScreenState::handleNewQuestion()
 {
-    const auto message = m_viewModel.newQuestion();
+    const auto message = m_viewModel->newQuestion();
     if (!message || !m_open || m_closed) {
         return;
     }
     const QString id = message->id;
-    m_viewModel.trackNewQuestionPresented(id, m_expanded);
+    m_viewModel->trackNewQuestionPresented(id, m_expanded);
     if (m_expanded) {
-        if (m_viewModel.autoJumpToNewQuestion()) {
-            m_viewModel.selectQuestionById(id, QuestionSelectionSource::autoJump);
+        if (m_viewModel->autoJumpToNewQuestion()) {
+            m_viewModel->selectQuestionById(id, QuestionSelectionSource::autoJump);
             removeUnseen(id);
         } else if (!m_seen.contains(id) && !m_unseen.contains(id)) {
             // A question already on show (the first one is from its first words on, before its
@@ -358,18 +387,18 @@ void InterviewScreenState::handleNewQuestion()
             m_unseen.append(id);
             Q_EMIT unseenQuestionIdsChanged();
         }
-        m_viewModel.clearNewQuestion();
+        m_viewModel->clearNewQuestion();
         return;
     }
-    if (m_viewModel.autoJumpToNewQuestion()) {
-        m_viewModel.selectQuestionById(id, QuestionSelectionSource::autoJump);
-        m_viewModel.clearNewQuestion();
+    if (m_viewModel->autoJumpToNewQuestion()) {
+        m_viewModel->selectQuestionById(id, QuestionSelectionSource::autoJump);
+        m_viewModel->clearNewQuestion();
         return;
     }
     // The card shows after the next frame, while this question is still the new one (a newer one
     // that arrived meanwhile shows its own card instead).
     afterFrame([this, id] {
-        const auto current = m_viewModel.newQuestion();
+        const auto current = m_viewModel->newQuestion();
         if (current && current->id == id) {
             showNewQuestionCard(*current);
         }
@@ -379,11 +408,11 @@ void InterviewScreenState::handleNewQuestion()
 void InterviewScreenState::showNewQuestionCard(const InterviewCopilotMessage &message)
 {
     const QString id = message.id;
-    const bool translated = m_viewModel.interviewSettings().translateToCode.has_value()
-        && m_viewModel.showTranslation() != ShowTranslation::onlyOriginal;
+    const bool translated = m_viewModel->interviewSettings().translateToCode.has_value()
+        && m_viewModel->showTranslation() != ShowTranslation::onlyOriginal;
     const QString cardText = translated ? message.questionTranslation : message.question;
     QString title = pick("新问题", "New question");
-    const auto pairs = m_viewModel.questionAnswerPairs();
+    const auto pairs = m_viewModel->questionAnswerPairs();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         if (pairs.at(i).id == id) {
             title += QLatin1Char(' ') + QString::number(i + 1);
@@ -396,8 +425,8 @@ void InterviewScreenState::showNewQuestionCard(const InterviewCopilotMessage &me
                                      .tone = NotificationTone::info};
     auto cardHolder = std::make_shared<QPointer<TopNotification>>();
     options.onTap = [self, id, cardHolder] {
-        if (self) {
-            self->m_viewModel.selectQuestionById(id, QuestionSelectionSource::notification);
+        if (self && self->m_viewModel && !self->m_closed) {
+            self->m_viewModel->selectQuestionById(id, QuestionSelectionSource::notification);
         }
         if (*cardHolder) {
             (*cardHolder)->dismiss();
@@ -405,16 +434,16 @@ void InterviewScreenState::showNewQuestionCard(const InterviewCopilotMessage &me
     };
     card = m_services.notifications.showTopSnackBar(3, cardText, title, options);
     *cardHolder = card;
-    m_viewModel.clearNewQuestion();
+    m_viewModel->clearNewQuestion();
 }
 
 void InterviewScreenState::handleLanguageRejected()
 {
-    if (!m_viewModel.languageRejected()) {
+    if (!m_viewModel->languageRejected()) {
         return;
     }
     afterFrame([this] {
-        if (m_viewModel.languageRejected() && m_services.navigator.canPop()) {
+        if (m_viewModel->languageRejected() && m_services.navigator.canPop()) {
             m_services.navigator.pop();
         }
     });
@@ -424,11 +453,14 @@ void InterviewScreenState::handleLanguageRejected()
 
 int InterviewScreenState::sendQuestion(const QString &text)
 {
+    if (!m_viewModel) {
+        return Failed;
+    }
     if (text.trimmed().isEmpty()) {
         m_services.notifications.showErrorToast(pick("输入内容不能为空", "Input cannot be empty"));
         return Failed;
     }
-    const Result<bool> result = m_viewModel.sendUserInputQuestion(text);
+    const Result<bool> result = m_viewModel->sendUserInputQuestion(text);
     if (result.isOk()) {
         if (result.value()) {
             return Sent;
@@ -473,8 +505,11 @@ void InterviewScreenState::copyLine(const QString &text)
 
 void InterviewScreenState::selectQuestionIndex(int index)
 {
-    m_viewModel.setCurrentQuestionIndex(index);
-    const auto pairs = m_viewModel.questionAnswerPairs();
+    if (!m_viewModel) {
+        return;
+    }
+    m_viewModel->setCurrentQuestionIndex(index);
+    const auto pairs = m_viewModel->questionAnswerPairs();
     if (index >= 0 && index < pairs.size()) {
         removeUnseen(pairs.at(index).id);
     }
@@ -482,7 +517,8 @@ void InterviewScreenState::selectQuestionIndex(int index)
 
 void InterviewScreenState::noteShownQuestion()
 {
-    const auto current = m_viewModel.currentQuestionMessage();
+    // Runs on the opening and on the view model's own signals: the view model is there.
+    const auto current = m_viewModel->currentQuestionMessage();
     if (!current) {
         return;
     }
@@ -508,10 +544,13 @@ void InterviewScreenState::handleBack()
 
 void InterviewScreenState::confirmEnd(bool shouldPopAfterEnd)
 {
+    if (!m_viewModel) {
+        return;
+    }
     // Closing records the session's duration in its synchronous first steps, so the review
     // hand-off below sees it.
-    startDetached(m_viewModel.closeConnection(true), "interview end");
-    const auto duration = m_viewModel.takeStoreReviewEligibleSession();
+    startDetached(m_viewModel->closeConnection(true), "interview end");
+    const auto duration = m_viewModel->takeStoreReviewEligibleSession();
     if (shouldPopAfterEnd) {
         m_services.navigator.pop();
     }
@@ -522,14 +561,17 @@ void InterviewScreenState::confirmEnd(bool shouldPopAfterEnd)
 
 void InterviewScreenState::startInterview()
 {
+    if (m_closed || !m_viewModel) {
+        return;
+    }
     startDetached(runStartInterview(), "interview screen start");
 }
 
 QCoro::Task<void> InterviewScreenState::runStartInterview()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    if (m_viewModel.interviewSettings().mode == InterviewCopilotSessionMode::singleStream) {
-        auto &command = m_viewModel.startSingleStreamInterviewWithRecording();
+    if (m_viewModel->interviewSettings().mode == InterviewCopilotSessionMode::singleStream) {
+        auto &command = m_viewModel->startSingleStreamInterviewWithRecording();
         if (!command.running()) {
             co_await command.execute();
         }
@@ -541,7 +583,7 @@ QCoro::Task<void> InterviewScreenState::runStartInterview()
         }
         co_return;
     }
-    auto &command = m_viewModel.startInterviewCopilotSession();
+    auto &command = m_viewModel->startInterviewCopilotSession();
     co_await command.execute();
     if (!*alive || m_closed) {
         co_return;
@@ -566,14 +608,14 @@ bool InterviewScreenState::startRefusedForPoints(const std::optional<Result<Inte
 
 void InterviewScreenState::handleBalanceExhausted()
 {
-    if (!m_viewModel.balanceExhausted()) {
+    if (!m_viewModel->balanceExhausted()) {
         return;
     }
     afterFrame([this] {
-        if (!m_viewModel.balanceExhausted()) {
+        if (!m_viewModel->balanceExhausted()) {
             return;
         }
-        m_viewModel.clearBalanceExhausted();
+        m_viewModel->clearBalanceExhausted();
         if (m_isPaywallOpen) {
             m_balanceExhaustedWhilePaywallOpen = true;
         } else {
@@ -598,7 +640,7 @@ QCoro::Task<void> InterviewScreenState::buyAfterExhausted()
         co_return;
     }
     m_balanceExhaustedWhilePaywallOpen = false;
-    startDetached(m_viewModel.refreshPointsBalance(), "interview balance after purchase");
+    startDetached(m_viewModel->refreshPointsBalance(), "interview balance after purchase");
     if (bought) {
         offerRestart();
     }
@@ -663,11 +705,11 @@ QCoro::Task<bool> InterviewScreenState::purchase(QString source)
 
 void InterviewScreenState::handleLowBalanceWarning()
 {
-    const auto warning = m_viewModel.lowBalanceWarning();
+    const auto warning = m_viewModel->lowBalanceWarning();
     if (!warning) {
         return;
     }
-    m_viewModel.clearLowBalanceWarning();
+    m_viewModel->clearLowBalanceWarning();
     if (m_isPaywallOpen) {
         return;
     }
@@ -718,7 +760,7 @@ QCoro::Task<void> InterviewScreenState::buyPointsDuringInterview()
         co_return;
     }
     try {
-        co_await m_viewModel.refreshPointsBalance();
+        co_await m_viewModel->refreshPointsBalance();
     } catch (...) {
         // The balance shows again at the next refresh.
     }

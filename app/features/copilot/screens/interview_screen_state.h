@@ -29,6 +29,11 @@ class PaywallPresenter;
 // one-shot notices turned into cards and dialogs, typed questions, ending and leaving, and the
 // points cards. The QML view binds to it and asks it; dialogs are shown by the view when this
 // asks for them. It lives from the route's opening (open()) to its removal (close()).
+//
+// The view model belongs to Home, and a navigation may take Home and this screen away together in
+// either order: when the view model is disposed first, the screen closes then, while the view
+// model is still whole, and afterwards reads it no more (its displays show nothing, its actions do
+// nothing).
 class InterviewScreenState : public QObject
 {
     Q_OBJECT
@@ -71,6 +76,7 @@ public:
     static constexpr qint64 balanceExhaustedCode = 407002;
 
     struct Services {
+        // Borrowed from its owner (Home); read only while it is there.
         CopilotViewModel &viewModel;
         Navigator &navigator;
         NotificationManager &notifications;
@@ -91,7 +97,8 @@ public:
 
     // The opening steps: lifecycle, listeners, pending notices, keep-awake.
     Q_INVOKABLE void open();
-    // The closing steps: the session ends (unless the language was rejected) and the interview is reset.
+    // The closing steps: the session ends (unless the language was rejected) and the interview is
+    // reset. Also run when the view model is disposed before the screen has gone; once only.
     Q_INVOKABLE void close();
 
     // Back control of either layout: asks to end while connected, else leaves.
@@ -115,7 +122,8 @@ public:
     // The balance-exhausted dialog closed; `buy` when "购买点数" was chosen.
     Q_INVOKABLE void balanceExhaustedDialogClosed(bool buy);
 
-    [[nodiscard]] CopilotViewModel *viewModel() const { return &m_viewModel; }
+    // Null once the view model has gone.
+    [[nodiscard]] CopilotViewModel *viewModel() const { return m_viewModel.data(); }
     [[nodiscard]] CopilotQuestionRowModel *questionRows() const { return m_questionRows; }
     [[nodiscard]] CopilotTranscriptRowModel *transcriptRows() const { return m_transcriptRows; }
     // The rows on show, as QML reads them (CopilotQuestionView / CopilotTranscriptLine::toVariant).
@@ -125,9 +133,9 @@ public:
     [[nodiscard]] QString latestLine() const;
     // id ":" length of each line's text, joined by "|": it changes when a line is added or grows.
     [[nodiscard]] QString transcriptSignature() const;
-    [[nodiscard]] bool live() const { return m_viewModel.isConnected(); }
+    [[nodiscard]] bool live() const { return m_viewModel && m_viewModel->isConnected(); }
     [[nodiscard]] bool starting() const;
-    [[nodiscard]] int currentIndex() const { return m_viewModel.currentQuestionIndex(); }
+    [[nodiscard]] int currentIndex() const { return m_viewModel ? m_viewModel->currentQuestionIndex() : -1; }
     [[nodiscard]] QString statusText() const;
     [[nodiscard]] bool statusGood() const;
     [[nodiscard]] QString problemText() const;
@@ -192,7 +200,9 @@ private:
     // Runs `step` after the current frame's work, unless the screen has closed meanwhile.
     void afterFrame(std::function<void()> step);
 
-    CopilotViewModel &m_viewModel;
+    // Home's; null once it has gone (by then this screen has closed).
+    QPointer<CopilotViewModel> m_viewModel;
+    // Its view model is read through m_viewModel alone.
     Services m_services;
     CopilotQuestionRowModel *m_questionRows;
     CopilotTranscriptRowModel *m_transcriptRows;

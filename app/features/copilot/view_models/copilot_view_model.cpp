@@ -517,6 +517,7 @@ void CopilotViewModel::dispose()
     if (m_disposed) {
         return;
     }
+    Q_EMIT disposing();
     m_disposed = true;
     if (auto *app = QCoreApplication::instance()) {
         disconnect(app, nullptr, this, nullptr);

@@ -183,7 +183,8 @@ public:
     void setInterviewJdAttachment(std::optional<InterviewJdAttachment> attachment);
     [[nodiscard]] const InterviewCopilotSessionSettings &interviewSettings() const { return m_settings; }
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
-    // Stops the session and every timer; the view model is not used again.
+    // Stops the session and every timer; the view model is not used again. `disposing` comes
+    // first, while everything is still in place (also when the view model is deleted undisposed).
     void dispose();
 
     // ---- Running a session ----
@@ -357,6 +358,9 @@ public:
     }
 
 Q_SIGNALS:
+    // The view model is about to be disposed: whoever borrowed it (the live screen) ends what it
+    // started with it now, and reads it no more.
+    void disposing();
     void changed();
     void errorMessageChanged();
     void balanceExhaustedChanged();

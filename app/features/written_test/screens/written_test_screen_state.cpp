@@ -14,9 +14,10 @@ namespace vq {
 
 WrittenTestScreenState::WrittenTestScreenState(Services services, QObject *parent)
     : QObject(parent)
+    , m_viewModel(&services.viewModel)
     , m_services(std::move(services))
 {
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    WrittenTestCopilotViewModel &vm = *m_viewModel;
     m_balanceTimer = m_services.clock.createTimer();
     connect(m_balanceTimer.get(), &AppTimer::timeout, this, &WrittenTestScreenState::onBalanceTick);
     m_balanceTimer->start(balanceCheckInterval);
@@ -48,7 +49,10 @@ void WrittenTestScreenState::setZh(bool zh)
 
 QString WrittenTestScreenState::statusText() const
 {
-    const WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    if (!m_viewModel) {
+        return {};
+    }
+    const WrittenTestCopilotViewModel &vm = *m_viewModel;
     const QString mode = vm.mode() == WrittenTestRequestQuestionType::algorithm ? pick(QStringLiteral("算法模式"), QStringLiteral("Algorithm"))
                                                                                   : pick(QStringLiteral("通用模式"), QStringLiteral("General"));
     QString state;
@@ -65,7 +69,7 @@ QString WrittenTestScreenState::statusText() const
 
 void WrittenTestScreenState::onBalanceTick()
 {
-    if (m_balanceChecking) {
+    if (m_balanceChecking || !m_viewModel) {
         return;
     }
     startDetached(checkBalance(), "written-test balance check");
@@ -75,7 +79,7 @@ QCoro::Task<void> WrittenTestScreenState::checkBalance()
 {
     m_balanceChecking = true;
     const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    WrittenTestCopilotViewModel &vm = *m_viewModel;
     const QPointer<WrittenTestCopilotViewModel> model(&vm);
     co_await vm.getUserBalance().execute();
     if (!self || !model) {
@@ -110,10 +114,10 @@ void WrittenTestScreenState::handleViewModelChanges()
 
 void WrittenTestScreenState::checkForNewScreenshot()
 {
-    if (m_processingScreenshot) {
+    if (m_processingScreenshot || !m_viewModel) {
         return;
     }
-    const std::optional<QString> screenshot = m_services.viewModel.getLatestScreenshotData();
+    const std::optional<QString> screenshot = m_viewModel->getLatestScreenshotData();
     if (!screenshot) {
         return;
     }
@@ -125,7 +129,7 @@ void WrittenTestScreenState::checkForNewScreenshot()
 QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
 {
     const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    WrittenTestCopilotViewModel &vm = *m_viewModel;
     const QPointer<WrittenTestCopilotViewModel> model(&vm);
     std::optional<QString> image = screenshot;
     std::exception_ptr failure;
@@ -175,7 +179,10 @@ QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
 
 void WrittenTestScreenState::checkForNewErrors()
 {
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    if (!m_viewModel) {
+        return;
+    }
+    WrittenTestCopilotViewModel &vm = *m_viewModel;
     if (!vm.errorCode()) {
         return;
     }
@@ -204,7 +211,7 @@ void WrittenTestScreenState::checkForNewErrors()
 
 void WrittenTestScreenState::toggleConnection()
 {
-    if (m_services.viewModel.isConnecting()) {
+    if (!m_viewModel || m_viewModel->isConnecting()) {
         return;
     }
     startDetached(connectOrDisconnect(), "written-test connect button");
@@ -213,7 +220,7 @@ void WrittenTestScreenState::toggleConnection()
 QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
 {
     const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    WrittenTestCopilotViewModel &vm = *m_viewModel;
     const QPointer<WrittenTestCopilotViewModel> model(&vm);
     std::optional<Result<void>> result;
     const bool connecting = !vm.isConnected();
@@ -242,7 +249,10 @@ QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
 
 void WrittenTestScreenState::requestScreenshot()
 {
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    if (!m_viewModel) {
+        return;
+    }
+    WrittenTestCopilotViewModel &vm = *m_viewModel;
     if (!vm.isConnected() || vm.isScreenshotPending() || m_processingScreenshot) {
         return;
     }
@@ -252,7 +262,7 @@ void WrittenTestScreenState::requestScreenshot()
 QCoro::Task<void> WrittenTestScreenState::askScreenshot()
 {
     const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
+    WrittenTestCopilotViewModel &vm = *m_viewModel;
     const QPointer<WrittenTestCopilotViewModel> model(&vm);
     co_await vm.requestScreenshot().execute();
     if (!self || !model || !vm.requestScreenshot().error()) {
@@ -269,7 +279,7 @@ void WrittenTestScreenState::requestExit()
     if (m_exitDialogOpen || m_leaving) {
         return;
     }
-    if (m_services.viewModel.isConnected()) {
+    if (m_viewModel && m_viewModel->isConnected()) {
         m_exitDialogOpen = true;
         Q_EMIT stateChanged();
         Q_EMIT exitConfirmationRequested();
@@ -294,8 +304,9 @@ void WrittenTestScreenState::answerExit(bool confirmed)
 QCoro::Task<void> WrittenTestScreenState::leaveAfterDisconnect()
 {
     const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = m_services.viewModel;
-    co_await vm.disconnectFromPc();
+    if (m_viewModel) {
+        co_await m_viewModel->disconnectFromPc();
+    }
     if (self) {
         m_services.navigator.pop();
     }
@@ -314,8 +325,8 @@ void WrittenTestScreenState::copy(const QString &text)
 void WrittenTestScreenState::chooseMode(int mode)
 {
     const auto chosen = mode == 1 ? WrittenTestRequestQuestionType::algorithm : WrittenTestRequestQuestionType::simple;
-    if (chosen != m_services.viewModel.mode()) {
-        m_services.viewModel.setMode(chosen);
+    if (m_viewModel && chosen != m_viewModel->mode()) {
+        m_viewModel->setMode(chosen);
     }
 }
 
@@ -325,47 +336,61 @@ void WrittenTestScreenState::chooseLanguage(int language)
         return;
     }
     const auto chosen = WrittenTestAlgoProgrammingLang(language);
-    if (chosen != m_services.viewModel.algoProgrammingLang()) {
-        m_services.viewModel.setAlgoProgrammingLang(chosen);
+    if (m_viewModel && chosen != m_viewModel->algoProgrammingLang()) {
+        m_viewModel->setAlgoProgrammingLang(chosen);
     }
 }
 
 void WrittenTestScreenState::toggleCropping()
 {
-    m_services.viewModel.setEnableImageCropping(!m_services.viewModel.enableImageCropping());
+    if (m_viewModel) {
+        m_viewModel->setEnableImageCropping(!m_viewModel->enableImageCropping());
+    }
 }
 
 void WrittenTestScreenState::chooseInstruction(int index)
 {
-    const auto &list = m_services.viewModel.simpleWrittenTestQuestionInstructions();
+    if (!m_viewModel) {
+        return;
+    }
+    const auto &list = m_viewModel->simpleWrittenTestQuestionInstructions();
     if (index >= 0 && index < list.size()) {
-        m_services.viewModel.setCurrentSimpleWrittenQuestionInstruction(list.at(index));
+        m_viewModel->setCurrentSimpleWrittenQuestionInstruction(list.at(index));
     }
 }
 
 void WrittenTestScreenState::addInstruction(const QString &name, const QString &description)
 {
-    startDetached(saveInstruction(m_services.viewModel.addSimpleWrittenTestQuestionInstruction({name, description})),
+    if (!m_viewModel) {
+        return;
+    }
+    startDetached(saveInstruction(m_viewModel->addSimpleWrittenTestQuestionInstruction({name, description})),
                   "written-test instruction add");
 }
 
 void WrittenTestScreenState::updateInstruction(int index, const QString &name, const QString &description)
 {
-    const auto &list = m_services.viewModel.simpleWrittenTestQuestionInstructions();
+    if (!m_viewModel) {
+        return;
+    }
+    const auto &list = m_viewModel->simpleWrittenTestQuestionInstructions();
     if (index < 0 || index >= list.size()) {
         return;
     }
-    startDetached(saveInstruction(m_services.viewModel.updateSimpleWrittenTestQuestionInstruction(list.at(index), {name, description})),
+    startDetached(saveInstruction(m_viewModel->updateSimpleWrittenTestQuestionInstruction(list.at(index), {name, description})),
                   "written-test instruction edit");
 }
 
 void WrittenTestScreenState::removeInstruction(int index)
 {
-    const auto &list = m_services.viewModel.simpleWrittenTestQuestionInstructions();
+    if (!m_viewModel) {
+        return;
+    }
+    const auto &list = m_viewModel->simpleWrittenTestQuestionInstructions();
     if (index < 0 || index >= list.size()) {
         return;
     }
-    startDetached(saveInstruction(m_services.viewModel.removeSimpleWrittenTestQuestionInstruction(list.at(index))),
+    startDetached(saveInstruction(m_viewModel->removeSimpleWrittenTestQuestionInstruction(list.at(index))),
                   "written-test instruction removal");
 }
 

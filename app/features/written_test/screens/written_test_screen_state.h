@@ -26,7 +26,9 @@ class NotificationManager;
 // The written-test page's own state over the view model it borrows: the 15-second balance check
 // with its one low-balance warning, each new screenshot (cropped first when asked) made a question,
 // the view model's errors shown once each, the connect, screenshot and exit actions with their
-// messages, and the settings and instruction actions of the page's sheets and dialogs.
+// messages, and the settings and instruction actions of the page's sheets and dialogs. The view
+// model belongs to the page that opened this one and may go first (a navigation that takes both):
+// from then on the page shows nothing of it and its actions do nothing.
 class WrittenTestScreenState : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ class WrittenTestScreenState : public QObject
 
 public:
     struct Services {
+        // Borrowed from the opening page; read only while it is there.
         WrittenTestCopilotViewModel &viewModel;
         Navigator &navigator;
         NotificationManager &notifications;
@@ -61,7 +64,8 @@ public:
     explicit WrittenTestScreenState(Services services, QObject *parent = nullptr);
     ~WrittenTestScreenState() override;
 
-    [[nodiscard]] WrittenTestCopilotViewModel *viewModel() const { return &m_services.viewModel; }
+    // Null once the view model has gone.
+    [[nodiscard]] WrittenTestCopilotViewModel *viewModel() const { return m_viewModel.data(); }
     [[nodiscard]] bool isZh() const { return m_l10n.isZh(); }
     void setZh(bool zh);
     [[nodiscard]] bool processingScreenshot() const { return m_processingScreenshot; }
@@ -120,6 +124,8 @@ private:
     void showCard(NotificationTone tone, const QString &title, const QString &message, const QString &icon = {});
     [[nodiscard]] QString pick(const QString &zhText, const QString &enText) const { return m_l10n.pick(zhText, enText); }
 
+    QPointer<WrittenTestCopilotViewModel> m_viewModel;
+    // Its view model is read through m_viewModel alone.
     Services m_services;
     AppLocalizations m_l10n = AppLocalizations::load(QStringLiteral("zh"));
     std::unique_ptr<AppTimer> m_balanceTimer;

@@ -27,7 +27,12 @@ Item {
             root.showWindow(window)
             return
         }
-        // Loaded only when asked for: the dialog needs the web engine.
+        // Loaded only when asked for, in a process that set the web engine up (tests): the
+        // dialog's web view would end any other.
+        if (!root.services.canShowCaptchaDialog()) {
+            root.prompt.fail()
+            return
+        }
         const component = Qt.createComponent(Qt.resolvedUrl("../CaptchaDialog.qml"))
         if (component.status !== Component.Ready) {
             console.warn(component.errorString())
