@@ -200,6 +200,9 @@ void TestInterviewSessionRelay::retriesARefusingRelayEverySecondFor20Seconds()
     for (int second = 1; second <= 20; ++second) {
         QVERIFY2(QTest::qWaitFor([&] { return *refused == second; }, 5000), qPrintable(QString::number(tries)));
         QVERIFY(!start->done);
+        // The wait for the next try (after the last: the end of the 20 seconds) is armed in reply
+        // to the refusal, a turn of the event loop later: the clock moves only once it is.
+        QVERIFY(QTest::qWaitFor([&] { return phone.clock.hasTimerDueIn(1s); }, 5000));
         phone.clock.advance(1s);
     }
     QTRY_VERIFY(start->done);
