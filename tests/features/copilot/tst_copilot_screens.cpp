@@ -346,6 +346,15 @@ private Q_SLOTS:
         state.selectQuestionIndex(1);
         QCOMPARE(state.unseenQuestionIds(), QStringList{QStringLiteral("c")});
         QCOMPARE(vm.currentQuestionIndex(), 1);
+
+        // A question already seen, and a pick past either end of the list, leave the new ones as
+        // they are and tell no change.
+        QSignalSpy unseenChanges(&state, &InterviewScreenState::unseenQuestionIdsChanged);
+        for (int index : {0, 3, -1}) {
+            state.selectQuestionIndex(index);
+            QCOMPARE(state.unseenQuestionIds(), QStringList{QStringLiteral("c")});
+        }
+        QCOMPARE(unseenChanges.count(), 0);
     }
 
     // A question once on show stays seen: the first one, shown from its arrival, does not turn new
