@@ -497,6 +497,7 @@ private Q_SLOTS:
             // Gone: the screen shows nothing of it and does nothing with it.
             QCOMPARE(state.viewModel(), nullptr);
             QVERIFY(!state.live());
+            QVERIFY(!state.starting());
             QCOMPARE(state.currentIndex(), -1);
             QCOMPARE(state.sendQuestion(QStringLiteral("还在吗")), int(InterviewScreenState::Failed));
             state.selectQuestionIndex(0);
