@@ -5,6 +5,7 @@
 #include <channels/in_process_messenger.h>
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QObject>
 #include <QTest>
 
@@ -20,6 +21,9 @@ class QtLoopTaskRunner final : public channels::TaskRunner
 {
 public:
     void post(std::function<void()> task) override { QMetaObject::invokeMethod(&m_context, std::move(task), Qt::QueuedConnection); }
+    // Drops the deliveries not yet run (each one's reply is then given up, and its caller told
+    // that the channel closed).
+    void dropQueued() { QCoreApplication::removePostedEvents(&m_context, QEvent::MetaCall); }
 
 private:
     QObject m_context;
@@ -31,6 +35,18 @@ struct LoopMessenger {
     channels::InProcessMessenger messenger { runner };
     channels::BinaryMessenger &host() { return messenger.hostSide(); }
     channels::BinaryMessenger &app() { return messenger.appSide(); }
+
+    // The calls still in flight end while both ends are still there: a client that answers "the
+    // channel closed" with a call of its own (a dispose after its stop) meets a stopped end, as
+    // it would in the application, whose channels last for the process, not a freed one.
+    ~LoopMessenger()
+    {
+        messenger.shutdown();
+        runner->dropQueued();
+    }
+    LoopMessenger() = default;
+    LoopMessenger(const LoopMessenger &) = delete;
+    LoopMessenger &operator=(const LoopMessenger &) = delete;
 };
 
 } // namespace vq::test

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 using namespace vq;
 using namespace vq::channels;
 
@@ -135,6 +137,32 @@ private Q_SLOTS:
         QVERIFY(raised);
         QCOMPARE(raised->code(), QStringLiteral("channel_closed"));
         QVERIFY(!stream.isListening());
+    }
+
+    // The test messenger, gone with a call still queued, ends that call while both its ends are
+    // still there: a client that answers "channel_closed" with a call of its own (a dispose after
+    // its stop) meets a stopped end, and its second call is closed too.
+    void aClientAnsweringTheClosingWithACallMeetsAStoppedEnd()
+    {
+        auto seen = std::make_shared<QStringList>();
+        std::optional<PlatformMethodChannel> channel;
+        {
+            test::LoopMessenger m;
+            channel.emplace(m.app(), channelName);
+            auto client = [](PlatformMethodChannel *c, std::shared_ptr<QStringList> seen) -> QCoro::Task<void> {
+                for (const QString &method : {QStringLiteral("stop"), QStringLiteral("dispose")}) {
+                    try {
+                        (void)co_await c->invokeMethod(method);
+                        seen->append(QStringLiteral("answered"));
+                    } catch (const PlatformException &e) {
+                        seen->append(e.code());
+                    }
+                }
+            };
+            const auto outcome = test::launch(client(&*channel, seen));
+            QVERIFY(!outcome->done);
+        }
+        QCOMPARE(*seen, (QStringList{QStringLiteral("channel_closed"), QStringLiteral("channel_closed")}));
     }
 
     void handlerAnswersTheHost()
