@@ -97,32 +97,21 @@ struct Start {
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
     }
-    // The error toasts' texts, oldest first.
-    QStringList errorToasts() const
+    // The error toasts' texts (or the others'), oldest first.
+    QStringList toasts(bool errors) const
     {
         const auto *toasts = static_cast<FlashNotificationManager &>(root->registry().get<NotificationManager>()).toasts();
         QStringList texts;
         for (int row = 0; row < toasts->rowCount(); ++row) {
             const QModelIndex index = toasts->index(row);
-            if (index.data(ToastListModel::ErrorRole).toBool()) {
+            if (index.data(ToastListModel::ErrorRole).toBool() == errors) {
                 texts.append(index.data(ToastListModel::TextRole).toString());
             }
         }
         return texts;
     }
-    // The info toasts' texts, oldest first.
-    QStringList infoToasts() const
-    {
-        const auto *toasts = static_cast<FlashNotificationManager &>(root->registry().get<NotificationManager>()).toasts();
-        QStringList texts;
-        for (int row = 0; row < toasts->rowCount(); ++row) {
-            const QModelIndex index = toasts->index(row);
-            if (!index.data(ToastListModel::ErrorRole).toBool()) {
-                texts.append(index.data(ToastListModel::TextRole).toString());
-            }
-        }
-        return texts;
-    }
+    QStringList errorToasts() const { return toasts(true); }
+    QStringList infoToasts() const { return toasts(false); }
 
     QString storedLocale() const
     {
