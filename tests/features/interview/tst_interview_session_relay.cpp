@@ -198,11 +198,13 @@ void TestInterviewSessionRelay::retriesARefusingRelayEverySecondFor20Seconds()
     // Nothing listens on this address: every try is refused.
     auto start = launch(phone.coordinator.startSessionOperation(relayRequest(QStringLiteral("127.0.0.64"), 1212)));
     for (int second = 1; second <= 20; ++second) {
-        QVERIFY2(QTest::qWaitFor([&] { return *refused == second; }, 5000), qPrintable(QString::number(tries)));
+        // Waits for a state: generous, for a loaded machine, where a refusal once took over 5 s.
+        QVERIFY2(QTest::qWaitFor([&] { return *refused == second; }, 30'000),
+                 qPrintable(QStringLiteral("second %1: %2 tries, %3 refused").arg(second).arg(tries).arg(*refused)));
         QVERIFY(!start->done);
-        // The wait for the next try (after the last: the end of the 20 seconds) is armed in reply
-        // to the refusal, a turn of the event loop later: the clock moves only once it is.
-        QVERIFY(QTest::qWaitFor([&] { return phone.clock.hasTimerDueIn(1s); }, 5000));
+        // The clock moves only once the wait for the next try (after the last: the end of the 20
+        // seconds) is armed, so that it falls due.
+        QVERIFY(QTest::qWaitFor([&] { return phone.clock.hasTimerDueIn(1s); }, 30'000));
         phone.clock.advance(1s);
     }
     QTRY_VERIFY(start->done);
