@@ -441,6 +441,30 @@ Item {
         compare(find(pill, "copilot-status-clock").text, "剩 30:00")
     }
 
+    // The clock shows, and ticks each second, only while the session runs and has a start or a
+    // deadline to count from: not before it (or after it) and not without either.
+    function test_statusClockOnlyWhileLive_data(): var {
+        return [
+            { tag: "live, counting up", live: true, start: true, end: false, clock: true },
+            { tag: "live, counting down", live: true, start: false, end: true, clock: true },
+            { tag: "live, nothing to count from", live: true, start: false, end: false, clock: false },
+            { tag: "ended, with its start", live: false, start: true, end: false, clock: false },
+            { tag: "ended, with its deadline", live: false, start: false, end: true, clock: false },
+        ]
+    }
+    function test_statusClockOnlyWhileLive(data: var): void {
+        const times = {}
+        if (data.start) {
+            times.startTime = new Date(Date.now() - 65 * 1000)
+        }
+        if (data.end) {
+            times.endTime = new Date(Date.now() + 10 * 60 * 1000)
+        }
+        const pill = createTemporaryObject(statusPillComponent, window, Object.assign({ live: data.live }, times))
+        compare(find(pill, "copilot-status-clock").visible, data.clock)
+        compare(find(pill, "copilot-status-ticker").running, data.clock)
+    }
+
     // While an end is under way the red button shows a spinner and ignores taps.
     function test_phoneEndButtonWhileEnding(): void {
         const bar = createTemporaryObject(topBarComponent, window, { live: true, ending: true })

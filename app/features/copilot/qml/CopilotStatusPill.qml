@@ -41,6 +41,7 @@ Rectangle {
     onEndTimeChanged: root.now = new Date()
 
     Timer {
+        objectName: "copilot-status-ticker"
         interval: 1000
         repeat: true
         triggeredOnStart: true
