@@ -53,6 +53,23 @@ private:
 };
 
 // A window whose engine misses what `hidden` names; the dialog (of `kind`) shows over its root item.
+// HOME points at `path` while this lives: the application's own dialog opens in the home folder.
+class HomeAt
+{
+public:
+    explicit HomeAt(const QString &path)
+        : m_previous(qgetenv("HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(path));
+    }
+    ~HomeAt() { qputenv("HOME", m_previous); }
+    HomeAt(const HomeAt &) = delete;
+    HomeAt &operator=(const HomeAt &) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
 struct DialogWindow {
     explicit DialogWindow(const QString &hidden = {}, FileDialogKind kind = FileDialogKind::Platform)
         : notInstalled(hidden)
@@ -293,9 +310,7 @@ private Q_SLOTS:
     {
         const ScreenReaderOn reader;
         const ResumeFolder folder;
-        const QByteArray home = qgetenv("HOME");
-        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
-        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        const HomeAt home(folder.dir.path());
         DialogWindow window({}, FileDialogKind::Application);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         auto opening = launch(window.dialog.open(resumeRequest()));
@@ -348,9 +363,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const ScreenReaderOn reader;
         const ResumeFolder folder;
-        const QByteArray home = qgetenv("HOME");
-        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
-        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        const HomeAt home(folder.dir.path());
         DialogWindow window({}, FileDialogKind::Application);
         window.view.resize(size);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
@@ -405,9 +418,7 @@ private Q_SLOTS:
     void ownDialogByKeyboard()
     {
         const ResumeFolder folder;
-        const QByteArray home = qgetenv("HOME");
-        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
-        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        const HomeAt home(folder.dir.path());
         DialogWindow window({}, FileDialogKind::Application);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         auto opening = launch(window.dialog.open(resumeRequest()));
@@ -454,9 +465,7 @@ private Q_SLOTS:
         for (int i = 10; i < 50; ++i) {
             QVERIFY(write(QStringLiteral("简历-%1.pdf").arg(i)));
         }
-        const QByteArray home = qgetenv("HOME");
-        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
-        qputenv("HOME", QFile::encodeName(dir.path()));
+        const HomeAt home(dir.path());
         DialogWindow window({}, FileDialogKind::Application);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         auto opening = launch(window.dialog.open(resumeRequest()));
@@ -481,9 +490,7 @@ private Q_SLOTS:
     void theRowsThatStayAreNotMadeAnew()
     {
         const ResumeFolder folder;
-        const QByteArray home = qgetenv("HOME");
-        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
-        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        const HomeAt home(folder.dir.path());
         DialogWindow window({}, FileDialogKind::Application);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         auto opening = launch(window.dialog.open(resumeRequest()));
@@ -509,9 +516,7 @@ private Q_SLOTS:
     {
         const ResumeFolder folder;
         QVERIFY(QDir(folder.dir.path()).mkdir(QStringLiteral("作品")));
-        const QByteArray home = qgetenv("HOME");
-        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
-        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        const HomeAt home(folder.dir.path());
         DialogWindow window({}, FileDialogKind::Application);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         auto opening = launch(window.dialog.open(resumeRequest()));
@@ -555,9 +560,7 @@ private Q_SLOTS:
     {
         const ScreenReaderOn reader;
         const ResumeFolder folder;
-        const QByteArray home = qgetenv("HOME");
-        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
-        qputenv("HOME", QFile::encodeName(folder.dir.path()));
+        const HomeAt home(folder.dir.path());
         DialogWindow window({}, FileDialogKind::Application);
         QVERIFY(QTest::qWaitForWindowExposed(&window.view));
         FileOpenRequest request{QStringLiteral("导入文件"), QString(), {QStringLiteral("pdf"), QStringLiteral("txt")}, true};

@@ -87,6 +87,19 @@ QStringList shownEntries(const SteadyRows &rows)
     return out;
 }
 
+// A folder's listing and the rows shown over it, keyed by file name, checked as a model throughout.
+struct Shown {
+    explicit Shown(const QStringList &names)
+    {
+        listing.rebuild(names);
+        rows.setKeyRole(QStringLiteral("fileName"));
+        rows.setSource(&listing);
+    }
+    Listing listing;
+    SteadyRows rows;
+    QAbstractItemModelTester tester{&rows, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
 } // namespace
 
 class TestSteadyRows : public QObject
@@ -129,12 +142,9 @@ private Q_SLOTS:
         QFETCH(int, removed);
         QFETCH(int, changed);
         QFETCH(int, moved);
-        Listing listing;
-        listing.rebuild(before);
-        SteadyRows rows;
-        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        rows.setKeyRole(QStringLiteral("fileName"));
-        rows.setSource(&listing);
+        Shown shown(before);
+        Listing &listing = shown.listing;
+        SteadyRows &rows = shown.rows;
         QTRY_COMPARE(shownNames(rows), listing.names());
         QCOMPARE(rows.roleNames().value(kSizeRole), QByteArray("fileSize"));
         // The rows that stay in the folder, held by persistent indexes.
@@ -174,12 +184,9 @@ private Q_SLOTS:
     // follow it.
     void heldRowsWaitForTheRelease()
     {
-        Listing listing;
-        listing.rebuild({QStringLiteral("作品"), QStringLiteral("旧简历")});
-        SteadyRows rows;
-        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        rows.setKeyRole(QStringLiteral("fileName"));
-        rows.setSource(&listing);
+        Shown shown({QStringLiteral("作品"), QStringLiteral("旧简历")});
+        Listing &listing = shown.listing;
+        SteadyRows &rows = shown.rows;
         QTRY_COMPARE(rows.count(), 2);
         rows.setHeld(true);
         QSignalSpy counts(&rows, &SteadyRows::countChanged);
@@ -196,12 +203,9 @@ private Q_SLOTS:
     // A source with no row in common with those shown (another folder opened) resets the rows.
     void anotherFolderResetsTheRows()
     {
-        Listing listing;
-        listing.rebuild({QStringLiteral("作品"), QStringLiteral("旧简历")});
-        SteadyRows rows;
-        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        rows.setKeyRole(QStringLiteral("fileName"));
-        rows.setSource(&listing);
+        Shown shown({QStringLiteral("作品"), QStringLiteral("旧简历")});
+        Listing &listing = shown.listing;
+        SteadyRows &rows = shown.rows;
         QTRY_COMPARE(rows.count(), 2);
         QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
         QSignalSpy counts(&rows, &SteadyRows::countChanged);
