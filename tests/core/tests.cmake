@@ -1,6 +1,6 @@
 # The core's suites link the core alone, except where a suite drives the router over it.
 foreach(suite
-    utils/tst_clock utils/tst_command utils/tst_detached_task utils/tst_json_integer utils/tst_result utils/tst_signal_wait utils/helpers/tst_display_helpers
+    utils/tst_clock utils/tst_command utils/tst_detached_task utils/tst_guarded utils/tst_json_integer utils/tst_result utils/tst_signal_wait utils/helpers/tst_display_helpers
     services/tst_service_registry
     storage/tst_app_settings_provider storage/tst_shared_preferences_service storage/tst_json_file_preferences_store
     l10n/tst_app_localizations app_info/tst_app_info

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guarded.h"
+
 #include <QLoggingCategory>
 
 #include <QCoro/QCoroTask>
@@ -20,6 +22,8 @@ QCoro::Task<void> runDetached(QCoro::Task<T> task, const char *what)
 {
     try {
         co_await std::move(task);
+    } catch (const OwnerGone &) {
+        // Its object went while it waited: nothing failed, and nothing is left to do.
     } catch (...) {
         logDetachedFailure(what, std::current_exception());
     }
@@ -28,7 +32,8 @@ QCoro::Task<void> runDetached(QCoro::Task<T> task, const char *what)
 
 // Starts `task` for nobody to await: a view model's action, a navigation started from a slot. A
 // task that is simply dropped keeps what it throws for an awaiter that never comes; here it is
-// logged (under "vq.DetachedTask", with `what`, a string literal) and the application goes on.
+// logged (under "vq.DetachedTask", with `what`, a string literal) and the application goes on. A
+// task that ended because its object went while it waited (OwnerGone, guarded.h) logs nothing.
 // The task runs at once up to its first suspension; its value, if any, is dropped.
 template<typename T>
 void startDetached(QCoro::Task<T> task, const char *what)

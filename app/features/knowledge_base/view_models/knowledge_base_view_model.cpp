@@ -7,8 +7,7 @@
 #include "analytics/app_analytics_service.h"
 #include "api/api_errors.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 #include <algorithm>
 
@@ -119,25 +118,15 @@ QCoro::Task<Result<void>> KnowledgeBaseViewModel::refreshCapacitySnapshot()
     m_isRefreshingSnapshot = true;
     notify();
 
-    QPointer<KnowledgeBaseViewModel> self(this);
-    auto limit = co_await m_interview.getNumberOfQaPairsLimit();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    auto limit = co_await guarded(this, m_interview.getNumberOfQaPairsLimit());
     if (limit.isError()) {
         co_return finishSnapshotRefreshError(generation, limit.error());
     }
-    auto profile = co_await m_users.getUserProfile();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    auto profile = co_await guarded(this, m_users.getUserProfile());
     if (profile.isError()) {
         co_return finishSnapshotRefreshError(generation, profile.error());
     }
-    auto page = co_await m_interview.getQaPairs(1);
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    auto page = co_await guarded(this, m_interview.getQaPairs(1));
     if (page.isError()) {
         co_return finishSnapshotRefreshError(generation, page.error());
     }
@@ -178,18 +167,19 @@ QCoro::Task<Result<void>> KnowledgeBaseViewModel::loadQaPairsPage(int page, bool
     m_isLoadingPage = true;
     notify();
 
-    QPointer<KnowledgeBaseViewModel> self(this);
     std::optional<Result<GetQaPairsResponse>> read;
     try {
-        read.emplace(co_await m_interview.getQaPairs(page));
+        read.emplace(co_await guarded(this, m_interview.getQaPairs(page)));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (self && generation == m_pageGeneration) {
+        if (generation == m_pageGeneration) {
             m_isLoadingPage = false;
             notify();
         }
         throw;
     }
-    if (!self || generation != m_pageGeneration) {
+    if (generation != m_pageGeneration) {
         co_return Result<void>::ok();
     }
     if (read->isOk()) {
@@ -261,7 +251,7 @@ void KnowledgeBaseViewModel::decreasePurchaseQuantity()
 
 QCoro::Task<Result<qint64>> KnowledgeBaseViewModel::getImportReviewRemainingCapacity()
 {
-    auto limit = co_await m_interview.getNumberOfQaPairsLimit();
+    auto limit = co_await guarded(this, m_interview.getNumberOfQaPairsLimit());
     if (limit.isError()) {
         co_return Result<qint64>::error(limit.error());
     }
@@ -269,7 +259,7 @@ QCoro::Task<Result<qint64>> KnowledgeBaseViewModel::getImportReviewRemainingCapa
     if (capacity <= 0) {
         co_return Result<qint64>::ok(0);
     }
-    auto page = co_await m_interview.getQaPairs(1);
+    auto page = co_await guarded(this, m_interview.getQaPairs(1));
     if (page.isError()) {
         co_return Result<qint64>::error(page.error());
     }
@@ -278,11 +268,7 @@ QCoro::Task<Result<qint64>> KnowledgeBaseViewModel::getImportReviewRemainingCapa
 
 QCoro::Task<qint64> KnowledgeBaseViewModel::reloadUserPoints()
 {
-    QPointer<KnowledgeBaseViewModel> self(this);
-    auto profile = co_await m_users.getUserProfile();
-    if (!self) {
-        co_return 0;
-    }
+    auto profile = co_await guarded(this, m_users.getUserProfile());
     if (profile.isOk()) {
         m_points = profile.value().point;
         notify();
@@ -307,18 +293,16 @@ QCoro::Task<Result<void>> KnowledgeBaseViewModel::purchase(int quantity)
     request.type = PurchaseRequestType::fiftyPairLimit;
     request.discount = PurchaseRequestDiscount::none;
     request.quantity = quantity;
-    QPointer<KnowledgeBaseViewModel> self(this);
-    AppAnalyticsService &analytics = m_analytics;
-    auto order = co_await m_orders.purchase(request);
-    startDetached(analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), kPaymentMethod, kPlanId,
+    auto order = co_await guarded(this, m_orders.purchase(request));
+    startDetached(m_analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), kPaymentMethod, kPlanId,
                                                 order.isOk() ? QStringLiteral("success") : QStringLiteral("failure"), properties),
                   "knowledge base purchase result");
     if (order.isOk()) {
         co_return Result<void>::ok();
     }
     const auto apiError = order.errorAs<ApiError>();
-    if (apiError && apiError->businessCode() == kNotEnoughPointsBusinessCode && self) {
-        const qint64 balance = co_await reloadUserPoints();
+    if (apiError && apiError->businessCode() == kNotEnoughPointsBusinessCode) {
+        const qint64 balance = co_await guarded(this, reloadUserPoints());
         co_return Result<void>::error(KnowledgeBaseInsufficientPointsException(required, balance));
     }
     co_return Result<void>::error(order.error());

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace vq {
+
+// Thrown into a coroutine whose object went away while it waited: the wait never returns to code
+// that would read the object. It is not a failure: startDetached and the view models' commands end
+// such a coroutine silently. It derives from no standard exception on purpose, so that a handler of
+// ordinary failures (`catch (const std::exception &)`, which then goes on to report through the
+// object) lets it through; a `catch (...)` in such a coroutine needs `catch (const OwnerGone &) {
+// throw; }` before it.
+struct OwnerGone final {
+};
+
+namespace detail {
+
+// The objects a wait is bound to: all of them must still be there when it resumes.
+class OwnerSet
+{
+public:
+    OwnerSet(const QObject *owner) // NOLINT(google-explicit-constructor): guarded(this, …)
+        : m_owners{QPointer<const QObject>(owner)}
+    {
+    }
+    OwnerSet(std::initializer_list<const QObject *> owners)
+    {
+        for (const QObject *owner : owners) {
+            m_owners.append(QPointer<const QObject>(owner));
+        }
+    }
+    [[nodiscard]] bool allThere() const
+    {
+        for (const QPointer<const QObject> &owner : m_owners) {
+            if (!owner) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    QList<QPointer<const QObject>> m_owners;
+};
+
+} // namespace detail
+
+// The one way a page's, a screen state's or a view model's coroutine waits (for the cloud, a timer,
+// a dialog, the host): `co_await guarded(this, m_api.read())` gives the task's value, or its failure,
+// only while `this` is still there when the task ends; once it has gone (a page left mid-request, a
+// stack replaced by a sign-out), the waiting coroutine ends with OwnerGone instead, without reading
+// its object again. The task itself runs to its end either way; its late value is dropped. Several
+// objects can be named: guarded({this, m_viewModel.data()}, …). A null owner counts as gone.
+template<typename T>
+QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task)
+{
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            if (!owners.allThere()) {
+                throw OwnerGone();
+            }
+            throw;
+        }
+        if (!owners.allThere()) {
+            throw OwnerGone();
+        }
+    } else {
+        std::optional<T> value;
+        try {
+            value.emplace(co_await std::move(task));
+        } catch (...) {
+            if (!owners.allThere()) {
+                throw OwnerGone();
+            }
+            throw;
+        }
+        if (!owners.allThere()) {
+            throw OwnerGone();
+        }
+        co_return std::move(*value);
+    }
+}
+
+// Ends the calling coroutine with OwnerGone when one of `owners` has gone; for the start of a
+// coroutine handed an object it does not own (a flow started for a page that may have left).
+inline void throwIfGone(const detail::OwnerSet &owners)
+{
+    if (!owners.allThere()) {
+        throw OwnerGone();
+    }
+}
+
+} // namespace vq
