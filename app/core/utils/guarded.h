@@ -92,6 +92,30 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task)
     }
 }
 
+// The same for a task whose value must not be dropped when nobody is left to take it (a stream it
+// opened, a capture it started, an order it created): once an owner has gone, `release(value)` runs
+// with the value, and then the waiting coroutine ends with OwnerGone. `release` must not read the
+// owner; it gets what it needs by value.
+template<typename T, typename Release>
+    requires std::is_invocable_v<Release &, T &&>
+QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task, Release release)
+{
+    std::optional<T> value;
+    try {
+        value.emplace(co_await std::move(task));
+    } catch (...) {
+        if (!owners.allThere()) {
+            throw OwnerGone();
+        }
+        throw;
+    }
+    if (!owners.allThere()) {
+        release(std::move(*value));
+        throw OwnerGone();
+    }
+    co_return std::move(*value);
+}
+
 // Ends the calling coroutine with OwnerGone when one of `owners` has gone; for the start of a
 // coroutine handed an object it does not own (a flow started for a page that may have left).
 inline void throwIfGone(const detail::OwnerSet &owners)

@@ -168,6 +168,37 @@ private Q_SLOTS:
         QVERIFY(!resumed);
     }
 
+    // What the wait brought is handed back when nobody is left to take it; while the owner is
+    // there, it is the caller's.
+    void whatAGoneOwnerCannotTakeIsReleased_data()
+    {
+        QTest::addColumn<bool>("ownerGoes");
+        QTest::newRow("the owner stays") << false;
+        QTest::newRow("the owner goes") << true;
+    }
+    void whatAGoneOwnerCannotTakeIsReleased()
+    {
+        QFETCH(bool, ownerGoes);
+        auto owner = std::make_unique<QObject>();
+        HeldReply reply;
+        auto released = std::make_shared<QList<int>>();
+        auto taken = std::make_shared<QList<int>>();
+        auto open = [](QObject *o, HeldReply *r, std::shared_ptr<QList<int>> releasedValues,
+                       std::shared_ptr<QList<int>> takenValues) -> QCoro::Task<void> {
+            const int stream = co_await guarded(o, heldRead(r), [releasedValues](int value) { releasedValues->append(value); });
+            takenValues->append(stream);
+        };
+        startDetached(open(owner.get(), &reply, released, taken), "open");
+        if (ownerGoes) {
+            owner.reset();
+        }
+        reply.answer(9);
+        QTRY_VERIFY(reply.ended);
+        QCoreApplication::processEvents();
+        QCOMPARE(*released, ownerGoes ? QList<int>{9} : QList<int>{});
+        QCOMPARE(*taken, ownerGoes ? QList<int>{} : QList<int>{9});
+    }
+
     // A view model's command whose action waited while the view model went: the command went with
     // it, and the end of the action reaches neither, nor the log.
     void aCommandOfAGoneObjectEndsQuietly()
