@@ -41,7 +41,8 @@ QCoro::Task<bool> ResumeSaveGate::confirmRetrySave()
     Q_EMIT askingChanged();
     // Queued: this coroutine waits on `answered` before the dialog can answer.
     QMetaObject::invokeMethod(this, &ResumeSaveGate::confirmationNeeded, Qt::QueuedConnection);
-    const std::optional<bool> retry = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(this, &ResumeSaveGate::answered));
+    // no object to guard: nothing of the gate is read after it, and a gate gone answers no
+    const std::optional<bool> retry = co_await waitForSignalValueOrDestroyed<bool>(this, &ResumeSaveGate::answered);
     co_return retry.value_or(false);
 }
 

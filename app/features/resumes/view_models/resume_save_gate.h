@@ -31,8 +31,7 @@ QCoro::Task<bool> ensureResumeSavedBeforeHandoff(QPointer<QObject> context, QStr
                                                  ResumeSaveGatePresenter &presenter);
 
 // The presenter for QML: `confirmRetrySave` emits `confirmationNeeded` (ResumeSaveGateDialog opens
-// on it) and waits for `answer`. When its dialog's screen goes first, the answer is no; when the
-// gate goes first, the wait ends with OwnerGone.
+// on it) and waits for `answer`. When the gate or its dialog's screen goes first, the answer is no.
 class ResumeSaveGate : public QObject, public ResumeSaveGatePresenter
 {
     Q_OBJECT
