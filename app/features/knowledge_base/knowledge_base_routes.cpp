@@ -60,9 +60,10 @@ RouteDefinitions knowledgeBaseRoutes(RouteContext &context)
                           auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(knowledge_base_qml::KnowledgeBaseMainScreen)), state.path());
                           page->setTransition(RoutePage::Transition::NoTransition);
                           KnowledgeBaseVisitViewModels viewModels = makeKnowledgeBaseViewModels(*registry);
-                          page->setInitialProperty(QStringLiteral("screenState"),
-                                                   new KnowledgeBaseMainScreenState(std::move(viewModels.knowledgeBase), std::move(viewModels.imports),
-                                                                                    knowledgeBaseScreenServices(*registry, navigator)));
+                          auto *screen = new KnowledgeBaseMainScreenState(std::move(viewModels.knowledgeBase),
+                                                                          std::move(viewModels.imports),
+                                                                          knowledgeBaseScreenServices(*registry, navigator));
+                          page->setInitialProperty(QStringLiteral("screenState"), screen);
                           return page;
                       }});
     routes.push_back({QStringLiteral("/knowledge-base/purchase"), QStringLiteral("/knowledge-base"), false,

@@ -78,7 +78,7 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
         QCoro::Task<void> presenting = presentResumeDetail(resumeDetailServices(*services, *nav), layout,
                                                            resumeAnalysisViewModelFactory(*services, *resumeList), std::move(list),
                                                            std::move(thread), *resumeList, tab);
-        co_await guarded({nav.data(), resumeList.data()}, std::move(presenting));
+        co_await guarded(nav.data(), guarded(resumeList.data(), std::move(presenting)));
     };
     result.askPayment = [nav](qint64 balance, qint64 price) -> QCoro::Task<std::optional<ResumeImportPaymentChoice>> {
         if (!nav) {
@@ -101,7 +101,7 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
     result.openKnowledgePurchase = [nav, kb]() -> QCoro::Task<void> {
         if (nav && kb) {
             QCoro::Task<QVariant> pushing = nav->pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(kb.data()));
-            (void)co_await guarded({nav.data(), kb.data()}, std::move(pushing));
+            (void)co_await guarded(nav.data(), guarded(kb.data(), std::move(pushing)));
         }
     };
     result.openKnowledgeItem = [kbView, kb](int row, QString starter, bool expanded) -> QCoro::Task<std::optional<bool>> {
@@ -136,7 +136,7 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
         page->setInitialProperty(QStringLiteral("screenState"), QVariant::fromValue<QObject *>(self->data()));
         page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue<QObject *>(nav.data()));
         QCoro::Task<QVariant> pushing = nav->pushTrackedScreen(std::move(page), QStringLiteral("resume_list_all"));
-        (void)co_await guarded({nav.data(), self->data()}, std::move(pushing));
+        (void)co_await guarded(nav.data(), guarded(self->data(), std::move(pushing)));
     };
     return result;
 }
@@ -179,8 +179,9 @@ RouteDefinitions materialsRoutes(RouteContext &context)
                           auto self = std::make_shared<QPointer<MaterialsScreenState>>();
                           MaterialsScreenServices services
                               = materialsServices(*registry, navigator, *resumes, *knowledge.knowledgeBase, *knowledge.imports, self);
-                          auto *screen = new MaterialsScreenState(std::move(resumes), std::move(knowledge.knowledgeBase), std::move(knowledge.imports),
-                                                                  std::move(summaries), std::move(jd), std::move(services));
+                          auto *screen = new MaterialsScreenState(std::move(resumes), std::move(knowledge.knowledgeBase),
+                                                                  std::move(knowledge.imports), std::move(summaries), std::move(jd),
+                                                                  std::move(services));
                           *self = screen;
                           if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
                               QObject::connect(app, &QGuiApplication::applicationStateChanged, screen, [screen](Qt::ApplicationState appState) {

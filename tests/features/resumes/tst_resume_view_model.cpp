@@ -663,8 +663,8 @@ private Q_SLOTS:
         auto creating = launch(vm->createResume().execute({QStringLiteral("未命名简历"), named(QStringLiteral("李雷"))}));
         QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
         vm.reset();
-        rig.api.cloud.unanswered().constFirst()->respondOk(
-            QJsonObject{{QStringLiteral("resume_id"), 77}, {QStringLiteral("title"), QStringLiteral("未命名简历")}, {QStringLiteral("update_at"), 1000}});
+        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{
+            {QStringLiteral("resume_id"), 77}, {QStringLiteral("title"), QStringLiteral("未命名简历")}, {QStringLiteral("update_at"), 1000}});
         // Done once the creation has ended: had it gone on, its content and its read were sent by now.
         QTRY_VERIFY(creating->done);
         QStringList sent;

@@ -242,7 +242,8 @@ QCoro::Task<void> JdAnalysisViewModel::createAnalysis()
         m_draftRequestId = newRequestId();
     }
     const QString requestId = *m_draftRequestId;
-    const Result<JdAnalysisCreateResult> created = co_await guarded(this, m_repository.createAnalysis(keys, text, requestId, m_selectedTierId));
+    const Result<JdAnalysisCreateResult> created
+        = co_await guarded(this, m_repository.createAnalysis(keys, text, requestId, m_selectedTierId));
     if (created.isOk() || definitelyRefused(created.errorAs<ApiError>())) {
         m_draftRequestId.reset();
     }

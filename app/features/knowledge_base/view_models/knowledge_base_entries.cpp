@@ -286,7 +286,7 @@ void KnowledgeBaseEntryList::openEntry(int row)
 QCoro::Task<void> KnowledgeBaseEntryList::openEntryFlow(QaPair pair)
 {
     QCoro::Task<void> showing = openKnowledgeBaseItemScreen(m_services, *m_viewModel, std::move(pair));
-    co_await guarded({this, m_viewModel}, std::move(showing));
+    co_await guarded(this, guarded(m_viewModel, std::move(showing)));
     m_viewModel->resetQaPairs();
 }
 
@@ -302,7 +302,7 @@ QCoro::Task<void> KnowledgeBaseEntryList::deleteFlow(QString id)
 {
     m_deleting = true;
     Q_EMIT changed();
-    co_await guarded({this, m_viewModel}, m_viewModel->deleteQaPair().execute(id));
+    co_await guarded(this, guarded(m_viewModel, m_viewModel->deleteQaPair().execute(id)));
     m_deleting = false;
     Q_EMIT changed();
     const std::optional<Result<void>> &deleted = m_viewModel->deleteQaPair().result();

@@ -73,7 +73,9 @@ void KnowledgeBaseMainScreenState::openPurchase()
 
 QCoro::Task<void> KnowledgeBaseMainScreenState::purchaseFlow()
 {
-    co_await guarded(this, m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel.get())));
+    QCoro::Task<QVariant> purchasing
+        = m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel.get()));
+    co_await guarded(this, std::move(purchasing));
     co_await guarded(this, refreshFlow());
 }
 
@@ -174,7 +176,7 @@ QCoro::Task<void> KnowledgeBasePurchaseState::purchaseFlow()
     if (!viewModel) {
         co_return;
     }
-    co_await guarded({this, viewModel}, viewModel->purchaseKnowledgeBaseCapacity().execute(viewModel->purchaseQuantity()));
+    co_await guarded(this, guarded(viewModel, viewModel->purchaseKnowledgeBaseCapacity().execute(viewModel->purchaseQuantity())));
     if (m_closed) {
         co_return;
     }
@@ -211,7 +213,7 @@ QCoro::Task<void> KnowledgeBasePurchaseState::paywallFlow()
     if (!m_viewModel || m_closed) {
         co_return;
     }
-    co_await guarded({this, m_viewModel.data()}, m_viewModel->refreshCapacitySnapshot());
+    co_await guarded(this, guarded(m_viewModel.data(), m_viewModel->refreshCapacitySnapshot()));
 }
 
 void KnowledgeBasePurchaseState::back()

@@ -180,7 +180,8 @@ QCoro::Task<void> openKnowledgeImportBatchReview(KnowledgeImportFlowServices ser
         co_return;
     }
     // Every wait is bound to both view models (their page's): once either has gone, the flow ends.
-    const Result<KnowledgeImportBatch> loaded = co_await guarded({importViewModel.data(), knowledgeBase.data()}, importViewModel->loadBatch(batchId));
+    const Result<KnowledgeImportBatch> loaded
+        = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), importViewModel->loadBatch(batchId)));
     if (loaded.isError()) {
         importFailedToast(services);
         co_return;
@@ -191,7 +192,7 @@ QCoro::Task<void> openKnowledgeImportBatchReview(KnowledgeImportFlowServices ser
         co_return;
     }
     const Result<qint64> first
-        = co_await guarded({importViewModel.data(), knowledgeBase.data()}, knowledgeBase->getImportReviewRemainingCapacity());
+        = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->getImportReviewRemainingCapacity()));
     if (first.isError()) {
         loadFailedToast(services);
         co_return;
@@ -202,31 +203,32 @@ QCoro::Task<void> openKnowledgeImportBatchReview(KnowledgeImportFlowServices ser
         QCoro::Task<std::optional<KnowledgeImportReviewResult>> reviewing
             = showKnowledgeImportReview(services, *importViewModel, batch, remaining, kept, expanded);
         const std::optional<KnowledgeImportReviewResult> result
-            = co_await guarded({importViewModel.data(), knowledgeBase.data()}, std::move(reviewing));
+            = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), std::move(reviewing)));
         if (!result) {
             co_return;
         }
         if (result->outcome == KnowledgeImportReviewOutcome::saved) {
             importViewModel->dismissBatch(batchId);
             const Result<void> refreshed
-                = co_await guarded({importViewModel.data(), knowledgeBase.data()}, knowledgeBase->refreshCapacitySnapshot());
+                = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->refreshCapacitySnapshot()));
             if (refreshed.isError()) {
                 loadFailedToast(services);
             }
             co_return;
         }
         kept = result->drafts;
-        co_await guarded({importViewModel.data(), knowledgeBase.data()},
-                         services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(knowledgeBase.data())));
+        QCoro::Task<QVariant> purchasing
+            = services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(knowledgeBase.data()));
+        co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), std::move(purchasing)));
         const Result<qint64> again
-            = co_await guarded({importViewModel.data(), knowledgeBase.data()}, knowledgeBase->getImportReviewRemainingCapacity());
+            = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->getImportReviewRemainingCapacity()));
         if (again.isError()) {
             loadFailedToast(services);
             continue;
         }
         remaining = again.value();
         const Result<void> refreshed
-            = co_await guarded({importViewModel.data(), knowledgeBase.data()}, knowledgeBase->refreshCapacitySnapshot());
+            = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->refreshCapacitySnapshot()));
         if (refreshed.isError()) {
             loadFailedToast(services);
         }

@@ -307,8 +307,9 @@ QCoro::Task<void> KnowledgeImportReview::saveFlow(QList<KnowledgeImportCandidate
     m_saving = true;
     Q_EMIT changed();
     // The import view model is the opener's: the wait is bound to it too.
-    const Result<qint64> result
-        = co_await guarded({this, importViewModel}, importViewModel->saveCandidates(std::move(candidates), QStringLiteral("batch:") + QString::number(m_batch.id)));
+    QCoro::Task<Result<qint64>> saving
+        = importViewModel->saveCandidates(std::move(candidates), QStringLiteral("batch:") + QString::number(m_batch.id));
+    const Result<qint64> result = co_await guarded(this, guarded(importViewModel, std::move(saving)));
     if (m_closed) {
         co_return;
     }

@@ -159,7 +159,9 @@ void WriteMyAnswerState::expandCapacity()
 
 QCoro::Task<void> WriteMyAnswerState::expandFlow()
 {
-    co_await guarded(this, m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel)));
+    QCoro::Task<QVariant> purchasing
+        = m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel));
+    co_await guarded(this, std::move(purchasing));
     if (m_closed) {
         co_return;
     }

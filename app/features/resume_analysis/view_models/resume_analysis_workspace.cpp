@@ -684,12 +684,12 @@ QCoro::Task<void> ResumeAnalysisWorkspace::topUpSequence()
     vm->trackTopUpClicked();
     if (m_topUp) {
         const std::function<QCoro::Task<void>()> topUpAction = m_topUp;
-        co_await guarded({this, vm.data()}, topUpAction());
+        co_await guarded(this, guarded(vm.data(), topUpAction()));
     }
     if (vm->isDisposed()) {
         co_return;
     }
-    co_await guarded({this, vm.data()}, vm->refreshBalance());
+    co_await guarded(this, guarded(vm.data(), vm->refreshBalance()));
     if (!vm->isDisposed() && vm->selectedTierAffordable() && !vm->balanceError()) {
         vm->clearActionIssue();
     }
@@ -785,7 +785,7 @@ QCoro::Task<void> ResumeAnalysisHistory::chooseAndClose(qint64 attemptId)
     if (!vm) {
         co_return;
     }
-    co_await guarded({this, vm.data()}, vm->selectAttempt(attemptId, true));
+    co_await guarded(this, guarded(vm.data(), vm->selectAttempt(attemptId, true)));
     if (m_closing) {
         co_return;
     }

@@ -295,7 +295,8 @@ QCoro::Task<void> ResumeDetailState::leaveFlow()
 QCoro::Task<bool> ResumeDetailState::leaveCheck()
 {
     if (m_leaving) {
-        const std::optional<bool> shared = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(this, &ResumeDetailState::leaveChecked));
+        const std::optional<bool> shared
+            = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(this, &ResumeDetailState::leaveChecked));
         co_return shared.value_or(true);
     }
     m_leaving = true;
