@@ -1,10 +1,12 @@
 // The live screen's connection to the cloud in the whole application (page_walk.h): a login that
 // the cloud no longer accepts refuses the session's socket, which signs the user out as any
-// refused call does.
+// refused call does; a session whose connection the network drops ends without a word in the log.
 #include "page_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
 
+#include "await_task.h"
+#include "copilot/view_models/copilot_view_model.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_user.h"
 #include "qml/notifications/notification_manager.h"
@@ -119,6 +121,44 @@ private Q_SLOTS:
         QVERIFY2(shown.cards.isEmpty(), qPrintable(shown.cards.join(QStringLiteral(" | "))));
         QVERIFY2(shown.otherToasts.isEmpty(), qPrintable(shown.otherToasts.join(QStringLiteral(" | "))));
         QCOMPARE(shown.errorToasts, QStringList { QStringLiteral("登录已过期，请重新登录") });
+    }
+
+    // The network drops a running session (no close frame), on the cloud or on an edge node whose
+    // latency was measured first: the screen offers a new start, and nothing is logged on the way,
+    // the closing of the gone connection included.
+    void aSessionDroppedByTheNetworkEndsQuietly_data()
+    {
+        QTest::addColumn<bool>("edge");
+        QTest::newRow("on the cloud") << false;
+        QTest::newRow("on an edge node") << true;
+    }
+    void aSessionDroppedByTheNetworkEndsQuietly()
+    {
+        QFETCH(bool, edge);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        PageWalk p;
+        QVERIFY(p.start(QSize(1280, 720)));
+        auto *copilot = qobject_cast<CopilotViewModel *>(openTheLiveScreen(p));
+        QVERIFY(copilot);
+        if (edge) {
+            WALK_TRY_VERIFY(!copilot->interviewEdgeNodes().isEmpty() && !copilot->isLoadingInterviewEdgeNodes());
+            awaitTask(copilot->measureInterviewEdgeLatencies());
+            const InterviewEdgeNode node = copilot->interviewEdgeNodes().first();
+            QVERIFY(copilot->selectInterviewEdgeNode(std::pair(node.id, node.region)));
+        }
+        QQuickItem *start = p.walk.waitFor("desktop-start");
+        QVERIFY(start);
+        WALK_TRY_VERIFY(start->isEnabled());
+        p.tap(start);
+        WALK_TRY_VERIFY(copilot->isConnected());
+        QCOMPARE(p.walk.openInterviewSockets(), qsizetype(1));
+        QCOMPARE(p.walk.cloud.requestsTo("POST", QStringLiteral("/api/interview/session/edge_prepare")).size(), edge ? 1 : 0);
+        p.walk.sendSystemAudio();
+
+        p.walk.interviewSockets().constLast()->drop();
+        WALK_TRY_VERIFY(!copilot->isConnected());
+        WALK_TRY_VERIFY(p.walk.item("desktop-start"));
+        WALK_TRY_VERIFY(!p.walk.capture.listening());
     }
 };
 

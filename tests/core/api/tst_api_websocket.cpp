@@ -178,6 +178,39 @@ private Q_SLOTS:
         QCOMPARE(error->response(), QString());
     }
 
+    // The peer resets an open connection. Its owner hears the failure while Qt still reports the
+    // socket connected, its descriptor already gone, and answers it at once (a send, a close):
+    // nothing is written to the gone connection, nothing is logged, and the end still arrives.
+    void aConnectionResetByThePeerIsNeverWrittenTo()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        ApiRig rig;
+        rig.signIn(QStringLiteral("tok-1"));
+        rig.cloud.route(sessionSocket());
+        const auto result = awaitTask(rig.client->connectWebSocket(QStringLiteral("/api/interview/session/v2"),
+            { { QStringLiteral("lang"), QStringLiteral("zh") }, { QStringLiteral("mode"), QStringLiteral("single") } }));
+        QVERIFY(result);
+        QVERIFY2(result->isOk(), qPrintable(result->toString()));
+        const WebSocketChannel channel = result->value();
+        channel->startReceiving();
+        QSignalSpy ended(channel.get(), &WebSocketConnection::disconnected);
+        std::optional<qint64> sent;
+        std::optional<bool> openThen;
+        QObject::connect(channel->socket(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), channel.get(), [&] {
+            openThen = channel->isOpen();
+            sent = channel->sendTextMessage(QStringLiteral("still there?"));
+            channel->close();
+        });
+        QTRY_COMPARE(rig.cloud.webSockets().size(), 1);
+
+        rig.cloud.webSockets().first()->abort();
+        QVERIFY(ended.wait());
+        QCOMPARE(openThen, std::optional(false));
+        QCOMPARE(sent, std::optional<qint64>(-1));
+        QVERIFY(!channel->isOpen());
+        QCOMPARE(ended.size(), 1);
+    }
+
     // A handshake the server never answers fails after exactly 15 s of the client's clock.
     void connectTimesOut()
     {
