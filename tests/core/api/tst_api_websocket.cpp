@@ -179,7 +179,7 @@ private Q_SLOTS:
     }
 
     // The peer resets an open connection. Its owner hears the failure while Qt still reports the
-    // socket connected, its descriptor already gone, and answers it at once (a send, a close):
+    // socket connected, its descriptor already gone, and answers it at once (sends, a close):
     // nothing is written to the gone connection, nothing is logged, and the end still arrives.
     void aConnectionResetByThePeerIsNeverWrittenTo()
     {
@@ -194,11 +194,13 @@ private Q_SLOTS:
         const WebSocketChannel channel = result->value();
         channel->startReceiving();
         QSignalSpy ended(channel.get(), &WebSocketConnection::disconnected);
-        std::optional<qint64> sent;
+        std::optional<qint64> sentText;
+        std::optional<qint64> sentAudio;
         std::optional<bool> openThen;
         QObject::connect(channel->socket(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), channel.get(), [&] {
             openThen = channel->isOpen();
-            sent = channel->sendTextMessage(QStringLiteral("still there?"));
+            sentText = channel->sendTextMessage(QStringLiteral("still there?"));
+            sentAudio = channel->sendBinaryMessage(QByteArray(32, '\x01'));
             channel->close();
         });
         QTRY_COMPARE(rig.cloud.webSockets().size(), 1);
@@ -206,7 +208,8 @@ private Q_SLOTS:
         rig.cloud.webSockets().first()->abort();
         QVERIFY(ended.wait());
         QCOMPARE(openThen, std::optional(false));
-        QCOMPARE(sent, std::optional<qint64>(-1));
+        QCOMPARE(sentText, std::optional<qint64>(-1));
+        QCOMPARE(sentAudio, std::optional<qint64>(-1));
         QVERIFY(!channel->isOpen());
         QCOMPARE(ended.size(), 1);
     }
