@@ -203,6 +203,8 @@ class Walk:
         self.scene = ''
         self.rows = 0
         self.failures = []
+        # The time spent waiting for the words of rows that failed (what a walk that passes saves).
+        self.waited = 0
 
     def record(self, line):
         self.failures.append(line)
@@ -314,7 +316,8 @@ class Walk:
         """The step's row: its words waited for, then what must not be said."""
         self.rows += 1
         says = [re.compile(pattern, re.M) for pattern in step.says]
-        end = time.time() + ROW_WAIT
+        begun = time.time()
+        end = begun + ROW_WAIT
         while True:
             self.speech.poll()
             spoken = self.after(mark, key)
@@ -325,6 +328,8 @@ class Walk:
             time.sleep(0.05)
         if not missing:
             self.speech.wait_quiet()
+        else:
+            self.waited += time.time() - begun
         text = '\n'.join(self.after(mark, key))
         spoken = self.told(mark, key)
         problems = [f'did not say /{pattern}/' for pattern in missing]
@@ -492,8 +497,9 @@ def main():
     if failures or warnings:
         status = 1
     rows = walk.rows if walk else 0
+    waited = f' ({walk.waited:.0f} s of it waiting for the words of rows that failed)' if walk and walk.waited else ''
     print(f'orca walk: {"PASS" if status == 0 else "FAIL"}: {rows - failures} of {rows} rows hold'
-          f'{f", {len(warnings)} warnings" if warnings else ""}, in {time.time() - started:.0f} s', flush=True)
+          f'{f", {len(warnings)} warnings" if warnings else ""}, in {time.time() - started:.0f} s{waited}', flush=True)
     return status
 
 
