@@ -153,6 +153,28 @@ private Q_SLOTS:
         QVERIFY(rig.engineCalls().contains(QStringLiteral("requestPermission")));
     }
 
+    // The host answers the request with a status the app does not know: the request failed, the
+    // preflight says so, and a later request can still be made.
+    void aFailedRequestShowsTheErrorAndCanBeMadeAgain()
+    {
+        MockLiveScreenRig::Options options;
+        options.permission = QStringLiteral("undetermined");
+        options.permissionAfterRequest = QStringLiteral("restricted");
+        MockLiveScreenRig rig(options);
+        rig.state()->open();
+        QVERIFY(waitForPreflight(rig, State::Preflight::PermissionRequired));
+        rig.state()->runPrimaryAction();
+        QVERIFY(waitForPreflight(rig, State::Preflight::Error));
+        QCOMPARE(rig.state()->primaryLabel(), QStringLiteral("重新检查"));
+        QCOMPARE(rig.state()->preflightFailureTitle(), QStringLiteral("音频设备准备失败"));
+
+        rig.setPermission(QStringLiteral("undetermined"));
+        rig.state()->runPrimaryAction();
+        QVERIFY(waitForPreflight(rig, State::Preflight::PermissionRequired));
+        rig.state()->requestPermission();
+        QTRY_COMPARE(rig.engineCalls().count(QStringLiteral("requestPermission")), 2);
+    }
+
     void closingInThePreflightReleasesTheEngineLease()
     {
         MockLiveScreenRig rig({});

@@ -825,6 +825,34 @@ private Q_SLOTS:
         QCOMPARE(rig.planReads().size(), reads + 1);
     }
 
+    // Back in the foreground while a ready plan is still missing from the list, with a creation
+    // that another workbench of this account stored meanwhile: the recovery refreshes the list,
+    // then follows that creation at once, under its own request id.
+    void foregroundRecoveryAfterAReadyPlanFollowsANewCreation()
+    {
+        WorkbenchModelRig rig;
+        rig.prep->setFitCourse(QStringLiteral("succeeded"), {QStringLiteral("succeeded")});
+        rig.prep->setProtocolCourse({QStringLiteral("succeeded")});
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        rig.api.cloud.script("GET", QString::fromLatin1(FakeMockPrepCloud::plansPath), planPage({}, 0));
+        completed(vm.createPlan());
+        QCOMPARE(vm.generationStage(), Stage::ready);
+        QVERIFY(vm.plans().isEmpty());
+        vm.pausePolling();
+        const MockInterviewPrepPendingRecord other{kWorkbenchScope, rig.resumeAttempt, rig.jdAttempt, QStringLiteral("best"),
+                                                   QStringLiteral("11111111-2222-4333-8444-555555555555"), std::nullopt};
+        QVERIFY(completed(rig.store.write(other)).isOk());
+        const int reads = rig.planReads().size();
+        completed(vm.onForeground());
+        QVERIFY(rig.planReads().size() > reads);
+        QVERIFY(vm.readyPlanId());
+        QVERIFY(!vm.plans().isEmpty());
+        QCOMPARE(vm.plans().first().attemptId, *vm.readyPlanId());
+        QCOMPARE(rig.ensures().size(), 2);
+        QCOMPARE(rig.ensures().value(1).json().toObject().value("request_id").toString(), QStringLiteral("11111111-2222-4333-8444-555555555555"));
+    }
+
     void fitFailingEndsTheCreation()
     {
         WorkbenchModelRig rig;
