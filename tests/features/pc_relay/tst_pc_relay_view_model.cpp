@@ -96,6 +96,8 @@ private Q_SLOTS:
     void aRefusedCaptureSaysWhy();
     void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure_data();
     void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure();
+    void aSoundCheckCaptureStartedAfterItsPageWentIsStopped_data();
+    void aSoundCheckCaptureStartedAfterItsPageWentIsStopped();
     void redactsThePairingAddress_data();
     void redactsThePairingAddress();
     void remainingLabel_data();
@@ -670,6 +672,41 @@ void TestPcRelayViewModel::aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure
         lines.append(line.message);
     }
     QCOMPARE(lines, logged);
+}
+
+void TestPcRelayViewModel::aSoundCheckCaptureStartedAfterItsPageWentIsStopped_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("disposed") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// The page goes (its view model disposed, or destroyed with it) while the host starts the sound
+// check's capture: the disposal found no capture to stop, so the one that then starts is stopped
+// once, and nothing is logged.
+void TestPcRelayViewModel::aSoundCheckCaptureStartedAfterItsPageWentIsStopped()
+{
+    QFETCH(bool, destroyed);
+    VmRig rig;
+    LogCapture log;
+    rig.capture().host.hold("start");
+    const auto checking = launch(rig.vm->startAudioCheck());
+    QTRY_COMPARE(rig.capture().calls("start"), 1);
+    QVERIFY(!checking->done);
+    if (destroyed) {
+        rig.vm.reset();
+    } else {
+        rig.vm->dispose();
+    }
+    QCOMPARE(rig.capture().calls("stop"), 0);
+    rig.capture().host.release("start");
+    QTRY_VERIFY(checking->done);
+    QTRY_COMPARE(rig.capture().calls("stop"), 1);
+    for (int i = 0; i < 8; ++i) {
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(rig.capture().calls("stop"), 1);
+    QCOMPARE(log.linesOf(QStringLiteral("vq.DetachedTask")).size(), 0);
 }
 
 void TestPcRelayViewModel::redactsThePairingAddress_data()
