@@ -398,8 +398,16 @@ private Q_SLOTS:
         QCOMPARE(s.popped->count(), 1);
     }
 
+    // The page goes while the camera starts: disposed by its route, or destroyed with it.
+    void leavingWhileStartingStillStopsTheCamera_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("disposed") << false;
+        QTest::newRow("destroyed") << true;
+    }
     void leavingWhileStartingStillStopsTheCamera()
     {
+        QFETCH(bool, destroyed);
         Scanner s;
         s.start();
         QTRY_VERIFY(s.camera);
@@ -407,7 +415,12 @@ private Q_SLOTS:
         QTRY_COMPARE(s.camera->starts(), 1);
         const QPointer<FrameCameraQrScanner> camera = s.camera;
         // The camera outlives the page until its disposal has run.
-        s.state->dispose();
+        if (destroyed) {
+            delete s.state;
+            s.state = nullptr;
+        } else {
+            s.state->dispose();
+        }
         QVERIFY(camera);
         camera->releaseStart();
         QTRY_VERIFY(!camera || camera->disposed());
