@@ -268,6 +268,22 @@ private Q_SLOTS:
         QVERIFY(!s.state->privacyShield());
     }
 
+    // The settings page opened while the app stays in the foreground (as on the desktop): the
+    // permission is read again at once, and never asked for right after the settings.
+    void settingsOpenedInTheForegroundRereadWithoutAsking()
+    {
+        Scanner s;
+        s.gateway.current = WrittenTestCameraPermission::permanentlyDenied;
+        s.start();
+        QTRY_COMPARE(s.state->phase(), Phase::blocked);
+        s.gateway.current = WrittenTestCameraPermission::denied;
+        s.state->primaryAction();
+        QTRY_COMPARE(s.state->phase(), Phase::denied);
+        QCOMPARE(s.gateway.settingsOpened, 1);
+        QCOMPARE(s.gateway.statusCalls, 2);
+        QCOMPARE(s.gateway.requests, 0);
+    }
+
     void unavailableCamera()
     {
         {
