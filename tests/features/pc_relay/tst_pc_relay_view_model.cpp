@@ -72,6 +72,7 @@ private Q_SLOTS:
     void noNetworkEndsTheStartWithoutErrorText();
     void severalNetworksWaitForAChoice();
     void selectionIsIgnoredWhileBusy();
+    void aLateListingOfAnOvertakenRefreshChangesNothing();
     void startsAndStopsAnInterviewRelay();
     void showsTheConnectedPhonesAddress();
     void takesAnotherPortWhen1212IsHeld();
@@ -199,6 +200,26 @@ void TestPcRelayViewModel::selectionIsIgnoredWhileBusy()
     completed(rig.vm->refreshNetworkCandidates()); // ignored while running
     QVERIFY(!rig.vm->networkCheckRunning());
     completed(rig.vm->stop());
+}
+
+// A network refresh overtaken by a newer one: the newer list stays, and the late answer of the
+// first changes nothing.
+void TestPcRelayViewModel::aLateListingOfAnOvertakenRefreshChangesNothing()
+{
+    VmRig rig;
+    rig.parts->server.candidates = {candidate(QStringLiteral("Ethernet"), QStringLiteral("10.0.0.5"))};
+    const auto gate = std::make_shared<OneShotCompletion>();
+    rig.parts->server.listGate = gate;
+    const auto first = launch(rig.vm->refreshNetworkCandidates());
+    QVERIFY(rig.vm->networkCheckRunning());
+    rig.parts->server.candidates = {candidate(QStringLiteral("Wi-Fi"), QStringLiteral("192.168.1.20"))};
+    rig.load();
+    QCOMPARE(rig.vm->candidateInterfaceNames(), QStringList{QStringLiteral("Wi-Fi")});
+    gate->settle();
+    QTRY_VERIFY(first->done);
+    QCOMPARE(rig.vm->candidateInterfaceNames(), QStringList{QStringLiteral("Wi-Fi")});
+    QCOMPARE(rig.vm->selectedCandidate()->interfaceName, QStringLiteral("Wi-Fi"));
+    QVERIFY(!rig.vm->networkCheckRunning());
 }
 
 void TestPcRelayViewModel::startsAndStopsAnInterviewRelay()
