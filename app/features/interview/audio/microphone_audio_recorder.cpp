@@ -73,10 +73,12 @@ QCoro::Task<void> PcmStreamMicrophoneRecorder::open()
     if (!platform) {
         throw noPlatformRecorder();
     }
-    // A recorder disposed while its stream opened leaves nobody to close that stream: it is closed here.
-    m_platform = co_await guarded(&m_life, opened(std::move(platform)), [](std::shared_ptr<PlatformPcmRecorder> unowned) {
+    // A recorder disposed while its stream opened leaves nobody to close that stream: it is closed
+    // here. (Named, not a temporary of the co_await expression: g++ 12 may destroy one twice.)
+    const auto closeForNobody = [](std::shared_ptr<PlatformPcmRecorder> unowned) {
         startDetached(closeUnowned(std::move(unowned)), "microphone stream of a disposed recorder");
-    });
+    };
+    m_platform = co_await guarded(&m_life, opened(std::move(platform)), closeForNobody);
 }
 
 QCoro::Task<void> PcmStreamMicrophoneRecorder::start(

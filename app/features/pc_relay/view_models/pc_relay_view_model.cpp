@@ -475,12 +475,13 @@ QCoro::Task<void> PcRelayViewModel::start()
     const QHostAddress bindAddress = m_selected->address;
     std::optional<PcRelayServerEndpoint> endpoint;
     std::exception_ptr failure;
+    // Started for a view model that went meanwhile: the relay must not stay up unseen. (Named, not
+    // a temporary of the co_await expression: g++ 12 may destroy one twice.)
+    const auto stopForNobody = [service](const PcRelayServerEndpoint &) {
+        startDetached(stopUnseenRelay(service), "relay stop after an overtaken start");
+    };
     try {
-        // Started for a view model that went meanwhile: the relay must not stay up unseen.
-        endpoint = co_await guarded(this, service->start(bindAddress, m_purpose == PcRelayPurpose::interview),
-                                    [service](const PcRelayServerEndpoint &) {
-                                        startDetached(stopUnseenRelay(service), "relay stop after an overtaken start");
-                                    });
+        endpoint = co_await guarded(this, service->start(bindAddress, m_purpose == PcRelayPurpose::interview), stopForNobody);
     } catch (const OwnerGone &) {
         throw;
     } catch (...) {
@@ -705,12 +706,13 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
         m_audioErrorText = text;
         notify();
     });
+    // A capture started for a view model that went meanwhile has nobody left to stop it.
+    const auto stopForNobody = [](std::shared_ptr<DesktopAudioCaptureClient> unwatched) {
+        startDetached(stopUnwatchedCapture(std::move(unwatched)), "relay sound check stop after its page went");
+    };
     std::exception_ptr failure;
     try {
-        // A capture started for a view model that went meanwhile has nobody left to stop it.
-        (void)co_await guarded(this, startedCapture(capture), [](std::shared_ptr<DesktopAudioCaptureClient> unwatched) {
-            startDetached(stopUnwatchedCapture(std::move(unwatched)), "relay sound check stop after its page went");
-        });
+        (void)co_await guarded(this, startedCapture(capture), stopForNobody);
     } catch (const OwnerGone &) {
         throw;
     } catch (...) {

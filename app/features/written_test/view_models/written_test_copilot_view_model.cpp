@@ -185,11 +185,12 @@ QCoro::Task<Result<void>> WrittenTestCopilotViewModel::connectToPc()
 
     WrittenTestPcConnector connector = m_deps.connector;
     PcRelayPairingInfo pairing = *m_pairing;
-    // A connection that opens after the page went has nobody left to close it.
-    Result<std::shared_ptr<PcRelayClient>> connected =
-        co_await guarded(this, connector(std::move(pairing)), [](const Result<std::shared_ptr<PcRelayClient>> &unused) {
-            closeUnused(unused, "written-test disposed connection");
-        });
+    // A connection that opens after the page went has nobody left to close it. (Named, not a
+    // temporary of the co_await expression: g++ 12 may destroy one twice.)
+    const auto closeForNobody = [](const Result<std::shared_ptr<PcRelayClient>> &unused) {
+        closeUnused(unused, "written-test disposed connection");
+    };
+    Result<std::shared_ptr<PcRelayClient>> connected = co_await guarded(this, connector(std::move(pairing)), closeForNobody);
     if (m_disposed) {
         closeUnused(connected, "written-test disposed connection");
         m_connecting = false;
