@@ -687,6 +687,9 @@ private Q_SLOTS:
         s.entryFails = false;
         s.state->openManualEntry();
         QTRY_COMPARE(s.manualEntries.size(), 2);
+        // Dismissed: the camera runs again (and no entry is left waiting on the test's answer).
+        Q_EMIT s.entryAnswer.given();
+        QTRY_VERIFY(s.camera->running());
     }
 
     void backWhileCheckingDropsTheLateAnswer()
