@@ -26,7 +26,7 @@ namespace {
 QCoro::Task<void> awaitIgnoringFailure(std::shared_ptr<OneShotCompletion> completion)
 {
     if (completion && !completion->isDone()) {
-        // no object to guard: the caller holds the completion, and its own wait is guarded
+        // no object to guard: a free wait on a completion its caller holds
         co_await waitForSignalOrDestroyed(completion.get(), &OneShotCompletion::finished);
     }
 }
@@ -37,7 +37,7 @@ QCoro::Task<void> stopIgnoringErrors(WrittenTestQrScannerController *controller)
         co_return;
     }
     try {
-        co_await controller->stop(); // no object to guard: the caller's own wait is guarded
+        co_await controller->stop(); // no object to guard: it reads only the controller its caller holds
     } catch (const OwnerGone &) {
         throw;
     } catch (...) {
