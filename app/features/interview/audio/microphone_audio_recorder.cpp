@@ -78,7 +78,8 @@ QCoro::Task<void> PcmStreamMicrophoneRecorder::open()
     const auto closeForNobody = [](std::shared_ptr<PlatformPcmRecorder> unowned) {
         startDetached(closeUnowned(std::move(unowned)), "microphone stream of a disposed recorder");
     };
-    m_platform = co_await guarded(&m_life, opened(std::move(platform)), closeForNobody);
+    std::shared_ptr<PlatformPcmRecorder> open = co_await guarded(&m_life, opened(std::move(platform)), closeForNobody);
+    m_platform = std::move(open);
 }
 
 QCoro::Task<void> PcmStreamMicrophoneRecorder::start(
