@@ -102,7 +102,7 @@ HOME_CHOICES = Scene('Home, the mode and 答案在', [
 # 资料's resumes are a list of two, and a resume's drawer is a dialog named by it.
 MATERIALS_DRAWER = Scene('资料, a resume\'s drawer', [
     Reset('/'),
-    TabTo(r'^资料 '),
+    TabTo(r'^资料 ', back=True),
     Key('space'),
     TabTo(r'^导入简历 push button'),
     Key('Tab', row='the first resume reads 1 of the 2 resumes',
@@ -125,7 +125,7 @@ SETTINGS = Scene('设置', [
         says=[said('字体', r'1\.0x'), said('字体', at((2, 2), (3, 10)), within=80)]),
     TabTo(r'^联系我们\b', row='设置\'s "联系我们" says its value 微信客服 and its place among the rows',
           says=[said('联系我们', '微信客服'), said('联系我们', at((2, 3), (8, 10)), within=80)]),
-    TabTo(r'^语言\b'),
+    TabTo(r'^语言\b', back=True),
     Key('Return', row='Return on "语言" opens the language picker, a dialog, on the current language: checked, 2 of 2',
         says=[r'^语言 dialog\b', said('中文', ON, at((2, 2)))]),
     Key('shift+Tab', row='the picker\'s other language reads not chosen, 1 of 2',
@@ -137,31 +137,30 @@ SETTINGS = Scene('设置', [
         says=[page_heard('字体')]),
 ])
 
-# The sign-out's confirmation says what it asks when it opens.
-SIGN_OUT_DIALOG = Scene('退出登录\'s confirmation', [
+# The account button opens the account menu; the sign-out's confirmation says what it asks when
+# it opens; signing out leads to the landing.
+SIGN_OUT = Scene('退出登录', [
     Reset('/'),
-    TabTo(r'^138\*{4}8000 push button'),
+    TabTo(r'^138\*{4}8000 push button', back=True),
     Key('Return', row='Return on the account button opens the account menu',
         says=[r'^账号菜单\b']),
+    # The menu closed, the focus is on the account button again (or still).
     Key('Escape'),
-    Reset('/'),
-    TabTo(r'^138\*{4}8000 push button'),
     Key('space'),
     Key('Return', row='the sign-out\'s confirmation, opened, says its message "确定要退出登录吗？"',
         says=[r'^退出登录 dialog\b', '确定要退出登录吗？']),
     Key('Escape', row='Escape closes the confirmation, and the focus is back on the account button',
         says=[r'^138\*{4}8000 push button'], not_says=[r'\bdialog\b']),
-])
-
-# Signing out: the landing, its agreement and its 开始使用.
-LANDING = Scene('the landing', [
-    Reset('/'),
-    TabTo(r'^138\*{4}8000 push button'),
     Key('space'),
     Key('Return'),
     TabTo(r'^退出登录 push button'),
     Key('Return', row='after the sign-out the focus is on the landing: its "开始使用" or its title',
         says=[r'^(?:开始使用 push button|.+ heading\b)']),
+])
+
+# The landing: its agreement and its 开始使用.
+LANDING = Scene('the landing', [
+    Reset('/landing'),
     TabTo(r'^我已阅读并同意用户协议和隐私政策 check box', row='the agreement reads as a check box, checked',
           says=[said('我已阅读并同意用户协议和隐私政策 check box', ON)]),
     Key('space', row='Space on the agreement reads it not checked',
@@ -211,4 +210,4 @@ COUNTRY_PICKER = Scene('the country picker', [
         says=[r'^\+86 push button'], not_says=[r'\bdialog\b']),
 ], signed_in=False)
 
-SCENES = [HOME_SIDEBAR, HOME_CHOICES, MATERIALS_DRAWER, SETTINGS, SIGN_OUT_DIALOG, LANDING, SIGN_IN_TABS, COUNTRY_PICKER]
+SCENES = [HOME_SIDEBAR, HOME_CHOICES, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER]

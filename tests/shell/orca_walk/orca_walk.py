@@ -176,7 +176,7 @@ class Program(Host):
 
     def __init__(self, program, arguments, log):
         self.process = subprocess.Popen([program, *arguments], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=subprocess.PIPE, encoding='utf-8', errors='replace')
         self.warnings = []
         self.step = 'start'
         self.log = log
@@ -205,6 +205,8 @@ class Walk:
         self.failures = []
         # The time spent waiting for the words of rows that failed (what a walk that passes saves).
         self.waited = 0
+        # Where what Orca spoke after the last step began, when that step was a Reset.
+        self.reset_mark = None
 
     def record(self, line):
         self.failures.append(line)
@@ -226,10 +228,10 @@ class Walk:
                 raise Failed(f'no window titled {WINDOW}')
             time.sleep(0.2)
 
-    def press(self, key):
+    def press(self, key, quiet=QUIET):
         """Types `key` once Orca has spoken its last; the index of what it speaks next."""
         self.alive()
-        self.speech.wait_quiet()
+        self.speech.wait_quiet(quiet)
         mark = len(self.speech.spoken)
         subprocess.run(['xdotool', 'key', key], check=True)
         return mark
@@ -276,18 +278,30 @@ class Walk:
 
     # ---- the steps -----------------------------------------------------------------------------
     def reset(self, step):
+        """The host's reset; what Orca says of the focus after it, if it moved, is waited for a
+        little (a TabTo after it looks there first)."""
+        mark = len(self.speech.spoken)
         self.host.ask(f'reset {step.path}')
         self.wait_settled()
         self.focus_window()
+        end = time.time() + 2
+        while len(self.speech.spoken) == mark and time.time() < end:
+            time.sleep(0.05)
+            self.speech.poll()
         self.speech.wait_quiet()
+        self.reset_mark = mark
 
     def tab_to(self, step):
         """Tab (or Shift+Tab) until what one Tab speaks matches the step's target; that speech is
         its row's."""
         target = re.compile(step.target, re.M)
         key = 'shift+Tab' if step.back else 'Tab'
+        if self.reset_mark is not None and target.search('\n'.join(self.speech.spoken[self.reset_mark:])):
+            # The reset left the focus on the target: one step away from it, and the Tab back
+            # to it is the row's (rather than the whole way round).
+            self.step_away('Tab' if step.back else 'shift+Tab')
         for _ in range(TAB_LIMIT):
-            mark = self.press(key)
+            mark = self.press(key, TAB_QUIET)
             self.wait_echo(mark, key)
             end = time.time() + TAB_WAIT
             while time.time() < end:
@@ -299,6 +313,14 @@ class Walk:
                     break
                 time.sleep(0.02)
         raise Failed(f'{TAB_LIMIT} {key}s did not reach /{step.target}/')
+
+    def step_away(self, key):
+        mark = self.press(key, TAB_QUIET)
+        self.wait_echo(mark, key)
+        end = time.time() + TAB_WAIT
+        while time.time() < end and not (self.after(mark, key) and time.time() - self.speech.last >= TAB_QUIET):
+            time.sleep(0.02)
+            self.speech.poll()
 
     def key(self, step):
         mark = self.press(step.key)
@@ -356,7 +378,10 @@ class Walk:
                 if isinstance(step, Reset):
                     self.reset(step)
                     continue
+                if not isinstance(step, TabTo):
+                    self.reset_mark = None
                 mark, key = self.tab_to(step) if isinstance(step, TabTo) else self.key(step)
+                self.reset_mark = None
                 if self.verbose and step.row is None:
                     print(f'    [{self.scene}] {key}: {self.told(mark, key)}', flush=True)
                 if step.row is not None:
@@ -439,6 +464,8 @@ def main():
         print(f'orca walk: {", ".join(missing)} missing (scripts/setup installs them)')
         return 1
 
+    # Stopped (CTest's bound, a user's ^C): everything it started stops with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     started = time.time()
     folder = tempfile.mkdtemp(prefix='orca-walk.')
     services = []
