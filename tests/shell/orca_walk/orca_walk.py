@@ -19,11 +19,13 @@ focused row ("3 of 56") as it reads it. Its own command for that, Where Am I (ke
 key Qt hands on to the application when Orca answers later than Qt waits (100 ms, often on a
 loaded machine): it pressed the focused row.
 
-A warning the application logs is a FAIL line, but two of Qt's own, which come of the reader
-answering late, not of the application: Qt's accessibility bridge asks the reader about every key
-and waits 100 ms for its answer; when it waits longer Qt warns ("QSpiApplication::keyEventError",
-and "notifyKeyboardListenerCallback with no queued key called" for the late answer) and gives the
-key to the application all the same.
+A warning the application logs is a FAIL line, but three of Qt's own, which come of the reader,
+not of the application: Qt's accessibility bridge asks the reader about every key and waits 100 ms
+for its answer; when it waits longer Qt warns ("QSpiApplication::keyEventError", and
+"notifyKeyboardListenerCallback with no queued key called" for the late answer) and gives the key
+to the application all the same. And a reader that listens for the caret (Orca does) hears of
+every key typed into a password field with "Sending TextCaretMoved from object that does not
+implement text interface": Qt gives no reader a password field's text.
 
 What Orca's speech cannot judge is the bus walk's (tests/shell/bus_walk): where exactly the focus
 is, what can be pressed behind a dialog, the extents of a node, a card that takes the focus when it
@@ -37,9 +39,14 @@ By hand (after VQ_BUILD_TARGETS="bus_walk_host captcha" scripts/build):
 
   --only TEXT   only the scenes whose name holds TEXT (the application starts signed in or out
                 as the first of them needs);
+  --group NAME  only the scenes of that group of the table (reads, told);
   --verbose     every utterance after every key, not only those of the rows that fail;
   --keep DIR    leaves Orca's debug file, its settings and the application's log in DIR;
   --walk-time S the walk's own bound (WALK_TIME), for a run on code where many rows fail.
+
+Without Orca (no /usr/bin/orca and no Orca for Python) it exits 77, which CTest reports as
+skipped, with a line that says so; any other tool missing, or an Orca that does not start, fails.
+It ends with one line for each group of the table: how many of its rows hold.
 
 A row: in orca_table.py, a step of a scene with a `row` (what it checks, in words), the regexes
 Orca's speech must match (`says`) and must not (`not_says`). To write one, run the scene with
@@ -61,10 +68,13 @@ import tempfile
 import threading
 import time
 
+import pyatspi
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'bus_walk'))
 from bus_walk import Host  # noqa: E402  (the host program and its questions, shared)
-from orca_table import NOWHERE, SCENES, Reset, TabTo  # noqa: E402
+from modal_focus_walk import Walk as Bus  # noqa: E402  (the nodes of the bus, for a reader's SetFocus)
+from orca_table import GROUPS, NOWHERE, SCENES, Ask, Notice, Reset, SetFocus, TabTo, Type  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The bound on what is bound to come: a program's start, a page or popup settling.
@@ -81,8 +91,11 @@ QUIET = 0.5
 TAB_QUIET = 0.25
 TAB_WAIT = 6
 TAB_LIMIT = 40
-# The walk's own bound (CTest's is 300 s): the rows not reached by then are FAIL lines.
-WALK_TIME = 240
+# The walk's own bound (CTest's is 480 s): the rows not reached by then are FAIL lines. A walk
+# whose rows hold takes two to three minutes; each row that fails waits for its words.
+WALK_TIME = 420
+# The exit status CTest reads as "skipped" (SKIP_RETURN_CODE in tests.cmake).
+SKIPPED = 77
 WINDOW = '砺言'
 
 # Orca's settings: its defaults, written down, and the position of the focused row spoken.
@@ -100,8 +113,11 @@ ORCA_SETTINGS = {
 # The echo Orca speaks for a key, where it speaks one (the arrows have none).
 ECHO = {'Tab': 'tab', 'shift+Tab': 'left shift', 'Return': 'return', 'space': 'space', 'Escape': 'escape',
         'Next': 'page down', 'Prior': 'page up'}
-# Qt's warnings of a reader that answered about a key later than Qt waits (see the module's text).
-LATE_READER = ('QSpiApplication::keyEventError', 'notifyKeyboardListenerCallback with no queued key called')
+# Qt's warnings that come of the reader, not of the application (see the module's text): a reader
+# that answered about a key later than Qt waits; and Qt's bridge telling a reader that listens for
+# caret moves of one in a password field, whose text Qt gives no reader (so no text interface).
+READER_MADE = ('QSpiApplication::keyEventError', 'notifyKeyboardListenerCallback with no queued key called',
+               'Sending TextCaretMoved from object that does not implement text interface')
 
 ENTRY = re.compile(r'^\d\d:\d\d:\d\d\.\d{6} - ')
 SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\{.*\})?\s*$", re.S)
@@ -191,6 +207,24 @@ class Program(Host):
                 self.warnings.append((self.step, line[len('bus-walk-host: warning: '):].strip()))
 
 
+def showing(root, name, role):
+    """The showing node of that name and role under `root`, looking into showing nodes only (a
+    card shows for seconds; the whole tree of a live session takes longer to read)."""
+    try:
+        if not root.getState().contains(pyatspi.STATE_SHOWING):
+            return None
+        if root.name == name and root.getRoleName() == role:
+            return root
+        children = [root.getChildAtIndex(i) for i in range(root.childCount)]
+    except Exception:  # noqa: BLE001 (a node gone meanwhile)
+        return None
+    for child in children:
+        found = showing(child, name, role) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
 class Failed(Exception):
     """A scene's setting-out did not come about: its remaining rows are not judged."""
 
@@ -201,12 +235,25 @@ class Walk:
         self.verbose = verbose
         self.deadline = deadline
         self.scene = ''
-        self.rows = 0
+        self.group = ''
+        # Per group: the rows judged and the rows that failed.
+        self.rows = {}
+        self.failed = {}
         self.failures = []
         # The time spent waiting for the words of rows that failed (what a walk that passes saves).
         self.waited = 0
         # Where what Orca spoke after the last step began, when that step was a Reset.
         self.reset_mark = None
+
+    def count(self, failed=False):
+        self.rows[self.group] = self.rows.get(self.group, 0) + 1
+        if failed:
+            self.failed[self.group] = self.failed.get(self.group, 0) + 1
+
+    def fail(self, text):
+        """A row that does not hold: a FAIL line naming its group and scene."""
+        self.count(failed=True)
+        self.record(f'FAIL [{self.group}: {self.scene}] {text}')
 
     def record(self, line):
         self.failures.append(line)
@@ -322,6 +369,58 @@ class Walk:
             time.sleep(0.02)
             self.speech.poll()
 
+    def type(self, step):
+        self.alive()
+        self.speech.wait_quiet()
+        subprocess.run(['xdotool', 'type', '--delay', '40', step.text], check=True)
+        # Orca echoes the characters typed.
+        self.speech.wait_quiet()
+
+    def set_focus(self, step):
+        """A reader's SetFocus on the control, and what Orca says of it waited for."""
+        self.alive()
+        self.speech.wait_quiet()
+        mark = len(self.speech.spoken)
+        bus = Bus()
+        try:
+            app = bus.app('velmotin')
+            end = time.time() + 10
+            node = None
+            while node is None:
+                node = showing(app, step.name, step.role)
+                if node is None and time.time() > end:
+                    raise Failed(f'no {step.role} "{step.name}" shows')
+            bus.set_focus(node)
+        except AssertionError as error:
+            raise Failed(str(error)) from None
+        end = time.time() + TAB_WAIT
+        while len(self.speech.spoken) == mark and time.time() < end:
+            time.sleep(0.05)
+            self.speech.poll()
+        self.speech.wait_quiet()
+
+    def notice(self, step):
+        """Until a top card offering the step's action shows (a fresh one: once the one shown went);
+        what Orca said from then on is the row's."""
+        def shows():
+            return any(notice['kind'] == 'card' and notice['action'] == step.action for notice in self.host.ask('scene')['notices'])
+
+        end = time.time() + PATIENCE
+        while step.fresh and shows():
+            if time.time() > end:
+                raise Failed(f'the top card offering "{step.action}" did not go')
+            time.sleep(0.2)
+        mark = len(self.speech.spoken)
+        end = time.time() + 2 * PATIENCE
+        while not shows():
+            if time.time() > end:
+                raise Failed(f'no top card offering "{step.action}" came')
+            time.sleep(0.2)
+            self.speech.poll()
+        if step.row is None:
+            self.speech.wait_quiet()
+        return mark, 'the card'
+
     def key(self, step):
         mark = self.press(step.key)
         self.wait_echo(mark, step.key)
@@ -336,7 +435,6 @@ class Walk:
 
     def judge(self, step, mark, key):
         """The step's row: its words waited for, then what must not be said."""
-        self.rows += 1
         says = [re.compile(pattern, re.M) for pattern in step.says]
         begun = time.time()
         end = begun + ROW_WAIT
@@ -357,16 +455,17 @@ class Walk:
         problems = [f'did not say /{pattern}/' for pattern in missing]
         problems += [f'said /{pattern}/' for pattern in [*step.not_says, NOWHERE] if re.search(pattern, text, re.M)]
         if problems:
-            self.record(f'FAIL [{self.scene}] {step.row} ({key}): {"; ".join(problems)}\n'
-                        f'    Orca said: {spoken}')
+            self.fail(f'{step.row} ({key}): {"; ".join(problems)}\n    Orca said: {spoken}')
         else:
-            print(f'pass [{self.scene}] {step.row}', flush=True)
+            self.count()
+            print(f'pass [{self.group}: {self.scene}] {step.row}', flush=True)
             if self.verbose:
                 print(f'    Orca said: {spoken}', flush=True)
 
     def run(self, scene):
         self.scene = scene.name
-        self.host.step = scene.name
+        self.group = scene.group
+        self.host.step = f'{scene.group}: {scene.name}'
         steps = list(scene.steps)
         while steps:
             step = steps.pop(0)
@@ -378,28 +477,38 @@ class Walk:
                 if isinstance(step, Reset):
                     self.reset(step)
                     continue
+                if isinstance(step, Type):
+                    self.type(step)
+                    continue
+                if isinstance(step, Ask):
+                    self.host.ask(step.command)
+                    continue
+                if isinstance(step, SetFocus):
+                    self.set_focus(step)
+                    continue
                 if not isinstance(step, TabTo):
                     self.reset_mark = None
-                mark, key = self.tab_to(step) if isinstance(step, TabTo) else self.key(step)
+                if isinstance(step, Notice):
+                    mark, key = self.notice(step)
+                else:
+                    mark, key = self.tab_to(step) if isinstance(step, TabTo) else self.key(step)
                 self.reset_mark = None
                 if self.verbose and step.row is None:
                     print(f'    [{self.scene}] {key}: {self.told(mark, key)}', flush=True)
                 if step.row is not None:
                     self.judge(step, mark, key)
             except Failed as failure:
-                if step.row is not None:
-                    self.rows += 1
-                    self.record(f'FAIL [{self.scene}] {step.row}: {failure}')
+                if getattr(step, 'row', None) is not None:
+                    self.fail(f'{step.row}: {failure}')
                 else:
-                    self.record(f'FAIL [{self.scene}] setting out: {failure}')
+                    self.record(f'FAIL [{self.group}: {self.scene}] setting out: {failure}')
                 self.give_up(steps, 'a step before it failed')
                 return
 
     def give_up(self, steps, why):
         for step in steps:
             if getattr(step, 'row', None) is not None:
-                self.rows += 1
-                self.record(f'FAIL [{self.scene}] {step.row}: not judged, {why}')
+                self.fail(f'{step.row}: not judged, {why}')
 
 
 def start_speech_service(folder, procs):
@@ -448,18 +557,27 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('host')
     parser.add_argument('--only', default='')
+    parser.add_argument('--group', choices=sorted(GROUPS))
     parser.add_argument('--verbose', action='store_true')
     parser.add_argument('--keep')
     parser.add_argument('--walk-time', type=float, default=WALK_TIME)
     options = parser.parse_args()
-    scenes = [scene for scene in SCENES if options.only in scene.name]
+    scenes = [scene for scene in SCENES if options.only in scene.name and options.group in (None, scene.group)]
     if not scenes:
         print(f'orca walk: no scene is named with "{options.only}"')
         return 2
 
+    # Skipped only where Orca is not installed at all; an Orca that is there but does not load, or
+    # the other tools missing beside it, is a setup to mend, and fails.
+    loads = subprocess.run([sys.executable, '-c', 'import orca.orca'], capture_output=True, text=True)
+    if loads.returncode != 0 and shutil.which('orca') is None:
+        print('orca walk: SKIP: Orca is not installed (the package orca, which scripts/setup installs): '
+              'nothing of what a screen reader speaks was judged')
+        return SKIPPED
+    if loads.returncode != 0:
+        print(f'orca walk: FAIL: Orca is installed but does not load: {loads.stderr.strip()[-400:]}')
+        return 1
     missing = [tool for tool in ('speech-dispatcher', 'xdotool') if shutil.which(tool) is None]
-    if subprocess.run([sys.executable, '-c', 'import orca.orca'], capture_output=True).returncode != 0:
-        missing.insert(0, 'orca')
     if missing:
         print(f'orca walk: {", ".join(missing)} missing (scripts/setup installs them)')
         return 1
@@ -498,7 +616,8 @@ def main():
             if options.verbose:
                 print(f'    [{scene.name}] {time.time() - begun:.0f} s', flush=True)
     except Exception as error:  # noqa: BLE001 (the walk's failure, whatever it is, is a line)
-        print(f'FAIL [{walk.scene if walk else "start"}] {type(error).__name__}: {error}', flush=True)
+        where = f'{walk.group}: {walk.scene}' if walk and walk.scene else 'start'
+        print(f'FAIL [{where}] {type(error).__name__}: {error}', flush=True)
         status = 1
     finally:
         # The reader first: the application's end is no screen of the table.
@@ -514,18 +633,20 @@ def main():
             shutil.copytree(folder, options.keep, dirs_exist_ok=True)
         shutil.rmtree(folder, ignore_errors=True)
     # Exit 3: the application logged warnings, judged here one by one.
-    warnings = [(step, text) for step, text in (host.warnings if host else []) if not any(mark in text for mark in LATE_READER)]
+    warnings = [(step, text) for step, text in (host.warnings if host else []) if not any(mark in text for mark in READER_MADE)]
     for step, text in warnings:
         print(f'FAIL [{step}] the application warned: {text[:240]}', flush=True)
     if code not in (0, 3):
         print(f'orca walk: the application ended with {code}')
         status = 1
-    failures = len(walk.failures) if walk else 0
-    if failures or warnings:
+    if (walk and walk.failures) or warnings:
         status = 1
-    rows = walk.rows if walk else 0
+    for group in dict.fromkeys(scene.group for scene in scenes):
+        rows = walk.rows.get(group, 0) if walk else 0
+        failed = walk.failed.get(group, 0) if walk else 0
+        print(f'orca walk: {group} ({GROUPS[group]}): {rows - failed} of {rows} rows hold', flush=True)
     waited = f' ({walk.waited:.0f} s of it waiting for the words of rows that failed)' if walk and walk.waited else ''
-    print(f'orca walk: {"PASS" if status == 0 else "FAIL"}: {rows - failures} of {rows} rows hold'
+    print(f'orca walk: {"PASS" if status == 0 else "FAIL"}'
           f'{f", {len(warnings)} warnings" if warnings else ""}, in {time.time() - started:.0f} s{waited}', flush=True)
     return status
 
