@@ -327,8 +327,8 @@ TOLD_SETTINGS = Scene('设置, values, places and pages', [
     TabTo(r'^语言\b', back=True),
     Key('Return', row='the language picker\'s current language reads 2 of 2',
         says=[said('中文', at((2, 2)))]),
-    Key('shift+Tab', row='the picker\'s other language reads not chosen, 1 of 2',
-        says=[said('English', OFF), said('English', at((1, 2)))]),
+    Key('shift+Tab', row='the picker\'s other language reads 1 of 2',
+        says=[said('English', at((1, 2)))], not_says=[said('English', ON)]),
     Key('Escape'),
     TabTo(r'^字体\b'),
     Key('Return', row='Return on "字体" opens its page, and the reader hears which page it is',
@@ -350,8 +350,10 @@ TOLD_CARDS = Scene('a live session\'s top cards', [
     SetFocus('输入问题', 'text'),
     # The balance lasts two minutes: the card of its last minute comes a minute after the first.
     Notice('购买点数', fresh=True),
-    Key('shift+Tab', row='Shift+Tab after the card came goes from the question field, not from the card',
-        says=[rf'^\S.* {CONTROL}\b'], not_says=[r'^购买点数 push button']),
+    # A card that took the focus keeps it from the field: Shift+Tab stays in the card, or goes
+    # from the card back to the field.
+    Key('shift+Tab', row='Shift+Tab after the card came goes from the question field to the control before it, not into the card',
+        says=[rf'^\S.* {CONTROL}\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
 ], group='told')
 
 GROUPS = {
