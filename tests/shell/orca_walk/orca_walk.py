@@ -28,8 +28,12 @@ every key typed into a password field with "Sending TextCaretMoved from object t
 implement text interface": Qt gives no reader a password field's text.
 
 What Orca's speech cannot judge is the bus walk's (tests/shell/bus_walk): where exactly the focus
-is, what can be pressed behind a dialog, the extents of a node, a card that takes the focus when it
-comes, whether a press acts once.
+is, what can be pressed behind a dialog, the extents of a node, whether a press acts once. (A top
+card that takes the focus is judged here by where Shift+Tab from the question field goes; what a
+typed key runs there is left to the in-process suites.)
+
+A step may also reach the application over the bus, where a user of the reader does so without
+keys (SetFocus: the reader's own focus command), or ask its host program (Ask: the balance).
 
 By hand (after VQ_BUILD_TARGETS="bus_walk_host captcha" scripts/build):
 
