@@ -122,10 +122,14 @@ void CopilotEntryActions::openClientDownload()
     }
 }
 
+CopilotEntryActions::Services copilotEntryActionsServices(ServiceRegistry &registry, Navigator &navigator)
+{
+    return {navigator, registry.find<InterviewHomeHandoff>(), registry.find<HomeRelayController>(), registry.find<UrlLauncher>()};
+}
+
 CopilotEntryActions *makeCopilotEntryActions(ServiceRegistry &registry, Navigator &navigator)
 {
-    return new CopilotEntryActions({navigator, registry.find<InterviewHomeHandoff>(), registry.find<HomeRelayController>(),
-                                    registry.find<UrlLauncher>()});
+    return new CopilotEntryActions(copilotEntryActionsServices(registry, navigator));
 }
 
 } // namespace vq
