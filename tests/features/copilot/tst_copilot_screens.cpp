@@ -726,6 +726,22 @@ private Q_SLOTS:
         QCOMPARE(dialogs.size(), bought ? 0 : 1);
     }
 
+    // A purchase from the low-balance card that buys nothing, while the session runs on with no
+    // exhaustion, asks nothing more: no exhausted dialog, no card.
+    void aLowBalancePurchaseWithoutAnExhaustionAsksNothingMore()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        QSignalSpy dialogs(&state, &InterviewScreenState::balanceExhaustedDialogRequested);
+        rig.paywall.bought = false;
+        const auto purchase = launch(state.buyPointsDuringInterview());
+        QTRY_VERIFY(purchase->done);
+        QVERIFY(!state.isPaywallOpen());
+        QCOMPARE(dialogs.size(), 0);
+        QCOMPARE(rig.notifications.cards.size(), 0);
+    }
+
     // The purchase from the exhausted dialog fails while another exhaustion arrives: the purchase
     // is over all the same, with nothing held for a later one.
     void aFailedPurchaseFromTheExhaustedDialogHoldsNothing()

@@ -146,6 +146,17 @@ private Q_SLOTS:
         QTRY_COMPARE(controller.balanceValue(), qint64(10));
         QCOMPARE(told.size(), 2); // only the test's own
     }
+    // A change announced elsewhere (a purchase on another screen) is heard from the start, before
+    // Home has announced anything itself.
+    void anAnnouncementElsewhereIsHeardFromTheStart()
+    {
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        QCOMPARE(state.controller().balanceValue(), qint64(100));
+        rig.users.balance = 40;
+        rig.pointsChanged.notify();
+        QTRY_COMPARE(state.controller().balanceValue(), qint64(40));
+    }
     void noBalanceKnownBeforeAnnouncesNothing()
     {
         HomeRig rig;
