@@ -642,6 +642,45 @@ private Q_SLOTS:
         QVERIFY(rig.copilot.vm->errorMessage() == std::nullopt);
     }
 
+    // The single-stream start from the live screen: a start refused for points opens the
+    // exhausted dialog, any other failure toasts, a start that went through says nothing.
+    void aSingleStreamStartIsAnswered_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("refused for points") << "points" << 1 << QStringList();
+        QTest::newRow("failed") << "failed" << 0 << QStringList{QStringLiteral("出错了，请稍后再试。")};
+        QTest::newRow("started") << "started" << 0 << QStringList();
+    }
+    void aSingleStreamStartIsAnswered()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, dialogs);
+        QFETCH(QStringList, toasts);
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        rig.copilot.vm->setInterviewMode(InterviewCopilotSessionMode::singleStream);
+        rig.copilot.coordinator->startReply = [reply](const InterviewSessionStartRequest &) {
+            if (reply == QLatin1String("points")) {
+                return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
+                                                            Result<void>::error(ApiError(402, 407002, QStringLiteral("{}")))};
+            }
+            if (reply == QLatin1String("failed")) {
+                return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
+                                                            Result<void>::error(Exception(QStringLiteral("network error")))};
+            }
+            return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::started, Result<void>::ok()};
+        };
+        QSignalSpy exhausted(&state, &InterviewScreenState::balanceExhaustedDialogRequested);
+        state.startInterview();
+        QTRY_COMPARE(rig.copilot.coordinator->starts.size(), 1);
+        QTRY_VERIFY(!rig.copilot.vm->startSingleStreamInterviewWithRecording().running());
+        QCoreApplication::processEvents();
+        QCOMPARE(exhausted.size(), dialogs);
+        QCOMPARE(rig.notifications.errorToasts, toasts);
+    }
+
     void startRefusedForPointsOpensTheExhaustedDialog()
     {
         InterviewScreenRig rig;

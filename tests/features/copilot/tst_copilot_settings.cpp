@@ -704,14 +704,27 @@ private Q_SLOTS:
 
     // A stop (the sound check's dialog closed, a session starting) takes the check's running state
     // at once, so the view model's disposal stops nothing itself: when the view model goes while
-    // the stop still waits for its listening to end, the host's capture is stopped all the same,
-    // and nothing is logged.
+    // the stop still waits for its listening to end, the host's capture is stopped all the same
+    // (and only when it was running), and nothing is logged.
+    void aStopUnderWayWhenTheViewModelGoesStillStopsTheHost_data()
+    {
+        QTest::addColumn<bool>("endedByTheHost");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("the check running") << false << 1;
+        QTest::newRow("the check ended by a host error") << true << 0;
+    }
     void aStopUnderWayWhenTheViewModelGoesStillStopsTheHost()
     {
+        QFETCH(bool, endedByTheHost);
+        QFETCH(int, stops);
         CopilotRig rig;
         CopilotViewModel &vm = rig.loaded();
         QVERIFY(completed(vm.startNativeAudioCheck()).isOk());
         QCOMPARE(rig.capture->activeSubscriptions(), 1);
+        if (endedByTheHost) {
+            rig.capture->emitEvent(DesktopAudioCaptureErrorEvent{QStringLiteral("x"), QStringLiteral("采集中断"), std::nullopt});
+            QVERIFY(!vm.nativeAudioCheckRunning());
+        }
         rig.capture->cancelGate.close();
         startDetached(vm.stopNativeAudioCheck(), "test sound check stop");
         QCOMPARE(rig.capture->cancelGate.waiting, 1);
@@ -719,9 +732,9 @@ private Q_SLOTS:
         LogCapture log;
         rig.vm.reset();
         rig.capture->cancelGate.open();
-        QTRY_COMPARE(rig.capture->stops, 1);
+        // The stop, when there is one, goes out as the cancel's wait ends.
         QVERIFY(QTest::qWaitFor([&rig] { return rig.capture->cancelGate.waiting == 0; }, 2000));
-        QCOMPARE(rig.capture->stops, 1);
+        QCOMPARE(rig.capture->stops, stops);
         QCOMPARE(log.linesOf(QStringLiteral("vq.DetachedTask")).size(), 0);
     }
 
