@@ -1,9 +1,8 @@
 #pragma once
 
 // Answers that come after their page has gone, over the whole application (demo_walk.h): the
-// requests the application has sent and not yet had answered, as its own network sees them, and
-// a round trip through that network that ends only after everything the answers before it set
-// off has run.
+// requests the application waits for, as the fake cloud holds them and as the application's own
+// network sees them, and a wait until everything else has been answered.
 #include "demo_walk.h"
 
 #include "await_task.h"
@@ -23,6 +22,11 @@ inline const QString kRoundTripPath = QStringLiteral("/test/round-trip");
 // The analytics collector: the application's reports of what a person did, sent by a service of
 // its own whatever page is shown.
 inline const QString kAnalyticsPath = QStringLiteral("/api/share");
+
+// Qt's network opens at most six connections to one host at once (each request here has one of
+// its own): with six requests held, the application's further requests wait in its network until
+// one is answered, unsent.
+inline constexpr qsizetype kConnectionsPerHost = 6;
 
 // "GET /path?query" of a request as the cloud recorded it.
 inline QString requestTarget(const RecordedRequest &request)
@@ -67,28 +71,71 @@ inline bool awaitsAnswer(const QNetworkReply *reply)
     return !(begun && reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith(QLatin1String("text/event-stream")));
 }
 
-// "/path?query" of a request as the application sent it.
+// "GET /path?query" of a request as the application sent it.
 inline QString replyTarget(const QNetworkReply *reply)
 {
-    return reply->url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+    QByteArray method;
+    switch (reply->operation()) {
+    case QNetworkAccessManager::GetOperation:
+        method = "GET";
+        break;
+    case QNetworkAccessManager::PostOperation:
+        method = "POST";
+        break;
+    case QNetworkAccessManager::PutOperation:
+        method = "PUT";
+        break;
+    case QNetworkAccessManager::DeleteOperation:
+        method = "DELETE";
+        break;
+    case QNetworkAccessManager::HeadOperation:
+        method = "HEAD";
+        break;
+    default:
+        method = reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+        break;
+    }
+    return QString::fromLatin1(method) + QLatin1Char(' ') + reply->url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
 }
 
-// Every request the application sent has had its answer, but those the cloud holds: none is on
-// its way to the cloud or back.
-inline bool onlyHeldAreUnanswered(DemoWalk &walk)
+// The held requests that take one of the application's connections (all but WebSocket upgrades,
+// which open connections of their own).
+inline qsizetype heldConnections(const FakeCloud &cloud)
 {
+    const QList<Exchange *> held = cloud.held();
+    return std::count_if(held.begin(), held.end(), [](const Exchange *exchange) { return !exchange->request().webSocket; });
+}
+
+// What the application waits for, "GET /path?query" each: the requests the cloud holds, then
+// those its network has not yet had answered (on their way, or waiting for a connection).
+struct AwaitedRequests {
     QStringList held;
+    QStringList unanswered;
+    [[nodiscard]] QStringList all() const { return held + unanswered; }
+};
+inline AwaitedRequests awaitedRequests(DemoWalk &walk)
+{
+    AwaitedRequests awaited;
     for (const Exchange *exchange : walk.cloud.held()) {
-        const RecordedRequest &request = exchange->request();
-        held.append(request.path + (request.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + request.rawQuery));
+        awaited.held.append(requestTarget(exchange->request()));
     }
+    QStringList unmatched = awaited.held;
     const QList<QNetworkReply *> replies = appNetwork(walk).findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
     for (const QNetworkReply *reply : replies) {
-        if (awaitsAnswer(reply) && !held.removeOne(replyTarget(reply))) {
-            return false;
+        // The network also reads what the pages show from elsewhere (their images).
+        const bool ofTheCloud = reply->url().port() == walk.cloud.port();
+        if (ofTheCloud && awaitsAnswer(reply) && !unmatched.removeOne(replyTarget(reply))) {
+            awaited.unanswered.append(replyTarget(reply));
         }
     }
-    return true;
+    return awaited;
+}
+
+// Nothing the application sent is on its way but what the cloud holds: every other request has
+// been answered, or waits in the application's network for one of the held requests' connections.
+inline bool onlyHeldAreUnanswered(DemoWalk &walk)
+{
+    return awaitedRequests(walk).unanswered.isEmpty() || heldConnections(walk.cloud) >= kConnectionsPerHost;
 }
 
 // One request of the test's own through the application's API client, to the cloud and back: it
@@ -109,12 +156,18 @@ inline bool roundTrip(DemoWalk &walk)
 }
 
 // Waits until the application has had every answer but those the cloud holds, and what those
-// answers set off has gone out and been answered too (two round trips behind them); false when
-// something never came.
+// answers set off has gone out and been answered too (two round trips behind them, while a
+// connection is free for them: with every connection held, nothing further can go out); false
+// when something never came.
 inline bool settledButHeld(DemoWalk &walk)
 {
     const auto quiet = [&walk] { return QTest::qWaitFor([&walk] { return onlyHeldAreUnanswered(walk); }, kPatience); };
-    return quiet() && roundTrip(walk) && quiet() && roundTrip(walk) && quiet();
+    const auto through = [&walk] { return heldConnections(walk.cloud) >= kConnectionsPerHost || roundTrip(walk); };
+    const bool settled = quiet() && through() && quiet() && through() && quiet();
+    if (!settled) {
+        qInfo("still on their way: %s", qPrintable(awaitedRequests(walk).unanswered.join(QStringLiteral(", "))));
+    }
+    return settled;
 }
 
 } // namespace vq::test
