@@ -10,6 +10,8 @@
 #include "api/api_client.h"
 #include "services/service_registry.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -53,6 +55,23 @@ inline QStringList pageRequestsSince(const FakeCloud &cloud, qsizetype from)
         }
     }
     return out;
+}
+
+// An import of three candidates, finished: its row of the recent imports reads "待审核" and opens
+// the review.
+inline QJsonObject finishedImport(qint64 id)
+{
+    QJsonArray pairs;
+    for (int i = 1; i <= 3; ++i) {
+        pairs.append(QJsonObject{{"q", QStringLiteral("问题 %1").arg(i)}, {"a", QStringLiteral("答案 %1").arg(i)}, {"evidence", QStringLiteral("Q: 问题 %1").arg(i)}});
+    }
+    return {{"batch_id", id},
+            {"status", "succeeded"},
+            {"pairs", pairs},
+            {"extracted_count", 3},
+            {"document_quality", "good"},
+            {"source", QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", "面经.md"}}}}}},
+            {"created_at", qint64(1765000000000)}};
 }
 
 inline QNetworkAccessManager &appNetwork(DemoWalk &walk)

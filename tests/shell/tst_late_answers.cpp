@@ -1,13 +1,15 @@
 // Every route of the application's table (route_visits.h) left while what its page asked of the
-// cloud is on its way, then answered. The fake cloud holds each request the page sends when it
-// opens (or, for a page that asks only when pressed, on its first press); the page is left by a
-// go elsewhere, by the back action, or by a login that expires (a request comes back 401 and the
-// sign-in page takes the whole stack); then the held requests are answered. Nothing may crash,
-// no request may go out once the answers are in (the gone page's next step), the window stays
-// where the leaving took it, and nothing is logged: no QML warning, no warning of the
-// application's own categories. A visit of the table without an entry here fails the suite, and
-// so does a page that asks the cloud for something other than its entry says (one that asks
-// nothing is listed with nothing).
+// cloud is on its way, then answered. The fake cloud holds what the page asks when it opens and,
+// for a page with a first press (a sign-in's code request, a finished import's review, a mock
+// interview's start), what that press asks once the page has opened: all its first requests at
+// once, and then each request of its reads alone (the others answered, so that its later steps
+// are reached too). The page is left by a go elsewhere, by the back action, or by a login that
+// expires (a request comes back 401 and the sign-in page takes the whole stack); then the held
+// requests are answered. Nothing may crash, no request may go out once the answers are in (the
+// gone page's next step), the window stays where the leaving took it, and nothing is logged: no
+// QML warning, no warning of the application's own categories. A visit of the table without an
+// entry here fails the suite, and so does a page that asks the cloud for something its entry does
+// not list (one that asks nothing is listed with nothing).
 
 #include "app_warnings.h"
 #include "late_answers.h"
@@ -19,6 +21,7 @@
 #include "account/api/user_api.h"
 #include "api/api_errors.h"
 #include "auth/view_models/captcha_prompt.h"
+#include "fake_cloud_knowledge_base.h"
 
 #include <QRegularExpression>
 
@@ -42,15 +45,28 @@ enum class Leaving {
 // A press on a page that has opened, as a person presses it; false when it could not be made.
 using Press = std::function<bool(RouteWalk &, QQuickItem *screen)>;
 
-// What a visit's page asks of the cloud before anything else.
+// When a page asks: as it opens, or on its first press once it has opened.
+enum class Phase {
+    opening,
+    pressing,
+};
+
+// What a visit's page asks of the cloud, "METHOD /path" (without the query) each, in any order.
 struct Asks {
     // The visit (route_visits.h): its route and how it is opened.
     QString route;
     QString how;
-    // The requests it sends, "METHOD /path" without the query, in any order: those it sends
-    // when it opens, or after `press` for a page that asks only then. Empty: it asks nothing.
-    QStringList requests;
+    // What it sends as it opens: first, and once those are answered (the next steps of its
+    // reads). Empty: it asks nothing as it opens.
+    QStringList opening;
+    QStringList openingLater;
+    // The cloud's state before the start that the first press needs (a finished import).
+    std::function<void(RouteWalk &)> prepare;
+    // Its first press, made once it has opened and had its answers, and what the press sends
+    // first and then.
     Press press;
+    QStringList pressing;
+    QStringList pressingLater;
     // Paths (beginnings) of requests that a service of the application sends for what the visit's
     // opener started, whatever page is shown (a resume import under way): never held, never the
     // page's.
@@ -58,7 +74,7 @@ struct Asks {
     // The page shows an object of its opener's page (the visit's argument: Home's copilot, the
     // knowledge base's view model), which goes with that page: a go elsewhere or an expired login
     // takes both, and the object goes as the page goes; back leaves the opener, whose object may
-    // then go on with what it was doing: these requests of its, "METHOD /path", are its own.
+    // then go on with what it was doing: these requests of its are its own.
     bool showsItsOpenersObject = false;
     QStringList openerGoesOnWith;
     // How a person goes back from the page where its screen takes the system's back itself (a
@@ -66,6 +82,15 @@ struct Asks {
     Press back;
     // The page has no way back (the first-run flow's back asks to skip it).
     bool noWayBack = false;
+
+    [[nodiscard]] QStringList first(Phase phase) const { return phase == Phase::opening ? opening : pressing; }
+    [[nodiscard]] QStringList all(Phase phase) const
+    {
+        QStringList kinds = phase == Phase::opening ? opening + openingLater : pressing + pressingLater;
+        kinds.removeDuplicates();
+        kinds.sort();
+        return kinds;
+    }
 };
 
 // A control of the shown page once it takes presses, pressed as a screen reader presses it (the
@@ -149,67 +174,103 @@ const QStringList kKnowledgeBase{"GET /api/interview/qa_pairs/import_batches", "
 const QStringList kWorkbench{"GET /api/jd-analysis/attempts", "GET /api/prep/config", "GET /api/resume-analysis/attempts"};
 const QStringList kMaterials{"GET /api/interview/qa_pairs/import_batches", "GET /api/interview/qa_pairs/limit", "GET /api/jd-analysis/attempts",
                              "GET /api/resume-analysis/attempts", "GET /api/resumes"};
+// And what they ask once those are answered: Home's resume analyses once its resumes are read,
+// the workbench's plans once its choices are read, the materials' knowledge base and points.
+const QStringList kHomeLater{"GET /api/resume-analysis/attempts", "GET /api/resume-analysis/attempts/503"};
+const QStringList kWorkbenchLater{"GET /api/prep/protocol/attempts"};
+const QStringList kMaterialsLater{"GET /api/interview/qa_pairs", "GET /api/user/profile"};
+
+// The review of the finished import (待审核) among the recent imports, pressed.
+bool openTheImportsReview(RouteWalk &w, QQuickItem *)
+{
+    return pressWhenActive(w, "knowledge-import-batch-7");
+}
+
+void putAFinishedImport(RouteWalk &w)
+{
+    w.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7));
+}
 
 // Every visit's entry.
 const QList<Asks> &allAsks()
 {
     static const QList<Asks> all = [] {
+        const QStringList importReview{"GET /api/interview/qa_pairs/import_batches/7"};
+        // The knowledge base's room for the review: its capacity, then its first page.
+        const QStringList importReviewLater{"GET /api/interview/qa_pairs/limit", "GET /api/interview/qa_pairs"};
         QList<Asks> a;
         // Signed out.
-        a.append({"/landing", "as the start shows it", {}});
-        a.append({"/login", "from the landing page", {kRequestCode}, askForACode});
-        a.append({"/login", "when the session expired", {kRequestCode}, askForACode});
+        a.append({.route = "/landing", .how = "as the start shows it"});
+        a.append({.route = "/login", .how = "from the landing page", .press = askForACode, .pressing = {kRequestCode}});
+        a.append({.route = "/login", .how = "when the session expired", .press = askForACode, .pressing = {kRequestCode}});
         // Its presses: "登录" (a login the cloud accepts signs in, whichever page is shown when the
         // answer comes: the auth service's to do) and "重新发送", which its countdown opens only a
         // minute after the code was sent. The code request itself is left mid-way above.
-        a.append({"/login/code", "from the sign-in page", {}});
-        a.append({"/login/code", "without its state", {kRequestCode}, askForACode});
+        a.append({.route = "/login/code", .how = "from the sign-in page"});
+        a.append({.route = "/login/code", .how = "without its state", .press = askForACode, .pressing = {kRequestCode}});
+
         // Signed in.
-        a.append({"/", "from the sidebar", {}});
-        a.append({"/copilot", "as a tab", {}});
-        a.append({"/copilot/interview/session", "from Home's start", kLiveScreen, {}, {}, true, {}, pressTheLiveScreensBack});
-        a.append({"/copilot/interview/session", "without a session", kHome});
-        a.append({"/copilot/interview/jd-picker", "from Home's job row", kJobAnalysis});
-        a.append({"/copilot/interview/jd-picker", "without its argument", kHome});
-        a.append({"/settings", "from the sidebar", {kProfile}});
-        a.append({"/settings/account-security", "from the settings", {kProfile}});
-        a.append({"/settings/font-size", "from the settings", {}});
-        a.append({"/knowledge-base", "from the materials", kKnowledgeBase});
-        // The knowledge base's capacity read again (its limit, the points, its first page).
-        a.append({"/knowledge-base/purchase", "from the knowledge base", {"GET /api/interview/qa_pairs/limit", kProfile}, {}, {}, true,
-                  {kProfile, "GET /api/interview/qa_pairs"}});
-        a.append({"/knowledge-base/purchase", "without the knowledge base", kKnowledgeBase});
-        a.append({"/jd-analysis", "from the mock interview's form", kJobAnalysis});
-        a.append({"/jd-analysis", "from Home's likely questions", kJobAnalysis});
-        a.append({"/jd-analysis", "from the materials, compact", kJobAnalysis});
-        a.append({"/mock-interview", "from the sidebar", kWorkbench});
-        a.append({"/mock-interview", "from Home with a job", kWorkbench});
+        // A go to the page shown keeps it, with what it has read.
+        a.append({.route = "/", .how = "from the sidebar"});
+        // Its one entry leads to Home, whose opening is below (where a redirect leads there).
+        a.append({.route = "/copilot", .how = "as a tab"});
+        a.append({.route = "/copilot/interview/session", .how = "from Home's start", .opening = kLiveScreen, .showsItsOpenersObject = true,
+                  .back = pressTheLiveScreensBack});
+        a.append({.route = "/copilot/interview/session", .how = "without a session", .opening = kHome, .openingLater = kHomeLater});
+        a.append({.route = "/copilot/interview/jd-picker", .how = "from Home's job row", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts"}});
+        a.append({.route = "/copilot/interview/jd-picker", .how = "without its argument", .opening = kHome, .openingLater = kHomeLater});
+        a.append({.route = "/settings", .how = "from the sidebar", .opening = {kProfile}});
+        a.append({.route = "/settings/account-security", .how = "from the settings", .opening = {kProfile}});
+        a.append({.route = "/settings/font-size", .how = "from the settings"});
+        a.append({.route = "/knowledge-base", .how = "from the materials", .opening = kKnowledgeBase, .openingLater = {"GET /api/interview/qa_pairs"},
+                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
+        // The opener's knowledge base read again (its limit, the points, its first page).
+        a.append({.route = "/knowledge-base/purchase", .how = "from the knowledge base", .opening = {"GET /api/interview/qa_pairs/limit", kProfile},
+                  .openingLater = {"GET /api/interview/qa_pairs"}, .showsItsOpenersObject = true,
+                  .openerGoesOnWith = {kProfile, "GET /api/interview/qa_pairs"}});
+        a.append({.route = "/knowledge-base/purchase", .how = "without the knowledge base", .opening = kKnowledgeBase,
+                  .openingLater = {"GET /api/interview/qa_pairs"}});
+        a.append({.route = "/jd-analysis", .how = "from the mock interview's form", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts"}});
+        a.append({.route = "/jd-analysis", .how = "from Home's likely questions", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts", "GET /api/jd-analysis/attempts/701"}});
+        a.append({.route = "/jd-analysis", .how = "from the materials, compact", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts"}});
+        a.append({.route = "/mock-interview", .how = "from the sidebar", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append({.route = "/mock-interview", .how = "from Home with a job", .opening = kWorkbench, .openingLater = kWorkbenchLater});
         // The form of a workbench its page has not loaded: nothing to choose, nothing to send (the
-        // workbench's own page is left mid-request below).
-        a.append({"/mock-interview/create", "from the workbench", {}});
-        a.append({"/mock-interview/create", "without the workbench", kWorkbench});
-        a.append({"/mock-interview/live", "from the workbench", {"GET /api/mock-interview/session"}, startTheMockInterview, {}, false, {},
-                  leaveTheMockInterview});
-        a.append({"/mock-interview/live", "without a session", kWorkbench});
-        a.append({"/resumes", "from the sidebar", kMaterials});
-        a.append({"/resumes", "from Home's resume import", kMaterials});
-        a.append({"/resumes/upload", "from the resume import", {kProfile}, {}, {"/api/resumes/import_", "/upload-targets/resume/"}});
-        a.append({"/resumes/upload", "without a request", kMaterials});
-        a.append({"/onboarding", "from Home's first start", {"POST /api/onboarding/dismiss"}, skipTheFirstRun, {}, false, {}, {}, true});
-        a.append({"/copilot/pc-relay", "from the sidebar's written test", {}});
-        a.append({"/copilot/pc-relay", "for an interview", {}});
-        a.append({"/copilot/pc-relay", "without a purpose", {}});
-        a.append({"/copilot/written-test/settings", "from a scanned pairing", {}});
-        a.append({"/copilot/written-test/scanner", "by its path", {}});
-        a.append({"/copilot/written-test/session", "without a session", {}});
-        a.append({"/copilot/written-test/unavailable", "by its path", {}});
-        a.append({"/resumes/editor/personal-info", "from the resume", {}});
-        a.append({"/resumes/editor/personal-info", "without its arguments", kMaterials});
-        a.append({"/resumes/editor/experience", "from the resume", {}});
-        a.append({"/resumes/editor/education", "from the resume", {}});
-        a.append({"/resumes/editor/project", "from the resume", {}});
-        a.append({"/resumes/editor/custom-section", "from the resume", {}});
-        a.append({"/resumes/editor/custom-section-existing", "from the resume", {}});
+        // workbench's own page is left mid-request above).
+        a.append({.route = "/mock-interview/create", .how = "from the workbench"});
+        a.append({.route = "/mock-interview/create", .how = "without the workbench", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append({.route = "/mock-interview/live", .how = "from the workbench", .press = startTheMockInterview,
+                  .pressing = {"GET /api/mock-interview/session"}, .back = leaveTheMockInterview});
+        a.append({.route = "/mock-interview/live", .how = "without a session", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append({.route = "/resumes", .how = "from the sidebar", .opening = kMaterials, .openingLater = kMaterialsLater,
+                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
+        a.append({.route = "/resumes", .how = "from Home's resume import", .opening = kMaterials, .openingLater = kMaterialsLater});
+        a.append({.route = "/resumes/upload", .how = "from the resume import", .opening = {kProfile},
+                  .services = {"/api/resumes/import_", "/upload-targets/resume/"}});
+        a.append({.route = "/resumes/upload", .how = "without a request", .opening = kMaterials, .openingLater = kMaterialsLater});
+        // Skipped, the flow offers points (the paywall) before it leaves.
+        a.append({.route = "/onboarding", .how = "from Home's first start", .press = skipTheFirstRun, .pressing = {"POST /api/onboarding/dismiss"},
+                  .pressingLater = {"GET /api/order/points_offer"}, .noWayBack = true});
+        // The relay runs on this computer; the written test's pages without a session ask nothing.
+        a.append({.route = "/copilot/pc-relay", .how = "from the sidebar's written test"});
+        a.append({.route = "/copilot/pc-relay", .how = "for an interview"});
+        a.append({.route = "/copilot/pc-relay", .how = "without a purpose"});
+        a.append({.route = "/copilot/written-test/settings", .how = "from a scanned pairing"});
+        a.append({.route = "/copilot/written-test/scanner", .how = "by its path"});
+        a.append({.route = "/copilot/written-test/session", .how = "without a session"});
+        a.append({.route = "/copilot/written-test/unavailable", .how = "by its path"});
+        // The editors hand what they edit to their opener's callbacks.
+        a.append({.route = "/resumes/editor/personal-info", .how = "from the resume"});
+        a.append({.route = "/resumes/editor/personal-info", .how = "without its arguments", .opening = kMaterials, .openingLater = kMaterialsLater});
+        a.append({.route = "/resumes/editor/experience", .how = "from the resume"});
+        a.append({.route = "/resumes/editor/education", .how = "from the resume"});
+        a.append({.route = "/resumes/editor/project", .how = "from the resume"});
+        a.append({.route = "/resumes/editor/custom-section", .how = "from the resume"});
+        a.append({.route = "/resumes/editor/custom-section-existing", .how = "from the resume"});
         return a;
     }();
     return all;
@@ -223,6 +284,12 @@ const Asks *asksOf(const Visit &visit)
         }
     }
     return nullptr;
+}
+
+// "METHOD /path" of a request, without its query.
+QString kindOf(const RecordedRequest &request)
+{
+    return QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
 }
 
 bool isServiceRequest(const Asks &asks, const RecordedRequest &request)
@@ -256,40 +323,75 @@ bool asksAll(RouteWalk &w, const QStringList &expected)
     return true;
 }
 
-// The rows of the visits that ask the cloud something and can be left `way`.
-void visitRows(Leaving way)
+// A row's name: the visit, ", pressed" for its press.
+QString rowName(const Visit &visit, Phase phase)
+{
+    return visit.route + QLatin1Char(' ') + visit.how + (phase == Phase::pressing ? QStringLiteral(", pressed") : QString());
+}
+
+// The phases in which a visit's page asks something.
+QList<Phase> askingPhases(const Asks &asks)
+{
+    QList<Phase> phases;
+    if (!asks.opening.isEmpty()) {
+        phases.append(Phase::opening);
+    }
+    if (!asks.pressing.isEmpty()) {
+        phases.append(Phase::pressing);
+    }
+    return phases;
+}
+
+// The rows of the visits that ask the cloud something and can be left `way`; with `alone`, one
+// row for each kind of request a page's reads send.
+void visitRows(Leaving way, bool alone = false)
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<QString>("held");
     const QList<Visit> &visits = vq::test::visits();
     for (int i = 0; i < visits.size(); ++i) {
         const Visit &visit = visits[i];
         const Asks *asks = asksOf(visit);
-        if (!asks || asks->requests.isEmpty()) {
+        if (!asks) {
             continue;
         }
         if ((way == Leaving::back && (visit.opening != Opening::push || asks->noWayBack)) || (way == Leaving::expiredLogin && !visit.signedIn)) {
             continue;
         }
-        QTest::newRow(qPrintable(visit.route + QLatin1Char(' ') + visit.how)) << i;
+        for (Phase phase : askingPhases(*asks)) {
+            if (!alone) {
+                QTest::newRow(qPrintable(rowName(visit, phase))) << i << phase << QString();
+                continue;
+            }
+            for (const QString &kind : asks->all(phase)) {
+                QTest::newRow(qPrintable(rowName(visit, phase) + QStringLiteral(", holding ") + kind)) << i << phase << kind;
+            }
+        }
     }
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Phase)
 
 class TestLateAnswers : public QObject
 {
     Q_OBJECT
 
 private:
-    // The visit opened with what it asks held, left `way`, then answered.
+    // The visit opened with what it asks held (or only the row's kind of request), left `way`,
+    // then answered.
     static void leaveMidRequest(Leaving way)
     {
         QFETCH(int, index);
+        QFETCH(Phase, phase);
+        QFETCH(QString, held);
         const Visit &visit = visits().at(index);
         const Asks *asks = asksOf(visit);
         QVERIFY(asks);
         RouteWalk w;
-        QPointer<QQuickItem> screen = openHolding(w, visit, *asks);
+        QPointer<QQuickItem> screen = openHolding(w, visit, *asks, phase, held.isEmpty() ? Holding::first : Holding::alone, held);
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -322,9 +424,9 @@ private:
                 QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
             } else {
                 // No connection is free for another request: one of the page's own comes back 401.
-                const QList<Exchange *> held = cloud.held();
-                const auto first = std::find_if(held.begin(), held.end(), [](const Exchange *exchange) { return !exchange->request().webSocket; });
-                QVERIFY(first != held.end());
+                const QList<Exchange *> waiting = cloud.held();
+                const auto first = std::find_if(waiting.begin(), waiting.end(), [](const Exchange *exchange) { return !exchange->request().webSocket; });
+                QVERIFY(first != waiting.end());
                 (*first)->respondJson(401, {{QStringLiteral("code"), 401}, {QStringLiteral("msg"), QStringLiteral("登录已过期")}});
             }
         }
@@ -347,8 +449,7 @@ private:
         QStringList after;
         const QList<RecordedRequest> &all = cloud.requests();
         for (qsizetype i = before; i < all.size(); ++i) {
-            const bool openers = way == Leaving::back
-                                 && asks->openerGoesOnWith.contains(QString::fromLatin1(all[i].method) + QLatin1Char(' ') + all[i].path);
+            const bool openers = way == Leaving::back && asks->openerGoesOnWith.contains(kindOf(all[i]));
             if (isPageRequest(all[i]) && !isServiceRequest(*asks, all[i]) && !openers && !waiting.removeOne(requestTarget(all[i]))) {
                 after.append(requestTarget(all[i]));
             }
@@ -359,12 +460,26 @@ private:
         QVERIFY(drawnFrame(w.walk.view));
     }
 
-    // Starts the application (signed in for a page of the signed-in user), lets its start page read
-    // what it reads, then opens the visit with every request of a page held, presses its first
-    // press where it has one, and checks that exactly the entry's requests are held. The visit's
-    // page, or null after a failure.
-    static QQuickItem *openHolding(RouteWalk &w, const Visit &visit, const Asks &asks)
+    // What openHolding holds in its phase: nothing, every request (checked against the entry's
+    // first requests), or the requests of one kind alone (the page's others answered).
+    enum class Holding {
+        nothing,
+        first,
+        alone,
+    };
+
+    // Starts the application (signed in for a page of the signed-in user) over the cloud the
+    // entry prepares, lets its start page read what it reads, opens the visit and, for the
+    // pressing phase, lets the page have its answers and presses its first press; what the phase
+    // sends is held as `holding` says and, holding its first requests, checked against the entry.
+    // The visit's page, or null after a failure. `from` is set to the number of requests recorded
+    // before the phase.
+    static QQuickItem *openHolding(RouteWalk &w, const Visit &visit, const Asks &asks, Phase phase, Holding holding,
+                                   const QString &alone = QString(), qsizetype *from = nullptr)
     {
+        if (asks.prepare) {
+            asks.prepare(w);
+        }
         if (visit.signedIn) {
             w.walk.signInBeforeStart();
         }
@@ -385,7 +500,9 @@ private:
         if (QTest::currentTestFailed()) {
             return nullptr;
         }
-        w.walk.cloud.holdWhere([&asks](const RecordedRequest &request) { return isPageRequest(request) && !isServiceRequest(asks, request); });
+        if (phase == Phase::opening) {
+            holdFrom(w, asks, holding, alone, from);
+        }
         if (visit.opening == Opening::push) {
             w.walk.root->router()->push(opened.location, opened.argument);
         } else {
@@ -398,25 +515,46 @@ private:
             QTest::qFail(qPrintable(visit.screen + QStringLiteral(" never showed; at ") + w.walk.location()), __FILE__, __LINE__);
             return nullptr;
         }
-        if (asks.press && !asks.press(w, screen)) {
-            QTest::qFail("the page's first press could not be made", __FILE__, __LINE__);
-            return nullptr;
+        if (phase == Phase::pressing) {
+            if (!settledButHeld(w.walk)) {
+                QTest::qFail("the page's reads never settled", __FILE__, __LINE__);
+                return nullptr;
+            }
+            holdFrom(w, asks, holding, alone, from);
+            if (!asks.press || !asks.press(w, screen)) {
+                QTest::qFail("the page's first press could not be made", __FILE__, __LINE__);
+                return nullptr;
+            }
         }
-        QStringList expected = asks.requests;
+        QStringList expected = holding == Holding::first ? asks.first(phase) : holding == Holding::alone ? QStringList{alone} : QStringList();
         expected.sort();
         (void)QTest::qWaitFor([&w, &expected] { return asksAll(w, expected); }, kPatience);
         if (!settledButHeld(w.walk)) {
             QTest::qFail("the page's requests never settled", __FILE__, __LINE__);
             return nullptr;
         }
-        const QStringList held = askedRequests(w);
-        if (held != expected) {
+        const QStringList asked = askedRequests(w);
+        // Held alone, the kind's requests are held; the page's others have been answered.
+        if (holding == Holding::alone ? !asked.contains(alone) : asked != expected) {
             QTest::qFail(qPrintable(QStringLiteral("the page asks for \"%1\"; its entry says \"%2\"")
-                                        .arg(held.join(QStringLiteral("\", \"")), expected.join(QStringLiteral("\", \"")))),
+                                        .arg(asked.join(QStringLiteral("\", \"")), expected.join(QStringLiteral("\", \"")))),
                          __FILE__, __LINE__);
             return nullptr;
         }
         return screen;
+    }
+
+    // From now on the cloud holds what `holding` says; `from`, when given, is set to the number of
+    // requests recorded so far.
+    static void holdFrom(RouteWalk &w, const Asks &asks, Holding holding, const QString &alone, qsizetype *from)
+    {
+        if (from) {
+            *from = w.walk.cloud.requests().size();
+        }
+        w.walk.cloud.holdWhere([&asks, holding, alone](const RecordedRequest &request) {
+            const bool ofTheKind = holding == Holding::first || (holding == Holding::alone && kindOf(request) == alone);
+            return ofTheKind && isPageRequest(request) && !isServiceRequest(asks, request);
+        });
     }
 
 private Q_SLOTS:
@@ -448,14 +586,14 @@ private Q_SLOTS:
         QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("entries of no visit: ") + unknown.join(QStringLiteral("; "))));
     }
 
-    // A page listed as asking nothing asks nothing when it opens (nor on its first press).
+    // A page listed as asking nothing as it opens asks nothing then.
     void pagesThatAskNothing_data()
     {
         QTest::addColumn<int>("index");
         const QList<Visit> &all = visits();
         for (int i = 0; i < all.size(); ++i) {
             const Asks *asks = asksOf(all[i]);
-            if (asks && asks->requests.isEmpty()) {
+            if (asks && asks->opening.isEmpty()) {
                 QTest::newRow(qPrintable(all[i].route + QLatin1Char(' ') + all[i].how)) << i;
             }
         }
@@ -465,9 +603,50 @@ private Q_SLOTS:
         QFETCH(int, index);
         const Visit &visit = visits().at(index);
         RouteWalk w;
-        QVERIFY(openHolding(w, visit, *asksOf(visit)));
+        QVERIFY(openHolding(w, visit, *asksOf(visit), Phase::opening, Holding::first));
     }
 
+    // With nothing held, each page sends what its entry says, first and later, and nothing else,
+    // as it opens and on its press.
+    void whatEachPageReads_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<Phase>("phase");
+        const QList<Visit> &all = visits();
+        for (int i = 0; i < all.size(); ++i) {
+            if (const Asks *asks = asksOf(all[i])) {
+                for (Phase phase : askingPhases(*asks)) {
+                    QTest::newRow(qPrintable(rowName(all[i], phase))) << i << phase;
+                }
+            }
+        }
+    }
+    void whatEachPageReads()
+    {
+        QFETCH(int, index);
+        QFETCH(Phase, phase);
+        const Visit &visit = visits().at(index);
+        const Asks &asks = *asksOf(visit);
+        RouteWalk w;
+        qsizetype from = 0;
+        QVERIFY(openHolding(w, visit, asks, phase, Holding::nothing, QString(), &from));
+        QSet<QString> sent;
+        const QList<RecordedRequest> &all = w.walk.cloud.requests();
+        for (qsizetype i = from; i < all.size(); ++i) {
+            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i])) {
+                sent.insert(kindOf(all[i]));
+            }
+        }
+        QStringList kinds(sent.begin(), sent.end());
+        kinds.sort();
+        QCOMPARE(kinds.join(QStringLiteral(", ")), asks.all(phase).join(QStringLiteral(", ")));
+    }
+
+    // Each kind of request a page's reads send held alone (its others answered, so that the
+    // reads get that far), and the page left by a go elsewhere.
+    void eachReadHeldAloneAndLeftByAGo_data() { visitRows(Leaving::go, true); }
+    void eachReadHeldAloneAndLeftByAGo() { leaveMidRequest(Leaving::go); }
+    // Everything a page asks first held at once, and the page left each way.
     void leftByAGoElsewhere_data() { visitRows(Leaving::go); }
     void leftByAGoElsewhere() { leaveMidRequest(Leaving::go); }
     void leftByBack_data() { visitRows(Leaving::back); }

@@ -31,22 +31,6 @@ QString locationPath(const QString &location)
     return QUrl(location).path();
 }
 
-// An import of three candidates, finished: its row reads "待审核" and opens the review.
-QJsonObject finishedImport(qint64 id)
-{
-    QJsonArray pairs;
-    for (int i = 1; i <= 3; ++i) {
-        pairs.append(QJsonObject{{"q", QStringLiteral("问题 %1").arg(i)}, {"a", QStringLiteral("答案 %1").arg(i)}, {"evidence", QStringLiteral("Q: 问题 %1").arg(i)}});
-    }
-    return {{"batch_id", id},
-            {"status", "succeeded"},
-            {"pairs", pairs},
-            {"extracted_count", 3},
-            {"document_quality", "good"},
-            {"source", QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", "面经.md"}}}}}},
-            {"created_at", qint64(1765000000000)}};
-}
-
 // Stands for the system's keep-the-display-on lock: records each change asked of it.
 class RecordedWakeLock final : public DisplayWakeLock
 {
