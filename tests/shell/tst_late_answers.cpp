@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 using namespace vq;
 using namespace vq::test;
@@ -343,8 +344,8 @@ QList<Phase> askingPhases(const Asks &asks)
 }
 
 // The rows of the visits that ask the cloud something and can be left `way`; with `alone`, one
-// row for each kind of request a page's reads send.
-void visitRows(Leaving way, bool alone = false)
+// row for each kind of request a page's reads send in `only` (in both phases when none).
+void visitRows(Leaving way, bool alone = false, std::optional<Phase> only = std::nullopt)
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<Phase>("phase");
@@ -360,6 +361,9 @@ void visitRows(Leaving way, bool alone = false)
             continue;
         }
         for (Phase phase : askingPhases(*asks)) {
+            if (only && phase != *only) {
+                continue;
+            }
             if (!alone) {
                 QTest::newRow(qPrintable(rowName(visit, phase))) << i << phase << QString();
                 continue;
@@ -643,9 +647,11 @@ private Q_SLOTS:
     }
 
     // Each kind of request a page's reads send held alone (its others answered, so that the
-    // reads get that far), and the page left by a go elsewhere.
-    void eachReadHeldAloneAndLeftByAGo_data() { visitRows(Leaving::go, true); }
-    void eachReadHeldAloneAndLeftByAGo() { leaveMidRequest(Leaving::go); }
+    // reads get that far), as it opens and on its press, and the page left by a go elsewhere.
+    void eachReadHeldAloneAsItOpens_data() { visitRows(Leaving::go, true, Phase::opening); }
+    void eachReadHeldAloneAsItOpens() { leaveMidRequest(Leaving::go); }
+    void eachReadHeldAloneOnItsPress_data() { visitRows(Leaving::go, true, Phase::pressing); }
+    void eachReadHeldAloneOnItsPress() { leaveMidRequest(Leaving::go); }
     // Everything a page asks first held at once, and the page left each way.
     void leftByAGoElsewhere_data() { visitRows(Leaving::go); }
     void leftByAGoElsewhere() { leaveMidRequest(Leaving::go); }
