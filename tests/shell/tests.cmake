@@ -74,10 +74,4 @@ vq_add_test(tst_late_answers
   SPLIT everyVisitIsListed pagesThatAskNothing whatEachPageReads eachReadHeldAloneAsItOpens eachReadHeldAloneOnItsPress
         leftByAGoElsewhere leftByBack leftByAnExpiredLogin)
 target_include_directories(tst_late_answers INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
-# Its longest function walks the whole application about a hundred times: on a loaded two-core
-# machine that comes near Qt Test's bound of 300 s for one test function (ctest's own bound stays).
-foreach(function everyVisitIsListed pagesThatAskNothing whatEachPageReads eachReadHeldAloneAsItOpens eachReadHeldAloneOnItsPress
-                 leftByAGoElsewhere leftByBack leftByAnExpiredLogin)
-  set_tests_properties(tst_late_answers_${function} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=590000")
-endforeach()
 target_compile_definitions(tst_late_answers INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

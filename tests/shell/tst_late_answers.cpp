@@ -85,6 +85,12 @@ struct Asks {
     bool noWayBack = false;
 
     [[nodiscard]] QStringList first(Phase phase) const { return phase == Phase::opening ? opening : pressing; }
+    // A request of the page's own reads (a poll on its clock) while its press is answered, not of
+    // the press.
+    [[nodiscard]] bool readsOnItsOwn(const QString &kind) const
+    {
+        return (opening.contains(kind) || openingLater.contains(kind)) && !pressing.contains(kind) && !pressingLater.contains(kind);
+    }
     [[nodiscard]] QStringList all(Phase phase) const
     {
         QStringList kinds = phase == Phase::opening ? opening + openingLater : pressing + pressingLater;
@@ -201,77 +207,79 @@ const QList<Asks> &allAsks()
         const QStringList importReviewLater{"GET /api/interview/qa_pairs/limit", "GET /api/interview/qa_pairs"};
         QList<Asks> a;
         // Signed out.
-        a.append({.route = "/landing", .how = "as the start shows it"});
-        a.append({.route = "/login", .how = "from the landing page", .press = askForACode, .pressing = {kRequestCode}});
-        a.append({.route = "/login", .how = "when the session expired", .press = askForACode, .pressing = {kRequestCode}});
+        a.append(Asks{.route = "/landing", .how = "as the start shows it"});
+        a.append(Asks{.route = "/login", .how = "from the landing page", .press = askForACode, .pressing = {kRequestCode}});
+        a.append(Asks{.route = "/login", .how = "when the session expired", .press = askForACode, .pressing = {kRequestCode}});
         // Its presses: "登录" (a login the cloud accepts signs in, whichever page is shown when the
         // answer comes: the auth service's to do) and "重新发送", which its countdown opens only a
         // minute after the code was sent. The code request itself is left mid-way above.
-        a.append({.route = "/login/code", .how = "from the sign-in page"});
-        a.append({.route = "/login/code", .how = "without its state", .press = askForACode, .pressing = {kRequestCode}});
+        a.append(Asks{.route = "/login/code", .how = "from the sign-in page"});
+        a.append(Asks{.route = "/login/code", .how = "without its state", .press = askForACode, .pressing = {kRequestCode}});
 
         // Signed in.
         // A go to the page shown keeps it, with what it has read.
-        a.append({.route = "/", .how = "from the sidebar"});
+        a.append(Asks{.route = "/", .how = "from the sidebar"});
         // Its one entry leads to Home, whose opening is below (where a redirect leads there).
-        a.append({.route = "/copilot", .how = "as a tab"});
-        a.append({.route = "/copilot/interview/session", .how = "from Home's start", .opening = kLiveScreen, .showsItsOpenersObject = true,
+        a.append(Asks{.route = "/copilot", .how = "as a tab"});
+        a.append(Asks{.route = "/copilot/interview/session", .how = "from Home's start", .opening = kLiveScreen, .showsItsOpenersObject = true,
                   .back = pressTheLiveScreensBack});
-        a.append({.route = "/copilot/interview/session", .how = "without a session", .opening = kHome, .openingLater = kHomeLater});
-        a.append({.route = "/copilot/interview/jd-picker", .how = "from Home's job row", .opening = kJobAnalysis,
+        a.append(Asks{.route = "/copilot/interview/session", .how = "without a session", .opening = kHome, .openingLater = kHomeLater});
+        a.append(Asks{.route = "/copilot/interview/jd-picker", .how = "from Home's job row", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts"}});
-        a.append({.route = "/copilot/interview/jd-picker", .how = "without its argument", .opening = kHome, .openingLater = kHomeLater});
-        a.append({.route = "/settings", .how = "from the sidebar", .opening = {kProfile}});
-        a.append({.route = "/settings/account-security", .how = "from the settings", .opening = {kProfile}});
-        a.append({.route = "/settings/font-size", .how = "from the settings"});
-        a.append({.route = "/knowledge-base", .how = "from the materials", .opening = kKnowledgeBase, .openingLater = {"GET /api/interview/qa_pairs"},
+        a.append(Asks{.route = "/copilot/interview/jd-picker", .how = "without its argument", .opening = kHome, .openingLater = kHomeLater});
+        a.append(Asks{.route = "/settings", .how = "from the sidebar", .opening = {kProfile}});
+        a.append(Asks{.route = "/settings/account-security", .how = "from the settings", .opening = {kProfile}});
+        a.append(Asks{.route = "/settings/font-size", .how = "from the settings"});
+        a.append(Asks{.route = "/knowledge-base", .how = "from the materials", .opening = kKnowledgeBase, .openingLater = {"GET /api/interview/qa_pairs"},
                   .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
         // The opener's knowledge base read again (its limit, the points, its first page).
-        a.append({.route = "/knowledge-base/purchase", .how = "from the knowledge base", .opening = {"GET /api/interview/qa_pairs/limit", kProfile},
+        a.append(Asks{.route = "/knowledge-base/purchase", .how = "from the knowledge base", .opening = {"GET /api/interview/qa_pairs/limit", kProfile},
                   .openingLater = {"GET /api/interview/qa_pairs"}, .showsItsOpenersObject = true,
                   .openerGoesOnWith = {kProfile, "GET /api/interview/qa_pairs"}});
-        a.append({.route = "/knowledge-base/purchase", .how = "without the knowledge base", .opening = kKnowledgeBase,
+        a.append(Asks{.route = "/knowledge-base/purchase", .how = "without the knowledge base", .opening = kKnowledgeBase,
                   .openingLater = {"GET /api/interview/qa_pairs"}});
-        a.append({.route = "/jd-analysis", .how = "from the mock interview's form", .opening = kJobAnalysis,
+        a.append(Asks{.route = "/jd-analysis", .how = "from the mock interview's form", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts"}});
-        a.append({.route = "/jd-analysis", .how = "from Home's likely questions", .opening = kJobAnalysis,
+        a.append(Asks{.route = "/jd-analysis", .how = "from Home's likely questions", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts", "GET /api/jd-analysis/attempts/701"}});
-        a.append({.route = "/jd-analysis", .how = "from the materials, compact", .opening = kJobAnalysis,
+        a.append(Asks{.route = "/jd-analysis", .how = "from the materials, compact", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts"}});
-        a.append({.route = "/mock-interview", .how = "from the sidebar", .opening = kWorkbench, .openingLater = kWorkbenchLater});
-        a.append({.route = "/mock-interview", .how = "from Home with a job", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append(Asks{.route = "/mock-interview", .how = "from the sidebar", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append(Asks{.route = "/mock-interview", .how = "from Home with a job", .opening = kWorkbench, .openingLater = kWorkbenchLater});
         // The form of a workbench its page has not loaded: nothing to choose, nothing to send (the
         // workbench's own page is left mid-request above).
-        a.append({.route = "/mock-interview/create", .how = "from the workbench"});
-        a.append({.route = "/mock-interview/create", .how = "without the workbench", .opening = kWorkbench, .openingLater = kWorkbenchLater});
-        a.append({.route = "/mock-interview/live", .how = "from the workbench", .press = startTheMockInterview,
+        a.append(Asks{.route = "/mock-interview/create", .how = "from the workbench"});
+        a.append(Asks{.route = "/mock-interview/create", .how = "without the workbench", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append(Asks{.route = "/mock-interview/live", .how = "from the workbench", .press = startTheMockInterview,
                   .pressing = {"GET /api/mock-interview/session"}, .back = leaveTheMockInterview});
-        a.append({.route = "/mock-interview/live", .how = "without a session", .opening = kWorkbench, .openingLater = kWorkbenchLater});
-        a.append({.route = "/resumes", .how = "from the sidebar", .opening = kMaterials, .openingLater = kMaterialsLater,
+        a.append(Asks{.route = "/mock-interview/live", .how = "without a session", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append(Asks{.route = "/resumes", .how = "from the sidebar", .opening = kMaterials, .openingLater = kMaterialsLater,
                   .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
-        a.append({.route = "/resumes", .how = "from Home's resume import", .opening = kMaterials, .openingLater = kMaterialsLater});
-        a.append({.route = "/resumes/upload", .how = "from the resume import", .opening = {kProfile},
-                  .services = {"/api/resumes/import_", "/upload-targets/resume/"}});
-        a.append({.route = "/resumes/upload", .how = "without a request", .opening = kMaterials, .openingLater = kMaterialsLater});
+        a.append(Asks{.route = "/resumes", .how = "from Home's resume import", .opening = kMaterials, .openingLater = kMaterialsLater});
+        // The import under way is the import service's (the sidebar reads the points again as it
+        // moves on); the page itself shows it and asks nothing.
+        a.append(Asks{.route = "/resumes/upload", .how = "from the resume import",
+                      .services = {"/api/resumes/import_", "/upload-targets/resume/", "/api/user/profile"}});
+        a.append(Asks{.route = "/resumes/upload", .how = "without a request", .opening = kMaterials, .openingLater = kMaterialsLater});
         // Skipped, the flow offers points (the paywall) before it leaves.
-        a.append({.route = "/onboarding", .how = "from Home's first start", .press = skipTheFirstRun, .pressing = {"POST /api/onboarding/dismiss"},
+        a.append(Asks{.route = "/onboarding", .how = "from Home's first start", .press = skipTheFirstRun, .pressing = {"POST /api/onboarding/dismiss"},
                   .pressingLater = {"GET /api/order/points_offer"}, .noWayBack = true});
         // The relay runs on this computer; the written test's pages without a session ask nothing.
-        a.append({.route = "/copilot/pc-relay", .how = "from the sidebar's written test"});
-        a.append({.route = "/copilot/pc-relay", .how = "for an interview"});
-        a.append({.route = "/copilot/pc-relay", .how = "without a purpose"});
-        a.append({.route = "/copilot/written-test/settings", .how = "from a scanned pairing"});
-        a.append({.route = "/copilot/written-test/scanner", .how = "by its path"});
-        a.append({.route = "/copilot/written-test/session", .how = "without a session"});
-        a.append({.route = "/copilot/written-test/unavailable", .how = "by its path"});
+        a.append(Asks{.route = "/copilot/pc-relay", .how = "from the sidebar's written test"});
+        a.append(Asks{.route = "/copilot/pc-relay", .how = "for an interview"});
+        a.append(Asks{.route = "/copilot/pc-relay", .how = "without a purpose"});
+        a.append(Asks{.route = "/copilot/written-test/settings", .how = "from a scanned pairing"});
+        a.append(Asks{.route = "/copilot/written-test/scanner", .how = "by its path"});
+        a.append(Asks{.route = "/copilot/written-test/session", .how = "without a session"});
+        a.append(Asks{.route = "/copilot/written-test/unavailable", .how = "by its path"});
         // The editors hand what they edit to their opener's callbacks.
-        a.append({.route = "/resumes/editor/personal-info", .how = "from the resume"});
-        a.append({.route = "/resumes/editor/personal-info", .how = "without its arguments", .opening = kMaterials, .openingLater = kMaterialsLater});
-        a.append({.route = "/resumes/editor/experience", .how = "from the resume"});
-        a.append({.route = "/resumes/editor/education", .how = "from the resume"});
-        a.append({.route = "/resumes/editor/project", .how = "from the resume"});
-        a.append({.route = "/resumes/editor/custom-section", .how = "from the resume"});
-        a.append({.route = "/resumes/editor/custom-section-existing", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/personal-info", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/personal-info", .how = "without its arguments", .opening = kMaterials, .openingLater = kMaterialsLater});
+        a.append(Asks{.route = "/resumes/editor/experience", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/education", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/project", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/custom-section", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/custom-section-existing", .how = "from the resume"});
         return a;
     }();
     return all;
@@ -505,7 +513,7 @@ private:
             return nullptr;
         }
         if (phase == Phase::opening) {
-            holdFrom(w, asks, holding, alone, from);
+            holdFrom(w, asks, holding, alone, from, Phase::opening);
         }
         if (visit.opening == Opening::push) {
             w.walk.root->router()->push(opened.location, opened.argument);
@@ -524,7 +532,7 @@ private:
                 QTest::qFail("the page's reads never settled", __FILE__, __LINE__);
                 return nullptr;
             }
-            holdFrom(w, asks, holding, alone, from);
+            holdFrom(w, asks, holding, alone, from, Phase::pressing);
             if (!asks.press || !asks.press(w, screen)) {
                 QTest::qFail("the page's first press could not be made", __FILE__, __LINE__);
                 return nullptr;
@@ -548,15 +556,17 @@ private:
         return screen;
     }
 
-    // From now on the cloud holds what `holding` says; `from`, when given, is set to the number of
-    // requests recorded so far.
-    static void holdFrom(RouteWalk &w, const Asks &asks, Holding holding, const QString &alone, qsizetype *from)
+    // From now on the cloud holds what `holding` says of what `phase` sends (while the press is
+    // answered, the page's own polls pass); `from`, when given, is set to the number of requests
+    // recorded so far.
+    static void holdFrom(RouteWalk &w, const Asks &asks, Holding holding, const QString &alone, qsizetype *from, Phase phase)
     {
         if (from) {
             *from = w.walk.cloud.requests().size();
         }
-        w.walk.cloud.holdWhere([&asks, holding, alone](const RecordedRequest &request) {
-            const bool ofTheKind = holding == Holding::first || (holding == Holding::alone && kindOf(request) == alone);
+        w.walk.cloud.holdWhere([&asks, holding, alone, phase](const RecordedRequest &request) {
+            const bool ofThePhase = phase == Phase::opening || !asks.readsOnItsOwn(kindOf(request));
+            const bool ofTheKind = (holding == Holding::first && ofThePhase) || (holding == Holding::alone && kindOf(request) == alone);
             return ofTheKind && isPageRequest(request) && !isServiceRequest(asks, request);
         });
     }
@@ -637,7 +647,8 @@ private Q_SLOTS:
         QSet<QString> sent;
         const QList<RecordedRequest> &all = w.walk.cloud.requests();
         for (qsizetype i = from; i < all.size(); ++i) {
-            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i])) {
+            const bool ownPoll = phase == Phase::pressing && asks.readsOnItsOwn(kindOf(all[i]));
+            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i]) && !ownPoll) {
                 sent.insert(kindOf(all[i]));
             }
         }
