@@ -7,10 +7,11 @@
 // expires (a request comes back 401 and the sign-in page takes the whole stack); then the held
 // requests are answered. Nothing may crash, no request may go out once the answers are in (the
 // gone page's next step), the window stays where the leaving took it, and nothing is logged: no
-// QML warning, no warning of the application's own categories. A visit of the table without an
-// entry here fails the suite, and so does a page that asks the cloud for something its entry does
-// not list (one that asks nothing is listed with nothing).
+// QML warning, no warning of the application's own categories. A route of the application's table
+// or a visit without an entry here fails the suite, and so does a page that asks the cloud for
+// something its entry does not list (one that asks nothing is listed with nothing).
 
+#include "app_routes.h"
 #include "app_warnings.h"
 #include "late_answers.h"
 #include "qml_modules.h"
@@ -598,6 +599,22 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("entries of no visit: ") + unknown.join(QStringLiteral("; "))));
+    }
+
+    // Every route of this build's table is left here: a route added to the table without a visit
+    // and an entry fails this suite itself.
+    void everyRouteIsListed()
+    {
+        ServiceRegistry registry;
+        RouteContext context{registry, buildPlatform()};
+        QStringList unlisted;
+        for (const RouteDefinition &route : appRouteTable(context).routes) {
+            const bool listed = std::any_of(allAsks().cbegin(), allAsks().cend(), [&route](const Asks &asks) { return asks.route == route.path; });
+            if (!listed) {
+                unlisted.append(route.path);
+            }
+        }
+        QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("routes of the table without an entry: ") + unlisted.join(QStringLiteral(", "))));
     }
 
     // A page listed as asking nothing as it opens asks nothing then.
