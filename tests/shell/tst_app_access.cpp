@@ -225,7 +225,13 @@ bool openScreen(DemoWalk &walk, const QString &screen)
             return true;
         }
         return actOn(walk.item("onboarding-skip"), kPress) && settledAt(walk, "onboarding-skip-confirm")
-               && actOn(walk.item("onboarding-skip-confirm"), kPress) && settledAt(walk, "paywall-plans-step");
+               && actOn(walk.item("onboarding-skip-confirm"), kPress) && settledAt(walk, "paywall-plans-step")
+               // The cards come again once the offer is in: a card found before would be gone.
+               && QTest::qWaitFor([&walk] {
+                      QQuickItem *card = walk.item("plan-card-0");
+                      return card && !card->property("placeholder").toBool();
+                  }, kPatience)
+               && settledAt(walk, "plan-card-0");
     }
     if (!walk.startAtHome()) {
         return false;
@@ -710,8 +716,12 @@ private Q_SLOTS:
             }
             ++pressed;
         }
-        // The last control pressed lets go of the key elsewhere, which cancels its press.
-        walk.view.contentItem()->forceActiveFocus();
+        // The last control pressed loses the focus before the key comes up, which cancels its
+        // press: the release acts on nothing.
+        if (QQuickItem *last = walk.view.activeFocusItem()) {
+            last->setFocus(false);
+            QVERIFY2(!last->property("pressed").toBool(), qPrintable(controlLabel(last) + QStringLiteral(" is still pressed without the focus")));
+        }
         QTest::keyRelease(&walk.view, Qt::Key_Return);
         if (screen == QLatin1String("live session")) {
             QVERIFY(endLiveSession(walk));
