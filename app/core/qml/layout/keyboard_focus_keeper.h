@@ -11,8 +11,13 @@ class QKeyEvent;
 
 namespace vq {
 
-// How the keyboard focus moves in the window that shows this item (the root view holds one, for
-// every page it shows; it draws nothing):
+// How the keyboard focus moves, and how the keys press, in the window that shows this item (the
+// root view holds one, for every page it shows; it draws nothing):
+// - Return and Enter press the control they go to as Space does: every control on one of Qt
+//   Quick's button templates (a button, a link, a row, a tab, a check box, a switch, a menu's
+//   item) goes down on the key and acts as it comes up, once, and a check box or switch flips. A
+//   control that takes Return itself keeps it (a file dialog's row opens its file); text boxes,
+//   multi-line editors and combo boxes, on other templates, keep their own Return.
 // - Tab and Shift+Tab leave a text box for the next or previous control, also a multi-line one
 //   (a text edit would otherwise take the key as a tab character and keep the focus for good);
 //   Ctrl+Tab is left to the box. A box that is the only stop keeps the focus and types no tab.
@@ -101,6 +106,11 @@ private:
     bool leaveTextBox(QQuickItem *box, const QKeyEvent &key);
     // Keeps Tab and Shift+Tab inside the topmost modal panel; true when it took the key.
     bool keepTabInPanel(QQuickItem *from, const QKeyEvent &key);
+    // Return or Enter on a control of a button template: the control's own handler, else a press
+    // as by Space. True when the key was taken (by either).
+    bool pressOnReturn(QQuickItem *control, QKeyEvent *key);
+    // The key's release: the control Return pressed as Space lets go, as Space's release does.
+    bool releaseReturn(QKeyEvent *key);
     // The next (or previous) stop of the focus chain from `item`, inside the topmost modal panel
     // while one shows.
     QQuickItem *nextStop(QQuickItem *item, bool forward) const;
@@ -143,6 +153,10 @@ private:
     QHash<QObject *, Opener> m_openers;
     // Panels gone whose opener is yet to take the focus back.
     int m_panelsClosing = 0;
+    // The control that Return put down as Space does, until the key comes up.
+    QPointer<QQuickItem> m_returnPressed;
+    // While a Return goes to a control's own handler first.
+    bool m_deliveringReturn = false;
     // The control that had the focus when it fell to nothing, and its neighbours, while it is yet
     // to be seen whether it went.
     Opener m_lost;

@@ -124,8 +124,6 @@ AppPopup {
                     root.chosen(row.regionCode)
                 }
                 onClicked: row.choose()
-                Keys.onReturnPressed: row.choose()
-                Keys.onEnterPressed: row.choose()
 
                 background: Rectangle {
                     color: row.selected || row.down ? AppTheme.pageBackground : AppTheme.white
