@@ -111,6 +111,12 @@ bool pressesOnReturn(const QQuickItem *item)
     return item->inherits("QQuickAbstractButton");
 }
 
+// Whether `popup` takes no focus: it is not modal and does not ask for it (focus: true).
+bool takesNoFocus(const QObject *popup)
+{
+    return popup && !popup->property("focus").toBool() && !popup->property("modal").toBool();
+}
+
 // Whether `item` is a row that reads checked (an item delegate): in a picker, the choice in use.
 bool isCheckedChoiceRow(const QQuickItem *item)
 {
@@ -222,7 +228,7 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
             notePress(item);
             return isPressingReturn(*key) && !m_deliveringReturn && pressesOnReturn(item) && pressOnReturn(item, key);
         }
-        return leaveTextBox(item, *key) || keepTabInPanel(item, *key);
+        return leaveTextBox(item, *key) || keepTabInPanel(item, *key) || leaveNotice(item, *key);
     }
     switch (static_cast<QFocusEvent *>(event)->reason()) {
     case Qt::MouseFocusReason:
@@ -422,6 +428,11 @@ void KeyboardFocusKeeper::noteFocus()
         connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()), Qt::UniqueConnection);
         connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
     }
+    // The focus left on the frame of a popup that takes none (a card's action that had it went)
+    // goes back to the page, once the change that left it there is over.
+    if (popup && takesNoFocus(popup) && !isFocusStop(focused)) {
+        QMetaObject::invokeMethod(this, [this, notice = QPointer<QObject>(popup)] { leaveNoticeFrame(notice); }, Qt::QueuedConnection);
+    }
     if (focused != m_givenBack && isFocusStop(focused)) {
         m_givenBack = nullptr;
     }
@@ -475,9 +486,21 @@ void KeyboardFocusKeeper::popupClosed()
     refocus(opener);
 }
 
+void KeyboardFocusKeeper::leaveNoticeFrame(QObject *popup)
+{
+    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    if (popup && focused && popupOf(focused) == popup && !isFocusStop(focused)) {
+        refocus(m_openers.value(popup));
+    }
+}
+
 void KeyboardFocusKeeper::popupOpened()
 {
     QObject *popup = sender();
+    // A notice shows what happened, and the keys stay where the user is.
+    if (takesNoFocus(popup)) {
+        return;
+    }
     auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
     // The item a popup draws in holds its content; once the popup's own handlers have run.
     QQuickItem *drawn = content ? content->parentItem() : nullptr;
@@ -622,6 +645,28 @@ bool KeyboardFocusKeeper::keepTabInPanel(QQuickItem *from, const QKeyEvent &key)
     if (next && next != from) {
         next->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     }
+    return true;
+}
+
+bool KeyboardFocusKeeper::leaveNotice(QQuickItem *from, const QKeyEvent &key)
+{
+    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        return false;
+    }
+    QObject *popup = popupOf(from);
+    if (!takesNoFocus(popup)) {
+        return false;
+    }
+    // As if the card stood right after the control the focus came from.
+    const Opener opener = m_openers.value(popup);
+    const bool backwards = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+    if (!canTakeFocus(opener.item)) {
+        refocus(opener);
+        return true;
+    }
+    QQuickItem *next = backwards ? nullptr : nextStop(opener.item, true);
+    QQuickItem *target = next && next != opener.item && canTakeFocus(next) ? next : opener.item.data();
+    target->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     return true;
 }
 
