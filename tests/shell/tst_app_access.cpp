@@ -683,6 +683,11 @@ private Q_SLOTS:
                             && isFocusedControl(walk.view.activeFocusItem()));
             QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         }
+        if (!ownReturn.isEmpty()) {
+            // The file dialog's rows come as it reads the folder: the file put there has come.
+            WALK_TRY_VERIFY(walk.item(qPrintable(ownReturn + QStringLiteral("resume.pdf"))) && walk.settled());
+            QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        }
         const QList<QPointer<QQuickItem>> controls = pressableControls(walk.view);
         QVERIFY2(!controls.isEmpty(), "no control found");
         QStringList problems;
