@@ -510,6 +510,40 @@ private Q_SLOTS:
         QCOMPARE(scene.root->property("pagePresses").toInt(), 1);
     }
 
+    // Return and the keypad's Enter press the focused button as Space does: down while the key
+    // is, one click as it comes up. With Ctrl or Shift the key is not a press (it is left to the
+    // page around the button).
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << 0;
+    }
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, clicks);
+        FakeClock clock;
+        vq::FlashNotificationManager manager(clock);
+        Scene scene(kNoticeScene, {{QStringLiteral("manager"), QVariant::fromValue(&manager)}});
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        QQuickItem *send = scene.item(QStringLiteral("send"));
+        QSignalSpy clicked(send, SIGNAL(clicked()));
+        send->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyPress(&scene.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(send->property("pressed").toBool(), clicks == 1);
+        QCOMPARE(clicked.count(), 0);
+        QTest::keyRelease(&scene.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.count(), clicks);
+        QCOMPARE(send->property("pressed").toBool(), false);
+    }
+
     // A top card takes no focus, also once a screen reader put the focus on a card's action (its
     // SetFocus, as a reader's user does to reach it): a later card with an action that comes (after
     // the first has gone, or in its place) leaves the focus where the user is typing, and a typed
