@@ -1023,6 +1023,37 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(walk.view.activeFocusItem() == import);
     }
 
+    // The first-run flow's steps take the keyboard focus as they come: the import page's "导入简历"
+    // as the flow opens, and after the file dialog (which gives the focus back to its opener as it
+    // closes) the job step's first control, though the opener went with its page.
+    void onboardingStepsTakeTheFocusPastTheFileDialog()
+    {
+        const ScreenReaderOn screenReader;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
+        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n") > 0);
+        resume.close();
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("onboarding")));
+        QQuickItem *import = walk.waitFor("onboarding-import-button");
+        QVERIFY(import);
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == import, qPrintable(focusDescription(walk.view)), kPatience);
+        QVERIFY(actOn(import, kPress));
+        QQuickItem *row = nullptr;
+        WALK_TRY_VERIFY((row = walk.item("file-open-row-resume.pdf")) && walk.view.activeFocusItem() == row);
+        // Enter on a file chooses it and opens it.
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        WALK_TRY_VERIFY(!walk.item("file-open-list"));
+        QQuickItem *first = walk.waitFor("onboarding-preset-backend-engineer");
+        QVERIFY(first);
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == first && isFocusedControl(first) && walk.settled(), qPrintable(focusDescription(walk.view)),
+                                  kPatience);
+    }
+
     // The low-balance card of a live session offers "购买点数" as a button with a press, which opens
     // the purchase as a tap does; the layer the card shows in is a notification with a name, as is
     // the toasts' ("已经是最新版本了" after the settings' update check), never a dialog.

@@ -706,6 +706,9 @@ class BusWalk(Walk):
         self.find(app, '跳过', 'push button', wait=PATIENCE)
         self.wait_closed()
         self.check_screen()
+        # The first step has the focus, on its first control, in a panel named by its title.
+        self.check_rows(app, [Row('panel', '有了简历，答案才像你自己说的')], wait=5)
+        self.expect_focus(app, '导入简历', 'push button')
         self.step = 'onboarding, 跳过'
         self.press(self.find(app, '跳过', 'push button'))
         self.find(app, '跳过新手引导？', 'dialog', wait=PATIENCE)
