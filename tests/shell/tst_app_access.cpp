@@ -763,6 +763,53 @@ private Q_SLOTS:
         WALK_TRY_COMPARE(settings->property("silenceTimeout").toDouble(), 850.0);
     }
 
+    // The session settings sheet, a dialog on a wide window and a page on a phone's width, is a
+    // dialog named by its title; Tab goes round its controls, meeting each choice once: the
+    // knowledge base's row and its switch are one stop (the switch, named by the row).
+    void sessionSettingsSheetIsNamedAndEachChoiceOneStop_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("dialog") << QSize(1280, 720) << QStringLiteral("session-settings-dialog");
+        QTest::newRow("phone") << QSize(390, 844) << QStringLiteral("session-settings-page");
+    }
+    void sessionSettingsSheetIsNamedAndEachChoiceOneStop()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, form);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        walk.view.resize(size);
+        WALK_TRY_VERIFY(qFuzzyCompare(walk.view.contentItem()->width(), qreal(size.width())));
+        QQuickItem *opener = nullptr;
+        WALK_TRY_VERIFY((opener = walk.item("card-settings-row-action")) && walk.settled());
+        QVERIFY(actOn(opener, kPress));
+        QObject *sheet = nullptr;
+        WALK_TRY_VERIFY((sheet = openSessionSettings(home)) && sheet->property("opened").toBool());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QCOMPARE(sheet->objectName(), form);
+        QStringList named = dialogMismatches(sheet, QStringLiteral("本场设置"), {});
+        QVERIFY2(named.isEmpty(), qPrintable(named.join(u'\n')));
+
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, popupItemOf(sheet)), qPrintable(focusDescription(walk.view)), kPatience);
+        QStringList stops;
+        QQuickItem *first = walk.view.activeFocusItem();
+        for (int i = 0; i < 60; ++i) {
+            QAccessibleInterface *node = accessibleOf(walk.view.activeFocusItem());
+            stops << (node ? node->text(QAccessible::Name) : QString());
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            if (walk.view.activeFocusItem() == first) {
+                break;
+            }
+        }
+        QVERIFY2(walk.view.activeFocusItem() == first, qPrintable(QStringLiteral("Tab did not come round: ") + stops.join(QStringLiteral(", "))));
+        QVERIFY2(stops.count(QStringLiteral("知识库")) == 1, qPrintable(stops.join(QStringLiteral(", "))));
+        QCOMPARE(walk.view.activeFocusItem()->objectName(), first->objectName());
+    }
+
     // Home's resume picker (the card's "更换") and the session settings sheet's language picker
     // as a screen reader works them: each row's role, name, action and state, the current one
     // checked; nothing behind the picker within reach; Escape gives the focus back to the control
