@@ -31,7 +31,7 @@ AppListRow {
     divider: true
     implicitWidth: 320
     Accessible.description: root.value !== "" ? root.subtitle + "，" + root.value : root.subtitle
-    focusPolicy: root.hasSwitch ? Qt.NoFocus : Qt.TabFocus
+    focusPolicy: root.tappable && !root.hasSwitch ? Qt.TabFocus : Qt.NoFocus
 
     Row {
         spacing: 4
