@@ -810,6 +810,38 @@ private Q_SLOTS:
         QCOMPARE(walk.view.activeFocusItem()->objectName(), first->objectName());
     }
 
+    // "专业词已保存", shown after the session settings' term editor saved, is a notification named
+    // by what it says, inside no dialog: a screen reader announces the message, not a dialog
+    // without a name.
+    void savedTermsMessageIsANamedNotification()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        QQuickItem *opener = nullptr;
+        WALK_TRY_VERIFY((opener = walk.item("card-settings-row-action")) && walk.settled());
+        QVERIFY(actOn(opener, kPress));
+        QObject *sheet = nullptr;
+        WALK_TRY_VERIFY((sheet = openSessionSettings(home)) && sheet->property("opened").toBool());
+        QQuickItem *terms = nullptr;
+        WALK_TRY_VERIFY((terms = findShownItem(popupItemOf(sheet), QStringLiteral("settings-hotwords"))) && terms->property("tappable").toBool() && walk.settled());
+        QVERIFY(actOn(terms, kPress));
+        QQuickItem *field = nullptr;
+        WALK_TRY_VERIFY((field = walk.item("hotword-field")) && walk.settled());
+        field->setProperty("text", QStringLiteral("GraphQL\nKubernetes"));
+        QVERIFY(actOn(walk.waitFor("hotword-save"), kPress));
+        QObject *snack = nullptr;
+        WALK_TRY_VERIFY((snack = findOpenPopupIn(walk.view, QStringLiteral("hotword-snack"))));
+        QAccessibleInterface *node = nullptr;
+        WALK_TRY_VERIFY((node = accessibleNodeOf(popupItemOf(snack))));
+        QVERIFY2(node->role() == QAccessible::Notification && node->text(QAccessible::Name) == QStringLiteral("专业词已保存"),
+                 qPrintable(QStringLiteral("the message reads ") + accessibleSummary(node) + u'\n' + accessibleTreeDump(popupItemOf(snack))));
+        for (QAccessibleInterface *at = node->parent(); at; at = at->parent()) {
+            QVERIFY2(at->role() != QAccessible::Dialog, qPrintable(QStringLiteral("the message lies in ") + accessibleSummary(at)));
+        }
+    }
+
     // Home's resume picker (the card's "更换") and the session settings sheet's language picker
     // as a screen reader works them: each row's role, name, action and state, the current one
     // checked; nothing behind the picker within reach; Escape gives the focus back to the control
