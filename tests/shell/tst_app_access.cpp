@@ -1575,8 +1575,8 @@ private Q_SLOTS:
 
     // The resume sheet and the file dialog block what lies behind them: nothing of the page reads
     // actionable to a screen reader and a press on the page's "手动添加" opens nothing; Tab goes
-    // round the sheet's own controls. The file dialog, opened by "导入简历", speaks Chinese, and
-    // closing it gives the focus back to "导入简历".
+    // round the sheet's own controls. The file dialog, opened by "导入简历", speaks Chinese, lists the
+    // folder's entries in a list named by the folder, and closing it gives the focus back to "导入简历".
     void panelsAndTheFileDialogBlockThePageBehind()
     {
         const ScreenReaderOn screenReader;
@@ -1620,6 +1620,11 @@ private Q_SLOTS:
         QVERIFY(popup);
         QVERIFY(popup->property("modal").toBool());
         QCOMPARE(popup->property("title").toString(), QStringLiteral("选择简历文件"));
+        // The folder's entries are a list named by the folder, which a screen reader counts its
+        // rows in.
+        QAccessibleInterface *list = accessibleNodeOf(dialog);
+        QVERIFY2(list && list->role() == QAccessible::List && !list->text(QAccessible::Name).isEmpty(),
+                 qPrintable(QStringLiteral("the folder's entries read ") + accessibleSummary(list)));
         behind = actionableOutside(walk.view, popupItemOf(popup));
         QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
         QTest::keyClick(&walk.view, Qt::Key_Escape);
