@@ -349,6 +349,16 @@ QStringList noticeProblems(QQuickWindow &window)
             problems << QStringLiteral("%1 reads %2, not a named notification").arg(QLatin1String(layer), accessibleSummary(node));
         }
     }
+    // A screen reader announces the toasts' layer as it shows, over the toast's own announcement:
+    // the layer's name holds every message it shows.
+    QObject *toastLayer = findOpenPopupIn(window, QStringLiteral("toast-layer"));
+    QAccessibleInterface *toastNode = toastLayer ? accessibleNodeOf(popupItemOf(toastLayer)) : nullptr;
+    for (QQuickItem *toast : shownItemsNamedFrom(popupItemOf(toastLayer), QStringLiteral("toast"))) {
+        const QString message = toast->property("text").toString();
+        if (toastNode && toast->objectName() == QLatin1String("toast") && !toastNode->text(QAccessible::Name).contains(message)) {
+            problems << QStringLiteral("the toasts' layer reads %1, without \"%2\"").arg(accessibleSummary(toastNode), message);
+        }
+    }
     const QList<QQuickItem *> cards = shownItemsNamedFrom(window.contentItem(), QStringLiteral("top-notification-card"));
     for (QQuickItem *card : cards) {
         const QObject *model = card->property("card").value<QObject *>();
@@ -1135,7 +1145,8 @@ private Q_SLOTS:
 
     // The low-balance card of a live session offers "购买点数" as a button with a press, which opens
     // the purchase as a tap does; the layer the card shows in is a notification with a name, as is
-    // the toasts' ("已经是最新版本了" after the settings' update check), never a dialog.
+    // the toasts' ("已经是最新版本了" after the settings' update check), never a dialog; the toasts'
+    // layer is named with the message it shows.
     void cardsAndToastsReadAsNotificationsWithTheirActions()
     {
         const ScreenReaderOn screenReader;
@@ -1174,7 +1185,9 @@ private Q_SLOTS:
         QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
         QVERIFY(actOn(walk.waitFor("settings-row-check-update"), kPress));
         WALK_TRY_VERIFY(findOpenPopupIn(walk.view, QStringLiteral("toast-layer")) && readsText(walk.view.contentItem(), QStringLiteral("已经是最新版本了")));
-        QTRY_VERIFY2_WITH_TIMEOUT((problems = noticeProblems(walk.view)).isEmpty(), qPrintable(problems.join(u'\n')), 5000);
+        // While the toast shows (it goes by itself after a few seconds).
+        problems = noticeProblems(walk.view);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     // The font size slider: Home and End take it to its ends (0.8 and 1.5), as the arrows take it
