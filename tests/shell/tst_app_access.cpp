@@ -360,6 +360,16 @@ QStringList noticeProblems(QQuickWindow &window)
             problems << QStringLiteral("%1 reads %2, not a named notification").arg(QLatin1String(layer), accessibleSummary(node));
         }
     }
+    // A screen reader announces the toasts' layer as it shows, over the toast's own announcement:
+    // the layer's name holds every message it shows.
+    QObject *toastLayer = findOpenPopupIn(window, QStringLiteral("toast-layer"));
+    QAccessibleInterface *toastNode = toastLayer ? accessibleNodeOf(popupItemOf(toastLayer)) : nullptr;
+    for (QQuickItem *toast : shownItemsNamedFrom(popupItemOf(toastLayer), QStringLiteral("toast"))) {
+        const QString message = toast->property("text").toString();
+        if (toastNode && toast->objectName() == QLatin1String("toast") && !toastNode->text(QAccessible::Name).contains(message)) {
+            problems << QStringLiteral("the toasts' layer reads %1, without \"%2\"").arg(accessibleSummary(toastNode), message);
+        }
+    }
     const QList<QQuickItem *> cards = shownItemsNamedFrom(window.contentItem(), QStringLiteral("top-notification-card"));
     for (QQuickItem *card : cards) {
         const QObject *model = card->property("card").value<QObject *>();
@@ -983,6 +993,85 @@ private Q_SLOTS:
         WALK_TRY_COMPARE(settings->property("silenceTimeout").toDouble(), 850.0);
     }
 
+    // The session settings sheet, a dialog on a wide window and a page on a phone's width, is a
+    // dialog named by its title; Tab goes round its controls, meeting each choice once: the
+    // knowledge base's row and its switch are one stop (the switch, named by the row).
+    void sessionSettingsSheetIsNamedAndEachChoiceOneStop_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("dialog") << QSize(1280, 720) << QStringLiteral("session-settings-dialog");
+        QTest::newRow("phone") << QSize(390, 844) << QStringLiteral("session-settings-page");
+    }
+    void sessionSettingsSheetIsNamedAndEachChoiceOneStop()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, form);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        walk.view.resize(size);
+        WALK_TRY_VERIFY(qFuzzyCompare(walk.view.contentItem()->width(), qreal(size.width())));
+        QQuickItem *opener = nullptr;
+        WALK_TRY_VERIFY((opener = walk.item("card-settings-row-action")) && walk.settled());
+        QVERIFY(actOn(opener, kPress));
+        QObject *sheet = nullptr;
+        WALK_TRY_VERIFY((sheet = openSessionSettings(home)) && sheet->property("opened").toBool());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QCOMPARE(sheet->objectName(), form);
+        QStringList named = dialogMismatches(sheet, QStringLiteral("本场设置"), {});
+        QVERIFY2(named.isEmpty(), qPrintable(named.join(u'\n')));
+
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, popupItemOf(sheet)), qPrintable(focusDescription(walk.view)), kPatience);
+        QStringList stops;
+        QQuickItem *first = walk.view.activeFocusItem();
+        for (int i = 0; i < 60; ++i) {
+            QAccessibleInterface *node = accessibleOf(walk.view.activeFocusItem());
+            stops << (node ? node->text(QAccessible::Name) : QString());
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            if (walk.view.activeFocusItem() == first) {
+                break;
+            }
+        }
+        QVERIFY2(walk.view.activeFocusItem() == first, qPrintable(QStringLiteral("Tab did not come round: ") + stops.join(QStringLiteral(", "))));
+        QVERIFY2(stops.count(QStringLiteral("知识库")) == 1, qPrintable(stops.join(QStringLiteral(", "))));
+        QCOMPARE(walk.view.activeFocusItem()->objectName(), first->objectName());
+    }
+
+    // "专业词已保存", shown after the session settings' term editor saved, is a notification named
+    // by what it says, inside no dialog: a screen reader announces the message, not a dialog
+    // without a name.
+    void savedTermsMessageIsANamedNotification()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        QQuickItem *opener = nullptr;
+        WALK_TRY_VERIFY((opener = walk.item("card-settings-row-action")) && walk.settled());
+        QVERIFY(actOn(opener, kPress));
+        QObject *sheet = nullptr;
+        WALK_TRY_VERIFY((sheet = openSessionSettings(home)) && sheet->property("opened").toBool());
+        QQuickItem *terms = nullptr;
+        WALK_TRY_VERIFY((terms = findShownItem(popupItemOf(sheet), QStringLiteral("settings-hotwords"))) && terms->property("tappable").toBool() && walk.settled());
+        QVERIFY(actOn(terms, kPress));
+        QQuickItem *field = nullptr;
+        WALK_TRY_VERIFY((field = walk.item("hotword-field")) && walk.settled());
+        field->setProperty("text", QStringLiteral("GraphQL\nKubernetes"));
+        QVERIFY(actOn(walk.waitFor("hotword-save"), kPress));
+        QObject *snack = nullptr;
+        WALK_TRY_VERIFY((snack = findOpenPopupIn(walk.view, QStringLiteral("hotword-snack"))));
+        QAccessibleInterface *node = nullptr;
+        WALK_TRY_VERIFY((node = accessibleNodeOf(popupItemOf(snack))));
+        QVERIFY2(node->role() == QAccessible::Notification && node->text(QAccessible::Name) == QStringLiteral("专业词已保存"),
+                 qPrintable(QStringLiteral("the message reads ") + accessibleSummary(node) + u'\n' + accessibleTreeDump(popupItemOf(snack))));
+        for (QAccessibleInterface *at = node->parent(); at; at = at->parent()) {
+            QVERIFY2(at->role() != QAccessible::Dialog, qPrintable(QStringLiteral("the message lies in ") + accessibleSummary(at)));
+        }
+    }
+
     // Home's resume picker (the card's "更换") and the session settings sheet's language picker
     // as a screen reader works them: each row's role, name, action and state, the current one
     // checked; nothing behind the picker within reach; Escape gives the focus back to the control
@@ -1243,9 +1332,41 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(walk.view.activeFocusItem() == import);
     }
 
+    // The first-run flow's steps take the keyboard focus as they come: the import page's "导入简历"
+    // as the flow opens, and after the file dialog (which gives the focus back to its opener as it
+    // closes) the job step's first control, though the opener went with its page.
+    void onboardingStepsTakeTheFocusPastTheFileDialog()
+    {
+        const ScreenReaderOn screenReader;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
+        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n") > 0);
+        resume.close();
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("onboarding")));
+        QQuickItem *import = walk.waitFor("onboarding-import-button");
+        QVERIFY(import);
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == import, qPrintable(focusDescription(walk.view)), kPatience);
+        QVERIFY(actOn(import, kPress));
+        QQuickItem *row = nullptr;
+        WALK_TRY_VERIFY((row = walk.item("file-open-row-resume.pdf")) && walk.view.activeFocusItem() == row);
+        // Enter on a file chooses it and opens it.
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        WALK_TRY_VERIFY(!walk.item("file-open-list"));
+        QQuickItem *first = walk.waitFor("onboarding-preset-backend-engineer");
+        QVERIFY(first);
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == first && isFocusedControl(first) && walk.settled(), qPrintable(focusDescription(walk.view)),
+                                  kPatience);
+    }
+
     // The low-balance card of a live session offers "购买点数" as a button with a press, which opens
     // the purchase as a tap does; the layer the card shows in is a notification with a name, as is
-    // the toasts' ("已经是最新版本了" after the settings' update check), never a dialog.
+    // the toasts' ("已经是最新版本了" after the settings' update check), never a dialog; the toasts'
+    // layer is named with the message it shows.
     void cardsAndToastsReadAsNotificationsWithTheirActions()
     {
         const ScreenReaderOn screenReader;
@@ -1284,7 +1405,9 @@ private Q_SLOTS:
         QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
         QVERIFY(actOn(walk.waitFor("settings-row-check-update"), kPress));
         WALK_TRY_VERIFY(findOpenPopupIn(walk.view, QStringLiteral("toast-layer")) && readsText(walk.view.contentItem(), QStringLiteral("已经是最新版本了")));
-        QTRY_VERIFY2_WITH_TIMEOUT((problems = noticeProblems(walk.view)).isEmpty(), qPrintable(problems.join(u'\n')), 5000);
+        // While the toast shows (it goes by itself after a few seconds).
+        problems = noticeProblems(walk.view);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     // The font size slider: Home and End take it to its ends (0.8 and 1.5), as the arrows take it
@@ -1685,8 +1808,8 @@ private Q_SLOTS:
 
     // The resume sheet and the file dialog block what lies behind them: nothing of the page reads
     // actionable to a screen reader and a press on the page's "手动添加" opens nothing; Tab goes
-    // round the sheet's own controls. The file dialog, opened by "导入简历", speaks Chinese, and
-    // closing it gives the focus back to "导入简历".
+    // round the sheet's own controls. The file dialog, opened by "导入简历", speaks Chinese, lists the
+    // folder's entries in a list named by the folder, and closing it gives the focus back to "导入简历".
     void panelsAndTheFileDialogBlockThePageBehind()
     {
         const ScreenReaderOn screenReader;
@@ -1730,6 +1853,11 @@ private Q_SLOTS:
         QVERIFY(popup);
         QVERIFY(popup->property("modal").toBool());
         QCOMPARE(popup->property("title").toString(), QStringLiteral("选择简历文件"));
+        // The folder's entries are a list named by the folder, which a screen reader counts its
+        // rows in.
+        QAccessibleInterface *list = accessibleNodeOf(dialog);
+        QVERIFY2(list && list->role() == QAccessible::List && !list->text(QAccessible::Name).isEmpty(),
+                 qPrintable(QStringLiteral("the folder's entries read ") + accessibleSummary(list)));
         behind = actionableOutside(walk.view, popupItemOf(popup));
         QVERIFY2(behind.isEmpty(), qPrintable(behind.join(u'\n')));
         QTest::keyClick(&walk.view, Qt::Key_Escape);

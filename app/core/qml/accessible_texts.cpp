@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QtQml/qqml.h>
 
+#include <algorithm>
+
 namespace vq {
 
 namespace {
@@ -41,6 +43,13 @@ bool isContainerRole(QAccessible::Role role)
     default:
         return false;
     }
+}
+
+// Whether a shown text says something: a letter or a digit. One of marks alone ("〰", "›", "·",
+// "“") is a decoration, which a screen reader would only spell out.
+bool saysSomething(const QString &shown)
+{
+    return std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 // Makes the `Accessible` attached object of `item` (as QML does when it sets one of its
@@ -125,7 +134,9 @@ void revealUnder(QQuickItem *item)
                 continue;
             }
         } else if (child->inherits("QQuickText")) {
-            reveal(child);
+            if (saysSomething(shownTextOf(child->property("text").toString(), child->property("textFormat").toInt()))) {
+                reveal(child);
+            }
             continue;
         } else if (readsItsTextsByName(child)) {
             continue;

@@ -12,7 +12,8 @@ namespace vq {
 // not be read at all. The accessible tree (installAccessibleControlActions) calls this before it
 // lists the nodes under the window or a container control: every shown `Text` under `scope` that
 // no node reads yet becomes a static text named by what it shows (rich text and Markdown without
-// their marks), and follows its changes. A text the screen reads otherwise keeps that: one inside
+// their marks), and follows its changes; a text of marks alone (no letter, no digit: "〰", "›") is
+// a decoration and gets none. A text the screen reads otherwise keeps that: one inside
 // a control that is read by its name (a button, a row, a combo box, a field), inside an item named
 // with a role of its own (a static text, a heading, a button), under `Accessible.ignored`, or one
 // given a node by the screen itself.

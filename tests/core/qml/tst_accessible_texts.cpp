@@ -41,6 +41,10 @@ const char *const kTextSceneQml =
     "        Text { objectName: \"heading\"; text: \"资料\"; Accessible.role: Accessible.Heading }\n"
     "        Text { objectName: \"own-name\"; text: \"1.0x\"; Accessible.name: \"缩放 1.0x\" }\n"
     "        Text { objectName: \"ignored\"; text: \"装饰\"; Accessible.ignored: true }\n"
+    "        Text { objectName: \"wave\"; text: \"〰\" }\n"
+    "        Text { objectName: \"bullet\"; text: \" • \" }\n"
+    "        Text { objectName: \"styled-mark\"; text: \"<b>›</b>\"; textFormat: Text.StyledText }\n"
+    "        TextLink { objectName: \"link\"; text: \"先模拟一场\"; trailingMark: \"›\" }\n"
     "        Item {\n"
     "            width: 100; height: 20\n"
     "            Accessible.ignored: true\n"
@@ -133,6 +137,8 @@ private Q_SLOTS:
         QTest::newRow("named by the screen") << QStringLiteral("own-name") << int(QAccessible::StaticText) << QStringLiteral("缩放 1.0x");
         QTest::newRow("in a named group") << QStringLiteral("in-group") << int(QAccessible::StaticText)
                                           << QStringLiteral("手机和电脑需要在同一个局域网内。");
+        // A link is named by its words, not by the arrow drawn after them.
+        QTest::newRow("a link with an arrow") << QStringLiteral("link") << int(QAccessible::Button) << QStringLiteral("先模拟一场");
     }
     void shownTextIsReadAsItShows()
     {
@@ -159,6 +165,10 @@ private Q_SLOTS:
         QTest::newRow("under an ignored part") << QStringLiteral("under-ignored");
         QTest::newRow("in a line read as a whole") << QStringLiteral("in-named-line");
         QTest::newRow("a button's label") << QStringLiteral("button-label");
+        // Decorations: marks alone, which a reader would only spell out.
+        QTest::newRow("a mark") << QStringLiteral("wave");
+        QTest::newRow("a bullet") << QStringLiteral("bullet");
+        QTest::newRow("a styled mark") << QStringLiteral("styled-mark");
     }
     void textReadOtherwiseGetsNoNode()
     {

@@ -3,6 +3,7 @@
 // (test environment only).
 #include "accessibility.h"
 #include "auth/view_models/captcha_view_model.h"
+#include "auth_qml.h"
 #include "qml_modules.h"
 #include "login_harness.h"
 
@@ -137,6 +138,33 @@ struct DialogRig {
     std::unique_ptr<CaptchaViewModel> viewModel;
     QQuickView view;
     QObject *dialog = nullptr;
+};
+
+// The captcha program's window: its content (the dialog filling the window) in a view sized to
+// it, as the program shows it, over one page; the dialog opens at once.
+struct WindowRig {
+    WindowRig(const QString &html, bool compact)
+    {
+        QFile file(dir.filePath(QStringLiteral("captcha.html")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(html.toUtf8());
+            file.close();
+        }
+        loader = std::make_unique<HtmlLoader>(file.fileName());
+        viewModel = std::make_unique<CaptchaViewModel>(*loader, QStringLiteral("zh"));
+        addAppQmlImportPath(*view.engine());
+        Localization::of(*view.engine())->setLanguageCode(QStringLiteral("zh"));
+        view.setResizeMode(QQuickView::SizeViewToRootObject);
+        view.setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(viewModel.get())}, {QStringLiteral("compact"), compact}});
+        view.setSource(QUrl(QLatin1String(vq::auth_qml::CaptchaWindowContent)));
+        content = view.rootObject();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<HtmlLoader> loader;
+    std::unique_ptr<CaptchaViewModel> viewModel;
+    QQuickView view;
+    QQuickItem *content = nullptr;
 };
 
 } // namespace
@@ -344,6 +372,67 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kPageTimeoutMs);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("User cancelled captcha"));
         QCOMPARE(succeeded.count(), 0);
+    }
+
+    // In the captcha program's window a screen reader reads the page's buttons where they are
+    // drawn: a click at the middle of the place it reads for one presses it, on the wide and the
+    // compact window. The window's dialog is named by its title, which reads as a heading, and
+    // its own controls offer a press.
+    void windowReadsThePageWhereItIsDrawn_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("pass") << false << QStringLiteral("通过") << QStringLiteral("success");
+        QTest::newRow("cancel") << false << QStringLiteral("取消") << QStringLiteral("error");
+        QTest::newRow("pass, compact") << true << QStringLiteral("通过") << QStringLiteral("success");
+    }
+    void windowReadsThePageWhereItIsDrawn()
+    {
+        QFETCH(bool, compact);
+        QFETCH(QString, button);
+        QFETCH(QString, outcome);
+
+        vq::test::FakeCloud cloud;
+        vq::test::FakeUserCloud::serveCaptchaClient(cloud);
+        WindowRig rig(devcloudCaptchaPage(cloud), compact);
+        QVERIFY2(rig.content, qPrintable(QDebug::toString(rig.view.errors())));
+        QSignalSpy finished(rig.content, SIGNAL(finished(QString, QString, QString)));
+        rig.view.show();
+        rig.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.view));
+        QMetaObject::invokeMethod(rig.content, "openDialog");
+        vq::test::ScreenReaderOn reader;
+
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&rig.view);
+        const auto pageButton = [&] { return findAccessibleNode(window, QAccessible::Button, button); };
+        QTRY_VERIFY2_WITH_TIMEOUT(pageButton() && !pageButton()->rect().isEmpty(), qPrintable(accessibleTree(window)), kPageTimeoutMs);
+        QStringList problems;
+        if (!findAccessibleNode(window, QAccessible::Dialog, QStringLiteral("安全验证"))) {
+            problems << QStringLiteral("no dialog is named \"安全验证\"");
+        }
+        if (!findAccessibleNode(window, QAccessible::Heading, QStringLiteral("安全验证"))) {
+            problems << QStringLiteral("the title \"安全验证\" reads as no heading");
+        }
+        problems << vq::test::accessibleTableMismatches(rig.view.contentItem(),
+            {{QStringLiteral("captcha-retry"), QAccessible::Button, QStringLiteral("重试"), {vq::test::kPress}},
+             {QStringLiteral("captcha-close"), QAccessible::Button, QStringLiteral("关闭"), {vq::test::kPress}}});
+
+        const QRect place = pageButton()->rect();
+        auto *webView = rig.content->findChild<QQuickItem *>(QStringLiteral("captcha-web-view"));
+        QVERIFY(webView);
+        QTest::mouseClick(&rig.view, Qt::LeftButton, {}, rig.view.mapFromGlobal(place.center()));
+        if (!QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) {
+            problems << QStringLiteral("a click at the middle of where \"%1\" reads, (%2,%3 %4×%5), did nothing; the window is at (%6,%7), "
+                                       "the page %8 px below its top")
+                            .arg(button).arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
+                            .arg(rig.view.x()).arg(rig.view.y()).arg(webView->mapToScene(QPointF(0, 0)).y());
+        }
+        if (!problems.isEmpty()) {
+            problems << accessibleTree(window);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(finished.first().first().toString(), outcome);
     }
 
     // Messages that come after the owner closed the dialog are not reported.

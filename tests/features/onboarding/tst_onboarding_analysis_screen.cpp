@@ -241,6 +241,38 @@ private Q_SLOTS:
         flow->dispose();
     }
 
+    // At a phone's width the tabs come before the report in the Tab order (they choose what the
+    // report below them shows), though they are pinned over it.
+    void narrowTabsComeBeforeTheReport()
+    {
+        OnboardingFlowRig rig;
+        rig.scriptPreparationSucceeds();
+        auto flow = rig.startedFlow();
+        QVERIFY(rig.reachAnalysis(*flow));
+        PageWindow window(*flow, QSize(390, 844));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
+        QVERIFY(rig.pollUntil([&] { return flow->interviewPlan().has_value(); }));
+        QTRY_VERIFY(window.item(QStringLiteral("onboarding-first-question-0")));
+        window.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window.view));
+        // The stops Tab reaches from the page's start, once round.
+        QStringList stops;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&window.view, Qt::Key_Tab);
+            QQuickItem *at = window.view.activeFocusItem();
+            const QString name = at ? at->objectName() : QString();
+            if (!stops.isEmpty() && name == stops.constFirst()) {
+                break;
+            }
+            stops << name;
+        }
+        const qsizetype tab = stops.indexOf(QStringLiteral("onboarding-analysis-tab-resume"));
+        const qsizetype question = stops.indexOf(QStringLiteral("onboarding-first-question-0"));
+        QVERIFY2(tab >= 0 && question >= 0 && tab < question, qPrintable(stops.join(QStringLiteral(", "))));
+        QCOMPARE(stops.at(tab + 1), QStringLiteral("onboarding-analysis-tab-jd"));
+        flow->dispose();
+    }
+
     void theReadyBarIsAButton()
     {
         OnboardingFlowRig rig;

@@ -180,7 +180,7 @@ struct ScreenRig {
 
     void create()
     {
-        state = std::make_unique<OnboardingScreenState>(flowRig.makeFlow(nullptr, &jdReads),
+        state = std::make_unique<OnboardingScreenState>(flowRig.makeFlow(nullptr, holdJdReads ? &jdReads : nullptr),
                                                         OnboardingScreenServices{navigator, &paywall, &notifications, &files});
         OnboardingReadyPageState::Services ready;
         ready.navigator = &navigator;
@@ -237,6 +237,8 @@ struct ScreenRig {
 
     OnboardingFlowRig flowRig;
     HeldAttemptReads jdReads{flowRig.jdRepository};
+    // Whether the job analyses are read through `jdReads` (else straight from the fake cloud).
+    bool holdJdReads = true;
     ScreenNavigator navigator;
     HeldPaywall paywall;
     RecordingNotifications notifications;
@@ -244,6 +246,16 @@ struct ScreenRig {
     std::unique_ptr<OnboardingScreenState> state;
     std::unique_ptr<QQuickView> view;
 };
+
+// Where the keyboard focus is, as the object names of the items around it.
+QString focusedPath(QQuickWindow &window)
+{
+    QStringList names;
+    for (QQuickItem *at = window.activeFocusItem(); at; at = at->parentItem()) {
+        names.prepend(at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : at->objectName());
+    }
+    return QStringLiteral("the focus is on ") + (names.isEmpty() ? QStringLiteral("nothing") : names.join(u'/'));
+}
 
 QString segmentColor(const ScreenRig &rig, int index)
 {
@@ -447,6 +459,84 @@ private Q_SLOTS:
         QQuickItem *progress = rig.item(QStringLiteral("onboarding-progress"));
         QVERIFY(progress);
         QCOMPARE(QAccessible::queryAccessibleInterface(progress)->text(QAccessible::Name), name);
+    }
+
+    // The page of the step shown takes the keyboard focus on its first control, wide and narrow:
+    // a screen reader's user is in the step, which a panel named by its title holds.
+    void theStepShownHasTheFocus_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("control");
+        const QSize wide(1280, 720);
+        const QSize narrow(390, 844);
+        QTest::newRow("import") << int(OnboardingStep::importResume) << wide << "onboarding-import-page" << "有了简历，答案才像你自己说的"
+                                << "onboarding-import-button";
+        QTest::newRow("import, narrow") << int(OnboardingStep::importResume) << narrow << "onboarding-import-page"
+                                        << "有了简历，答案才像你自己说的" << "onboarding-import-button";
+        QTest::newRow("target job") << int(OnboardingStep::targetJob) << wide << "onboarding-target-job-page" << "你要面什么岗位？"
+                                    << "onboarding-preset-backend-engineer";
+        QTest::newRow("analysis") << int(OnboardingStep::analysis) << wide << "onboarding-analysis-page" << "先看看面试官可能问你什么"
+                                  << "onboarding-analysis-tab-resume";
+        QTest::newRow("analysis, narrow") << int(OnboardingStep::analysis) << narrow << "onboarding-analysis-page"
+                                          << "先看看面试官可能问你什么" << "onboarding-analysis-tab-resume";
+        QTest::newRow("ready") << int(OnboardingStep::ready) << wide << "onboarding-ready-page" << "面试官准备好了" << "onboarding-ready-start";
+    }
+    void theStepShownHasTheFocus()
+    {
+        QFETCH(int, step);
+        QFETCH(QSize, size);
+        QFETCH(QString, page);
+        QFETCH(QString, name);
+        QFETCH(QString, control);
+        const ScreenReaderOn screenReader;
+        ScreenRig rig{OnboardingStep(step)};
+        QVERIFY(rig.show(size));
+        QTRY_VERIFY(rig.item(control));
+        QTRY_VERIFY2(rig.view->activeFocusItem() == rig.item(control), qPrintable(focusedPath(*rig.view)));
+        QAccessibleInterface *panel = accessibleNodeOf(rig.item(page));
+        QVERIFY(panel);
+        QCOMPARE(int(panel->role()), int(QAccessible::Pane));
+        QCOMPARE(panel->text(QAccessible::Name), name);
+    }
+
+    // A step that comes as the user goes on takes the focus too: the job after the pick (the
+    // press left it on the import button, which goes with its page), the analysis after "开始准备",
+    // the ready page after the analysis bar's way on.
+    void eachStepTakesTheFocusAsItComes()
+    {
+        QTemporaryDir dir;
+        ScreenRig rig;
+        rig.holdJdReads = false;
+        rig.flowRig.scriptPreparationSucceeds();
+        QVERIFY(rig.show());
+        QTRY_VERIFY(rig.importPageShown());
+        QTRY_VERIFY(rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-import-button")));
+
+        rig.files.answer = {fileOf(dir, QStringLiteral("简历.pdf"), 1024)};
+        QVERIFY(actOn(rig.item(QStringLiteral("onboarding-import-button")), kPress));
+        QTRY_COMPARE(rig.state->step(), OnboardingStep::targetJob);
+        QTRY_VERIFY2(rig.item(QStringLiteral("onboarding-preset-backend-engineer")) && rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-preset-backend-engineer")),
+                     qPrintable(focusedPath(*rig.view)));
+
+        OnboardingFlowViewModel &flow = *rig.state->flow();
+        QVERIFY(rig.flowRig.finishImport(flow));
+        flow.updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
+        QTRY_VERIFY(rig.item(QStringLiteral("onboarding-start")) && rig.item(QStringLiteral("onboarding-start"))->property("hasAction").toBool());
+        QVERIFY(actOn(rig.item(QStringLiteral("onboarding-start")), kPress));
+        QTRY_COMPARE(rig.state->step(), OnboardingStep::analysis);
+        QTRY_VERIFY2(rig.item(QStringLiteral("onboarding-analysis-tab-resume"))
+                         && rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-analysis-tab-resume")),
+                     qPrintable(focusedPath(*rig.view)));
+
+        QVERIFY(rig.flowRig.pollUntil([&] { return flow.interviewPlan().has_value(); }));
+        QTRY_VERIFY(rig.item(QStringLiteral("onboarding-bar-ready")));
+        QVERIFY(actOn(rig.item(QStringLiteral("onboarding-bar-ready")), kPress));
+        QTRY_COMPARE(rig.state->step(), OnboardingStep::ready);
+        QTRY_VERIFY2(rig.item(QStringLiteral("onboarding-ready-start")) && rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-ready-start")),
+                     qPrintable(focusedPath(*rig.view)));
     }
 
     // The back key on the first two steps asks for the confirmation; it never pops the page.

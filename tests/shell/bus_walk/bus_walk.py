@@ -670,12 +670,45 @@ class BusWalk(Walk):
         self.find(app, '跳过', 'push button', wait=PATIENCE)
         self.host.ask(f'resize {DESKTOP[0]} {DESKTOP[1]}')
 
+    def captcha_shown(self, app, captcha):
+        """The captcha program's window: its dialog named by its title (a heading), its own
+        controls pressable; a click at the middle of where the bus places the page's "取消" ends the
+        captcha, as a click where it is drawn does. Then the code is asked for again, and the new
+        captcha is the one passed."""
+        self.check_rows(captcha, [Row('dialog', '安全验证'), Row('heading', '安全验证'),
+                                  Row('push button', '重试', ['Press', 'SetFocus']),
+                                  Row('push button', '关闭', ['Press', 'SetFocus'])], wait=5)
+        cancel = self.find(captcha, '取消', 'push button')
+        extents = bus(lambda: cancel.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        subprocess.run(['xdotool', 'mousemove', str(x), str(y), 'click', '1'], check=True)
+        end = time.time() + SETTLE
+        while self.running('captcha') and time.time() < end:
+            time.sleep(0.2)
+        if self.running('captcha'):
+            # The page's nodes are not where it is drawn: the captcha is ended as a user would.
+            self.record(f'a click at ({x},{y}), the middle of "取消" as the bus places it, did nothing')
+            self.press(self.find(captcha, '关闭', 'push button'))
+            end = time.time() + PATIENCE
+            while self.running('captcha'):
+                if time.time() > end:
+                    self.fail('the captcha stays open after its "关闭"')
+                time.sleep(0.2)
+        self.focus_window('砺言')
+        self.press(self.find(app, '获取验证码', wait=PATIENCE))
+        captcha = self.app('captcha')
+        self.find(captcha, '通过', 'push button')
+        return captcha
+
     def onboarding(self, app):
         """The first-run flow's first page, its skip confirmation, and the paywall that opens by
         itself after it; Escape there leaves the focus on a control of Home."""
         self.find(app, '跳过', 'push button', wait=PATIENCE)
         self.wait_closed()
         self.check_screen()
+        # The first step has the focus, on its first control, in a panel named by its title.
+        self.check_rows(app, [Row('panel', '有了简历，答案才像你自己说的')], wait=5)
+        self.expect_focus(app, '导入简历', 'push button')
         self.step = 'onboarding, 跳过'
         self.press(self.find(app, '跳过', 'push button'))
         self.find(app, '跳过新手引导？', 'dialog', wait=PATIENCE)

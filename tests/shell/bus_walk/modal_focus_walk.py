@@ -268,6 +268,7 @@ class Walk:
         self.step = 'captcha'
         captcha = self.app('captcha')
         self.find(captcha, '通过', 'push button')
+        captcha = self.captcha_shown(app, captcha)
         # The challenge's first control has the focus, not the page as a whole.
         self.expect_focus(captcha, '通过', 'push button')
         self.focus_window('安全验证')
@@ -289,6 +290,11 @@ class Walk:
         self.type('246810')
         self.find(app, '开始面试')
         time.sleep(1)
+
+    def captcha_shown(self, app, captcha):
+        """Called once the captcha's page shows its controls, before it is passed; answers the
+        captcha program's node to pass it in (a check that ended this captcha asked for another)."""
+        return captcha
 
     def home_pickers_give_the_focus_back(self, app):
         self.step = 'Home, resume picker'

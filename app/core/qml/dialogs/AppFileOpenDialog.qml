@@ -225,6 +225,7 @@ AdaptiveAppDialog {
                         files.currentIndex = 0
                 }
                 onCurrentItemChanged: root.focusFirstRowIfDue()
+                Accessible.role: Accessible.List
                 Accessible.name: root.crumbs.length > 0 ? root.crumbs[root.crumbs.length - 1].name : ""
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Backspace) {

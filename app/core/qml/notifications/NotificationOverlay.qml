@@ -9,8 +9,8 @@ import Velmotin.Core
 // message. The popups are open only while they show something, take no focus and have no area of
 // their own: their content hangs outside them, so a tap on a toast reaches what lies beneath it,
 // and a tap on a card reaches the card even while a modal dialog is open. To a screen reader each
-// popup is a notification named for what it holds ("提示", "通知"), never a dialog, and so is
-// each toast and card in it.
+// popup is a notification named for what it holds ("提示：" and the toasts' messages, "通知"),
+// never a dialog, and so is each toast and card in it.
 Item {
     id: root
 
@@ -25,9 +25,21 @@ Item {
         objectName: "toast-layer"
         // A notification to screen readers, not a dialog.
         readonly property int accessibleRole: Accessible.Notification
+        // Named with the messages it shows: a screen reader announces the layer as it comes, after
+        // (and over) the toast's own announcement.
+        property string messages
         readonly property PopupReading reading: PopupReading {
             popup: toastLayer
-            title: L.t("提示", "Notice")
+            title: toastLayer.messages !== "" ? L.t("提示：", "Notice: ") + toastLayer.messages : L.t("提示", "Notice")
+        }
+        function readMessages(): void {
+            const shown = []
+            for (let i = 0; i < toastRepeater.count; ++i) {
+                const toast = toastRepeater.itemAt(i)
+                if (toast)
+                    shown.push(toast.text)
+            }
+            toastLayer.messages = shown.join(L.t("；", "; "))
         }
         parent: T.Overlay.overlay
         visible: toastRepeater.count > 0
@@ -54,6 +66,8 @@ Item {
                 Repeater {
                     id: toastRepeater
                     model: root.manager.toasts
+                    onItemAdded: toastLayer.readMessages()
+                    onItemRemoved: toastLayer.readMessages()
 
                     delegate: Rectangle {
                         id: toast

@@ -5,6 +5,7 @@ import Velmotin.Core
 
 // A small text button or link: accent-coloured and tappable while active, grey and inert
 // otherwise (a countdown shows there meanwhile). Taps up to `touchMargin` outside the text count.
+// A mark after the text (`trailingMark`: "›", "→") is drawn beside it as a decoration.
 //
 // Access: AbstractButton, so a button to screen readers named by its text, which they also read
 // while it is inactive; Tab reaches it while active; Space or Enter presses it; keyboard focus
@@ -16,13 +17,15 @@ T.AbstractButton {
     property color activeColor: AppTheme.accent
     property real touchMargin: 6
     property bool underline: false
+    // Drawn after the text, a space apart, and not read: a screen reader would spell it out.
+    property string trailingMark
 
     Accessible.name: root.text
     enabled: root.active
     focusPolicy: Qt.TabFocus
     padding: 0
     font: AppTheme.fixedFont(13, 500)
-    implicitWidth: label.implicitWidth
+    implicitWidth: label.implicitWidth + (mark.visible ? mark.implicitWidth : 0)
     implicitHeight: label.implicitHeight
     containmentMask: QtObject {
         function contains(point: point): bool {
@@ -41,15 +44,29 @@ T.AbstractButton {
         shown: root.visualFocus
     }
 
-    contentItem: Text {
-        id: label
-        text: root.text
-        font.family: root.font.family
-        font.pixelSize: root.font.pixelSize
-        font.weight: root.font.weight
-        font.letterSpacing: root.font.letterSpacing
-        font.underline: root.underline
-        color: root.active ? root.activeColor : AppTheme.mutedText
-        Accessible.ignored: true
+    contentItem: Item {
+        Text {
+            id: label
+            width: Math.min(implicitWidth, parent.width - (mark.visible ? mark.implicitWidth : 0))
+            height: parent.height
+            text: root.text
+            font.family: root.font.family
+            font.pixelSize: root.font.pixelSize
+            font.weight: root.font.weight
+            font.letterSpacing: root.font.letterSpacing
+            font.underline: root.underline
+            color: root.active ? root.activeColor : AppTheme.mutedText
+            Accessible.ignored: true
+        }
+        Text {
+            id: mark
+            x: label.width
+            height: parent.height
+            visible: root.trailingMark !== ""
+            text: " " + root.trailingMark
+            font: label.font
+            color: label.color
+            Accessible.ignored: true
+        }
     }
 }

@@ -22,6 +22,20 @@ AppPopup {
 
     // The captcha program's window sets it from the main window's layout.
     property bool compact: AppLayout.isCompact(root.parent ? root.parent.width : 0)
+    // The page starts at the dialog's top, under its header, which is drawn over the page (the
+    // page keeps that part clear): where the dialog fills its window (the captcha program's), so
+    // that the page's corner is the window's. Qt 6.4's web engine places a page's controls for a
+    // screen reader from the corner of the window, not of the view: the page's controls are then
+    // read where they are drawn, and a press at their place reaches them.
+    property bool pageUnderHeader: false
+    // The part of the page under the header and its divider.
+    readonly property real pageTopInset: root.pageUnderHeader ? header.height + divider.height : 0
+
+    // A screen reader announces the dialog by its title.
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: L.t("安全验证", "Security check")
+    }
 
     objectName: "captcha-dialog"
     parent: T.Overlay.overlay
@@ -72,12 +86,41 @@ AppPopup {
         id: channel
     }
 
+    // Keeps the top `inset` pixels of the page clear, as soon as the page has its elements: the
+    // page lays out below them, and so do the parts it fixes over itself (a challenge centred
+    // over the page: the body is their frame).
+    function frameScript(inset: real): string {
+        return "(function (inset) {"
+            + "  function apply() {"
+            + "    var html = document.documentElement, body = document.body;"
+            + "    if (html) { html.style.boxSizing = 'border-box'; html.style.paddingTop = inset + 'px'; }"
+            + "    if (body) { body.style.transform = 'translate(0, 0)'; }"
+            + "    return !!(html && body);"
+            + "  }"
+            + "  if (inset > 0 && !apply()) {"
+            + "    var watcher = new MutationObserver(function () { if (apply()) { watcher.disconnect(); } });"
+            + "    watcher.observe(document, { childList: true, subtree: true });"
+            + "  }"
+            + "})(" + inset + ");"
+    }
+
     contentItem: Item {
-        Item {
+        Rectangle {
             id: header
+            // Over the page where the page starts under it.
+            z: 1
             width: parent.width
             height: 52
+            radius: 16
+            color: AppTheme.white
 
+            // The header's lower corners are square: the divider runs under it.
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: parent.radius
+                color: AppTheme.white
+            }
             Text {
                 anchors.left: parent.left
                 anchors.leftMargin: 20
@@ -85,6 +128,8 @@ AppPopup {
                 text: L.t("安全验证", "Security check")
                 font: AppTheme.fixedFont(16, 700)
                 color: AppTheme.ink
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Row {
                 anchors.right: parent.right
@@ -125,6 +170,7 @@ AppPopup {
         }
         Rectangle {
             id: divider
+            z: 1
             anchors.top: header.bottom
             width: parent.width
             height: 1
@@ -133,7 +179,7 @@ AppPopup {
         WebEngineView {
             id: webView
             objectName: "captcha-web-view"
-            anchors.top: divider.bottom
+            anchors.top: root.pageUnderHeader ? parent.top : divider.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -160,6 +206,12 @@ AppPopup {
                     {
                         name: "captcha-bridge",
                         sourceUrl: Qt.resolvedUrl("captcha_bridge.js"),
+                        injectionPoint: WebEngineScript.DocumentCreation,
+                        worldId: WebEngineScript.MainWorld
+                    },
+                    {
+                        name: "captcha-frame",
+                        sourceCode: root.frameScript(root.pageTopInset),
                         injectionPoint: WebEngineScript.DocumentCreation,
                         worldId: WebEngineScript.MainWorld
                     }

@@ -36,6 +36,7 @@ Item {
 
         viewModel: root.viewModel
         compact: root.compact
+        pageUnderHeader: true
         // The window is the dialog's frame: nothing around it to dim or to press.
         margins: 0
         dim: false

@@ -4,12 +4,19 @@ import QtQuick.Templates as T
 import Velmotin.Core
 
 // A short message at the bottom of the window, over everything, for the pickers' snack bars and
-// error toasts. It hides itself after a few seconds.
+// error toasts. It hides itself after a few seconds. To a screen reader it is a notification
+// named by its message, never a dialog.
 T.Popup {
     id: root
 
     property string text
     property bool isError: false
+
+    readonly property int accessibleRole: Accessible.Notification
+    readonly property PopupReading reading: PopupReading {
+        popup: root
+        title: root.text
+    }
 
     function show(message: string, error: bool) {
         root.text = message
@@ -41,7 +48,7 @@ T.Popup {
         color: AppTheme.white
         font: AppTheme.bodyMedium
         wrapMode: Text.Wrap
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: root.text
+        // Read by the popup's name.
+        Accessible.ignored: true
     }
 }

@@ -180,7 +180,8 @@ Column {
         Item { width: 1; height: 14 }
         TextLink {
             objectName: "likely-full-analysis"
-            text: "看完整分析 · 共 " + (root.viewModel ? root.viewModel.totalCount : 0) + " 个问题 →"
+            text: "看完整分析 · 共 " + (root.viewModel ? root.viewModel.totalCount : 0) + " 个问题"
+            trailingMark: "→"
             activeColor: "#B0512E"
             onClicked: root.openFullAnalysis()
         }

@@ -285,7 +285,8 @@ Rectangle {
                 objectName: "mock-interview-link"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: root.screenState.resumeRowState === 3
-                text: "先模拟一场" + (root.compact ? "" : " · AI 面试官按这个岗位先问你一遍") + " ›"
+                text: "先模拟一场" + (root.compact ? "" : " · AI 面试官按这个岗位先问你一遍")
+                trailingMark: "›"
                 onClicked: root.screenState.openMockInterview()
             }
         }

@@ -9,7 +9,9 @@ import Velmotin.Core
 // tapped.
 //
 // Access: as AppListRow, described by its subtitle and value. The switch is a Switch of its own,
-// named by the row's title, so the screen reader toggles it.
+// named by the row's title and described by its subtitle, so the screen reader toggles it; a row
+// with a switch is one stop of the Tab order, the switch (a tap elsewhere on the row still flips
+// it).
 AppListRow {
     id: root
 
@@ -29,6 +31,7 @@ AppListRow {
     divider: true
     implicitWidth: 320
     Accessible.description: root.value !== "" ? root.subtitle + "，" + root.value : root.subtitle
+    focusPolicy: root.tappable && !root.hasSwitch ? Qt.TabFocus : Qt.NoFocus
 
     Row {
         spacing: 4
@@ -58,6 +61,7 @@ AppListRow {
             anchors.verticalCenter: parent.verticalCenter
             checked: root.switchOn
             Accessible.name: root.title
+            Accessible.description: root.subtitle
             focusPolicy: Qt.TabFocus
             implicitWidth: 44
             implicitHeight: 26

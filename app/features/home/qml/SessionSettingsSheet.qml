@@ -84,6 +84,12 @@ Item {
         closePolicy: Popup.CloseOnEscape
         onClosed: if (!dialog.opened) root.closed()
 
+        // A screen reader announces the page by its title, as the dialog.
+        readonly property PopupReading reading: PopupReading {
+            popup: page
+            title: "本场设置"
+        }
+
         background: Rectangle { color: AppTheme.pageBackground }
 
         contentItem: Item {

@@ -100,6 +100,8 @@ Flickable {
                     font.pixelSize: AppTheme.titleLarge.pixelSize
                     font.weight: Font.DemiBold
                     color: AppTheme.ink
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Text {
                     width: parent.width

@@ -20,6 +20,9 @@ Item {
     readonly property alias pageState: analysis
 
     objectName: "onboarding-analysis-page"
+    // A screen reader names the step by its title as the focus comes into it.
+    Accessible.role: Accessible.Pane
+    Accessible.name: "先看看面试官可能问你什么"
 
     OnboardingAnalysisPageState {
         id: analysis
@@ -74,6 +77,33 @@ Item {
                         visible: analysis.currentTab === tabView.index
                         objectName: tabView.index === 0 ? "onboarding-analysis-tab-view-resume" : "onboarding-analysis-tab-view-jd"
 
+                        // The switcher pinned to the top once the content scrolls under it: drawn
+                        // over the report, and before it in the Tab order (the tabs choose what the
+                        // report below shows).
+                        Rectangle {
+                            id: pinned
+                            z: 1
+                            readonly property bool stuck: scroller.contentY - scroller.originY > column.y + switcherSlot.y
+                            objectName: "onboarding-analysis-pinned-switcher"
+                            x: 0
+                            y: Math.max(0, column.y + switcherSlot.y - (scroller.contentY - scroller.originY))
+                            width: parent.width
+                            height: switcherSlot.height
+                            color: pinned.stuck ? OnboardingKit.paper : "transparent"
+                            Rectangle {
+                                visible: pinned.stuck
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: 1
+                                color: OnboardingKit.hairline
+                            }
+                            OnboardingAnalysisTabs {
+                                x: 24
+                                y: 11
+                                width: parent.width - 48
+                                pageState: analysis
+                            }
+                        }
                         Flickable {
                             id: scroller
                             objectName: "onboarding-analysis-scroll"
@@ -109,31 +139,6 @@ Item {
                                     tab: tabView.index
                                     flickable: scroller
                                 }
-                            }
-                        }
-
-                        // The switcher pinned to the top once the content scrolls under it.
-                        Rectangle {
-                            id: pinned
-                            readonly property bool stuck: scroller.contentY - scroller.originY > column.y + switcherSlot.y
-                            objectName: "onboarding-analysis-pinned-switcher"
-                            x: 0
-                            y: Math.max(0, column.y + switcherSlot.y - (scroller.contentY - scroller.originY))
-                            width: parent.width
-                            height: switcherSlot.height
-                            color: pinned.stuck ? OnboardingKit.paper : "transparent"
-                            Rectangle {
-                                visible: pinned.stuck
-                                anchors.bottom: parent.bottom
-                                width: parent.width
-                                height: 1
-                                color: OnboardingKit.hairline
-                            }
-                            OnboardingAnalysisTabs {
-                                x: 24
-                                y: 11
-                                width: parent.width - 48
-                                pageState: analysis
                             }
                         }
                     }

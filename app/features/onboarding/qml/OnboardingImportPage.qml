@@ -9,6 +9,9 @@ import Velmotin.Onboarding
 Item {
     id: root
     objectName: "onboarding-import-page"
+    // A screen reader names the step by its title as the focus comes into it.
+    Accessible.role: Accessible.Pane
+    Accessible.name: "有了简历，答案才像你自己说的"
 
     required property OnboardingFlowViewModel flow
     required property OnboardingImportPageState pageState

@@ -22,6 +22,9 @@ Item {
     readonly property bool hasTopics: root.topics.length > 0
 
     objectName: "onboarding-ready-page"
+    // A screen reader names the step by its title as the focus comes into it.
+    Accessible.role: Accessible.Pane
+    Accessible.name: "面试官准备好了"
 
     Component.onCompleted: root.pageState.shown = true
     Component.onDestruction: {

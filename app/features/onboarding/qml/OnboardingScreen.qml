@@ -41,6 +41,36 @@ Rectangle {
         function onSkipConfirmationRequested() { skipDialog.open() }
     }
 
+    // The first stop of the Tab order inside `scope`, or null while it has none.
+    function firstStopIn(scope: Item): Item {
+        let at = scope
+        for (let guard = 0; guard < 1000; ++guard) {
+            at = at.nextItemInFocusChain(true)
+            if (!at || at === scope)
+                return null
+            for (let up = at.parent; up; up = up.parent) {
+                if (up === scope)
+                    return at
+            }
+        }
+        return null
+    }
+    // Whether the keyboard focus is on `item` or inside it.
+    function focusWithin(item: Item): bool {
+        for (let at = root.Window.activeFocusItem; at; at = at.parent) {
+            if (at === item)
+                return true
+        }
+        return false
+    }
+    // The screen that becomes the page on top (its push over) puts the focus into its step,
+    // unless the focus is there already.
+    onRouteCurrentChanged: {
+        const page = stepHost.current
+        if (root.routeCurrent && page && !root.focusWithin(page))
+            Qt.callLater(() => stepHost.focusStep(page))
+    }
+
     // ---- Top bar ----
     Item {
         id: topBar
@@ -206,6 +236,9 @@ Rectangle {
                         stepHost.current.height = Qt.binding(() => stepHost.height)
                     }
                     stepHost.currentStep = stepHost.wantedStep
+                    const page = stepHost.current
+                    if (page)
+                        Qt.callLater(() => stepHost.focusStep(page))
                     if (old) {
                         old.enabled = false
                         fadeOut.target = old
@@ -215,6 +248,18 @@ Rectangle {
                             fadeIn.restart()
                         }
                     }
+                }
+
+                // The page of a step that comes takes the keyboard focus on its first control, so
+                // that a screen reader's user is in the step, told its name (the page's, a panel
+                // named by its title) and that control; not while another page covers the screen,
+                // which gives the focus back as it goes.
+                function focusStep(page: Item) {
+                    if (page !== stepHost.current || !root.routeCurrent)
+                        return
+                    const first = root.firstStopIn(page)
+                    if (first)
+                        first.forceActiveFocus(Qt.OtherFocusReason)
                 }
 
                 NumberAnimation {

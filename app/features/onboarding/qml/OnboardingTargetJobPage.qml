@@ -23,6 +23,10 @@ FocusScope {
     property bool selectionValid: false
     property bool dragging: false
 
+    objectName: "onboarding-target-job-page"
+    // A screen reader names the step by its title as the focus comes into it.
+    Accessible.role: Accessible.Pane
+    Accessible.name: "你要面什么岗位？"
     focus: true
     clip: true
     Component.onCompleted: {

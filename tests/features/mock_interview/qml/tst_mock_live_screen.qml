@@ -117,6 +117,8 @@ Item {
                                 "只采集麦克风，不采集屏幕或系统音频", "开始后本场不能切换", "只听提问，像真实面试一样作答"]) {
                 verify(visibleText(s.screen, line), line)
             }
+            // The check's title is what a screen reader's heading keys find the page by.
+            compare(visibleText(s.screen, "开始前检查").Accessible.role, Accessible.Heading)
         }
 
         function test_grantedStartsTheInterview() {
