@@ -257,6 +257,10 @@ bool openScreen(DemoWalk &walk, const QString &screen)
         return actOn(walk.waitFor("sidebar-entry-/mock-interview"), kPress) && settledAt(walk, "mock-create-submit")
                && QTest::qWaitFor([&walk] { return !walk.item("mock-plans-loading"); }, kPatience);
     }
+    if (screen == QLatin1String("settings")) {
+        walk.root->router()->go(QStringLiteral("/settings"));
+        return settledAt(walk, "settings-row-font-size");
+    }
     if (screen == QLatin1String("font page")) {
         walk.root->router()->go(QStringLiteral("/settings"));
         return settledAt(walk, "settings-row-font-size") && actOn(walk.item("settings-row-font-size"), kPress) && settledAt(walk, "font-size-slider");
@@ -381,6 +385,27 @@ QStringList screenRuleProblems(QQuickWindow &window)
         problems << comma + QStringLiteral(" joins Chinese with an ASCII comma");
     }
     return problems;
+}
+
+
+// A row's place as a screen reader tells it ("N of M": Orca counts the row among its parent
+// node's children, every one but separators, hidden ones included), with the row's parent, for a
+// failure's message.
+QString placeOf(QQuickItem *row)
+{
+    QAccessibleInterface *node = accessibleOf(row);
+    QAccessibleInterface *parent = node ? node->parent() : nullptr;
+    if (!parent) {
+        return QStringLiteral("no place (%1)").arg(accessibleSummary(node));
+    }
+    QList<QAccessibleInterface *> siblings;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface *child = parent->child(i);
+        if (child && child->isValid() && child->role() != QAccessible::Separator) {
+            siblings << child;
+        }
+    }
+    return QStringLiteral("%1 of %2 in %3").arg(siblings.indexOf(node) + 1).arg(siblings.size()).arg(accessibleSummary(parent));
 }
 
 } // namespace
@@ -826,6 +851,55 @@ private Q_SLOTS:
         QVERIFY(actOn(walk.item("language-en-US"), kPress));
         WALK_TRY_COMPARE(settings->property("languageValue").toString(), QStringLiteral("English (US)"));
         WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("language-picker")));
+    }
+
+    // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the
+    // country picker's among every country (also those its view has not made), a section's among
+    // that section's rows, a picker's among its choices, a resume's among the resumes shown.
+    void rowsArePlacedAmongTheRowsOfTheirList_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("place");
+        const QStringList country{QStringLiteral("country-code-button")};
+        QTest::newRow("first country") << QStringLiteral("sign-in") << country << QStringLiteral("country-row-CN") << QStringLiteral("1 of 56");
+        QTest::newRow("台湾") << QStringLiteral("sign-in") << country << QStringLiteral("country-row-TW") << QStringLiteral("4 of 56");
+        const QStringList resumes{QStringLiteral("resume-row-action")};
+        QTest::newRow("resume picker") << QStringLiteral("Home") << resumes << QStringLiteral("resume-102") << QStringLiteral("1 of 2");
+        QTest::newRow("resume picker, second") << QStringLiteral("Home") << resumes << QStringLiteral("resume-101") << QStringLiteral("2 of 2");
+        const QStringList sheet{QStringLiteral("card-settings-row-action")};
+        QTest::newRow("本场设置, 识别") << QStringLiteral("Home") << sheet << QStringLiteral("settings-language") << QStringLiteral("1 of 4");
+        QTest::newRow("本场设置, 处理") << QStringLiteral("Home") << sheet << QStringLiteral("settings-region") << QStringLiteral("1 of 1");
+        QTest::newRow("本场设置, 回答") << QStringLiteral("Home") << sheet << QStringLiteral("settings-translation") << QStringLiteral("4 of 4");
+        const QStringList languages{QStringLiteral("card-settings-row-action"), QStringLiteral("settings-language")};
+        QTest::newRow("language picker") << QStringLiteral("Home") << languages << QStringLiteral("language-zh-CN") << QStringLiteral("1 of 2");
+        QTest::newRow("materials, resume") << QStringLiteral("materials") << QStringList() << QStringLiteral("materials-resume-open-102")
+                                           << QStringLiteral("1 of 2");
+        QTest::newRow("设置, 语言") << QStringLiteral("settings") << QStringList() << QStringLiteral("settings-row-language") << QStringLiteral("1 of 2");
+        QTest::newRow("设置, 字体") << QStringLiteral("settings") << QStringList() << QStringLiteral("settings-row-font-size") << QStringLiteral("2 of 2");
+        QTest::newRow("设置, 检查更新") << QStringLiteral("settings") << QStringList() << QStringLiteral("settings-row-check-update")
+                                      << QStringLiteral("3 of 3");
+        QTest::newRow("设置's language picker") << QStringLiteral("settings") << QStringList{QStringLiteral("settings-row-language")}
+                                                << QStringLiteral("language-item-zh") << QStringLiteral("2 of 2");
+    }
+    void rowsArePlacedAmongTheRowsOfTheirList()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, row);
+        QFETCH(QString, place);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        for (const QString &press : std::as_const(presses)) {
+            QVERIFY2(actOn(walk.waitFor(qPrintable(press)), kPress), qPrintable(press));
+        }
+        QQuickItem *shown = walk.waitFor(qPrintable(row));
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view));
+        const QString found = placeOf(shown);
+        QVERIFY2(found.startsWith(place + QStringLiteral(" in ")), qPrintable(row + QStringLiteral(": ") + found));
     }
 
     // The resume opened from the materials page in its sheet at the window's right edge: Escape

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace vq {
+
+// What a screen reader hears of a page that a navigator shows (RouterView asks it for each page
+// it shows): the page is a node of its own, named by its title, so that a reader moving into it
+// (the focus going to its first control when it comes) announces which page it is; and the
+// control the focus goes to when it comes.
+class PageReading : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit PageReading(QObject *parent = nullptr);
+
+    // Makes `page` a node read as a page named by its title (titleOf), kept up to date whenever
+    // the keyboard focus moves into the page. A page that names itself (`Accessible.name`) keeps
+    // its name. Further calls for the same page do nothing.
+    Q_INVOKABLE static void readAsPage(QQuickItem *page);
+
+    // A page's title: the name of its first heading that shows, in reading order (a heading inside
+    // a control is the control's); empty for a page without one.
+    Q_INVOKABLE static QString titleOf(QQuickItem *page);
+
+    // The first control of the Tab order inside `page` that can take the focus now (shown and
+    // enabled), or null.
+    Q_INVOKABLE static QQuickItem *firstControlOf(QQuickItem *page);
+};
+
+} // namespace vq
