@@ -215,6 +215,15 @@ bool openScreen(DemoWalk &walk, const QString &screen)
                   }, kPatience)
                && actOn(walk.item("get-code-button"), kPress) && settledAt(walk, "login-code-screen");
     }
+    if (screen == QLatin1String("signed in")) {
+        // Through the sign-in screen by password, as its user does: the focus was on the sign-in
+        // button, on the page that goes.
+        if (!walk.start() || !settledAt(walk, "landing-start")) {
+            return false;
+        }
+        walk.signInFromLanding();
+        return !QTest::currentTestFailed() && settledAt(walk, "home-screen");
+    }
     if (screen == QLatin1String("onboarding") || screen == QLatin1String("paywall")) {
         signInNewAccountBeforeStart(walk);
         if (!walk.start() || !settledAt(walk, "onboarding-skip")) {
@@ -406,6 +415,22 @@ QString placeOf(QQuickItem *row)
         }
     }
     return QStringLiteral("%1 of %2 in %3").arg(siblings.indexOf(node) + 1).arg(siblings.size()).arg(accessibleSummary(parent));
+}
+
+// The page a screen reader hears the keyboard focus is on as it moves there: the name of the
+// nearest node around the focused control read as a page (a layered pane), or "no page".
+QString pageHeardAt(QQuickWindow &window)
+{
+    QQuickItem *at = window.activeFocusItem();
+    for (QAccessibleInterface *node = at ? accessibleOf(at) : nullptr; node; node = node->parent()) {
+        if (node->role() == QAccessible::LayeredPane) {
+            return node->text(QAccessible::Name);
+        }
+        if (node->role() == QAccessible::Window) {
+            break;
+        }
+    }
+    return QStringLiteral("no page");
 }
 
 } // namespace
@@ -851,6 +876,61 @@ private Q_SLOTS:
         QVERIFY(actOn(walk.item("language-en-US"), kPress));
         WALK_TRY_COMPARE(settings->property("languageValue").toString(), QStringLiteral("English (US)"));
         WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("language-picker")));
+    }
+
+    // A page that comes takes the keyboard focus onto its first control (never on the page that
+    // went, nor on the window's navigator), and a screen reader moving there hears the page's
+    // title, whatever opened it: a sign-in, a row, a press of a screen reader (which moves no
+    // focus).
+    void aPageThatComesTakesTheFocusAndTellsItsTitle_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("after sign-in") << QStringLiteral("signed in") << 1280 << QStringList() << QStringLiteral("home-screen")
+                                       << QStringLiteral("下一场面试");
+        QTest::newRow("字体") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-font-size")}
+                            << QStringLiteral("font-size-screen") << QStringLiteral("字体");
+        QTest::newRow("账号与安全") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-account-security")}
+                               << QStringLiteral("account-security-screen") << QStringLiteral("账号与安全");
+        QTest::newRow("knowledge-base entry") << QStringLiteral("knowledge base item") << 1280 << QStringList()
+                                              << QStringLiteral("knowledge-base-item-screen") << QStringLiteral("知识条目");
+        QTest::newRow("knowledge-base entry, editing") << QStringLiteral("knowledge base item") << 1280
+                                                       << QStringList{QStringLiteral("knowledge-base-item-edit")}
+                                                       << QStringLiteral("knowledge-base-item-screen") << QStringLiteral("知识条目");
+        QTest::newRow("new knowledge-base entry") << QStringLiteral("knowledge base") << 1280 << QStringList{QStringLiteral("knowledge-base-manual-add")}
+                                                  << QStringLiteral("knowledge-base-item-screen") << QStringLiteral("添加知识条目");
+        QTest::newRow("job page") << QStringLiteral("job") << 1280 << QStringList() << QStringLiteral("jd-analysis-screen") << QStringLiteral("岗位");
+        QTest::newRow("resume page at 390") << QStringLiteral("materials") << 390 << QStringList{QStringLiteral("materials-resume-open-101")}
+                                            << QStringLiteral("resume-display-screen") << QStringLiteral("后端工程师简历");
+    }
+    void aPageThatComesTakesTheFocusAndTellsItsTitle()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        if (width != 1280) {
+            walk.view.resize(width, 844);
+            QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        }
+        for (const QString &press : std::as_const(presses)) {
+            QQuickItem *control = walk.waitFor(qPrintable(press));
+            QVERIFY2(control, qPrintable(press));
+            WALK_TRY_VERIFY(walk.settled() && control->isEnabled() && !accessibleOf(control)->state().disabled);
+            QVERIFY2(actOn(control, kPress), qPrintable(press));
+        }
+        QQuickItem *shown = walk.waitFor(qPrintable(page));
+        QVERIFY(shown);
+        WALK_TRY_VERIFY(walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown), qPrintable(focusDescription(walk.view)), kPatience);
+        QCOMPARE(pageHeardAt(walk.view), title);
     }
 
     // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the

@@ -9,6 +9,14 @@ import Velmotin.Shell
 // appears and leaves at once; any other change replaces the pages without animation. Only the
 // keyboard shortcuts of the page on top act (PageShortcuts; the stack marks the covered pages). A
 // page that cannot be made leaves its stack (PageStack.dropUncreated) and the pages beneath stay.
+//
+// Every page shown is read by screen readers as a page named by its title (PageReading). A page
+// that comes (pushed, or uncovered without a control to give the focus back to) takes the keyboard
+// focus onto its first control, or onto itself when it has none, unless the focus is on a control
+// of its own already or on one outside this navigator (the sidebar entry that chose the page, a
+// popup's): a reader's user hears which page came and is never left on the page that went. A page
+// that holds a navigator of its own (`pageNavigator`, the shell) hands this to the page on top of
+// it.
 StackView {
     id: root
 
@@ -28,6 +36,31 @@ StackView {
                 return true
         }
         return false
+    }
+
+    // The page that takes the focus now that the pages changed: the one on top, or the page on
+    // top of the navigator it holds.
+    function comingPage(): Item {
+        let page = root.currentItem
+        while (page && page.pageNavigator)
+            page = page.pageNavigator.currentItem
+        return page
+    }
+
+    function settleFocus() {
+        const page = root.comingPage()
+        if (!page || !PageReading.showsOnTop(page) || PageReading.focusMayStay(root, page))
+            return
+        const first = PageReading.firstControlOf(page)
+        ;(first ?? page).forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // Once the pages have been made and placed (a navigator inside a page that comes syncs while
+    // that page is being made), after every change.
+    Timer {
+        id: settling
+        interval: 0
+        onTriggered: root.settleFocus()
     }
 
     function sync() {
@@ -86,6 +119,8 @@ StackView {
                 return
             }
             page.attachItem(item)
+            if (!item.pageNavigator)
+                PageReading.readAsPage(item)
             // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier, and
             // out of reach of the keyboard and screen readers as of the pointer.
             if (item.overlaysPage === true)
@@ -99,6 +134,7 @@ StackView {
         root.openers = openers
         if (refocus && refocus.visible && refocus.enabled)
             refocus.forceActiveFocus(Qt.PopupFocusReason)
+        settling.restart()
     }
 
     Component.onCompleted: {

@@ -31,6 +31,16 @@ public:
     // The first control of the Tab order inside `page` that can take the focus now (shown and
     // enabled), or null.
     Q_INVOKABLE static QQuickItem *firstControlOf(QQuickItem *page);
+
+    // Whether the keyboard focus of `view`'s window may stay where it is now that `page` came in
+    // `view` (a navigator): on a control inside the page, or on a control outside the navigator
+    // (a popup's, the frame around the navigator: a sidebar whose entry chose the page). On no
+    // control, on a control of a page that went or that the page covers, it may not.
+    Q_INVOKABLE static bool focusMayStay(QQuickItem *view, QQuickItem *page);
+
+    // Whether `view` shows: it is visible and every navigator around it shows the page it stands
+    // in on top.
+    Q_INVOKABLE static bool showsOnTop(QQuickItem *view);
 };
 
 } // namespace vq
