@@ -933,6 +933,29 @@ private Q_SLOTS:
         QCOMPARE(pageHeardAt(walk.view), title);
     }
 
+    // Closing the sound check that a start asked for (its close button or Escape) gives the
+    // keyboard focus back to 开始面试, which waited meanwhile (its start running), not to its
+    // neighbour.
+    void closingTheSoundCheckFocusesTheStart()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("Home")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *home = walk.waitFor("home-screen");
+        QQuickItem *start = walk.waitFor("start-interview");
+        QVERIFY(home && start);
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        start->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        QObject *soundCheck = nullptr;
+        WALK_TRY_VERIFY((soundCheck = findOpenPopup(home, QStringLiteral("sound-check-dialog"))) && soundCheck->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(focusedInside(walk.view, popupItemOf(soundCheck)), kPatience);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("sound-check-dialog")));
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == start, qPrintable(focusDescription(walk.view)), 5000);
+    }
+
     // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the
     // country picker's among every country (also those its view has not made), a section's among
     // that section's rows, a picker's among its choices, a resume's among the resumes shown.
