@@ -933,6 +933,58 @@ private Q_SLOTS:
         QCOMPARE(pageHeardAt(walk.view), title);
     }
 
+    // Back from a page (Escape) puts the keyboard focus on the control that opened it, by a key
+    // or a screen reader's press: not on its neighbour, also where the opener shows again only
+    // once the page has gone.
+    void backLandsOnTheOpener_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("《隐私政策》, phone") << QStringLiteral("landing") << 390 << QStringLiteral("landing-privacy-link") << false
+                                       << QStringLiteral("web-page");
+        QTest::newRow("《用户协议》, phone") << QStringLiteral("landing") << 390 << QStringLiteral("landing-terms-link") << false
+                                       << QStringLiteral("web-page");
+        QTest::newRow("《隐私政策》, wide, Space") << QStringLiteral("landing") << 1280 << QStringLiteral("landing-privacy-link") << true
+                                             << QStringLiteral("web-page");
+        QTest::newRow("《隐私政策》, wide, press") << QStringLiteral("landing") << 1280 << QStringLiteral("landing-privacy-link") << false
+                                             << QStringLiteral("web-page");
+        QTest::newRow("字体") << QStringLiteral("settings") << 1280 << QStringLiteral("settings-row-font-size") << true
+                            << QStringLiteral("font-size-screen");
+    }
+    void backLandsOnTheOpener()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        QFETCH(QString, opener);
+        QFETCH(bool, byKey);
+        QFETCH(QString, page);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        walk.view.resize(width, width == 390 ? 844 : 720);
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QQuickItem *control = walk.waitFor(qPrintable(opener));
+        QVERIFY(control);
+        WALK_TRY_VERIFY(walk.settled() && control->isVisible() && control->isEnabled());
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasActiveFocus());
+        if (byKey) {
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+        } else {
+            QVERIFY(actOn(control, kPress));
+        }
+        QVERIFY(walk.waitFor(qPrintable(page)));
+        WALK_TRY_VERIFY(walk.settled());
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item(qPrintable(page)) && walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == opener,
+                                  qPrintable(focusDescription(walk.view)), 5000);
+    }
+
     // Closing the sound check that a start asked for (its close button or Escape) gives the
     // keyboard focus back to 开始面试, which waited meanwhile (its start running), not to its
     // neighbour.

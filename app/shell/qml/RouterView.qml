@@ -26,7 +26,9 @@ StackView {
     property list<RoutePage> shown
     // Parallel to `shown`: the control that opened each page pushed alone (the one last pressed,
     // else the one with the keyboard focus when it came), which takes the focus back when the page
-    // leaves alone, as a popup's opener does; null for the pages of a replaced stack.
+    // leaves alone, as a popup's opener does; null for the pages of a replaced stack. Each is kept
+    // with its object name and the page it stands in: a page that draws its content anew while
+    // covered (its layout made again) has the opener found again there by its name.
     property var openers: []
 
     // Whether the keyboard focus is on `item` or an item inside it.
@@ -47,7 +49,40 @@ StackView {
         return page
     }
 
+    // The opener of a page that left alone, while it does not show yet (a screen hides what it
+    // drew over its own while a page is open above it, and draws it again once that page went):
+    // it takes the focus once it shows, unless the pages changed meanwhile.
+    property Item pendingOpener: null
+    property string pendingOpenerName
+    property Item pendingOpenerPage: null
+
+    function refocusOpener(): bool {
+        let opener = root.pendingOpener
+        if (!opener && root.pendingOpenerName !== "")
+            opener = PageReading.namedControlUnder(root.pendingOpenerPage, root.pendingOpenerName)
+        if (!opener || !opener.visible || !opener.enabled || !PageReading.showsOnTop(opener))
+            return false
+        root.pendingOpener = null
+        root.pendingOpenerName = ""
+        root.pendingOpenerPage = null
+        opener.forceActiveFocus(Qt.PopupFocusReason)
+        return true
+    }
+
+    // The entry of `openers` for `control`, in the page `page`.
+    function openerEntry(control: Item, page: Item): var {
+        return control ? { control: control, name: control.objectName, page: page } : null
+    }
+
+    readonly property bool pendingOpenerShows: root.pendingOpener !== null && root.pendingOpener.visible && root.pendingOpener.enabled
+    onPendingOpenerShowsChanged: {
+        if (root.pendingOpenerShows)
+            settling.restart()
+    }
+
     function settleFocus() {
+        if (root.refocusOpener())
+            return
         const page = root.comingPage()
         if (!page || !PageReading.showsOnTop(page) || PageReading.focusMayStay(root, page))
             return
@@ -128,12 +163,15 @@ StackView {
             if (item.overlaysPage === true && i > 0)
                 root.get(i - 1, StackView.DontLoad).visible = true
             // The control the keyboard's keeper saw open it.
-            openers.push(item.overlaysPage === true ? (item.ModalPanel.opener ?? focused) : opening)
+            const beneath = i > 0 ? root.get(i - 1, StackView.DontLoad) : null
+            openers.push(root.openerEntry(item.overlaysPage === true ? (item.ModalPanel.opener ?? focused) : opening, beneath))
         }
         root.shown = pages.slice()
         root.openers = openers
-        if (refocus && refocus.visible && refocus.enabled)
-            refocus.forceActiveFocus(Qt.PopupFocusReason)
+        root.pendingOpener = refocus ? refocus.control : null
+        root.pendingOpenerName = refocus && root.depth > 0 ? refocus.name : ""
+        root.pendingOpenerPage = refocus && root.depth > 0 ? refocus.page : null
+        root.refocusOpener()
         settling.restart()
     }
 

@@ -186,6 +186,25 @@ bool PageReading::focusMayStay(QQuickItem *view, QQuickItem *page)
     return page->isAncestorOf(at) || !view->isAncestorOf(at);
 }
 
+QQuickItem *PageReading::namedControlUnder(QQuickItem *page, const QString &name)
+{
+    if (!page || name.isEmpty()) {
+        return nullptr;
+    }
+    QQuickItem *found = nullptr;
+    const QList<QQuickItem *> named = page->findChildren<QQuickItem *>(name);
+    for (QQuickItem *item : named) {
+        if (!item->isVisible() || !item->activeFocusOnTab() || !page->isAncestorOf(item)) {
+            continue;
+        }
+        if (found) {
+            return nullptr;
+        }
+        found = item;
+    }
+    return found;
+}
+
 bool PageReading::showsOnTop(QQuickItem *view)
 {
     if (!view || !view->isVisible()) {

@@ -38,6 +38,10 @@ public:
     // control, on a control of a page that went or that the page covers, it may not.
     Q_INVOKABLE static bool focusMayStay(QQuickItem *view, QQuickItem *page);
 
+    // The one control under `page` named `name` (its object name) that shows, or null when there
+    // is none or more than one.
+    Q_INVOKABLE static QQuickItem *namedControlUnder(QQuickItem *page, const QString &name);
+
     // Whether `view` shows: it is visible and every navigator around it shows the page it stands
     // in on top.
     Q_INVOKABLE static bool showsOnTop(QQuickItem *view);
