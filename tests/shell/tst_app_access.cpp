@@ -1008,6 +1008,27 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == start, qPrintable(focusDescription(walk.view)), 5000);
     }
 
+    // 生成面试计划 pressed by a key: the keyboard focus stays on a control of the workbench while
+    // the plan is made (the button waits meanwhile) and once it is there, never on no control.
+    void generatingAPlanKeepsTheFocus()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("mock workbench")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *submit = walk.waitFor("mock-create-submit");
+        QVERIFY(submit);
+        WALK_TRY_VERIFY(submit->isEnabled() && walk.settled());
+        QQuickItem *page = walk.waitFor("mock-workbench-screen");
+        QVERIFY(page);
+        submit->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        WALK_TRY_VERIFY(!submit->isEnabled());
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, page), qPrintable(QStringLiteral("while making: ") + focusDescription(walk.view)), 1000);
+        WALK_TRY_VERIFY(submit->isEnabled() && walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, page), qPrintable(QStringLiteral("once made: ") + focusDescription(walk.view)), 5000);
+    }
+
     // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the
     // country picker's among every country (also those its view has not made), a section's among
     // that section's rows, a picker's among its choices, a resume's among the resumes shown.

@@ -40,12 +40,18 @@ StackView {
         return false
     }
 
+    // The page an item of the stack shows: a page framed beside the sidebar is the one inside
+    // the frame.
+    function pageOf(item: Item): Item {
+        return item instanceof SidebarFramedPage ? (item.page ?? item) : item
+    }
+
     // The page that takes the focus now that the pages changed: the one on top, or the page on
     // top of the navigator it holds.
     function comingPage(): Item {
-        let page = root.currentItem
+        let page = root.pageOf(root.currentItem)
         while (page && page.pageNavigator)
-            page = page.pageNavigator.currentItem
+            page = root.pageOf(page.pageNavigator.currentItem)
         return page
     }
 
@@ -81,13 +87,62 @@ StackView {
     }
 
     function settleFocus() {
-        if (root.refocusOpener())
+        if (root.refocusOpener() || root.returnToDisabledControl())
             return
         const page = root.comingPage()
         if (!page || !PageReading.showsOnTop(page) || PageReading.focusMayStay(root, page))
             return
         const first = PageReading.firstControlOf(page)
         ;(first ?? page).forceActiveFocus(Qt.OtherFocusReason)
+        if (root.disabledControl)
+            root.stand = first
+    }
+
+    // A control that goes out of use while it has the focus (disabled while its action runs)
+    // leaves the focus to the navigator around it or to its page: nobody's control. The page on
+    // top takes it again, as a page that comes does.
+    // The control that went out of use takes the focus back once it can, if the focus is still
+    // where the page put it meanwhile (or on no control).
+    readonly property Item windowFocus: root.Window.activeFocusItem
+    // The last control inside this navigator that had the focus.
+    property Item lastControl: null
+    // A control that lost the focus by being disabled, and the control that took it meanwhile.
+    property Item disabledControl: null
+    property Item stand: null
+    readonly property bool disabledControlBack: root.disabledControl !== null && root.disabledControl.visible && root.disabledControl.enabled
+    onDisabledControlBackChanged: {
+        if (root.disabledControlBack)
+            settling.restart()
+    }
+    onWindowFocusChanged: {
+        const at = root.windowFocus
+        if (!at)
+            return
+        if (at.activeFocusOnTab && PageReading.holds(root, at)) {
+            root.lastControl = at
+            return
+        }
+        const page = root.pageOf(root.currentItem)
+        // (A control that went, hidden or deleted, is the window's keeper's: it finds its
+        // neighbour.)
+        const control = root.lastControl
+        if (page && !page.pageNavigator && control && control.visible && !control.enabled && PageReading.holds(page, control)
+                && PageReading.focusFellOff(root, page)) {
+            root.disabledControl = control
+            settling.restart()
+        }
+    }
+
+    function returnToDisabledControl(): bool {
+        const control = root.disabledControl
+        if (!control || !root.disabledControlBack)
+            return false
+        root.disabledControl = null
+        const at = root.windowFocus
+        if (at && at !== root.stand && at.activeFocusOnTab)
+            return false
+        control.forceActiveFocus(Qt.OtherFocusReason)
+        return true
     }
 
     // Once the pages have been made and placed (a navigator inside a page that comes syncs while
@@ -155,7 +210,7 @@ StackView {
             }
             page.attachItem(item)
             if (!item.pageNavigator)
-                PageReading.readAsPage(item)
+                PageReading.readAsPage(root.pageOf(item))
             // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier, and
             // out of reach of the keyboard and screen readers as of the pointer.
             if (item.overlaysPage === true)
@@ -168,6 +223,7 @@ StackView {
         }
         root.shown = pages.slice()
         root.openers = openers
+        root.disabledControl = null
         root.pendingOpener = refocus ? refocus.control : null
         root.pendingOpenerName = refocus && root.depth > 0 ? refocus.name : ""
         root.pendingOpenerPage = refocus && root.depth > 0 ? refocus.page : null

@@ -186,6 +186,24 @@ bool PageReading::focusMayStay(QQuickItem *view, QQuickItem *page)
     return page->isAncestorOf(at) || !view->isAncestorOf(at);
 }
 
+bool PageReading::focusFellOff(QQuickItem *view, QQuickItem *page)
+{
+    QQuickWindow *window = view ? view->window() : nullptr;
+    QQuickItem *at = window ? window->activeFocusItem() : nullptr;
+    if (!at || !page) {
+        return false;
+    }
+    // On the navigator, the page or what holds the page in the navigator (a frame, its loader).
+    // An item inside the page that is no control is left to the page (a list's row item is the
+    // window's keeper's, which finds the row's neighbour).
+    return at == view || at == page || (view->isAncestorOf(at) && at->isAncestorOf(page));
+}
+
+bool PageReading::holds(QQuickItem *around, QQuickItem *item)
+{
+    return around && item && around->isAncestorOf(item);
+}
+
 QQuickItem *PageReading::namedControlUnder(QQuickItem *page, const QString &name)
 {
     if (!page || name.isEmpty()) {

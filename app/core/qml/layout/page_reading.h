@@ -38,6 +38,13 @@ public:
     // control, on a control of a page that went or that the page covers, it may not.
     Q_INVOKABLE static bool focusMayStay(QQuickItem *view, QQuickItem *page);
 
+    // Whether the keyboard focus of `view`'s window fell off every control of `page`, shown in
+    // `view`: it is on the navigator itself, on the page or on what holds it there.
+    Q_INVOKABLE static bool focusFellOff(QQuickItem *view, QQuickItem *page);
+
+    // Whether `item` stands inside `around` (Item.isAncestorOf, which QML does not offer).
+    Q_INVOKABLE static bool holds(QQuickItem *around, QQuickItem *item);
+
     // The one control under `page` named `name` (its object name) that shows, or null when there
     // is none or more than one.
     Q_INVOKABLE static QQuickItem *namedControlUnder(QQuickItem *page, const QString &name);
