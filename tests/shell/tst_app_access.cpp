@@ -1008,8 +1008,10 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == start, qPrintable(focusDescription(walk.view)), 5000);
     }
 
-    // 生成面试计划 pressed by a key: the keyboard focus stays on a control of the workbench while
-    // the plan is made (the button waits meanwhile) and once it is there, never on no control.
+    // 生成面试计划 pressed by a key: while the plan is made (the button waits meanwhile) the
+    // keyboard focus stays on the workbench, on its first control that can take it (or on the
+    // page itself, read by its title, while none can), and once the button can be pressed again
+    // it is back on it; never on the navigator around the page.
     void generatingAPlanKeepsTheFocus()
     {
         const ScreenReaderOn screenReader;
@@ -1024,9 +1026,10 @@ private Q_SLOTS:
         submit->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&walk.view, Qt::Key_Space);
         WALK_TRY_VERIFY(!submit->isEnabled());
-        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, page), qPrintable(QStringLiteral("while making: ") + focusDescription(walk.view)), 1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == page || focusedInside(walk.view, page),
+                                  qPrintable(QStringLiteral("while making: ") + focusDescription(walk.view)), 1000);
         WALK_TRY_VERIFY(submit->isEnabled() && walk.settled());
-        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, page), qPrintable(QStringLiteral("once made: ") + focusDescription(walk.view)), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == submit, qPrintable(QStringLiteral("once made: ") + focusDescription(walk.view)), 5000);
     }
 
     // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the
