@@ -216,6 +216,15 @@ bool openScreen(DemoWalk &walk, const QString &screen)
                   }, kPatience)
                && actOn(walk.item("get-code-button"), kPress) && settledAt(walk, "login-code-screen");
     }
+    if (screen == QLatin1String("signed in")) {
+        // Through the sign-in screen by password, as its user does: the focus was on the sign-in
+        // button, on the page that goes.
+        if (!walk.start() || !settledAt(walk, "landing-start")) {
+            return false;
+        }
+        walk.signInFromLanding();
+        return !QTest::currentTestFailed() && settledAt(walk, "home-screen");
+    }
     if (screen == QLatin1String("onboarding") || screen == QLatin1String("paywall")) {
         signInNewAccountBeforeStart(walk);
         if (!walk.start() || !settledAt(walk, "onboarding-skip")) {
@@ -468,6 +477,43 @@ QStringList screenRuleProblems(QQuickWindow &window)
         problems << comma + QStringLiteral(" joins Chinese with an ASCII comma");
     }
     return problems;
+}
+
+
+// A row's place as a screen reader tells it ("N of M": Orca counts the row among its parent
+// node's children, every one but separators, hidden ones included), with the row's parent, for a
+// failure's message.
+QString placeOf(QQuickItem *row)
+{
+    QAccessibleInterface *node = accessibleOf(row);
+    QAccessibleInterface *parent = node ? node->parent() : nullptr;
+    if (!parent) {
+        return QStringLiteral("no place (%1)").arg(accessibleSummary(node));
+    }
+    QList<QAccessibleInterface *> siblings;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface *child = parent->child(i);
+        if (child && child->isValid() && child->role() != QAccessible::Separator) {
+            siblings << child;
+        }
+    }
+    return QStringLiteral("%1 of %2 in %3").arg(siblings.indexOf(node) + 1).arg(siblings.size()).arg(accessibleSummary(parent));
+}
+
+// The page a screen reader hears the keyboard focus is on as it moves there: the name of the
+// nearest node around the focused control read as a page (a layered pane), or "no page".
+QString pageHeardAt(QQuickWindow &window)
+{
+    QQuickItem *at = window.activeFocusItem();
+    for (QAccessibleInterface *node = at ? accessibleOf(at) : nullptr; node; node = node->parent()) {
+        if (node->role() == QAccessible::LayeredPane) {
+            return node->text(QAccessible::Name);
+        }
+        if (node->role() == QAccessible::Window) {
+            break;
+        }
+    }
+    return QStringLiteral("no page");
 }
 
 } // namespace
@@ -1135,6 +1181,209 @@ private Q_SLOTS:
         QVERIFY(actOn(walk.item("language-en-US"), kPress));
         WALK_TRY_COMPARE(settings->property("languageValue").toString(), QStringLiteral("English (US)"));
         WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("language-picker")));
+    }
+
+    // A page that comes takes the keyboard focus onto its first control (never on the page that
+    // went, nor on the window's navigator), and a screen reader moving there hears the page's
+    // title, whatever opened it: a sign-in, a row, a press of a screen reader (which moves no
+    // focus).
+    void aPageThatComesTakesTheFocusAndTellsItsTitle_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("after sign-in") << QStringLiteral("signed in") << 1280 << QStringList() << QStringLiteral("home-screen")
+                                       << QStringLiteral("下一场面试");
+        QTest::newRow("字体") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-font-size")}
+                            << QStringLiteral("font-size-screen") << QStringLiteral("字体");
+        QTest::newRow("账号与安全") << QStringLiteral("settings") << 1280 << QStringList{QStringLiteral("settings-row-account-security")}
+                               << QStringLiteral("account-security-screen") << QStringLiteral("账号与安全");
+        QTest::newRow("knowledge-base entry") << QStringLiteral("knowledge base item") << 1280 << QStringList()
+                                              << QStringLiteral("knowledge-base-item-screen") << QStringLiteral("知识条目");
+        QTest::newRow("knowledge-base entry, editing") << QStringLiteral("knowledge base item") << 1280
+                                                       << QStringList{QStringLiteral("knowledge-base-item-edit")}
+                                                       << QStringLiteral("knowledge-base-item-screen") << QStringLiteral("知识条目");
+        QTest::newRow("new knowledge-base entry") << QStringLiteral("knowledge base") << 1280 << QStringList{QStringLiteral("knowledge-base-manual-add")}
+                                                  << QStringLiteral("knowledge-base-item-screen") << QStringLiteral("添加知识条目");
+        QTest::newRow("job page") << QStringLiteral("job") << 1280 << QStringList() << QStringLiteral("jd-analysis-screen") << QStringLiteral("岗位");
+        QTest::newRow("resume page at 390") << QStringLiteral("materials") << 390 << QStringList{QStringLiteral("materials-resume-open-101")}
+                                            << QStringLiteral("resume-display-screen") << QStringLiteral("后端工程师简历");
+    }
+    void aPageThatComesTakesTheFocusAndTellsItsTitle()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        if (width != 1280) {
+            walk.view.resize(width, 844);
+            QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        }
+        for (const QString &press : std::as_const(presses)) {
+            QQuickItem *control = walk.waitFor(qPrintable(press));
+            QVERIFY2(control, qPrintable(press));
+            WALK_TRY_VERIFY(walk.settled() && control->isEnabled() && !accessibleOf(control)->state().disabled);
+            QVERIFY2(actOn(control, kPress), qPrintable(press));
+        }
+        QQuickItem *shown = walk.waitFor(qPrintable(page));
+        QVERIFY(shown);
+        WALK_TRY_VERIFY(walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown), qPrintable(focusDescription(walk.view)), kPatience);
+        QCOMPARE(pageHeardAt(walk.view), title);
+    }
+
+    // Back from a page (Escape) puts the keyboard focus on the control that opened it, by a key
+    // or a screen reader's press: not on its neighbour, also where the opener shows again only
+    // once the page has gone.
+    void backLandsOnTheOpener_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("《隐私政策》, phone") << QStringLiteral("landing") << 390 << QStringLiteral("landing-privacy-link") << false
+                                       << QStringLiteral("web-page");
+        QTest::newRow("《用户协议》, phone") << QStringLiteral("landing") << 390 << QStringLiteral("landing-terms-link") << false
+                                       << QStringLiteral("web-page");
+        QTest::newRow("《隐私政策》, wide, Space") << QStringLiteral("landing") << 1280 << QStringLiteral("landing-privacy-link") << true
+                                             << QStringLiteral("web-page");
+        QTest::newRow("《隐私政策》, wide, press") << QStringLiteral("landing") << 1280 << QStringLiteral("landing-privacy-link") << false
+                                             << QStringLiteral("web-page");
+        QTest::newRow("字体") << QStringLiteral("settings") << 1280 << QStringLiteral("settings-row-font-size") << true
+                            << QStringLiteral("font-size-screen");
+    }
+    void backLandsOnTheOpener()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        QFETCH(QString, opener);
+        QFETCH(bool, byKey);
+        QFETCH(QString, page);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        walk.view.resize(width, width == 390 ? 844 : 720);
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        QQuickItem *control = walk.waitFor(qPrintable(opener));
+        QVERIFY(control);
+        WALK_TRY_VERIFY(walk.settled() && control->isVisible() && control->isEnabled());
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasActiveFocus());
+        if (byKey) {
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+        } else {
+            QVERIFY(actOn(control, kPress));
+        }
+        QVERIFY(walk.waitFor(qPrintable(page)));
+        WALK_TRY_VERIFY(walk.settled());
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!walk.item(qPrintable(page)) && walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == opener,
+                                  qPrintable(focusDescription(walk.view)), 5000);
+    }
+
+    // Closing the sound check that a start asked for (its close button or Escape) gives the
+    // keyboard focus back to 开始面试, which waited meanwhile (its start running), not to its
+    // neighbour.
+    void closingTheSoundCheckFocusesTheStart()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("Home")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *home = walk.waitFor("home-screen");
+        QQuickItem *start = walk.waitFor("start-interview");
+        QVERIFY(home && start);
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        start->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        QObject *soundCheck = nullptr;
+        WALK_TRY_VERIFY((soundCheck = findOpenPopup(home, QStringLiteral("sound-check-dialog"))) && soundCheck->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(focusedInside(walk.view, popupItemOf(soundCheck)), kPatience);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!findOpenPopup(home, QStringLiteral("sound-check-dialog")));
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == start, qPrintable(focusDescription(walk.view)), 5000);
+    }
+
+    // 生成面试计划 pressed by a key: while the plan is made (the button waits meanwhile) the
+    // keyboard focus stays on the workbench, on its first control that can take it (or on the
+    // page itself, read by its title, while none can), and once the button can be pressed again
+    // it is back on it; never on the navigator around the page.
+    void generatingAPlanKeepsTheFocus()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("mock workbench")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *submit = walk.waitFor("mock-create-submit");
+        QVERIFY(submit);
+        WALK_TRY_VERIFY(submit->isEnabled() && walk.settled());
+        QQuickItem *page = walk.waitFor("mock-workbench-screen");
+        QVERIFY(page);
+        submit->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        WALK_TRY_VERIFY(!submit->isEnabled());
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == page || focusedInside(walk.view, page),
+                                  qPrintable(QStringLiteral("while making: ") + focusDescription(walk.view)), 1000);
+        WALK_TRY_VERIFY(submit->isEnabled() && walk.settled());
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == submit, qPrintable(QStringLiteral("once made: ") + focusDescription(walk.view)), 5000);
+    }
+
+    // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the
+    // country picker's among every country (also those its view has not made), a section's among
+    // that section's rows, a picker's among its choices, a resume's among the resumes shown.
+    void rowsArePlacedAmongTheRowsOfTheirList_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("place");
+        const QStringList country{QStringLiteral("country-code-button")};
+        QTest::newRow("first country") << QStringLiteral("sign-in") << country << QStringLiteral("country-row-CN") << QStringLiteral("1 of 56");
+        QTest::newRow("台湾") << QStringLiteral("sign-in") << country << QStringLiteral("country-row-TW") << QStringLiteral("4 of 56");
+        const QStringList resumes{QStringLiteral("resume-row-action")};
+        QTest::newRow("resume picker") << QStringLiteral("Home") << resumes << QStringLiteral("resume-102") << QStringLiteral("1 of 2");
+        QTest::newRow("resume picker, second") << QStringLiteral("Home") << resumes << QStringLiteral("resume-101") << QStringLiteral("2 of 2");
+        const QStringList sheet{QStringLiteral("card-settings-row-action")};
+        QTest::newRow("本场设置, 识别") << QStringLiteral("Home") << sheet << QStringLiteral("settings-language") << QStringLiteral("1 of 4");
+        QTest::newRow("本场设置, 处理") << QStringLiteral("Home") << sheet << QStringLiteral("settings-region") << QStringLiteral("1 of 1");
+        QTest::newRow("本场设置, 回答") << QStringLiteral("Home") << sheet << QStringLiteral("settings-translation") << QStringLiteral("4 of 4");
+        const QStringList languages{QStringLiteral("card-settings-row-action"), QStringLiteral("settings-language")};
+        QTest::newRow("language picker") << QStringLiteral("Home") << languages << QStringLiteral("language-zh-CN") << QStringLiteral("1 of 2");
+        QTest::newRow("materials, resume") << QStringLiteral("materials") << QStringList() << QStringLiteral("materials-resume-open-102")
+                                           << QStringLiteral("1 of 2");
+        QTest::newRow("设置, 语言") << QStringLiteral("settings") << QStringList() << QStringLiteral("settings-row-language") << QStringLiteral("1 of 2");
+        QTest::newRow("设置, 字体") << QStringLiteral("settings") << QStringList() << QStringLiteral("settings-row-font-size") << QStringLiteral("2 of 2");
+        QTest::newRow("设置, 检查更新") << QStringLiteral("settings") << QStringList() << QStringLiteral("settings-row-check-update")
+                                      << QStringLiteral("3 of 3");
+        QTest::newRow("设置's language picker") << QStringLiteral("settings") << QStringList{QStringLiteral("settings-row-language")}
+                                                << QStringLiteral("language-item-zh") << QStringLiteral("2 of 2");
+    }
+    void rowsArePlacedAmongTheRowsOfTheirList()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, row);
+        QFETCH(QString, place);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        for (const QString &press : std::as_const(presses)) {
+            QVERIFY2(actOn(walk.waitFor(qPrintable(press)), kPress), qPrintable(press));
+        }
+        QQuickItem *shown = walk.waitFor(qPrintable(row));
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view));
+        const QString found = placeOf(shown);
+        QVERIFY2(found.startsWith(place + QStringLiteral(" in ")), qPrintable(row + QStringLiteral(": ") + found));
     }
 
     // The resume opened from the materials page in its sheet at the window's right edge: Escape

@@ -1,6 +1,7 @@
 #include "accessible_actions.h"
 
 #include "l10n/localization.h"
+#include "qml/accessible_lists.h"
 #include "qml/accessible_texts.h"
 #include "qml/layout/modal_reach.h"
 
@@ -613,6 +614,8 @@ void installAccessibleControlActions()
 {
     // Installing the same factory again is a no-op.
     QAccessible::installFactory(hookUpControlActions);
+    // After the controls' factory: lists are asked first.
+    installAccessibleLists();
     // A window whose interface a screen reader asked for before has Qt Quick's in the cache: it is
     // made again, through the factory, the next time it is asked for.
     const QWindowList windows = QGuiApplication::topLevelWindows();

@@ -9,6 +9,14 @@ import Velmotin.Shell
 // appears and leaves at once; any other change replaces the pages without animation. Only the
 // keyboard shortcuts of the page on top act (PageShortcuts; the stack marks the covered pages). A
 // page that cannot be made leaves its stack (PageStack.dropUncreated) and the pages beneath stay.
+//
+// Every page shown is read by screen readers as a page named by its title (PageReading). A page
+// that comes (pushed, or uncovered without a control to give the focus back to) takes the keyboard
+// focus onto its first control, or onto itself when it has none, unless the focus is on a control
+// of its own already or on one outside this navigator (the sidebar entry that chose the page, a
+// popup's): a reader's user hears which page came and is never left on the page that went. A page
+// that holds a navigator of its own (`pageNavigator`, the shell) hands this to the page on top of
+// it.
 StackView {
     id: root
 
@@ -18,7 +26,9 @@ StackView {
     property list<RoutePage> shown
     // Parallel to `shown`: the control that opened each page pushed alone (the one last pressed,
     // else the one with the keyboard focus when it came), which takes the focus back when the page
-    // leaves alone, as a popup's opener does; null for the pages of a replaced stack.
+    // leaves alone, as a popup's opener does; null for the pages of a replaced stack. Each is kept
+    // with its object name and the page it stands in: a page that draws its content anew while
+    // covered (its layout made again) has the opener found again there by its name.
     property var openers: []
 
     // Whether the keyboard focus is on `item` or an item inside it.
@@ -28,6 +38,119 @@ StackView {
                 return true
         }
         return false
+    }
+
+    // The page an item of the stack shows: a page framed beside the sidebar is the one inside
+    // the frame.
+    function pageOf(item: Item): Item {
+        return item instanceof SidebarFramedPage ? (item.page ?? item) : item
+    }
+
+    // The page that takes the focus now that the pages changed: the one on top, or the page on
+    // top of the navigator it holds.
+    function comingPage(): Item {
+        let page = root.pageOf(root.currentItem)
+        while (page && page.pageNavigator)
+            page = root.pageOf(page.pageNavigator.currentItem)
+        return page
+    }
+
+    // The opener of a page that left alone, while it does not show yet (a screen hides what it
+    // drew over its own while a page is open above it, and draws it again once that page went):
+    // it takes the focus once it shows, unless the pages changed meanwhile.
+    property Item pendingOpener: null
+    property string pendingOpenerName
+    property Item pendingOpenerPage: null
+
+    function refocusOpener(): bool {
+        let opener = root.pendingOpener
+        if (!opener && root.pendingOpenerName !== "")
+            opener = PageReading.namedControlUnder(root.pendingOpenerPage, root.pendingOpenerName)
+        if (!opener || !opener.visible || !opener.enabled || !PageReading.showsOnTop(opener))
+            return false
+        root.pendingOpener = null
+        root.pendingOpenerName = ""
+        root.pendingOpenerPage = null
+        opener.forceActiveFocus(Qt.PopupFocusReason)
+        return true
+    }
+
+    // The entry of `openers` for `control`, in the page `page`.
+    function openerEntry(control: Item, page: Item): var {
+        return control ? { control: control, name: control.objectName, page: page } : null
+    }
+
+    readonly property bool pendingOpenerShows: root.pendingOpener !== null && root.pendingOpener.visible && root.pendingOpener.enabled
+    onPendingOpenerShowsChanged: {
+        if (root.pendingOpenerShows)
+            settling.restart()
+    }
+
+    function settleFocus() {
+        if (root.refocusOpener() || root.returnToDisabledControl())
+            return
+        const page = root.comingPage()
+        if (!page || !PageReading.showsOnTop(page) || PageReading.focusMayStay(root, page))
+            return
+        const first = PageReading.firstControlOf(page)
+        ;(first ?? page).forceActiveFocus(Qt.OtherFocusReason)
+        if (root.disabledControl)
+            root.stand = first
+    }
+
+    // A control that goes out of use while it has the focus (disabled while its action runs)
+    // leaves the focus to the navigator around it or to its page: nobody's control. The page on
+    // top takes it again, as a page that comes does.
+    // The control that went out of use takes the focus back once it can, if the focus is still
+    // where the page put it meanwhile (or on no control).
+    readonly property Item windowFocus: root.Window.activeFocusItem
+    // The last control inside this navigator that had the focus.
+    property Item lastControl: null
+    // A control that lost the focus by being disabled, and the control that took it meanwhile.
+    property Item disabledControl: null
+    property Item stand: null
+    readonly property bool disabledControlBack: root.disabledControl !== null && root.disabledControl.visible && root.disabledControl.enabled
+    onDisabledControlBackChanged: {
+        if (root.disabledControlBack)
+            settling.restart()
+    }
+    onWindowFocusChanged: {
+        const at = root.windowFocus
+        if (!at)
+            return
+        if (at.activeFocusOnTab && PageReading.holds(root, at)) {
+            root.lastControl = at
+            return
+        }
+        const page = root.pageOf(root.currentItem)
+        // (A control that went, hidden or deleted, is the window's keeper's: it finds its
+        // neighbour.)
+        const control = root.lastControl
+        if (page && !page.pageNavigator && control && control.visible && !control.enabled && PageReading.holds(page, control)
+                && PageReading.focusFellOff(root, page)) {
+            root.disabledControl = control
+            settling.restart()
+        }
+    }
+
+    function returnToDisabledControl(): bool {
+        const control = root.disabledControl
+        if (!control || !root.disabledControlBack)
+            return false
+        root.disabledControl = null
+        const at = root.windowFocus
+        if (at && at !== root.stand && at.activeFocusOnTab)
+            return false
+        control.forceActiveFocus(Qt.OtherFocusReason)
+        return true
+    }
+
+    // Once the pages have been made and placed (a navigator inside a page that comes syncs while
+    // that page is being made), after every change.
+    Timer {
+        id: settling
+        interval: 0
+        onTriggered: root.settleFocus()
     }
 
     function sync() {
@@ -86,6 +209,8 @@ StackView {
                 return
             }
             page.attachItem(item)
+            if (!item.pageNavigator)
+                PageReading.readAsPage(root.pageOf(item))
             // A dialog page (`overlaysPage`) keeps the page beneath drawn behind its barrier, and
             // out of reach of the keyboard and screen readers as of the pointer.
             if (item.overlaysPage === true)
@@ -93,12 +218,17 @@ StackView {
             if (item.overlaysPage === true && i > 0)
                 root.get(i - 1, StackView.DontLoad).visible = true
             // The control the keyboard's keeper saw open it.
-            openers.push(item.overlaysPage === true ? (item.ModalPanel.opener ?? focused) : opening)
+            const beneath = i > 0 ? root.get(i - 1, StackView.DontLoad) : null
+            openers.push(root.openerEntry(item.overlaysPage === true ? (item.ModalPanel.opener ?? focused) : opening, beneath))
         }
         root.shown = pages.slice()
         root.openers = openers
-        if (refocus && refocus.visible && refocus.enabled)
-            refocus.forceActiveFocus(Qt.PopupFocusReason)
+        root.disabledControl = null
+        root.pendingOpener = refocus ? refocus.control : null
+        root.pendingOpenerName = refocus && root.depth > 0 ? refocus.name : ""
+        root.pendingOpenerPage = refocus && root.depth > 0 ? refocus.page : null
+        root.refocusOpener()
+        settling.restart()
     }
 
     Component.onCompleted: {

@@ -57,26 +57,35 @@ AdaptiveAppDialog {
             width: parent.width
             viewModel: root.viewModel
         }
-        ChoiceRow {
-            objectName: "translation-off"
-            visible: root.translationMode
+        // The choices: a list to screen readers (they count a row's place among the choices).
+        Column {
+            objectName: "language-picker-list"
             width: parent.width
-            title: L.t("未启用", "Disabled")
-            current: bridge.translationOff
-            onChosen: root.chooseTranslation("")
-        }
-        Repeater {
-            model: root.translationMode ? bridge.translationOptions : bridge.languageOptions
-            delegate: ChoiceRow {
-                id: option
-                required property var modelData
-                objectName: "language-" + option.modelData.code
+            spacing: 4
+            Accessible.role: Accessible.List
+            Accessible.name: root.title
+
+            ChoiceRow {
+                objectName: "translation-off"
+                visible: root.translationMode
                 width: parent.width
-                title: option.modelData.label
-                subtitle: root.translationMode && option.modelData.recommended ? L.t("推荐", "Recommended") : ""
-                current: option.modelData.current
-                onChosen: root.translationMode ? root.chooseTranslation(option.modelData.code)
-                                               : root.chooseLanguage(option.modelData.code)
+                title: L.t("未启用", "Disabled")
+                current: bridge.translationOff
+                onChosen: root.chooseTranslation("")
+            }
+            Repeater {
+                model: root.translationMode ? bridge.translationOptions : bridge.languageOptions
+                delegate: ChoiceRow {
+                    id: option
+                    required property var modelData
+                    objectName: "language-" + option.modelData.code
+                    width: parent.width
+                    title: option.modelData.label
+                    subtitle: root.translationMode && option.modelData.recommended ? L.t("推荐", "Recommended") : ""
+                    current: option.modelData.current
+                    onChosen: root.translationMode ? root.chooseTranslation(option.modelData.code)
+                                                   : root.chooseLanguage(option.modelData.code)
+                }
             }
         }
     }

@@ -62,6 +62,9 @@ AdaptiveAppDialog {
         ListView {
             id: list
             objectName: "resume-list"
+            // A list to screen readers: they count a row's place among the resumes.
+            Accessible.role: Accessible.List
+            Accessible.name: root.title
             anchors.fill: parent
             clip: true
             // The rows, and a last progress row while more pages exist.

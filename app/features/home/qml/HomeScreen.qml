@@ -247,9 +247,15 @@ Rectangle {
         id: soundCheck
         owner: root
         component: SoundCheckDialog {
+            id: check
             copilot: root.screenState.copilot
             advanced: root.screenState.controller.mode === 0
-            onOutcome: value => root.screenState.answerSoundCheck(value)
+            onOutcome: value => {
+                root.screenState.answerSoundCheck(value)
+                // Closed during a start: the focus goes back to the start button it came from.
+                if (value === SoundCheckDialog.Outcome.Dismissed && check.forStart)
+                    card.focusStartWhenReady()
+            }
         }
     }
 

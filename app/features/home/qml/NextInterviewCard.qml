@@ -12,6 +12,13 @@ import Velmotin.Home
 Rectangle {
     id: root
 
+    // Gives the keyboard focus back to 开始面试 once it can take it: a check that its start
+    // opened was closed.
+    function focusStartWhenReady(): void {
+        startButton.focusDue = true
+        startButton.takeDueFocus()
+    }
+
     required property HomeScreenState screenState
     property bool compact: false
     readonly property HomeInterviewController controller: root.screenState.controller
@@ -246,6 +253,18 @@ Rectangle {
                 Accessible.name: text
             }
             AppButton {
+                id: startButton
+                // Set when a check that came during a start closed without an answer: the button
+                // takes the keyboard focus back as soon as it can (it waits while its start runs,
+                // and the focus went to its neighbour meanwhile).
+                property bool focusDue: false
+                function takeDueFocus(): void {
+                    if (startButton.focusDue && startButton.visible && startButton.enabled) {
+                        startButton.focusDue = false
+                        startButton.forceActiveFocus(Qt.PopupFocusReason)
+                    }
+                }
+                onEnabledChanged: startButton.takeDueFocus()
                 objectName: "start-interview"
                 visible: root.controller.desktop || root.controller.mode !== 0
                 width: parent.width

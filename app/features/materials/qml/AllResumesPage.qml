@@ -74,6 +74,9 @@ Item {
         ListView {
             id: list
             objectName: "resume-list-all"
+            // A list to screen readers: they count a row's place among the resumes.
+            Accessible.role: Accessible.List
+            Accessible.name: L.t("简历", "Resumes")
             visible: root.screenState.resumeState === "rows"
             anchors.top: parent.top
             anchors.bottom: moreRow.top

@@ -39,23 +39,38 @@ Column {
         onAction: root.screenState.retryResumes()
         onVisibleChanged: root.forceLayout()
     }
-    Repeater {
-        model: root.screenState.resumeState === "rows" ? root.rows : []
-        // The rows made anew (the list read again), and the message leaving them its place, stand
-        // where they belong at once, not at the next frame's layout: until then every new row
-        // would lie at the top, the last over the others, under a tap aimed at the rows as drawn.
-        onItemAdded: root.forceLayout()
-        delegate: ResumeDirectoryRow {
-            required property var modelData
-            required property int index
-            width: root.width
-            row: modelData
-            divider: index < root.rows.length - 1
-            status: root.screenState.summaries.revision >= 0 ? root.screenState.summaries.statusFor(modelData.id) : "none"
-            isPreparing: root.screenState.summaries.isPreparing
-            onOpened: analysisTab => root.screenState.openResume(modelData.id, analysisTab)
-            onRenameRequested: root.dialogs.rename(modelData)
-            onDeleteRequested: root.dialogs.remove(modelData)
+    // The rows: a list to screen readers, named as the section (they count a row's place among
+    // the resumes shown).
+    Column {
+        id: list
+        objectName: "materials-resume-list"
+        visible: rowRepeater.count > 0
+        width: parent.width
+        Accessible.role: Accessible.List
+        Accessible.name: "简历"
+
+        Repeater {
+            id: rowRepeater
+            model: root.screenState.resumeState === "rows" ? root.rows : []
+            // The rows made anew (the list read again), and the message leaving them its place, stand
+            // where they belong at once, not at the next frame's layout: until then every new row
+            // would lie at the top, the last over the others, under a tap aimed at the rows as drawn.
+            onItemAdded: {
+                list.forceLayout()
+                root.forceLayout()
+            }
+            delegate: ResumeDirectoryRow {
+                required property var modelData
+                required property int index
+                width: root.width
+                row: modelData
+                divider: index < root.rows.length - 1
+                status: root.screenState.summaries.revision >= 0 ? root.screenState.summaries.statusFor(modelData.id) : "none"
+                isPreparing: root.screenState.summaries.isPreparing
+                onOpened: analysisTab => root.screenState.openResume(modelData.id, analysisTab)
+                onRenameRequested: root.dialogs.rename(modelData)
+                onDeleteRequested: root.dialogs.remove(modelData)
+            }
         }
     }
     MaterialsSeeAllLink {

@@ -9,6 +9,9 @@ import Velmotin.ResumeAnalysis
 // and the "重命名" / "删除" menu. From 520 wide the badge stands before the menu on the one line;
 // narrower, it takes a second line, never starting left of the text column. Tapping the row opens
 // the resume, tapping the badge its analysis.
+//
+// Access: the row is one list item (named by the title, described by the date) that holds the
+// badge and the menu button, so that a screen reader counts it once among the list's rows.
 Item {
     id: root
 
@@ -25,13 +28,16 @@ Item {
     readonly property bool wide: root.width >= 520
 
     objectName: "materials-resume-" + root.row.id
-    implicitHeight: (root.wide ? Math.max(64, texts.implicitHeight + 20) : 64 + badgeLine.height + 8) + (root.divider ? 1 : 0)
+    // The second line that holds the badge below 520 wide.
+    readonly property real badgeLineHeight: root.wide ? 0 : 40
+
+    implicitHeight: (root.wide ? Math.max(64, texts.implicitHeight + 20) : 64 + root.badgeLineHeight + 8) + (root.divider ? 1 : 0)
 
     T.ItemDelegate {
         id: main
         objectName: "materials-resume-open-" + root.row.id
         anchors.left: parent.left
-        anchors.right: root.wide ? badge.left : menuButton.left
+        anchors.right: parent.right
         anchors.top: parent.top
         height: root.wide ? parent.height - (root.divider ? 1 : 0) : 64
         text: root.row.title
@@ -63,7 +69,7 @@ Item {
             id: texts
             anchors.left: tile.right
             anchors.leftMargin: 12
-            anchors.right: parent.right
+            anchors.right: root.wide ? badge.left : menuButton.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
@@ -85,79 +91,71 @@ Item {
                 maximumLineCount: 1
             }
         }
-    }
 
-    Item {
-        id: badgeLine
-        visible: !root.wide
-        anchors.top: main.bottom
-        anchors.left: parent.left
-        anchors.leftMargin: 56
-        anchors.right: parent.right
-        height: root.wide ? 0 : 40
-    }
-    ResumeAnalysisStatusAction {
-        id: badge
-        objectName: "materials-resume-badge-" + root.row.id
-        status: root.status
-        isPreparing: root.isPreparing
-        width: Math.min(180, root.wide ? 170 : badgeLine.width)
-        anchors.right: root.wide ? menuButton.left : badgeLine.right
-        anchors.rightMargin: root.wide ? 4 : 0
-        anchors.verticalCenter: root.wide ? main.verticalCenter : badgeLine.verticalCenter
-        onClicked: root.opened(true)
-    }
+        ResumeAnalysisStatusAction {
+            id: badge
+            objectName: "materials-resume-badge-" + root.row.id
+            status: root.status
+            isPreparing: root.isPreparing
+            width: Math.min(180, root.wide ? 170 : main.width - 56)
+            // Before the menu on the one line; narrower, at the right of the second line, under the row's
+            // first 64 px.
+            x: root.wide ? menuButton.x - 4 - width : main.width - width
+            y: root.wide ? (main.height - height) / 2 : main.height + (root.badgeLineHeight - height) / 2
+            onClicked: root.opened(true)
+        }
 
-    AppIconButton {
-        id: menuButton
-        objectName: "materials-resume-menu-" + root.row.id
-        anchors.right: parent.right
-        anchors.verticalCenter: main.verticalCenter
-        iconName: "more_vert"
-        toolTip: L.t("更多", "More")
-        // Names its row, in one sentence of the UI language around the resume's own title.
-        Accessible.name: L.t("更多 " + root.row.title, "More options for “" + root.row.title + "”")
-        onClicked: menu.open()
+        AppIconButton {
+            id: menuButton
+            objectName: "materials-resume-menu-" + root.row.id
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "more_vert"
+            toolTip: L.t("更多", "More")
+            // Names its row, in one sentence of the UI language around the resume's own title.
+            Accessible.name: L.t("更多 " + root.row.title, "More options for “" + root.row.title + "”")
+            onClicked: menu.open()
 
-        AppMenu {
-            id: menu
-            objectName: "materials-resume-menu-popup"
-            y: menuButton.height
-            x: menuButton.width - width
-            width: 160
-            AppMenuItem {
-                id: renameItem
-                objectName: "materials-resume-rename"
-                implicitHeight: 48
-                text: L.t("重命名", "Rename")
-                Accessible.name: L.t("重命名", "Rename")
-                onTriggered: root.renameRequested()
-                contentItem: Row {
-                    spacing: 10
-                    AppIcon { name: "edit"; size: 18; color: AppTheme.ink; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: renameItem.text
-                        font: AppTheme.fixedFont(14, 400)
-                        color: AppTheme.ink
-                        anchors.verticalCenter: parent.verticalCenter
+            AppMenu {
+                id: menu
+                objectName: "materials-resume-menu-popup"
+                y: menuButton.height
+                x: menuButton.width - width
+                width: 160
+                AppMenuItem {
+                    id: renameItem
+                    objectName: "materials-resume-rename"
+                    implicitHeight: 48
+                    text: L.t("重命名", "Rename")
+                    Accessible.name: L.t("重命名", "Rename")
+                    onTriggered: root.renameRequested()
+                    contentItem: Row {
+                        spacing: 10
+                        AppIcon { name: "edit"; size: 18; color: AppTheme.ink; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: renameItem.text
+                            font: AppTheme.fixedFont(14, 400)
+                            color: AppTheme.ink
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
                     }
                 }
-            }
-            AppMenuItem {
-                id: deleteItem
-                objectName: "materials-resume-delete"
-                implicitHeight: 48
-                text: L.t("删除", "Delete")
-                Accessible.name: L.t("删除", "Delete")
-                onTriggered: root.deleteRequested()
-                contentItem: Row {
-                    spacing: 10
-                    AppIcon { name: "delete"; size: 18; color: AppTheme.error; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: deleteItem.text
-                        font: AppTheme.fixedFont(14, 400)
-                        color: AppTheme.error
-                        anchors.verticalCenter: parent.verticalCenter
+                AppMenuItem {
+                    id: deleteItem
+                    objectName: "materials-resume-delete"
+                    implicitHeight: 48
+                    text: L.t("删除", "Delete")
+                    Accessible.name: L.t("删除", "Delete")
+                    onTriggered: root.deleteRequested()
+                    contentItem: Row {
+                        spacing: 10
+                        AppIcon { name: "delete"; size: 18; color: AppTheme.error; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: deleteItem.text
+                            font: AppTheme.fixedFont(14, 400)
+                            color: AppTheme.error
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
                     }
                 }
             }

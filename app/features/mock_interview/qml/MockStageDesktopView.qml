@@ -83,6 +83,11 @@ Rectangle {
         signature: root.session.transcriptSignature
         emptyText: "对话开始后，你和面试官说的话会显示在这里。"
         closable: true
-        onCloseRequested: root.toggleTranscript()
+        // The close button hides with the rail: the keyboard focus goes to the toggle that opens
+        // it again, where a reader's user hears what was closed.
+        onCloseRequested: {
+            root.toggleTranscript()
+            toggle.forceActiveFocus(Qt.OtherFocusReason)
+        }
     }
 }

@@ -314,6 +314,9 @@ Rectangle {
 
         ListView {
             id: languageList
+            // A list to screen readers: they count a row's place among the languages.
+            Accessible.role: Accessible.List
+            Accessible.name: languageDialog.title
             width: parent.width
             height: Math.min(contentHeight, root.height * 0.4)
             interactive: contentHeight > height

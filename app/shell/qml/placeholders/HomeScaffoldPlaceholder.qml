@@ -11,8 +11,11 @@ HomeScaffold {
     required property PageStack stack
 
     objectName: "shell"
+    // The tabs' pages are the pages; the scaffold is their frame.
+    readonly property Item pageNavigator: navigator
 
     RouterView {
+        id: navigator
         objectName: "shell-navigator"
         anchors.fill: parent
         stack: root.stack

@@ -92,6 +92,24 @@ Item {
             return s
         }
 
+        // The transcript's own close button (收起对话记录) hands the keyboard focus to the toggle
+        // that opens it again, not to nothing as the rail hides under it.
+        function test_closingTheTranscriptKeepsTheFocus() {
+            const s = startSession(1280, 720, false)
+            s.fixture.sendReady(true)
+            tryCompare(s.fixture, "phase", "live")
+            const toggle = find(s.screen, "mock-interview-toggle-transcript")
+            toggle.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            const rail = find(s.screen, "mock-interview-live-transcript-rail")
+            tryVerify(() => rail.visible)
+            const close = find(rail, "copilot-desktop-transcript-close")
+            close.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => !rail.visible)
+            tryVerify(() => toggle.activeFocus, 1000, "the focus is on " + (window.Window.activeFocusItem ? window.Window.activeFocusItem.objectName || window.Window.activeFocusItem : "nothing"))
+        }
+
         function test_preflightStates_data() {
             return [
                 { tag: "granted", permission: "granted", voiceProcessing: true, status: "已授权", primary: "开始模拟面试", failure: "" },

@@ -97,6 +97,9 @@ AppPopup {
         ListView {
             id: list
             objectName: "country-code-list"
+            // A list to screen readers: they count a row's place among the countries.
+            Accessible.role: Accessible.List
+            Accessible.name: L.t("国家/地区", "Countries/regions")
             width: parent.width
             height: root.availableHeight - 56 - 44 - 9 - root.cornerRadius
             clip: true

@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velmotin.Core
 
-// A titled group of settings rows on a white card.
+// A titled group of settings rows on a white card: to screen readers a list named by its title
+// (they count a row's place among the section's rows), under the title's heading.
 Column {
     id: root
 
@@ -31,6 +32,8 @@ Column {
         Column {
             id: card
             width: parent.width
+            Accessible.role: Accessible.List
+            Accessible.name: root.title
         }
     }
 }
