@@ -8,7 +8,7 @@ import Velmotin.Core
 // when emphasised) and a chevron. A row without a tap action (`tappable` false) does nothing when
 // tapped.
 //
-// Access: as AppListRow, described by its subtitle and value. The switch is a Switch of its own,
+// Access: as AppListRow, described by its subtitle and the value it shows. The switch is a Switch of its own,
 // named by the row's title, so the screen reader toggles it.
 AppListRow {
     id: root
@@ -28,7 +28,6 @@ AppListRow {
     trailingGap: 12
     divider: true
     implicitWidth: 320
-    Accessible.description: root.value !== "" ? root.subtitle + "，" + root.value : root.subtitle
 
     Row {
         spacing: 4
