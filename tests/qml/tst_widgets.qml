@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Velmotin.Core
 import Velmotin.Auth
@@ -31,6 +32,21 @@ Item {
             title: "语言"
             tappable: true
             Text { objectName: "trailing"; text: "中文" }
+        }
+    }
+    Component {
+        id: valueRowComponent
+        AppListRow {
+            property alias value: valueText.text
+            icon.name: "settings"
+            title: "朗读速度"
+            subtitle: "跟随系统"
+            tappable: true
+            Row {
+                Text { id: valueText; text: "1.0x" }
+                Text { text: "未保存"; visible: false }
+                T.Switch { Text { text: "开" } }
+            }
         }
     }
     Component {
@@ -144,6 +160,17 @@ Item {
             const trailing = createTemporaryObject(trailingRowComponent, window, { width: 400 })
             verify(!findChild(trailing, "list-row-chevron").visible)
             verify(findChild(trailing, "trailing").visible)
+        }
+
+        // A row is described by its subtitle and the value it shows beside its title, not by a
+        // hidden text or a control's own text (a switch reads itself).
+        function test_listRowIsDescribedByTheValueItShows() {
+            const row = createTemporaryObject(valueRowComponent, window, { width: 400 })
+            compare(row.Accessible.description, "跟随系统，1.0x")
+            row.value = "1.5x"
+            compare(row.Accessible.description, "跟随系统，1.5x")
+            row.subtitle = ""
+            compare(row.Accessible.description, "1.5x")
         }
 
         function test_textStylesFollowTheFontScale() {

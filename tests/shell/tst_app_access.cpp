@@ -12,9 +12,12 @@
 #include "qml_modules.h"
 #include "qml/layout/modal_reach.h"
 #include "storage/app_settings_provider.h"
+#include "storage/json_file_preferences_store.h"
 #include "suite_main.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QPointer>
 #include <QScopeGuard>
@@ -2369,6 +2372,242 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!findOpenPopup(screen, QStringLiteral("settings-logout-dialog")));
     }
 
+    // A dialog is announced with what it says: its node is described by the texts its body shows
+    // outside its controls (Orca reads a dialog's description when the focus enters it, while a
+    // Chinese sentence is too short a label for it to read by itself).
+    void dialogsAreDescribedByTheirMessage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("inside");
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("退出登录") << QStringLiteral("settings") << QStringLiteral("settings-row-logout") << QStringLiteral("logout-cancel")
+                              << QStringList{QStringLiteral("确定要退出登录吗？")};
+        QTest::newRow("本场设置") << QStringLiteral("Home") << QStringLiteral("card-settings-row-action") << QStringLiteral("session-settings-done")
+                              << QStringList{QStringLiteral("改动马上生效，下次开始也用这些设置。")};
+        QTest::newRow("先试一下声音") << QStringLiteral("Home") << QStringLiteral("start-interview") << QStringLiteral("sound-check-skip")
+                                << QStringList{QStringLiteral("第一次用高级模式，先确认两路声音都能听到。"), QStringLiteral("电脑声音（面试官）：等待声音"),
+                                               QStringLiteral("麦克风（你）：等待声音")};
+    }
+    void dialogsAreDescribedByTheirMessage()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, opener);
+        QFETCH(QString, inside);
+        QFETCH(QStringList, message);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("Home")));
+        if (screen == QLatin1String("settings")) {
+            QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
+            QVERIFY(settledAt(walk, "settings-row-logout"));
+        }
+        QQuickItem *control = walk.waitFor(qPrintable(opener));
+        QVERIFY(control);
+        WALK_TRY_VERIFY(control->isEnabled());
+        QVERIFY(actOn(control, kPress));
+        QObject *popup = nullptr;
+        QQuickItem *held = nullptr;
+        WALK_TRY_VERIFY((held = walk.item(qPrintable(inside))) && (popup = popupHolding(held)) && popup->property("opened").toBool());
+        QAccessibleInterface *node = accessibleNodeOf(popupItemOf(popup));
+        QVERIFY(node && node->role() == QAccessible::Dialog);
+        for (const QString &part : std::as_const(message)) {
+            QTRY_VERIFY2_WITH_TIMEOUT(node->text(QAccessible::Description).contains(part),
+                             qPrintable(QStringLiteral("\"%1\" is not in the description of %2").arg(part, accessibleSummary(node))), kPatience);
+        }
+        // The title is read as the name (and its heading), not again in the description.
+        QVERIFY2(!node->text(QAccessible::Description).split(u'\n').contains(node->text(QAccessible::Name)), qPrintable(accessibleSummary(node)));
+        const QStringList commas = asciiCommasInChinese(walk.view);
+        QVERIFY2(commas.isEmpty(), qPrintable(commas.join(u'\n')));
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!popup->property("visible").toBool());
+    }
+
+    // The agreement's reminder is announced when it shows: a notification (Orca speaks one as it
+    // appears, as it does the sign-in's errors), not an alert (which Orca 43 leaves unsaid).
+    void agreementReminderIsANotification()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("landing")));
+        QQuickItem *box = walk.waitFor("landing-agreement-checkbox");
+        QVERIFY(box);
+        if (box->property("checked").toBool()) {
+            QVERIFY(actOn(box, kToggle));
+            WALK_TRY_VERIFY(!box->property("checked").toBool());
+        }
+        QVERIFY(actOn(walk.waitFor("landing-start"), kPress));
+        QQuickItem *reminder = nullptr;
+        WALK_TRY_VERIFY((reminder = walk.item("landing-agreement-error")) && reminder->isVisible());
+        QAccessibleInterface *node = accessibleNodeOf(reminder);
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::Notification);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("请先同意用户协议和隐私政策"));
+        QVERIFY(!node->state().invisible);
+        QVERIFY(walk.item("landing-screen"));
+    }
+
+    // The current choice reads as the state of a control whose role carries it: the sidebar's
+    // pages, the mode and where the answers are read are radio buttons, the chosen one checked;
+    // the sidebar's entries that open no page stay buttons.
+    void currentChoicesReadAsCheckedRadioButtons()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("Home")));
+        WALK_TRY_VERIFY(walk.settled());
+        QQuickItem *content = walk.view.contentItem();
+        QStringList wrong = accessibleTableMismatches(content, {
+            {QStringLiteral("sidebar-entry-/"), QAccessible::RadioButton, QStringLiteral("主页"), {kPress}, checkedWhen(true)},
+            {QStringLiteral("sidebar-entry-/resumes"), QAccessible::RadioButton, QStringLiteral("资料"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("sidebar-entry-/mock-interview"), QAccessible::RadioButton, QStringLiteral("模拟面试"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("sidebar-entry-/settings"), QAccessible::RadioButton, QStringLiteral("设置"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("sidebar-entry-writtenTest"), QAccessible::Button, QStringLiteral("笔试辅助"), {kPress}, {QStringLiteral("!checked")}},
+            {QStringLiteral("sidebar-entry-help"), QAccessible::Button, QStringLiteral("帮助"), {kPress}, {QStringLiteral("!checked")}},
+            {QStringLiteral("mode-0"), QAccessible::RadioButton, QStringLiteral("高级模式"), {kPress}, checkedWhen(true)},
+            {QStringLiteral("mode-1"), QAccessible::RadioButton, QStringLiteral("自动模式"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("surface-0"), QAccessible::RadioButton, QStringLiteral("这台电脑上看"), {kPress}, checkedWhen(true)},
+            {QStringLiteral("surface-1"), QAccessible::RadioButton, QStringLiteral("手机上看（转发）"), {kPress}, checkedWhen(false)},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+
+        // A press moves the choice, and the state with it.
+        QVERIFY(actOn(walk.waitFor("mode-1"), kPress));
+        WALK_TRY_VERIFY(accessibleTableMismatches(content, {
+            {QStringLiteral("mode-0"), QAccessible::RadioButton, QStringLiteral("高级模式"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("mode-1"), QAccessible::RadioButton, QStringLiteral("自动模式"), {kPress}, checkedWhen(true)},
+        }).isEmpty());
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/resumes"), kPress));
+        QVERIFY(settledAt(walk, "materials-resume-open-101"));
+        wrong = accessibleTableMismatches(content, {
+            {QStringLiteral("sidebar-entry-/"), QAccessible::RadioButton, QStringLiteral("主页"), {kPress}, checkedWhen(false)},
+            {QStringLiteral("sidebar-entry-/resumes"), QAccessible::RadioButton, QStringLiteral("资料"), {kPress}, checkedWhen(true)},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // A control describes the value it shows beside it: the settings' rows their values, Home's
+    // "更换简历" the resume in use, the new password's field its rule, the eye button whether the
+    // password shows.
+    void controlsDescribeTheValuesTheyShow()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QQuickItem *home = walk.startAtHome();
+        QVERIFY(home);
+        QObject *homeState = home->property("screenState").value<QObject *>();
+        QVERIFY(homeState);
+        WALK_TRY_COMPARE(homeState->property("resumeTitle").toString(), QStringLiteral("Product manager resume"));
+        WALK_TRY_VERIFY(walk.settled());
+        const auto description = [](QQuickItem *item) {
+            QAccessibleInterface *node = accessibleOf(item);
+            return node ? node->text(QAccessible::Description) : QStringLiteral("<no node>");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(description(walk.item("resume-row-action")).startsWith(QStringLiteral("Product manager resume")),
+                         qPrintable(accessibleSummary(accessibleOf(walk.item("resume-row-action")))), kPatience);
+        WALK_TRY_COMPARE(description(walk.item("job-row-action")), QStringLiteral("不带岗位，贴上岗位 JD，回答会更贴这个岗位"));
+
+        QVERIFY(actOn(walk.waitFor("sidebar-entry-/settings"), kPress));
+        QVERIFY(settledAt(walk, "settings-row-contact"));
+        WALK_TRY_COMPARE(description(walk.item("settings-row-language")), QStringLiteral("中文"));
+        WALK_TRY_COMPARE(description(walk.item("settings-row-font-size")), QStringLiteral("1.0x"));
+        WALK_TRY_COMPARE(description(walk.item("settings-row-contact")), QStringLiteral("微信客服"));
+        // A row without a value keeps its subtitle alone.
+        const QString version = walk.item("settings-row-check-update")->property("subtitle").toString();
+        QVERIFY(!version.isEmpty());
+        QCOMPARE(description(walk.item("settings-row-check-update")), version);
+
+        QVERIFY(actOn(walk.waitFor("settings-row-account-security"), kPress));
+        QQuickItem *field = walk.waitFor("security-new-password");
+        QVERIFY(field);
+        QQuickItem *input = findShownItem(field, QStringLiteral("text-input"));
+        QVERIFY(input);
+        WALK_TRY_COMPARE(description(input), QStringLiteral("至少 8 个字符，建议使用较长密码。"));
+        QQuickItem *eye = walk.waitFor("security-eye");
+        QVERIFY(eye);
+        QCOMPARE(accessibleOf(eye)->text(QAccessible::Name), QStringLiteral("显示密码"));
+        QCOMPARE(description(eye), QStringLiteral("密码已隐藏"));
+        QVERIFY(actOn(eye, kPress));
+        WALK_TRY_COMPARE(accessibleOf(eye)->text(QAccessible::Name), QStringLiteral("隐藏密码"));
+        QCOMPARE(description(eye), QStringLiteral("密码已显示"));
+    }
+
+    // The live session on a phone's width at the largest font, as a screen reader reads it: the
+    // status pill says "进行中" with its clock even where the word does not fit beside it; the bar
+    // under the answer reads its newest line, and describes the transcript with it; a line of the
+    // transcript is named by who spoke and when, as it is drawn; the question list says which
+    // question is on show ("正在看").
+    void phoneLiveSessionReadsWhoSpokeAndWhatIsOnShow()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        {
+            QFile preferences(walk.folder.filePath(QLatin1String(JsonFilePreferencesStore::fileName)));
+            QVERIFY(preferences.open(QIODevice::WriteOnly));
+            preferences.write(QJsonDocument(QJsonObject{{QStringLiteral("app_font_scale"), 1.5}}).toJson(QJsonDocument::Compact));
+        }
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        walk.view.resize(390, 844);
+        QQuickItem *counter = walk.waitFor("phone-question-counter");
+        QVERIFY(counter);
+        WALK_TRY_VERIFY(walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        const auto nameOf = [](QQuickItem *item) {
+            QAccessibleInterface *node = accessibleOf(item);
+            return node ? node->text(QAccessible::Name) : QString();
+        };
+
+        QQuickItem *pill = walk.item("copilot-status-pill");
+        QVERIFY(pill);
+        QTRY_VERIFY2_WITH_TIMEOUT(QRegularExpression(QStringLiteral("^进行中，\\d\\d:\\d\\d")).match(nameOf(pill)).hasMatch(),
+                                  qPrintable(accessibleSummary(accessibleOf(pill))), kPatience);
+        QCOMPARE(accessibleOf(pill)->role(), QAccessible::StaticText);
+
+        QQuickItem *line = walk.waitFor("phone-caption-line");
+        QVERIFY(line);
+        const QString newest = line->property("text").toString();
+        QVERIFY(!newest.isEmpty());
+        QCOMPARE(nameOf(line), newest);
+        QVERIFY2(accessibleOf(walk.item("phone-caption-tap"))->text(QAccessible::Description).endsWith(u'，' + newest),
+                 qPrintable(accessibleSummary(accessibleOf(walk.item("phone-caption-tap")))));
+
+        QVERIFY(actOn(walk.item("phone-caption-tap"), kPress));
+        QObject *sheet = nullptr;
+        WALK_TRY_VERIFY((sheet = findOpenPopupIn(walk.view, QStringLiteral("phone-transcript-sheet"))) && sheet->property("opened").toBool());
+        QQuickItem *row = nullptr;
+        WALK_TRY_VERIFY((row = walk.item("phone-transcript-row-0")));
+        const QString first = row->property("lineText").toString();
+        const QString seen = row->property("firstSeen").toString();
+        QVERIFY(!first.isEmpty() && !seen.isEmpty());
+        QCOMPARE(row->property("speaker").toString(), QStringLiteral("interviewer"));
+        QCOMPARE(nameOf(row), QStringLiteral("面试官，") + seen + u'，' + first);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!sheet->property("visible").toBool());
+
+        QVERIFY(actOn(counter, kPress));
+        WALK_TRY_VERIFY((sheet = findOpenPopupIn(walk.view, QStringLiteral("phone-question-sheet"))) && sheet->property("opened").toBool());
+        QList<QQuickItem *> rows;
+        WALK_TRY_VERIFY((rows = shownItemsNamedFrom(popupItemOf(sheet), QStringLiteral("phone-question-row-"))).size() >= 2);
+        QStringList viewing;
+        for (QQuickItem *question : std::as_const(rows)) {
+            QAccessibleInterface *node = accessibleOf(question);
+            QVERIFY(node);
+            const bool shown = question->property("isSelected").toBool();
+            QCOMPARE(node->text(QAccessible::Description).contains(QStringLiteral("正在看")), shown);
+            QCOMPARE(node->state().selected, shown);
+            QVERIFY2(node->text(QAccessible::Description).startsWith(QStringLiteral("第 %1 题").arg(question->property("number").toInt(), 2, 10, QLatin1Char('0'))),
+                     qPrintable(accessibleSummary(node)));
+            if (shown) {
+                viewing << question->objectName();
+            }
+        }
+        QCOMPARE(viewing.size(), 1);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!sheet->property("visible").toBool());
+        walk.view.resize(1280, 720);
+        QVERIFY(endLiveSession(walk));
+    }
+
     // A knowledge-base entry reads its question and answer; leaving its editor with a change
     // asks "保存修改" in a dialog named so that reads its question. A job's report reads its
     // summary and the requirements the job states.
@@ -2452,16 +2691,16 @@ private Q_SLOTS:
         const QString focusable = QStringLiteral("focusable");
         const QString checkable = QStringLiteral("checkable");
         QStringList wrongOnHome = accessibleTableMismatches(walk.view.contentItem(), {
-            {QStringLiteral("sidebar-entry-/"), QAccessible::Button, QStringLiteral("主页"), {kPress}, {focusable}},
-            {QStringLiteral("sidebar-entry-/resumes"), QAccessible::Button, QStringLiteral("资料"), {kPress}, {focusable}},
-            {QStringLiteral("sidebar-entry-/mock-interview"), QAccessible::Button, QStringLiteral("模拟面试"), {kPress}, {focusable}},
-            {QStringLiteral("sidebar-entry-/settings"), QAccessible::Button, QStringLiteral("设置"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/"), QAccessible::RadioButton, QStringLiteral("主页"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/resumes"), QAccessible::RadioButton, QStringLiteral("资料"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/mock-interview"), QAccessible::RadioButton, QStringLiteral("模拟面试"), {kPress}, {focusable}},
+            {QStringLiteral("sidebar-entry-/settings"), QAccessible::RadioButton, QStringLiteral("设置"), {kPress}, {focusable}},
             {QStringLiteral("sidebar-purchase"), QAccessible::Button, QStringLiteral("购买"), {kPress}, {focusable}},
             {QStringLiteral("home-title"), QAccessible::Heading, QStringLiteral("下一场面试"), {}, {}},
-            {QStringLiteral("mode-0"), QAccessible::Button, QStringLiteral("高级模式"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
-            {QStringLiteral("mode-1"), QAccessible::Button, QStringLiteral("自动模式"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
-            {QStringLiteral("surface-0"), QAccessible::Button, QStringLiteral("这台电脑上看"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
-            {QStringLiteral("surface-1"), QAccessible::Button, QStringLiteral("手机上看（转发）"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
+            {QStringLiteral("mode-0"), QAccessible::RadioButton, QStringLiteral("高级模式"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
+            {QStringLiteral("mode-1"), QAccessible::RadioButton, QStringLiteral("自动模式"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
+            {QStringLiteral("surface-0"), QAccessible::RadioButton, QStringLiteral("这台电脑上看"), {kPress}, {focusable, checkable, QStringLiteral("checked")}},
+            {QStringLiteral("surface-1"), QAccessible::RadioButton, QStringLiteral("手机上看（转发）"), {kPress}, {focusable, checkable, QStringLiteral("!checked")}},
             {QStringLiteral("resume-row-action"), QAccessible::Button, QStringLiteral("更换简历"), {kPress}, {focusable}},
             {QStringLiteral("card-settings-row-action"), QAccessible::Button, QStringLiteral("调整设置"), {kPress}, {focusable}},
             {QStringLiteral("start-interview"), QAccessible::Button, QStringLiteral("开始面试"), {kPress}, {focusable, QStringLiteral("!disabled")}},

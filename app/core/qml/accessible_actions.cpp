@@ -14,6 +14,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
+
+#include <functional>
 
 namespace vq {
 
@@ -204,6 +207,38 @@ bool isPasswordField(const QQuickItem *item)
     return echoMode == 2 || echoMode == 3;
 }
 
+// What a dialog says, as a screen reader announces it: the texts shown in its tree outside its
+// controls and headings (its title, a section's), in reading order, one a line. A text a control
+// reads (a row's subtitle, a button's label) is the control's own; a popup inside it says its own.
+QString messageUnder(const QAccessibleInterface *node)
+{
+    QStringList lines;
+    const std::function<void(const QAccessibleInterface *)> visit = [&](const QAccessibleInterface *at) {
+        for (int i = 0; i < at->childCount(); ++i) {
+            QAccessibleInterface *child = at->child(i);
+            if (!child || !child->isValid() || child->state().invisible) {
+                continue;
+            }
+            const QAccessible::Role role = child->role();
+            if (role == QAccessible::StaticText) {
+                const QString text = child->text(QAccessible::Name).trimmed();
+                if (!text.isEmpty() && (lines.isEmpty() || lines.constLast() != text)) {
+                    lines << text;
+                }
+                continue;
+            }
+            const auto *item = qobject_cast<const QQuickItem *>(child->object());
+            if (role == QAccessible::Heading || role == QAccessible::Dialog || role == QAccessible::PopupMenu || role == QAccessible::List
+                || (item && readsItsTextsByName(item))) {
+                continue;
+            }
+            visit(child);
+        }
+    };
+    visit(node);
+    return lines.join(u'\n');
+}
+
 // Qt Quick's own interface of a node (`quick`), whose place in the tree it answers, with the
 // texts under the node read as they show: before its nodes are listed, every text that nothing
 // reads yet becomes a node of its own (revealTexts).
@@ -291,6 +326,13 @@ public:
             return m_control->property("currentIndex").toInt() >= 0 ? m_control->property("displayText").toString() : QString();
         }
         const QString text = m_quick->text(type);
+        // A dialog the screen did not describe is described by what it says: Orca reads a
+        // dialog's description as the focus enters it, and of its texts only those of three words
+        // or more (a Chinese sentence is one).
+        if (type == QAccessible::Description && text.isEmpty() && m_control && m_control->inherits("QQuickPopupItem")
+            && role() == QAccessible::Dialog) {
+            return messageUnder(this);
+        }
         // A field's hint, shown while it is empty, describes it.
         if (type == QAccessible::Description && text.isEmpty() && m_control) {
             const QVariant hint = m_control->property("placeholderText");
@@ -330,9 +372,13 @@ public:
         if (comboBoxOfList(m_control)) {
             return QAccessible::List;
         }
-        // A popup that is no dialog (a layer of notices) says what it is by its `accessibleRole`.
-        if (const QObject *popup = m_control && m_control->inherits("QQuickPopupItem") ? m_control->parent() : nullptr) {
-            const QVariant declared = popup->property("accessibleRole");
+        // A popup that is no dialog (a layer of notices) says what it is by its `accessibleRole`,
+        // and so does a control whose role Qt 6.4 would overwrite with its own (a button that is
+        // one of a single choice reads as a radio button: Orca speaks a radio button's checked
+        // state, not a push button's).
+        const QObject *popup = m_control && m_control->inherits("QQuickPopupItem") ? m_control->parent() : nullptr;
+        if (const QObject *declaring = popup ? popup : m_control.data()) {
+            const QVariant declared = declaring->property("accessibleRole");
             if (declared.isValid() && declared.toInt() > 0) {
                 return QAccessible::Role(declared.toInt());
             }

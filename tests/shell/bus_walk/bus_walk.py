@@ -778,12 +778,12 @@ class BusWalk(Walk):
     # ---- Home --------------------------------------------------------------------------------
     def home(self, app):
         self.focus_window('砺言')
-        self.check_rows(app, [Row('push button', '主页', ['Press', 'SetFocus'], is_=['checked']),
-                              Row('push button', '资料', ['Press', 'SetFocus'], not_=['checked']),
-                              Row('push button', '高级模式', ['Press', 'SetFocus'], is_=['checked']),
-                              Row('push button', '自动模式', ['Press', 'SetFocus'], not_=['checked']),
-                              Row('push button', '这台电脑上看', ['Press', 'SetFocus'], is_=['checked']),
-                              Row('push button', '手机上看（转发）', ['Press', 'SetFocus'], not_=['checked']),
+        self.check_rows(app, [Row('radio button', '主页', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('radio button', '资料', ['Press', 'SetFocus'], not_=['checked']),
+                              Row('radio button', '高级模式', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('radio button', '自动模式', ['Press', 'SetFocus'], not_=['checked']),
+                              Row('radio button', '这台电脑上看', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('radio button', '手机上看（转发）', ['Press', 'SetFocus'], not_=['checked']),
                               Row('push button', '开始面试', ['Press', 'SetFocus'])])
         self.check_screen()
 
@@ -837,7 +837,7 @@ class BusWalk(Walk):
 
     # ---- the materials -----------------------------------------------------------------------
     def materials(self, app):
-        self.press(self.find(app, '资料', 'push button'))
+        self.press(self.find(app, '资料', 'radio button'))
         self.find(app, '手动添加', 'push button', wait=PATIENCE)
         self.find(app, '后端工程师简历', 'list item', wait=PATIENCE)
         self.check_screen()
@@ -879,7 +879,7 @@ class BusWalk(Walk):
 
     def job(self, app):
         """A job's page, opened by its row on the materials page."""
-        self.press(self.find(app, '资料', 'push button'))
+        self.press(self.find(app, '资料', 'radio button'))
         self.press(self.find(app, 'Senior backend engineer · Example Corp', 'list item', wait=PATIENCE))
         self.find(app, '带这份 JD 去面试', 'push button', wait=PATIENCE)
         self.check_screen()
@@ -888,7 +888,7 @@ class BusWalk(Walk):
         """The knowledge base: its list; a row's press opens its entry once (one back leads to the
         list again); the delete confirmation holds the list behind it and opens on 取消; after the
         delete the focus is on the next entry."""
-        self.press(self.find(app, '资料', 'push button'))
+        self.press(self.find(app, '资料', 'radio button'))
         self.press(self.find(app, '全部 3 条', 'push button', wait=PATIENCE))
         self.find(app, '全部问答', 'heading', wait=PATIENCE)
         self.check_screen()
@@ -922,10 +922,10 @@ class BusWalk(Walk):
 
     # ---- the mock workbench ------------------------------------------------------------------
     def mock_workbench(self, app):
-        self.press(self.find(app, '模拟面试', 'push button'))
+        self.press(self.find(app, '模拟面试', 'radio button'))
         self.find(app, '生成面试计划', 'push button', wait=PATIENCE)
-        self.check_rows(app, [Row('push button', '模拟面试', ['Press', 'SetFocus'], is_=['checked']),
-                              Row('push button', '主页', ['Press', 'SetFocus'], not_=['checked']),
+        self.check_rows(app, [Row('radio button', '模拟面试', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('radio button', '主页', ['Press', 'SetFocus'], not_=['checked']),
                               Row('combo box', '简历分析', ['Press', 'SetFocus'], not_=['expanded'], value='简历分析 #503'),
                               Row('combo box', '岗位分析', ['Press', 'SetFocus'], value=('平台架构师 · 示例云', 'Senior backend engineer · Example Corp')),
                               Row('combo box', '计划档位', ['Press', 'SetFocus'], value='免费体验 · 0 砺点'),
@@ -972,10 +972,10 @@ class BusWalk(Walk):
 
     # ---- the settings ------------------------------------------------------------------------
     def settings(self, app):
-        self.press(self.find(app, '设置', 'push button'))
+        self.press(self.find(app, '设置', 'radio button'))
         self.find(app, '账号与安全', 'list item', wait=PATIENCE)
-        self.check_rows(app, [Row('push button', '设置', ['Press', 'SetFocus'], is_=['checked']),
-                              Row('push button', '模拟面试', ['Press', 'SetFocus'], not_=['checked']),
+        self.check_rows(app, [Row('radio button', '设置', ['Press', 'SetFocus'], is_=['checked']),
+                              Row('radio button', '模拟面试', ['Press', 'SetFocus'], not_=['checked']),
                               Row('list item', '账号与安全', ['Press', 'SetFocus']),
                               Row('list item', '语言', ['Press', 'SetFocus']),
                               Row('list item', '字体', ['Press', 'SetFocus']),
@@ -1012,7 +1012,7 @@ class BusWalk(Walk):
 
     # ---- a live session ----------------------------------------------------------------------
     def live_session(self, app):
-        self.press(self.find(app, '主页', 'push button'))
+        self.press(self.find(app, '主页', 'radio button'))
         # A balance of less than two minutes of the session: the low-balance card comes at its start.
         self.host.ask('points 19')
         self.press(self.find(app, '开始面试', 'push button', wait=PATIENCE))
@@ -1145,7 +1145,7 @@ class BusWalk(Walk):
                     self.host.ask(f'reset {start}')
                     self.wait_closed()
                     if start == '/':
-                        self.find(app, '主页', 'push button', wait=PATIENCE)
+                        self.find(app, '主页', 'radio button', wait=PATIENCE)
                     self.focus_window('砺言')
                 step()
                 self.take_warnings()

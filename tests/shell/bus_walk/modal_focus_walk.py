@@ -338,7 +338,7 @@ class Walk:
 
     def materials_panels(self, app):
         self.step = 'materials'
-        self.press(self.find(app, '资料', 'push button'))
+        self.press(self.find(app, '资料', 'radio button'))
         manual_add = self.find(app, '手动添加', 'push button')
         time.sleep(1)
 

@@ -7,7 +7,8 @@ import Velmotin.Core
 // content, else a chevron when the row can be tapped.
 //
 // Access: QtQuick.Templates' ItemDelegate, so a list item to screen readers named by its title
-// (the subtitle is its description); a tappable row is reached by Tab and pressed by Space or
+// and described by its subtitle and the texts its trailing content shows (a setting's value), as
+// a sighted user reads them beside the title; a tappable row is reached by Tab and pressed by Space or
 // Enter, with the accent focus ring; a row without action takes no focus. The tile's icon is
 // ItemDelegate's `icon.name`.
 T.ItemDelegate {
@@ -38,7 +39,28 @@ T.ItemDelegate {
     hoverEnabled: root.tappable
     padding: 0
     implicitHeight: Math.max(root.minimumHeight, column.implicitHeight + 2 * root.textMargin)
-    Accessible.description: root.subtitle
+    Accessible.description: root.describedBy(root.subtitle, trailingSlot)
+
+    // The subtitle and the shown texts under `item`, joined as the language joins a list.
+    function describedBy(subtitle: string, item: Item): string {
+        const parts = subtitle !== "" ? [subtitle] : []
+        const collect = (at) => {
+            for (let i = 0; i < at.children.length; ++i) {
+                const child = at.children[i]
+                // A control there (a switch) is read by its own node.
+                if (!child.visible || child instanceof T.Control)
+                    continue
+                if (child instanceof Text) {
+                    if (child.text !== "")
+                        parts.push(child.text)
+                } else {
+                    collect(child)
+                }
+            }
+        }
+        collect(item)
+        return parts.join(L.t("，", ", "))
+    }
 
     onClicked: if (root.tappable) root.tapped()
 

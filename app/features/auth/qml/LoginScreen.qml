@@ -242,6 +242,7 @@ Rectangle {
                     // Crossed out while the password shows: a tap hides it again.
                     iconName: root.st.passwordVisible ? "eye_off" : "eye"
                     Accessible.name: root.st.passwordVisible ? L.t("隐藏密码", "Hide password") : L.t("显示密码", "Show password")
+                    Accessible.description: root.st.passwordVisible ? L.t("密码已显示", "Password shown") : L.t("密码已隐藏", "Password hidden")
                     onClicked: root.st.togglePasswordVisible()
                 }
             }

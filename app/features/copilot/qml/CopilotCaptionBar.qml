@@ -35,6 +35,8 @@ Rectangle {
         height: Math.max(44, implicitContentHeight)
         focusPolicy: Qt.TabFocus
         Accessible.name: L.t("对话记录", "Transcript")
+        // What the bar shows: the count and the newest line (or the status).
+        Accessible.description: L.t(root.lineCount + " 句", root.lineCount + " lines") + L.t("，", ", ") + captionLine.text
         onClicked: root.tapped()
         background: FocusRing { control: area; shown: area.visualFocus }
         contentItem: Column {
@@ -49,6 +51,7 @@ Rectangle {
                 }
             }
             Text {
+                id: captionLine
                 objectName: "phone-caption-line"
                 width: area.width
                 elide: Text.ElideRight
@@ -60,6 +63,7 @@ Rectangle {
                        : root.latestLine.length > 0 ? AppTheme.ink : AppTheme.secondaryText
                 font: AppTheme.bodyMedium
                 Accessible.role: root.statusText.length > 0 ? Accessible.AlertMessage : Accessible.StaticText
+                Accessible.name: captionLine.text
             }
         }
     }

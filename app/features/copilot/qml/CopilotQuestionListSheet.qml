@@ -66,6 +66,14 @@ CopilotPhoneSheet {
             readonly property bool latest: row.index === root.questionCount - 1
             objectName: "phone-question-row-" + row.index
             Accessible.name: questionText.text
+            // What the row shows beside the question, as the desktop list reads it: its number,
+            // when it was heard, "正在看" on the question whose answer is shown, "最新".
+            Accessible.description: [L.t("第 %1 题", "Question %1").arg(String(row.number).padStart(2, "0")), row.firstSeen,
+                                     row.isSelected ? L.t("正在看", "Viewing") : "", row.latest ? L.t("最新", "Latest") : ""]
+                                    .filter(part => part.length > 0).join(L.t("，", ", "))
+            // The question whose answer is shown is the list's selected row.
+            Accessible.selectable: true
+            Accessible.selected: row.isSelected
             x: 12
             width: ListView.view.width - 24
             implicitHeight: rowColumn.implicitHeight + 20

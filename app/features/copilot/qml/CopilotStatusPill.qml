@@ -29,6 +29,11 @@ Rectangle {
     readonly property bool labelFits: !clock.visible || labelMetrics.advanceWidth + row.spacing + clockMetrics.advanceWidth <= root.textRoom
 
     objectName: "copilot-status-pill"
+    // Read whole, whatever of it fits: the state and the clock ("进行中，00:17"), also where the
+    // largest text leaves the word out.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [root.live ? L.t("进行中", "Live") : L.t("未开启", "Not started"), root.live ? root.clockText : ""]
+                     .filter(part => part.length > 0).join(L.t("，", ", "))
     implicitHeight: 28
     implicitWidth: row.implicitWidth + 20
     radius: height / 2

@@ -83,7 +83,11 @@ CopilotPhoneSheet {
             required property string firstSeen
             readonly property bool isSelected: row.lineId === root.selectedId
             objectName: "phone-transcript-row-" + row.index
-            Accessible.name: row.lineText
+            // Who spoke and when, as the row draws them before the line; a translation under it
+            // describes it.
+            Accessible.name: [row.speaker.length > 0 ? (row.speaker === "interviewer" ? L.t("面试官", "Interviewer") : L.t("你", "You")) : "",
+                              row.firstSeen, row.lineText].filter(part => part.length > 0).join(L.t("，", ", "))
+            Accessible.description: row.secondaryText
             x: 12
             width: ListView.view.width - 24
             implicitHeight: rowColumn.implicitHeight + 20

@@ -364,9 +364,13 @@ Item {
         topInset: 2
         bottomInset: 2
         Accessible.name: label
-        // The page on show reads checked to screen readers, as its highlight shows it.
+        // The page on show reads checked to screen readers, as its highlight shows it: an entry
+        // of a page is one of a single choice, a radio button (whose checked state screen readers
+        // speak); an entry that opens something else is a button.
+        readonly property int accessibleRole: route !== "" ? Accessible.RadioButton : Accessible.Button
         checkable: false
         checked: selected
+        Accessible.checkable: route !== ""
         Accessible.checked: selected
         onClicked: {
             if (route !== "")

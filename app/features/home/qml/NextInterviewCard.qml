@@ -330,9 +330,10 @@ Rectangle {
         height: parent.height
         checkable: false
         checked: selected
-        Accessible.role: Accessible.Button
+        // One of a single choice: a radio button, whose checked state screen readers speak.
+        readonly property int accessibleRole: Accessible.RadioButton
         Accessible.name: label
-        // One of a single choice: checkable, so the choices not taken read "not checked" too.
+        // Checkable, so the choices not taken read "not checked" too.
         Accessible.checkable: true
         Accessible.checked: selected
         onClicked: {
@@ -373,9 +374,10 @@ Rectangle {
         objectName: "surface-" + surface
         height: 34
         width: pillRow.implicitWidth + 24
-        Accessible.role: Accessible.Button
+        // One of a single choice: a radio button, whose checked state screen readers speak.
+        readonly property int accessibleRole: Accessible.RadioButton
         Accessible.name: label
-        // One of a single choice: checkable, so the choices not taken read "not checked" too.
+        // Checkable, so the choices not taken read "not checked" too.
         Accessible.checkable: true
         // Both checks (see ChoiceRow): the control's own and the accessible one.
         checkable: false
@@ -477,6 +479,8 @@ Rectangle {
             // Every row's link would read alike ("更换" twice once a job is chosen): its name
             // says what it changes.
             Accessible.name: row.actionLabel + row.label
+            // What it would change: the value on show beside it (the resume in use) and its note.
+            Accessible.description: row.detail !== "" ? row.value + "，" + row.detail : row.value
             activeColor: "#B0512E"
             onClicked: row.action()
         }

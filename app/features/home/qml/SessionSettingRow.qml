@@ -8,10 +8,10 @@ import Velmotin.Core
 // when emphasised) and a chevron. A row without a tap action (`tappable` false) does nothing when
 // tapped.
 //
-// Access: as AppListRow, described by its subtitle and value. The switch is a Switch of its own,
-// named by the row's title and described by its subtitle, so the screen reader toggles it; a row
-// with a switch is one stop of the Tab order, the switch (a tap elsewhere on the row still flips
-// it).
+// Access: as AppListRow, described by its subtitle and the value it shows. The switch is a Switch
+// of its own, named by the row's title and described by its subtitle, so the screen reader toggles
+// it; a row with a switch is one stop of the Tab order, the switch (a tap elsewhere on the row still
+// flips it).
 AppListRow {
     id: root
 
@@ -30,7 +30,6 @@ AppListRow {
     trailingGap: 12
     divider: true
     implicitWidth: 320
-    Accessible.description: root.value !== "" ? root.subtitle + "，" + root.value : root.subtitle
     focusPolicy: root.tappable && !root.hasSwitch ? Qt.TabFocus : Qt.NoFocus
 
     Row {

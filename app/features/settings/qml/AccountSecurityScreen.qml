@@ -231,6 +231,7 @@ Rectangle {
                         showErrorSlot: false
                         obscured: !root.st.showPasswords
                         label: L.t("新密码", "New password")
+                        description: passwordRule.text
                         input.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
                         onTextChanged: root.st.newPassword = passwordField.text
                         trailing: AppIconButton {
@@ -239,10 +240,12 @@ Rectangle {
                             iconName: root.st.showPasswords ? "eye_off" : "eye"
                             iconSize: 18
                             Accessible.name: root.st.showPasswords ? L.t("隐藏密码", "Hide password") : L.t("显示密码", "Show password")
+                            Accessible.description: root.st.showPasswords ? L.t("密码已显示", "Password shown") : L.t("密码已隐藏", "Password hidden")
                             onClicked: root.st.showPasswords = !root.st.showPasswords
                         }
                     }
                     Text {
+                        id: passwordRule
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: L.t("至少 8 个字符，建议使用较长密码。", "At least 8 characters. A longer password is recommended.")

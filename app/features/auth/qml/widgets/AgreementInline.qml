@@ -6,7 +6,7 @@ import Velmotin.Auth
 // The agreement box with its sentence and two links; the red hint below while `errorShown`.
 // The box is named by the sentence; the links are buttons of their own, so Tab reaches box, terms
 // and privacy in reading order; the sentence's plain words are read where they stand too; the hint
-// is read as a status text while shown.
+// is announced as a notification when it shows.
 Column {
     id: root
 
@@ -76,7 +76,8 @@ Column {
             text: L.t("请先同意用户协议和隐私政策", "Please agree to the terms and privacy policy first")
             font: AppTheme.fixedFont(12)
             color: AppTheme.error
-            Accessible.role: Accessible.AlertMessage
+            // A notification: Orca announces one as it shows (an alert it leaves unsaid).
+            Accessible.role: Accessible.Notification
             Accessible.name: hint.text
         }
     }

@@ -9,7 +9,7 @@ import "digit_filter.js" as DigitFilter
 // empty; a fixed slot under the box for the error text so the layout does not jump.
 //
 // Access: the input is QtQuick.Templates' TextField, an editable text to screen readers named by
-// `label` (else by the hint) and described by the hint, also while it hides a password; its text
+// `label` (else by the hint) and described by the hint and `description`, also while it hides a password; its text
 // is then read to no one. Tab and Shift+Tab reach it; Enter
 // emits `accepted`. The error text is read as a status text while shown.
 Column {
@@ -20,6 +20,9 @@ Column {
     property string hint
     // The field's name for screen readers, when a caption outside the box names it.
     property string label
+    // What a text shown with the field says of it (a rule for what it takes), read with the field
+    // after its hint.
+    property string description
     readonly property string accessibleLabel: root.label !== "" ? root.label : root.hint
     property string errorText
     property bool hasError: false
@@ -70,6 +73,7 @@ Column {
             implicitWidth: input.contentWidth
             placeholderText: root.hint
             Accessible.name: root.accessibleLabel
+            Accessible.description: [root.hint, root.description].filter(part => part !== "").join(L.t("，", ", "))
             // The name of the field while it hides a password (Qt Quick withholds its
             // Accessible.name then).
             property string accessibleName: root.accessibleLabel

@@ -50,7 +50,8 @@ Column {
             font: AppTheme.bodySmall
             color: AppTheme.error
             wrapMode: Text.Wrap
-            Accessible.role: Accessible.AlertMessage
+            // A notification: Orca announces one as it shows (an alert it leaves unsaid).
+            Accessible.role: Accessible.Notification
             Accessible.name: errorText.text
             opacity: root.viewModel.agreementErrorShown ? 1 : 0
             visible: opacity > 0
