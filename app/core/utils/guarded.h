@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <initializer_list>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -32,11 +31,14 @@ public:
         : m_owners{QPointer<const QObject>(owner)}
     {
     }
-    OwnerSet(std::initializer_list<const QObject *> owners)
+    // Several owners, as guarded({this, other.data()}, …) names them: a constructor's arguments,
+    // not a std::initializer_list, whose array g++ 12 refuses to keep in a coroutine's frame
+    // ("array used as initializer").
+    template<typename... Owners>
+        requires(sizeof...(Owners) >= 2 && (std::is_convertible_v<const Owners &, const QObject *> && ...))
+    OwnerSet(const Owners &...owners) // NOLINT(google-explicit-constructor): guarded({this, other}, …)
     {
-        for (const QObject *owner : owners) {
-            m_owners.append(QPointer<const QObject>(owner));
-        }
+        (m_owners.append(QPointer<const QObject>(static_cast<const QObject *>(owners))), ...);
     }
     [[nodiscard]] bool allThere() const
     {
