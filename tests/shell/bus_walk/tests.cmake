@@ -16,5 +16,8 @@ add_dependencies(bus_walk_host captcha)
 add_test(NAME bus_walk
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/bus_session /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/bus_walk.py $<TARGET_FILE:bus_walk_host>)
 # One walk of every screen, each wait bounded, on a loaded machine: the web engine of the captcha
-# starts once, the live session plays its questions in real time.
-set_tests_properties(bus_walk PROPERTIES TIMEOUT 900 LABELS accessibility)
+# starts once, the live session plays its questions in real time. The bounds, the walk's and this,
+# stretch by the build's factor (tests/CMakeLists.txt).
+math(EXPR vq_bus_walk_timeout "900 * ${VQ_WAIT_FACTOR}")
+set(vq_bus_walk_environment "VQ_WAIT_FACTOR=${VQ_WAIT_FACTOR}")
+set_tests_properties(bus_walk PROPERTIES TIMEOUT ${vq_bus_walk_timeout} LABELS accessibility ENVIRONMENT "${vq_bus_walk_environment}")
