@@ -980,6 +980,10 @@ class BusWalk(Walk):
         self.find(app, '账号与安全', 'list item', wait=PATIENCE)
 
     # ---- a live session ----------------------------------------------------------------------
+    def card_shows(self):
+        """Whether a top card shows now (the host tells at once, the bus by a reading)."""
+        return any(notice['kind'] == 'card' for notice in self.host.ask('scene')['notices'])
+
     def live_session(self, app):
         self.press(self.find(app, '主页', 'push button'))
         # A balance of less than two minutes of the session: the low-balance card comes at its start.
@@ -987,13 +991,13 @@ class BusWalk(Walk):
         self.press(self.find(app, '开始面试', 'push button', wait=PATIENCE))
         # The first start of a mode offers the sound check: skipped.
         self.press(self.find(app, '跳过检测', 'push button', wait=PATIENCE))
-        self.find(app, '结束面试', 'push button', wait=PATIENCE)
 
         # The card is read as a notification, and its "购买点数" is a button whose press opens the
-        # purchase.
+        # purchase. It shows for ten seconds from the session's start, so it is waited for first,
+        # through the host (a reading of the whole screen over the bus may take longer than that).
         self.step = 'live session, 点数即将用完'
         end = deadline(PATIENCE)
-        while not any(notice['kind'] == 'card' for notice in self.host.ask('scene')['notices']):
+        while not self.card_shows():
             if time.time() > end:
                 self.fail('the low-balance card did not come')
             time.sleep(0.2)
@@ -1005,20 +1009,23 @@ class BusWalk(Walk):
         still = any(notice['kind'] == 'card' for notice in scene['notices'])
         for problem in self.notice_problems(seen, scene):
             self.record(problem)
-        # Enough again for the rest of the walk.
-        self.host.ask('points 1200')
         buy = next((node.node for node in seen if node.role == 'push button' and node.name == '购买点数'), None)
         if not still:
             print(f'bus walk: [{self.step}] the card left before the reading of the screen ended: not judged', flush=True)
         elif buy is None:
             self.record('the low-balance card offers no push button "购买点数"')
-        elif self.has(buy, pyatspi.STATE_SHOWING):
+        elif self.has(buy, pyatspi.STATE_SHOWING) and self.card_shows():
             # (On a loaded machine the card may have left meanwhile: its button was judged above.)
             self.press(buy)
             self.find(app, '充值点数', 'heading', wait=PATIENCE)
             self.key('Escape')
             self.wait_gone(app, '充值点数', 'heading')
+        else:
+            print(f'bus walk: [{self.step}] the card left before its button could be pressed: not pressed', flush=True)
+        # Enough again for the rest of the walk.
+        self.host.ask('points 1200')
         self.step = 'live session'
+        self.find(app, '结束面试', 'push button', wait=PATIENCE)
         end = deadline(PATIENCE)
         while self.host.ask('scene')['notices']:
             if time.time() > end:
