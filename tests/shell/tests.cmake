@@ -44,10 +44,10 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   # beside the other suites of the run, the session (acknowledged at once by the local cloud on the
   # same thread) ended after 5 s with the acknowledgement still unread ("The server did not
   # acknowledge the session lifecycle") or never connected, and the walks waited out their bounds
-  # (tst_live_session_connection: 787 s); with the quick unwinder each takes seconds. The leaks of
-  # the same screens are read with whole stacks by tst_app_access, tst_leaving_pages and
-  # tst_every_route.
-  set_property(TEST tst_demo_walk tst_live_session_connection APPEND PROPERTY ENVIRONMENT
+  # (tst_live_session_connection: 787 s, tst_app_access's live session: "live session did not
+  # come"); with the quick unwinder each takes seconds. The leaks of the same pages, the live
+  # screen among them, are read with whole stacks by tst_leaving_pages and tst_every_route.
+  set_property(TEST tst_demo_walk tst_live_session_connection tst_app_access APPEND PROPERTY ENVIRONMENT
     "ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
 endif()
 # The app of this build sends its own version headers, as the app that devcloud serves does.

@@ -30,7 +30,7 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   # application with the accessibility bridge so slow that it missed its own deadlines: the live
   # session, acknowledged at once by the local cloud on the same thread, ended after 5 s without
   # the acknowledgement read. Its leaks are read with whole stacks by the in-process walks over the
-  # same screens (tst_app_access, tst_leaving_pages, tst_every_route).
+  # same pages (tst_leaving_pages, tst_every_route).
   string(APPEND vq_bus_walk_environment ";ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
 endif()
 set_tests_properties(bus_walk PROPERTIES TIMEOUT ${vq_bus_walk_timeout} LABELS accessibility ENVIRONMENT "${vq_bus_walk_environment}")
