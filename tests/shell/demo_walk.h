@@ -20,6 +20,7 @@
 #include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_updates.h"
 #include "fake_cloud_user.h"
+#include "patience.h"
 #include "quick_items.h"
 #include "scripted_capture_host.h"
 
@@ -38,8 +39,9 @@
 
 namespace vq::test {
 
-// The bound on a wait for something that is bound to come: reached only when it never does.
-inline constexpr int kPatience = 60000;
+// The bound on a wait for something that is bound to come: reached only when it never does (a
+// minute, stretched in a slower build's run).
+inline const int kPatience = patient(60000);
 
 inline const QString kDemoPhone = QStringLiteral("+8613800138000");
 

@@ -39,6 +39,18 @@ vq_add_test(tst_every_route
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  # Under AddressSanitizer the walks through a live session run with the quick unwinder and
+  # without the leak check, as the bus walk does. With whole stacks read at every allocation,
+  # beside the other suites of the run, the session (acknowledged at once by the local cloud on the
+  # same thread) ended after 5 s with the acknowledgement still unread ("The server did not
+  # acknowledge the session lifecycle") or never connected, and the walks waited out their bounds
+  # (tst_live_session_connection: 787 s, tst_app_access's live session: "live session did not
+  # come"); with the quick unwinder each takes seconds. The leaks of the same pages, the live
+  # screen among them, are read with whole stacks by tst_leaving_pages and tst_every_route.
+  set_property(TEST tst_demo_walk tst_live_session_connection tst_app_access APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
+endif()
 # The app of this build sends its own version headers, as the app that devcloud serves does.
 foreach(suite tst_demo_walk tst_app_access tst_leaving_pages tst_live_session_connection tst_every_route)
   target_compile_definitions(${suite} INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

@@ -14,6 +14,7 @@
 #include "storage/json_file_preferences_store.h"
 #include "app_router.h"
 #include "image_format_plugins.h"
+#include "patience.h"
 #include "suite_main.h"
 #include "updates/updater/desktop_auto_updater.h"
 #include "updates/updater/windows_app_updater.h"
@@ -346,23 +347,23 @@ private Q_SLOTS:
         imports.fail(imports.addJob(atStart, first), QStringLiteral("无法识别简历内容"));
         QVERIFY(start.run());
         auto &coordinator = start.root->registry().get<ResumeImportCoordinator>();
-        QTRY_VERIFY(coordinator.sessionForRequest(atStart));
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.sessionForRequest(atStart), test::patient(5000));
 
         const QString whileAway = QStringLiteral("0b3c9a3e-5d0f-4c61-9f3b-1d2e3f4a5b02");
         imports.fail(imports.addJob(whileAway, first), QStringLiteral("无法识别简历内容"));
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        QTRY_VERIFY(coordinator.sessionForRequest(whileAway));
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.sessionForRequest(whileAway), test::patient(5000));
 
         auto &auth = start.root->registry().get<AuthRepository>();
         QVERIFY(test::awaitTask(auth.logout())->isOk());
-        QTRY_VERIFY(coordinator.sessions().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.sessions().isEmpty(), test::patient(5000));
         const int signedOut = recoveries();
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
 
         const QString ofTheNextAccount = QStringLiteral("0b3c9a3e-5d0f-4c61-9f3b-1d2e3f4a5b03");
         imports.fail(imports.addJob(ofTheNextAccount, second), QStringLiteral("无法识别简历内容"));
         QVERIFY(test::awaitTask(auth.passwordLogin(QStringLiteral("+8613800138000"), QStringLiteral("pw")))->isOk());
-        QTRY_VERIFY(coordinator.sessionForRequest(ofTheNextAccount));
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.sessionForRequest(ofTheNextAccount), test::patient(5000));
         QVERIFY(!coordinator.sessionForRequest(atStart));
         // Signed out, the return to the foreground asked for nothing.
         QCOMPARE(recoveries(), signedOut + 1);

@@ -187,7 +187,10 @@ private Q_SLOTS:
         auto taken = std::make_shared<QList<int>>();
         auto open = [](QObject *o, HeldReply *r, std::shared_ptr<QList<int>> releasedValues,
                        std::shared_ptr<QList<int>> takenValues) -> QCoro::Task<void> {
-            const int stream = co_await guarded(o, heldRead(r), [releasedValues](int value) { releasedValues->append(value); });
+            // Named before the wait: g++ 12 destroys a lambda (or an aggregate) made inside a
+            // co_await expression twice, and with it the list its capture shares.
+            auto release = [releasedValues](int value) { releasedValues->append(value); };
+            const int stream = co_await guarded(o, heldRead(r), release);
             takenValues->append(stream);
         };
         startDetached(open(owner.get(), &reply, released, taken), "open");

@@ -2,6 +2,9 @@
 
 // The order service as the registry wires it, over a fresh fake cloud with a signed-in account:
 // the API client, the order API and repository. Analytics events are recorded instead of sent.
+// The rig ends what was started over it: a request still held when it goes is dropped, and it goes
+// only once every reply of its client has been taken, so that no waiting coroutine resumes later
+// (in the next test) into a rig that has gone.
 
 #include "api_test_rig.h"
 #include "account_test_rig.h"
@@ -13,6 +16,10 @@
 
 #include "fake_cloud_orders.h"
 #include "fake_cloud_user.h"
+#include "patience.h"
+
+#include <QNetworkReply>
+#include <QTest>
 
 namespace vq::test {
 
@@ -38,6 +45,22 @@ struct PurchaseRig {
         const QString token = users().issueToken(userId);
         api.client->setAuthHeaderProvider([token] { return std::optional(QStringLiteral("Bearer ") + token); });
     }
+    ~PurchaseRig()
+    {
+        const bool ended = QTest::qWaitFor(
+            [this] {
+                for (Exchange *exchange : api.cloud.unanswered()) {
+                    exchange->drop();
+                }
+                return api.network.findChildren<QNetworkReply *>().isEmpty();
+            },
+            patient(5000));
+        if (!ended) {
+            QTest::qFail("the rig went with a request of its client still on its way", __FILE__, __LINE__);
+        }
+    }
+    PurchaseRig(const PurchaseRig &) = delete;
+    PurchaseRig &operator=(const PurchaseRig &) = delete;
 
     FakeCloud &cloud() { return api.cloud; }
     FakeOrderCloud &orderCloud() { return api.cloud.area<FakeOrderCloud>(); }

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void resumeAsksOnlyWhileAnOrderIsFollowed();
     void choosingTheMethodOnShowChangesNothing();
     void switchingWhileConfirmingFreesTheConfirmation();
+    void lateConfirmationOfAnOrderNoLongerShownSaysNothing_data();
+    void lateConfirmationOfAnOrderNoLongerShownSaysNothing();
     void nothingStartsAfterPaymentOrDisposal_data();
     void nothingStartsAfterPaymentOrDisposal();
     void destroyedWithAPollOnItsWay();
@@ -535,6 +537,42 @@ void TestPaymentPanel::switchingWhileConfirmingFreesTheConfirmation()
     t.orders().setStatus(t.panel->orderId(), 2);
     t.panel->confirmPaid();
     QTRY_COMPARE(t.paid, QStringList { "alipay" });
+}
+
+void TestPaymentPanel::lateConfirmationOfAnOrderNoLongerShownSaysNothing_data()
+{
+    QTest::addColumn<bool>("disposed");
+    QTest::addColumn<int>("status");
+    QTest::newRow("another method chosen, pending") << false << 1;
+    QTest::newRow("another method chosen, paid") << false << 2;
+    QTest::newRow("panel gone, refunded") << true << 3;
+}
+
+// "我已支付" asked about an order the panel no longer shows (another method chosen while the
+// answer was on its way, or the panel disposed): the answer neither toasts nor counts as paid.
+void TestPaymentPanel::lateConfirmationOfAnOrderNoLongerShownSaysNothing()
+{
+    QFETCH(bool, disposed);
+    QFETCH(int, status);
+    PanelRig t;
+    QVERIFY(t.startWithOrder());
+    t.rig.cloud().script("GET", statusPath, reply::hang());
+    t.panel->confirmPaid();
+    QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+    Exchange *held = t.rig.cloud().unanswered().first();
+    if (disposed) {
+        t.panel->dispose();
+    } else {
+        t.panel->selectMethod(false);
+        QTRY_VERIFY(t.panel->hasOrder());
+    }
+
+    held->respondOk(QJsonObject { { "status", status } });
+    // Taken by the panel once its client holds no reply any more.
+    QTRY_VERIFY(t.rig.api.network.findChildren<QNetworkReply *>().isEmpty());
+    QCOMPARE(t.toasts.errorToasts, QStringList {});
+    QCOMPARE(t.paid, QStringList {});
+    QVERIFY(!t.panel->confirming());
 }
 
 void TestPaymentPanel::nothingStartsAfterPaymentOrDisposal_data()

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void confirmWhilePendingExplains();
     void paymentStepIgnoresEscapeAndBarrier();
     void plansStepClosesOnEscape();
+    void aPaywallOutlivingItsPresenterTellsOfNoPurchase();
     void failedOfferOffersRetry();
     void selectionAndBackKeepTheCard();
     void homeStandInOpensPaywall();
@@ -204,6 +205,32 @@ void TestPaywallScreen::plansStepClosesOnEscape()
     QTRY_VERIFY(outcome->done);
     QVERIFY(!outcome->purchased);
     QTRY_COMPARE(h.collectedPurchaseActions(), (QStringList { "paywall_viewed", "paywall_closed" }));
+}
+
+// The presenter goes (as at the application's end) while its paywall is still open: the page
+// lives on, and when it then closes with a purchase, whoever waited hears that nothing was bought
+// (nobody is left to restore the presenter's analytics screen or to have its purchase counted).
+void TestPaywallScreen::aPaywallOutlivingItsPresenterTellsOfNoPurchase()
+{
+    PaywallHarness h;
+    auto presenter = std::make_unique<DialogPaywallPresenter>(
+        DialogPaywallPresenter::Services { h.analytics, h.rig.orders, h.rig.api.context, h.rig.api.clock, h.notifications, h.browser });
+    auto outcome = std::make_shared<PaywallOutcome>();
+    auto run = [](PaywallPresenter &presenter, Navigator &navigator, std::shared_ptr<PaywallOutcome> outcome) -> QCoro::Task<void> {
+        outcome->purchased = co_await presenter.showPaywall(navigator, QStringLiteral("settings"));
+        outcome->done = true;
+    };
+    startDetached(run(*presenter, h.router, outcome), "test paywall");
+    QVERIFY(h.waitFor("paywall-dialog"));
+    QTRY_VERIFY(h.paywall() && h.paywall()->offerLoaded());
+    QVERIFY(continueToCode(h));
+    presenter.reset();
+
+    h.rig.orderCloud().setStatus(h.rig.orderCloud().lastOrder()->id, 2);
+    h.tick();
+    QTRY_VERIFY(outcome->done);
+    QVERIFY(!outcome->purchased);
+    QTRY_VERIFY(!h.item("paywall-dialog"));
 }
 
 void TestPaywallScreen::failedOfferOffersRetry()

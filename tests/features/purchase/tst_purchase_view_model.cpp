@@ -1,9 +1,11 @@
 // The purchase view model over the fake cloud: offers turned into plans, the order for a plan and
 // channel, and the purchase_action events of the opening.
 
+#include "log_capture.h"
 #include "purchase_test_rig.h"
 #include "suite_main.h"
 #include "utils/detached_task.h"
+#include "utils/signal_wait.h"
 
 #include "utils/exceptions.h"
 #include "purchase/data/apple_purchase_gateway.h"
@@ -40,11 +42,30 @@ QVariant sentValue(const RecordingAnalytics::Event &event, const QString &key)
     return value;
 }
 
-// A platform store answering from a list of products.
+// Runs `task` and sets `ended` once it is over, however it ended (a value, a failure, or its
+// object gone).
+void watch(QCoro::Task<void> task, std::shared_ptr<bool> ended)
+{
+    auto run = [](QCoro::Task<void> task, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+        }
+        *ended = true;
+    };
+    startDetached(run(std::move(task), std::move(ended)), "test task");
+}
+
+// A platform store answering from a list of products. A step named in `held` ("available",
+// "buy") answers only once release() is called (or the store goes).
 class FakeStore final : public ApplePurchaseGateway
 {
 public:
-    QCoro::Task<bool> isAvailable() override { co_return available; }
+    QCoro::Task<bool> isAvailable() override
+    {
+        co_await hold(QStringLiteral("available"));
+        co_return available;
+    }
     QCoro::Task<StoreProductQuery> queryProductDetails(QSet<QString> ids) override
     {
         asked = ids;
@@ -60,6 +81,7 @@ public:
     QCoro::Task<bool> buyNonConsumable(StoreProduct product, QString token) override
     {
         bought.append(product.id + QLatin1Char('/') + token);
+        co_await hold(QStringLiteral("buy"));
         if (!throwText.isEmpty()) {
             throw Exception(throwText);
         }
@@ -73,6 +95,20 @@ public:
     QStringList bought;
     bool buys = true;
     QString throwText;
+    QString held;
+    // Steps waiting in hold().
+    int waiting = 0;
+    void release() { m_gate->settle(true); }
+
+private:
+    QCoro::Task<void> hold(const QString &step)
+    {
+        if (step == held && !m_gate->done()) {
+            ++waiting;
+            co_await waitForSignalOrDestroyed(m_gate.get(), &detail::SignalRace::finished);
+        }
+    }
+    std::unique_ptr<detail::SignalRace> m_gate = std::make_unique<detail::SignalRace>();
 };
 
 StoreProduct product(const QString &suffix, double price, const QString &code = QStringLiteral("CNY"), const QString &symbol = {})
@@ -101,7 +137,8 @@ private Q_SLOTS:
     void concurrentLoadsRunOnce();
     void wechatOrderSendsEventsInOrder();
     void failedOrderReportsFailure();
-    void orderAnsweredAfterTheOpeningEnded();
+    void aClosedOpeningIsLeftAlone_data();
+    void aClosedOpeningIsLeftAlone();
     void storeOffer_data();
     void storeOffer();
     void storePurchase();
@@ -219,30 +256,62 @@ void TestPurchaseViewModel::failedOrderReportsFailure()
             "payment_start_result/alipay/10000_points/failure" }));
 }
 
-// The paywall closed while its order was being created: the late answer is still reported, with
-// the opening's properties, and touches nothing of the gone view model.
-void TestPurchaseViewModel::orderAnsweredAfterTheOpeningEnded()
+void TestPurchaseViewModel::aClosedOpeningIsLeftAlone_data()
 {
+    QTest::addColumn<QString>("waiting");
+    QTest::newRow("an order being created") << "order";
+    QTest::newRow("the store asked whether it sells") << "available";
+    QTest::newRow("a store purchase being sent") << "buy";
+}
+
+// The paywall closes (its view model goes) while the cloud or the store has yet to answer: the
+// late answer touches nothing of the gone opening: it sends no event, asks nothing more and logs
+// nothing.
+void TestPurchaseViewModel::aClosedOpeningIsLeftAlone()
+{
+    QFETCH(QString, waiting);
     PurchaseRig rig;
-    rig.cloud().script("POST", QStringLiteral("/api/order/subscribe"), reply::hang());
-    auto viewModel = rig.viewModel(QStringLiteral("sidebar"));
-    auto outcome = std::make_shared<std::optional<bool>>();
-    auto run = [](QCoro::Task<Result<PurchaseResponse>> task, std::shared_ptr<std::optional<bool>> outcome) -> QCoro::Task<void> {
-        const auto response = co_await std::move(task);
-        *outcome = response.isOk();
-    };
-    startDetached(run(viewModel->createThirdPartyOrder({ PurchaseRequestProcessor::wechat, PurchaseRequestType::oneThousandPoints,
-                          PurchaseRequestDiscount::none }),
-                      outcome),
-        "test order");
-    QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+    FakeStore store;
+    store.products = allProducts();
+    store.held = waiting;
+    const bool storePath = waiting != QLatin1String("order");
+    auto viewModel = std::make_unique<PurchaseViewModel>(
+        AnalyticsProperties { { QStringLiteral("screen"), QStringLiteral("paywall") } }, rig.analytics, rig.orders,
+        PurchaseRequestUserAgent::mobile, StorePurchasePath { &store, storePath });
+    const auto ended = std::make_shared<bool>(false);
+    if (waiting == QLatin1String("order")) {
+        rig.cloud().script("POST", QStringLiteral("/api/order/subscribe"), reply::hang());
+        watch(viewModel->purchaseWithThirdParty().execute(
+                  { PurchaseRequestProcessor::wechat, PurchaseRequestType::oneThousandPoints, PurchaseRequestDiscount::none }),
+            ended);
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+    } else if (waiting == QLatin1String("available")) {
+        watch(viewModel->loadPointsOffer().execute(), ended);
+        QCOMPARE(store.waiting, 1);
+        // The prices, asked beside the store, have come.
+        QTRY_COMPARE(rig.cloud().requestsTo("GET", QStringLiteral("/api/order/points_offer")).size(), 1);
+    } else {
+        completed(viewModel->fetchApplePurchaseContext().execute());
+        watch(viewModel->buyIosProduct().execute(product("3000points", 30)), ended);
+        QCOMPARE(store.waiting, 1);
+    }
+    const QStringList sentBefore = rig.purchaseActions();
+    const qsizetype requestsBefore = rig.cloud().requests().size();
+    LogCapture log;
     viewModel.reset();
 
-    rig.cloud().unanswered().first()->respondOk(QJsonObject { { "pay_url", "https://pay.fake.test/wechat/o" }, { "order", "o" } });
-    QTRY_VERIFY(outcome->has_value());
-    QVERIFY(**outcome);
-    QCOMPARE(rig.purchaseActions().last(), QStringLiteral("payment_start_result/wechat/1000_points/success"));
-    QCOMPARE(sentValue(rig.analytics.events.last(), QStringLiteral("source")).toString(), QStringLiteral("sidebar"));
+    if (waiting == QLatin1String("order")) {
+        rig.cloud().unanswered().first()->respondOk(QJsonObject { { "pay_url", "https://pay.fake.test/wechat/o" }, { "order", "o" } });
+        QTRY_VERIFY(rig.cloud().unanswered().isEmpty());
+    } else {
+        store.release();
+    }
+    QTRY_VERIFY(*ended);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.purchaseActions(), sentBefore);
+    QCOMPARE(rig.cloud().requests().size(), requestsBefore);
+    QVERIFY(store.asked.isEmpty());
+    QCOMPARE(log.lines().size(), 0);
 }
 
 void TestPurchaseViewModel::storeOffer_data()

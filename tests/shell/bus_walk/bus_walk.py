@@ -44,9 +44,10 @@ import traceback
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from modal_focus_walk import Walk, bus  # noqa: E402  (the bus, the keys and the sign-in, shared)
+from modal_focus_walk import WAIT_FACTOR, Walk, bus, deadline  # noqa: E402  (the bus, the keys and the sign-in, shared)
 
-# The bound on a wait for something that is bound to come (the machine may be loaded).
+# The bound on a wait for something that is bound to come (the machine may be loaded). Every bound
+# here is that of an ordinary run: deadline() stretches it by the run's factor.
 PATIENCE = 60
 # The bound on a screen's settling (a list filling, a page's transition) before its rules must hold.
 SETTLE = 10
@@ -73,7 +74,8 @@ NON_MODAL_POPUPS = ('list', 'tooltip', 'notices')
 # at its foot both close it. (A control inside another of its name, a row's own switch, is one
 # control to its user too.)
 SAME_ACTION = {'导入简历', '关闭'}
-# The walk's own bound (CTest's is 900 s): the steps not begun by then are FAIL lines.
+# The walk's own bound (CTest's is 900 s, both stretched by the run's factor): the steps not begun
+# by then are FAIL lines.
 WALK_TIME = 720
 # A title stands out by its size and weight: a text drawn at least this high (px) and this bold
 # on a page, that no control reads, is its title.
@@ -161,9 +163,9 @@ class Host:
         self.process = subprocess.Popen([program, *arguments], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def line(self, wait=PATIENCE):
-        ready, _, _ = select.select([self.process.stdout], [], [], wait)
+        ready, _, _ = select.select([self.process.stdout], [], [], wait * WAIT_FACTOR)
         if not ready:
-            raise AssertionError(f'the application did not answer within {wait} s')
+            raise AssertionError(f'the application did not answer within {wait * WAIT_FACTOR} s')
         line = self.process.stdout.readline()
         if not line:
             raise AssertionError(f'the application ended ({self.process.poll()})')
@@ -184,7 +186,7 @@ class Host:
         try:
             self.process.stdin.write('quit\n')
             self.process.stdin.close()
-            return self.process.wait(timeout=PATIENCE)
+            return self.process.wait(timeout=PATIENCE * WAIT_FACTOR)
         except Exception:  # noqa: BLE001
             self.process.kill()
             return self.process.wait()
@@ -221,7 +223,7 @@ class BusWalk(Walk):
     def press(self, node):
         """A press as voice control sends it, once the control can take it: a control still
         disabled (its screen loading, a field's text still arriving) would ignore it."""
-        end = time.time() + PATIENCE
+        end = deadline(PATIENCE)
         while not self.has(node, pyatspi.STATE_ENABLED) and time.time() < end:
             time.sleep(0.2)
         super().press(node)
@@ -288,7 +290,7 @@ class BusWalk(Walk):
         # Toasts and top cards go by themselves within seconds: they are judged as they first show.
         for problem in self.notice_problems(self.read(), self.host.ask('scene')):
             self.record(problem)
-        end = time.time() + SETTLE
+        end = deadline(SETTLE)
         while True:
             problems = self.screen_problems()
             if not problems or time.time() > end:
@@ -489,7 +491,7 @@ class BusWalk(Walk):
     def expect_focus_on_control(self, what):
         """After `what` closed, the keyboard focus is on a control that shows (not on the window or
         on a page), as a reader's user needs it to go on."""
-        end = time.time() + SETTLE
+        end = deadline(SETTLE)
         while True:
             scene = self.host.ask('scene')
             focus = scene['focus']
@@ -505,7 +507,7 @@ class BusWalk(Walk):
 
     def wait_closed(self, wait=PATIENCE):
         """Until no popup is open (the last one's exit transition over) and the pages stand still."""
-        end = time.time() + wait
+        end = deadline(wait)
         while True:
             scene = self.host.ask('scene')
             # The toasts and top cards come and go by themselves.
@@ -518,7 +520,7 @@ class BusWalk(Walk):
 
     def wait_popup(self, wait=PATIENCE):
         """Until a popup is open (its opening transition over)."""
-        end = time.time() + wait
+        end = deadline(wait)
         while True:
             scene = self.host.ask('scene')
             popups = [popup for popup in scene['popups'] if popup['kind'] != 'notices']
@@ -533,7 +535,7 @@ class BusWalk(Walk):
         """Each row of the table must hold; a row missing is waited for (up to `wait`)."""
         for row in rows:
             node = self.shown(root, row.name, row.role)
-            end = time.time() + wait
+            end = deadline(wait)
             while node is None and time.time() < end:
                 time.sleep(0.2)
                 node = self.shown(root, row.name, row.role)
@@ -561,7 +563,7 @@ class BusWalk(Walk):
             self.record(f'{row}: ' + '; '.join(problems) + f' (reads {states})')
 
     def wait_value(self, root, name, role, value, wait=PATIENCE):
-        end = time.time() + wait
+        end = deadline(wait)
         while True:
             node = self.shown(root, name, role)
             if node is not None and self.value_of(node) == value:
@@ -571,7 +573,7 @@ class BusWalk(Walk):
             time.sleep(0.2)
 
     def wait_state(self, root, name, role, state, present=True, wait=PATIENCE):
-        end = time.time() + wait
+        end = deadline(wait)
         while True:
             node = self.shown(root, name, role)
             if node is not None and (state in self.state_names(node)) == present:
@@ -757,7 +759,7 @@ class BusWalk(Walk):
             self.press(self.find(app, '退出登录', 'menu item'))
             self.find(app, '确定要退出登录吗？', wait=PATIENCE)
             self.press(self.last_shown(app, '退出登录', 'push button'))
-        end = time.time() + PATIENCE
+        end = deadline(PATIENCE)
         while self.shown(app, '手机号', 'text') is None and self.shown(app, '开始使用') is None:
             if time.time() > end:
                 self.fail('neither the landing nor the sign-in screen shows')
@@ -989,7 +991,7 @@ class BusWalk(Walk):
         # The update check answers in a toast, read as a notification.
         self.step = 'settings, 检查更新'
         self.press(self.find(app, '检查更新', 'list item'))
-        end = time.time() + PATIENCE
+        end = deadline(PATIENCE)
         while not any(notice['kind'] == 'toast' for notice in self.host.ask('scene')['notices']):
             if time.time() > end:
                 self.fail('the update check told nothing')
@@ -1011,6 +1013,10 @@ class BusWalk(Walk):
         self.find(app, '账号与安全', 'list item', wait=PATIENCE)
 
     # ---- a live session ----------------------------------------------------------------------
+    def card_shows(self):
+        """Whether a top card shows now (the host tells at once, the bus by a reading)."""
+        return any(notice['kind'] == 'card' for notice in self.host.ask('scene')['notices'])
+
     def live_session(self, app):
         self.press(self.find(app, '主页', 'radio button'))
         # A balance of less than two minutes of the session: the low-balance card comes at its start.
@@ -1018,13 +1024,13 @@ class BusWalk(Walk):
         self.press(self.find(app, '开始面试', 'push button', wait=PATIENCE))
         # The first start of a mode offers the sound check: skipped.
         self.press(self.find(app, '跳过检测', 'push button', wait=PATIENCE))
-        self.find(app, '结束面试', 'push button', wait=PATIENCE)
 
         # The card is read as a notification, and its "购买点数" is a button whose press opens the
-        # purchase.
+        # purchase. It shows for ten seconds from the session's start, so it is waited for first,
+        # through the host (a reading of the whole screen over the bus may take longer than that).
         self.step = 'live session, 点数即将用完'
-        end = time.time() + PATIENCE
-        while not any(notice['kind'] == 'card' for notice in self.host.ask('scene')['notices']):
+        end = deadline(PATIENCE)
+        while not self.card_shows():
             if time.time() > end:
                 self.fail('the low-balance card did not come')
             time.sleep(0.2)
@@ -1036,21 +1042,24 @@ class BusWalk(Walk):
         still = any(notice['kind'] == 'card' for notice in scene['notices'])
         for problem in self.notice_problems(seen, scene):
             self.record(problem)
-        # Enough again for the rest of the walk.
-        self.host.ask('points 1200')
         buy = next((node.node for node in seen if node.role == 'push button' and node.name == '购买点数'), None)
         if not still:
             print(f'bus walk: [{self.step}] the card left before the reading of the screen ended: not judged', flush=True)
         elif buy is None:
             self.record('the low-balance card offers no push button "购买点数"')
-        elif self.has(buy, pyatspi.STATE_SHOWING):
+        elif self.has(buy, pyatspi.STATE_SHOWING) and self.card_shows():
             # (On a loaded machine the card may have left meanwhile: its button was judged above.)
             self.press(buy)
             self.find(app, '充值点数', 'heading', wait=PATIENCE)
             self.key('Escape')
             self.wait_gone(app, '充值点数', 'heading')
+        else:
+            print(f'bus walk: [{self.step}] the card left before its button could be pressed: not pressed', flush=True)
+        # Enough again for the rest of the walk.
+        self.host.ask('points 1200')
         self.step = 'live session'
-        end = time.time() + PATIENCE
+        self.find(app, '结束面试', 'push button', wait=PATIENCE)
+        end = deadline(PATIENCE)
         while self.host.ask('scene')['notices']:
             if time.time() > end:
                 self.fail('the low-balance card did not go')
@@ -1167,7 +1176,7 @@ def main():
         return 2
     started = time.time()
     host = Host(sys.argv[1])
-    walk = BusWalk(host, started + WALK_TIME)
+    walk = BusWalk(host, started + WALK_TIME * WAIT_FACTOR)
     status = 0
     try:
         if not host.ready():

@@ -111,7 +111,16 @@ QString captchaProgramOver(const FakeCloud &cloud, const QString &folder)
     page.write(html.toUtf8());
     // Both paths are the build's and the temporary folder's, quoted for the shell.
     const auto quoted = [](QString path) { return QLatin1Char('\'') + path.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\''); };
-    program.write(QStringLiteral("#!/bin/sh\nexec %1 --page %2 \"$@\"\n").arg(quoted(QStringLiteral(VQ_CAPTCHA_PROGRAM)), quoted(page.fileName())).toUtf8());
+    QString options;
+#ifdef VQ_CAPTCHA_PROGRAM_ASAN_OPTIONS
+    // Under AddressSanitizer the captcha program runs with the web engine's options, not the
+    // walk's (tst_captcha_window says why): the web engine frees some of its objects with another
+    // size than it allocated them, and its allocations kept at exit have no names to tell apart.
+    options = QStringLiteral("ASAN_OPTIONS=") + quoted(QStringLiteral(VQ_CAPTCHA_PROGRAM_ASAN_OPTIONS)) + QLatin1Char(' ');
+#endif
+    program.write(QStringLiteral("#!/bin/sh\n%1exec %2 --page %3 \"$@\"\n")
+                      .arg(options, quoted(QStringLiteral(VQ_CAPTCHA_PROGRAM)), quoted(page.fileName()))
+                      .toUtf8());
     program.close();
     program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return program.fileName();

@@ -24,6 +24,7 @@ the step and the node:
                                           BUILD configured as scripts/run configures it for
                                           devcloud on PORT.
 """
+import os
 import subprocess
 import sys
 import time
@@ -31,12 +32,23 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
+# How much longer than usual this run lets a wait take: the sanitizer build runs the application
+# several times slower, and its tests get the build's factor as VQ_WAIT_FACTOR (1 when unset). Only
+# the bounds stretch: every wait still ends as soon as what it waits for holds.
+WAIT_FACTOR = max(1, int(os.environ.get('VQ_WAIT_FACTOR') or 1))
+
 PATIENCE = 60
+
+
+def deadline(seconds):
+    """The time a wait bounded by `seconds` (in an ordinary run) gives up at."""
+    return time.time() + seconds * WAIT_FACTOR
+
 
 # The bus's own bound on a reply is 800 ms: on a loaded machine the application takes longer now
 # and then, and the call failed with "Did not receive a reply". A call waits up to 10 s here, and
 # one that times out even so is tried again (bus()).
-Atspi.set_timeout(10000, 30000)
+Atspi.set_timeout(10000 * WAIT_FACTOR, 30000 * WAIT_FACTOR)
 TRANSIENT = ('Did not receive a reply', 'Timeout was reached', 'timed out', 'NoReply')
 
 
@@ -65,7 +77,7 @@ class Walk:
 
     # ---- the bus ----------------------------------------------------------------------------
     def app(self, name, wait=PATIENCE):
-        end = time.time() + wait
+        end = deadline(wait)
         while time.time() < end:
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
@@ -131,7 +143,7 @@ class Walk:
         return None
 
     def find(self, root, name, role=None, wait=PATIENCE):
-        end = time.time() + wait
+        end = deadline(wait)
         while True:
             node = self.shown(root, name, role)
             if node is not None:
@@ -141,7 +153,7 @@ class Walk:
             time.sleep(0.2)
 
     def wait_gone(self, root, name, role=None, wait=PATIENCE):
-        end = time.time() + wait
+        end = deadline(wait)
         while self.shown(root, name, role) is not None:
             if time.time() > end:
                 self.fail(f'"{name}" still shows')
@@ -193,7 +205,7 @@ class Walk:
         return deepest(root)
 
     def expect_focus(self, root, name, role=None, wait=10):
-        end = time.time() + wait
+        end = deadline(wait)
         while True:
             node = self.focused(root)
             if node is not None and node.name == name and (role is None or node.getRoleName() == role):
@@ -205,7 +217,7 @@ class Walk:
     def focus_naming(self, root, text, wait=10):
         """The focused node once its name holds `text` (a row named by its question and more), or
         whatever has the focus when `wait` seconds have passed."""
-        end = time.time() + wait
+        end = deadline(wait)
         node = self.focused(root)
         while (node is None or text not in (node.name or '')) and time.time() < end:
             time.sleep(0.2)
@@ -239,7 +251,7 @@ class Walk:
 
     def focus_window(self, title):
         """Gives the keyboard to the window titled `title` (the session has no window manager)."""
-        end = time.time() + PATIENCE
+        end = deadline(PATIENCE)
         while True:
             found = subprocess.run(['xdotool', 'search', '--name', '^' + title + '$'], capture_output=True, text=True).stdout.split()
             if found:
@@ -276,7 +288,7 @@ class Walk:
         self.set_focus(self.find(captcha, '通过', 'push button'))
         self.expect_focus(captcha, '通过', 'push button')
         self.key('space')
-        end = time.time() + PATIENCE
+        end = deadline(PATIENCE)
         while self.running('captcha'):
             if time.time() > end:
                 self.fail('Space on "通过" left the captcha open')

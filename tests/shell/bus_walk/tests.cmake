@@ -10,11 +10,27 @@ target_link_libraries(bus_walk_host PRIVATE Qt6::Test Qt6::Quick Qt6::QuickTest 
 target_compile_definitions(bus_walk_host PRIVATE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}"
   VQ_CAPTCHA_PROGRAM="$<TARGET_FILE:captcha>"
   VQ_CAPTCHA_PAGE_SOURCE="${CMAKE_SOURCE_DIR}/app/features/auth/qml/assets/captcha.html")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  target_compile_definitions(bus_walk_host PRIVATE
+    VQ_CAPTCHA_PROGRAM_ASAN_OPTIONS="new_delete_type_mismatch=0:abort_on_error=1:detect_leaks=0")
+endif()
 target_precompile_headers(bus_walk_host REUSE_FROM vq_test_precompiled)
 add_dependencies(bus_walk_host captcha)
 
 add_test(NAME bus_walk
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/bus_session /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/bus_walk.py $<TARGET_FILE:bus_walk_host>)
 # One walk of every screen, each wait bounded, on a loaded machine: the web engine of the captcha
-# starts once, the live session plays its questions in real time.
-set_tests_properties(bus_walk PROPERTIES TIMEOUT 900 LABELS accessibility)
+# starts once, the live session plays its questions in real time. The bounds, the walk's and this,
+# stretch by the build's factor (tests/CMakeLists.txt).
+math(EXPR vq_bus_walk_timeout "900 * ${VQ_WAIT_FACTOR}")
+set(vq_bus_walk_environment "VQ_WAIT_FACTOR=${VQ_WAIT_FACTOR}")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  # Under AddressSanitizer the host runs with the quick unwinder and without the leak check. Read
+  # whole at every allocation (what the leak check's suppressions need), the stacks made the
+  # application with the accessibility bridge so slow that it missed its own deadlines: the live
+  # session, acknowledged at once by the local cloud on the same thread, ended after 5 s without
+  # the acknowledgement read. Its leaks are read with whole stacks by the in-process walks over the
+  # same pages (tst_leaving_pages, tst_every_route).
+  string(APPEND vq_bus_walk_environment ";ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
+endif()
+set_tests_properties(bus_walk PROPERTIES TIMEOUT ${vq_bus_walk_timeout} LABELS accessibility ENVIRONMENT "${vq_bus_walk_environment}")

@@ -4,6 +4,7 @@
 #include "qml/web/url_launcher.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,15 +76,16 @@ void PaymentPanelState::startOrder(PurchaseRequestProcessor processor)
 
 QCoro::Task<void> PaymentPanelState::createOrder(PurchaseRequestProcessor processor, quint64 generation)
 {
-    QPointer<PaymentPanelState> self(this);
     const ThirdPartyPurchaseSelection selection = PurchaseViewModel::thirdPartySelectionFor(m_plan, processor);
-    const Result<PurchaseResponse> response = co_await m_viewModel.createThirdPartyOrder(selection);
-    if (!self || m_disposed || generation != m_generation) {
+    const Result<PurchaseResponse> response = co_await guarded(this, m_viewModel.createThirdPartyOrder(selection));
+    if (m_disposed || generation != m_generation) {
         co_return;
     }
     m_creating = false;
     if (response.isError()) {
         Q_EMIT changed();
+        // The callback may end the paywall, and this panel with it.
+        QPointer<PaymentPanelState> self(this);
         if (m_callbacks.orderFailed) {
             m_callbacks.orderFailed(processor);
         }
@@ -154,11 +156,7 @@ QCoro::Task<void> PaymentPanelState::poll()
         co_return;
     }
     m_pollInFlight = generation;
-    QPointer<PaymentPanelState> self(this);
-    const Result<OrderStatusResponse> answer = co_await m_viewModel.checkOrderStatus(m_order->orderId);
-    if (!self) {
-        co_return;
-    }
+    const Result<OrderStatusResponse> answer = co_await guarded(this, m_viewModel.checkOrderStatus(m_order->orderId));
     if (m_pollInFlight == generation) {
         m_pollInFlight.reset();
     }
@@ -197,9 +195,8 @@ QCoro::Task<void> PaymentPanelState::runConfirmPaid()
     const quint64 generation = m_generation;
     m_confirming = true;
     Q_EMIT changed();
-    QPointer<PaymentPanelState> self(this);
-    const Result<OrderStatusResponse> answer = co_await m_viewModel.checkOrderStatus(m_order->orderId);
-    if (!self || m_disposed || generation != m_generation) {
+    const Result<OrderStatusResponse> answer = co_await guarded(this, m_viewModel.checkOrderStatus(m_order->orderId));
+    if (m_disposed || generation != m_generation) {
         co_return;
     }
     m_confirming = false;

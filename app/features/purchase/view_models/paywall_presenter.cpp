@@ -9,6 +9,7 @@
 #include "navigation/navigator.h"
 #include "navigation/route_page.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QPointer>
 
@@ -20,10 +21,7 @@ DialogPaywallPresenter::DialogPaywallPresenter(Services services)
     : m_services(services)
 { }
 
-DialogPaywallPresenter::~DialogPaywallPresenter()
-{
-    *m_alive = false;
-}
+DialogPaywallPresenter::~DialogPaywallPresenter() = default;
 
 QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QString source)
 {
@@ -56,9 +54,11 @@ QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QStr
     // Whatever closes the page (its own buttons, the barrier, a navigation elsewhere).
     QObject::connect(pushed.data(), &RoutePage::finished, state, &PaywallState::markClosed);
 
-    const std::shared_ptr<bool> alive = m_alive;
-    const QVariant result = co_await RoutePage::resultOf(pushed.data());
-    if (!*alive) {
+    QVariant result;
+    try {
+        result = co_await guarded(this, RoutePage::resultOf(pushed.data()));
+    } catch (const OwnerGone &) {
+        // Nothing was bought that anybody is left to hear of.
         co_return false;
     }
     if (context.screen() == paywall) {

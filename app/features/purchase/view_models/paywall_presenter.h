@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-
+#include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -29,8 +28,12 @@ public:
 };
 
 // The paywall as a dialog page pushed on the navigator, with one purchase view model per opening.
-class DialogPaywallPresenter final : public PaywallPresenter
+// A paywall page can outlive its presenter (its item is deleted later, at shutdown): its end then
+// touches neither the presenter nor its services.
+class DialogPaywallPresenter final : public QObject, public PaywallPresenter
 {
+    Q_OBJECT
+
 public:
     struct Services {
         AppAnalyticsService &analytics;
@@ -48,9 +51,6 @@ public:
 
 private:
     Services m_services;
-    // Cleared when the presenter goes: a paywall page can outlive it (its item is deleted later,
-    // at shutdown), and its end must then touch neither the presenter nor its services.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vq

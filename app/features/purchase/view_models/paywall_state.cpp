@@ -2,6 +2,7 @@
 
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QVariantMap>
 
@@ -146,9 +147,8 @@ QCoro::Task<void> PaywallState::runLoadOffer()
     }
     m_selectedIndex.reset();
     Q_EMIT plansChanged();
-    QPointer<PaywallState> self(this);
-    co_await command.execute();
-    if (!self || m_closed || m_closeRequested) {
+    co_await guarded({this, &m_viewModel}, command.execute());
+    if (m_closed || m_closeRequested) {
         co_return;
     }
     const auto &result = command.result();

@@ -2,8 +2,7 @@
 
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +113,7 @@ PurchaseViewModel::~PurchaseViewModel() = default;
 
 QCoro::Task<Result<PointsOffer>> PurchaseViewModel::runLoadPointsOffer()
 {
-    const Result<PointsPricing> pricing = co_await m_orders.getPointsPricing();
+    const Result<PointsPricing> pricing = co_await guarded(this, m_orders.getPointsPricing());
     if (pricing.isError()) {
         co_return Result<PointsOffer>::error(pricing.error());
     }
@@ -128,17 +127,19 @@ QCoro::Task<Result<QList<StoreProduct>>> PurchaseViewModel::loadIosProducts(QSet
 {
     using R = Result<QList<StoreProduct>>;
     try {
-        const bool available = co_await m_storeGateway.isAvailable();
+        const bool available = co_await guarded(this, m_storeGateway.isAvailable());
         if (!available) {
             co_return R::error(Exception(QStringLiteral("In-app purchase is not available")));
         }
-        StoreProductQuery query = co_await m_storeGateway.queryProductDetails(std::move(productIds));
+        StoreProductQuery query = co_await guarded(this, m_storeGateway.queryProductDetails(std::move(productIds)));
         if (query.error) {
             co_return R::error(Exception(*query.error));
         }
         std::stable_sort(query.products.begin(), query.products.end(),
             [](const StoreProduct &a, const StoreProduct &b) { return a.price < b.price; });
         co_return R::ok(query.products);
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         co_return R::error(Exception(messageOf(std::current_exception())));
     }
@@ -154,8 +155,8 @@ QCoro::Task<Result<PointsOffer>> PurchaseViewModel::runLoadStoreOffer()
     // Both requests run at once.
     QCoro::Task<Result<PointsPricing>> pricingTask = m_orders.getPointsPricing();
     QCoro::Task<Result<QList<StoreProduct>>> productsTask = loadIosProducts(ids);
-    const Result<PointsPricing> pricing = co_await std::move(pricingTask);
-    const Result<QList<StoreProduct>> products = co_await std::move(productsTask);
+    const Result<PointsPricing> pricing = co_await guarded(this, std::move(pricingTask));
+    const Result<QList<StoreProduct>> products = co_await guarded(this, std::move(productsTask));
     if (pricing.isError()) {
         co_return Result<PointsOffer>::error(pricing.error());
     }
@@ -228,25 +229,21 @@ QCoro::Task<Result<void>> PurchaseViewModel::runBuyIosProduct(StoreProduct produ
         clearApplePurchaseAttempt();
         co_return Result<void>::error(Exception(QStringLiteral("Invalid product id: ") + product.id));
     }
-    QPointer<PurchaseViewModel> self(this);
-    AppAnalyticsService &analytics = m_analytics;
-    const AnalyticsProperties base = m_baseProperties;
     bool sent = false;
     std::exception_ptr failure;
     try {
-        sent = co_await m_storeGateway.buyNonConsumable(product, token);
+        sent = co_await guarded(this, m_storeGateway.buyNonConsumable(product, token));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    startDetached(analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), method, product.id,
-                      sent ? QStringLiteral("success") : QStringLiteral("failure"), base),
-        "purchase analytics");
+    trackPurchaseAction(QStringLiteral("payment_start_result"), method, product.id, {},
+        sent ? QStringLiteral("success") : QStringLiteral("failure"));
     if (sent) {
         co_return Result<void>::ok();
     }
-    if (self) {
-        clearApplePurchaseAttempt();
-    }
+    clearApplePurchaseAttempt();
     co_return Result<void>::error(
         Exception(failure ? messageOf(failure) : QStringLiteral("Failed to send purchase request")));
 }
@@ -275,14 +272,11 @@ QCoro::Task<Result<PurchaseResponse>> PurchaseViewModel::runPurchase(PurchaseReq
     const QString method = processorName(request.processor);
     const QString planId = purchaseRequestTypeWireText(request.type);
     trackPurchaseAction(QStringLiteral("payment_started"), method, planId);
-    // The analytics service and the repository are app-wide; this object may be gone when the
-    // answer comes (the paywall closed), so nothing of it is read after the wait.
-    AppAnalyticsService &analytics = m_analytics;
-    AnalyticsProperties properties = m_baseProperties;
-    Result<PurchaseResponse> response = co_await m_orders.purchase(request);
-    startDetached(analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), method, planId,
-                      response.isOk() ? QStringLiteral("success") : QStringLiteral("failure"), properties),
-        "purchase analytics");
+    // An order answered after the paywall closed is left to the cloud, where an unpaid order
+    // expires by itself; nobody is left to report it.
+    Result<PurchaseResponse> response = co_await guarded(this, m_orders.purchase(request));
+    trackPurchaseAction(QStringLiteral("payment_start_result"), method, planId, {},
+        response.isOk() ? QStringLiteral("success") : QStringLiteral("failure"));
     co_return response;
 }
 
