@@ -17,6 +17,10 @@ add_test(NAME module_layering_check
 vq_add_test(tst_demo_walk
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_demo_walk.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+# The balance on show while a session spends it, behind the exhausted dialog and back on Home.
+vq_add_test(tst_points_shown
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_points_shown.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # Home and the live screen of the same application driven by accessible actions alone.
 vq_add_test(tst_app_access
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_access.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
@@ -33,7 +37,7 @@ vq_add_test(tst_every_route
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
 # The app of this build sends its own version headers, as the app that devcloud serves does.
-foreach(suite tst_demo_walk tst_app_access tst_leaving_pages tst_every_route)
+foreach(suite tst_demo_walk tst_points_shown tst_app_access tst_leaving_pages tst_every_route)
   target_compile_definitions(${suite} INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 endforeach()
 
