@@ -787,6 +787,15 @@ const QList<OwnState> &ownStates()
                        [](RouteWalk &w) { w.walk.cloud.area<FakeResumeImportCloud>().setAutoAdvance(false); },
                        [](RouteWalk &w) { failImport(w, w.begunResumeImport()); }, {}, {}, QStringLiteral("resume-import-"),
                        QStringLiteral("处理失败")});
+        // The demo resume whose personal information ends in two lines of "other" (the walks open
+        // the first row's, which has one): its detail, where that text shows as a chip.
+        states.append({QStringLiteral("a resume whose other line has two lines"), materials, {}, {},
+                       {QStringLiteral("materials-resume-open-%1").arg(kFirstResume)}, {}, QStringLiteral("resume-"), QStringLiteral("演示用户")});
+        // The professional terms saved from Home's session settings: the snack bar that says so,
+        // over the settings (a dialog's dim when wide, the sheet's page when narrow).
+        states.append({QStringLiteral("the professional terms saved"), {"/", "from the start", Opening::go, {}, "home-screen", "/"}, {}, {},
+                       {QStringLiteral("card-settings-row-action"), QStringLiteral("settings-hotwords"), QStringLiteral("hotword-save")}, {},
+                       QStringLiteral("snack-text"), QStringLiteral("专业词已保存")});
         // A WeChat Pay order that expired before it was paid: the payment step's expired code.
         states.append({QStringLiteral("an expired order"), {"/settings", "from the sidebar", Opening::go, {}, "settings-screen", "/settings"},
                        [](RouteWalk &w) {
