@@ -278,6 +278,14 @@ inline const QList<IntendedLineLimit> &intendedLineLimits()
          QStringLiteral("a resume analysis's title among the plan form's choices: one line, cut with an ellipsis")},
         {QStringLiteral("CopilotDesktopQuestionColumn.qml"), QStringLiteral("desktop-question-asking-text"), 1,
          QStringLiteral("what the interviewer is asking, under the question list: one line, cut with an ellipsis")},
+        {QStringLiteral("AdaptiveAppDialog.qml"), QStringLiteral("dialog-title"), 1,
+         QStringLiteral("a dialog's title in its header: one line, cut with an ellipsis")},
+        {QStringLiteral("VoiceCard.qml"), QString(), 3,
+         QStringLiteral("a testimonial's quote on the wide landing page: at most three lines, cut with an ellipsis")},
+        {QStringLiteral("AuthTextField.qml"), QStringLiteral("field-hint"), 1,
+         QStringLiteral("a sign-in field's hint: the one line of its field, cut with an ellipsis")},
+        {QStringLiteral("TrailingValue.qml"), QString(), 1,
+         QStringLiteral("a settings row's value: one line in the room its row leaves beside the title, cut in the middle")},
     };
     return limits;
 }

@@ -46,7 +46,7 @@ vq_add_test(tst_onboarding_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_onboardin
 target_compile_definitions(tst_onboarding_start INTERFACE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 
 # Every route of the same table drawn whole at the window sizes and breakpoints, with its menus and
-# dialogs open, at the default and the largest font scale, in its empty, error, loading and setback
+# dialogs open, at the default and the largest font scale, in English, in its empty, error, loading and setback
 # states, with what each of its controls opens, and in the states its screens show of their own (a
 # failed analysis or import, an expired order, an empty report): one entry per walk.
 vq_add_test(tst_route_layout
@@ -54,7 +54,7 @@ vq_add_test(tst_route_layout
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
-  SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont emptyState failingState waitingState setbackState
+  SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont wideWindowInEnglish narrowWindowInEnglish emptyState failingState waitingState setbackState
         pressesInAWideWindow pressesInANarrowWindow pressesWhenRefusedInAWideWindow pressesWhenRefusedInANarrowWindow
         pressesWithSetbacksInAWideWindow pressesWithSetbacksInANarrowWindow ownStatesLaidOut)
 target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)

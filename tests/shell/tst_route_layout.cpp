@@ -9,7 +9,8 @@
 //   (1280 × 720, a desktop window) through the expanded widths down to one pixel below the expanded
 //   breakpoint; the narrow start (390 × 844, a phone-sized window) through one pixel below and at the
 //   sidebar's breakpoint. At each size each of the page's menus and dialogs is opened on its own and
-//   checked in turn. Once at the default font scale and once at the largest (1.5).
+//   checked in turn. Once at the default font scale and once at the largest (1.5), in Chinese; and
+//   once in English at the default scale, whose texts are longer and cut where Chinese fits.
 // - The states, at both start sizes: the demo account with nothing of its own yet (empty lists), a
 //   cloud that answers every read with a server error (the error states), one that answers no read
 //   (the loading states), and setbacks (a low balance, a failed analysis, the computer's sound
@@ -62,6 +63,8 @@ namespace {
 struct LayoutWalk {
     QList<QSize> sizes;
     double fontScale = 1.0;
+    // The language of the texts ("zh", the application's first, or "en").
+    QString language = QStringLiteral("zh");
 };
 
 // The widths and heights (logical pixels) of the window where a page of a route changes its
@@ -846,6 +849,10 @@ private Q_SLOTS:
     void wideWindowLargestFont() { checkRoute({sizes(true), 1.5}, CloudState::demo); }
     void narrowWindowLargestFont_data() { addVisits(); }
     void narrowWindowLargestFont() { checkRoute({sizes(false), 1.5}, CloudState::demo); }
+    void wideWindowInEnglish_data() { addVisits(); }
+    void wideWindowInEnglish() { checkRoute({sizes(true), 1.0, QStringLiteral("en")}, CloudState::demo); }
+    void narrowWindowInEnglish_data() { addVisits(); }
+    void narrowWindowInEnglish() { checkRoute({sizes(false), 1.0, QStringLiteral("en")}, CloudState::demo); }
 
     // The states, each at both start sizes.
     void emptyState_data() { addVisits(); }
@@ -1031,11 +1038,14 @@ private:
 
     // Starts the application in `state` at the first size (at the font scale) signed in or out as the
     // visit needs.
-    static bool start(RouteWalk &w, const Visit &visit, CloudState state, double fontScale)
+    static bool start(RouteWalk &w, const Visit &visit, CloudState state, double fontScale, const QString &language = QStringLiteral("zh"))
     {
         QJsonObject stored;
         if (fontScale != 1.0) {
             stored.insert(QStringLiteral("app_font_scale"), fontScale);
+        }
+        if (language != QLatin1String("zh")) {
+            stored.insert(QStringLiteral("app_locale"), language);
         }
         // Where a press meets a refusal, the sound has been checked before: Home's start goes to
         // the cloud at once (the check is laid out from the demo's start).
@@ -1164,7 +1174,7 @@ private:
         }
         const ExpectedAppWarnings appWarnings(state == CloudState::failing || state == CloudState::waiting || state == CloudState::setbacks);
         RouteWalk w(state == CloudState::empty ? DemoData::accountOnly : DemoData::full);
-        QVERIFY(start(w, visit, state, walk.fontScale));
+        QVERIFY(start(w, visit, state, walk.fontScale, walk.language));
         const QPointer<QQuickItem> screen = openVisit(w, visit, walk.sizes.first());
         if (!screen) {
             return;
@@ -1172,7 +1182,8 @@ private:
         const auto leave = qScopeGuard([&w, &visit] { leaveVisit(w, visit); });
         const bool answers = cloudAnswers(state);
         Coverage coverage;
-        coverage.states.append(stateName(state) + (walk.fontScale != 1.0 ? QStringLiteral(" at font scale %1").arg(walk.fontScale) : QString()));
+        coverage.states.append(stateName(state) + (walk.fontScale != 1.0 ? QStringLiteral(" at font scale %1").arg(walk.fontScale) : QString())
+                               + (walk.language != QLatin1String("zh") ? QStringLiteral(" in ") + walk.language : QString()));
         QStringList findings;
         QStringList leftToOpener;
         for (const QSize &size : walk.sizes) {
