@@ -238,6 +238,20 @@ private Q_SLOTS:
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
             {"notice beyond the window"});
 
+        row("a snack bar wholly below the window",
+            "T.Popup { x: 100; y: 400; padding: 14; Component.onCompleted: open()\n"
+            "  implicitWidth: implicitContentWidth + leftPadding + rightPadding\n"
+            "  implicitHeight: implicitContentHeight + topPadding + bottomPadding\n"
+            "  background: Rectangle { radius: 10; color: '#17120E' }\n"
+            "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
+            {"popup beyond the window"});
+        // Over a picture the scene cannot tell the colours beneath the text: it is not judged.
+        row("a toast's text over a picture",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Image { anchors.fill: parent; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' }\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: 'white'; font.pixelSize: 14 } }",
+            none);
+
         // Cut at a line break the text holds, where its box has room for the line it keeps (the
         // scene lists a text of object name 'chip' as one kept at one line).
         row("a chip of one line cut at its own line break",
