@@ -399,12 +399,10 @@ struct Backdrop {
 
 inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, const QRectF &glyphs)
 {
+    // Colours blend by their red, green and blue alone: what they are seen as is opaque.
     Backdrop backdrop;
     backdrop.under = window.color().isValid() ? window.color() : QColor(Qt::white);
-    backdrop.under.setAlpha(255);
-    QColor ink = text->property("color").value<QColor>();
-    const double inkAlpha = ink.alphaF();
-    ink.setAlpha(255);
+    const QColor ink = text->property("color").value<QColor>();
     bool painted = false;
     // `clip`: what the clipping items around `item` leave of the scene.
     const std::function<void(const QQuickItem *, double, const QRectF &)> visit = [&](const QQuickItem *item, double opacity, const QRectF &clip) {
@@ -424,7 +422,7 @@ inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, c
         }
         if (item == text) {
             painted = true;
-            backdrop.text = blended(backdrop.under, ink, inkAlpha * opacity);
+            backdrop.text = blended(backdrop.under, ink, ink.alphaF() * opacity);
         } else if (within(glyphs, own.intersected(clip))) {
             if (item->inherits("QQuickRectangle") && !item->property("gradient").value<QObject *>()) {
                 const QColor fill = item->property("color").value<QColor>();

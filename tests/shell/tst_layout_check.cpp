@@ -245,6 +245,48 @@ private Q_SLOTS:
             "  background: Rectangle { radius: 10; color: '#17120E' }\n"
             "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
             {"popup beyond the window"});
+        row("a toast with a hidden dark cover",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
+            "  Rectangle { anchors.fill: parent; color: '#17120E'; visible: false } }",
+            none);
+        row("a toast under a light veil",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
+            "  Rectangle { anchors.fill: parent; color: '#99FFFFFF' } }",
+            {"notice hard to read"});
+        row("a toast's own background drawn over a darker one",
+            "Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Rectangle { anchors.fill: parent; color: '#17120E' }\n"
+            "  Rectangle { anchors.fill: parent; color: 'white' }\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
+            none);
+        row("an alert inside a dialog, under a second dialog's dim",
+            "T.Popup { x: 20; y: 20; width: 200; height: 60; modal: true; dim: false; Component.onCompleted: open()\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: Text { text: 'Failed to load'; color: '#17120E'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }\n"
+            "T.Popup { x: 100; y: 150; width: 200; height: 60; modal: true; dim: true; Component.onCompleted: open()\n"
+            "  T.Overlay.modal: Rectangle { color: '#D0000000' }\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: Text { text: 'Dialog'; font.pixelSize: 14 } }",
+            none);
+        row("a notice's faint background of its own over a dark page",
+            "Rectangle { anchors.fill: parent; color: '#17120E'\n"
+            "  Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Rectangle { anchors.fill: parent; color: '#40FFFFFF' }\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            {"notice hard to read"});
+        // An alert inside a dialog is the dialog's to show: the dialog is its background.
+        row("an alert inside a dialog, in the dialog's own colours",
+            "T.Popup { x: 20; y: 20; width: 200; height: 60; modal: true; dim: false; Component.onCompleted: open()\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: Text { text: 'Failed to load'; color: '#EEEEEE'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
+            none);
+        row("a toast of white on white under a transparent picture",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: 'white'; font.pixelSize: 14 }\n"
+            "  Image { anchors.fill: parent; opacity: 0; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' } }",
+            {"notice hard to read"});
         // Over a picture the scene cannot tell the colours beneath the text: it is not judged.
         row("a toast's text over a picture",
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
@@ -261,6 +303,15 @@ private Q_SLOTS:
         row("a chip too narrow for its one line",
             "Text { objectName: 'chip'; y: 20; width: 80; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
             "  text: 'Shanghai, five years of backend work' }",
+            none);
+        row("a chip too narrow for its first line, which holds a line break",
+            "Text { objectName: 'chip'; y: 20; width: 80; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "  text: 'Shanghai, five years of backend work\\nLooking for a backend role' }",
+            none);
+        // In styled text a newline is a space: the chip is cut by its width.
+        row("a styled chip cut by its width",
+            "Text { objectName: 'chip'; y: 20; width: 100; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "  text: 'A <b>b</b>\\nLooking for a backend role' }",
             none);
 
         // Modality: a popup a person acts in keeps the page behind it out of reach.
