@@ -9,7 +9,9 @@ and view models every `co_await` is one of:
   - `co_return co_await …`, after which nothing of the object is read;
   - a line marked `// no object to guard: <why>` (a coroutine that belongs to no object).
 and a `catch (...)` after a try block that waits lets the guard's OwnerGone through
-(`catch (const OwnerGone &) { throw; }` before it), since the handler would read the object.
+(`catch (const OwnerGone &) { throw; }` before it), since the handler would read the object. A wait
+goes into a local, never straight into a member (`m_x = co_await …`, `m_list.append(co_await …)`):
+g++ 12 reads the object as the wait resumes, before the guard has looked.
 
 Usage: guarded_waits.py APP_DIR [PREFIX...]: the covered files (those under the PREFIXes, paths as
 app/features/…, when given). Prints each offending line and exits 1 when there is one.
@@ -95,6 +97,10 @@ def problems(path: pathlib.Path):
         after = code[m.end():]
         before = code[:m.start()]
         number = line_of(m.start())
+        statement = re.split(r"[;{}]", before)[-1].strip()
+        if re.search(r"(\bm_\w+|\bthis->\w+)\s*(\[[^]]*\])?\s*([-+*/|&]?=)\s*$", statement) or \
+                re.search(r"(\bm_\w+|\bthis->\w+)(\s*(\.|->)\s*\w+)+\s*\(\s*$", statement):
+            yield number, "waits straight into a member (await into a local first): " + lines[number - 1].strip()
         if re.match(r"\s*guarded\s*\(", after) or re.search(r"\bco_return\s*$", before):
             continue
         if MARK in lines[number - 1] or (number >= 2 and MARK in lines[number - 2]):

@@ -394,6 +394,14 @@ void Exchange::endStream()
 void Exchange::drop()
 {
     m_answered = true;
+    if (m_socket && m_streaming) {
+        // Qt's client takes a connection closed between two chunks for the body's end at times (it
+        // races its reading of the close against the socket's error), so a drop there would make
+        // a test's failure depend on the machine's load. A connection lost in the middle of a chunk
+        // always fails the answer: the stream is dropped there.
+        m_socket->write("40\r\npartial");
+        m_socket->flush();
+    }
     m_streaming = false;
     if (m_socket) {
         m_socket->abort();

@@ -96,7 +96,7 @@ public:
     // The last chunk; the connection then closes.
     void endStream();
 
-    // Closes the connection at once, before or in the middle of an answer.
+    // Closes the connection at once, before or in the middle of an answer (a stream: inside a chunk).
     void drop();
 
     // WebSocket upgrades: complete the handshake (onOpen gets the server's socket), refuse it with

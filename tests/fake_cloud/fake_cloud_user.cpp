@@ -295,7 +295,6 @@ void FakeUserCloud::install(FakeCloud &cloud)
 
 void FakeUserCloud::seedDemo(FakeCloud &cloud)
 {
-    Q_UNUSED(cloud);
     const QString userId
         = addAccount(QLatin1String(demoPhone), QStringLiteral("demo-password"), QStringLiteral("demo@example.com"));
     m_accounts[userId].point = 1200;
@@ -303,6 +302,22 @@ void FakeUserCloud::seedDemo(FakeCloud &cloud)
     m_accounts[userId].numImportCv = 1;
     m_accounts[userId].resumeImportPointPrice = 30;
     addPromotionCode(QStringLiteral("DEMO500"), QStringLiteral("five_hundred_points"));
+
+    // By hand: POST /devcloud/logins/expire, and every login handed out so far is refused from
+    // then on (HTTP 401), as after it expired; signing in again gives a new one.
+    Route expire;
+    expire.method = "POST";
+    expire.path = QStringLiteral("/devcloud/logins/expire");
+    expire.auth = Auth::None;
+    expire.apiHeaders = false;
+    expire.optionalHeaders = { "Accept", "Content-Type", "Content-Length", "User-Agent" };
+    cloud.route(expire, [this](Exchange &exchange) {
+        const QStringList tokens = m_tokenOwners.keys();
+        for (const QString &token : tokens) {
+            revokeToken(token);
+        }
+        exchange.respondOk(QJsonObject { { QStringLiteral("expired"), qint64(tokens.size()) } });
+    });
 }
 
 QString FakeUserCloud::addAccount(const QString &phone, const QString &password, const QString &email)

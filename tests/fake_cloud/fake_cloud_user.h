@@ -59,7 +59,8 @@ public:
 
     void install(FakeCloud &cloud) override;
     // The demo account (demoPhone, password "demo-password", 1200 points, one free resume import
-    // left, then 30 points an import) and a promotion code.
+    // left, then 30 points an import), a promotion code, and POST /devcloud/logins/expire, which
+    // revokes every token handed out so far.
     void seedDemo(FakeCloud &cloud) override;
     static constexpr auto demoPhone = "+8613800138000";
 

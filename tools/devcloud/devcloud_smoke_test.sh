@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts devcloud on a free port, then asks it with curl, as the app of the same build would: the
 # health endpoint, the analytics collector and the tester's order actions answer, the demo account
-# signs in by password with the build's version headers, and a request it does not know is refused
-# with 404.
+# signs in by password with the build's version headers and reads its profile until its login is
+# expired by hand, and a request it does not know is refused with 404.
 # Arguments: devcloud, the app version and the build number that the build compiles into the app.
 set -euo pipefail
 devcloud=$1
@@ -33,17 +33,26 @@ order=$(curl -sS --fail --max-time 10 -X POST -H 'Accept:' "$origin/devcloud/ord
 [[ $order == *'"code":404001'* ]]
 
 # The demo account, with exactly the common headers of the app of this build.
-login() {
+app_call() {
   curl -sS --max-time 10 -H 'Accept:' -H 'User-Agent:' \
     -H 'X-App-Biz: interview' -H 'X-App-Bundle-Id: com.tesvard.vasterquill' -H 'X-JD-Report-Schema: 2' \
-    -H "X-App-Version: $1" -H "X-App-Build-Number: $2" -H 'X-App-Platform: windows' -H 'X-App-OS-Name: windows' \
+    -H "X-App-Version: $app_version" -H "X-App-Build-Number: $build_number" -H 'X-App-Platform: windows' -H 'X-App-OS-Name: windows' \
     -H 'X-Analytics-Anonymous-Id: anon_1b4e28ba-2fa1-41d2-883f-0016d3cca427' -H 'X-Analytics-Trigger-Source: app' \
-    -H 'Content-Type: application/json; charset=utf-8' \
-    --data '{"phone":"+8613800138000","password":"demo-password"}' "$origin/api/user/login_password"
+    "$@"
 }
-answer=$(login "$app_version" "$build_number")
+answer=$(app_call -H 'Content-Type: application/json; charset=utf-8' \
+  --data '{"phone":"+8613800138000","password":"demo-password"}' "$origin/api/user/login_password")
 echo "login: ${answer:0:40}…"
 [[ $answer == *'"code":0'* && $answer == *'"token":"'* ]]
+token=$(sed 's/.*"token":"\([^"]*\)".*/\1/' <<<"$answer")
+profile_status() { app_call -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $token" "$origin/api/user/profile"; }
+[[ $(profile_status) == 200 ]]
+
+# A person expires every login by hand; the login in use is then refused with 401.
+expired=$(curl -sS --fail --max-time 10 -X POST -H 'Accept:' "$origin/devcloud/logins/expire")
+echo "expire: $expired"
+[[ $expired == *'"code":0'* ]]
+[[ $(profile_status) == 401 ]]
 
 status=$(curl -sS --max-time 10 -o /dev/null -w '%{http_code}' -H 'Accept:' "$origin/api/unknown")
 [[ $status == 404 ]]

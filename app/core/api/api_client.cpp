@@ -5,11 +5,12 @@
 #include "utils/detached_task.h"
 #include "utils/signal_wait.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrlQuery>
 
@@ -52,6 +53,19 @@ QString decodeUtf8Strict(const QByteArray &bytes)
         throw FormatException(QStringLiteral("Response body is not valid UTF-8"));
     }
     return text;
+}
+
+// The HTTP status with which the server refused a WebSocket handshake, when it refused one. Qt 6.4's
+// WebSocket keeps that status only in its error text ("QWebSocketPrivate::processHandshake:
+// Unhandled http status code: 401 (Unauthorized).").
+std::optional<int> refusedHandshakeStatus(const QString &errorText)
+{
+    static const QRegularExpression pattern(QStringLiteral("Unhandled http status code: ([0-9]{3})\\b"));
+    const QRegularExpressionMatch match = pattern.match(errorText);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toInt();
 }
 
 // Settles once: the socket connected (true), failed or timed out (false).
@@ -429,8 +443,10 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, Js
 QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectWebSocket(QString pathOrUrl, QueryParams query, bool requireAuth)
 {
     using Outcome = Result<WebSocketChannel>;
+    std::optional<QString> sentAuthorization;
     if (requireAuth) {
-        query.insert(QStringLiteral("token"), authorizationValue().value_or(QString()).remove(QStringLiteral("Bearer ")));
+        sentAuthorization = authorizationValue();
+        query.insert(QStringLiteral("token"), sentAuthorization.value_or(QString()).remove(QStringLiteral("Bearer ")));
     }
 
     QUrl url;
@@ -466,7 +482,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectWebSocket(QString pa
     if (!self) {
         co_return Outcome::error(StateException(QStringLiteral("The API client is gone")));
     }
-    co_return co_await openWebSocket(url, headers);
+    co_return co_await openWebSocket(url, headers, requireAuth, sentAuthorization);
 }
 
 QUrl ApiClientImpl::sameOriginWebSocketUrl(const QString &text) const
@@ -521,10 +537,11 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectRawSameOriginWebSock
         co_return Outcome::error(RawWebSocketSecurityException(QStringLiteral("Authenticated WebSocket requires a Bearer token.")));
     }
     headers.append({ "authorization", current->toUtf8() });
-    co_return co_await openWebSocket(url, headers);
+    co_return co_await openWebSocket(url, headers, true, current);
 }
 
-QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::openWebSocket(QUrl url, HeaderList headers)
+QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::openWebSocket(
+    QUrl url, HeaderList headers, bool requireAuth, std::optional<QString> sentAuthorization)
 {
     using Outcome = Result<WebSocketChannel>;
     // The connection takes the socket before it opens, so that frames sent right after the
@@ -556,6 +573,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::openWebSocket(QUrl url, Hea
         opening.settle(false);
     });
     timer->start(webSocketConnectTimeout);
+    QPointer<ApiClientImpl> self(this);
     raw->open(request);
     if (!opening.done()) {
         co_await qCoro(&opening, &detail::SignalRace::finished);
@@ -570,6 +588,14 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::openWebSocket(QUrl url, Hea
     if (opening.timedOut) {
         co_return Outcome::error(WebSocketConnectException(WebSocketConnectException::Reason::TimedOut, QAbstractSocket::SocketTimeoutError,
             QStringLiteral("WebSocket connect timed out")));
+    }
+    // A handshake refused with 401 on an authenticated socket is an expired login, as for a REST
+    // call: the same hooks, and the same error. The body is not to be had from Qt's socket.
+    if (requireAuth && refusedHandshakeStatus(opening.errorText) == 401) {
+        if (self) {
+            handleUnauthorized(sentAuthorization);
+        }
+        co_return Outcome::error(ApiError(401, 0, QString()));
     }
     QString text = opening.errorText.isEmpty() ? QStringLiteral("WebSocket connection closed during the handshake") : opening.errorText;
     // Qt's texts may quote the address, whose query can hold a token.

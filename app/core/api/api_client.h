@@ -174,7 +174,8 @@ public:
     virtual QCoro::Task<Result<WebSocketChannel>> connectWebSocket(QString pathOrUrl, QueryParams query = {}, bool requireAuth = true) = 0;
 
     // A WebSocket on the API origin only, authorised by the `authorization` header (never by the
-    // query). Refusals are RawWebSocketSecurityException with fixed texts.
+    // query). Refusals are RawWebSocketSecurityException with fixed texts; a handshake refused with
+    // 401 runs the 401 path as above.
     virtual QCoro::Task<Result<WebSocketChannel>> connectRawSameOriginWebSocket(QString url) = 0;
 
 protected:
@@ -222,7 +223,10 @@ public:
 
 private:
     Result<std::optional<QJsonValue>> outcomeOf(QNetworkReply &reply, bool requireAuth, const std::optional<QString> &sentAuthorization);
-    QCoro::Task<Result<WebSocketChannel>> openWebSocket(QUrl url, HeaderList headers);
+    // Opens the socket. With `requireAuth` a handshake refused with 401 runs the 401 path (for the
+    // login `sentAuthorization` that the handshake carried) and yields ApiError(401, 0, "").
+    QCoro::Task<Result<WebSocketChannel>> openWebSocket(
+        QUrl url, HeaderList headers, bool requireAuth, std::optional<QString> sentAuthorization);
     // The headers of an authenticated event stream; none when the client went away or the stream
     // was cancelled while they were being read. Both arguments belong to the awaiting coroutine:
     // passed by reference, so that the co_await expression creates no temporary to destroy (g++ 12

@@ -11,6 +11,9 @@ WebSocketConnection::WebSocketConnection(std::unique_ptr<QWebSocket> socket, QOb
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, [this](const QString &message) { arrive(message); });
     connect(m_socket.get(), &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &data) { arrive(data); });
     connect(m_socket.get(), &QWebSocket::disconnected, this, [this] { arrive(Closed {}); });
+    // Connected before any owner listens to the socket's errors: an owner that reacts to one by
+    // closing finds the connection already marked failed.
+    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] { m_failed = true; });
 }
 
 WebSocketConnection::~WebSocketConnection()
@@ -55,22 +58,26 @@ void WebSocketConnection::deliver(const Frame &frame)
 
 qint64 WebSocketConnection::sendTextMessage(const QString &message)
 {
-    return m_socket->sendTextMessage(message);
+    return m_failed ? -1 : m_socket->sendTextMessage(message);
 }
 
 qint64 WebSocketConnection::sendBinaryMessage(const QByteArray &data)
 {
-    return m_socket->sendBinaryMessage(data);
+    return m_failed ? -1 : m_socket->sendBinaryMessage(data);
 }
 
 void WebSocketConnection::close(QWebSocketProtocol::CloseCode code, const QString &reason)
 {
+    if (m_failed) {
+        m_socket->abort();
+        return;
+    }
     m_socket->close(code, reason);
 }
 
 bool WebSocketConnection::isOpen() const
 {
-    return m_socket->state() == QAbstractSocket::ConnectedState;
+    return !m_failed && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 } // namespace vq

@@ -27,6 +27,10 @@ public:
     // Delivers the frames kept so far, then every later one, through the signals below.
     void startReceiving();
 
+    // A connection that failed (reset by the peer, a network or protocol error) is never written to
+    // again: its socket may still read as connected while Qt reports the failure, but its descriptor
+    // is gone, and a write then would arm a notifier on it ("QSocketNotifier: Invalid socket
+    // specified"). Sends refuse it (-1), close() drops it without a close frame, isOpen() is false.
     qint64 sendTextMessage(const QString &message);
     qint64 sendBinaryMessage(const QByteArray &data);
     void close(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal, const QString &reason = {});
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<QWebSocket> m_socket;
     QList<Frame> m_kept;
     bool m_receiving = false;
+    bool m_failed = false;
 };
 
 // An open WebSocket, owned by whoever asked for it: close it when done. Dropping the last copy

@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <initializer_list>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -32,11 +31,12 @@ public:
         : m_owners{QPointer<const QObject>(owner)}
     {
     }
-    OwnerSet(std::initializer_list<const QObject *> owners)
+    // guarded({this, other}, …). Not an initializer_list: g++ 12 cannot build one's array inside a
+    // coroutine's call ("array used as initializer").
+    template<typename... More>
+    OwnerSet(const QObject *first, const QObject *second, More... more)
+        : m_owners{QPointer<const QObject>(first), QPointer<const QObject>(second), QPointer<const QObject>(more)...}
     {
-        for (const QObject *owner : owners) {
-            m_owners.append(QPointer<const QObject>(owner));
-        }
     }
     [[nodiscard]] bool allThere() const
     {
@@ -60,6 +60,8 @@ private:
 // stack replaced by a sign-out), the waiting coroutine ends with OwnerGone instead, without reading
 // its object again. The task itself runs to its end either way; its late value is dropped. Several
 // objects can be named: guarded({this, m_viewModel.data()}, …). A null owner counts as gone.
+// Await into a local, never straight into a member (`m_x = co_await guarded(…)`): g++ 12 reads the
+// object (its vptr, under the sanitizer) as the wait resumes, before the guard has looked.
 template<typename T>
 QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task)
 {

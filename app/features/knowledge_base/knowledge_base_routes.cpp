@@ -44,6 +44,14 @@ KnowledgeBaseScreenServices knowledgeBaseScreenServices(ServiceRegistry &registr
             [settings] { return !settings || settings->languageCode() != QLatin1String("en"); }};
 }
 
+KnowledgeBaseVisitViewModels makeKnowledgeBaseViewModels(ServiceRegistry &registry)
+{
+    auto &interview = registry.get<InterviewRepository>();
+    return {std::make_unique<KnowledgeBaseViewModel>(registry.get<AppAnalyticsService>(), interview, registry.get<OrderRepository>(),
+                                                     registry.get<UserRepository>()),
+            std::make_unique<KnowledgeImportViewModel>(interview, registry.get<PreferencesStore>(), registry.get<Clock>())};
+}
+
 RouteDefinitions knowledgeBaseRoutes(RouteContext &context)
 {
     ServiceRegistry *registry = &context.services;
@@ -51,13 +59,11 @@ RouteDefinitions knowledgeBaseRoutes(RouteContext &context)
     routes.push_back({QStringLiteral("/knowledge-base"), {}, false, {}, [registry](Navigator &navigator, const RouteState &state) {
                           auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(knowledge_base_qml::KnowledgeBaseMainScreen)), state.path());
                           page->setTransition(RoutePage::Transition::NoTransition);
-                          auto &interview = registry->get<InterviewRepository>();
-                          auto viewModel = std::make_unique<KnowledgeBaseViewModel>(registry->get<AppAnalyticsService>(), interview,
-                                                                                    registry->get<OrderRepository>(), registry->get<UserRepository>());
-                          auto imports = std::make_unique<KnowledgeImportViewModel>(interview, registry->get<PreferencesStore>(), registry->get<Clock>());
-                          page->setInitialProperty(QStringLiteral("screenState"),
-                                                   new KnowledgeBaseMainScreenState(std::move(viewModel), std::move(imports),
-                                                                                    knowledgeBaseScreenServices(*registry, navigator)));
+                          KnowledgeBaseVisitViewModels viewModels = makeKnowledgeBaseViewModels(*registry);
+                          auto *screen = new KnowledgeBaseMainScreenState(std::move(viewModels.knowledgeBase),
+                                                                          std::move(viewModels.imports),
+                                                                          knowledgeBaseScreenServices(*registry, navigator));
+                          page->setInitialProperty(QStringLiteral("screenState"), screen);
                           return page;
                       }});
     routes.push_back({QStringLiteral("/knowledge-base/purchase"), QStringLiteral("/knowledge-base"), false,

@@ -2,8 +2,12 @@
 
 #include "navigation/route_definition.h"
 
+#include <memory>
+
 namespace vq {
 
+class KnowledgeBaseViewModel;
+class KnowledgeImportViewModel;
 class Navigator;
 class ServiceRegistry;
 struct KnowledgeBaseScreenServices;
@@ -13,7 +17,17 @@ struct KnowledgeBaseScreenServices;
 // KnowledgeBaseViewModel; any other route argument lands on "/knowledge-base").
 RouteDefinitions knowledgeBaseRoutes(RouteContext &context);
 
-// The services of the knowledge-base pages, as the registry has them.
+// The services of the knowledge-base pages, as the registry has them: the one bundle of every page
+// that shows the knowledge base (its own pages, the materials page), whose viewServices() and
+// flowServices() the entry views and the import flows take.
 KnowledgeBaseScreenServices knowledgeBaseScreenServices(ServiceRegistry &registry, Navigator &navigator);
+
+// The knowledge base's two view models for one visit of a page that shows it, new, over the
+// registry's services.
+struct KnowledgeBaseVisitViewModels {
+    std::unique_ptr<KnowledgeBaseViewModel> knowledgeBase;
+    std::unique_ptr<KnowledgeImportViewModel> imports;
+};
+KnowledgeBaseVisitViewModels makeKnowledgeBaseViewModels(ServiceRegistry &registry);
 
 } // namespace vq

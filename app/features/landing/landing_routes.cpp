@@ -21,7 +21,7 @@ QCoro::Task<void> showWebPage(const WebPageOpener *webPages, QPointer<Navigator>
         co_return;
     }
     QCoro::Task<void> shown = webPages->openWebPage(*target, std::move(title), std::move(url));
-    co_await std::move(shown);
+    co_return co_await std::move(shown);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "account/data/user_repository.h"
 #include "interview/data/interview_repository.h"
 #include "jd_analysis/data/jd_analysis_repository.h"
+#include "knowledge_base/knowledge_base_routes.h"
 #include "knowledge_base/view_models/knowledge_base_entries.h"
+#include "knowledge_base/view_models/knowledge_base_screens.h"
 #include "knowledge_base/view_models/knowledge_base_view_model.h"
 #include "knowledge_base/view_models/knowledge_import_flow.h"
 #include "knowledge_base/view_models/knowledge_import_view_model.h"
@@ -31,6 +33,7 @@
 #include "storage/preferences_store.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -54,8 +57,10 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
     QPointer<KnowledgeImportViewModel> kbImports(&imports);
     ServiceRegistry *services = &registry;
     auto chinese = chineseShown(registry);
-    KnowledgeBaseViewServices kbView{navigator, registry.get<Clock>(), registry.find<NotificationManager>(), chinese};
-    KnowledgeImportFlowServices kbFlow{navigator, registry.find<NotificationManager>(), registry.find<FileOpenDialog>(), chinese};
+    // The knowledge base's card shows its entries and imports as the knowledge base's own page does.
+    const KnowledgeBaseScreenServices kbServices = knowledgeBaseScreenServices(registry, navigator);
+    const KnowledgeBaseViewServices kbView = kbServices.viewServices();
+    const KnowledgeImportFlowServices kbFlow = kbServices.flowServices();
 
     MaterialsScreenServices result{navigator,
                                    registry.get<Clock>(),
@@ -73,15 +78,14 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
         QCoro::Task<void> presenting = presentResumeDetail(resumeDetailServices(*services, *nav), layout,
                                                            resumeAnalysisViewModelFactory(*services, *resumeList), std::move(list),
                                                            std::move(thread), *resumeList, tab);
-        co_await std::move(presenting);
+        co_await guarded(nav.data(), guarded(resumeList.data(), std::move(presenting)));
     };
     result.askPayment = [nav](qint64 balance, qint64 price) -> QCoro::Task<std::optional<ResumeImportPaymentChoice>> {
         if (!nav) {
             co_return std::nullopt;
         }
         QCoro::Task<std::optional<ResumeImportPaymentChoice>> asking = showResumeImportPaymentDialog(*nav, balance, price);
-        const std::optional<ResumeImportPaymentChoice> choice = co_await std::move(asking);
-        co_return choice;
+        co_return co_await std::move(asking);
     };
     result.openWebPage = [services, nav](QUrl url) {
         if (nav) {
@@ -91,13 +95,13 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
     result.openKnowledgeBase = [nav]() -> QCoro::Task<void> {
         if (nav) {
             QCoro::Task<QVariant> pushing = nav->pushFor(QStringLiteral("/knowledge-base"));
-            (void)co_await std::move(pushing);
+            (void)co_await guarded(nav.data(), std::move(pushing));
         }
     };
     result.openKnowledgePurchase = [nav, kb]() -> QCoro::Task<void> {
         if (nav && kb) {
             QCoro::Task<QVariant> pushing = nav->pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(kb.data()));
-            (void)co_await std::move(pushing);
+            (void)co_await guarded(nav.data(), guarded(kb.data(), std::move(pushing)));
         }
     };
     result.openKnowledgeItem = [kbView, kb](int row, QString starter, bool expanded) -> QCoro::Task<std::optional<bool>> {
@@ -114,11 +118,10 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
         }
         if (expanded) {
             QCoro::Task<std::optional<bool>> showing = showKnowledgeBaseItemDialog(kbView, *kb, question, pair);
-            const std::optional<bool> saved = co_await std::move(showing);
-            co_return saved;
+            co_return co_await std::move(showing);
         }
         QCoro::Task<void> showing = openKnowledgeBaseItemScreen(kbView, *kb, pair, question);
-        co_await std::move(showing);
+        co_await guarded(kb.data(), std::move(showing));
         co_return std::nullopt;
     };
     result.importKnowledgeFiles = [kbFlow, kbImports]() { return pickAndStartKnowledgeImport(kbFlow, kbImports); };
@@ -133,7 +136,7 @@ MaterialsScreenServices materialsServices(ServiceRegistry &registry, Navigator &
         page->setInitialProperty(QStringLiteral("screenState"), QVariant::fromValue<QObject *>(self->data()));
         page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue<QObject *>(nav.data()));
         QCoro::Task<QVariant> pushing = nav->pushTrackedScreen(std::move(page), QStringLiteral("resume_list_all"));
-        (void)co_await std::move(pushing);
+        (void)co_await guarded(nav.data(), guarded(self->data(), std::move(pushing)));
     };
     return result;
 }
@@ -148,7 +151,7 @@ QCoro::Task<std::optional<ResumeImportPaymentChoice>> showResumeImportPaymentDia
     page->setInitialProperty(QStringLiteral("price"), QVariant::fromValue(price));
     page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue<QObject *>(&navigator));
     QCoro::Task<QVariant> closing = RoutePage::resultOf(navigator.pushPage(std::move(page)));
-    const QVariant result = co_await std::move(closing);
+    const QVariant result = co_await guarded(&navigator, std::move(closing));
     co_return resumeImportPaymentChoiceFromText(result.toString());
 }
 
@@ -170,16 +173,15 @@ RouteDefinitions materialsRoutes(RouteContext &context)
                           auto &interview = registry->get<InterviewRepository>();
                           auto &clock = registry->get<Clock>();
                           auto resumes = std::make_unique<ResumeViewModel>(interview);
-                          auto knowledgeBase = std::make_unique<KnowledgeBaseViewModel>(registry->get<AppAnalyticsService>(), interview,
-                                                                                         registry->get<OrderRepository>(),
-                                                                                         registry->get<UserRepository>());
-                          auto imports = std::make_unique<KnowledgeImportViewModel>(interview, registry->get<PreferencesStore>(), clock);
+                          KnowledgeBaseVisitViewModels knowledge = makeKnowledgeBaseViewModels(*registry);
                           auto summaries = std::make_unique<ResumeAnalysisSummaryCoordinator>(registry->get<ResumeAnalysisRepository>(), clock);
                           auto jd = std::make_unique<MaterialsJdAttemptsViewModel>(registry->get<JdAnalysisRepository>(), clock);
                           auto self = std::make_shared<QPointer<MaterialsScreenState>>();
-                          MaterialsScreenServices services = materialsServices(*registry, navigator, *resumes, *knowledgeBase, *imports, self);
-                          auto *screen = new MaterialsScreenState(std::move(resumes), std::move(knowledgeBase), std::move(imports),
-                                                                  std::move(summaries), std::move(jd), std::move(services));
+                          MaterialsScreenServices services
+                              = materialsServices(*registry, navigator, *resumes, *knowledge.knowledgeBase, *knowledge.imports, self);
+                          auto *screen = new MaterialsScreenState(std::move(resumes), std::move(knowledge.knowledgeBase),
+                                                                  std::move(knowledge.imports), std::move(summaries), std::move(jd),
+                                                                  std::move(services));
                           *self = screen;
                           if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
                               QObject::connect(app, &QGuiApplication::applicationStateChanged, screen, [screen](Qt::ApplicationState appState) {

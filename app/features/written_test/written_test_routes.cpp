@@ -46,10 +46,9 @@ std::unique_ptr<RoutePage> writtenTestSessionPage(ServiceRegistry &registry, Nav
             auto awake = std::make_shared<ScreenAwake>(wakeLock ? *wakeLock : systemLock);
             auto run = [](std::shared_ptr<ScreenAwake> screen, bool on) -> QCoro::Task<void> {
                 if (on) {
-                    co_await screen->enable();
-                } else {
-                    co_await screen->disable();
+                    co_return co_await screen->enable();
                 }
+                co_return co_await screen->disable();
             };
             startDetached(run(awake, enabled), "written-test keep-awake");
         },

@@ -77,8 +77,10 @@ private Q_SLOTS:
         QCOMPARE(sent.queryValue(QStringLiteral("mode")), QStringLiteral("a b+c"));
         QVERIFY(!sent.hasHeader("authorization"));
         if (!signedIn) {
-            // The fake cloud refuses the empty token as the cloud does.
-            QVERIFY(errorOf<WebSocketConnectException>(*result));
+            // The fake cloud refuses the empty token as the cloud does: a 401, as for a REST call.
+            QVERIFY2(errorOf<ApiError>(*result), qPrintable(result->toString()));
+            QCOMPARE(errorOf<ApiError>(*result)->httpStatusCode(), 401);
+            QCOMPARE(ran, QStringList { QStringLiteral("logout") });
             return;
         }
         QVERIFY2(result->isOk(), qPrintable(result->toString()));
@@ -97,6 +99,119 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.cloud.webSockets().size(), 1);
         QVERIFY(ran.isEmpty());
         socket->close();
+    }
+
+    // A handshake refused with 401 on an authenticated socket is an expired login, as a REST 401:
+    // both hooks once, in order, then ApiError(401, 0, ""). Not so for another refusal, for an edge
+    // node's own token, or for a login that another has replaced by the answer.
+    void aRefusedLoginRunsThe401Path_data()
+    {
+        QTest::addColumn<QString>("socket");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("hooks");
+        const QStringList both { QStringLiteral("logout"), QStringLiteral("login") };
+        QTest::newRow("session socket, token revoked") << "session"
+                                                       << "revoked" << both;
+        QTest::newRow("mock-interview socket, token revoked") << "mock"
+                                                              << "revoked" << both;
+        QTest::newRow("session socket, 403") << "session"
+                                             << "403" << QStringList();
+        QTest::newRow("mock-interview socket, 403") << "mock"
+                                                    << "403" << QStringList();
+        QTest::newRow("edge node, 401 to its own token") << "edge"
+                                                         << "401" << QStringList();
+        QTest::newRow("session socket, 401 to a login replaced meanwhile") << "session"
+                                                                           << "replaced" << QStringList();
+    }
+    void aRefusedLoginRunsThe401Path()
+    {
+        QFETCH(QString, socket);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, hooks);
+        ApiRig rig;
+        rig.signIn(QStringLiteral("tok-1"));
+        QStringList ran;
+        rig.client->setOnUnauthorized([&ran] { ran.append(QStringLiteral("logout")); });
+        rig.client->setOnLoginRequired([&ran] { ran.append(QStringLiteral("login")); });
+        Route route = socket == QLatin1String("mock") ? mockInterviewSocket() : sessionSocket();
+        if (socket == QLatin1String("edge")) {
+            route.auth = Auth::None;
+            route.query = { QStringLiteral("token") };
+        }
+        if (refusal == QLatin1String("revoked")) {
+            rig.cloud.route(route);
+            rig.cloud.removeValidToken(QStringLiteral("tok-1"));
+        } else if (refusal == QLatin1String("replaced")) {
+            // Another sign-in lands while the handshake is on its way; the old token is refused.
+            rig.cloud.route(route, [&rig](Exchange &exchange) {
+                rig.signIn(QStringLiteral("tok-2"));
+                exchange.refuseWebSocket(401, R"({"code":401})");
+            });
+        } else {
+            rig.cloud.route(route, [status = refusal.toInt()](Exchange &exchange) { exchange.refuseWebSocket(status, R"({"code":0})"); });
+        }
+
+        std::optional<Result<WebSocketChannel>> result;
+        if (socket == QLatin1String("mock")) {
+            result = awaitTask(rig.client->connectRawSameOriginWebSocket(QStringLiteral("/api/mock-interview/session?session_id=42")));
+        } else if (socket == QLatin1String("edge")) {
+            result = awaitTask(rig.client->connectWebSocket(rig.cloud.webSocketUrl(QStringLiteral("/api/interview/session/v2")),
+                { { QStringLiteral("token"), QStringLiteral("edge-1") } }, false));
+        } else {
+            result = awaitTask(rig.client->connectWebSocket(QStringLiteral("/api/interview/session/v2"),
+                { { QStringLiteral("lang"), QStringLiteral("zh") }, { QStringLiteral("mode"), QStringLiteral("single") } }));
+        }
+        QVERIFY(result);
+        QVERIFY(result->isError());
+        QCOMPARE(rig.cloud.requests().size(), 1);
+        QCOMPARE(ran, hooks);
+        if (refusal == QLatin1String("403") || socket == QLatin1String("edge")) {
+            const auto error = errorOf<WebSocketConnectException>(*result);
+            QVERIFY2(error, qPrintable(result->toString()));
+            QCOMPARE(error->reason(), WebSocketConnectException::Reason::Failed);
+            return;
+        }
+        const auto error = errorOf<ApiError>(*result);
+        QVERIFY2(error, qPrintable(result->toString()));
+        QCOMPARE(error->httpStatusCode(), 401);
+        QCOMPARE(error->businessCode(), 0);
+        QCOMPARE(error->response(), QString());
+    }
+
+    // The peer resets an open connection. Its owner hears the failure while Qt still reports the
+    // socket connected, its descriptor already gone, and answers it at once (sends, a close):
+    // nothing is written to the gone connection, nothing is logged, and the end still arrives.
+    void aConnectionResetByThePeerIsNeverWrittenTo()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        ApiRig rig;
+        rig.signIn(QStringLiteral("tok-1"));
+        rig.cloud.route(sessionSocket());
+        const auto result = awaitTask(rig.client->connectWebSocket(QStringLiteral("/api/interview/session/v2"),
+            { { QStringLiteral("lang"), QStringLiteral("zh") }, { QStringLiteral("mode"), QStringLiteral("single") } }));
+        QVERIFY(result);
+        QVERIFY2(result->isOk(), qPrintable(result->toString()));
+        const WebSocketChannel channel = result->value();
+        channel->startReceiving();
+        QSignalSpy ended(channel.get(), &WebSocketConnection::disconnected);
+        std::optional<qint64> sentText;
+        std::optional<qint64> sentAudio;
+        std::optional<bool> openThen;
+        QObject::connect(channel->socket(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), channel.get(), [&] {
+            openThen = channel->isOpen();
+            sentText = channel->sendTextMessage(QStringLiteral("still there?"));
+            sentAudio = channel->sendBinaryMessage(QByteArray(32, '\x01'));
+            channel->close();
+        });
+        QTRY_COMPARE(rig.cloud.webSockets().size(), 1);
+
+        rig.cloud.webSockets().first()->abort();
+        QVERIFY(ended.wait());
+        QCOMPARE(openThen, std::optional(false));
+        QCOMPARE(sentText, std::optional<qint64>(-1));
+        QCOMPARE(sentAudio, std::optional<qint64>(-1));
+        QVERIFY(!channel->isOpen());
+        QCOMPARE(ended.size(), 1);
     }
 
     // A handshake the server never answers fails after exactly 15 s of the client's clock.

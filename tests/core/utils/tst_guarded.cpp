@@ -59,9 +59,11 @@ public:
     QCoro::Task<void> load(HeldReply *first, HeldReply *second, std::shared_ptr<QStringList> steps)
     {
         try {
-            shown = co_await guarded(this, heldRead(first));
+            const int firstValue = co_await guarded(this, heldRead(first));
+            shown = firstValue;
             steps->append(QStringLiteral("first read"));
-            shown += co_await guarded(this, heldRead(second));
+            const int secondValue = co_await guarded(this, heldRead(second));
+            shown += secondValue;
             steps->append(QStringLiteral("second read"));
         } catch (const std::exception &failure) {
             steps->append(QStringLiteral("failure handled"));

@@ -1,6 +1,7 @@
 // How a screen's captcha prompt ends: the view's report, a second ask while one is open, and the
 // prompt going away while a screen waits on it.
 #include "auth/view_models/captcha_prompt.h"
+#include "utils/guarded.h"
 #include "suite_main.h"
 
 #include "await_task.h"
@@ -78,22 +79,28 @@ private Q_SLOTS:
         QVERIFY(!first->request);
     }
 
-    // The screen (and its prompt) going away while it waits ends the wait with nothing instead of
-    // leaving it hanging.
+    // The screen (and its prompt) going away while it waits ends the wait, instead of leaving it
+    // hanging, without handing its waiter anything to read of the gone prompt.
     void promptGoneWhileWaiting()
     {
         auto prompt = std::make_unique<CaptchaPrompt>();
         std::optional<CaptchaOutcome> outcome;
         bool ended = false;
-        auto waiting = [](CaptchaPrompt &p, std::optional<CaptchaOutcome> &out, bool &done) -> QCoro::Task<> {
-            out = co_await p.ask();
+        bool gone = false;
+        auto waiting = [](CaptchaPrompt &p, std::optional<CaptchaOutcome> &out, bool &done, bool &ownerGone) -> QCoro::Task<> {
+            try {
+                out = co_await p.ask();
+            } catch (const OwnerGone &) {
+                ownerGone = true;
+            }
             done = true;
         };
-        waiting(*prompt, outcome, ended);
+        waiting(*prompt, outcome, ended, gone);
         QVERIFY(!ended);
         prompt.reset();
         QTRY_VERIFY(ended);
-        QVERIFY(outcome && !outcome->request && !outcome->failed);
+        QVERIFY(gone);
+        QVERIFY(!outcome);
     }
 
     // Tests and tools answer through the seam; the view is never asked.

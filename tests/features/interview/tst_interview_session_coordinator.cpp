@@ -378,6 +378,52 @@ private Q_SLOTS:
         QCOMPARE(rig.errors.count(), 0);
     }
 
+    // A login the cloud no longer accepts refuses the start (the socket's handshake, or an edge
+    // node's preparation, answered 401): the API client has signed the user out and told them so,
+    // so the start fails without an error text of its own. Any other refusal is shown.
+    void anExpiredLoginFailsTheStartWithoutAnErrorText_data()
+    {
+        QTest::addColumn<bool>("edge");
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("the cloud's socket, login expired") << false << 401;
+        QTest::newRow("an edge node, login expired") << true << 401;
+        QTest::newRow("the cloud's socket, refused with 403") << false << 403;
+    }
+    void anExpiredLoginFailsTheStartWithoutAnErrorText()
+    {
+        QFETCH(bool, edge);
+        QFETCH(int, refusal);
+        SessionRig rig;
+        int signOuts = 0;
+        rig.api.client->setOnUnauthorized([&signOuts] { ++signOuts; });
+        if (refusal == 401) {
+            rig.api.cloud.removeValidToken(SessionRig::loginToken);
+        } else {
+            rig.api.cloud.script("GET", sessionPath, [](Exchange &exchange) { exchange.refuseWebSocket(403, R"({"code":403})"); });
+        }
+        auto request = startRequest(InterviewCopilotSessionMode::singleStream);
+        if (edge) {
+            request->settings.selectedEdgeNodeId = QStringLiteral("sh-1");
+        }
+        const auto result = rig.start(request);
+        QCOMPARE(result.outcome, InterviewSessionStartOutcome::failed);
+        QVERIFY(rig.cloud().sessionPeers().isEmpty());
+        QCOMPARE(rig.coordinator.lifecycleState(), InterviewSessionLifecycleState::idle);
+        QCOMPARE(rig.desktop.stopCount, 1);
+        if (refusal == 401) {
+            const auto error = result.result.errorAs<ApiError>();
+            QVERIFY2(error, qPrintable(result.result.errorText()));
+            QCOMPARE(error->httpStatusCode(), 401);
+            QCOMPARE(signOuts, 1);
+            QCOMPARE(rig.errors.count(), 0);
+        } else {
+            QCOMPARE(signOuts, 0);
+            QCOMPARE(rig.errors.count(), 1);
+            QVERIFY2(
+                rig.errors.first().first().toString().contains(QStringLiteral("403")), qPrintable(rig.errors.first().first().toString()));
+        }
+    }
+
     void edgeAddressMustBeEncrypted_data()
     {
         QTest::addColumn<QString>("url");

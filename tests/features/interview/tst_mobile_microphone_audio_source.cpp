@@ -113,6 +113,26 @@ struct MicrophoneRig {
 
 using test::launch;
 
+// The platform's recorder as the farm scripts it: each of its calls is one of the farm recorder's.
+class FarmPlatformRecorder final : public PlatformPcmRecorder
+{
+public:
+    explicit FarmPlatformRecorder(std::unique_ptr<MicrophoneAudioRecorder> recorder)
+        : m_recorder(std::move(recorder))
+    {
+    }
+    QCoro::Task<void> open() override { return m_recorder->open(); }
+    QCoro::Task<void> startRecording(int sampleRate, std::shared_ptr<MicrophoneByteSink> sink) override
+    {
+        return m_recorder->start(MicrophoneAudioCodec::pcm16bits, 1, sampleRate, std::move(sink));
+    }
+    QCoro::Task<void> stopRecording() override { return m_recorder->stop(); }
+    QCoro::Task<void> close() override { return m_recorder->close(); }
+
+private:
+    std::unique_ptr<MicrophoneAudioRecorder> m_recorder;
+};
+
 quint32 le32(const QByteArray &bytes, int offset)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
@@ -750,6 +770,23 @@ private Q_SLOTS:
         test::completed(recorder.close());
         test::completed(recorder.stop());
         QCOMPARE(log, QStringList({ "open", "record@16000", "stop", "close" }));
+    }
+
+    // The recorder is disposed while the platform opens its stream: the stream that opened has
+    // nobody left to close it, so it is closed then (and nothing of the gone recorder is written).
+    void aRecorderDisposedWhileItsStreamOpensClosesThatStream()
+    {
+        RecorderFarm farm;
+        farm.plan = { RecorderScript { .open = RecorderStep::hang } };
+        MicrophoneAudioRecorderFactory farmRecorders = farm.factory();
+        auto recorder = std::make_unique<PcmStreamMicrophoneRecorder>(
+            [farmRecorders] { return std::make_unique<FarmPlatformRecorder>(farmRecorders()); });
+        const auto opening = launch(recorder->open());
+        QCOMPARE(farm.log, QStringList({ "1:open" }));
+        recorder.reset();
+        farm.releaseHeld();
+        QTRY_VERIFY(opening->done);
+        QTRY_COMPARE(farm.log, QStringList({ "1:open", "1:close" }));
     }
 
     void resetDiagnosticsZeroesTheCounters()

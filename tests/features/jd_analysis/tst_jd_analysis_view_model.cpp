@@ -159,6 +159,8 @@ private Q_SLOTS:
         QTRY_VERIFY(upload->done);
         QVERIFY(rig.vm->images().isEmpty());
         QVERIFY(!rig.vm->hasUploadingImages());
+        // Nor does the cancelled upload's end tell anything.
+        QCOMPARE(rig.vm->errorMessage(), std::optional<QString>(QStringLiteral("Please wait for image uploads to finish.")));
     }
 
     // A draft sends the keys of its uploaded screenshots only: one whose upload failed is left out,

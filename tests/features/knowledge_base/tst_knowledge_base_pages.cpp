@@ -396,6 +396,8 @@ private Q_SLOTS:
         QCOMPARE(again->drafts().at(0).answer, QStringLiteral("我的说法"));
         QCOMPARE(again->drafts().at(4).selected, false);
         QCOMPARE(again->remaining(), 2);
+        // The knowledge base was read again on the way back, with nothing to tell.
+        QCOMPARE(w.rig.notifications.errorToasts, QStringList());
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-review-capacity")));
         w.tap(QStringLiteral("knowledge-import-review-cancel"));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-discard-confirm")));

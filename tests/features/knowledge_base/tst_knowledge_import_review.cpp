@@ -251,6 +251,35 @@ private Q_SLOTS:
         QVERIFY(!t.review.saving());
     }
 
+    // A review whose page closed while its save ran tells nothing of the save's end: no toast, no
+    // outcome for a flow that has moved on.
+    void aClosedReviewTellsNothingOfItsSave_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("failed") << true;
+    }
+    void aClosedReviewTellsNothingOfItsSave()
+    {
+        QFETCH(bool, fails);
+        ReviewRig t(2, 5);
+        if (fails) {
+            t.rig.cloud().script("POST", QStringLiteral("/api/interview/qa_pairs/import_save_attempts"), reply::status(500));
+        }
+        t.review.save();
+        QVERIFY(t.review.saving());
+        t.review.markClosed();
+        const auto ended = [&t] {
+            t.rig.clock().advance(3s);
+            return !t.imports.isSaving();
+        };
+        QTRY_VERIFY(ended());
+        QCoreApplication::processEvents();
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList());
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList());
+        QVERIFY(!t.result);
+    }
+
     // A review that outlived its import (the page went away under it) cannot save: it says so and
     // does not stay busy.
     void saveWithoutItsImport()

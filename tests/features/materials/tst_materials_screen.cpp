@@ -108,6 +108,7 @@ struct MaterialsWindow {
             co_return;
         };
         services.openWebPage = [this](QUrl url) { webPages.append(url); };
+        services.openKnowledgeItem = openKnowledgeItem;
         services.openAllResumes = [this]() -> QCoro::Task<void> {
             auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(materials_qml::AllResumesPage)), QStringLiteral("resume_list_all"));
             page->setInitialProperty(QStringLiteral("screenState"), QVariant::fromValue<QObject *>(state));
@@ -184,6 +185,8 @@ struct MaterialsWindow {
     MaterialsScreenState *state = nullptr;
     QList<DetailCall> details;
     QList<QUrl> webPages;
+    // The knowledge base's entry view, as a test scripts it (none: the page offers none).
+    std::function<QCoro::Task<std::optional<bool>>(int row, QString starterQuestion, bool expanded)> openKnowledgeItem;
 };
 
 } // namespace
@@ -728,6 +731,46 @@ private Q_SLOTS:
         QVERIFY(!w.shown(QStringLiteral("resume-import-skeleton-area")));
         w.navigator.clear();
         delete screen;
+    }
+
+    // An entry of the knowledge base's card closes: after a save, or closed another way, the card
+    // reads the knowledge base again; after a cancel it does not, nor once the page has gone.
+    void anEntryClosedReadsTheKnowledgeBaseAgain_data()
+    {
+        QTest::addColumn<int>("closedWith"); // 1 saved, 0 cancelled, -1 closed without either
+        QTest::addColumn<bool>("pageGone");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("saved") << 1 << false << 1;
+        QTest::newRow("closed") << -1 << false << 1;
+        QTest::newRow("cancelled") << 0 << false << 0;
+        QTest::newRow("saved, the page gone meanwhile") << 1 << true << 0;
+    }
+    void anEntryClosedReadsTheKnowledgeBaseAgain()
+    {
+        QFETCH(int, closedWith);
+        QFETCH(bool, pageGone);
+        QFETCH(int, reads);
+        MaterialsWindow w(1);
+        w.rig.seedPairs(2);
+        QList<int> opened;
+        w.openKnowledgeItem = [&](int row, QString, bool) -> QCoro::Task<std::optional<bool>> {
+            opened.append(row);
+            if (pageGone) {
+                w.state->dispose();
+            }
+            co_return closedWith < 0 ? std::nullopt : std::optional<bool>(closedWith == 1);
+        };
+        w.open();
+        QVERIFY(w.settled());
+        QVERIFY(KnowledgeBaseRig::loaded(*w.state->knowledgeBase()));
+        const QString limit = QStringLiteral("/api/interview/qa_pairs/limit");
+        const int before = w.rig.requestsTo("GET", limit);
+        w.state->openKnowledgeItem(1);
+        QCOMPARE(opened, QList<int>{1});
+        // A read again starts at once, as the entry closes.
+        QCOMPARE(w.state->knowledgeBase()->isRefreshingSnapshot(), reads == 1);
+        QTRY_VERIFY(!w.state->knowledgeBase()->isRefreshingSnapshot());
+        QCOMPARE(w.rig.requestsTo("GET", limit), before + reads);
     }
 
     void refreshAllReloadsAndEnds()

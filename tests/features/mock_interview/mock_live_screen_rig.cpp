@@ -12,6 +12,7 @@
 #include "fake_cloud_mock_session.h"
 
 #include "mock_interview/data/mock_interview_session_transport.h"
+#include "utils/completion.h"
 #include "utils/signal_wait.h"
 
 #include <channels/method_channel.h>
@@ -148,6 +149,37 @@ private:
     bool m_delivered = false;
 };
 
+// The session's transport, counting the sockets asked for; a held one opens when the test lets it.
+class HeldSocketTransport final : public MockInterviewSessionTransport
+{
+public:
+    HeldSocketTransport(std::shared_ptr<MockInterviewSessionTransport> inner, bool hold)
+        : m_inner(std::move(inner))
+        , m_held(hold ? std::make_shared<OneShotCompletion>() : nullptr)
+    {
+    }
+    QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> connect(QString url) override
+    {
+        ++asked;
+        if (const std::shared_ptr<OneShotCompletion> held = m_held; held && !held->isDone()) {
+            (void)co_await waitForSignalOrDestroyed(held.get(), &OneShotCompletion::finished);
+        }
+        co_return co_await m_inner->connect(std::move(url));
+    }
+    void release()
+    {
+        if (m_held) {
+            m_held->settle();
+        }
+    }
+
+    int asked = 0;
+
+private:
+    std::shared_ptr<MockInterviewSessionTransport> m_inner;
+    std::shared_ptr<OneShotCompletion> m_held;
+};
+
 } // namespace
 
 struct MockLiveScreenRig::Impl {
@@ -159,6 +191,7 @@ struct MockLiveScreenRig::Impl {
     std::shared_ptr<HeldChoiceStore> choices;
     std::unique_ptr<MethodChannelDesktopWindowClient> window;
     std::shared_ptr<MethodChannelMockInterviewAudioEngine> engine;
+    std::shared_ptr<HeldSocketTransport> transport;
     std::unique_ptr<MockInterviewLiveScreenState> state;
     int closes = 0;
     QStringList endReasons;
@@ -201,7 +234,9 @@ MockLiveScreenRig::MockLiveScreenRig(Options options)
     parameters.isOnboardingTrial = options.onboardingTrial;
     Impl *impl = d.get();
     parameters.onEnded = [impl](const QString &reason) { impl->endReasons.append(reason); };
-    MockInterviewLiveScreenState::Services services { d->engine, std::make_shared<IoMockInterviewSessionTransport>(*d->api.client),
+    d->transport
+        = std::make_shared<HeldSocketTransport>(std::make_shared<IoMockInterviewSessionTransport>(*d->api.client), options.holdSocket);
+    MockInterviewLiveScreenState::Services services { d->engine, d->transport,
         d->choices, d->api.clock, d->analytics.get(), d->window.get(), [impl] { ++impl->settings; } };
     d->state = std::make_unique<MockInterviewLiveScreenState>(parameters, services);
     QObject::connect(d->state.get(), &MockInterviewLiveScreenState::closeRequested, [impl] { ++impl->closes; });
@@ -260,6 +295,9 @@ void MockLiveScreenRig::playQueuedAudio(int count)
 }
 
 void MockLiveScreenRig::closeScreen() { d->state.reset(); }
+int MockLiveScreenRig::socketsAsked() const { return d->transport->asked; }
+void MockLiveScreenRig::releaseSocket() { d->transport->release(); }
+bool MockLiveScreenRig::engineRunning() const { return hostSide().engine.running; }
 
 QStringList MockLiveScreenRig::engineCalls() const { return hostSide().app.calls; }
 QString MockLiveScreenRig::engineLease() const { return d->engine->clientLeaseId(); }

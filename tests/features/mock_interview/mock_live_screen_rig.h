@@ -37,6 +37,9 @@ public:
         bool voiceProcessing = true;
         QString permission = QStringLiteral("granted");
         std::optional<QString> permissionAfterRequest;
+        // The session socket opens only once releaseSocket() is called, as one stuck in its
+        // handshake opens late.
+        bool holdSocket = false;
     };
 
     explicit MockLiveScreenRig(Options options);
@@ -61,6 +64,12 @@ public:
     [[nodiscard]] bool hostCaughtUp() const;
     // The screen went away (the route was popped): the state is disposed and destroyed.
     void closeScreen();
+    // The sockets the app asked to open so far, held ones included.
+    [[nodiscard]] int socketsAsked() const;
+    // Lets a held socket open.
+    void releaseSocket();
+    // The host's engine has a run going.
+    [[nodiscard]] bool engineRunning() const;
 
     // The app's calls on the engine channel, each "method" or "method lease".
     [[nodiscard]] QStringList engineCalls() const;

@@ -153,6 +153,28 @@ private Q_SLOTS:
         QVERIFY(rig.engineCalls().contains(QStringLiteral("requestPermission")));
     }
 
+    // The host answers the request with a status the app does not know: the request failed, the
+    // preflight says so, and a later request can still be made.
+    void aFailedRequestShowsTheErrorAndCanBeMadeAgain()
+    {
+        MockLiveScreenRig::Options options;
+        options.permission = QStringLiteral("undetermined");
+        options.permissionAfterRequest = QStringLiteral("restricted");
+        MockLiveScreenRig rig(options);
+        rig.state()->open();
+        QVERIFY(waitForPreflight(rig, State::Preflight::PermissionRequired));
+        rig.state()->runPrimaryAction();
+        QVERIFY(waitForPreflight(rig, State::Preflight::Error));
+        QCOMPARE(rig.state()->primaryLabel(), QStringLiteral("重新检查"));
+        QCOMPARE(rig.state()->preflightFailureTitle(), QStringLiteral("音频设备准备失败"));
+
+        rig.setPermission(QStringLiteral("undetermined"));
+        rig.state()->runPrimaryAction();
+        QVERIFY(waitForPreflight(rig, State::Preflight::PermissionRequired));
+        rig.state()->requestPermission();
+        QTRY_COMPARE(rig.engineCalls().count(QStringLiteral("requestPermission")), 2);
+    }
+
     void closingInThePreflightReleasesTheEngineLease()
     {
         MockLiveScreenRig rig({});
@@ -162,6 +184,51 @@ private Q_SLOTS:
         QVERIFY(!lease.isEmpty());
         rig.closeScreen();
         QTRY_VERIFY(rig.engineCalls().contains(QStringLiteral("dispose ") + lease));
+    }
+
+    // The screen goes while its session is starting: what the start took is given back all the
+    // same. The engine it started is stopped and its lease disposed; a socket that opens only
+    // afterwards is closed at once, with nothing sent on it.
+    void leavingWhileTheSessionStartsGivesBackWhatItTook_data()
+    {
+        QTest::addColumn<bool>("socketOpening");
+        QTest::newRow("the engine's start on its way") << false;
+        QTest::newRow("the socket's handshake on its way") << true;
+    }
+    void leavingWhileTheSessionStartsGivesBackWhatItTook()
+    {
+        QFETCH(bool, socketOpening);
+        MockLiveScreenRig::Options options;
+        options.holdSocket = socketOpening;
+        MockLiveScreenRig rig(options);
+        rig.state()->open();
+        QVERIFY(waitForPreflight(rig, State::Preflight::Ready));
+        const QString lease = rig.engineLease();
+        rig.state()->startInterview();
+        if (socketOpening) {
+            QTRY_COMPARE(rig.socketsAsked(), 1);
+            QVERIFY(rig.engineRunning());
+        } else {
+            QCOMPARE(rig.socketsAsked(), 0);
+        }
+        rig.closeScreen();
+        rig.releaseSocket();
+
+        QTRY_VERIFY(rig.engineCalls().contains(QStringLiteral("dispose ") + lease));
+        QCOMPARE(rig.engineCalls().count(QStringLiteral("start ") + lease), 1);
+        QCOMPARE(rig.engineCalls().count(QStringLiteral("stop ") + lease), 1);
+        QVERIFY(!rig.engineRunning());
+        if (socketOpening) {
+            QTRY_COMPARE(rig.cloud().peers().size(), 1);
+            FakeMockSessionPeer *late = rig.cloud().lastPeer();
+            QTRY_COMPARE(late->clientCloseCode(), std::optional(1000));
+            QCOMPARE(late->clientCloseReason(), QStringLiteral("stale_connect"));
+            QVERIFY(late->frames().isEmpty());
+        } else {
+            // The stop went after the start's answer: by now the start has resumed, and asked for no socket.
+            QCOMPARE(rig.socketsAsked(), 0);
+            QVERIFY(rig.cloud().peers().isEmpty());
+        }
     }
 
     void storedChoice_data()

@@ -825,6 +825,34 @@ private Q_SLOTS:
         QCOMPARE(rig.planReads().size(), reads + 1);
     }
 
+    // Back in the foreground while a ready plan is still missing from the list, with a creation
+    // that another workbench of this account stored meanwhile: the recovery refreshes the list,
+    // then follows that creation at once, under its own request id.
+    void foregroundRecoveryAfterAReadyPlanFollowsANewCreation()
+    {
+        WorkbenchModelRig rig;
+        rig.prep->setFitCourse(QStringLiteral("succeeded"), {QStringLiteral("succeeded")});
+        rig.prep->setProtocolCourse({QStringLiteral("succeeded")});
+        MockInterviewWorkbenchViewModel &vm = rig.viewModel();
+        completed(vm.load());
+        rig.api.cloud.script("GET", QString::fromLatin1(FakeMockPrepCloud::plansPath), planPage({}, 0));
+        completed(vm.createPlan());
+        QCOMPARE(vm.generationStage(), Stage::ready);
+        QVERIFY(vm.plans().isEmpty());
+        vm.pausePolling();
+        const MockInterviewPrepPendingRecord other{kWorkbenchScope, rig.resumeAttempt, rig.jdAttempt, QStringLiteral("best"),
+                                                   QStringLiteral("11111111-2222-4333-8444-555555555555"), std::nullopt};
+        QVERIFY(completed(rig.store.write(other)).isOk());
+        const int reads = rig.planReads().size();
+        completed(vm.onForeground());
+        QVERIFY(rig.planReads().size() > reads);
+        QVERIFY(vm.readyPlanId());
+        QVERIFY(!vm.plans().isEmpty());
+        QCOMPARE(vm.plans().first().attemptId, *vm.readyPlanId());
+        QCOMPARE(rig.ensures().size(), 2);
+        QCOMPARE(rig.ensures().value(1).json().toObject().value("request_id").toString(), QStringLiteral("11111111-2222-4333-8444-555555555555"));
+    }
+
     void fitFailingEndsTheCreation()
     {
         WorkbenchModelRig rig;
@@ -977,6 +1005,79 @@ private Q_SLOTS:
         if (waitingTo == QLatin1String("create")) {
             QVERIFY(!rig.preferences.values.contains(kPendingKey));
             QVERIFY(rig.ensures().isEmpty());
+        }
+    }
+
+    // A workbench deleted while its own step at the store is on its way: the step still lands (a
+    // written record stays, for the next workbench to take over), the account's turn at the store
+    // is given back (the next workbench loads), and the deleted one sends nothing more.
+    void aWorkbenchGoneMidStoreStepGivesItsTurnBack_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("recordStored");
+        QTest::addColumn<bool>("fitStored");
+        QTest::newRow("restoring the pending creation") << "restore" << false << false;
+        QTest::newRow("storing a new creation") << "create" << true << false;
+        QTest::newRow("storing the fit attempt") << "fit" << true << true;
+    }
+    void aWorkbenchGoneMidStoreStepGivesItsTurnBack()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, recordStored);
+        QFETCH(bool, fitStored);
+        WorkbenchModelRig rig;
+        GatedPendingStore gated(rig.store);
+        auto gone = rig.makeViewModel(gated, rig.repository);
+        std::shared_ptr<Completion<bool>> work;
+        if (held == QLatin1String("restore")) {
+            gated.holdReads();
+            work = launch(gone->load());
+            QTRY_COMPARE(gated.heldReads, 1);
+        } else {
+            completed(gone->load());
+            const bool fit = held == QLatin1String("fit");
+            if (fit) {
+                // The record is written; the fit attempt comes with the ensure's answer.
+                rig.api.cloud.script("POST", QString::fromLatin1(FakeMockPrepCloud::ensurePath), reply::hang());
+            } else {
+                gated.holdWrites();
+            }
+            work = launch(gone->createPlan());
+            if (fit) {
+                QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+                gated.holdWrites();
+                rig.api.cloud.unanswered().first()->respondOk(QJsonObject{{"attempt_id", 501}, {"status", "queued"}});
+            }
+            QTRY_COMPARE(gated.heldWrites, 1);
+        }
+        const int ensuresBefore = rig.ensures().size();
+        gone.reset();
+        if (held == QLatin1String("restore")) {
+            gated.releaseReads();
+        } else {
+            gated.releaseWrites();
+        }
+        QTRY_VERIFY(work->done);
+        QCOMPARE(rig.preferences.values.contains(kPendingKey), recordStored);
+        if (recordStored) {
+            QCOMPARE(rig.stored().value("request_id").toString(), kRequestId);
+            QCOMPARE(rig.stored().value("fit_attempt_id").toInteger(), fitStored ? 501 : 0);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.ensures().size(), ensuresBefore);
+        QVERIFY(rig.fitReads().isEmpty());
+
+        auto next = rig.makeViewModel();
+        const auto loaded = launch(next->load());
+        QTRY_VERIFY2(loaded->done, "the next workbench never got the account's turn at the store");
+        QCOMPARE(next->isCreating(), recordStored);
+        if (held == QLatin1String("create")) {
+            // The next workbench sends the stored creation, under its request id.
+            QCOMPARE(rig.ensures().size(), 1);
+            QCOMPARE(rig.ensures().value(0).json().toObject().value("request_id").toString(), kRequestId);
+        } else if (held == QLatin1String("fit")) {
+            QCOMPARE(next->generationStage(), Stage::analyzingFit);
+            QCOMPARE(rig.ensures().size(), 1);
         }
     }
 

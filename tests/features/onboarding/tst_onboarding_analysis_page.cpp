@@ -3,6 +3,7 @@
 // the resume card as rules; then over the flow's view model on the fake cloud and the injected
 // clock: the bar through the analyses and the plan, the 10 s ticker, retries behind one in-flight
 // flag, the tab chosen by itself or by the user, and value-seen once the resume tab shows.
+#include "log_capture.h"
 #include "onboarding_flow_rig.h"
 #include "suite_main.h"
 
@@ -348,6 +349,56 @@ private Q_SLOTS:
         QCOMPARE(flow->prepStatus(), S::running);
         QCOMPARE(page.bar().key, QStringLiteral("preparing"));
         flow->dispose();
+    }
+
+    // The bar's retry is on its way when its flow or its page goes (the page is made by QML and may
+    // outlive the flow). When the answer comes, a page left behind stops showing the action as
+    // running; a flow left behind goes on with it; the gone one sends nothing more and nothing is
+    // logged.
+    void aRetryAnsweredAfterItsFlowOrItsPageWent_data()
+    {
+        QTest::addColumn<bool>("flowGoes");
+        QTest::newRow("the flow goes") << true;
+        QTest::newRow("the page goes") << false;
+    }
+    void aRetryAnsweredAfterItsFlowOrItsPageWent()
+    {
+        QFETCH(bool, flowGoes);
+        LogCapture logs;
+        OnboardingFlowRig rig;
+        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}});
+        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
+                                   FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"), FakeJdAnalysisCloud::topicsWithCounts({1})));
+        rig.plans().setFitCourse(QStringLiteral("queued"), {QStringLiteral("failed")});
+        auto flow = rig.startedFlow();
+        QVERIFY(rig.reachAnalysis(*flow));
+        auto page = std::make_unique<OnboardingAnalysisPageState>();
+        page->setFlow(flow.get());
+        QVERIFY(rig.pollUntil([&] { return flow->prepStatus() == S::failed; }));
+        QCOMPARE(page->bar().key, QStringLiteral("prep-failed"));
+
+        rig.cloud().script("POST", kEnsurePlanPath, reply::hang());
+        page->act();
+        QVERIFY(page->acting());
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+        if (flowGoes) {
+            flow.reset();
+        } else {
+            page.reset();
+        }
+        const qsizetype sent = rig.cloud().requests().size();
+        rig.cloud().unanswered().first()->respondOk(QJsonObject{{"attempt_id", 77}, {"status", "queued"}});
+        if (flowGoes) {
+            QTRY_VERIFY(!page->acting());
+            rig.clock().advance(3000ms);
+            QCoreApplication::processEvents();
+            QCOMPARE(rig.cloud().requests().size(), sent);
+        } else {
+            QTRY_COMPARE(flow->progress()->fitAttemptId, std::optional<qint64>(77));
+            QCOMPARE(flow->prepStatus(), S::running);
+            flow->dispose();
+        }
+        QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
     }
 
     // Both analyses failed: the bar offers the resume's retry first; a second tap while that retry

@@ -276,6 +276,29 @@ private Q_SLOTS:
         QVERIFY(rig.item(QStringLiteral("onboarding-ready-start"))->isEnabled());
     }
 
+    // The page's state itself goes (the screen closed) while the check's support answer is on its
+    // way: the check's own engine client is given back all the same, and nothing more of the gone
+    // page goes out (no permission read, no result reported, nothing prepared).
+    void aPageStateGoneDuringTheCheckGivesBackItsEngine()
+    {
+        ReadyRig rig;
+        QVERIFY(rig.state);
+        rig.script.holding = true;
+        rig.script.permission = MockInterviewAudioPermissionStatus::undetermined;
+        rig.state->start();
+        QCOMPARE(rig.enginesMade, 1);
+        const std::weak_ptr<ScriptedEngine> client = rig.lastEngine;
+        rig.state.reset();
+        rig.lastEngine->release();
+        QTRY_COMPARE(rig.engineCalls, (QStringList{"checkSupport", "dispose"}));
+        rig.lastEngine.reset();
+        QTRY_VERIFY(client.expired());
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.engineCalls, (QStringList{"checkSupport", "dispose"}));
+        QVERIFY(rig.micResults().isEmpty());
+        QVERIFY(rig.cloud().requestsTo("POST", kPrepareTrialPath).isEmpty());
+    }
+
     void aPageLeftWithItsDialogOpenDoesNotEndTheFlow()
     {
         ReadyRig rig;

@@ -52,7 +52,11 @@ QCoro::Task<QList<PcRelayBindCandidate>> ScriptedRelayServer::listBindCandidates
     if (failListing) {
         throw PcRelayNetworkEnumerationException();
     }
-    co_return QList<PcRelayBindCandidate>(candidates);
+    const QList<PcRelayBindCandidate> listed = candidates;
+    if (const std::shared_ptr<OneShotCompletion> gate = std::exchange(listGate, nullptr)) {
+        co_await waitForRelayGate(gate);
+    }
+    co_return listed;
 }
 
 QCoro::Task<PcRelayServerEndpoint> ScriptedRelayServer::start(QHostAddress address, PcRelayWirePurpose purpose)

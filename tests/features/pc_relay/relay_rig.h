@@ -27,6 +27,8 @@ public:
     bool failListing = false;
     std::optional<int> bindOsError;
     std::shared_ptr<OneShotCompletion> startGate;
+    // The next listing waits here (when set), then answers with the candidates of when it was asked.
+    std::shared_ptr<OneShotCompletion> listGate;
     // A stop waits here (when set) before the listener goes.
     std::shared_ptr<OneShotCompletion> stopGate;
     int starts = 0;

@@ -3,10 +3,12 @@
 // stand-in, classified as the scanner's caller accepts them.
 #include "await_task.h"
 #include "fake_clock.h"
+#include "log_capture.h"
 #include "suite_main.h"
 
 #include "pc_relay/connect/qr_scanner_route_lifecycle.h"
 #include "qml/qr/qr_matrix.h"
+#include "utils/exceptions.h"
 #include "utils/signal_wait.h"
 
 #include <QImage>
@@ -142,6 +144,9 @@ struct Scanner {
                 manualEntries.append({accept, last});
                 cameraRunningDuringEntry = camera && camera->running();
                 co_await waitForSignalOrDestroyed(&entryAnswer, &Answer::given);
+                if (entryFails) {
+                    throw StateException(QStringLiteral("the entry sheet could not be shown"));
+                }
                 co_return entryResult;
             });
         popped = std::make_unique<QSignalSpy>(state, &PcConnectScannerState::popRequested);
@@ -167,6 +172,7 @@ struct Scanner {
     bool cameraRunningDuringEntry = true;
     Answer entryAnswer;
     std::optional<PcScanResult> entryResult;
+    bool entryFails = false;
 };
 
 using Phase = QrScannerRouteLifecycle::Phase;
@@ -266,6 +272,22 @@ private Q_SLOTS:
         QTRY_COMPARE(s.state->phase(), Phase::active);
         QCOMPARE(s.gateway.requests, 0);
         QVERIFY(!s.state->privacyShield());
+    }
+
+    // The settings page opened while the app stays in the foreground (as on the desktop): the
+    // permission is read again at once, and never asked for right after the settings.
+    void settingsOpenedInTheForegroundRereadWithoutAsking()
+    {
+        Scanner s;
+        s.gateway.current = WrittenTestCameraPermission::permanentlyDenied;
+        s.start();
+        QTRY_COMPARE(s.state->phase(), Phase::blocked);
+        s.gateway.current = WrittenTestCameraPermission::denied;
+        s.state->primaryAction();
+        QTRY_COMPARE(s.state->phase(), Phase::denied);
+        QCOMPARE(s.gateway.settingsOpened, 1);
+        QCOMPARE(s.gateway.statusCalls, 2);
+        QCOMPARE(s.gateway.requests, 0);
     }
 
     void unavailableCamera()
@@ -398,8 +420,16 @@ private Q_SLOTS:
         QCOMPARE(s.popped->count(), 1);
     }
 
+    // The page goes while the camera starts: disposed by its route, or destroyed with it.
+    void leavingWhileStartingStillStopsTheCamera_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("disposed") << false;
+        QTest::newRow("destroyed") << true;
+    }
     void leavingWhileStartingStillStopsTheCamera()
     {
+        QFETCH(bool, destroyed);
         Scanner s;
         s.start();
         QTRY_VERIFY(s.camera);
@@ -407,7 +437,12 @@ private Q_SLOTS:
         QTRY_COMPARE(s.camera->starts(), 1);
         const QPointer<FrameCameraQrScanner> camera = s.camera;
         // The camera outlives the page until its disposal has run.
-        s.state->dispose();
+        if (destroyed) {
+            delete s.state;
+            s.state = nullptr;
+        } else {
+            s.state->dispose();
+        }
         QVERIFY(camera);
         camera->releaseStart();
         QTRY_VERIFY(!camera || camera->disposed());
@@ -618,6 +653,43 @@ private Q_SLOTS:
         QVERIFY(s.camera->running());
         QCOMPARE(s.camera->starts(), 2);
         QVERIFY(!s.state->privacyShield());
+    }
+
+    // The app leaves the foreground while the camera still starts: once that start has ended and
+    // the camera is off again, the page is told (its picture has gone).
+    void backgroundDuringTheStartTellsThePageOnceTheCameraIsOff()
+    {
+        Scanner s;
+        s.start();
+        QTRY_VERIFY(s.camera);
+        s.camera->holdStarts(true);
+        QTRY_COMPARE(s.camera->starts(), 1);
+        s.state->appLifecycleChanged(false);
+        QSignalSpy changed(s.state, &PcConnectScannerState::changed);
+        s.camera->releaseStart();
+        QTRY_COMPARE(changed.count(), 1);
+        QVERIFY(!s.camera->running());
+        QVERIFY(!s.state->previewReady());
+    }
+
+    // A manual entry that fails hands the page back: it can be opened again.
+    void aFailedManualEntryCanBeOpenedAgain()
+    {
+        LogCapture logs;
+        Scanner s;
+        s.start();
+        QTRY_COMPARE(s.state->phase(), Phase::active);
+        s.entryFails = true;
+        s.state->openManualEntry();
+        QTRY_COMPARE(s.manualEntries.size(), 1);
+        Q_EMIT s.entryAnswer.given();
+        QTRY_COMPARE(logs.linesOf(QStringLiteral("vq.DetachedTask")).size(), 1);
+        s.entryFails = false;
+        s.state->openManualEntry();
+        QTRY_COMPARE(s.manualEntries.size(), 2);
+        // Dismissed: the camera runs again (and no entry is left waiting on the test's answer).
+        Q_EMIT s.entryAnswer.given();
+        QTRY_VERIFY(s.camera->running());
     }
 
     void backWhileCheckingDropsTheLateAnswer()

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void noNetworkEndsTheStartWithoutErrorText();
     void severalNetworksWaitForAChoice();
     void selectionIsIgnoredWhileBusy();
+    void aLateListingOfAnOvertakenRefreshChangesNothing();
     void startsAndStopsAnInterviewRelay();
     void showsTheConnectedPhonesAddress();
     void takesAnotherPortWhen1212IsHeld();
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void aRefusedCaptureSaysWhy();
     void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure_data();
     void aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure();
+    void aSoundCheckCaptureStartedAfterItsPageWentIsStopped_data();
+    void aSoundCheckCaptureStartedAfterItsPageWentIsStopped();
     void redactsThePairingAddress_data();
     void redactsThePairingAddress();
     void remainingLabel_data();
@@ -197,6 +200,26 @@ void TestPcRelayViewModel::selectionIsIgnoredWhileBusy()
     completed(rig.vm->refreshNetworkCandidates()); // ignored while running
     QVERIFY(!rig.vm->networkCheckRunning());
     completed(rig.vm->stop());
+}
+
+// A network refresh overtaken by a newer one: the newer list stays, and the late answer of the
+// first changes nothing.
+void TestPcRelayViewModel::aLateListingOfAnOvertakenRefreshChangesNothing()
+{
+    VmRig rig;
+    rig.parts->server.candidates = {candidate(QStringLiteral("Ethernet"), QStringLiteral("10.0.0.5"))};
+    const auto gate = std::make_shared<OneShotCompletion>();
+    rig.parts->server.listGate = gate;
+    const auto first = launch(rig.vm->refreshNetworkCandidates());
+    QVERIFY(rig.vm->networkCheckRunning());
+    rig.parts->server.candidates = {candidate(QStringLiteral("Wi-Fi"), QStringLiteral("192.168.1.20"))};
+    rig.load();
+    QCOMPARE(rig.vm->candidateInterfaceNames(), QStringList{QStringLiteral("Wi-Fi")});
+    gate->settle();
+    QTRY_VERIFY(first->done);
+    QCOMPARE(rig.vm->candidateInterfaceNames(), QStringList{QStringLiteral("Wi-Fi")});
+    QCOMPARE(rig.vm->selectedCandidate()->interfaceName, QStringLiteral("Wi-Fi"));
+    QVERIFY(!rig.vm->networkCheckRunning());
 }
 
 void TestPcRelayViewModel::startsAndStopsAnInterviewRelay()
@@ -670,6 +693,41 @@ void TestPcRelayViewModel::aSoundCheckStopOnDisposeOverAClosedChannelIsNoFailure
         lines.append(line.message);
     }
     QCOMPARE(lines, logged);
+}
+
+void TestPcRelayViewModel::aSoundCheckCaptureStartedAfterItsPageWentIsStopped_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("disposed") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// The page goes (its view model disposed, or destroyed with it) while the host starts the sound
+// check's capture: the disposal found no capture to stop, so the one that then starts is stopped
+// once, and nothing is logged.
+void TestPcRelayViewModel::aSoundCheckCaptureStartedAfterItsPageWentIsStopped()
+{
+    QFETCH(bool, destroyed);
+    VmRig rig;
+    LogCapture log;
+    rig.capture().host.hold("start");
+    const auto checking = launch(rig.vm->startAudioCheck());
+    QTRY_COMPARE(rig.capture().calls("start"), 1);
+    QVERIFY(!checking->done);
+    if (destroyed) {
+        rig.vm.reset();
+    } else {
+        rig.vm->dispose();
+    }
+    QCOMPARE(rig.capture().calls("stop"), 0);
+    rig.capture().host.release("start");
+    QTRY_VERIFY(checking->done);
+    QTRY_COMPARE(rig.capture().calls("stop"), 1);
+    for (int i = 0; i < 8; ++i) {
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(rig.capture().calls("stop"), 1);
+    QCOMPARE(log.linesOf(QStringLiteral("vq.DetachedTask")).size(), 0);
 }
 
 void TestPcRelayViewModel::redactsThePairingAddress_data()

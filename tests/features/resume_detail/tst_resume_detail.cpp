@@ -10,6 +10,7 @@
 #include "await_task.h"
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_interview.h"
+#include "log_capture.h"
 #include "quick_items.h"
 #include "recording_notifications.h"
 #include "suite_main.h"
@@ -476,6 +477,66 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE(rig.leaves, 1);
         }
+    }
+
+    // The page (or the dialog) goes while one edit is on its way and a newer one waits behind it in
+    // the save queue: with or without the resume list that holds the queue, with or without its
+    // leave check waiting for the save. The newer edit is still sent after the first, a waiting
+    // check lets the gone page go, and nothing is logged.
+    void anEditOnItsWayOutlivesItsPage_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<bool>("listGoesToo");
+        QTest::newRow("page") << false << false << false;
+        QTest::newRow("page, list too") << false << false << true;
+        QTest::newRow("page while its leave check waits") << false << true << false;
+        QTest::newRow("page while its leave check waits, list too") << false << true << true;
+        QTest::newRow("dialog") << true << false << false;
+        QTest::newRow("dialog while its leave check waits, list too") << true << true << true;
+    }
+    void anEditOnItsWayOutlivesItsPage()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(bool, checking);
+        QFETCH(bool, listGoesToo);
+        LogCapture logs;
+        Rig rig(dialog ? QSize(1280, 720) : QSize(390, 844));
+        rig.interview->setHoldResumeUpdates(true);
+        ExpandedResumeDetailHost *host = dialog ? &rig.showDialog(rig.bothResumes()) : nullptr;
+        ResumeDetailState *page = dialog ? nullptr : &rig.showPage();
+        rig.editName(QStringLiteral("韩梅梅"));
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        rig.editName(QStringLiteral("李雷"));
+        std::shared_ptr<Completion<bool>> check;
+        if (checking) {
+            check = launch(dialog ? ExpandedResumeDetailHost::leaveCheckOf(host) : ResumeDetailState::leaveCheckOf(page));
+            QVERIFY(!check->done);
+        }
+
+        // Gone as a replaced stack takes it: its items, then its state.
+        delete rig.shownItem;
+        rig.shownItem = nullptr;
+        rig.host.reset();
+        rig.state.reset();
+        if (listGoesToo) {
+            rig.resumes.reset();
+        }
+        QVERIFY(rig.interview->releaseResumeUpdate());
+        QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        QVERIFY(rig.interview->releaseResumeUpdate());
+
+        QTRY_COMPARE(rig.interview->storedDocuments().size(), 2);
+        QCOMPARE(rig.interview->storedDocuments().at(1).first, kFirst);
+        QCOMPARE(rig.interview->storedDocuments().at(1).second[QStringLiteral("personal_info")][QStringLiteral("name")].toString(),
+                 QStringLiteral("李雷"));
+        if (check) {
+            QTRY_VERIFY(check->done);
+            QCOMPARE(check->value, std::optional<bool>(true));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.interview->heldResumeUpdates(), 0);
+        QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
     }
 
     // The page's back after a failed save asks; "取消" keeps the page (and it can be left again),

@@ -12,6 +12,7 @@
 #include "interview/data/interview_repository_impl.h"
 #include "resumes/view_models/resume_save_gate.h"
 #include "resumes/view_models/resume_view_model.h"
+#include "utils/guarded.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -385,8 +386,9 @@ private Q_SLOTS:
         QCOMPARE(int(vm->saveStatusFor(kId)), status);
     }
 
-    // With the screen gone the gate answers no, without asking.
-    void theGateWithoutItsScreenAnswersNo()
+    // With the screen gone the gate ends (OwnerGone) without asking; the send it waited for still
+    // went out.
+    void theGateWithoutItsScreenEndsWithoutAsking()
     {
         Rig rig;
         rig.cloud().addResume(QStringLiteral("简历"), kId);
@@ -401,7 +403,8 @@ private Q_SLOTS:
         screen.reset();
         QVERIFY(rig.cloud().failResumeUpdate(500));
         QTRY_VERIFY(gate->done);
-        QCOMPARE(*gate->value, false);
+        QVERIFY(!gate->returned());
+        QVERIFY(gate->raisedAs<OwnerGone>());
         QCOMPARE(presenter.asked, 0);
         QCOMPARE(rig.patches().size(), 1);
         QVERIFY(saving->done);
@@ -645,6 +648,31 @@ private Q_SLOTS:
         QVERIFY(vm->createResume().error());
         QCOMPARE(rig.api.cloud.requests().size(), requests);
         QCOMPARE(rig.cloud().resumes().size(), leftOnServer ? 1 : 0);
+    }
+
+    // The view model goes (its page left) while the creation waits for the title's answer: the
+    // content and the read that would follow are not sent for nobody, and nothing is logged; the
+    // resume stays on the server under its title.
+    void createEndsWithItsViewModel()
+    {
+        LogCapture logs;
+        Rig rig;
+        auto vm = loadedViewModel(rig);
+        rig.api.cloud.clearRequests();
+        rig.api.cloud.script("POST", QStringLiteral("/api/resumes"), reply::hang());
+        auto creating = launch(vm->createResume().execute({QStringLiteral("未命名简历"), named(QStringLiteral("李雷"))}));
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        vm.reset();
+        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{
+            {QStringLiteral("resume_id"), 77}, {QStringLiteral("title"), QStringLiteral("未命名简历")}, {QStringLiteral("update_at"), 1000}});
+        // Done once the creation has ended: had it gone on, its content and its read were sent by now.
+        QTRY_VERIFY(creating->done);
+        QStringList sent;
+        for (const RecordedRequest &request : rig.api.cloud.requests()) {
+            sent.append(request.describe());
+        }
+        QCOMPARE(sent, QStringList{QStringLiteral("POST /api/resumes")});
+        QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
     }
 
     // The remaining commands forward one call each and leave the list alone.

@@ -137,6 +137,9 @@ struct SettingsHarness {
         registry.add<CaptchaSeam>([this](ServiceRegistry &) {
             return std::make_unique<CaptchaSeam>([this] {
                 ++captchaShown;
+                if (whileCaptchaShown) {
+                    whileCaptchaShown();
+                }
                 return captcha;
             });
         });
@@ -229,6 +232,8 @@ struct SettingsHarness {
     AppSettingsProvider settings;
     CaptchaOutcome captcha{AccountRig::passingCaptcha(), false};
     int captchaShown = 0;
+    // Runs while the captcha is up (before it answers).
+    std::function<void()> whileCaptchaShown;
     QString userId;
     ServiceRegistry registry;
     AppRouter router;

@@ -855,6 +855,27 @@ private Q_SLOTS:
         QVERIFY(h.toasts().isEmpty());
     }
 
+    // The page is disposed (left) while its captcha is up: the captcha that then passes sends no
+    // code request for it.
+    void aCaptchaPassedAfterThePageWentSendsNothing()
+    {
+        SettingsHarness::Options options;
+        options.location = QStringLiteral("/settings/account-security");
+        SettingsHarness h(options);
+        QVERIFY(h.waitFor("security-form"));
+        QQuickItem *page = h.item("account-security-screen");
+        QVERIFY(page);
+        auto *state = page->property("screenState").value<AccountSecurityState *>();
+        QVERIFY(state);
+        h.whileCaptchaShown = [state] { state->dispose(); };
+        h.click("security-code-button");
+        QTRY_COMPARE(h.captchaShown, 1);
+        QVERIFY(!state->requesting());
+        QVERIFY(QQuickTest::qWaitForPolish(&h.view));
+        QVERIFY(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/password/request_code")).isEmpty());
+        QVERIFY(h.toasts().isEmpty());
+    }
+
     void savedPasswordSwapsTheToken()
     {
         SettingsHarness::Options options;

@@ -394,6 +394,38 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
     }
 
+    // The page goes (its view model disposed, or destroyed with it) while the PC's ready is on its
+    // way: the link that then opens has nobody to use it, and is closed.
+    void aLinkThatOpensAfterItsPageWentIsClosed_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("disposed") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void aLinkThatOpensAfterItsPageWentIsClosed()
+    {
+        QFETCH(bool, destroyed);
+        WrittenTestRig rig(91);
+        RawPc pc(loopback(91));
+        pc.holdReady = true;
+        WrittenTestCopilotViewModel &vm = rig.make(pc.pairing());
+        const auto connecting = launch(vm.connectToPc());
+        QTRY_COMPARE(pc.received.size(), 1);
+        QVERIFY(vm.isConnecting());
+        if (destroyed) {
+            rig.vm.reset();
+        } else {
+            vm.dispose();
+        }
+        pc.sendReady();
+        QTRY_VERIFY(connecting->done);
+        QTRY_VERIFY(!pc.phone || pc.phone->state() == QAbstractSocket::UnconnectedState);
+        if (!destroyed) {
+            QVERIFY(!vm.isConnecting());
+            QVERIFY(!vm.isConnected());
+        }
+    }
+
     void balance()
     {
         WrittenTestRig rig(53);

@@ -155,10 +155,10 @@ struct RawPc {
             // The server hands the socket over without a parent: the server keeps it from here.
             socket->setParent(&server);
             phone = socket;
-            QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this, socket](const QString &text) {
+            QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this](const QString &text) {
                 received.append(text);
-                if (received.size() == 1) {
-                    socket->sendTextMessage(QString::fromUtf8(PcRelayCodec::encodeReady(2, PcRelayWirePurpose::writtenTest)));
+                if (received.size() == 1 && !holdReady) {
+                    sendReady();
                 }
             });
         });
@@ -168,6 +168,8 @@ struct RawPc {
         return {server.serverAddress().toString(), int(server.serverPort()), 2, PcRelayWirePurpose::writtenTest,
                 QString(43, QLatin1Char('B'))};
     }
+    // The answer to the hello (sent at once unless `holdReady`).
+    void sendReady() { send(PcRelayCodec::encodeReady(2, PcRelayWirePurpose::writtenTest)); }
     void send(const QByteArray &frame)
     {
         if (phone) {
@@ -183,6 +185,8 @@ struct RawPc {
     QWebSocketServer server{QStringLiteral("raw pc"), QWebSocketServer::NonSecureMode};
     QPointer<QWebSocket> phone;
     QStringList received;
+    // While set, the hello waits for sendReady().
+    bool holdReady = false;
 };
 
 inline const QString kAnswerPath = QStringLiteral("/api/interview/written_exam_question/v3");

@@ -1,8 +1,7 @@
 #include "captcha_prompt.h"
 
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
-
-#include <QPointer>
 
 namespace vq {
 
@@ -22,23 +21,15 @@ QCoro::Task<CaptchaOutcome> CaptchaPrompt::ask()
     if (m_seam) {
         co_return m_seam();
     }
-    // The race outlives the prompt: it settles on the answer or on the prompt's destruction.
-    detail::SignalRace race;
-    connect(this, &CaptchaPrompt::settled, &race, [&race] { race.settle(true); });
-    connect(this, &QObject::destroyed, &race, [&race] { race.settle(false); });
-    const QPointer<CaptchaPrompt> self(this);
     m_open = true;
     m_outcome = {};
     Q_EMIT openChanged();
     Q_EMIT requested();
-    if (!race.done()) {
-        co_await qCoro(&race, &detail::SignalRace::finished);
+    // The view may have answered at once.
+    if (m_open) {
+        (void)co_await guarded(this, waitForSignalOrDestroyed(this, &CaptchaPrompt::settled));
     }
-    if (!self || !race.fired()) {
-        co_return CaptchaOutcome{};
-    }
-    CaptchaOutcome outcome = m_outcome;
-    co_return outcome;
+    co_return CaptchaOutcome(m_outcome);
 }
 
 void CaptchaPrompt::succeed(const QString &ticket, const QString &randstr)

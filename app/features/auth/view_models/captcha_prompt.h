@@ -38,8 +38,8 @@ public:
 
     [[nodiscard]] bool isOpen() const { return m_open; }
 
-    // Completes when the captcha has ended. If the prompt goes away first, it completes with
-    // nothing, later, from the event loop; the caller must check that it is still alive.
+    // Completes when the captcha has ended. If the prompt goes away first, the waiting coroutine
+    // ends with OwnerGone (utils/guarded.h), later, from the event loop, never left hanging.
     QCoro::Task<CaptchaOutcome> ask();
 
     // The dialog closed after the page passed the captcha.

@@ -4,8 +4,7 @@
 
 #include "auth/data/html_loader.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -35,9 +34,8 @@ void CaptchaViewModel::handleCaptchaRequest()
 
 QCoro::Task<void> CaptchaViewModel::load(quint64 generation)
 {
-    const QPointer<CaptchaViewModel> self(this);
-    const Result<QString> page = co_await m_loader.loadCaptchaHtml();
-    if (!self || generation != m_generation) {
+    const Result<QString> page = co_await guarded(this, m_loader.loadCaptchaHtml());
+    if (generation != m_generation) {
         co_return;
     }
     if (page.isError()) {

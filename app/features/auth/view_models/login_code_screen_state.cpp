@@ -3,6 +3,7 @@
 #include "login_page_services.h"
 #include "resend_countdown.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -40,9 +41,9 @@ QCoro::Task<> LoginCodeScreenState::runLogin()
     if (!codeValid()) {
         co_return;
     }
-    const QPointer<SignInScreenState> self(this);
     // On a failure the code stays in the boxes.
-    if (co_await logInWithCode(m_emailMode, m_identifier, codeText()) && alive(self)) {
+    const bool signedIn = co_await guarded(this, logInWithCode(m_emailMode, m_identifier, codeText()));
+    if (signedIn && !disposed()) {
         services().go(m_passwordResetAfterSms ? QStringLiteral("/settings/account-security") : QStringLiteral("/"));
     }
 }
@@ -57,9 +58,9 @@ QCoro::Task<> LoginCodeScreenState::runResend()
     if (disposed() || secondsLeft() > 0 || requestRunning()) {
         co_return;
     }
-    const QPointer<SignInScreenState> self(this);
     // A failed request keeps the countdown at 0, so the user can try again at once.
-    if (co_await requestCode(m_emailMode, m_identifier) && alive(self)) {
+    const bool sent = co_await guarded(this, requestCode(m_emailMode, m_identifier));
+    if (sent && !disposed()) {
         resendCountdown().start(true);
     }
 }

@@ -4,6 +4,7 @@
 #include "login_validation.h"
 #include "resend_countdown.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -185,9 +186,8 @@ QCoro::Task<> LoginScreenState::submitIdentifier(bool email)
     // Decided now: the code goes to the page of the layout the user pressed the button in.
     const bool compactNow = m_compact;
     const QString identifier = email ? normalizedLoginEmail(m_emailText) : fullPhone();
-    const QPointer<SignInScreenState> self(this);
-    const bool sent = co_await requestCode(email, identifier);
-    if (!sent || !alive(self) || !viewModel()) {
+    const bool sent = co_await guarded(this, requestCode(email, identifier));
+    if (!sent || disposed() || !viewModel()) {
         co_return;
     }
     if (compactNow) {
@@ -218,9 +218,9 @@ QCoro::Task<> LoginScreenState::runExpandedLogin()
     if (!codeValid() || identifier.isEmpty()) {
         co_return;
     }
-    const QPointer<SignInScreenState> self(this);
     // On a failure the step, the code and the countdown stay.
-    if (co_await logInWithCode(email, identifier, codeText()) && alive(self)) {
+    const bool signedIn = co_await guarded(this, logInWithCode(email, identifier, codeText()));
+    if (signedIn && !disposed()) {
         services().go(m_passwordResetAfterSms ? accountSecurityLocation : homeLocation);
     }
 }
@@ -237,9 +237,9 @@ QCoro::Task<> LoginScreenState::runResend()
     if (disposed() || identifier.isEmpty() || countdown() >= 1 || codeRequestRunning(email)) {
         co_return;
     }
-    const QPointer<SignInScreenState> self(this);
     // A new captcha each time; the typed code stays.
-    if (co_await requestCode(email, identifier) && alive(self)) {
+    const bool sent = co_await guarded(this, requestCode(email, identifier));
+    if (sent && !disposed()) {
         resendCountdown().start(true);
     }
 }
@@ -272,14 +272,12 @@ QCoro::Task<> LoginScreenState::runPasswordLogin()
         Q_EMIT changed();
         co_return;
     }
-    const QPointer<SignInScreenState> self(this);
-    const QPointer<SmsLoginViewModel> model(viewModel());
     // The password exactly as typed.
-    co_await model->passwordLogin().execute({fullPhone(), m_passwordText});
-    if (!alive(self) || !model) {
+    co_await guarded({this, viewModel()}, viewModel()->passwordLogin().execute({fullPhone(), m_passwordText}));
+    if (disposed()) {
         co_return;
     }
-    if (const auto &outcome = model->passwordLogin().result(); outcome && outcome->isError()) {
+    if (const auto &outcome = viewModel()->passwordLogin().result(); outcome && outcome->isError()) {
         // Only an answer of the cloud that turns them down says the phone or the password is wrong.
         Q_EMIT notice(loginFailureNotice(*outcome, Notice::PasswordLoginFailed));
         co_return;

@@ -5,6 +5,7 @@
 #include "resend_countdown.h"
 
 #include "api/api_errors.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -83,9 +84,8 @@ bool SignInScreenState::codeLoginRunning(bool email) const
 
 QCoro::Task<bool> SignInScreenState::requestCode(bool email, QString identifier)
 {
-    const QPointer<SignInScreenState> self(this);
-    const CaptchaOutcome captcha = co_await m_captcha->ask();
-    if (!alive(self)) {
+    const CaptchaOutcome captcha = co_await guarded(this, m_captcha->ask());
+    if (m_disposed) {
         co_return false;
     }
     if (captcha.failed) {
@@ -95,10 +95,9 @@ QCoro::Task<bool> SignInScreenState::requestCode(bool email, QString identifier)
     if (!captcha.request || !m_viewModel || codeRequestRunning(email)) {
         co_return false;
     }
-    const QPointer<SmsLoginViewModel> viewModel(m_viewModel);
-    auto &command = email ? viewModel->requestEmailVerificationCode() : viewModel->requestSmsVerificationCode();
-    co_await command.execute({identifier, *captcha.request});
-    if (!alive(self) || !viewModel) {
+    auto &command = email ? m_viewModel->requestEmailVerificationCode() : m_viewModel->requestSmsVerificationCode();
+    co_await guarded({this, m_viewModel.data()}, command.execute({identifier, *captcha.request}));
+    if (m_disposed) {
         co_return false;
     }
     if (command.error()) {
@@ -113,11 +112,9 @@ QCoro::Task<bool> SignInScreenState::logInWithCode(bool email, QString identifie
     if (m_disposed || !m_viewModel || codeLoginRunning(email)) {
         co_return false;
     }
-    const QPointer<SignInScreenState> self(this);
-    const QPointer<SmsLoginViewModel> viewModel(m_viewModel);
-    auto &command = email ? viewModel->emailLogin() : viewModel->smsLogin();
-    co_await command.execute({identifier, code});
-    if (!alive(self) || !viewModel) {
+    auto &command = email ? m_viewModel->emailLogin() : m_viewModel->smsLogin();
+    co_await guarded({this, m_viewModel.data()}, command.execute({identifier, code}));
+    if (m_disposed) {
         co_return false;
     }
     if (command.error()) {

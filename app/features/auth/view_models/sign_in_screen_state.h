@@ -18,8 +18,9 @@ class ResendCountdown;
 
 // What the login and code-entry screens share: the sign-in view model, the captcha prompt, the
 // resend countdown, the two steps that run through the view model (a code request behind a
-// captcha, a login by code) and the screen's lifetime. After every wait a step does nothing more
-// once the screen has gone.
+// captcha, a login by code) and the screen's lifetime. Every wait goes through the guard
+// (utils/guarded.h): a step ends there once the screen (or its view model) has gone, and does
+// nothing more once the screen was disposed.
 class SignInScreenState : public QObject
 {
     Q_OBJECT
@@ -77,9 +78,6 @@ protected:
     // Empties the code without submitting anything.
     void clearCode();
 
-    // Whether the screen behind `self` is still there: static, because after a wait `this` may
-    // already be freed, and calling a member on it then is undefined even when it reads nothing.
-    [[nodiscard]] static bool alive(const QPointer<SignInScreenState> &self) { return self && !self->m_disposed; }
     [[nodiscard]] bool disposed() const { return m_disposed; }
     [[nodiscard]] ResendCountdown &resendCountdown() const { return *m_countdown; }
     [[nodiscard]] LoginPageServices &services() const { return m_services; }

@@ -3,8 +3,7 @@
 #include "auth/data/auth_repository.h"
 #include "auth/api/auth_phone_auth_client.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -27,21 +26,14 @@ SmsLoginViewModel::SmsLoginViewModel(AuthRepository &auth, PhoneAuthClient &phon
 
 QCoro::Task<Result<void>> SmsLoginViewModel::notifyingAfter(QCoro::Task<Result<void>> call)
 {
-    const QPointer<SmsLoginViewModel> self(this);
-    Result<void> outcome = co_await std::move(call);
-    if (self) {
-        Q_EMIT changed();
-    }
+    Result<void> outcome = co_await guarded(this, std::move(call));
+    Q_EMIT changed();
     co_return outcome;
 }
 
 QCoro::Task<Result<void>> SmsLoginViewModel::runPhoneAuthLogin()
 {
-    const QPointer<SmsLoginViewModel> self(this);
-    const Result<QString> token = co_await m_phoneAuth.getLoginToken();
-    if (!self) {
-        co_return token.isOk() ? Result<void>::ok() : Result<void>::error(token.error());
-    }
+    const Result<QString> token = co_await guarded(this, m_phoneAuth.getLoginToken());
     if (token.isError()) {
         Q_EMIT changed();
         co_return Result<void>::error(token.error());

@@ -1,7 +1,9 @@
 #include "microphone_audio_recorder.h"
 
 #include "interview_audio_source.h"
+#include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -48,6 +50,20 @@ StateException notOpen()
 }
 } // namespace
 
+namespace {
+// Opens `platform` and hands it back once open: the value a gone recorder must give back.
+QCoro::Task<std::shared_ptr<PlatformPcmRecorder>> opened(std::shared_ptr<PlatformPcmRecorder> platform)
+{
+    co_await platform->open(); // no object to guard: the task holds the platform recorder it opens
+    co_return platform;
+}
+
+QCoro::Task<void> closeUnowned(std::shared_ptr<PlatformPcmRecorder> platform)
+{
+    co_return co_await platform->close();
+}
+} // namespace
+
 QCoro::Task<void> PcmStreamMicrophoneRecorder::open()
 {
     if (!m_platformFactory) {
@@ -57,8 +73,13 @@ QCoro::Task<void> PcmStreamMicrophoneRecorder::open()
     if (!platform) {
         throw noPlatformRecorder();
     }
-    co_await platform->open();
-    m_platform = std::move(platform);
+    // A recorder disposed while its stream opened leaves nobody to close that stream: it is closed
+    // here. (Named, not a temporary of the co_await expression: g++ 12 may destroy one twice.)
+    const auto closeForNobody = [](std::shared_ptr<PlatformPcmRecorder> unowned) {
+        startDetached(closeUnowned(std::move(unowned)), "microphone stream of a disposed recorder");
+    };
+    std::shared_ptr<PlatformPcmRecorder> open = co_await guarded(&m_life, opened(std::move(platform)), closeForNobody);
+    m_platform = std::move(open);
 }
 
 QCoro::Task<void> PcmStreamMicrophoneRecorder::start(
@@ -69,20 +90,20 @@ QCoro::Task<void> PcmStreamMicrophoneRecorder::start(
     if (!platform) {
         throw notOpen();
     }
-    co_await platform->startRecording(sampleRate, std::move(sink));
+    co_return co_await platform->startRecording(sampleRate, std::move(sink));
 }
 
 QCoro::Task<void> PcmStreamMicrophoneRecorder::stop()
 {
     if (std::shared_ptr<PlatformPcmRecorder> platform = m_platform) {
-        co_await platform->stopRecording();
+        co_return co_await platform->stopRecording();
     }
 }
 
 QCoro::Task<void> PcmStreamMicrophoneRecorder::close()
 {
     if (std::shared_ptr<PlatformPcmRecorder> platform = std::exchange(m_platform, nullptr)) {
-        co_await platform->close();
+        co_return co_await platform->close();
     }
 }
 

@@ -90,6 +90,8 @@ public:
 private:
     PlatformPcmRecorderFactory m_platformFactory;
     std::shared_ptr<PlatformPcmRecorder> m_platform;
+    // Stands for the recorder in its waits (guarded.h): it goes with the recorder.
+    QObject m_life;
 };
 
 } // namespace vq

@@ -398,8 +398,11 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
             if (!self) {
                 co_return superseded();
             }
+            // An exhausted balance is the view model's to answer (from the result); an expired
+            // login (401) has been answered by the API client's sign-out, its toast and the
+            // sign-in page.
             const std::optional<ApiError> apiError = connection.errorAs<ApiError>();
-            if (!apiError || apiError->businessCode() != kInsufficientPointsCode) {
+            if (!apiError || (apiError->businessCode() != kInsufficientPointsCode && apiError->httpStatusCode() != 401)) {
                 Q_EMIT onError(shownErrorText(connection.error()));
             }
             finishFailedStart(generation, true, mode);

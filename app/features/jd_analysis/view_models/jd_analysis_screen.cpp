@@ -6,6 +6,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 
 #include <QLoggingCategory>
 
@@ -190,29 +191,23 @@ QCoro::Task<void> JdAnalysisScreenState::pickImageFlow()
         co_return;
     }
     setPicking(true);
-    QPointer<JdAnalysisScreenState> self(this);
     // This build runs the desktop variant: screenshots come from files, without asking.
     std::optional<JdPickedImage> picked;
     if (m_services.imagePicker) {
         try {
-            picked = co_await m_services.imagePicker->pickFromFiles();
+            picked = co_await guarded(this, m_services.imagePicker->pickFromFiles());
         } catch (const JdImageReadException &) {
-            if (self) {
-                showImageReadError();
-            }
+            showImageReadError();
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             qCWarning(lcJdAnalysisScreen).noquote() << "JD image picker failed:" << exceptionText(std::current_exception());
-            if (self) {
-                showImageReadError();
-            }
+            showImageReadError();
         }
-    }
-    if (!self) {
-        co_return;
     }
     setPicking(false);
     if (picked) {
-        co_await m_viewModel->attachImage(picked->bytes, picked->contentType, picked->name);
+        co_await guarded(this, m_viewModel->attachImage(picked->bytes, picked->contentType, picked->name));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "api/api_errors.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QSet>
 
@@ -107,30 +108,25 @@ void JdAnalysisViewModel::setError(const std::exception_ptr &error)
 
 QCoro::Task<void> JdAnalysisViewModel::load()
 {
-    QPointer<JdAnalysisViewModel> self(this);
     startDetached(refreshPointsBalance(), "JD analysis balance");
-    co_await loadConfig();
-    if (!self || m_disposed) {
+    co_await guarded(this, loadConfig());
+    if (m_disposed) {
         co_return;
     }
-    co_await refreshAttempts();
-    if (!self || m_disposed) {
+    co_await guarded(this, refreshAttempts());
+    if (m_disposed) {
         co_return;
     }
     if (m_initialAttemptId) {
-        co_await selectAttempt(*m_initialAttemptId);
+        co_await guarded(this, selectAttempt(*m_initialAttemptId));
     }
 }
 
 QCoro::Task<void> JdAnalysisViewModel::loadConfig()
 {
-    QPointer<JdAnalysisViewModel> self(this);
     m_isLoadingConfig = true;
     notify();
-    const Result<JdAnalysisConfig> config = co_await m_repository.getConfig();
-    if (!self) {
-        co_return;
-    }
+    const Result<JdAnalysisConfig> config = co_await guarded(this, m_repository.getConfig());
     if (m_disposed) {
         m_isLoadingConfig = false;
         co_return;
@@ -154,11 +150,10 @@ QCoro::Task<void> JdAnalysisViewModel::loadConfig()
 
 QCoro::Task<void> JdAnalysisViewModel::refreshAttempts()
 {
-    QPointer<JdAnalysisViewModel> self(this);
     m_isLoadingAttempts = true;
     notify();
-    const Result<JdAnalysisAttemptList> page = co_await m_repository.listAttempts(1);
-    if (!self || m_disposed) {
+    const Result<JdAnalysisAttemptList> page = co_await guarded(this, m_repository.listAttempts(1));
+    if (m_disposed) {
         co_return;
     }
     if (page.isOk()) {
@@ -174,13 +169,12 @@ QCoro::Task<void> JdAnalysisViewModel::refreshAttempts()
 
 QCoro::Task<void> JdAnalysisViewModel::selectAttempt(qint64 attemptId)
 {
-    QPointer<JdAnalysisViewModel> self(this);
     m_loadingAttemptId = attemptId;
     m_isLoadingAttempt = true;
     m_errorMessage.reset();
     notify();
-    co_await loadAttempt(attemptId);
-    if (!self || m_disposed) {
+    co_await guarded(this, loadAttempt(attemptId));
+    if (m_disposed) {
         co_return;
     }
     m_loadingAttemptId.reset();
@@ -190,9 +184,8 @@ QCoro::Task<void> JdAnalysisViewModel::selectAttempt(qint64 attemptId)
 
 QCoro::Task<void> JdAnalysisViewModel::loadAttempt(qint64 attemptId)
 {
-    QPointer<JdAnalysisViewModel> self(this);
-    const Result<JdAnalysisAttemptDetail> detail = co_await m_repository.getAttempt(attemptId);
-    if (!self || m_disposed) {
+    const Result<JdAnalysisAttemptDetail> detail = co_await guarded(this, m_repository.getAttempt(attemptId));
+    if (m_disposed) {
         co_return;
     }
     if (detail.isOk()) {
@@ -206,9 +199,8 @@ QCoro::Task<void> JdAnalysisViewModel::loadAttempt(qint64 attemptId)
 
 QCoro::Task<void> JdAnalysisViewModel::refreshPointsBalance()
 {
-    QPointer<JdAnalysisViewModel> self(this);
-    const Result<UserProfile> profile = co_await m_users.getUserProfile();
-    if (!self || m_disposed || profile.isError()) {
+    const Result<UserProfile> profile = co_await guarded(this, m_users.getUserProfile());
+    if (m_disposed || profile.isError()) {
         co_return;
     }
     m_pointsBalance = profile.value().point;
@@ -221,7 +213,6 @@ QCoro::Task<void> JdAnalysisViewModel::createAnalysis()
     if (m_isCreating) {
         co_return;
     }
-    QPointer<JdAnalysisViewModel> self(this);
     const QString text = m_draftText.trimmed();
     QStringList keys;
     QSet<QString> submitted;
@@ -251,10 +242,8 @@ QCoro::Task<void> JdAnalysisViewModel::createAnalysis()
         m_draftRequestId = newRequestId();
     }
     const QString requestId = *m_draftRequestId;
-    const Result<JdAnalysisCreateResult> created = co_await m_repository.createAnalysis(keys, text, requestId, m_selectedTierId);
-    if (!self) {
-        co_return;
-    }
+    const Result<JdAnalysisCreateResult> created
+        = co_await guarded(this, m_repository.createAnalysis(keys, text, requestId, m_selectedTierId));
     if (created.isOk() || definitelyRefused(created.errorAs<ApiError>())) {
         m_draftRequestId.reset();
     }
@@ -276,12 +265,12 @@ QCoro::Task<void> JdAnalysisViewModel::createAnalysis()
             } else {
                 startDetached(refreshPointsBalance(), "JD analysis balance");
             }
-            co_await refreshAttempts();
-            if (!self || m_disposed) {
+            co_await guarded(this, refreshAttempts());
+            if (m_disposed) {
                 co_return;
             }
-            co_await selectAttempt(result.attemptId);
-            if (!self || m_disposed) {
+            co_await guarded(this, selectAttempt(result.attemptId));
+            if (m_disposed) {
                 co_return;
             }
             // The selection decides only when it shows the created attempt (it may have failed and
@@ -335,12 +324,8 @@ QCoro::Task<void> JdAnalysisViewModel::pollOnceAndMaybeContinue(qint64 attemptId
     if (m_disposed || m_pollInFlight) {
         co_return;
     }
-    QPointer<JdAnalysisViewModel> self(this);
     m_pollInFlight = true;
-    const Result<JdAnalysisAttemptDetail> detail = co_await m_repository.getAttempt(attemptId);
-    if (!self) {
-        co_return;
-    }
+    const Result<JdAnalysisAttemptDetail> detail = co_await guarded(this, m_repository.getAttempt(attemptId));
     m_pollInFlight = false;
     if (m_disposed) {
         co_return;
@@ -360,7 +345,7 @@ QCoro::Task<void> JdAnalysisViewModel::pollOnceAndMaybeContinue(qint64 attemptId
     }
     if (attemptId == m_pollAttemptId && detail.isOk() && isTerminal(detail.value().status)) {
         cancelPolling();
-        co_await refreshAttempts();
+        co_await guarded(this, refreshAttempts());
         co_return;
     }
     // No limit and no back-off: a failed read leaves the last status shown and tries again.
@@ -384,7 +369,6 @@ QCoro::Task<void> JdAnalysisViewModel::attachImage(QByteArray bytes, QString con
         notify();
         co_return;
     }
-    QPointer<JdAnalysisViewModel> self(this);
     const QString localId = newRequestId();
     auto cancellation = std::make_shared<JdAnalysisUploadCancellation>();
     m_images = QList<JdAnalysisAttachedImage>(m_images) << JdAnalysisAttachedImage{localId, name, bytes.size(), contentType, std::nullopt,
@@ -394,8 +378,8 @@ QCoro::Task<void> JdAnalysisViewModel::attachImage(QByteArray bytes, QString con
     // A named input, not a temporary built inside the co_await: this compiler destroys such a
     // temporary twice, releasing the screenshot's bytes once too often.
     JdAnalysisImageUploadInput input{bytes, contentType};
-    const Result<QString> key = co_await m_repository.uploadImage(std::move(input), cancellation);
-    if (!self || m_disposed || cancellation->isCancelled()) {
+    const Result<QString> key = co_await guarded(this, m_repository.uploadImage(std::move(input), cancellation));
+    if (m_disposed || cancellation->isCancelled()) {
         co_return;
     }
     if (key.isOk()) {

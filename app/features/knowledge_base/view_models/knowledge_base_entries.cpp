@@ -8,6 +8,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -31,6 +32,35 @@ double knowledgeBasePageInset(double windowWidth)
 }
 
 // --- Entry editor --------------------------------------------------------------------------------------
+
+namespace {
+
+// Sends an entry through `command` and toasts how it went, from copies alone: the outcome is the
+// user's whatever becomes of the editor meanwhile (its page may be torn down under it). True once
+// saved.
+QCoro::Task<bool> saveEntryAndTell(QPointer<Command1<void, QaPair>> command, QaPair pair, NotificationManager *notifications,
+                                   std::function<bool()> chinese)
+{
+    const auto pickText = [&chinese](const char *zh, const char *en) {
+        return !chinese || chinese() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
+    };
+    if (command) {
+        // no object to guard: only these copies are read after it, and the command through its QPointer
+        co_await command->execute(pair);
+    }
+    // A command gone with its view model has no result: the save is not known to have happened.
+    const bool saved = command && command->result() && command->result()->isOk();
+    if (notifications) {
+        if (saved) {
+            notifications->showInfoToast(pickText("更新成功", "Updated successfully"));
+        } else {
+            notifications->showErrorToast(pickText("出错了，请稍后再试。", "An error occurred, please try again later."));
+        }
+    }
+    co_return saved;
+}
+
+} // namespace
 
 KnowledgeBaseEntryEditor::KnowledgeBaseEntryEditor(KnowledgeBaseViewModel &viewModel, KnowledgeBaseViewServices services, Form form,
                                                    std::optional<QaPair> pair, std::optional<QString> initialQuestion, QObject *parent)
@@ -97,40 +127,23 @@ QCoro::Task<void> KnowledgeBaseEntryEditor::saveFlow()
     Q_EMIT stateChanged();
     const bool trim = m_form == Form::dialog;
     const QaPair pair{m_current.id, trim ? m_question.trimmed() : m_question, trim ? m_answer.trimmed() : m_answer};
-    // The outcome is the user's whatever becomes of this view meanwhile (its page may be torn down
-    // under it): the toast needs only these copies, not the editor.
-    NotificationManager *const notifications = m_services.notifications;
-    const std::function<bool()> chinese = m_services.chinese;
-    const auto pickText = [&chinese](const char *zh, const char *en) {
-        return !chinese || chinese() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
-    };
-    Command1<void, QaPair> &run = m_creating ? m_viewModel->storeQaPair() : m_viewModel->updateQaPair();
-    const QPointer<Command1<void, QaPair>> command(&run);
-    const QPointer<KnowledgeBaseEntryEditor> self(this);
-    co_await run.execute(pair);
-    // A command gone with its view model has no result: the save is not known to have happened.
-    const bool saved = command && command->result() && command->result()->isOk();
-    if (self && (m_form == Form::screen || !m_closed)) {
+    Command1<void, QaPair> *command = !m_viewModel ? nullptr : m_creating ? &m_viewModel->storeQaPair() : &m_viewModel->updateQaPair();
+    // The toast comes whatever becomes of this editor; the rest only while it is there.
+    QCoro::Task<bool> saving = saveEntryAndTell(command, pair, m_services.notifications, m_services.chinese);
+    const bool saved = co_await guarded(this, std::move(saving));
+    if (m_form == Form::screen || !m_closed) {
         m_saving = false;
         Q_EMIT stateChanged();
     }
     if (!saved) {
-        if (notifications) {
-            notifications->showErrorToast(pickText("出错了，请稍后再试。", "An error occurred, please try again later."));
-        }
         co_return;
     }
-    if (self && m_form == Form::screen && !m_creating) {
+    if (m_form == Form::screen && !m_creating) {
         m_editing = false;
         m_current = pair;
         Q_EMIT stateChanged();
     }
-    if (notifications) {
-        notifications->showInfoToast(pickText("更新成功", "Updated successfully"));
-    }
-    if (self) {
-        Q_EMIT closeRequested(m_form == Form::dialog ? QVariant(true) : QVariant());
-    }
+    Q_EMIT closeRequested(m_form == Form::dialog ? QVariant(true) : QVariant());
 }
 
 void KnowledgeBaseEntryEditor::requestBack()
@@ -272,11 +285,9 @@ void KnowledgeBaseEntryList::openEntry(int row)
 
 QCoro::Task<void> KnowledgeBaseEntryList::openEntryFlow(QaPair pair)
 {
-    QPointer<KnowledgeBaseViewModel> viewModel(m_viewModel);
-    co_await openKnowledgeBaseItemScreen(m_services, *m_viewModel, std::move(pair));
-    if (viewModel) {
-        viewModel->resetQaPairs();
-    }
+    QCoro::Task<void> showing = openKnowledgeBaseItemScreen(m_services, *m_viewModel, std::move(pair));
+    co_await guarded(this, guarded(m_viewModel, std::move(showing)));
+    m_viewModel->resetQaPairs();
 }
 
 void KnowledgeBaseEntryList::deleteEntry(const QString &id)
@@ -291,15 +302,11 @@ QCoro::Task<void> KnowledgeBaseEntryList::deleteFlow(QString id)
 {
     m_deleting = true;
     Q_EMIT changed();
-    QPointer<KnowledgeBaseEntryList> self(this);
-    Command1<void, QString> &command = m_viewModel->deleteQaPair();
-    co_await command.execute(id);
-    if (!self) {
-        co_return;
-    }
+    co_await guarded(this, guarded(m_viewModel, m_viewModel->deleteQaPair().execute(id)));
     m_deleting = false;
     Q_EMIT changed();
-    if (command.result() && command.result()->isOk()) {
+    const std::optional<Result<void>> &deleted = m_viewModel->deleteQaPair().result();
+    if (deleted && deleted->isOk()) {
         Q_EMIT deleteFinished(true);
         m_viewModel->resetQaPairs();
         co_return;
@@ -339,7 +346,8 @@ QCoro::Task<std::optional<bool>> showKnowledgeBaseItemDialog(KnowledgeBaseViewSe
                                                 std::move(initialQuestion));
     page->setInitialProperty(QStringLiteral("editor"), editor);
     closeThrough(editor, page.get(), services.navigator);
-    const QVariant result = co_await RoutePage::resultOf(services.navigator.pushPage(std::move(page)));
+    // Bound to the view model the editor saves through: its opener's.
+    const QVariant result = co_await guarded(&viewModel, RoutePage::resultOf(services.navigator.pushPage(std::move(page))));
     if (result.metaType() == QMetaType::fromType<bool>()) {
         co_return result.toBool();
     }
@@ -354,7 +362,7 @@ QCoro::Task<void> openKnowledgeBaseItemScreen(KnowledgeBaseViewServices services
                                                 std::move(initialQuestion));
     page->setInitialProperty(QStringLiteral("editor"), editor);
     closeThrough(editor, page.get(), services.navigator);
-    co_await services.navigator.pushTrackedScreen(std::move(page), QStringLiteral("knowledge_base_item"));
+    co_await guarded(&viewModel, services.navigator.pushTrackedScreen(std::move(page), QStringLiteral("knowledge_base_item")));
 }
 
 } // namespace vq

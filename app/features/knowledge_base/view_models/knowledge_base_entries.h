@@ -104,7 +104,8 @@ private:
     QCoro::Task<void> saveFlow();
     [[nodiscard]] QString text(const char *zh, const char *en) const;
 
-    KnowledgeBaseViewModel *m_viewModel;
+    // The opener's: the editor's page may outlive it for a moment.
+    QPointer<KnowledgeBaseViewModel> m_viewModel;
     KnowledgeBaseViewServices m_services;
     Form m_form;
     bool m_creating;

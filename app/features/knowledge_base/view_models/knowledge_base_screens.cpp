@@ -5,6 +5,7 @@
 #include "navigation/navigator.h"
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/helpers/display_format.h"
 
 namespace vq {
@@ -55,11 +56,8 @@ void KnowledgeBaseMainScreenState::addNewQaPair()
 
 QCoro::Task<void> KnowledgeBaseMainScreenState::addFlow()
 {
-    QPointer<KnowledgeBaseMainScreenState> self(this);
-    co_await openKnowledgeBaseItemScreen(m_services.viewServices(), *m_viewModel, std::nullopt);
-    if (self) {
-        m_viewModel->resetQaPairs();
-    }
+    co_await guarded(this, openKnowledgeBaseItemScreen(m_services.viewServices(), *m_viewModel, std::nullopt));
+    m_viewModel->resetQaPairs();
 }
 
 void KnowledgeBaseMainScreenState::openImportBatch(qint64 batchId, bool expanded)
@@ -75,11 +73,10 @@ void KnowledgeBaseMainScreenState::openPurchase()
 
 QCoro::Task<void> KnowledgeBaseMainScreenState::purchaseFlow()
 {
-    QPointer<KnowledgeBaseMainScreenState> self(this);
-    co_await m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel.get()));
-    if (self) {
-        co_await refreshFlow();
-    }
+    QCoro::Task<QVariant> purchasing
+        = m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel.get()));
+    co_await guarded(this, std::move(purchasing));
+    co_await guarded(this, refreshFlow());
 }
 
 void KnowledgeBaseMainScreenState::refresh()
@@ -89,16 +86,12 @@ void KnowledgeBaseMainScreenState::refresh()
 
 QCoro::Task<void> KnowledgeBaseMainScreenState::refreshFlow()
 {
-    QPointer<KnowledgeBaseMainScreenState> self(this);
     m_refreshing = true;
     Q_EMIT refreshingChanged();
     // Both at once; the batches' failure shows in the recent-imports section itself.
     QCoro::Task<Result<void>> batches = m_importViewModel->refreshBatches();
-    const Result<void> snapshot = co_await m_viewModel->refreshCapacitySnapshot();
-    co_await std::move(batches);
-    if (!self) {
-        co_return;
-    }
+    const Result<void> snapshot = co_await guarded(this, m_viewModel->refreshCapacitySnapshot());
+    co_await guarded(this, std::move(batches));
     m_refreshing = false;
     Q_EMIT refreshingChanged();
     if (snapshot.isError() && m_services.notifications) {
@@ -178,14 +171,16 @@ void KnowledgeBasePurchaseState::purchase()
 
 QCoro::Task<void> KnowledgeBasePurchaseState::purchaseFlow()
 {
-    QPointer<KnowledgeBasePurchaseState> self(this);
-    QPointer<KnowledgeBaseViewModel> viewModel = m_viewModel;
-    Command1<void, int> &command = viewModel->purchaseKnowledgeBaseCapacity();
-    co_await command.execute(viewModel->purchaseQuantity());
-    if (!self || !viewModel || m_closed) {
+    // The view model is the opener's: the wait is bound to it too.
+    KnowledgeBaseViewModel *viewModel = m_viewModel.data();
+    if (!viewModel) {
         co_return;
     }
-    const std::optional<Result<void>> &result = command.result();
+    co_await guarded(this, guarded(viewModel, viewModel->purchaseKnowledgeBaseCapacity().execute(viewModel->purchaseQuantity())));
+    if (m_closed) {
+        co_return;
+    }
+    const std::optional<Result<void>> &result = viewModel->purchaseKnowledgeBaseCapacity().result();
     if (result && result->isOk()) {
         m_closed = true;
         m_services.navigator.pop();
@@ -213,13 +208,12 @@ void KnowledgeBasePurchaseState::answerInsufficientPoints(bool buyPoints)
 
 QCoro::Task<void> KnowledgeBasePurchaseState::paywallFlow()
 {
-    QPointer<KnowledgeBasePurchaseState> self(this);
     // Whatever the paywall answers, the balance is read again.
-    co_await m_services.paywall->showPaywall(m_services.navigator, QStringLiteral("knowledge_base_capacity"));
-    if (!self || !m_viewModel || m_closed) {
+    co_await guarded(this, m_services.paywall->showPaywall(m_services.navigator, QStringLiteral("knowledge_base_capacity")));
+    if (!m_viewModel || m_closed) {
         co_return;
     }
-    co_await m_viewModel->refreshCapacitySnapshot();
+    co_await guarded(this, guarded(m_viewModel.data(), m_viewModel->refreshCapacitySnapshot()));
 }
 
 void KnowledgeBasePurchaseState::back()

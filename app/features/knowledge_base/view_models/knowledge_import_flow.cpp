@@ -8,6 +8,7 @@
 #include "navigation/route_page.h"
 #include "qml/dialogs/file_open_dialog.h"
 #include "qml/notifications/notification_manager.h"
+#include "utils/guarded.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -118,7 +119,8 @@ QCoro::Task<std::optional<KnowledgeImportReviewResult>> showKnowledgeImportRevie
     QObject::connect(review, &KnowledgeImportReview::closeRequested, page.get(), close);
     QObject::connect(page.get(), &RoutePage::finished, review, &KnowledgeImportReview::markClosed);
     RoutePage *shown = services.navigator.pushPage(std::move(page));
-    co_await RoutePage::resultOf(shown);
+    // Bound to the view model the review saves through: its opener's.
+    co_await guarded(&importViewModel, RoutePage::resultOf(shown));
     co_return std::optional<KnowledgeImportReviewResult>(*outcome);
 }
 
@@ -151,20 +153,14 @@ QCoro::Task<void> pickAndStartKnowledgeImport(KnowledgeImportFlowServices servic
         request.filterLabel = QStringLiteral("PDF / Markdown");
         request.extensions = {QStringLiteral("pdf"), QStringLiteral("md"), QStringLiteral("markdown")};
         request.multiple = true;
-        const Result<QList<QUrl>> answer = co_await services.files->open(request);
-        if (!viewModel) {
-            co_return;
-        }
+        const Result<QList<QUrl>> answer = co_await guarded(viewModel.data(), services.files->open(request));
         // A dialog that could not be shown ends the flow as a failing pick does.
         const QList<QUrl> urls = answer.valueOrThrow();
         const std::optional<QList<KnowledgeImportFile>> files = pickedImportFiles(services, urls);
         if (!files) {
             co_return;
         }
-        const Result<KnowledgeImportBatch> result = co_await viewModel->importFiles(*files);
-        if (!viewModel) {
-            co_return;
-        }
+        const Result<KnowledgeImportBatch> result = co_await guarded(viewModel.data(), viewModel->importFiles(*files));
         if (result.isOk()) {
             flowToast(services, false, "已开始后台提取，可以先处理其他内容", "Background extraction started. You can work on something else.");
         } else if (!result.errorAs<KnowledgeImportCancelledException>()) {
@@ -172,9 +168,7 @@ QCoro::Task<void> pickAndStartKnowledgeImport(KnowledgeImportFlowServices servic
         }
     } catch (const std::exception &error) {
         qCWarning(lcKnowledgeImport).noquote() << "Knowledge import pick failed:" << error.what();
-        if (viewModel) {
-            importFailedToast(services);
-        }
+        importFailedToast(services);
     }
 }
 
@@ -182,14 +176,12 @@ QCoro::Task<void> openKnowledgeImportBatchReview(KnowledgeImportFlowServices ser
                                                  QPointer<KnowledgeImportViewModel> importViewModel,
                                                  QPointer<KnowledgeBaseViewModel> knowledgeBase, bool expanded)
 {
-    const auto gone = [&importViewModel, &knowledgeBase] { return !importViewModel || !knowledgeBase; };
-    if (gone()) {
+    if (!importViewModel || !knowledgeBase) {
         co_return;
     }
-    const Result<KnowledgeImportBatch> loaded = co_await importViewModel->loadBatch(batchId);
-    if (gone()) {
-        co_return;
-    }
+    // Every wait is bound to both view models (their page's): once either has gone, the flow ends.
+    const Result<KnowledgeImportBatch> loaded
+        = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), importViewModel->loadBatch(batchId)));
     if (loaded.isError()) {
         importFailedToast(services);
         co_return;
@@ -199,48 +191,44 @@ QCoro::Task<void> openKnowledgeImportBatchReview(KnowledgeImportFlowServices ser
         flowToast(services, true, "没有可保存的候选知识", "No knowledge candidates to save");
         co_return;
     }
-    const Result<qint64> first = co_await knowledgeBase->getImportReviewRemainingCapacity();
-    if (gone()) {
-        co_return;
-    }
+    const Result<qint64> first
+        = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->getImportReviewRemainingCapacity()));
     if (first.isError()) {
         loadFailedToast(services);
         co_return;
     }
     qint64 remaining = first.value();
     QList<KnowledgeImportReviewDraft> kept;
-    while (!gone()) {
-        const std::optional<KnowledgeImportReviewResult> result =
-            co_await showKnowledgeImportReview(services, *importViewModel, batch, remaining, kept, expanded);
-        if (!result || gone()) {
+    for (;;) {
+        QCoro::Task<std::optional<KnowledgeImportReviewResult>> reviewing
+            = showKnowledgeImportReview(services, *importViewModel, batch, remaining, kept, expanded);
+        const std::optional<KnowledgeImportReviewResult> result
+            = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), std::move(reviewing)));
+        if (!result) {
             co_return;
         }
         if (result->outcome == KnowledgeImportReviewOutcome::saved) {
             importViewModel->dismissBatch(batchId);
-            const Result<void> refreshed = co_await knowledgeBase->refreshCapacitySnapshot();
-            if (!gone() && refreshed.isError()) {
+            const Result<void> refreshed
+                = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->refreshCapacitySnapshot()));
+            if (refreshed.isError()) {
                 loadFailedToast(services);
             }
             co_return;
         }
         kept = result->drafts;
-        co_await services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(knowledgeBase.data()));
-        if (gone()) {
-            co_return;
-        }
-        const Result<qint64> again = co_await knowledgeBase->getImportReviewRemainingCapacity();
-        if (gone()) {
-            co_return;
-        }
+        QCoro::Task<QVariant> purchasing
+            = services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(knowledgeBase.data()));
+        co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), std::move(purchasing)));
+        const Result<qint64> again
+            = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->getImportReviewRemainingCapacity()));
         if (again.isError()) {
             loadFailedToast(services);
             continue;
         }
         remaining = again.value();
-        const Result<void> refreshed = co_await knowledgeBase->refreshCapacitySnapshot();
-        if (gone()) {
-            co_return;
-        }
+        const Result<void> refreshed
+            = co_await guarded(importViewModel.data(), guarded(knowledgeBase.data(), knowledgeBase->refreshCapacitySnapshot()));
         if (refreshed.isError()) {
             loadFailedToast(services);
         }

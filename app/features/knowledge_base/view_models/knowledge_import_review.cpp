@@ -4,6 +4,7 @@
 
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <algorithm>
 
@@ -297,8 +298,7 @@ void KnowledgeImportReview::save()
 
 QCoro::Task<void> KnowledgeImportReview::saveFlow(QList<KnowledgeImportCandidate> candidates)
 {
-    QPointer<KnowledgeImportReview> self(this);
-    QPointer<KnowledgeImportViewModel> importViewModel = m_importViewModel;
+    KnowledgeImportViewModel *importViewModel = m_importViewModel.data();
     if (!importViewModel) {
         // Nothing left to save through: say so rather than stay "saving" for good.
         toast(true, "候选知识保存失败，请重试", "Failed to save knowledge candidates. Try again.");
@@ -306,9 +306,11 @@ QCoro::Task<void> KnowledgeImportReview::saveFlow(QList<KnowledgeImportCandidate
     }
     m_saving = true;
     Q_EMIT changed();
-    const Result<qint64> result = co_await importViewModel->saveCandidates(std::move(candidates),
-                                                                          QStringLiteral("batch:") + QString::number(m_batch.id));
-    if (!self || m_closed) {
+    // The import view model is the opener's: the wait is bound to it too.
+    QCoro::Task<Result<qint64>> saving
+        = importViewModel->saveCandidates(std::move(candidates), QStringLiteral("batch:") + QString::number(m_batch.id));
+    const Result<qint64> result = co_await guarded(this, guarded(importViewModel, std::move(saving)));
+    if (m_closed) {
         co_return;
     }
     m_saving = false;

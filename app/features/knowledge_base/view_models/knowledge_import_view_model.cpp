@@ -9,6 +9,7 @@
 #include "storage/preferences_store.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/timeout_exception.h"
 
 #include <QJsonArray>
@@ -182,8 +183,6 @@ Result<KnowledgeImportBatch> KnowledgeImportViewModel::failImport(std::exception
 QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::runImport(QList<KnowledgeImportFile> files)
 {
     using R = Result<KnowledgeImportBatch>;
-    QPointer<KnowledgeImportViewModel> self(this);
-    const auto gone = [] { return R::error(KnowledgeImportCancelledException()); };
     try {
         m_uploadStage = KnowledgeImportUploadStage::preparing;
         m_uploadProgress = 0;
@@ -199,10 +198,7 @@ QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::runImport(QL
             if (cancelled()) {
                 co_return failImport(std::make_exception_ptr(KnowledgeImportCancelledException()));
             }
-            auto target = co_await m_repository.createKnowledgeImportUpload(file);
-            if (!self) {
-                co_return gone();
-            }
+            auto target = co_await guarded(this, m_repository.createKnowledgeImportUpload(file));
             if (target.isError()) {
                 co_return failImport(target.error());
             }
@@ -214,6 +210,7 @@ QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::runImport(QL
             }
             m_uploadStage = KnowledgeImportUploadStage::uploading;
             notify();
+            const QPointer<KnowledgeImportViewModel> self(this);
             std::function<void(double)> onProgress = [self, i, count](double fraction) {
                 if (!self) {
                     return;
@@ -222,10 +219,7 @@ QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::runImport(QL
                 self->notify();
             };
             QPointer<KnowledgeImportUploadCancellation> token = m_cancellation;
-            auto uploaded = co_await m_repository.uploadKnowledgeImportFile(target.value(), file, onProgress, token);
-            if (!self) {
-                co_return gone();
-            }
+            auto uploaded = co_await guarded(this, m_repository.uploadKnowledgeImportFile(target.value(), file, onProgress, token));
             if (uploaded.isError()) {
                 co_return failImport(uploaded.error());
             }
@@ -238,10 +232,7 @@ QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::runImport(QL
         m_uploadProgress = 1;
         notify();
 
-        auto created = co_await m_repository.createKnowledgeImportBatch(m_requestIds(), refs);
-        if (!self) {
-            co_return gone();
-        }
+        auto created = co_await guarded(this, m_repository.createKnowledgeImportBatch(m_requestIds(), refs));
         if (created.isError()) {
             co_return failImport(created.error());
         }
@@ -256,9 +247,6 @@ QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::runImport(QL
         notify();
         co_return R::ok(created.value());
     } catch (const std::exception &) {
-        if (!self) {
-            co_return gone();
-        }
         co_return failImport(std::current_exception());
     }
 }
@@ -295,19 +283,15 @@ QCoro::Task<Result<void>> KnowledgeImportViewModel::refreshBatches()
     m_isLoadingBatches = true;
     notify();
 
-    QPointer<KnowledgeImportViewModel> self(this);
     std::optional<Result<QList<KnowledgeImportBatch>>> listed;
     try {
-        listed.emplace(co_await m_repository.listKnowledgeImportBatches(batchListLimit, kAllStatuses));
-    } catch (...) {
-        if (self) {
-            m_isLoadingBatches = false;
-            notify();
-        }
+        listed.emplace(co_await guarded(this, m_repository.listKnowledgeImportBatches(batchListLimit, kAllStatuses)));
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (!self) {
-        co_return Result<void>::ok();
+    } catch (...) {
+        m_isLoadingBatches = false;
+        notify();
+        throw;
     }
     std::optional<std::exception_ptr> failure;
     if (!m_disposed) {
@@ -357,9 +341,8 @@ void KnowledgeImportViewModel::stopMonitoring()
 
 QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::loadBatch(qint64 id)
 {
-    QPointer<KnowledgeImportViewModel> self(this);
-    auto fetched = co_await m_repository.getKnowledgeImportBatch(id);
-    if (self && !m_disposed) {
+    auto fetched = co_await guarded(this, m_repository.getKnowledgeImportBatch(id));
+    if (!m_disposed) {
         if (fetched.isOk()) {
             upsertBatch(fetched.value());
             m_errorMessage.reset();
@@ -435,21 +418,15 @@ QCoro::Task<Result<qint64>> KnowledgeImportViewModel::saveCandidates(QList<Knowl
     if (candidates.isEmpty()) {
         co_return R::error(FormatException(QStringLiteral("No candidates selected")));
     }
-    QPointer<KnowledgeImportViewModel> self(this);
     std::optional<R> outcome;
     try {
-        outcome.emplace(co_await runSave(std::move(candidates), std::move(scope)));
+        outcome.emplace(co_await guarded(this, runSave(std::move(candidates), std::move(scope))));
     } catch (const std::exception &) {
-        if (!self) {
-            co_return R::error(std::current_exception());
-        }
         setError(std::current_exception());
         outcome.emplace(R::error(std::current_exception()));
     }
-    if (self) {
-        m_isSaving = false;
-        notify();
-    }
+    m_isSaving = false;
+    notify();
     co_return std::move(*outcome);
 }
 
@@ -472,16 +449,11 @@ QCoro::Task<Result<qint64>> KnowledgeImportViewModel::runSave(QList<KnowledgeImp
     m_errorMessage.reset();
     notify();
 
-    QPointer<KnowledgeImportViewModel> self(this);
-    const auto gone = [] { return R::error(KnowledgeImportCancelledException()); };
     if (!m_save->attemptId) {
         if (deadlineReached(deadline)) {
             co_return saveTimeoutResult();
         }
-        auto created = co_await m_repository.createKnowledgeImportSaveAttempt(m_save->requestId, m_save->candidates);
-        if (!self) {
-            co_return gone();
-        }
+        auto created = co_await guarded(this, m_repository.createKnowledgeImportSaveAttempt(m_save->requestId, m_save->candidates));
         if (created.isError()) {
             setError(created.error());
             co_return R::error(created.error());
@@ -500,20 +472,14 @@ QCoro::Task<Result<qint64>> KnowledgeImportViewModel::runSave(QList<KnowledgeImp
             co_return saveTimeoutResult();
         }
         const qint64 remaining = deadline - m_clock.elapsedMs();
-        co_await m_clock.sleep(std::min(knowledgeImportBackoff(errors), std::chrono::milliseconds(remaining)));
-        if (!self) {
-            co_return gone();
-        }
+        co_await guarded(this, m_clock.sleep(std::min(knowledgeImportBackoff(errors), std::chrono::milliseconds(remaining))));
         if (m_disposed) {
             break;
         }
         if (deadlineReached(deadline)) {
             co_return saveTimeoutResult();
         }
-        auto read = co_await m_repository.getKnowledgeImportSaveAttempt(*m_save->attemptId);
-        if (!self) {
-            co_return gone();
-        }
+        auto read = co_await guarded(this, m_repository.getKnowledgeImportSaveAttempt(*m_save->attemptId));
         if (read.isError()) {
             setError(read.error());
             ++errors;
@@ -527,7 +493,7 @@ QCoro::Task<Result<qint64>> KnowledgeImportViewModel::runSave(QList<KnowledgeImp
     }
     if (!isFinal(m_save->attempt->status)) {
         // Disposed while the attempt was still open: nobody waits for its outcome any more.
-        co_return gone();
+        co_return R::error(KnowledgeImportCancelledException());
     }
     const KnowledgeImportSaveAttempt attempt = *m_save->attempt;
     if (attempt.status == KnowledgeImportSaveAttemptStatus::succeeded) {

@@ -10,6 +10,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 
 namespace vq {
@@ -109,13 +110,12 @@ QCoro::Task<void> WriteMyAnswerState::saveFlow()
     Q_EMIT stateChanged();
 
     const QaPair pair{QString::number(m_services.clock.nowMs()), m_question, truncateToRunes(m_answer.trimmed(), answerMaxRunes)};
-    QPointer<WriteMyAnswerState> self(this);
-    Command1<void, QaPair> &store = m_viewModel->storeQaPair();
-    co_await store.execute(pair);
-    if (!self || m_closed) {
+    co_await guarded(this, m_viewModel->storeQaPair().execute(pair));
+    if (m_closed) {
         co_return;
     }
-    if (store.result() && store.result()->isOk()) {
+    const std::optional<Result<void>> &stored = m_viewModel->storeQaPair().result();
+    if (stored && stored->isOk()) {
         if (m_services.notifications) {
             m_services.notifications->showInfoToast(QStringLiteral("已存进知识库"));
         }
@@ -159,13 +159,13 @@ void WriteMyAnswerState::expandCapacity()
 
 QCoro::Task<void> WriteMyAnswerState::expandFlow()
 {
-    QPointer<WriteMyAnswerState> self(this);
-    QPointer<KnowledgeBaseViewModel> viewModel(m_viewModel);
-    co_await m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel));
-    if (!self || m_closed || !viewModel) {
+    QCoro::Task<QVariant> purchasing
+        = m_services.navigator.pushFor(QStringLiteral("/knowledge-base/purchase"), QVariant::fromValue<QObject *>(m_viewModel));
+    co_await guarded(this, std::move(purchasing));
+    if (m_closed) {
         co_return;
     }
-    co_await viewModel->refreshCapacitySnapshot();
+    co_await guarded(this, m_viewModel->refreshCapacitySnapshot());
 }
 
 WriteMyAnswerPresenter::WriteMyAnswerPresenter(Services services)
@@ -204,8 +204,10 @@ QCoro::Task<bool> WriteMyAnswerPresenter::showWriteMyAnswer(Navigator &navigator
     const std::shared_ptr<bool> alive = m_alive;
     if (expanded) {
         page->setTransition(RoutePage::Transition::NoTransition);
+        // no object to guard: a service's flow; after the view closes it reads only its locals
         result = co_await RoutePage::resultOf(navigator.pushPage(std::move(page), true));
     } else {
+        // no object to guard: as above
         result = co_await navigator.pushTrackedScreen(std::move(page), QStringLiteral("write_my_answer"), true, true);
     }
     if (owned) {

@@ -2,8 +2,7 @@
 
 #include "qml/web/web_pages.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 #include <exception>
 
@@ -76,21 +75,20 @@ void LandingViewModel::openPrivacy(const QString &title)
 
 QCoro::Task<void> LandingViewModel::showWebPage(QString title, QUrl url)
 {
-    QPointer<LandingViewModel> self(this);
     // Told before the page comes, so that nothing of this screen stays drawn over it.
     setWebPagesOpen(m_webPagesOpen + 1);
     std::exception_ptr failure;
     try {
         // Awaited from a named local: g++ 12 may destroy a temporary of a co_await expression twice.
         QCoro::Task<void> shown = m_openWebPage(title, url);
-        co_await std::move(shown);
+        co_await guarded(this, std::move(shown));
+    } catch (const OwnerGone &) {
+        // The screen went while the page was open (a sign-in replaces every page).
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    // The page has closed; the screen may have gone with it (a sign-in replaces every page).
-    if (self) {
-        setWebPagesOpen(m_webPagesOpen - 1);
-    }
+    setWebPagesOpen(m_webPagesOpen - 1);
     if (failure) {
         std::rethrow_exception(failure);
     }

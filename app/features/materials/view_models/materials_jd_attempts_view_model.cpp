@@ -4,9 +4,9 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/helpers/paged_total.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 namespace vq {
@@ -79,11 +79,7 @@ QCoro::Task<void> MaterialsJdAttemptsViewModel::refreshNow(bool polling)
         m_error = nullptr;
         Q_EMIT changed();
     }
-    QPointer<MaterialsJdAttemptsViewModel> self(this);
-    Result<JdAnalysisAttemptList> page = co_await m_repository.listAttempts(1);
-    if (!self) {
-        co_return;
-    }
+    Result<JdAnalysisAttemptList> page = co_await guarded(this, m_repository.listAttempts(1));
     if (m_disposed) {
         m_refreshing = false;
         co_return;
@@ -92,10 +88,7 @@ QCoro::Task<void> MaterialsJdAttemptsViewModel::refreshNow(bool polling)
         m_attempts = page.value().attempts;
         m_hasLoaded = true;
         m_error = nullptr;
-        co_await resolveTotal(page.value().totalPages, int(page.value().attempts.size()), polling);
-        if (!self) {
-            co_return;
-        }
+        co_await guarded(this, resolveTotal(page.value().totalPages, int(page.value().attempts.size()), polling));
     } else {
         m_error = page.error();
     }
@@ -111,18 +104,16 @@ QCoro::Task<void> MaterialsJdAttemptsViewModel::resolveTotal(int totalPages, int
     if (polling && totalPages == m_totalPagesSeen && firstPageCount == m_firstPageCountSeen) {
         co_return;
     }
-    QPointer<MaterialsJdAttemptsViewModel> self(this);
-    JdAnalysisRepository *repository = &m_repository;
-    PageCountAction pageCount = [repository](int page) -> QCoro::Task<Result<int>> {
-        Result<JdAnalysisAttemptList> list = co_await repository->listAttempts(page);
+    PageCountAction pageCount = [this](int page) -> QCoro::Task<Result<int>> {
+        Result<JdAnalysisAttemptList> list = co_await guarded(this, m_repository.listAttempts(page));
         if (list.isError()) {
             co_return Result<int>::error(list.error());
         }
         co_return Result<int>::ok(int(list.value().attempts.size()));
     };
     QCoro::Task<std::optional<qint64>> resolving = resolvePagedTotal(firstPageCount, pageCount, totalPages);
-    const std::optional<qint64> total = co_await std::move(resolving);
-    if (!self || m_disposed) {
+    const std::optional<qint64> total = co_await guarded(this, std::move(resolving));
+    if (m_disposed) {
         co_return;
     }
     m_total = total;

@@ -17,6 +17,7 @@
 #include "qml/web/web_pages.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -94,12 +95,9 @@ MaterialsScreenState::MaterialsScreenState(std::unique_ptr<ResumeViewModel> resu
     entry.profile = [users]() { return users->getUserProfile(); };
     entry.askPayment = [this](qint64 balance, qint64 price) -> QCoro::Task<std::optional<ResumeImportPaymentChoice>> {
         ++m_covers;
-        QPointer<MaterialsScreenState> self(this);
         QCoro::Task<std::optional<ResumeImportPaymentChoice>> asking = m_services.askPayment(balance, price);
-        const std::optional<ResumeImportPaymentChoice> choice = co_await std::move(asking);
-        if (self) {
-            uncover();
-        }
+        const std::optional<ResumeImportPaymentChoice> choice = co_await guarded(this, std::move(asking));
+        uncover();
         co_return choice;
     };
     entry.paywall = [this]() -> QCoro::Task<bool> {
@@ -107,12 +105,9 @@ MaterialsScreenState::MaterialsScreenState(std::unique_ptr<ResumeViewModel> resu
             co_return false;
         }
         ++m_covers;
-        QPointer<MaterialsScreenState> self(this);
         QCoro::Task<bool> paying = m_services.paywall->showPaywall(m_services.navigator, QStringLiteral("resume_import"));
-        const bool bought = co_await std::move(paying);
-        if (self) {
-            uncover();
-        }
+        const bool bought = co_await guarded(this, std::move(paying));
+        uncover();
         co_return bought;
     };
     entry.openImport = [this](QString requestId) { return openImportScreen(std::move(requestId)); };
@@ -248,16 +243,17 @@ void MaterialsScreenState::uncover()
 QCoro::Task<void> MaterialsScreenState::covered(QCoro::Task<void> task)
 {
     ++m_covers;
-    QPointer<MaterialsScreenState> self(this);
     std::exception_ptr failure;
     try {
-        co_await std::move(task);
+        co_await guarded(this, std::move(task));
+    } catch (const OwnerGone &) {
+        // The flows it covers are this page's own, bound to it or to what it owns: they end so
+        // only when the page has gone, and then nothing is left to uncover.
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) {
-        uncover();
-    }
+    uncover();
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -391,7 +387,7 @@ QCoro::Task<void> MaterialsScreenState::openResumeById(QString resumeId, ResumeW
     for (const Thread &thread : m_resumes->threads()) {
         if (thread.id == resumeId) {
             QCoro::Task<void> showing = covered(navigateToResumeDisplay(thread, tab));
-            co_await std::move(showing);
+            co_await guarded(this, std::move(showing));
             co_return;
         }
     }
@@ -399,27 +395,25 @@ QCoro::Task<void> MaterialsScreenState::openResumeById(QString resumeId, ResumeW
 
 QCoro::Task<void> MaterialsScreenState::navigateToResumeDisplay(Thread thread, ResumeWorkspaceTab tab)
 {
-    QPointer<MaterialsScreenState> self(this);
-    ResumeViewModel *resumes = m_resumes.get();
-    if (resumes->getResume().running()) {
+    if (m_resumes->getResume().running()) {
         // One resume is being read to be opened: a second tap does not open a second detail (and
         // the read refused meanwhile is no failure to show).
         co_return;
     }
-    QCoro::Task<void> reading = resumes->getResume().execute(thread.id);
-    co_await std::move(reading);
-    if (!self || !mounted()) {
+    QCoro::Task<void> reading = m_resumes->getResume().execute(thread.id);
+    co_await guarded(this, std::move(reading));
+    if (!mounted()) {
         co_return;
     }
-    const auto &result = resumes->getResume().result();
+    const auto &result = m_resumes->getResume().result();
     if (!result || result->isError() || !result->value().resume) {
         errorToast();
         co_return;
     }
     const Thread fetched = result->value();
     QCoro::Task<void> presenting = m_services.presentDetail(m_layout, m_resumes->threads(), fetched, tab);
-    co_await std::move(presenting);
-    if (!self || !mounted()) {
+    co_await guarded(this, std::move(presenting));
+    if (!mounted()) {
         co_return;
     }
     startDetached(m_summaries->refresh(false), "materials badges after a detail");
@@ -433,29 +427,25 @@ void MaterialsScreenState::renameResume(const QString &resumeId, const QString &
     }
     auto run = [](QPointer<MaterialsScreenState> self, QString id, QString text) -> QCoro::Task<void> {
         QCoro::Task<bool> renaming = self->renameResumeNow(id, text);
-        const bool ok = co_await std::move(renaming);
-        if (self) {
-            Q_EMIT self->renameFinished(id, ok);
-        }
+        const bool ok = co_await guarded(self.data(), std::move(renaming));
+        Q_EMIT self->renameFinished(id, ok);
     };
     startDetached(run(this, resumeId, title), "rename a resume");
 }
 
 QCoro::Task<bool> MaterialsScreenState::renameResumeNow(QString resumeId, QString title)
 {
-    QPointer<MaterialsScreenState> self(this);
-    ResumeViewModel *resumes = m_resumes.get();
-    if (resumes->updateResumeTitle().running()) {
+    if (m_resumes->updateResumeTitle().running()) {
         co_return false;
     }
-    QCoro::Task<void> renaming = resumes->updateResumeTitle().execute(ResumeTitleChange{resumeId, title});
-    co_await std::move(renaming);
-    if (!self || !mounted()) {
+    QCoro::Task<void> renaming = m_resumes->updateResumeTitle().execute(ResumeTitleChange{resumeId, title});
+    co_await guarded(this, std::move(renaming));
+    if (!mounted()) {
         co_return false;
     }
-    const auto &result = resumes->updateResumeTitle().result();
+    const auto &result = m_resumes->updateResumeTitle().result();
     if (result && result->isOk()) {
-        resumes->resetThreads();
+        m_resumes->resetThreads();
         co_return true;
     }
     errorToast();
@@ -470,29 +460,25 @@ void MaterialsScreenState::deleteResume(const QString &resumeId)
     }
     auto run = [](QPointer<MaterialsScreenState> self, QString id) -> QCoro::Task<void> {
         QCoro::Task<bool> deleting = self->deleteResumeNow(id);
-        const bool ok = co_await std::move(deleting);
-        if (self) {
-            Q_EMIT self->deleteFinished(id, ok);
-        }
+        const bool ok = co_await guarded(self.data(), std::move(deleting));
+        Q_EMIT self->deleteFinished(id, ok);
     };
     startDetached(run(this, resumeId), "delete a resume");
 }
 
 QCoro::Task<bool> MaterialsScreenState::deleteResumeNow(QString resumeId)
 {
-    QPointer<MaterialsScreenState> self(this);
-    ResumeViewModel *resumes = m_resumes.get();
-    if (resumes->deleteResume().running()) {
+    if (m_resumes->deleteResume().running()) {
         co_return false;
     }
-    QCoro::Task<void> deleting = resumes->deleteResume().execute(resumeId);
-    co_await std::move(deleting);
-    if (!self || !mounted()) {
+    QCoro::Task<void> deleting = m_resumes->deleteResume().execute(resumeId);
+    co_await guarded(this, std::move(deleting));
+    if (!mounted()) {
         co_return false;
     }
-    const auto &result = resumes->deleteResume().result();
+    const auto &result = m_resumes->deleteResume().result();
     if (result && result->isOk()) {
-        resumes->resetThreads();
+        m_resumes->resetThreads();
         co_return true;
     }
     errorToast();
@@ -506,24 +492,22 @@ void MaterialsScreenState::createBlankResume()
 
 QCoro::Task<void> MaterialsScreenState::createBlankResumeNow()
 {
-    QPointer<MaterialsScreenState> self(this);
-    ResumeViewModel *resumes = m_resumes.get();
     const bool zh = chinese();
     QCoro::Task<void> creating
-        = resumes->createResume().execute(ResumeCreation{zh ? QStringLiteral("未命名简历") : QStringLiteral("Untitled resume"), blankResume(zh)});
-    co_await std::move(creating);
-    if (!self || !mounted()) {
+        = m_resumes->createResume().execute(ResumeCreation{zh ? QStringLiteral("未命名简历") : QStringLiteral("Untitled resume"), blankResume(zh)});
+    co_await guarded(this, std::move(creating));
+    if (!mounted()) {
         co_return;
     }
-    const auto &result = resumes->createResume().result();
+    const auto &result = m_resumes->createResume().result();
     if (!result || result->isError()) {
         errorToast();
         co_return;
     }
     const Thread created = result->value();
-    resumes->resetThreads();
+    m_resumes->resetThreads();
     QCoro::Task<void> showing = covered(navigateToResumeDisplay(created, ResumeWorkspaceTab::content));
-    co_await std::move(showing);
+    co_await guarded(this, std::move(showing));
 }
 
 void MaterialsScreenState::openAllResumes()
@@ -547,26 +531,19 @@ QCoro::Task<ResumeImportScreenResult> MaterialsScreenState::openImportScreen(QSt
     query.addQueryItem(QStringLiteral("request_id"), requestId);
     location.setQuery(query);
     ++m_covers;
-    QPointer<MaterialsScreenState> self(this);
     QCoro::Task<QVariant> pushing = m_services.navigator.pushFor(location.toString());
-    const QVariant result = co_await std::move(pushing);
-    if (self) {
-        uncover();
-    }
+    const QVariant result = co_await guarded(this, std::move(pushing));
+    uncover();
     co_return screenResultOf(result);
 }
 
 QCoro::Task<void> MaterialsScreenState::presentImportedResume(UploadedResumeResult result)
 {
-    QPointer<MaterialsScreenState> self(this);
     Thread thread = result.thread;
     thread.resume = result.resume;
     ++m_covers;
     QCoro::Task<void> presenting = m_services.presentDetail(m_layout, m_resumes->threads(), thread, ResumeWorkspaceTab::content);
-    co_await std::move(presenting);
-    if (!self) {
-        co_return;
-    }
+    co_await guarded(this, std::move(presenting));
     uncover();
     if (!mounted()) {
         co_return;
@@ -597,8 +574,8 @@ void MaterialsScreenState::openJdAnalysis(const QString &mode, qint64 attemptId)
     const JdAnalysisRouteExtra extra{false, compactMode, compactMode == JdAnalysisCompactMode::dashboard};
     auto run = [](QPointer<MaterialsScreenState> self, QString where, JdAnalysisRouteExtra argument) -> QCoro::Task<void> {
         QCoro::Task<QVariant> pushing = self->m_services.navigator.pushFor(where, QVariant::fromValue(argument));
-        (void)co_await std::move(pushing);
-        if (self && self->mounted()) {
+        (void)co_await guarded(self.data(), std::move(pushing));
+        if (self->mounted()) {
             startDetached(self->m_jd->refresh(), "materials jd after the analyses");
         }
     };
@@ -621,11 +598,9 @@ void MaterialsScreenState::refreshAll()
     Q_EMIT refreshingChanged();
     auto run = [](QPointer<MaterialsScreenState> self) -> QCoro::Task<void> {
         QCoro::Task<void> refreshing = self->refreshAllNow();
-        co_await std::move(refreshing);
-        if (self) {
-            self->m_refreshing = false;
-            Q_EMIT self->refreshingChanged();
-        }
+        co_await guarded(self.data(), std::move(refreshing));
+        self->m_refreshing = false;
+        Q_EMIT self->refreshingChanged();
     };
     startDetached(run(this), "materials refresh");
 }
@@ -637,16 +612,15 @@ QCoro::Task<void> MaterialsScreenState::refreshAllNow()
     startDetached(m_knowledgeImports->refreshBatches(), "materials knowledge imports");
     QCoro::Task<void> knowledge = refreshKnowledgeBase();
     QCoro::Task<void> jd = m_jd->refresh();
-    co_await std::move(knowledge);
-    co_await std::move(jd);
+    co_await guarded(this, std::move(knowledge));
+    co_await guarded(this, std::move(jd));
 }
 
 QCoro::Task<void> MaterialsScreenState::refreshKnowledgeBase()
 {
-    QPointer<MaterialsScreenState> self(this);
     QCoro::Task<Result<void>> refreshing = m_knowledgeBase->refreshCapacitySnapshot();
-    const Result<void> result = co_await std::move(refreshing);
-    if (self && mounted() && result.isError()) {
+    const Result<void> result = co_await guarded(this, std::move(refreshing));
+    if (mounted() && result.isError()) {
         toast(true, QStringLiteral("加载失败"), QStringLiteral("Failed to load"));
     }
 }
@@ -671,10 +645,10 @@ void MaterialsScreenState::refreshKnowledgeBaseAfter(const std::function<QCoro::
 {
     auto run = [](QPointer<MaterialsScreenState> self, std::function<QCoro::Task<void>()> page) -> QCoro::Task<void> {
         QCoro::Task<void> showing = self->covered(page());
-        co_await std::move(showing);
-        if (self && self->mounted()) {
+        co_await guarded(self.data(), std::move(showing));
+        if (self->mounted()) {
             QCoro::Task<void> refreshing = self->refreshKnowledgeBase();
-            co_await std::move(refreshing);
+            co_await guarded(self.data(), std::move(refreshing));
         }
     };
     startDetached(run(this, open), what);
@@ -700,14 +674,11 @@ void MaterialsScreenState::editKnowledgeItem(int row, const QString &starterQues
     auto run = [](QPointer<MaterialsScreenState> self, int index, QString question, bool wide) -> QCoro::Task<void> {
         ++self->m_covers;
         QCoro::Task<std::optional<bool>> showing = self->m_services.openKnowledgeItem(index, question, wide);
-        const std::optional<bool> saved = co_await std::move(showing);
-        if (!self) {
-            co_return;
-        }
+        const std::optional<bool> saved = co_await guarded(self.data(), std::move(showing));
         self->uncover();
         if (self->mounted() && saved != false) {
             QCoro::Task<void> refreshing = self->refreshKnowledgeBase();
-            co_await std::move(refreshing);
+            co_await guarded(self.data(), std::move(refreshing));
         }
     };
     startDetached(run(this, row, starterQuestion, expanded), what);

@@ -3,10 +3,10 @@
 #include "qml/dialogs/file_open_dialog.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 #include "utils/result.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QUrl>
 
 namespace vq {
@@ -50,28 +50,28 @@ void ResumeImportEntry::toast(bool error, const QString &zh, const QString &en) 
 
 QCoro::Task<void> ResumeImportEntry::uploadResume()
 {
-    QPointer<ResumeImportEntry> self(this);
     std::exception_ptr failure;
     try {
-        co_await uploadResumeNow();
+        co_await guarded(this, uploadResumeNow());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self && isOpen() && m_services.toast) {
+    if (failure && isOpen() && m_services.toast) {
         m_services.toast(true, exceptionText(failure));
     }
 }
 
 QCoro::Task<void> ResumeImportEntry::uploadResumeNow()
 {
-    QPointer<ResumeImportEntry> self(this);
-    co_await m_services.activate();
-    if (!self || !isOpen()) {
+    co_await guarded(this, m_services.activate());
+    if (!isOpen()) {
         co_return;
     }
     if (const std::optional<QString> active = m_services.activeRequestId()) {
         QCoro::Task<void> showing = openImportAndPresent(*active, std::nullopt);
-        co_await std::move(showing);
+        co_await guarded(this, std::move(showing));
         co_return;
     }
     if (!m_services.files) {
@@ -82,10 +82,7 @@ QCoro::Task<void> ResumeImportEntry::uploadResumeNow()
                             {QStringLiteral("pdf"), QStringLiteral("docx")},
                             false};
     QCoro::Task<Result<QList<QUrl>>> picking = m_services.files->open(std::move(request));
-    const Result<QList<QUrl>> answer = co_await std::move(picking);
-    if (!self) {
-        co_return;
-    }
+    const Result<QList<QUrl>> answer = co_await guarded(this, std::move(picking));
     // A dialog that could not be shown is a failure of the entry, told as every other one is.
     const QList<QUrl> picked = answer.valueOrThrow();
     if (picked.isEmpty()) {
@@ -101,35 +98,33 @@ QCoro::Task<void> ResumeImportEntry::uploadResumeNow()
     if (!isOpen()) {
         co_return;
     }
-    co_await startResumeImport(path);
+    co_await guarded(this, startResumeImport(path));
 }
 
 QCoro::Task<void> ResumeImportEntry::startResumeImport(QString filePath)
 {
-    QPointer<ResumeImportEntry> self(this);
-    const Result<UserProfile> profile = co_await m_services.profile();
-    if (!self || !isOpen()) {
+    const Result<UserProfile> profile = co_await guarded(this, m_services.profile());
+    if (!isOpen()) {
         co_return;
     }
     // An import that became active meanwhile is shown instead of a second one being started.
     if (const std::optional<QString> active = m_services.activeRequestId()) {
         QCoro::Task<void> showing = openImportAndPresent(*active, std::nullopt);
-        co_await std::move(showing);
+        co_await guarded(this, std::move(showing));
         co_return;
     }
     if (profile.isOk() && profile.value().numImportCv == 0) {
         QCoro::Task<void> asking = confirmPaidImport(filePath, profile.value());
-        co_await std::move(asking);
+        co_await guarded(this, std::move(asking));
         co_return;
     }
     const QString requestId = m_services.beginImport(filePath, ResumeImportPaymentPolicy::quotaOnly, std::nullopt);
     QCoro::Task<void> showing = openImportAndPresent(requestId, filePath);
-    co_await std::move(showing);
+    co_await guarded(this, std::move(showing));
 }
 
 QCoro::Task<void> ResumeImportEntry::confirmPaidImport(QString filePath, UserProfile profile)
 {
-    QPointer<ResumeImportEntry> self(this);
     const std::optional<qint64> price = profile.resumeImportPointPrice;
     if (!price || *price < 1) {
         if (m_services.toast) {
@@ -137,22 +132,22 @@ QCoro::Task<void> ResumeImportEntry::confirmPaidImport(QString filePath, UserPro
         }
         co_return;
     }
-    const std::optional<ResumeImportPaymentChoice> choice = co_await m_services.askPayment(profile.point, *price);
-    if (!self || !isOpen() || !choice) {
+    const std::optional<ResumeImportPaymentChoice> choice = co_await guarded(this, m_services.askPayment(profile.point, *price));
+    if (!isOpen() || !choice) {
         co_return;
     }
     if (*choice == ResumeImportPaymentChoice::confirm) {
         const QString requestId = m_services.beginImport(filePath, ResumeImportPaymentPolicy::quotaThenPoints, *price);
         QCoro::Task<void> showing = openImportAndPresent(requestId, filePath);
-        co_await std::move(showing);
+        co_await guarded(this, std::move(showing));
         co_return;
     }
-    const bool bought = co_await m_services.paywall();
-    if (!self || !isOpen()) {
+    const bool bought = co_await guarded(this, m_services.paywall());
+    if (!isOpen()) {
         co_return;
     }
-    const Result<UserProfile> fresh = co_await m_services.profile();
-    if (!self || !isOpen() || !bought) {
+    const Result<UserProfile> fresh = co_await guarded(this, m_services.profile());
+    if (!isOpen() || !bought) {
         co_return;
     }
     if (fresh.isError()) {
@@ -165,7 +160,7 @@ QCoro::Task<void> ResumeImportEntry::confirmPaidImport(QString filePath, UserPro
     const bool freeLeft = !now.numImportCv || *now.numImportCv > 0;
     const bool affordable = now.resumeImportPointPrice && *now.resumeImportPointPrice > 0 && now.point >= *now.resumeImportPointPrice;
     if (freeLeft || affordable) {
-        co_await startResumeImport(filePath);
+        co_await guarded(this, startResumeImport(filePath));
     } else if (!now.resumeImportPointPrice) {
         if (m_services.toast) {
             m_services.toast(false, priceUnknownText());
@@ -177,16 +172,15 @@ QCoro::Task<void> ResumeImportEntry::confirmPaidImport(QString filePath, UserPro
 
 QCoro::Task<void> ResumeImportEntry::openImportAndPresent(QString requestId, std::optional<QString> filePath)
 {
-    QPointer<ResumeImportEntry> self(this);
-    const ResumeImportScreenResult result = co_await m_services.openImport(requestId);
-    if (!self || !isOpen()) {
+    const ResumeImportScreenResult result = co_await guarded(this, m_services.openImport(requestId));
+    if (!isOpen()) {
         co_return;
     }
     if (const auto *uploaded = std::get_if<UploadedResumeResult>(&result)) {
         // The balance and free imports left change with an import; read them again for the others.
         startDetached(m_services.profile(), "profile after a resume import");
         QCoro::Task<void> presenting = m_services.presentImported(*uploaded);
-        co_await std::move(presenting);
+        co_await guarded(this, std::move(presenting));
         co_return;
     }
     const auto *rejection = std::get_if<ResumeImportCreateRejection>(&result);
@@ -196,8 +190,8 @@ QCoro::Task<void> ResumeImportEntry::openImportAndPresent(QString requestId, std
     if (rejection->createFailureCode == 413005) {
         toast(false, QStringLiteral("导入价格已更新，请重新确认"), QStringLiteral("The import price changed. Please review it again."));
     }
-    const Result<UserProfile> profile = co_await m_services.profile();
-    if (!self || !isOpen()) {
+    const Result<UserProfile> profile = co_await guarded(this, m_services.profile());
+    if (!isOpen()) {
         co_return;
     }
     if (profile.isError()) {
@@ -207,7 +201,7 @@ QCoro::Task<void> ResumeImportEntry::openImportAndPresent(QString requestId, std
         co_return;
     }
     QCoro::Task<void> asking = confirmPaidImport(*filePath, profile.value());
-    co_await std::move(asking);
+    co_await guarded(this, std::move(asking));
 }
 
 } // namespace vq

@@ -6,8 +6,8 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -153,9 +153,8 @@ void ResumeImportScreenState::afterFrame(std::function<void()> step)
 
 QCoro::Task<void> ResumeImportScreenState::activateAndResolve()
 {
-    QPointer<ResumeImportScreenState> self(this);
-    co_await m_services.coordinator.activate();
-    if (!self || m_disposed) {
+    co_await guarded(this, m_services.coordinator.activate());
+    if (m_disposed) {
         co_return;
     }
     if (!m_services.coordinator.sessionForRequest(m_requestId)) {

@@ -4,8 +4,8 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -184,15 +184,13 @@ QCoro::Task<void> ResumeImportStrip::acknowledgeVisibleImportTerminal(QString re
         co_return;
     }
     m_acknowledging.insert(requestId);
-    QPointer<ResumeImportStrip> self(this);
     std::exception_ptr failure;
     try {
-        co_await m_services.coordinator.acknowledge(requestId);
+        co_await guarded(this, m_services.coordinator.acknowledge(requestId));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
     }
     m_acknowledging.remove(requestId);
     if (failure) {

@@ -5,6 +5,7 @@
 #include "qml/permissions.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QClipboard>
@@ -39,6 +40,19 @@ private:
 };
 
 namespace {
+
+// Gives back an engine lease nobody is left to use; its failure is nobody's concern either (the
+// lease ends with the host anyway).
+QCoro::Task<void> disposeQuietly(std::shared_ptr<MockInterviewAudioEngine> engine)
+{
+    try {
+        // no object to guard: it holds the lease itself, and nothing follows
+        co_await engine->dispose();
+    } catch (const OwnerGone &) {
+        throw;
+    } catch (...) {
+    }
+}
 
 bool isRunningPhase(Phase phase)
 {
@@ -116,15 +130,7 @@ void MockInterviewLiveScreenState::dispose()
     }
     if (!m_coordinator) {
         if (m_services.audioEngine) {
-            auto engine = m_services.audioEngine;
-            startDetached([](std::shared_ptr<MockInterviewAudioEngine> e) -> QCoro::Task<void> {
-                try {
-                    co_await e->dispose();
-                } catch (...) {
-                    // The lease ends with the host anyway.
-                }
-            }(std::move(engine)),
-                "mock interview engine dispose");
+            startDetached(disposeQuietly(m_services.audioEngine), "mock interview engine dispose");
         }
         return;
     }
@@ -170,13 +176,12 @@ void MockInterviewLiveScreenState::checkPreflight()
 
 QCoro::Task<void> MockInterviewLiveScreenState::runCheckPreflight()
 {
-    QPointer<MockInterviewLiveScreenState> self(this);
     const qint64 generation = ++m_preflightGeneration;
     setPreflight(Preflight::Checking, std::nullopt);
     auto engine = m_services.audioEngine;
     try {
-        const MockInterviewAudioSupport support = co_await engine->checkSupport();
-        if (!self || m_disposed || generation != m_preflightGeneration) {
+        const MockInterviewAudioSupport support = co_await guarded(this, engine->checkSupport());
+        if (m_disposed || generation != m_preflightGeneration) {
             co_return;
         }
         if (!support.supported || !support.voiceProcessingAvailable) {
@@ -184,13 +189,15 @@ QCoro::Task<void> MockInterviewLiveScreenState::runCheckPreflight()
             co_return;
         }
         m_android = support.platform == MockInterviewAudioPlatform::android;
-        const MockInterviewAudioPermissionStatus status = co_await engine->checkPermission();
-        if (!self || m_disposed || generation != m_preflightGeneration) {
+        const MockInterviewAudioPermissionStatus status = co_await guarded(this, engine->checkPermission());
+        if (m_disposed || generation != m_preflightGeneration) {
             co_return;
         }
         showPermission(status, false);
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (self && !m_disposed && generation == m_preflightGeneration) {
+        if (!m_disposed && generation == m_preflightGeneration) {
             setPreflight(Preflight::Error, MockInterviewFailure::fromAudioStart(std::current_exception()));
         }
     }
@@ -234,28 +241,28 @@ void MockInterviewLiveScreenState::requestPermission()
 
 QCoro::Task<void> MockInterviewLiveScreenState::runRequestPermission()
 {
-    QPointer<MockInterviewLiveScreenState> self(this);
     m_permissionRequestRunning = true;
     auto engine = m_services.audioEngine;
     std::function<bool(const MockInterviewAudioPermissionStatus &)> isGranted
         = [](const MockInterviewAudioPermissionStatus &s) { return s == MockInterviewAudioPermissionStatus::granted; };
     std::function<QCoro::Task<MockInterviewAudioPermissionStatus>()> request = [engine] { return engine->requestPermission(); };
     try {
-        const MockInterviewAudioPermissionStatus status = co_await requestPermissionWithRationale(
-            MockInterviewAudioPermissionStatus::denied, isGranted, PermissionPurpose::microphone, request);
-        if (self && !m_disposed) {
+        const MockInterviewAudioPermissionStatus status = co_await guarded(
+            this, requestPermissionWithRationale(MockInterviewAudioPermissionStatus::denied, isGranted, PermissionPurpose::microphone,
+                                                 request));
+        if (!m_disposed) {
             ++m_preflightGeneration;
             showPermission(status, true);
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (self && !m_disposed) {
+        if (!m_disposed) {
             ++m_preflightGeneration;
             setPreflight(Preflight::Error, MockInterviewFailure::fromAudioStart(std::current_exception()));
         }
     }
-    if (self) {
-        m_permissionRequestRunning = false;
-    }
+    m_permissionRequestRunning = false;
 }
 
 void MockInterviewLiveScreenState::applicationResumed()
@@ -269,14 +276,15 @@ void MockInterviewLiveScreenState::applicationResumed()
 
 QCoro::Task<void> MockInterviewLiveScreenState::runRecheckPermission()
 {
-    QPointer<MockInterviewLiveScreenState> self(this);
     auto engine = m_services.audioEngine;
     try {
-        const MockInterviewAudioPermissionStatus status = co_await engine->checkPermission();
-        if (self && !m_disposed && !m_coordinator && status == MockInterviewAudioPermissionStatus::granted) {
+        const MockInterviewAudioPermissionStatus status = co_await guarded(this, engine->checkPermission());
+        if (!m_disposed && !m_coordinator && status == MockInterviewAudioPermissionStatus::granted) {
             ++m_preflightGeneration;
             showPermission(status, false);
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         // The user can still check again by hand.
     }
@@ -304,18 +312,17 @@ void MockInterviewLiveScreenState::autoStartTrial()
 
 QCoro::Task<void> MockInterviewLiveScreenState::runLoadAnswerChoice()
 {
-    QPointer<MockInterviewLiveScreenState> self(this);
     auto store = m_services.answerChoices;
     if (!store) {
         co_return;
     }
     std::optional<bool> stored;
     try {
-        stored = co_await store->readShowsAnswers();
+        stored = co_await guarded(this, store->readShowsAnswers());
     } catch (const Exception &) {
         co_return;
     }
-    if (!self || m_disposed || !stored || m_choiceTouched || m_coordinator) {
+    if (m_disposed || !stored || m_choiceTouched || m_coordinator) {
         co_return;
     }
     if (m_showsAnswers != *stored) {
@@ -346,6 +353,7 @@ void MockInterviewLiveScreenState::startInterview()
     if (!m_parameters.isOnboardingTrial && m_services.answerChoices) {
         auto store = m_services.answerChoices;
         startDetached([](std::shared_ptr<MockInterviewAnswerChoiceStore> s, bool value) -> QCoro::Task<void> {
+            // no object to guard: the choice is stored even when the screen goes first, and nothing follows
             co_await s->writeShowsAnswers(value);
         }(std::move(store), m_showsAnswers),
             "mock interview answer choice write");
@@ -436,7 +444,10 @@ void MockInterviewLiveScreenState::setCloseGuard(bool enabled)
     m_closeGuardSent = enabled;
     startDetached([](DesktopWindowClient *client, bool on) -> QCoro::Task<void> {
         try {
+            // no object to guard: sent also as the screen goes (to take the guard back), and nothing follows
             co_await client->setCloseGuard(on);
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             // Without the guard the host closes on its own; the session still ends cleanly.
         }
@@ -517,25 +528,25 @@ void MockInterviewLiveScreenState::handleLeave()
 
 QCoro::Task<void> MockInterviewLiveScreenState::runLeave()
 {
-    QPointer<MockInterviewLiveScreenState> self(this);
-    const bool confirmed = co_await confirmEnd();
-    if (!self || m_disposed || !confirmed || !isRunning()) {
+    const bool confirmed = co_await guarded(this, confirmEnd());
+    // The dialog is also answered (no) by dispose, inside the destructor: m_disposed says so.
+    if (m_disposed || !confirmed || !isRunning()) {
         co_return;
     }
-    co_await m_coordinator->stop();
+    co_await guarded(this, m_coordinator->stop());
 }
 
 QCoro::Task<bool> MockInterviewLiveScreenState::confirmEnd()
 {
     if (m_endDialog) {
         // One dialog at a time: a second asker waits for the same answer.
-        const auto answer = co_await waitForSignalValueOrDestroyed<bool>(m_endDialog, &EndDialog::answered);
+        const auto answer = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(m_endDialog, &EndDialog::answered));
         co_return answer.value_or(false);
     }
     auto *dialog = new EndDialog(this);
     m_endDialog = dialog;
     Q_EMIT endDialogOpenChanged();
-    const auto answer = co_await waitForSignalValueOrDestroyed<bool>(dialog, &EndDialog::answered);
+    const auto answer = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(dialog, &EndDialog::answered));
     co_return answer.value_or(false);
 }
 
@@ -565,7 +576,9 @@ void MockInterviewLiveScreenState::handleWindowRequest(DesktopWindowRequest requ
             co_return;
         }
         try {
-            co_await self->answerWindowRequest(r);
+            co_await guarded(self.data(), self->answerWindowRequest(r));
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             // The host acts on its own when the app does not; the screen stays usable.
         }
@@ -575,8 +588,6 @@ void MockInterviewLiveScreenState::handleWindowRequest(DesktopWindowRequest requ
 
 QCoro::Task<void> MockInterviewLiveScreenState::answerWindowRequest(DesktopWindowRequest request)
 {
-    QPointer<MockInterviewLiveScreenState> self(this);
-    DesktopWindowClient *client = m_services.windowClient;
     if (request == DesktopWindowRequest::quit) {
         m_quitPending = true;
     }
@@ -587,43 +598,35 @@ QCoro::Task<void> MockInterviewLiveScreenState::answerWindowRequest(DesktopWindo
         m_handlingWindowRequest = true;
         try {
             if (m_coordinator->phase() != Phase::stopping) {
-                const bool confirmed = co_await confirmEnd();
-                if (!self) {
-                    co_return;
-                }
+                const bool confirmed = co_await guarded(this, confirmEnd());
                 if (!confirmed && isRunning()) {
                     m_quitPending = false;
                     m_handlingWindowRequest = false;
                     co_return;
                 }
             }
-            co_await stopAndWait();
-            if (!self) {
-                co_return;
-            }
-            if (m_quitPending && client) {
+            co_await guarded(this, stopAndWait());
+            if (m_quitPending && m_services.windowClient) {
                 m_quitPending = false;
-                co_await client->quit();
+                co_await guarded(this, m_services.windowClient->quit());
             }
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
-            if (self) {
-                m_handlingWindowRequest = false;
-            }
+            m_handlingWindowRequest = false;
             throw;
         }
-        if (self) {
-            m_handlingWindowRequest = false;
-        }
+        m_handlingWindowRequest = false;
         co_return;
     }
     m_quitPending = false;
-    if (!client) {
+    if (!m_services.windowClient) {
         co_return;
     }
     if (request == DesktopWindowRequest::quit) {
-        co_await client->quit();
+        co_await guarded(this, m_services.windowClient->quit());
     } else {
-        co_await client->hideWindow();
+        co_await guarded(this, m_services.windowClient->hideWindow());
     }
 }
 
@@ -649,7 +652,7 @@ QCoro::Task<void> MockInterviewLiveScreenState::stopAndWait()
     timer->start(10s);
     startDetached(coordinator->stop(), "mock interview stop");
     if (!r->done()) {
-        co_await qCoro(r, &detail::SignalRace::finished);
+        co_await guarded(this, waitForSignalOrDestroyed(r, &detail::SignalRace::finished));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "navigation/navigator.h"
 #include "navigation/route_extras.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -78,9 +79,8 @@ void MockInterviewWorkbenchRouteOwner::open()
 
 QCoro::Task<void> MockInterviewWorkbenchRouteOwner::loadAndPreselect()
 {
-    QPointer<MockInterviewWorkbenchRouteOwner> self(this);
-    co_await m_viewModel->load();
-    if (self && m_preselectedJdAttemptId) {
+    co_await guarded(this, m_viewModel->load());
+    if (m_preselectedJdAttemptId) {
         m_viewModel->selectJdAttempt(*m_preselectedJdAttemptId);
     }
 }
@@ -96,7 +96,6 @@ void MockInterviewWorkbenchRouteOwner::setApplicationActive(bool active)
 
 QCoro::Task<void> MockInterviewWorkbenchRouteOwner::openSession(MockInterviewPlanSummary plan, MockInterviewPrepareResult result)
 {
-    QPointer<MockInterviewWorkbenchRouteOwner> self(this);
     auto ended = std::make_shared<bool>(false);
     MockInterviewLiveRouteExtra extra;
     extra.sessionId = result.sessionId;
@@ -105,11 +104,8 @@ QCoro::Task<void> MockInterviewWorkbenchRouteOwner::openSession(MockInterviewPla
     extra.isOnboardingTrial = false;
     extra.onEnded = [ended](const QString &) { *ended = true; };
     const qint64 sessionId = result.sessionId;
-    co_await m_navigator.pushFor(mockInterviewLiveLocation(sessionId), QVariant::fromValue(extra));
-    if (!self) {
-        co_return;
-    }
-    co_await m_viewModel->onSessionClosed(sessionId, *ended);
+    co_await guarded(this, m_navigator.pushFor(mockInterviewLiveLocation(sessionId), QVariant::fromValue(extra)));
+    co_await guarded(this, m_viewModel->onSessionClosed(sessionId, *ended));
 }
 
 } // namespace vq

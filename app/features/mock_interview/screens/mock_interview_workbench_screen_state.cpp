@@ -4,6 +4,7 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QTimer>
 
@@ -554,9 +555,8 @@ void MockInterviewWorkbenchScreenState::startPlan(qint64 attemptId)
 
 QCoro::Task<void> MockInterviewWorkbenchScreenState::runPrepare(MockInterviewPlanSummary plan)
 {
-    QPointer<MockInterviewWorkbenchScreenState> self(this);
-    const std::optional<MockInterviewPrepareResult> result = co_await m_viewModel->prepare(plan);
-    if (!self || !result) {
+    const std::optional<MockInterviewPrepareResult> result = co_await guarded({this, m_viewModel.data()}, m_viewModel->prepare(plan));
+    if (!result) {
         co_return;
     }
     if (m_actions.openSession) {

@@ -8,6 +8,7 @@
 #include "utils/clock.h"
 #include "utils/completion.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QUuid>
@@ -212,11 +213,10 @@ void MockInterviewWorkbenchViewModel::releaseLoadingOwnership(qint64 token, bool
 
 QCoro::Task<MockInterviewWorkbenchViewModel::ScopeResolution> MockInterviewWorkbenchViewModel::resolveAccountScope(qint64 loadGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const qint64 accountGeneration = m_accountGeneration;
     m_scopeResolved = false;
-    const Result<std::optional<QString>> answer = co_await m_accountScopeProvider.currentAccountScope();
-    if (!guard || m_disposed || accountGeneration != m_accountGeneration || loadGeneration != m_loadGeneration) {
+    const Result<std::optional<QString>> answer = co_await guarded(this, m_accountScopeProvider.currentAccountScope());
+    if (m_disposed || accountGeneration != m_accountGeneration || loadGeneration != m_loadGeneration) {
         co_return ScopeResolution{ResolutionStatus::superseded, std::nullopt, std::nullopt, false};
     }
     if (answer.isError()) {
@@ -271,7 +271,6 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::load()
     if (m_disposed || m_isLoading || m_foregroundRecoveryGeneration) {
         co_return;
     }
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const qint64 generation = ++m_loadGeneration;
     cancelPollTimer();
     const qint64 owner = claimLoadingOwnership();
@@ -287,10 +286,7 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::load()
         }
     };
     try {
-        const ScopeResolution resolution = co_await resolveAccountScope(generation);
-        if (!guard) {
-            co_return;
-        }
+        const ScopeResolution resolution = co_await guarded(this, resolveAccountScope(generation));
         if (resolution.status == ResolutionStatus::superseded || m_disposed) {
             finish();
             co_return;
@@ -301,33 +297,23 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::load()
         auto materials = loadSuccessfulMaterials(accountGeneration, scope, context);
         auto config = loadPrepConfig(accountGeneration, scope, std::nullopt, std::nullopt, context);
         if (resolution.status == ResolutionStatus::resolved) {
-            auto restore = restorePendingSelection(context);
-            (void)co_await std::move(restore);
+            (void)co_await guarded(this, restorePendingSelection(context));
         }
-        co_await std::move(materials);
-        (void)co_await std::move(config);
-        if (!guard) {
-            co_return;
-        }
+        co_await guarded(this, std::move(materials));
+        (void)co_await guarded(this, std::move(config));
         if (isCurrent(accountGeneration, scope) && isRecoveryContextCurrent(context)) {
-            co_await reloadPlansFromFirstPage(accountGeneration, scope, context);
-            if (!guard) {
-                co_return;
-            }
+            co_await guarded(this, reloadPlansFromFirstPage(accountGeneration, scope, context));
         }
         if (isCurrent(accountGeneration, scope) && isRecoveryContextCurrent(context)) {
             releaseLoadingOwnership(owner);
             if (m_pendingRecord) {
-                co_await createPlan();
-                if (!guard) {
-                    co_return;
-                }
+                co_await guarded(this, createPlan());
             }
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (guard) {
-            finish();
-        }
+        finish();
         throw;
     }
     finish();
@@ -338,7 +324,7 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::reloadPlansFromFirstPage(qint
 {
     clearPlanPages();
     const std::optional<RecoveryContext> given = context;
-    (void)co_await loadPlanPage(1, accountGeneration, scope, std::nullopt, std::nullopt, given, std::nullopt);
+    (void)co_await guarded(this, loadPlanPage(1, accountGeneration, scope, std::nullopt, std::nullopt, given, std::nullopt));
 }
 
 bool MockInterviewWorkbenchViewModel::isListLoadCurrent(qint64 accountGeneration, const std::optional<QString> &scope, qint64 loadGeneration) const
@@ -349,12 +335,11 @@ bool MockInterviewWorkbenchViewModel::isListLoadCurrent(qint64 accountGeneration
 QCoro::Task<void> MockInterviewWorkbenchViewModel::loadSuccessfulMaterials(qint64 accountGeneration, std::optional<QString> scope,
                                                                            RecoveryContext context)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     auto resumeTask = loadSuccessfulResumeAttempts(accountGeneration, scope, context.loadGeneration);
     auto jdTask = loadSuccessfulJdAttempts(accountGeneration, scope, context.loadGeneration);
-    QList<ResumeAnalysisAttemptSummary> resumes = co_await std::move(resumeTask);
-    QList<JdAnalysisAttemptSummary> jds = co_await std::move(jdTask);
-    if (!guard || !isCurrent(accountGeneration, scope) || !isRecoveryContextCurrent(context)) {
+    QList<ResumeAnalysisAttemptSummary> resumes = co_await guarded(this, std::move(resumeTask));
+    QList<JdAnalysisAttemptSummary> jds = co_await guarded(this, std::move(jdTask));
+    if (!isCurrent(accountGeneration, scope) || !isRecoveryContextCurrent(context)) {
         co_return;
     }
     m_resumeAttempts = std::move(resumes);
@@ -404,12 +389,11 @@ QCoro::Task<QList<ResumeAnalysisAttemptSummary>> MockInterviewWorkbenchViewModel
                                                                                                              std::optional<QString> scope,
                                                                                                              qint64 loadGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
-    ResumeAnalysisRepository &repository = m_resumeAnalysisRepository;
     QHash<qint64, ResumeAnalysisAttemptSummary> byId;
     for (int page = 1;; ++page) {
-        const Result<ResumeAnalysisAttemptList> answer = co_await repository.listAttempts(page, std::nullopt);
-        if (!guard || !isListLoadCurrent(accountGeneration, scope, loadGeneration) || answer.isError()) {
+        const Result<ResumeAnalysisAttemptList> answer
+            = co_await guarded(this, m_resumeAnalysisRepository.listAttempts(page, std::nullopt));
+        if (!isListLoadCurrent(accountGeneration, scope, loadGeneration) || answer.isError()) {
             break;
         }
         keepSucceeded<ResumeAnalysisAttemptSummary>(byId, answer.value().attempts, [](const ResumeAnalysisAttemptSummary &attempt) {
@@ -426,12 +410,10 @@ QCoro::Task<QList<JdAnalysisAttemptSummary>> MockInterviewWorkbenchViewModel::lo
                                                                                                      std::optional<QString> scope,
                                                                                                      qint64 loadGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
-    JdAnalysisRepository &repository = m_jdAnalysisRepository;
     QHash<qint64, JdAnalysisAttemptSummary> byId;
     for (int page = 1;; ++page) {
-        const Result<JdAnalysisAttemptList> answer = co_await repository.listAttempts(page);
-        if (!guard || !isListLoadCurrent(accountGeneration, scope, loadGeneration) || answer.isError()) {
+        const Result<JdAnalysisAttemptList> answer = co_await guarded(this, m_jdAnalysisRepository.listAttempts(page));
+        if (!isListLoadCurrent(accountGeneration, scope, loadGeneration) || answer.isError()) {
             break;
         }
         keepSucceeded<JdAnalysisAttemptSummary>(byId, answer.value().attempts, [](const JdAnalysisAttemptSummary &attempt) {
@@ -448,9 +430,8 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::loadPrepConfig(qint64 account
                                                                   std::optional<qint64> observationGeneration,
                                                                   std::optional<qint64> obligationToken, std::optional<RecoveryContext> context)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
-    const Result<MockInterviewPrepConfig> answer = co_await m_repository.getPrepConfig();
-    if (!guard || !isLoadResultCurrent(accountGeneration, scope, observationGeneration, obligationToken, context, std::nullopt)
+    const Result<MockInterviewPrepConfig> answer = co_await guarded(this, m_repository.getPrepConfig());
+    if (!isLoadResultCurrent(accountGeneration, scope, observationGeneration, obligationToken, context, std::nullopt)
         || answer.isError()) {
         co_return false;
     }
@@ -497,9 +478,8 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::loadPlanPage(int page, qint64
                                                                 std::optional<qint64> obligationToken, std::optional<RecoveryContext> context,
                                                                 std::optional<qint64> manualOwner)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
-    const Result<MockInterviewPlanPage> answer = co_await m_repository.listPlans(page);
-    if (!guard || !isLoadResultCurrent(accountGeneration, scope, observationGeneration, obligationToken, context, manualOwner)) {
+    const Result<MockInterviewPlanPage> answer = co_await guarded(this, m_repository.listPlans(page));
+    if (!isLoadResultCurrent(accountGeneration, scope, observationGeneration, obligationToken, context, manualOwner)) {
         co_return false;
     }
     if (answer.isError()) {
@@ -515,7 +495,6 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::refreshPlanPages(qint64 accou
                                                                     std::optional<qint64> observationGeneration,
                                                                     std::optional<qint64> obligationToken, std::optional<qint64> manualOwner)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     QList<int> pages;
     for (const auto &page : std::as_const(m_planPages)) {
         pages.append(page.first);
@@ -527,10 +506,8 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::refreshPlanPages(qint64 accou
     bool allLoaded = true;
     const std::optional<RecoveryContext> noContext;
     for (const int page : std::as_const(pages)) {
-        const bool loaded = co_await loadPlanPage(page, accountGeneration, scope, observationGeneration, obligationToken, noContext, manualOwner);
-        if (!guard) {
-            co_return false;
-        }
+        const bool loaded = co_await guarded(
+            this, loadPlanPage(page, accountGeneration, scope, observationGeneration, obligationToken, noContext, manualOwner));
         if (manualOwner && (m_disposed || m_loadingOwner != manualOwner)) {
             co_return false;
         }
@@ -607,7 +584,6 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::refreshLoadedPlanPages()
     if (m_disposed || m_isLoading || m_foregroundRecoveryGeneration || m_planPages.isEmpty()) {
         co_return;
     }
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const qint64 owner = claimLoadingOwnership(true);
     notify();
     const qint64 accountGeneration = m_accountGeneration;
@@ -620,16 +596,14 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::refreshLoadedPlanPages()
         }
     };
     try {
-        (void)co_await refreshPlanPages(accountGeneration, scope, std::nullopt, std::nullopt, owner);
+        (void)co_await guarded(this, refreshPlanPages(accountGeneration, scope, std::nullopt, std::nullopt, owner));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (guard) {
-            finish();
-        }
+        finish();
         throw;
     }
-    if (guard) {
-        finish();
-    }
+    finish();
 }
 
 QCoro::Task<void> MockInterviewWorkbenchViewModel::loadMorePlans()
@@ -637,7 +611,6 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::loadMorePlans()
     if (m_disposed || m_isLoading || m_foregroundRecoveryGeneration || !hasMorePlans()) {
         co_return;
     }
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const qint64 owner = claimLoadingOwnership(true);
     notify();
     const qint64 accountGeneration = m_accountGeneration;
@@ -651,16 +624,14 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::loadMorePlans()
     };
     try {
         const std::optional<RecoveryContext> noContext;
-        (void)co_await loadPlanPage(nextPlanPage(), accountGeneration, scope, std::nullopt, std::nullopt, noContext, owner);
+        (void)co_await guarded(this, loadPlanPage(nextPlanPage(), accountGeneration, scope, std::nullopt, std::nullopt, noContext, owner));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (guard) {
-            finish();
-        }
+        finish();
         throw;
     }
-    if (guard) {
-        finish();
-    }
+    finish();
 }
 
 // --- Selections -------------------------------------------------------------------------------
@@ -700,7 +671,6 @@ QCoro::Task<std::optional<MockInterviewPrepareResult>> MockInterviewWorkbenchVie
     if (m_disposed || m_preparingPlanId || plan.status != MockInterviewPrepStatus::succeeded || isSavingSession(plan)) {
         co_return std::nullopt;
     }
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     m_preparingPlanId = plan.attemptId;
     m_errorMessage.reset();
     notify();
@@ -714,11 +684,11 @@ QCoro::Task<std::optional<MockInterviewPrepareResult>> MockInterviewWorkbenchVie
     }
     Result<MockInterviewPrepareResult> answer = Result<MockInterviewPrepareResult>::error(std::exception_ptr());
     if (plan.continuation && plan.continuation->continuable) {
-        answer = co_await m_repository.continueFrom(plan.continuation->sessionId);
+        answer = co_await guarded(this, m_repository.continueFrom(plan.continuation->sessionId));
     } else {
-        answer = co_await m_repository.prepare(plan.attemptId, std::nullopt, false);
+        answer = co_await guarded(this, m_repository.prepare(plan.attemptId, std::nullopt, false));
     }
-    if (!guard || m_disposed) {
+    if (m_disposed) {
         co_return std::nullopt;
     }
     m_preparingPlanId.reset();
@@ -744,15 +714,12 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::onSessionClosed(qint64 sessio
     if (m_disposed) {
         co_return;
     }
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (ended) {
         m_savingSessionIds.insert(sessionId);
     }
     notify();
-    co_await refreshLoadedPlanPages();
-    if (guard) {
-        schedulePollingIfNeeded();
-    }
+    co_await guarded(this, refreshLoadedPlanPages());
+    schedulePollingIfNeeded();
 }
 
 void MockInterviewWorkbenchViewModel::clearReadyMarker()
@@ -811,27 +778,26 @@ void MockInterviewWorkbenchViewModel::onPollTimer(qint64 accountGeneration, std:
 
 QCoro::Task<void> MockInterviewWorkbenchViewModel::pollTick(qint64 accountGeneration, std::optional<QString> scope, qint64 pollGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (!canContinuePolling(accountGeneration, scope, pollGeneration)) {
         co_return;
     }
     const std::optional<qint64> observation = pollGeneration;
     const bool afterReadyPending = m_deferredReadyObligation.has_value();
     if (afterReadyPending) {
-        co_await refreshDeferredReadyIfNeeded(accountGeneration, scope, *m_deferredReadyObligation, observation);
-        if (!guard || !canContinuePolling(accountGeneration, scope, pollGeneration)) {
+        co_await guarded(this, refreshDeferredReadyIfNeeded(accountGeneration, scope, *m_deferredReadyObligation, observation));
+        if (!canContinuePolling(accountGeneration, scope, pollGeneration)) {
             co_return;
         }
     }
     if (m_pendingRestored && m_pendingRecord) {
-        co_await pollPending(*m_pendingRecord, accountGeneration, observation);
-        if (!guard || !canContinuePolling(accountGeneration, scope, pollGeneration)) {
+        co_await guarded(this, pollPending(*m_pendingRecord, accountGeneration, observation));
+        if (!canContinuePolling(accountGeneration, scope, pollGeneration)) {
             co_return;
         }
     }
     if ((hasActivePlans() || !m_savingSessionIds.isEmpty()) && !afterReadyPending) {
-        (void)co_await refreshPlanPages(accountGeneration, scope, observation, std::nullopt, std::nullopt);
-        if (!guard || !canContinuePolling(accountGeneration, scope, pollGeneration)) {
+        (void)co_await guarded(this, refreshPlanPages(accountGeneration, scope, observation, std::nullopt, std::nullopt));
+        if (!canContinuePolling(accountGeneration, scope, pollGeneration)) {
             co_return;
         }
     }
@@ -849,7 +815,7 @@ void MockInterviewWorkbenchViewModel::pausePolling()
 
 QCoro::Task<void> MockInterviewWorkbenchViewModel::onForeground()
 {
-    (void)co_await recoverOnForeground();
+    (void)co_await guarded(this, recoverOnForeground());
 }
 
 QCoro::Task<MockInterviewWorkbenchViewModel::ForegroundRecoveryOutcome> MockInterviewWorkbenchViewModel::recoverOnForeground()
@@ -857,7 +823,6 @@ QCoro::Task<MockInterviewWorkbenchViewModel::ForegroundRecoveryOutcome> MockInte
     if (m_disposed) {
         co_return ForegroundRecoveryOutcome{m_loadGeneration, false, false};
     }
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const qint64 generation = ++m_loadGeneration;
     std::optional<qint64> held = takeLoadingOwnershipIfActive();
     m_scopeResolved = false;
@@ -882,10 +847,7 @@ QCoro::Task<MockInterviewWorkbenchViewModel::ForegroundRecoveryOutcome> MockInte
         }
     };
     try {
-        const ScopeResolution resolution = co_await resolveAccountScope(generation);
-        if (!guard) {
-            co_return ForegroundRecoveryOutcome{generation, false, false};
-        }
+        const ScopeResolution resolution = co_await guarded(this, resolveAccountScope(generation));
         if (resolution.status == ResolutionStatus::unavailable) {
             failCreation(kUnsafeCreation, MockInterviewPlanCreationFailure::pendingStateUnavailable);
         } else if (resolution.status == ResolutionStatus::resolved) {
@@ -893,15 +855,12 @@ QCoro::Task<MockInterviewWorkbenchViewModel::ForegroundRecoveryOutcome> MockInte
             if (resolution.changed && isRecoveryContextCurrent(*context) && !held) {
                 held = claimLoadingOwnership();
             }
-            resumedPending = co_await recoverResolvedForeground(*context, resolution.changed);
-            if (!guard) {
-                co_return ForegroundRecoveryOutcome{generation, false, resumedPending};
-            }
+            resumedPending = co_await guarded(this, recoverResolvedForeground(*context, resolution.changed));
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (guard) {
-            finalize();
-        }
+        finalize();
         throw;
     }
     finalize();
@@ -911,7 +870,6 @@ QCoro::Task<MockInterviewWorkbenchViewModel::ForegroundRecoveryOutcome> MockInte
 
 QCoro::Task<bool> MockInterviewWorkbenchViewModel::recoverResolvedForeground(RecoveryContext context, bool scopeChanged)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (!isRecoveryContextCurrent(context)) {
         co_return false;
     }
@@ -923,36 +881,35 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::recoverResolvedForeground(Rec
         notify();
         auto materials = loadSuccessfulMaterials(accountGeneration, scope, context);
         auto config = loadPrepConfig(accountGeneration, scope, std::nullopt, std::nullopt, context);
-        auto restore = restorePendingSelection(context);
-        (void)co_await std::move(restore);
-        co_await std::move(materials);
-        (void)co_await std::move(config);
-        if (!guard || !isRecoveryContextCurrent(context)) {
+        (void)co_await guarded(this, restorePendingSelection(context));
+        co_await guarded(this, std::move(materials));
+        (void)co_await guarded(this, std::move(config));
+        if (!isRecoveryContextCurrent(context)) {
             co_return false;
         }
-        co_await reloadPlansFromFirstPage(accountGeneration, scope, context);
+        co_await guarded(this, reloadPlansFromFirstPage(accountGeneration, scope, context));
     } else {
-        (void)co_await restorePendingSelection(context);
+        (void)co_await guarded(this, restorePendingSelection(context));
     }
-    if (!guard || !isRecoveryContextCurrent(context)) {
+    if (!isRecoveryContextCurrent(context)) {
         co_return false;
     }
     if (m_deferredReadyObligation) {
-        co_await refreshDeferredReadyIfNeeded(accountGeneration, scope, *m_deferredReadyObligation, observation);
-        if (!guard || !isRecoveryContextCurrent(context)) {
+        co_await guarded(this, refreshDeferredReadyIfNeeded(accountGeneration, scope, *m_deferredReadyObligation, observation));
+        if (!isRecoveryContextCurrent(context)) {
             co_return false;
         }
     }
     bool followed = false;
     if (m_pendingRestored && m_pendingRecord) {
         followed = true;
-        co_await pollPending(*m_pendingRecord, accountGeneration, observation);
-        if (!guard || !isRecoveryContextCurrent(context)) {
+        co_await guarded(this, pollPending(*m_pendingRecord, accountGeneration, observation));
+        if (!isRecoveryContextCurrent(context)) {
             co_return followed;
         }
     }
     if (hasActivePlans() || !m_savingSessionIds.isEmpty()) {
-        (void)co_await refreshPlanPages(accountGeneration, scope, observation, std::nullopt, std::nullopt);
+        (void)co_await guarded(this, refreshPlanPages(accountGeneration, scope, observation, std::nullopt, std::nullopt));
     }
     co_return followed;
 }
@@ -984,6 +941,7 @@ QCoro::Task<MockInterviewWorkbenchViewModel::StoreLock> MockInterviewWorkbenchVi
     auto mine = std::make_shared<OneShotCompletion>();
     tails.insert(scope, mine);
     if (previous && !previous->isDone()) {
+        // no object to guard: a static step; the caller's guard hands back a lock nobody is left to take
         (void)co_await waitForSignalOrDestroyed(previous.get(), &OneShotCompletion::finished);
     }
     co_return StoreLock{scope, mine};
@@ -1038,28 +996,30 @@ void MockInterviewWorkbenchViewModel::followRecord(const MockInterviewPrepPendin
 
 QCoro::Task<bool> MockInterviewWorkbenchViewModel::restorePendingSelection(RecoveryContext context)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const std::optional<QString> scope = context.accountScope;
     if (!isCurrent(context.accountGeneration, scope) || !m_scopeResolved || !isRecoveryContextCurrent(context) || !scope
         || scope->trimmed().isEmpty()) {
         co_return false;
     }
     m_pendingRestored = false;
-    const StoreLock lock = co_await acquireStoreLock(*scope);
-    if (!guard || !isCurrent(context.accountGeneration, scope) || !m_scopeResolved || !isRecoveryContextCurrent(context)) {
+    // A lock that arrives once nobody is left is handed straight back: the account's next turn waits for it.
+    const StoreLock lock = co_await guarded(this, acquireStoreLock(*scope), &releaseStoreLock);
+    if (!isCurrent(context.accountGeneration, scope) || !m_scopeResolved || !isRecoveryContextCurrent(context)) {
         releaseStoreLock(lock);
         co_return false;
     }
     std::optional<Result<std::optional<MockInterviewPrepPendingRecord>>> read;
     try {
-        MockInterviewPrepPendingStore &store = m_pendingStore;
-        read = co_await store.read(*scope);
+        read = co_await guarded(this, m_pendingStore.read(*scope));
+    } catch (const OwnerGone &) {
+        releaseStoreLock(lock);
+        throw;
     } catch (...) {
         releaseStoreLock(lock);
         throw;
     }
     releaseStoreLock(lock);
-    if (!guard || !isCurrent(context.accountGeneration, scope) || !m_scopeResolved || !isRecoveryContextCurrent(context)) {
+    if (!isCurrent(context.accountGeneration, scope) || !m_scopeResolved || !isRecoveryContextCurrent(context)) {
         co_return false;
     }
     if (read->isError()) {
@@ -1078,7 +1038,7 @@ QCoro::Task<bool> MockInterviewWorkbenchViewModel::restorePendingSelection(Recov
 QCoro::Task<void> MockInterviewWorkbenchViewModel::createPlan()
 {
     if (m_scopeResolved && m_pendingRestored) {
-        co_await startCreate(std::nullopt);
+        co_await guarded(this, startCreate(std::nullopt));
     } else {
         failCreation(kUnsafeCreation, MockInterviewPlanCreationFailure::pendingStateUnavailable);
     }
@@ -1089,21 +1049,24 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::startCreate(std::optional<qin
     if (m_createOperation) {
         const std::shared_ptr<OneShotCompletion> running = m_createOperation;
         if (!running->isDone()) {
-            (void)co_await waitForSignalOrDestroyed(running.get(), &OneShotCompletion::finished);
+            (void)co_await guarded(this, waitForSignalOrDestroyed(running.get(), &OneShotCompletion::finished));
         }
         co_return;
     }
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const auto operation = std::make_shared<OneShotCompletion>();
     m_createOperation = operation;
-    const auto finish = [this, &guard, &operation](std::exception_ptr failure) {
+    const auto finish = [this, &operation](std::exception_ptr failure) {
         operation->settle(std::move(failure));
-        if (guard && m_createOperation == operation) {
+        if (m_createOperation == operation) {
             m_createOperation.reset();
         }
     };
     try {
-        co_await createOrRecover(observationGeneration);
+        co_await guarded(this, createOrRecover(observationGeneration));
+    } catch (const OwnerGone &) {
+        // Whoever waits for this creation is let go, by the local alone.
+        operation->settle(std::current_exception());
+        throw;
     } catch (...) {
         finish(std::current_exception());
         throw;
@@ -1113,7 +1076,6 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::startCreate(std::optional<qin
 
 QCoro::Task<void> MockInterviewWorkbenchViewModel::createOrRecover(std::optional<qint64> observationGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     const qint64 accountGeneration = m_accountGeneration;
     const std::optional<QString> scope = m_accountScope;
     if (m_disposed) {
@@ -1141,21 +1103,24 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::createOrRecover(std::optional
                                               std::nullopt};
         setGenerationStage(MockInterviewPlanGenerationStage::submitting);
         // Written before anything is sent: a lost answer or a restart finds the creation again.
-        const StoreLock lock = co_await acquireStoreLock(*scope);
-        if (!guard || !isCurrent(accountGeneration, scope)) {
+        const StoreLock lock = co_await guarded(this, acquireStoreLock(*scope), &releaseStoreLock);
+        if (!isCurrent(accountGeneration, scope)) {
             releaseStoreLock(lock);
             co_return;
         }
         std::optional<Result<void>> written;
         try {
-            MockInterviewPrepPendingStore &store = m_pendingStore;
-            written = co_await store.write(record);
+            written = co_await guarded(this, m_pendingStore.write(record));
+        } catch (const OwnerGone &) {
+            // The record is written all the same: the account's next workbench takes the creation over.
+            releaseStoreLock(lock);
+            throw;
         } catch (...) {
             releaseStoreLock(lock);
             throw;
         }
         releaseStoreLock(lock);
-        if (!guard || !isCurrent(accountGeneration, scope)) {
+        if (!isCurrent(accountGeneration, scope)) {
             co_return;
         }
         if (written->isError()) {
@@ -1171,12 +1136,12 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::createOrRecover(std::optional
     const MockInterviewPrepPendingRecord record = *m_pendingRecord;
     if (isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
         if (!record.fitAttemptId) {
-            co_await submitEnsure(record, accountGeneration, observationGeneration);
+            co_await guarded(this, submitEnsure(record, accountGeneration, observationGeneration));
         } else {
             setGenerationStage(MockInterviewPlanGenerationStage::analyzingFit);
-            co_await pollPending(record, accountGeneration, observationGeneration);
+            co_await guarded(this, pollPending(record, accountGeneration, observationGeneration));
         }
-        if (guard && isObservationCurrent(accountGeneration, scope, observationGeneration)) {
+        if (isObservationCurrent(accountGeneration, scope, observationGeneration)) {
             schedulePollingIfNeeded();
         }
     }
@@ -1191,18 +1156,18 @@ bool MockInterviewWorkbenchViewModel::canSubmitEnsure(const MockInterviewPrepPen
 QCoro::Task<void> MockInterviewWorkbenchViewModel::submitEnsure(MockInterviewPrepPendingRecord record, qint64 accountGeneration,
                                                                 std::optional<qint64> observationGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (!canSubmitEnsure(record, accountGeneration, observationGeneration)) {
         co_return;
     }
     setGenerationStage(MockInterviewPlanGenerationStage::submitting);
     Result<MockInterviewPrepEnsureResult> answer = Result<MockInterviewPrepEnsureResult>::error(std::exception_ptr());
     try {
-        answer = co_await m_repository.ensurePrep(record.jdAttemptId, record.requestId, record.resumeAnalysisAttemptId, record.tier);
+        answer = co_await guarded(
+            this, m_repository.ensurePrep(record.jdAttemptId, record.requestId, record.resumeAnalysisAttemptId, record.tier));
     } catch (const std::exception &) {
         answer = Result<MockInterviewPrepEnsureResult>::error(std::current_exception());
     }
-    if (!guard || !canSubmitEnsure(record, accountGeneration, observationGeneration)) {
+    if (!canSubmitEnsure(record, accountGeneration, observationGeneration)) {
         co_return;
     }
     if (answer.isError()) {
@@ -1222,30 +1187,32 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::submitEnsure(MockInterviewPre
             change = TerminalChange{TerminalChange::Kind::rejection, MockInterviewPlanCreationFailure::freeQuotaExhausted, kFreeQuotaExhausted,
                                     true, 0};
         }
-        (void)co_await commitTerminalTransition(record, accountGeneration, observationGeneration, change);
+        (void)co_await guarded(this, commitTerminalTransition(record, accountGeneration, observationGeneration, change));
         co_return;
     }
     const MockInterviewPrepEnsureResult ensured = answer.value();
     if (ensured.status == MockInterviewPrepStatus::failed || ensured.status == MockInterviewPrepStatus::abandoned) {
-        (void)co_await commitTerminalTransition(record, accountGeneration, observationGeneration, TerminalChange{});
+        (void)co_await guarded(this, commitTerminalTransition(record, accountGeneration, observationGeneration, TerminalChange{}));
         co_return;
     }
     const MockInterviewPrepPendingRecord accepted = record.withFitAttemptId(ensured.attemptId);
-    const StoreLock lock = co_await acquireStoreLock(record.accountScope);
-    if (!guard || !canSubmitEnsure(record, accountGeneration, observationGeneration)) {
+    const StoreLock lock = co_await guarded(this, acquireStoreLock(record.accountScope), &releaseStoreLock);
+    if (!canSubmitEnsure(record, accountGeneration, observationGeneration)) {
         releaseStoreLock(lock);
         co_return;
     }
     std::optional<Result<void>> written;
     try {
-        MockInterviewPrepPendingStore &store = m_pendingStore;
-        written = co_await store.write(accepted);
+        written = co_await guarded(this, m_pendingStore.write(accepted));
+    } catch (const OwnerGone &) {
+        releaseStoreLock(lock);
+        throw;
     } catch (...) {
         releaseStoreLock(lock);
         throw;
     }
     releaseStoreLock(lock);
-    if (!guard || !canSubmitEnsure(record, accountGeneration, observationGeneration)) {
+    if (!canSubmitEnsure(record, accountGeneration, observationGeneration)) {
         co_return;
     }
     if (written->isError()) {
@@ -1258,7 +1225,7 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::submitEnsure(MockInterviewPre
     if (ensured.status == MockInterviewPrepStatus::succeeded) {
         m_fitSucceeded = true;
         setGenerationStage(MockInterviewPlanGenerationStage::generatingProtocol);
-        co_await pollProtocol(accepted, accountGeneration, observationGeneration);
+        co_await guarded(this, pollProtocol(accepted, accountGeneration, observationGeneration));
     } else {
         m_fitSucceeded = false;
         setGenerationStage(MockInterviewPlanGenerationStage::analyzingFit);
@@ -1268,25 +1235,24 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::submitEnsure(MockInterviewPre
 QCoro::Task<void> MockInterviewWorkbenchViewModel::pollPending(MockInterviewPrepPendingRecord record, qint64 accountGeneration,
                                                                std::optional<qint64> observationGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (!isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
         co_return;
     }
     if (!record.fitAttemptId) {
-        co_await startCreate(observationGeneration);
+        co_await guarded(this, startCreate(observationGeneration));
         co_return;
     }
     if (m_fitSucceeded) {
-        co_await pollProtocol(record, accountGeneration, observationGeneration);
+        co_await guarded(this, pollProtocol(record, accountGeneration, observationGeneration));
         co_return;
     }
     Result<MockInterviewFitStatus> answer = Result<MockInterviewFitStatus>::error(std::exception_ptr());
     try {
-        answer = co_await m_repository.getFitStatus(*record.fitAttemptId);
+        answer = co_await guarded(this, m_repository.getFitStatus(*record.fitAttemptId));
     } catch (const std::exception &) {
         answer = Result<MockInterviewFitStatus>::error(std::current_exception());
     }
-    if (!guard || !isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
+    if (!isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
         co_return;
     }
     if (answer.isError()) {
@@ -1302,11 +1268,11 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::pollPending(MockInterviewPrep
     case MockInterviewPrepStatus::succeeded:
         m_fitSucceeded = true;
         setGenerationStage(MockInterviewPlanGenerationStage::generatingProtocol);
-        co_await pollProtocol(record, accountGeneration, observationGeneration);
+        co_await guarded(this, pollProtocol(record, accountGeneration, observationGeneration));
         break;
     case MockInterviewPrepStatus::failed:
     case MockInterviewPrepStatus::abandoned:
-        (void)co_await commitTerminalTransition(record, accountGeneration, observationGeneration, TerminalChange{});
+        (void)co_await guarded(this, commitTerminalTransition(record, accountGeneration, observationGeneration, TerminalChange{}));
         break;
     }
 }
@@ -1314,17 +1280,16 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::pollPending(MockInterviewPrep
 QCoro::Task<void> MockInterviewWorkbenchViewModel::pollProtocol(MockInterviewPrepPendingRecord record, qint64 accountGeneration,
                                                                 std::optional<qint64> observationGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (!record.fitAttemptId || !isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
         co_return;
     }
     Result<MockInterviewProtocolStatus> answer = Result<MockInterviewProtocolStatus>::error(std::exception_ptr());
     try {
-        answer = co_await m_repository.getProtocolStatusByFit(*record.fitAttemptId);
+        answer = co_await guarded(this, m_repository.getProtocolStatusByFit(*record.fitAttemptId));
     } catch (const std::exception &) {
         answer = Result<MockInterviewProtocolStatus>::error(std::current_exception());
     }
-    if (!guard || !isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
+    if (!isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
         co_return;
     }
     if (answer.isError()) {
@@ -1342,15 +1307,16 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::pollProtocol(MockInterviewPre
         TerminalChange ready;
         ready.kind = TerminalChange::Kind::ready;
         ready.planId = answer.value().attemptId;
-        const bool applied = co_await commitTerminalTransition(record, accountGeneration, observationGeneration, ready);
-        if (guard && applied && m_deferredReadyObligation) {
-            co_await refreshDeferredReadyIfNeeded(accountGeneration, record.accountScope, *m_deferredReadyObligation, observationGeneration);
+        const bool applied = co_await guarded(this, commitTerminalTransition(record, accountGeneration, observationGeneration, ready));
+        if (applied && m_deferredReadyObligation) {
+            co_await guarded(this, refreshDeferredReadyIfNeeded(accountGeneration, record.accountScope, *m_deferredReadyObligation,
+                                                                observationGeneration));
         }
         break;
     }
     case MockInterviewPrepStatus::failed:
     case MockInterviewPrepStatus::abandoned:
-        (void)co_await commitTerminalTransition(record, accountGeneration, observationGeneration, TerminalChange{});
+        (void)co_await guarded(this, commitTerminalTransition(record, accountGeneration, observationGeneration, TerminalChange{}));
         break;
     }
 }
@@ -1358,6 +1324,8 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::pollProtocol(MockInterviewPre
 QCoro::Task<MockInterviewWorkbenchViewModel::CleanupOutcome>
 MockInterviewWorkbenchViewModel::clearPendingIfExact(MockInterviewPrepPendingStore &store, MockInterviewPrepPendingRecord record)
 {
+    // Once begun, this runs to its end: the record of a finished creation goes even when nobody is left to show the end.
+    // no object to guard: a static step over the application's store
     const Result<std::optional<MockInterviewPrepPendingRecord>> stored = co_await store.read(record.accountScope);
     if (stored.isError()) {
         co_return CleanupOutcome{CleanupDisposition::failed, std::nullopt};
@@ -1368,6 +1336,7 @@ MockInterviewWorkbenchViewModel::clearPendingIfExact(MockInterviewPrepPendingSto
     if (stored.value() != record) {
         co_return CleanupOutcome{CleanupDisposition::superseded, stored.value()};
     }
+    // no object to guard: as the read above
     const Result<void> cleared = co_await store.clear(record.accountScope);
     co_return CleanupOutcome{cleared.isOk() ? CleanupDisposition::completed : CleanupDisposition::failed, std::nullopt};
 }
@@ -1375,23 +1344,26 @@ MockInterviewWorkbenchViewModel::clearPendingIfExact(MockInterviewPrepPendingSto
 QCoro::Task<bool> MockInterviewWorkbenchViewModel::commitTerminalTransition(MockInterviewPrepPendingRecord record, qint64 accountGeneration,
                                                                             std::optional<qint64> observationGeneration, TerminalChange change)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (!isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
         co_return false;
     }
     // The stored record goes first: the end is shown only once a restart can no longer resume it.
-    const StoreLock lock = co_await acquireStoreLock(record.accountScope);
+    const StoreLock lock = co_await guarded(this, acquireStoreLock(record.accountScope), &releaseStoreLock);
     std::optional<CleanupOutcome> outcome;
     try {
-        if (guard && isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
-            outcome = co_await clearPendingIfExact(m_pendingStore, record);
+        if (isPendingObservationCurrent(record, accountGeneration, observationGeneration)) {
+            // Once begun, the clean-up runs to its end even when nobody is left to show the outcome.
+            outcome = co_await guarded(this, clearPendingIfExact(m_pendingStore, record));
         }
+    } catch (const OwnerGone &) {
+        releaseStoreLock(lock);
+        throw;
     } catch (...) {
         releaseStoreLock(lock);
         throw;
     }
     releaseStoreLock(lock);
-    if (!guard || !outcome || !isTerminalReconciliationCurrent(record, accountGeneration)) {
+    if (!outcome || !isTerminalReconciliationCurrent(record, accountGeneration)) {
         co_return false;
     }
     switch (outcome->disposition) {
@@ -1455,18 +1427,17 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::refreshDeferredReadyIfNeeded(
                                                                                 qint64 obligationToken,
                                                                                 std::optional<qint64> observationGeneration)
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (!isDeferredReadyRefreshCurrent(accountGeneration, scope, obligationToken, observationGeneration)) {
         co_return;
     }
     const std::optional<qint64> token = obligationToken;
     const std::optional<RecoveryContext> noContext;
-    const bool configLoaded = co_await loadPrepConfig(accountGeneration, scope, observationGeneration, token, noContext);
-    if (!guard || !isDeferredReadyRefreshCurrent(accountGeneration, scope, obligationToken, observationGeneration)) {
+    const bool configLoaded = co_await guarded(this, loadPrepConfig(accountGeneration, scope, observationGeneration, token, noContext));
+    if (!isDeferredReadyRefreshCurrent(accountGeneration, scope, obligationToken, observationGeneration)) {
         co_return;
     }
-    const bool pagesLoaded = co_await refreshPlanPages(accountGeneration, scope, observationGeneration, token, std::nullopt);
-    if (!guard || !isDeferredReadyRefreshCurrent(accountGeneration, scope, obligationToken, observationGeneration)) {
+    const bool pagesLoaded = co_await guarded(this, refreshPlanPages(accountGeneration, scope, observationGeneration, token, std::nullopt));
+    if (!isDeferredReadyRefreshCurrent(accountGeneration, scope, obligationToken, observationGeneration)) {
         co_return;
     }
     const QList<MockInterviewPlanSummary> &all = plans();
@@ -1483,14 +1454,13 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::refreshDeferredReadyIfNeeded(
 
 QCoro::Task<void> MockInterviewWorkbenchViewModel::retryCreate()
 {
-    QPointer<MockInterviewWorkbenchViewModel> guard(this);
     if (m_foregroundRecoveryGeneration || (m_manualLoadingOwner && m_manualLoadingOwner == m_loadingOwner)) {
         failCreation(kUnsafeCreation, MockInterviewPlanCreationFailure::pendingStateUnavailable);
         co_return;
     }
     if (!m_scopeResolved) {
-        const ForegroundRecoveryOutcome outcome = co_await recoverOnForeground();
-        if (!guard || !outcome.completed || outcome.generation != m_loadGeneration || m_disposed || m_foregroundRecoveryGeneration
+        const ForegroundRecoveryOutcome outcome = co_await guarded(this, recoverOnForeground());
+        if (!outcome.completed || outcome.generation != m_loadGeneration || m_disposed || m_foregroundRecoveryGeneration
             || !m_scopeResolved || outcome.resumedPending) {
             co_return;
         }
@@ -1501,15 +1471,14 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::retryCreate()
         const std::optional<qint64> taken = takeLoadingOwnershipIfActive();
         bool restored = false;
         try {
-            restored = co_await restorePendingSelection(context);
+            restored = co_await guarded(this, restorePendingSelection(context));
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
-            if (guard && taken) {
+            if (taken) {
                 releaseLoadingOwnership(*taken);
             }
             throw;
-        }
-        if (!guard) {
-            co_return;
         }
         if (taken) {
             releaseLoadingOwnership(*taken);
@@ -1518,7 +1487,7 @@ QCoro::Task<void> MockInterviewWorkbenchViewModel::retryCreate()
             co_return;
         }
     }
-    co_await createPlan();
+    co_await guarded(this, createPlan());
 }
 
 } // namespace vq

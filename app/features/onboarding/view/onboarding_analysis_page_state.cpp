@@ -5,6 +5,7 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,10 +282,7 @@ OnboardingAnalysisPageState::OnboardingAnalysisPageState(QObject *parent)
 {
 }
 
-OnboardingAnalysisPageState::~OnboardingAnalysisPageState()
-{
-    *m_alive = false;
-}
+OnboardingAnalysisPageState::~OnboardingAnalysisPageState() = default;
 
 void OnboardingAnalysisPageState::setFlow(OnboardingFlowViewModel *flow)
 {
@@ -610,6 +608,40 @@ void OnboardingAnalysisPageState::endScroll()
     Q_EMIT scrollsRunningChanged();
 }
 
+namespace {
+
+// The bar's action on the flow. A flow that went meanwhile has nothing left to do: the action ends
+// as if done, so that its page (made by QML, which may outlive the flow) is not left acting.
+QCoro::Task<void> runBarAction(QPointer<OnboardingFlowViewModel> flow, OnboardingBar::Action action)
+{
+    QCoro::Task<void> acting;
+    switch (action) {
+    case OnboardingBar::Action::openInterviewer:
+        acting = flow->openInterviewer();
+        break;
+    case OnboardingBar::Action::reimport:
+        acting = flow->restartImport();
+        break;
+    case OnboardingBar::Action::retryResume:
+        acting = flow->retryResumeAnalysis();
+        break;
+    case OnboardingBar::Action::retryJd:
+        acting = flow->retryJdAnalysis();
+        break;
+    case OnboardingBar::Action::retryPrep:
+        acting = flow->retryPrep();
+        break;
+    case OnboardingBar::Action::none:
+        co_return;
+    }
+    try {
+        co_await guarded(flow.data(), std::move(acting));
+    } catch (const OwnerGone &) {
+    }
+}
+
+} // namespace
+
 void OnboardingAnalysisPageState::act()
 {
     startDetached(actAndWait(), "onboarding analysis bar action");
@@ -627,33 +659,14 @@ QCoro::Task<void> OnboardingAnalysisPageState::actAndWait()
     }
     m_acting = true;
     Q_EMIT actingChanged();
-    const std::shared_ptr<bool> alive = m_alive;
-    const auto done = [this, alive] {
-        if (*alive) {
-            m_acting = false;
-            Q_EMIT actingChanged();
-        }
+    const auto done = [this] {
+        m_acting = false;
+        Q_EMIT actingChanged();
     };
     try {
-        switch (action) {
-        case OnboardingBar::Action::openInterviewer:
-            co_await flow->openInterviewer();
-            break;
-        case OnboardingBar::Action::reimport:
-            co_await flow->restartImport();
-            break;
-        case OnboardingBar::Action::retryResume:
-            co_await flow->retryResumeAnalysis();
-            break;
-        case OnboardingBar::Action::retryJd:
-            co_await flow->retryJdAnalysis();
-            break;
-        case OnboardingBar::Action::retryPrep:
-            co_await flow->retryPrep();
-            break;
-        case OnboardingBar::Action::none:
-            break;
-        }
+        co_await guarded(this, runBarAction(flow, action));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         done();
         throw;

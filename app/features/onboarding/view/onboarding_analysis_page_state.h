@@ -220,7 +220,6 @@ private:
     int m_scrollsRunning = 0;
     bool m_acting = false;
     bool m_insightSeenRequested = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QVariantMap m_resumeReport;
     QVariantMap m_jdAttempt;
     QString m_resumeSignature;

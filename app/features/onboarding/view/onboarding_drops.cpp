@@ -2,6 +2,7 @@
 
 #include "jd_analysis/services/jd_image_intake.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,7 @@ QCoro::Task<std::optional<QString>> importDroppedResume(QList<OnboardingDroppedI
     if (size == 0) {
         co_return kResumeUnreadableText;
     }
+    // no object to guard: a free function; the page's import guards its own flow, and nothing follows
     co_await import(item.path, onboardingDroppedFileName(item.path));
     co_return std::nullopt;
 }
@@ -98,9 +100,12 @@ QCoro::Task<std::optional<QString>> attachDroppedJdImages(QList<OnboardingDroppe
                 }
                 bytes = file.readAll();
             }
+            // no object to guard: a free function; the page's callback checks its own page
             image = co_await normalizeJdImage(std::move(bytes), onboardingDroppedFileName(item.path));
         } catch (const JdImageReadException &) {
             // An unreadable picture is the user's to replace; nothing to log.
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             failure = std::current_exception();
         }

@@ -6,6 +6,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -22,13 +23,17 @@ const QString kUnreadableText = QStringLiteral("读取文件失败，请换一�
 constexpr int kMessageSeconds = 4;
 
 // A plain function, not a coroutine lambda: nothing it needs lives in a closure that may go first.
+// A flow that went meanwhile leaves nothing to import into: the pick simply ends.
 QCoro::Task<void> importInto(QPointer<OnboardingFlowViewModel> flow, QString filePath, QString fileName)
 {
     if (!flow) {
         co_return;
     }
     QCoro::Task<void> importing = flow->importResume(std::move(filePath), std::move(fileName));
-    co_await std::move(importing);
+    try {
+        co_await guarded(flow.data(), std::move(importing));
+    } catch (const OwnerGone &) {
+    }
 }
 
 } // namespace
@@ -58,35 +63,32 @@ QCoro::Task<void> OnboardingImportPageState::pickResume()
         co_return;
     }
     setBusy(true);
-    QPointer<OnboardingImportPageState> self(this);
     try {
         QList<QUrl> files;
         if (m_services.fileDialog) {
             QCoro::Task<Result<QList<QUrl>>> opening = m_services.fileDialog->open(
                 {QStringLiteral("选择简历"), QStringLiteral("PDF、Word"), {QStringLiteral("pdf"), QStringLiteral("docx")}, false});
-            const Result<QList<QUrl>> answer = co_await std::move(opening);
+            const Result<QList<QUrl>> answer = co_await guarded(this, std::move(opening));
             // A dialog that could not be shown fails the pick, as a failing picker does.
             files = answer.valueOrThrow();
         }
-        if (self && !files.isEmpty()) {
+        if (!files.isEmpty()) {
             const QString path = files.constFirst().toLocalFile();
             const QFileInfo info(path);
             if (info.size() > kOnboardingResumeMaxBytes) {
                 showMessage(kTooLargeText);
             } else {
                 QCoro::Task<void> importing = importInto(m_flow, path, info.fileName());
-                co_await std::move(importing);
+                co_await guarded(this, std::move(importing));
             }
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         qCWarning(lcOnboardingImport).noquote() << "Onboarding resume picker failed: " + exceptionText(std::current_exception());
-        if (self) {
-            showMessage(kUnreadableText);
-        }
+        showMessage(kUnreadableText);
     }
-    if (self) {
-        setBusy(false);
-    }
+    setBusy(false);
 }
 
 QCoro::Task<void> OnboardingImportPageState::dropResume(QList<OnboardingDroppedItem> items)
@@ -95,25 +97,22 @@ QCoro::Task<void> OnboardingImportPageState::dropResume(QList<OnboardingDroppedI
         co_return;
     }
     setBusy(true);
-    QPointer<OnboardingImportPageState> self(this);
     try {
         QCoro::Task<std::optional<QString>> checking = importDroppedResume(
             std::move(items), [flow = m_flow](QString filePath, QString fileName) {
                 return importInto(flow, std::move(filePath), std::move(fileName));
             });
-        const std::optional<QString> error = co_await std::move(checking);
-        if (self && error) {
+        const std::optional<QString> error = co_await guarded(this, std::move(checking));
+        if (error) {
             showMessage(*error);
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         qCWarning(lcOnboardingImport).noquote() << "Onboarding resume drop failed: " + exceptionText(std::current_exception());
-        if (self) {
-            showMessage(kUnreadableText);
-        }
+        showMessage(kUnreadableText);
     }
-    if (self) {
-        setBusy(false);
-    }
+    setBusy(false);
 }
 
 void OnboardingImportPageState::setBusy(bool busy)

@@ -12,6 +12,7 @@
 #include "qml/web/url_launcher.h"
 #include "services/service_registry.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 namespace vq {
@@ -20,6 +21,32 @@ namespace {
 
 // How many of the plan's topics the card lists.
 constexpr qsizetype kShownTopics = 3;
+
+// Gives back a check's engine client that nobody is left to use; its failure is nobody's concern.
+QCoro::Task<void> disposeQuietly(std::shared_ptr<MockInterviewAudioEngine> engine)
+{
+    try {
+        // no object to guard: it holds the client itself, and nothing follows
+        co_await engine->dispose();
+    } catch (const OwnerGone &) {
+        throw;
+    } catch (...) {
+    }
+}
+
+// The trial's launch as the flow prepares it; none when the flow went meanwhile, which leaves
+// nothing to launch.
+QCoro::Task<std::optional<OnboardingMockLaunch>> prepareTrial(QPointer<OnboardingFlowViewModel> flow)
+{
+    if (!flow) {
+        co_return std::nullopt;
+    }
+    try {
+        co_return co_await guarded(flow.data(), flow->prepareMock());
+    } catch (const OwnerGone &) {
+        co_return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -121,21 +148,17 @@ QCoro::Task<void> OnboardingReadyPageState::runStart()
     if (m_starting || !m_flow) {
         co_return;
     }
-    QPointer<OnboardingReadyPageState> self(this);
-    AppAnalyticsService *analytics = m_services.analytics;
     m_starting = true;
     m_micResult.reset();
     Q_EMIT changed();
     try {
-        const MicResult result = co_await checkMicrophone();
-        if (analytics) {
-            startDetached(analytics->track(QStringLiteral("onboarding_action"), {{QStringLiteral("screen"), QStringLiteral("onboarding_ready")},
-                                                                                 {QStringLiteral("action"), QStringLiteral("mic_result")},
-                                                                                 {QStringLiteral("result"), micResultName(result)}}),
+        const MicResult result = co_await guarded(this, checkMicrophone());
+        if (m_services.analytics) {
+            startDetached(m_services.analytics->track(QStringLiteral("onboarding_action"),
+                                                      {{QStringLiteral("screen"), QStringLiteral("onboarding_ready")},
+                                                       {QStringLiteral("action"), QStringLiteral("mic_result")},
+                                                       {QStringLiteral("result"), micResultName(result)}}),
                           "onboarding analytics");
-        }
-        if (!self) {
-            co_return;
         }
         if (!m_shown) {
             // The page went during the check; a page shown again later starts afresh.
@@ -145,10 +168,10 @@ QCoro::Task<void> OnboardingReadyPageState::runStart()
         }
         switch (result) {
         case MicResult::unsupported:
-            co_await showEndDialog(QStringLiteral("这台电脑暂时不能模拟面试"),
-                                   QStringLiteral("模拟面试需要电脑支持通话降噪（回声消除），不然 AI 面试官的声音会被麦克风录回去。"
-                                                  "新手引导先到这里，你可以直接在首页用面试辅助。"),
-                                   QStringLiteral("audio_unsupported"));
+            co_await guarded(this, showEndDialog(QStringLiteral("这台电脑暂时不能模拟面试"),
+                                                 QStringLiteral("模拟面试需要电脑支持通话降噪（回声消除），不然 AI 面试官的声音会被麦克风录回去。"
+                                                                "新手引导先到这里，你可以直接在首页用面试辅助。"),
+                                                 QStringLiteral("audio_unsupported")));
             break;
         case MicResult::denied:
         case MicResult::error:
@@ -156,39 +179,33 @@ QCoro::Task<void> OnboardingReadyPageState::runStart()
             Q_EMIT changed();
             break;
         case MicResult::granted: {
-            QPointer<OnboardingFlowViewModel> flow = m_flow;
-            std::optional<OnboardingMockLaunch> launch;
-            if (flow) {
-                launch = co_await flow->prepareMock();
-            }
-            if (!self || !m_shown || !launch) {
+            const std::optional<OnboardingMockLaunch> launch = co_await guarded(this, prepareTrial(m_flow));
+            if (!m_shown || !launch) {
                 break;
             }
             if (launch->onboardingTrial) {
-                co_await openLiveScreen(launch->sessionId, launch->wsUrl);
+                co_await guarded(this, openLiveScreen(launch->sessionId, launch->wsUrl));
             } else {
-                co_await showEndDialog(QStringLiteral("模拟面试已经练过了"), QStringLiteral("这个账号已经开始过一场模拟面试了，引导先到这里。"),
-                                       QStringLiteral("trial_unavailable"));
+                co_await guarded(this, showEndDialog(QStringLiteral("模拟面试已经练过了"),
+                                                     QStringLiteral("这个账号已经开始过一场模拟面试了，引导先到这里。"),
+                                                     QStringLiteral("trial_unavailable")));
             }
             break;
         }
         }
-    } catch (...) {
-        if (self) {
-            m_starting = false;
-            Q_EMIT changed();
-        }
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (self) {
+    } catch (...) {
         m_starting = false;
         Q_EMIT changed();
+        throw;
     }
+    m_starting = false;
+    Q_EMIT changed();
 }
 
 QCoro::Task<OnboardingReadyPageState::MicResult> OnboardingReadyPageState::checkMicrophone()
 {
-    QPointer<OnboardingReadyPageState> self(this);
     std::shared_ptr<MockInterviewAudioEngine> engine = m_services.audioEngines ? m_services.audioEngines() : nullptr;
     if (!engine) {
         // Without the host's engine there is nothing that could cancel the echo.
@@ -196,29 +213,36 @@ QCoro::Task<OnboardingReadyPageState::MicResult> OnboardingReadyPageState::check
     }
     MicResult result = MicResult::error;
     try {
-        const MockInterviewAudioSupport support = co_await engine->checkSupport();
+        const MockInterviewAudioSupport support = co_await guarded(this, engine->checkSupport());
         if (!support.supported || !support.voiceProcessingAvailable) {
             result = MicResult::unsupported;
         } else {
-            const MockInterviewAudioPermissionStatus current = co_await engine->checkPermission();
+            const MockInterviewAudioPermissionStatus current = co_await guarded(this, engine->checkPermission());
             if (current == MockInterviewAudioPermissionStatus::granted) {
                 result = MicResult::granted;
-            } else if (!self || !m_shown) {
+            } else if (!m_shown) {
                 result = MicResult::error;
             } else {
                 std::function<bool(const MockInterviewAudioPermissionStatus &)> isGranted
                     = [](const MockInterviewAudioPermissionStatus &status) { return status == MockInterviewAudioPermissionStatus::granted; };
                 std::function<QCoro::Task<MockInterviewAudioPermissionStatus>()> request = [engine] { return engine->requestPermission(); };
-                const MockInterviewAudioPermissionStatus answer = co_await requestPermissionWithRationale(
-                    MockInterviewAudioPermissionStatus::denied, isGranted, PermissionPurpose::microphone, request);
+                const MockInterviewAudioPermissionStatus answer
+                    = co_await guarded(this, requestPermissionWithRationale(MockInterviewAudioPermissionStatus::denied, isGranted,
+                                                                            PermissionPurpose::microphone, request));
                 result = answer == MockInterviewAudioPermissionStatus::granted ? MicResult::granted : MicResult::denied;
             }
         }
+    } catch (const OwnerGone &) {
+        // The page went mid-check: the check's client is given back all the same, by the local.
+        startDetached(disposeQuietly(engine), "onboarding microphone check: give back the engine");
+        throw;
     } catch (...) {
         result = MicResult::error;
     }
     try {
-        co_await engine->dispose();
+        co_await guarded(this, engine->dispose());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         // The check's client is gone either way.
     }
@@ -227,12 +251,11 @@ QCoro::Task<OnboardingReadyPageState::MicResult> OnboardingReadyPageState::check
 
 QCoro::Task<void> OnboardingReadyPageState::showEndDialog(QString title, QString text, QString reason)
 {
-    QPointer<OnboardingReadyPageState> self(this);
     m_endDialog = EndDialog{std::move(title), std::move(text)};
     m_endDialogAbandoned = false;
     Q_EMIT changed();
-    const bool closed = co_await waitForSignalOrDestroyed(this, &OnboardingReadyPageState::endDialogClosed);
-    if (!closed || !self || m_endDialogAbandoned) {
+    const bool closed = co_await guarded(this, waitForSignalOrDestroyed(this, &OnboardingReadyPageState::endDialogClosed));
+    if (!closed || m_endDialogAbandoned) {
         co_return;
     }
     Q_EMIT skipRequested(reason);
@@ -251,7 +274,8 @@ void OnboardingReadyPageState::closeEndDialog()
 QCoro::Task<void> OnboardingReadyPageState::openLiveScreen(qint64 sessionId, QString wsUrl)
 {
     QPointer<OnboardingFlowViewModel> flow = m_flow;
-    // Kept apart from the page: the live screen may report after the page has gone.
+    // Kept apart from the page: the live screen may report after the page has gone, and the flow
+    // still hears of the end. So these waits are the flow's, not the page's.
     auto endReason = std::make_shared<std::optional<QString>>();
     MockInterviewLiveRouteExtra extra;
     extra.sessionId = sessionId;
@@ -259,14 +283,18 @@ QCoro::Task<void> OnboardingReadyPageState::openLiveScreen(qint64 sessionId, QSt
     extra.jobTitle = flow ? flow->jobTitle() : std::nullopt;
     extra.isOnboardingTrial = true;
     extra.onEnded = [endReason](const QString &reason) { *endReason = reason; };
-    if (m_services.navigator) {
-        QPointer<Navigator> navigator = m_services.navigator;
-        const QString location = mockInterviewLiveLocation(sessionId);
-        const QVariant argument = QVariant::fromValue(extra);
-        co_await navigator->pushFor(location, argument);
-    }
-    if (flow) {
-        co_await flow->onMockClosed(*endReason);
+    try {
+        if (m_services.navigator) {
+            QPointer<Navigator> navigator = m_services.navigator;
+            const QString location = mockInterviewLiveLocation(sessionId);
+            const QVariant argument = QVariant::fromValue(extra);
+            co_await guarded(flow.data(), navigator->pushFor(location, argument));
+        }
+        if (flow) {
+            co_await guarded(flow.data(), flow->onMockClosed(*endReason));
+        }
+    } catch (const OwnerGone &) {
+        // The flow went meanwhile: nobody is left to hear of the end.
     }
 }
 

@@ -7,6 +7,7 @@
 #include "navigation/navigator.h"
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -31,7 +32,6 @@ OnboardingScreenState::OnboardingScreenState(std::unique_ptr<OnboardingFlowViewM
 
 OnboardingScreenState::~OnboardingScreenState()
 {
-    *m_alive = false;
     disconnect(m_flow.get(), nullptr, this, nullptr);
     m_flow->dispose();
 }
@@ -122,15 +122,11 @@ QCoro::Task<void> OnboardingScreenState::skipAndLeave(QString reason)
     if (m_flow->skipping() || m_leaving) {
         co_return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<bool> skipping = m_flow->skip(std::move(reason));
-    const bool left = co_await std::move(skipping);
-    if (!*alive) {
-        co_return;
-    }
+    const bool left = co_await guarded(this, std::move(skipping));
     if (left) {
         QCoro::Task<void> leaving = leave(QStringLiteral("onboarding_skipped"));
-        co_await std::move(leaving);
+        co_await guarded(this, std::move(leaving));
     } else if (m_services.notifications) {
         m_services.notifications->showTopSnackBar(kDismissFailedSeconds, kDismissFailedText, QString());
     }
@@ -147,14 +143,10 @@ void OnboardingScreenState::onFlowChanged()
 
 QCoro::Task<void> OnboardingScreenState::completeAndLeave()
 {
-    const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<void> completing = m_flow->complete();
-    co_await std::move(completing);
-    if (!*alive) {
-        co_return;
-    }
+    co_await guarded(this, std::move(completing));
     QCoro::Task<void> leaving = leave(QStringLiteral("onboarding_finished"));
-    co_await std::move(leaving);
+    co_await guarded(this, std::move(leaving));
 }
 
 QCoro::Task<void> OnboardingScreenState::leave(QString source)
@@ -164,13 +156,12 @@ QCoro::Task<void> OnboardingScreenState::leave(QString source)
     }
     m_leaving = true;
     Q_EMIT changed();
-    const std::shared_ptr<bool> alive = m_alive;
     QPointer<Navigator> navigator = m_navigator;
     if (m_services.paywall && navigator) {
         QCoro::Task<bool> paying = m_services.paywall->showPaywall(*navigator, std::move(source));
-        (void)co_await std::move(paying);
+        (void)co_await guarded({this, navigator.data()}, std::move(paying));
     }
-    if (!*alive || !navigator) {
+    if (!navigator) {
         co_return;
     }
     if (navigator->canPop()) {

@@ -105,7 +105,6 @@ private:
     QPointer<Navigator> m_navigator;
     OnboardingImportPageState *m_importPage = nullptr;
     std::unique_ptr<OnboardingReadyPageState> m_readyPage;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_completed = false;
     bool m_leaving = false;
 };

@@ -8,6 +8,7 @@
 #include "qml/dialogs/file_open_dialog.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 
 #include <QLoggingCategory>
 #include <QVariantMap>
@@ -32,10 +33,7 @@ OnboardingTargetJobPageState::OnboardingTargetJobPageState(QObject *parent)
 {
 }
 
-OnboardingTargetJobPageState::~OnboardingTargetJobPageState()
-{
-    *m_alive = false;
-}
+OnboardingTargetJobPageState::~OnboardingTargetJobPageState() = default;
 
 void OnboardingTargetJobPageState::setFlow(OnboardingFlowViewModel *flow)
 {
@@ -201,20 +199,18 @@ QCoro::Task<void> OnboardingTargetJobPageState::pickImageFlow()
         co_return;
     }
     setPicking(true);
-    const std::shared_ptr<bool> alive = m_alive;
     const QPointer<OnboardingFlowViewModel> flow = m_flow;
     std::optional<JdPickedImage> picked;
     std::exception_ptr failure;
     bool unreadable = false;
     try {
-        picked = co_await picker().pickFromFiles();
+        picked = co_await guarded(this, picker().pickFromFiles());
     } catch (const JdImageReadException &) {
         unreadable = true;
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!*alive) {
-        co_return;
     }
     if (failure) {
         qCWarning(lcOnboardingTargetJob).noquote() << "Onboarding JD image picker failed:" << exceptionText(failure);
@@ -232,16 +228,12 @@ QCoro::Task<void> OnboardingTargetJobPageState::pickImageFlow()
 
 QCoro::Task<void> OnboardingTargetJobPageState::pasteFlow(bool fromBox)
 {
-    const std::shared_ptr<bool> alive = m_alive;
     const QPointer<OnboardingFlowViewModel> flow = m_flow;
     std::optional<JdPickedImage> picture;
     std::exception_ptr failure;
     bool unreadable = false;
     try {
-        const std::optional<QString> text = co_await clipboard().readText();
-        if (!*alive) {
-            co_return;
-        }
+        const std::optional<QString> text = co_await guarded(this, clipboard().readText());
         if (text && !text->trimmed().isEmpty()) {
             if (flow && flow == m_flow) {
                 Q_EMIT textPasted(*text, fromBox);
@@ -249,14 +241,13 @@ QCoro::Task<void> OnboardingTargetJobPageState::pasteFlow(bool fromBox)
             co_return;
         }
         // Blank text is never pasted: a picture on the clipboard is what the user meant.
-        picture = co_await clipboard().readImage();
+        picture = co_await guarded(this, clipboard().readImage());
     } catch (const JdImageReadException &) {
         unreadable = true;
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!*alive) {
-        co_return;
     }
     if (failure) {
         qCWarning(lcOnboardingTargetJob).noquote() << "Onboarding JD paste failed:" << exceptionText(failure);
@@ -273,7 +264,6 @@ QCoro::Task<void> OnboardingTargetJobPageState::pasteFlow(bool fromBox)
 
 QCoro::Task<void> OnboardingTargetJobPageState::dropFlow(QList<QUrl> urls)
 {
-    const std::shared_ptr<bool> alive = m_alive;
     const QPointer<OnboardingFlowViewModel> flow = m_flow;
     QPointer<OnboardingTargetJobPageState> self(this);
     // Named first: a temporary made inside the co_await would be destroyed twice by g++ 12.
@@ -283,8 +273,8 @@ QCoro::Task<void> OnboardingTargetJobPageState::dropFlow(QList<QUrl> urls)
             self->attachTo(flow, bytes, contentType);
         }
     };
-    const std::optional<QString> error = co_await attachDroppedJdImages(std::move(items), std::move(attach));
-    if (*alive && error) {
+    const std::optional<QString> error = co_await guarded(this, attachDroppedJdImages(std::move(items), std::move(attach)));
+    if (error) {
         Q_EMIT message(*error);
     }
 }

@@ -105,7 +105,6 @@ private:
     QHash<QString, QString> m_sources;
     QVariantList m_images;
     bool m_picking = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vq

@@ -16,6 +16,7 @@
 #include "services/service_registry.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QUuid>
 
@@ -91,6 +92,25 @@ template<typename T>
 bool isApiError(const Result<T> &result)
 {
     return result.template errorAs<ApiError>().has_value();
+}
+
+// The flow's results handed to Home, and the account's record cleared: it belongs to no flow, so
+// that it ends even when the screen has gone meanwhile. The stores are the application's.
+QCoro::Task<void> deliverHandOver(std::optional<InterviewJdAttachment> attachment, std::optional<QString> resumeId,
+                                  std::optional<QString> scope, InterviewDefaultJdStore *defaultJdStore,
+                                  QPointer<InterviewHomeHandoff> handoff, OnboardingProgressStore &store)
+{
+    if (attachment && defaultJdStore) {
+        // no object to guard: the hand-over reads only what it was given
+        co_await defaultJdStore->write(attachment);
+    }
+    if (handoff) {
+        handoff->hand(attachment, resumeId);
+    }
+    if (scope) {
+        // no object to guard: as above
+        (void)co_await store.clear(*scope);
+    }
 }
 
 } // namespace
@@ -213,7 +233,7 @@ QCoro::Task<void> OnboardingFlowViewModel::save()
     }
     // A failed write is ignored: the flow goes on and the next change writes the whole record again.
     const OnboardingProgress copy = *m_progress;
-    (void)co_await m_deps.progressStore.write(copy);
+    (void)co_await guarded(this, m_deps.progressStore.write(copy));
 }
 
 void OnboardingFlowViewModel::saveDetached()
@@ -228,10 +248,9 @@ QCoro::Task<void> OnboardingFlowViewModel::goTo(OnboardingStep step)
     if (!*m_alive || !m_progress || m_progress->step == step) {
         co_return;
     }
-    const auto alive = m_alive;
     m_progress = m_progress->copyWith({.step = step});
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return;
     }
     recordPageView();
@@ -284,16 +303,15 @@ AnalyticsProperties OnboardingFlowViewModel::elapsedSince(const std::optional<qi
 
 QCoro::Task<void> OnboardingFlowViewModel::start()
 {
-    const auto alive = m_alive;
-    if (!*alive) {
+    if (!*m_alive) {
         co_return;
     }
     m_loading = true;
     m_loadError.reset();
     notify();
 
-    const Result<std::optional<QString>> scope = co_await m_deps.accountScope.currentAccountScope();
-    if (!*alive) {
+    const Result<std::optional<QString>> scope = co_await guarded(this, m_deps.accountScope.currentAccountScope());
+    if (!*m_alive) {
         co_return;
     }
     if (scope.isError() || !scope.value() || scope.value()->trimmed().isEmpty()) {
@@ -304,8 +322,8 @@ QCoro::Task<void> OnboardingFlowViewModel::start()
     }
     const QString accountScope = *scope.value();
 
-    const Result<std::optional<OnboardingProgress>> read = co_await m_deps.progressStore.read(accountScope);
-    if (!*alive) {
+    const Result<std::optional<OnboardingProgress>> read = co_await guarded(this, m_deps.progressStore.read(accountScope));
+    if (!*m_alive) {
         co_return;
     }
     std::optional<OnboardingProgress> progress = read.isOk() ? read.value() : std::nullopt;
@@ -316,8 +334,8 @@ QCoro::Task<void> OnboardingFlowViewModel::start()
         fresh.step = OnboardingStep::importResume;
         fresh.startedAtMs = m_deps.clock.now().toMSecsSinceEpoch();
         m_progress = fresh;
-        co_await save();
-        if (!*alive) {
+        co_await guarded(this, save());
+        if (!*m_alive) {
             co_return;
         }
     } else {
@@ -338,9 +356,8 @@ QCoro::Task<void> OnboardingFlowViewModel::start()
 
 QCoro::Task<void> OnboardingFlowViewModel::recoverImport()
 {
-    const auto alive = m_alive;
-    co_await m_deps.importCoordinator.activate();
-    if (!*alive || !m_progress || !m_progress->resumeImportRequestId || m_progress->resumeId) {
+    co_await guarded(this, m_deps.importCoordinator.activate());
+    if (!*m_alive || !m_progress || !m_progress->resumeImportRequestId || m_progress->resumeId) {
         co_return;
     }
     if (!m_deps.importCoordinator.sessionForRequest(*m_progress->resumeImportRequestId)) {
@@ -354,11 +371,10 @@ QCoro::Task<void> OnboardingFlowViewModel::importResume(QString filePath, QStrin
     if (!m_progress || !*m_alive) {
         co_return;
     }
-    const auto alive = m_alive;
     const OnboardingStep target = m_progress->jdAttemptId ? OnboardingStep::analysis : OnboardingStep::targetJob;
     if (const auto active = m_deps.importCoordinator.activeSession()) {
         if (active->requestId == m_progress->resumeImportRequestId) {
-            co_await goTo(target);
+            co_await guarded(this, goTo(target));
         } else {
             m_importError = otherImportRunningText;
             notify();
@@ -382,8 +398,8 @@ QCoro::Task<void> OnboardingFlowViewModel::importResume(QString filePath, QStrin
                                        .fitAttemptId = clearField<qint64>(),
                                        .mockRequestId = clearField<QString>(),
                                        .mockSessionId = clearField<qint64>()});
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return;
     }
     track(QStringLiteral("resume_import_started"), QStringLiteral("import_resume"));
@@ -395,7 +411,7 @@ QCoro::Task<void> OnboardingFlowViewModel::importResume(QString filePath, QStrin
 QCoro::Task<void> OnboardingFlowViewModel::restartImport()
 {
     if (m_importError) {
-        co_await goTo(OnboardingStep::importResume);
+        co_await guarded(this, goTo(OnboardingStep::importResume));
     }
 }
 
@@ -446,10 +462,9 @@ void OnboardingFlowViewModel::onImportChanged()
 
 QCoro::Task<void> OnboardingFlowViewModel::loadResumeSummary(qint64 resumeId)
 {
-    const auto alive = m_alive;
     const QString id = QString::number(resumeId);
-    const Result<Thread> thread = co_await m_deps.interview.getResume(id);
-    if (!*alive || !m_progress || m_progress->resumeId != resumeId || thread.isError() || !thread.value().resume) {
+    const Result<Thread> thread = co_await guarded(this, m_deps.interview.getResume(id));
+    if (!*m_alive || !m_progress || m_progress->resumeId != resumeId || thread.isError() || !thread.value().resume) {
         co_return;
     }
     m_resumeSummary = OnboardingResumeSummary::fromResume(*thread.value().resume);
@@ -512,15 +527,14 @@ QCoro::Task<void> OnboardingFlowViewModel::attachJdImage(QByteArray bytes, QStri
     m_jdImages.append(image);
     m_jdError.reset();
     notify();
-    co_await uploadJdImage(image.localId, std::move(bytes), std::move(contentType));
+    co_await guarded(this, uploadJdImage(image.localId, std::move(bytes), std::move(contentType)));
 }
 
 QCoro::Task<void> OnboardingFlowViewModel::uploadJdImage(QString localId, QByteArray bytes, QString contentType)
 {
-    const auto alive = m_alive;
     JdAnalysisImageUploadInput input{std::move(bytes), std::move(contentType)};
-    const Result<QString> key = co_await m_deps.jdAnalysis.uploadImage(std::move(input));
-    if (!*alive) {
+    const Result<QString> key = co_await guarded(this, m_deps.jdAnalysis.uploadImage(std::move(input)));
+    if (!*m_alive) {
         co_return;
     }
     for (OnboardingJdImage &image : m_jdImages) {
@@ -564,7 +578,7 @@ QCoro::Task<void> OnboardingFlowViewModel::submitJd()
         }
     }
     if (m_progress->jdAttemptId && m_submittedJdText == text && m_submittedJdImageKeys == keys) {
-        co_await goTo(OnboardingStep::analysis);
+        co_await guarded(this, goTo(OnboardingStep::analysis));
         co_return;
     }
     const auto preset = onboardingJdPresetById(m_selectedPresetId);
@@ -580,14 +594,13 @@ QCoro::Task<void> OnboardingFlowViewModel::submitJd()
     if (preset) {
         presetLabel = preset->title;
     }
-    const bool created = co_await createJdAnalysis(keys, presetLabel, source, text);
+    const bool created = co_await guarded(this, createJdAnalysis(keys, presetLabel, source, text));
     Q_UNUSED(created);
 }
 
 QCoro::Task<bool> OnboardingFlowViewModel::createJdAnalysis(QStringList keys, std::optional<QString> presetLabel, OnboardingJdSource source,
                                                             QString text)
 {
-    const auto alive = m_alive;
     if (!m_progress) {
         co_return false;
     }
@@ -606,17 +619,17 @@ QCoro::Task<bool> OnboardingFlowViewModel::createJdAnalysis(QStringList keys, st
     m_progress = m_progress->copyWith({.jdPendingRequestId = requestId,
                                        .jdText = text.isEmpty() ? clearField<QString>() : OnboardingField<QString>(text),
                                        .jdImageKeys = keys});
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return false;
     }
-    const Result<JdAnalysisConfig> config = co_await m_deps.jdAnalysis.getConfig();
+    const Result<JdAnalysisConfig> config = co_await guarded(this, m_deps.jdAnalysis.getConfig());
     const auto tier = tierOf(config);
-    if (!*alive) {
+    if (!*m_alive) {
         co_return false;
     }
-    const Result<JdAnalysisCreateResult> created = co_await m_deps.jdAnalysis.createAnalysis(keys, text, requestId, tier);
-    if (!*alive) {
+    const Result<JdAnalysisCreateResult> created = co_await guarded(this, m_deps.jdAnalysis.createAnalysis(keys, text, requestId, tier));
+    if (!*m_alive) {
         co_return false;
     }
     m_submittingJd = false;
@@ -641,8 +654,8 @@ QCoro::Task<bool> OnboardingFlowViewModel::createJdAnalysis(QStringList keys, st
                                        .fitAttemptId = clearField<qint64>(),
                                        .mockRequestId = clearField<QString>(),
                                        .mockSessionId = clearField<qint64>()});
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return false;
     }
     recordPageView();
@@ -658,14 +671,14 @@ QCoro::Task<bool> OnboardingFlowViewModel::createJdAnalysis(QStringList keys, st
 QCoro::Task<void> OnboardingFlowViewModel::openInterviewer()
 {
     if (m_prepStatus == OnboardingTaskStatus::succeeded && m_interviewPlan) {
-        co_await goTo(OnboardingStep::ready);
+        co_await guarded(this, goTo(OnboardingStep::ready));
     }
 }
 
 QCoro::Task<void> OnboardingFlowViewModel::goBack()
 {
     if (step() == OnboardingStep::ready) {
-        co_await goTo(OnboardingStep::analysis);
+        co_await guarded(this, goTo(OnboardingStep::analysis));
     }
 }
 
@@ -674,11 +687,10 @@ QCoro::Task<bool> OnboardingFlowViewModel::skip(QString reason)
     if (m_skipping || !*m_alive) {
         co_return false;
     }
-    const auto alive = m_alive;
     m_skipping = true;
     notify();
-    const Result<OnboardingState> dismissed = co_await m_deps.api.dismiss();
-    if (!*alive) {
+    const Result<OnboardingState> dismissed = co_await guarded(this, m_deps.api.dismiss());
+    if (!*m_alive) {
         co_return false;
     }
     m_skipping = false;
@@ -691,17 +703,16 @@ QCoro::Task<bool> OnboardingFlowViewModel::skip(QString reason)
     // again (a trial session in it would reopen the flow at the next entry without asking the
     // server) or start more work on the server.
     dispose();
-    co_await handOver();
+    co_await guarded(this, handOver());
     co_return true;
 }
 
 QCoro::Task<void> OnboardingFlowViewModel::complete()
 {
-    const auto alive = m_alive;
     track(QStringLiteral("completed"), QStringLiteral("finished"));
     if (!m_jdAnalysis && m_progress && m_progress->jdAttemptId) {
-        const Result<JdAnalysisAttemptDetail> attempt = co_await m_deps.jdAnalysis.getAttempt(*m_progress->jdAttemptId);
-        if (!*alive) {
+        const Result<JdAnalysisAttemptDetail> attempt = co_await guarded(this, m_deps.jdAnalysis.getAttempt(*m_progress->jdAttemptId));
+        if (!*m_alive) {
             co_return;
         }
         if (attempt.isOk() && attempt.value().status == JdAnalysisAttemptStatus::succeeded && !m_jdAnalysis) {
@@ -710,13 +721,13 @@ QCoro::Task<void> OnboardingFlowViewModel::complete()
     }
     // Over, as after a skip.
     dispose();
-    co_await handOver();
+    co_await guarded(this, handOver());
 }
 
 QCoro::Task<void> OnboardingFlowViewModel::handOver()
 {
-    // Everything is taken before the first wait: the screen may go away meanwhile, and the hand-over
-    // still has to reach Home and clear the record.
+    // Everything is taken here, before the hand-over waits: the screen may go away meanwhile, and
+    // the hand-over still has to reach Home and clear the record.
     std::optional<InterviewJdAttachment> attachment;
     if (m_jdAnalysis) {
         if (const auto title = jobTitle()) {
@@ -725,19 +736,7 @@ QCoro::Task<void> OnboardingFlowViewModel::handOver()
     }
     const std::optional<QString> resumeId = m_progress && m_progress->resumeId ? std::optional(QString::number(*m_progress->resumeId)) : std::nullopt;
     const std::optional<QString> scope = m_progress ? std::optional(m_progress->accountScope) : std::nullopt;
-    InterviewDefaultJdStore *defaultJdStore = m_deps.defaultJdStore;
-    const QPointer<InterviewHomeHandoff> handoff = m_homeHandoff;
-    OnboardingProgressStore &store = m_deps.progressStore;
-
-    if (attachment && defaultJdStore) {
-        co_await defaultJdStore->write(attachment);
-    }
-    if (handoff) {
-        handoff->hand(attachment, resumeId);
-    }
-    if (scope) {
-        (void)co_await store.clear(*scope);
-    }
+    return deliverHandOver(attachment, resumeId, scope, m_deps.defaultJdStore, m_homeHandoff, m_deps.progressStore);
 }
 
 // ---- Background tasks ----
@@ -777,7 +776,6 @@ QCoro::Task<void> OnboardingFlowViewModel::createResumeAnalysis()
     if (!m_progress || !m_progress->resumeId || m_progress->resumeAnalysisAttemptId || m_resumeAnalysisStatus == OnboardingTaskStatus::running) {
         co_return;
     }
-    const auto alive = m_alive;
     const qint64 resumeId = *m_progress->resumeId;
     m_resumeAnalysisStatus = OnboardingTaskStatus::running;
     m_resumeAnalysisStartedAt = m_deps.clock.elapsedMs();
@@ -789,24 +787,25 @@ QCoro::Task<void> OnboardingFlowViewModel::createResumeAnalysis()
     } else {
         requestId = newRequestId();
         m_progress = m_progress->copyWith({.resumeAnalysisRequestId = requestId});
-        co_await save();
-        if (!*alive) {
+        co_await guarded(this, save());
+        if (!*m_alive) {
             co_return;
         }
     }
-    const Result<ResumeAnalysisConfig> config = co_await m_deps.resumeAnalysis.getConfig();
+    const Result<ResumeAnalysisConfig> config = co_await guarded(this, m_deps.resumeAnalysis.getConfig());
     const auto tier = tierOf(config);
-    if (!*alive) {
+    if (!*m_alive) {
         co_return;
     }
-    const Result<ResumeAnalysisCreateResult> created = co_await m_deps.resumeAnalysis.createAnalysis(requestId, resumeId, tier);
-    if (!*alive || !m_progress || m_progress->resumeId != resumeId) {
+    const Result<ResumeAnalysisCreateResult> created
+        = co_await guarded(this, m_deps.resumeAnalysis.createAnalysis(requestId, resumeId, tier));
+    if (!*m_alive || !m_progress || m_progress->resumeId != resumeId) {
         co_return;
     }
     if (created.isOk()) {
         m_progress = m_progress->copyWith({.resumeAnalysisAttemptId = created.value().attemptId});
-        co_await save();
-        if (!*alive) {
+        co_await guarded(this, save());
+        if (!*m_alive) {
             co_return;
         }
         schedulePoll(std::chrono::milliseconds(0));
@@ -831,25 +830,26 @@ QCoro::Task<void> OnboardingFlowViewModel::pollCycle()
     if (!*m_alive || m_polling) {
         co_return;
     }
-    const auto alive = m_alive;
     m_polling = true;
     try {
         QCoro::Task<void> resume = pollResumeAnalysis();
         QCoro::Task<void> jd = pollJdAnalysis();
         QCoro::Task<void> plan = pollPlan();
-        co_await std::move(resume);
-        co_await std::move(jd);
-        co_await std::move(plan);
-        if (*alive) {
-            co_await requestPlanIfDue();
+        co_await guarded(this, std::move(resume));
+        co_await guarded(this, std::move(jd));
+        co_await guarded(this, std::move(plan));
+        if (*m_alive) {
+            co_await guarded(this, requestPlanIfDue());
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (*alive) {
+        if (*m_alive) {
             m_polling = false;
         }
         throw;
     }
-    if (!*alive) {
+    if (!*m_alive) {
         co_return;
     }
     m_polling = false;
@@ -864,10 +864,9 @@ QCoro::Task<void> OnboardingFlowViewModel::pollResumeAnalysis()
     if (!m_progress || !m_progress->resumeAnalysisAttemptId || m_resumeAnalysisStatus != OnboardingTaskStatus::running) {
         co_return;
     }
-    const auto alive = m_alive;
     const qint64 attemptId = *m_progress->resumeAnalysisAttemptId;
-    const Result<ResumeAnalysisAttemptDetail> attempt = co_await m_deps.resumeAnalysis.getAttempt(attemptId);
-    if (!*alive || !m_progress || m_progress->resumeAnalysisAttemptId != attemptId || attempt.isError()) {
+    const Result<ResumeAnalysisAttemptDetail> attempt = co_await guarded(this, m_deps.resumeAnalysis.getAttempt(attemptId));
+    if (!*m_alive || !m_progress || m_progress->resumeAnalysisAttemptId != attemptId || attempt.isError()) {
         co_return;
     }
     m_resumeAnalysisStatus = taskStatusOf(attempt.value().status);
@@ -885,10 +884,9 @@ QCoro::Task<void> OnboardingFlowViewModel::pollJdAnalysis()
     if (!m_progress || !m_progress->jdAttemptId || m_submittingJd || m_jdAnalysisStatus != OnboardingTaskStatus::running) {
         co_return;
     }
-    const auto alive = m_alive;
     const qint64 attemptId = *m_progress->jdAttemptId;
-    const Result<JdAnalysisAttemptDetail> attempt = co_await m_deps.jdAnalysis.getAttempt(attemptId);
-    if (!*alive || !m_progress || m_progress->jdAttemptId != attemptId || attempt.isError()) {
+    const Result<JdAnalysisAttemptDetail> attempt = co_await guarded(this, m_deps.jdAnalysis.getAttempt(attemptId));
+    if (!*m_alive || !m_progress || m_progress->jdAttemptId != attemptId || attempt.isError()) {
         co_return;
     }
     m_jdAnalysisStatus = taskStatusOf(attempt.value().status);
@@ -908,7 +906,6 @@ QCoro::Task<void> OnboardingFlowViewModel::requestPlanIfDue()
         || m_prepStatus == OnboardingTaskStatus::running) {
         co_return;
     }
-    const auto alive = m_alive;
     const qint64 jdAttemptId = *m_progress->jdAttemptId;
     const qint64 resumeAnalysisAttemptId = *m_progress->resumeAnalysisAttemptId;
     m_prepStatus = OnboardingTaskStatus::running;
@@ -921,14 +918,14 @@ QCoro::Task<void> OnboardingFlowViewModel::requestPlanIfDue()
     } else {
         requestId = newRequestId();
         m_progress = m_progress->copyWith({.prepRequestId = requestId});
-        co_await save();
-        if (!*alive) {
+        co_await guarded(this, save());
+        if (!*m_alive) {
             co_return;
         }
     }
-    const Result<MockInterviewPrepConfig> config = co_await m_deps.mockInterview.getPrepConfig();
+    const Result<MockInterviewPrepConfig> config = co_await guarded(this, m_deps.mockInterview.getPrepConfig());
     const auto tier = tierOf(config);
-    if (!*alive) {
+    if (!*m_alive) {
         co_return;
     }
     if (!tier) {
@@ -937,14 +934,14 @@ QCoro::Task<void> OnboardingFlowViewModel::requestPlanIfDue()
         co_return;
     }
     const Result<MockInterviewPrepEnsureResult> ensured =
-        co_await m_deps.mockInterview.ensurePrep(jdAttemptId, requestId, resumeAnalysisAttemptId, *tier);
-    if (!*alive || !m_progress || m_progress->jdAttemptId != jdAttemptId) {
+        co_await guarded(this, m_deps.mockInterview.ensurePrep(jdAttemptId, requestId, resumeAnalysisAttemptId, *tier));
+    if (!*m_alive || !m_progress || m_progress->jdAttemptId != jdAttemptId) {
         co_return;
     }
     if (ensured.isOk()) {
         m_progress = m_progress->copyWith({.fitAttemptId = ensured.value().attemptId});
-        co_await save();
-        if (!*alive) {
+        co_await guarded(this, save());
+        if (!*m_alive) {
             co_return;
         }
         track(QStringLiteral("prep_started"), QStringLiteral("analysis"));
@@ -961,10 +958,9 @@ QCoro::Task<void> OnboardingFlowViewModel::pollPlan()
     if (!m_progress || !m_progress->fitAttemptId || m_prepStatus != OnboardingTaskStatus::running) {
         co_return;
     }
-    const auto alive = m_alive;
     const qint64 fitId = *m_progress->fitAttemptId;
-    const Result<MockInterviewFitStatus> fit = co_await m_deps.mockInterview.getFitStatus(fitId);
-    if (!*alive || !m_progress || m_progress->fitAttemptId != fitId || fit.isError() || !isTerminal(fit.value().status)) {
+    const Result<MockInterviewFitStatus> fit = co_await guarded(this, m_deps.mockInterview.getFitStatus(fitId));
+    if (!*m_alive || !m_progress || m_progress->fitAttemptId != fitId || fit.isError() || !isTerminal(fit.value().status)) {
         co_return;
     }
     if (fit.value().status != MockInterviewPrepStatus::succeeded) {
@@ -973,8 +969,8 @@ QCoro::Task<void> OnboardingFlowViewModel::pollPlan()
         notify();
         co_return;
     }
-    const Result<MockInterviewProtocolStatus> protocol = co_await m_deps.mockInterview.getProtocolStatusByFit(fitId);
-    if (!*alive || !m_progress || m_progress->fitAttemptId != fitId || protocol.isError()) {
+    const Result<MockInterviewProtocolStatus> protocol = co_await guarded(this, m_deps.mockInterview.getProtocolStatusByFit(fitId));
+    if (!*m_alive || !m_progress || m_progress->fitAttemptId != fitId || protocol.isError()) {
         co_return;
     }
     switch (taskStatusOf(protocol.value().status)) {
@@ -998,15 +994,14 @@ QCoro::Task<void> OnboardingFlowViewModel::retryResumeAnalysis()
     if (!m_progress) {
         co_return;
     }
-    const auto alive = m_alive;
     m_progress = m_progress->copyWith({.resumeAnalysisRequestId = newRequestId(), .resumeAnalysisAttemptId = clearField<qint64>()});
     m_resumeAnalysisStatus = OnboardingTaskStatus::idle;
     m_resumeAnalysis.reset();
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return;
     }
-    co_await createResumeAnalysis();
+    co_await guarded(this, createResumeAnalysis());
 }
 
 QCoro::Task<void> OnboardingFlowViewModel::retryJdAnalysis()
@@ -1014,15 +1009,14 @@ QCoro::Task<void> OnboardingFlowViewModel::retryJdAnalysis()
     if (!m_progress || m_submittingJd) {
         co_return;
     }
-    const auto alive = m_alive;
     m_jdAnalysisStatus = OnboardingTaskStatus::running;
     notify();
     const QStringList keys = m_progress->jdImageKeys;
     const std::optional<QString> presetLabel = m_progress->jdPresetLabel;
     const OnboardingJdSource source = m_progress->jdSource.value_or(OnboardingJdSource::text);
     const QString text = m_progress->jdText.value_or(QString());
-    const bool created = co_await createJdAnalysis(keys, presetLabel, source, text);
-    if (!created && *alive) {
+    const bool created = co_await guarded(this, createJdAnalysis(keys, presetLabel, source, text));
+    if (!created && *m_alive) {
         m_jdAnalysisStatus = OnboardingTaskStatus::failed;
         notify();
     }
@@ -1033,15 +1027,14 @@ QCoro::Task<void> OnboardingFlowViewModel::retryPrep()
     if (!m_progress) {
         co_return;
     }
-    const auto alive = m_alive;
     m_progress = m_progress->copyWith({.prepRequestId = clearField<QString>(), .fitAttemptId = clearField<qint64>()});
     resetPlan();
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return;
     }
     notify();
-    co_await requestPlanIfDue();
+    co_await guarded(this, requestPlanIfDue());
 }
 
 QCoro::Task<void> OnboardingFlowViewModel::markResumeInsightSeen()
@@ -1051,7 +1044,7 @@ QCoro::Task<void> OnboardingFlowViewModel::markResumeInsightSeen()
     }
     m_valueSeenMarked = true;
     const QString kind = m_resumeAnalysis->reportV5 ? QStringLiteral("topic") : QStringLiteral("probe_map");
-    (void)co_await m_deps.api.markValueSeen(kind, m_resumeAnalysis->attemptId);
+    (void)co_await guarded(this, m_deps.api.markValueSeen(kind, m_resumeAnalysis->attemptId));
 }
 
 // ---- The trial interview ----
@@ -1061,10 +1054,9 @@ QCoro::Task<std::optional<OnboardingMockLaunch>> OnboardingFlowViewModel::prepar
     if (!*m_alive || !m_progress || !m_interviewPlan || m_preparingMock) {
         co_return std::nullopt;
     }
-    const auto alive = m_alive;
     if (m_pendingMockEndReason) {
         const std::optional<QString> endReason = *m_pendingMockEndReason;
-        co_await onMockClosed(endReason);
+        co_await guarded(this, onMockClosed(endReason));
         co_return std::nullopt;
     }
     m_preparingMock = true;
@@ -1077,13 +1069,14 @@ QCoro::Task<std::optional<OnboardingMockLaunch>> OnboardingFlowViewModel::prepar
     } else {
         requestId = newRequestId();
         m_progress = m_progress->copyWith({.mockRequestId = requestId});
-        co_await save();
-        if (!*alive) {
+        co_await guarded(this, save());
+        if (!*m_alive) {
             co_return std::nullopt;
         }
     }
-    const Result<MockInterviewPrepareResult> prepared = co_await m_deps.mockInterview.prepare(m_interviewPlan->attemptId, requestId, true);
-    if (!*alive) {
+    const Result<MockInterviewPrepareResult> prepared
+        = co_await guarded(this, m_deps.mockInterview.prepare(m_interviewPlan->attemptId, requestId, true));
+    if (!*m_alive) {
         co_return std::nullopt;
     }
     m_preparingMock = false;
@@ -1095,19 +1088,19 @@ QCoro::Task<std::optional<OnboardingMockLaunch>> OnboardingFlowViewModel::prepar
     }
     const MockInterviewPrepareResult result = prepared.value();
     m_progress = m_progress->copyWith({.mockSessionId = result.sessionId});
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return std::nullopt;
     }
     if (result.reused) {
-        co_await loadSessionDetail();
-        if (!*alive) {
+        co_await guarded(this, loadSessionDetail());
+        if (!*m_alive) {
             co_return std::nullopt;
         }
         if (m_mockSession && !m_mockSession->isActive()) {
             const std::optional<MockInterviewSessionDetail> detail = m_mockSession;
             const std::optional<QString> endReason = m_mockSession->endReason;
-            co_await settleInGuard(endReason, detail);
+            co_await guarded(this, settleInGuard(endReason, detail));
             co_return std::nullopt;
         }
     }
@@ -1121,9 +1114,9 @@ QCoro::Task<void> OnboardingFlowViewModel::loadSessionDetail()
     if (!m_progress || !m_progress->mockSessionId) {
         co_return;
     }
-    const auto alive = m_alive;
-    const Result<MockInterviewSessionDetail> detail = co_await m_deps.mockInterview.getSessionDetail(*m_progress->mockSessionId);
-    if (!*alive || detail.isError()) {
+    const Result<MockInterviewSessionDetail> detail
+        = co_await guarded(this, m_deps.mockInterview.getSessionDetail(*m_progress->mockSessionId));
+    if (!*m_alive || detail.isError()) {
         co_return;
     }
     m_mockSession = detail.value();
@@ -1132,32 +1125,33 @@ QCoro::Task<void> OnboardingFlowViewModel::loadSessionDetail()
 
 QCoro::Task<void> OnboardingFlowViewModel::onMockClosed(std::optional<QString> endReason)
 {
-    const auto alive = m_alive;
-    if (!*alive) {
+    if (!*m_alive) {
         co_return;
     }
     if (endReason) {
         const std::optional<MockInterviewSessionDetail> noDetail;
-        co_await settleInGuard(endReason, noDetail);
+        co_await guarded(this, settleInGuard(endReason, noDetail));
         co_return;
     }
     m_closingMock = true;
     notify();
     try {
-        co_await loadSessionDetail();
-        if (*alive && m_mockSession && !m_mockSession->isActive()) {
+        co_await guarded(this, loadSessionDetail());
+        if (*m_alive && m_mockSession && !m_mockSession->isActive()) {
             const std::optional<MockInterviewSessionDetail> detail = m_mockSession;
             const std::optional<QString> endReason = m_mockSession->endReason;
-            co_await settleEndedTrial(endReason, detail);
+            co_await guarded(this, settleEndedTrial(endReason, detail));
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (*alive) {
+        if (*m_alive) {
             m_closingMock = false;
             notify();
         }
         throw;
     }
-    if (*alive) {
+    if (*m_alive) {
         m_closingMock = false;
         notify();
     }
@@ -1165,19 +1159,20 @@ QCoro::Task<void> OnboardingFlowViewModel::onMockClosed(std::optional<QString> e
 
 QCoro::Task<void> OnboardingFlowViewModel::settleInGuard(std::optional<QString> endReason, std::optional<MockInterviewSessionDetail> detail)
 {
-    const auto alive = m_alive;
     m_closingMock = true;
     notify();
     try {
-        co_await settleEndedTrial(std::move(endReason), std::move(detail));
+        co_await guarded(this, settleEndedTrial(std::move(endReason), std::move(detail)));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (*alive) {
+        if (*m_alive) {
             m_closingMock = false;
             notify();
         }
         throw;
     }
-    if (*alive) {
+    if (*m_alive) {
         m_closingMock = false;
         notify();
     }
@@ -1185,16 +1180,15 @@ QCoro::Task<void> OnboardingFlowViewModel::settleInGuard(std::optional<QString> 
 
 QCoro::Task<void> OnboardingFlowViewModel::settleEndedTrial(std::optional<QString> endReason, std::optional<MockInterviewSessionDetail> detail)
 {
-    const auto alive = m_alive;
-    Result<OnboardingState> state = co_await m_deps.api.getState();
-    for (int read = 1; read < 3 && state.isError() && *alive; ++read) {
-        co_await m_deps.clock.sleep(stateRetryDelay);
-        if (!*alive) {
+    Result<OnboardingState> state = co_await guarded(this, m_deps.api.getState());
+    for (int read = 1; read < 3 && state.isError() && *m_alive; ++read) {
+        co_await guarded(this, m_deps.clock.sleep(stateRetryDelay));
+        if (!*m_alive) {
             co_return;
         }
-        state = co_await m_deps.api.getState();
+        state = co_await guarded(this, m_deps.api.getState());
     }
-    if (!*alive) {
+    if (!*m_alive) {
         co_return;
     }
     if (state.isError()) {
@@ -1217,7 +1211,7 @@ QCoro::Task<void> OnboardingFlowViewModel::settleEndedTrial(std::optional<QStrin
             properties.append({QStringLiteral("charged_points"), detail->chargedPoints});
         }
         track(QStringLiteral("mock_finished"), QStringLiteral("mock"), properties);
-        co_await goTo(OnboardingStep::finished);
+        co_await guarded(this, goTo(OnboardingStep::finished));
         co_return;
     }
     if (m_progress) {
@@ -1225,8 +1219,8 @@ QCoro::Task<void> OnboardingFlowViewModel::settleEndedTrial(std::optional<QStrin
     }
     m_mockSession.reset();
     m_mockError = trialNotCountedText;
-    co_await save();
-    if (!*alive) {
+    co_await guarded(this, save());
+    if (!*m_alive) {
         co_return;
     }
     track(QStringLiteral("mock_not_started"), QStringLiteral("ready"));

@@ -1,11 +1,11 @@
 #include "pc_connect_platform.h"
 
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QPointer>
 
 // zxing-cpp 1.4: text() as UTF-8.
 #define ZX_USE_UTF8 1
@@ -78,17 +78,17 @@ WrittenTestCameraPermission PermissionHandlerWrittenTestCameraGateway::fromPlatf
 
 QCoro::Task<WrittenTestCameraPermission> PermissionHandlerWrittenTestCameraGateway::status()
 {
-    co_return fromPlatform(co_await m_service.status());
+    co_return fromPlatform(co_await m_service.status()); // no object to guard: fromPlatform is static
 }
 
 QCoro::Task<WrittenTestCameraPermission> PermissionHandlerWrittenTestCameraGateway::request()
 {
-    co_return fromPlatform(co_await m_service.request());
+    co_return fromPlatform(co_await m_service.request()); // no object to guard: fromPlatform is static
 }
 
 QCoro::Task<void> PermissionHandlerWrittenTestCameraGateway::openSettings()
 {
-    co_await m_service.openAppSettings();
+    co_return co_await m_service.openAppSettings();
 }
 
 QString CameraScannerException::toString() const
@@ -124,12 +124,8 @@ FrameCameraQrScanner::FrameCameraQrScanner(CameraQrScannerOptions options, QObje
 QCoro::Task<void> FrameCameraQrScanner::start()
 {
     ++m_starts;
-    const QPointer<FrameCameraQrScanner> self(this);
     if (m_holdStarts) {
-        co_await waitForSignalOrDestroyed(this, &FrameCameraQrScanner::startReleased);
-        if (!self) {
-            co_return;
-        }
+        (void)co_await guarded(this, waitForSignalOrDestroyed(this, &FrameCameraQrScanner::startReleased));
     }
     if (m_startFailure) {
         throw *m_startFailure;
@@ -231,17 +227,17 @@ QCoro::Task<void> MobileWrittenTestQrScannerController::start()
 {
     m_failureReported = false;
     m_errored = false;
-    co_await m_scanner->start();
+    co_return co_await m_scanner->start();
 }
 
 QCoro::Task<void> MobileWrittenTestQrScannerController::stop()
 {
-    co_await m_scanner->stop();
+    co_return co_await m_scanner->stop();
 }
 
 QCoro::Task<void> MobileWrittenTestQrScannerController::dispose()
 {
-    co_await m_scanner->dispose();
+    co_return co_await m_scanner->dispose();
 }
 
 } // namespace vq

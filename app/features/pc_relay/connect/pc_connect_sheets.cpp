@@ -8,6 +8,7 @@
 #include "navigation/route_page.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -113,9 +114,8 @@ void PcAddressEntryState::paste()
 
 QCoro::Task<void> PcAddressEntryState::pasteFlow()
 {
-    const std::weak_ptr<bool> life = m_life;
-    const std::optional<QString> pasted = co_await m_clipboard.readText();
-    if (life.expired() || !m_shown) {
+    const std::optional<QString> pasted = co_await guarded(this, m_clipboard.readText());
+    if (!m_shown) {
         co_return;
     }
     const QString text = pasted.value_or(QString()).trimmed();
@@ -204,9 +204,8 @@ void DesktopAppNotInstalledState::copy()
 
 QCoro::Task<void> DesktopAppNotInstalledState::copyFlow()
 {
-    const std::weak_ptr<bool> life = m_life;
-    co_await m_clipboard.writeText(pcDesktopDownloadUri().toString());
-    if (life.expired() || !m_shown) {
+    co_await guarded(this, m_clipboard.writeText(pcDesktopDownloadUri().toString()));
+    if (!m_shown) {
         co_return;
     }
     setCopied(true);
@@ -235,15 +234,16 @@ void DesktopAppNotInstalledState::share(const QVariant &anchor)
 
 QCoro::Task<void> DesktopAppNotInstalledState::shareFlow(std::optional<QRectF> anchor)
 {
-    const std::weak_ptr<bool> life = m_life;
     bool shared = true;
     try {
-        co_await m_sharer.share(pcDesktopDownloadUri(), anchor);
+        co_await guarded(this, m_sharer.share(pcDesktopDownloadUri(), anchor));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         shared = false;
     }
-    if (!shared && !life.expired()) {
-        co_await copyFlow();
+    if (!shared) {
+        co_await guarded(this, copyFlow());
     }
 }
 
@@ -310,6 +310,7 @@ QCoro::Task<std::optional<PcScanResult>> NavigatorPcConnectPresenter::showPcAddr
         co_return std::nullopt;
     }
     auto *body = new PcAddressEntryState(accept, std::move(lastAddress), m_services.clipboard);
+    // no object to guard: only the sheet's answer is read after it (the presenter is no page)
     const QVariant result = co_await pushSheet(*m_navigator, pc_relay_qml::PcAddressEntrySheet, QStringLiteral("pcAddressEntry"), body);
     if (result.metaType() == QMetaType::fromType<PcScanResult>()) {
         co_return result.value<PcScanResult>();
@@ -339,6 +340,7 @@ QCoro::Task<std::optional<PcConnectFailureAction>> NavigatorPcConnectPresenter::
     }
     auto *body = new PcConnectFailureBody;
     body->address = address;
+    // no object to guard: only the sheet's answer is read after it (the presenter is no page)
     const QVariant result = co_await pushSheet(*m_navigator, pc_relay_qml::PcConnectFailureSheet, QStringLiteral("pcConnectFailure"), body);
     if (result.metaType() == QMetaType::fromType<int>()) {
         co_return result.toInt() == PcConnectFailureSheetActions::Rescan ? PcConnectFailureAction::rescan : PcConnectFailureAction::manualEntry;
@@ -352,6 +354,7 @@ QCoro::Task<void> NavigatorPcConnectPresenter::showDesktopAppNotInstalledSheet(s
         co_return;
     }
     auto *body = new DesktopAppNotInstalledState(std::move(account), m_services.clipboard, m_services.sharer, m_services.clock);
+    // no object to guard: nothing is read after it (the presenter is no page)
     co_await pushSheet(*m_navigator, pc_relay_qml::DesktopAppNotInstalledSheet, QStringLiteral("desktopAppNotInstalled"), body);
 }
 
@@ -395,6 +398,7 @@ QCoro::Task<std::optional<PcScanResult>> NavigatorPcConnectPresenter::showPcConn
     // The page's end disposes the lifecycle (the camera stops even after a pending start).
     QObject::connect(pushed.data(), &RoutePage::finished, state, [state] { state->dispose(); });
     state->initState();
+    // no object to guard: only the page's answer is read after it (the presenter is no page)
     const QVariant result = co_await RoutePage::resultOf(pushed.data());
     if (result.metaType() == QMetaType::fromType<PcScanResult>()) {
         co_return result.value<PcScanResult>();

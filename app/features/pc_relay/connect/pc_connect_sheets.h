@@ -88,7 +88,6 @@ private:
     std::optional<QString> m_error;
     PcConnectClipboard &m_clipboard;
     bool m_shown = true;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 // "电脑上还没装砺言？": where to download the desktop app, with copy and share of the address.
@@ -136,7 +135,6 @@ private:
     bool m_copied = false;
     std::unique_ptr<AppTimer> m_copiedResetTimer;
     bool m_shown = true;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 // What the connect sheets and the scanner need of the platform.

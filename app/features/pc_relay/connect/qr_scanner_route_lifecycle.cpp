@@ -2,6 +2,7 @@
 
 #include "qml/permissions.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -25,6 +26,7 @@ namespace {
 QCoro::Task<void> awaitIgnoringFailure(std::shared_ptr<OneShotCompletion> completion)
 {
     if (completion && !completion->isDone()) {
+        // no object to guard: a free wait on a completion its caller holds
         co_await waitForSignalOrDestroyed(completion.get(), &OneShotCompletion::finished);
     }
 }
@@ -35,7 +37,9 @@ QCoro::Task<void> stopIgnoringErrors(WrittenTestQrScannerController *controller)
         co_return;
     }
     try {
-        co_await controller->stop();
+        co_await controller->stop(); // no object to guard: it reads only the controller its caller holds
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         // A camera that cannot stop is no reason to keep the page.
     }
@@ -88,20 +92,21 @@ void QrScannerRouteLifecycle::dispose()
         return;
     }
     m_disposed = true;
-    m_life.reset();
     ++m_permissionOperation;
     ++m_cameraOperation;
-    // The controller goes with this task, which outlives the page.
+    // The controller goes with this task, which outlives the page: its waits belong to no page.
     startDetached(
         [](std::unique_ptr<WrittenTestQrScannerController> controller, std::shared_ptr<OneShotCompletion> pending) -> QCoro::Task<void> {
-            co_await stopIgnoringErrors(controller.get());
+            co_await stopIgnoringErrors(controller.get()); // no object to guard: the task owns the controller
             if (pending) {
-                co_await awaitIgnoringFailure(pending);
-                co_await stopIgnoringErrors(controller.get());
+                co_await awaitIgnoringFailure(pending); // no object to guard: the task owns the controller
+                co_await stopIgnoringErrors(controller.get()); // no object to guard: the task owns the controller
             }
             if (controller) {
                 try {
-                    co_await controller->dispose();
+                    co_await controller->dispose(); // no object to guard: the task owns the controller
+                } catch (const OwnerGone &) {
+                    throw;
                 } catch (...) {
                     // Nothing left to do about it.
                 }
@@ -157,13 +162,12 @@ bool QrScannerRouteLifecycle::isCurrentPermissionOperation(int op) const
 QCoro::Task<void> QrScannerRouteLifecycle::checkPermission(bool ask, bool afterCameraRefusal)
 {
     const int op = ++m_permissionOperation;
-    const std::weak_ptr<bool> life = m_life;
     if (shown() && ask) {
         setPhase(Phase::checkingPermission);
     }
     try {
-        WrittenTestCameraPermission status = co_await m_deps.gateway.status();
-        if (life.expired() || !isCurrentPermissionOperation(op)) {
+        WrittenTestCameraPermission status = co_await guarded(this, m_deps.gateway.status());
+        if (!isCurrentPermissionOperation(op)) {
             co_return;
         }
         if (status == WrittenTestCameraPermission::denied && ask) {
@@ -173,9 +177,9 @@ QCoro::Task<void> QrScannerRouteLifecycle::checkPermission(bool ask, bool afterC
             const std::function<bool(const WrittenTestCameraPermission &)> isGranted = [](const WrittenTestCameraPermission &p) {
                 return p == WrittenTestCameraPermission::granted;
             };
-            status = co_await requestPermissionWithRationale<WrittenTestCameraPermission>(
-                WrittenTestCameraPermission::permanentlyDenied, isGranted, PermissionPurpose::camera, request);
-            if (life.expired() || !isCurrentPermissionOperation(op)) {
+            status = co_await guarded(this, requestPermissionWithRationale<WrittenTestCameraPermission>(
+                                                WrittenTestCameraPermission::permanentlyDenied, isGranted, PermissionPurpose::camera, request));
+            if (!isCurrentPermissionOperation(op)) {
                 co_return;
             }
         }
@@ -186,8 +190,10 @@ QCoro::Task<void> QrScannerRouteLifecycle::checkPermission(bool ask, bool afterC
             status = WrittenTestCameraPermission::denied;
         }
         applyPermission(status);
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (!life.expired() && isCurrentPermissionOperation(op)) {
+        if (isCurrentPermissionOperation(op)) {
             m_permission.reset();
             setPhase(Phase::unavailable);
         }
@@ -249,14 +255,16 @@ void QrScannerRouteLifecycle::scheduleCameraStart()
             [](QPointer<QrScannerRouteLifecycle> self, std::shared_ptr<OneShotCompletion> pending) -> QCoro::Task<void> {
                 bool abandoned = false;
                 try {
-                    abandoned = co_await self->startCamera();
+                    abandoned = co_await guarded(self.data(), self->startCamera());
+                } catch (const OwnerGone &) {
+                    // The page went meanwhile: its disposal waits for this start to end before it
+                    // stops the camera and lets the controller go.
+                    pending->settle();
+                    throw;
                 } catch (...) {
                     pending->settle(std::current_exception());
                 }
                 pending->settle();
-                if (!self) {
-                    co_return;
-                }
                 if (self->m_pendingCameraStart == pending) {
                     self->m_pendingCameraStart.reset();
                 }
@@ -279,18 +287,19 @@ QCoro::Task<bool> QrScannerRouteLifecycle::startCamera()
     }
     const int op = ++m_cameraOperation;
     m_cameraStarting = true;
-    const std::weak_ptr<bool> life = m_life;
-    WrittenTestQrScannerController *controller = m_controller.get();
     std::optional<WrittenTestScannerFailure> failure;
     try {
-        co_await controller->start();
+        co_await guarded(this, m_controller->start());
+    } catch (const OwnerGone &) {
+        // The page went while the camera started: the disposal stops it after this start.
+        throw;
     } catch (const CameraScannerException &error) {
         failure = error.permissionDenied() ? WrittenTestScannerFailure::permissionDenied : WrittenTestScannerFailure::unavailable;
     } catch (...) {
         failure = WrittenTestScannerFailure::unavailable;
     }
-    if (life.expired()) {
-        // The page went while the camera started: the disposal stops it after this start.
+    if (m_disposed) {
+        // The page was disposed while the camera started: the disposal stops it after this start.
         co_return false;
     }
     if (failure) {
@@ -299,8 +308,8 @@ QCoro::Task<bool> QrScannerRouteLifecycle::startCamera()
         co_return false;
     }
     if (op != m_cameraOperation || !m_appResumed || m_cameraPausedForAction || m_completing || m_cancelling) {
-        co_await stopIgnoringErrors(controller);
-        if (!life.expired()) {
+        co_await guarded(this, stopIgnoringErrors(m_controller.get()));
+        if (!m_disposed) {
             m_cameraStarting = false;
         }
         co_return true;
@@ -313,30 +322,23 @@ QCoro::Task<bool> QrScannerRouteLifecycle::startCamera()
     co_return false;
 }
 
-QCoro::Task<void> QrScannerRouteLifecycle::safeStopCameraController()
-{
-    co_await stopIgnoringErrors(m_controller.get());
-}
-
 QCoro::Task<void> QrScannerRouteLifecycle::stopCamera()
 {
     ++m_cameraOperation;
     m_cameraRunning = false;
-    const std::weak_ptr<bool> life = m_life;
-    WrittenTestQrScannerController *controller = m_controller.get();
-    co_await stopIgnoringErrors(controller);
-    if (life.expired()) {
+    co_await guarded(this, stopIgnoringErrors(m_controller.get()));
+    if (m_disposed) {
         co_return;
     }
     if (const std::shared_ptr<OneShotCompletion> pending = m_pendingCameraStart) {
-        co_await awaitIgnoringFailure(pending);
-        if (life.expired()) {
+        co_await guarded(this, awaitIgnoringFailure(pending));
+        if (m_disposed) {
             co_return;
         }
         // A start that finished late cannot leave the camera on.
-        co_await stopIgnoringErrors(controller);
+        co_await guarded(this, stopIgnoringErrors(m_controller.get()));
     }
-    if (!life.expired()) {
+    if (!m_disposed) {
         Q_EMIT changed();
     }
 }
@@ -382,27 +384,27 @@ QCoro::Task<void> QrScannerRouteLifecycle::runWithCameraPaused(std::function<QCo
     }
     m_cameraPausedForAction = true;
     const bool wasLive = m_phase == Phase::active || m_phase == Phase::starting;
-    const std::weak_ptr<bool> life = m_life;
-    co_await stopCamera();
-    if (life.expired()) {
+    co_await guarded(this, stopCamera());
+    if (m_disposed) {
         co_return;
     }
     std::optional<PcScanResult> result;
     try {
-        result = co_await action();
+        result = co_await guarded(this, action());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (!life.expired()) {
+        if (!m_disposed) {
             m_cameraPausedForAction = false;
         }
         throw;
     }
-    if (life.expired()) {
+    if (m_disposed) {
         co_return;
     }
     m_cameraPausedForAction = false;
     if (result) {
-        co_await completeScan(*result);
-        co_return;
+        co_return co_await completeScan(*result);
     }
     if (wasLive && m_permission == WrittenTestCameraPermission::granted && m_appResumed) {
         setPhase(Phase::starting);
@@ -419,12 +421,11 @@ QCoro::Task<void> QrScannerRouteLifecycle::completeScan(PcScanResult result)
     if (shown()) {
         setPhase(Phase::completing);
     }
-    const std::weak_ptr<bool> life = m_life;
-    co_await stopCamera();
-    if (life.expired()) {
+    co_await guarded(this, stopCamera());
+    if (m_disposed) {
         co_return;
     }
-    co_await popAfterCameraStops(QVariant::fromValue(result));
+    co_return co_await popAfterCameraStops(QVariant::fromValue(result));
 }
 
 void QrScannerRouteLifecycle::cancelScan()
@@ -440,12 +441,11 @@ QCoro::Task<void> QrScannerRouteLifecycle::cancelFlow()
     m_cancelling = true;
     m_privacyShield = true;
     Q_EMIT changed();
-    const std::weak_ptr<bool> life = m_life;
-    co_await stopCamera();
-    if (life.expired()) {
+    co_await guarded(this, stopCamera());
+    if (m_disposed) {
         co_return;
     }
-    co_await popAfterCameraStops(QVariant());
+    co_return co_await popAfterCameraStops(QVariant());
 }
 
 QCoro::Task<void> QrScannerRouteLifecycle::popAfterCameraStops(QVariant result)
@@ -456,12 +456,11 @@ QCoro::Task<void> QrScannerRouteLifecycle::popAfterCameraStops(QVariant result)
     m_allowPop = true;
     Q_EMIT changed();
     // The page is rebuilt as poppable before it is popped.
-    const QPointer<QrScannerRouteLifecycle> self(this);
     auto frame = std::make_shared<OneShotCompletion>();
     m_deps.afterFrame(frame.get(), [frame] { frame->settle(); });
-    co_await awaitIgnoringFailure(frame);
-    if (self && self->shown()) {
-        Q_EMIT self->popRequested(result);
+    co_await guarded(this, awaitIgnoringFailure(frame));
+    if (shown()) {
+        Q_EMIT popRequested(result);
     }
 }
 
@@ -477,14 +476,15 @@ void QrScannerRouteLifecycle::openCameraSettings()
 
 QCoro::Task<void> QrScannerRouteLifecycle::openCameraSettingsFlow()
 {
-    const std::weak_ptr<bool> life = m_life;
     bool failed = false;
     try {
-        co_await m_deps.gateway.openSettings();
+        co_await guarded(this, m_deps.gateway.openSettings());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failed = true;
     }
-    if (life.expired()) {
+    if (m_disposed) {
         co_return;
     }
     if (failed) {
@@ -496,7 +496,7 @@ QCoro::Task<void> QrScannerRouteLifecycle::openCameraSettingsFlow()
     }
     // Coming back from the settings later is seen by the lifecycle callback.
     if (m_appResumed) {
-        co_await checkPermission(false);
+        co_return co_await checkPermission(false);
     }
 }
 

@@ -114,7 +114,6 @@ private:
     // True when the start was overtaken (a stop, the background) and may be tried again.
     QCoro::Task<bool> startCamera();
     QCoro::Task<void> stopCamera();
-    QCoro::Task<void> safeStopCameraController();
     void handleScannerFailure(WrittenTestScannerFailure failure);
     QCoro::Task<void> popAfterCameraStops(QVariant result);
     QCoro::Task<void> openCameraSettingsFlow();
@@ -138,7 +137,6 @@ private:
     int m_permissionOperation = 0;
     int m_cameraOperation = 0;
     bool m_disposed = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 // The phone's scanner page for the PC's code: the camera lifecycle above, the texts of each phase,

@@ -69,11 +69,6 @@ std::optional<double> overlayNumber(const QVariantMap &map, const QString &key)
     return value.toDouble();
 }
 
-QCoro::Task<void> invokeOverlay(PlatformMethodChannel &channel, QString method)
-{
-    co_await channel.invokeMethod(std::move(method));
-}
-
 } // namespace
 
 OverlayContentViewModel::OverlayContentViewModel(channels::BinaryMessenger &messenger, QObject *parent)
@@ -89,12 +84,12 @@ void OverlayContentViewModel::start()
     m_channel.setMethodCallHandler([this](const QString &method, const QVariant &arguments) {
         return handleCall(method, arguments);
     });
-    startDetached(invokeOverlay(m_channel, QStringLiteral("overlayReady")), "overlay ready");
+    startDetached(m_channel.invokeMethod(QStringLiteral("overlayReady")), "overlay ready");
 }
 
 void OverlayContentViewModel::startDragging()
 {
-    startDetached(invokeOverlay(m_channel, QStringLiteral("startDragging")), "overlay drag");
+    startDetached(m_channel.invokeMethod(QStringLiteral("startDragging")), "overlay drag");
 }
 
 bool OverlayContentViewModel::showsPosition() const

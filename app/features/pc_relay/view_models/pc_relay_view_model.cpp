@@ -8,8 +8,8 @@
 #include "platform/platform_exception.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -90,6 +90,34 @@ QString relayVmStartErrorText(const std::exception_ptr &error)
         return QStringLiteral("转发服务网络启动失败，请刷新网络接口后重试。");
     } catch (...) {
         return QStringLiteral("启动转发服务失败：") + exceptionText(error);
+    }
+}
+
+// Stops the relay service for a start nobody is left to see; the service lives until it stopped.
+QCoro::Task<void> stopUnseenRelay(std::shared_ptr<DesktopPcRelayService> service)
+{
+    co_return co_await service->stop();
+}
+
+// Starts the host's capture for the sound check and hands its client back once it captures: what
+// a view model that went (or was disposed) meanwhile must stop again.
+QCoro::Task<std::shared_ptr<DesktopAudioCaptureClient>> startedCapture(std::shared_ptr<DesktopAudioCaptureClient> capture)
+{
+    co_await capture->start(allDesktopAudioCaptureSources()); // no object to guard: the task holds the client it starts
+    co_return capture;
+}
+
+// Stops the sound check's capture of a view model that has gone or been disposed. The program's
+// channels close after its view models are disposed: a channel already closed has taken the host's
+// end with it, so nothing is left to stop.
+QCoro::Task<void> stopUnwatchedCapture(std::shared_ptr<DesktopAudioCaptureClient> capture)
+{
+    try {
+        co_await capture->stop(); // no object to guard: the task holds the client it stops
+    } catch (const PlatformException &error) {
+        if (error.code() != QLatin1String(channelClosedCode)) {
+            throw;
+        }
     }
 }
 
@@ -320,19 +348,21 @@ void PcRelayViewModel::setState(ViewState state)
 
 QCoro::Task<bool> PcRelayViewModel::loadCandidates()
 {
-    const QPointer<PcRelayViewModel> self(this);
     const int generation = ++m_networkGeneration;
     m_networkCheckRunning = true;
     m_networkErrorText.reset();
     notify();
+    const std::shared_ptr<DesktopPcRelayService> service = m_service;
     std::optional<QList<PcRelayBindCandidate>> listed;
     std::exception_ptr failure;
     try {
-        listed = co_await m_service->listBindCandidates();
+        listed = co_await guarded(this, service->listBindCandidates());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_disposed || generation != m_networkGeneration) {
+    if (m_disposed || generation != m_networkGeneration) {
         co_return false;
     }
     bool found = false;
@@ -379,7 +409,7 @@ QCoro::Task<void> PcRelayViewModel::refreshNetworkCandidates()
     if (m_disposed || m_state == ViewState::Starting || m_state == ViewState::Running || m_state == ViewState::Stopping) {
         co_return;
     }
-    (void)co_await loadCandidates();
+    (void)co_await guarded(this, loadCandidates());
 }
 
 void PcRelayViewModel::selectNetworkCandidate(const PcRelayBindCandidate &candidate)
@@ -402,13 +432,12 @@ QCoro::Task<void> PcRelayViewModel::start()
     if ((m_state != ViewState::Idle && m_state != ViewState::Failed) || m_screenshotCheckRunning || m_disposed) {
         co_return;
     }
-    const QPointer<PcRelayViewModel> self(this);
     const int generation = ++m_relayGeneration;
     setState(ViewState::Starting);
     notify();
 
-    const bool found = co_await loadCandidates();
-    if (!self || m_disposed || generation != m_relayGeneration) {
+    const bool found = co_await guarded(this, loadCandidates());
+    if (m_disposed || generation != m_relayGeneration) {
         co_return;
     }
     if (!found) {
@@ -424,14 +453,14 @@ QCoro::Task<void> PcRelayViewModel::start()
         notify();
         co_return;
     }
-    co_await stopAudioCheck();
-    if (!self || m_disposed || generation != m_relayGeneration) {
+    co_await guarded(this, stopAudioCheck());
+    if (m_disposed || generation != m_relayGeneration) {
         co_return;
     }
     m_errorText.clear();
     if (m_purpose == PcRelayPurpose::writtenTest) {
-        const std::optional<QString> refused = co_await requestScreenshotPermissions();
-        if (!self || m_disposed || generation != m_relayGeneration) {
+        const std::optional<QString> refused = co_await guarded(this, requestScreenshotPermissions());
+        if (m_disposed || generation != m_relayGeneration) {
             co_return;
         }
         if (refused) {
@@ -446,15 +475,22 @@ QCoro::Task<void> PcRelayViewModel::start()
     const QHostAddress bindAddress = m_selected->address;
     std::optional<PcRelayServerEndpoint> endpoint;
     std::exception_ptr failure;
+    // Started for a view model that went meanwhile: the relay must not stay up unseen. (Named, not
+    // a temporary of the co_await expression: g++ 12 may destroy one twice.)
+    const auto stopForNobody = [service](const PcRelayServerEndpoint &) {
+        startDetached(stopUnseenRelay(service), "relay stop after an overtaken start");
+    };
     try {
-        endpoint = co_await service->start(bindAddress, m_purpose == PcRelayPurpose::interview);
+        endpoint = co_await guarded(this, service->start(bindAddress, m_purpose == PcRelayPurpose::interview), stopForNobody);
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_disposed || generation != m_relayGeneration) {
+    if (m_disposed || generation != m_relayGeneration) {
         if (endpoint) {
             // Started for a request that no longer holds: the relay must not stay up unseen.
-            startDetached(service->stop(), "relay stop after an overtaken start");
+            startDetached(stopUnseenRelay(service), "relay stop after an overtaken start");
         }
         co_return;
     }
@@ -541,18 +577,19 @@ QCoro::Task<void> PcRelayViewModel::stop()
         || m_networkCheckRunning) {
         co_return;
     }
-    const QPointer<PcRelayViewModel> self(this);
     ++m_relayGeneration;
     setState(ViewState::Stopping);
     notify();
     cancelRelaySubscriptions();
     const std::shared_ptr<DesktopPcRelayService> service = m_service;
     try {
-        co_await service->stop();
+        co_await guarded(this, service->stop());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         // The relay is down whatever the stop said.
     }
-    if (!self || m_disposed) {
+    if (m_disposed) {
         co_return;
     }
     resetRelayLevels();
@@ -575,17 +612,15 @@ void PcRelayViewModel::applyAudioStatus(const DesktopAudioCapturePermissionStatu
 
 QCoro::Task<std::optional<QString>> PcRelayViewModel::checkAudioPermissions()
 {
-    const QPointer<PcRelayViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> capture = m_capture;
     std::optional<DesktopAudioCapturePermissionStatus> status;
     std::exception_ptr failure;
     try {
-        status = co_await capture->checkPermissions();
+        status = co_await guarded(this, capture->checkPermissions());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!self) {
-        co_return std::nullopt;
     }
     if (!status) {
         m_audioErrorText = platformMessageOrText(failure);
@@ -603,17 +638,15 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::requestAudioPermissions()
     if (m_purpose != PcRelayPurpose::interview || (m_state != ViewState::Idle && m_state != ViewState::Failed)) {
         co_return std::nullopt;
     }
-    const QPointer<PcRelayViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> capture = m_capture;
     std::optional<DesktopAudioCapturePermissionStatus> status;
     std::exception_ptr failure;
     try {
-        status = co_await capture->requestPermissions(allDesktopAudioCaptureSources());
+        status = co_await guarded(this, capture->requestPermissions(allDesktopAudioCaptureSources()));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!self) {
-        co_return std::nullopt;
     }
     if (!status) {
         m_audioErrorText = platformMessageOrText(failure);
@@ -624,8 +657,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::requestAudioPermissions()
     if (m_systemAudioGranted && m_microphoneGranted) {
         m_audioErrorText.reset();
         notify();
-        const std::optional<QString> checked = co_await startAudioCheck();
-        co_return checked;
+        co_return co_await startAudioCheck();
     }
     if (m_systemAudioGranted) {
         m_audioErrorText = m_microphoneDevicePresent ? relayVmRelayMicrophoneText() : relayVmNoMicrophoneDeviceText();
@@ -642,9 +674,8 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
         || m_audioCheckRunning) {
         co_return std::nullopt;
     }
-    const QPointer<PcRelayViewModel> self(this);
-    const std::optional<QString> checkFailure = co_await checkAudioPermissions();
-    if (checkFailure || !self) {
+    const std::optional<QString> checkFailure = co_await guarded(this, checkAudioPermissions());
+    if (checkFailure) {
         co_return checkFailure;
     }
     if (!m_systemAudioGranted || !m_microphoneGranted) {
@@ -660,10 +691,7 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
     }
     if (m_checkSubscription) {
         std::unique_ptr<DesktopAudioCaptureSubscription> previous = std::move(m_checkSubscription);
-        co_await previous->cancel();
-        if (!self) {
-            co_return std::nullopt;
-        }
+        co_await guarded(this, previous->cancel());
     }
     m_systemHeard = false;
     m_microphoneHeard = false;
@@ -678,14 +706,17 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
         m_audioErrorText = text;
         notify();
     });
+    // A capture started for a view model that went meanwhile has nobody left to stop it.
+    const auto stopForNobody = [](std::shared_ptr<DesktopAudioCaptureClient> unwatched) {
+        startDetached(stopUnwatchedCapture(std::move(unwatched)), "relay sound check stop after its page went");
+    };
     std::exception_ptr failure;
     try {
-        co_await capture->start(allDesktopAudioCaptureSources());
+        (void)co_await guarded(this, startedCapture(capture), stopForNobody);
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!self) {
-        co_return std::nullopt;
     }
     if (failure) {
         if (m_checkSubscription) {
@@ -697,6 +728,11 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::startAudioCheck()
         m_audioErrorText = platformMessageOrText(failure);
         notify();
         co_return std::optional<QString>(m_audioErrorText);
+    }
+    if (m_disposed) {
+        // Disposed while the capture started: the disposal found no capture to stop.
+        startDetached(stopUnwatchedCapture(capture), "relay sound check stop after its page went");
+        co_return std::nullopt;
     }
     m_audioCheckRunning = true;
     notify();
@@ -724,25 +760,20 @@ void PcRelayViewModel::handleCheckEvent(const DesktopAudioCaptureEvent &event)
 
 QCoro::Task<void> PcRelayViewModel::stopAudioCheck(bool notifyListeners)
 {
-    const QPointer<PcRelayViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> capture = m_capture;
     if (m_checkSubscription) {
         std::unique_ptr<DesktopAudioCaptureSubscription> subscription = std::move(m_checkSubscription);
-        co_await subscription->cancel();
-        if (!self) {
-            co_return;
-        }
+        co_await guarded(this, subscription->cancel());
     }
     if (m_audioCheckRunning) {
         m_audioCheckRunning = false;
         std::exception_ptr failure;
         try {
-            co_await capture->stop();
+            co_await guarded(this, capture->stop());
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             failure = std::current_exception();
-        }
-        if (!self) {
-            co_return;
         }
         if (failure) {
             m_audioErrorText = platformMessageOrText(failure);
@@ -759,7 +790,6 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::updateScreenshotPermission
     if (m_purpose != PcRelayPurpose::writtenTest || m_disposed) {
         co_return std::nullopt;
     }
-    const QPointer<PcRelayViewModel> self(this);
     const int generation = ++m_screenshotGeneration;
     m_screenshotCheckRunning = true;
     notify();
@@ -768,14 +798,16 @@ QCoro::Task<std::optional<QString>> PcRelayViewModel::updateScreenshotPermission
     std::exception_ptr failure;
     try {
         if (request) {
-            status = co_await service->requestScreenshotPermissions();
+            status = co_await guarded(this, service->requestScreenshotPermissions());
         } else {
-            status = co_await service->checkScreenshotPermissions();
+            status = co_await guarded(this, service->checkScreenshotPermissions());
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_disposed || generation != m_screenshotGeneration) {
+    if (m_disposed || generation != m_screenshotGeneration) {
         co_return std::nullopt;
     }
     m_screenshotChecked = true;
@@ -814,12 +846,11 @@ QCoro::Task<void> PcRelayViewModel::refreshSecurePairing()
         || m_networkCheckRunning) {
         co_return;
     }
-    const QPointer<PcRelayViewModel> self(this);
-    co_await stop();
-    if (!self || m_disposed) {
+    co_await guarded(this, stop());
+    if (m_disposed) {
         co_return;
     }
-    co_await start();
+    co_await guarded(this, start());
 }
 
 void PcRelayViewModel::dispose()
@@ -842,25 +873,17 @@ void PcRelayViewModel::dispose()
             [](std::shared_ptr<DesktopAudioCaptureClient> client, std::shared_ptr<DesktopAudioCaptureSubscription> listener,
                bool wasRunning) -> QCoro::Task<void> {
                 if (listener) {
-                    co_await listener->cancel();
+                    co_await listener->cancel(); // no object to guard: the task holds the listener it ends
                 }
                 if (wasRunning) {
-                    // The program's channels close after its view models are disposed: a channel
-                    // already closed has taken the host's end with it, so nothing is left to stop.
-                    try {
-                        co_await client->stop();
-                    } catch (const PlatformException &error) {
-                        if (error.code() != QLatin1String(channelClosedCode)) {
-                            throw;
-                        }
-                    }
+                    co_await stopUnwatchedCapture(client); // no object to guard: the task holds the client it stops
                 }
             }(capture, subscription, running),
             "relay sound check stop on dispose");
     }
     // The service lives until its own disposal has finished.
     std::shared_ptr<DesktopPcRelayService> service = m_service;
-    startDetached([](std::shared_ptr<DesktopPcRelayService> held) -> QCoro::Task<void> { co_await held->dispose(); }(service),
+    startDetached([](std::shared_ptr<DesktopPcRelayService> held) -> QCoro::Task<void> { co_return co_await held->dispose(); }(service),
                   "relay service dispose");
 }
 

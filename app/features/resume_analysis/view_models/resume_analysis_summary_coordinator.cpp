@@ -4,8 +4,7 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -52,7 +51,7 @@ void ResumeAnalysisSummaryCoordinator::setResumeIds(const QSet<QString> &ids)
 
 QCoro::Task<void> ResumeAnalysisSummaryCoordinator::load()
 {
-    co_await refresh(!m_hasLoaded);
+    co_await guarded(this, refresh(!m_hasLoaded));
 }
 
 void ResumeAnalysisSummaryCoordinator::startRefreshTask(bool showLoading)
@@ -65,7 +64,6 @@ QCoro::Task<void> ResumeAnalysisSummaryCoordinator::refresh(bool showLoading)
     if (m_disposed || m_isRefreshing) {
         co_return;
     }
-    QPointer<ResumeAnalysisSummaryCoordinator> self(this);
     m_isRefreshing = true;
     if (showLoading) {
         m_isLoading = true;
@@ -86,10 +84,7 @@ QCoro::Task<void> ResumeAnalysisSummaryCoordinator::refresh(bool showLoading)
         qint64 pageCount = 1;
         for (int page = 1; page <= pageCount; ++page) {
             QCoro::Task<Result<ResumeAnalysisAttemptList>> reading = m_repository.listAttempts(page);
-            Result<ResumeAnalysisAttemptList> result = co_await std::move(reading);
-            if (!self) {
-                co_return;
-            }
+            Result<ResumeAnalysisAttemptList> result = co_await guarded(this, std::move(reading));
             if (m_disposed) {
                 m_isLoading = false;
                 m_isRefreshing = false;
@@ -113,8 +108,10 @@ QCoro::Task<void> ResumeAnalysisSummaryCoordinator::refresh(bool showLoading)
             m_hasLoaded = true;
             m_loadError = nullptr;
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (self && !m_disposed) {
+        if (!m_disposed) {
             settle();
         }
         throw;

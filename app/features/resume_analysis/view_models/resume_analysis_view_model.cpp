@@ -10,6 +10,7 @@
 #include "utils/clock.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 #include "utils/type_error.h"
 
@@ -25,6 +26,7 @@ const QString kResumeAnalysisAction = QStringLiteral("resume_analysis_action");
 QCoro::Task<void> sendResumeAnalysisEvent(AppAnalyticsService &analytics, QString event, AnalyticsProperties properties)
 {
     try {
+        // no object to guard: an event sent for nobody to wait on; nothing is read after it
         co_await analytics.track(std::move(event), std::move(properties));
     } catch (const Exception &) {
     } catch (const TypeError &) {
@@ -281,37 +283,34 @@ QCoro::Task<void> ResumeAnalysisViewModel::load()
         notify();
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     m_isLoading = true;
     notify();
     track(QStringLiteral("workspace_opened"));
     try {
-        co_await restorePendingCreate();
-        if (!gone(self)) {
+        co_await guarded(this, restorePendingCreate());
+        if (!m_disposed) {
             auto config = refreshConfig();
             auto balance = refreshBalance();
             auto attempts = refreshAttempts(false);
-            co_await std::move(config);
-            co_await std::move(balance);
-            co_await std::move(attempts);
-            if (!gone(self)) {
-                const bool adopted = co_await recoverPendingCreateFromLoadedAttempts();
-                if (!adopted && !gone(self)) {
-                    co_await applyDefaultSelection();
+            co_await guarded(this, std::move(config));
+            co_await guarded(this, std::move(balance));
+            co_await guarded(this, std::move(attempts));
+            if (!m_disposed) {
+                const bool adopted = co_await guarded(this, recoverPendingCreateFromLoadedAttempts());
+                if (!adopted && !m_disposed) {
+                    co_await guarded(this, applyDefaultSelection());
                 }
             }
         }
-    } catch (...) {
-        if (self) {
-            m_isLoading = false;
-            notify();
-        }
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (self) {
+    } catch (...) {
         m_isLoading = false;
         notify();
+        throw;
     }
+    m_isLoading = false;
+    notify();
 }
 
 QCoro::Task<void> ResumeAnalysisViewModel::refreshConfig(bool clearActionIssue)
@@ -319,15 +318,14 @@ QCoro::Task<void> ResumeAnalysisViewModel::refreshConfig(bool clearActionIssue)
     if (m_isLoadingConfig || m_disposed) {
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     m_isLoadingConfig = true;
     m_configError = nullptr;
     if (clearActionIssue) {
         m_actionIssue.reset();
     }
     notify();
-    const Result<ResumeAnalysisConfig> result = co_await m_repository.getConfig();
-    if (gone(self)) {
+    const Result<ResumeAnalysisConfig> result = co_await guarded(this, m_repository.getConfig());
+    if (m_disposed) {
         co_return;
     }
     if (result.isOk()) {
@@ -350,12 +348,11 @@ QCoro::Task<void> ResumeAnalysisViewModel::refreshBalance()
     if (m_isLoadingBalance || m_disposed) {
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     m_isLoadingBalance = true;
     m_balanceError = nullptr;
     notify();
-    const Result<UserProfile> profile = co_await m_users.getUserProfile();
-    if (gone(self)) {
+    const Result<UserProfile> profile = co_await guarded(this, m_users.getUserProfile());
+    if (m_disposed) {
         co_return;
     }
     if (profile.isOk()) {
@@ -373,15 +370,14 @@ QCoro::Task<void> ResumeAnalysisViewModel::refreshAttempts(bool applyDefault)
     if (!id || m_isLoadingAttempts || m_disposed) {
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     m_isLoadingAttempts = true;
     m_attemptsError = nullptr;
     notify();
     QList<ResumeAnalysisAttemptSummary> collected;
     qint64 pageCount = 1;
     for (int page = 1; page <= pageCount; ++page) {
-        const Result<ResumeAnalysisAttemptList> result = co_await m_repository.listAttempts(page, *id);
-        if (gone(self)) {
+        const Result<ResumeAnalysisAttemptList> result = co_await guarded(this, m_repository.listAttempts(page, *id));
+        if (m_disposed) {
             co_return;
         }
         if (result.isError()) {
@@ -402,7 +398,7 @@ QCoro::Task<void> ResumeAnalysisViewModel::refreshAttempts(bool applyDefault)
     m_isLoadingAttempts = false;
     notify();
     if (applyDefault) {
-        co_await applyDefaultSelection();
+        co_await guarded(this, applyDefaultSelection());
     }
 }
 
@@ -416,7 +412,7 @@ QCoro::Task<void> ResumeAnalysisViewModel::applyDefaultSelection()
     const std::optional<ResumeAnalysisAttemptSummary> choice =
         s.activeAttempt ? s.activeAttempt : (s.latestSuccessfulAttempt ? s.latestSuccessfulAttempt : s.latestFailedAttempt);
     if (choice) {
-        co_await selectAttempt(choice->attemptId, false);
+        co_await guarded(this, selectAttempt(choice->attemptId, false));
     }
 }
 
@@ -430,7 +426,6 @@ QCoro::Task<void> ResumeAnalysisViewModel::selectAttempt(qint64 attemptId, bool 
     if (!hasValidResumeId() || attemptId < 1 || m_disposed) {
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     if (userInitiated) {
         m_defaultSelectionApplied = true;
     }
@@ -441,8 +436,8 @@ QCoro::Task<void> ResumeAnalysisViewModel::selectAttempt(qint64 attemptId, bool 
     m_isLoadingAttempt = true;
     m_attemptError = nullptr;
     notify();
-    const Result<ResumeAnalysisAttemptDetail> result = co_await m_repository.getAttempt(attemptId);
-    if (gone(self) || generation != m_selectionGeneration) {
+    const Result<ResumeAnalysisAttemptDetail> result = co_await guarded(this, m_repository.getAttempt(attemptId));
+    if (m_disposed || generation != m_selectionGeneration) {
         co_return;
     }
     if (result.isOk()) {
@@ -520,9 +515,9 @@ QCoro::Task<void> ResumeAnalysisViewModel::retrySelectedAttempt()
         }
     }
     if (id) {
-        co_await selectAttempt(*id, true);
+        co_await guarded(this, selectAttempt(*id, true));
     } else {
-        co_await refreshAttempts(true);
+        co_await guarded(this, refreshAttempts(true));
     }
 }
 
@@ -531,9 +526,8 @@ QCoro::Task<Result<void>> ResumeAnalysisViewModel::retryResumeSave()
     if (!m_resumes) {
         co_return Result<void>::error(StateException(QStringLiteral("the resume list is gone")));
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
-    Result<void> result = co_await m_resumes->retryResumeSave(m_resumeIdText);
-    if (gone(self)) {
+    Result<void> result = co_await guarded(this, m_resumes->retryResumeSave(m_resumeIdText));
+    if (m_disposed) {
         co_return result;
     }
     if (result.isOk()) {
@@ -566,24 +560,21 @@ QString ResumeAnalysisViewModel::nextRequestId()
 QCoro::Task<void> ResumeAnalysisViewModel::createAnalysis()
 {
     if (m_createRunning) {
-        co_await waitForSignalOrDestroyed(this, &ResumeAnalysisViewModel::creationFinished);
+        co_await guarded(this, waitForSignalOrDestroyed(this, &ResumeAnalysisViewModel::creationFinished));
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     m_createRunning = true;
     try {
-        co_await createAnalysisBody();
-    } catch (...) {
-        if (self) {
-            m_createRunning = false;
-            Q_EMIT creationFinished();
-        }
+        co_await guarded(this, createAnalysisBody());
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (self) {
+    } catch (...) {
         m_createRunning = false;
         Q_EMIT creationFinished();
+        throw;
     }
+    m_createRunning = false;
+    Q_EMIT creationFinished();
 }
 
 QCoro::Task<void> ResumeAnalysisViewModel::createAnalysisBody()
@@ -601,16 +592,13 @@ QCoro::Task<void> ResumeAnalysisViewModel::createAnalysisBody()
         }
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     m_isCreating = true;
     m_actionIssue.reset();
     m_pollingIssue.reset();
     notify();
-    const auto finish = [this, &self] {
-        if (self) {
-            m_isCreating = false;
-            notify();
-        }
+    const auto finish = [this] {
+        m_isCreating = false;
+        notify();
     };
     try {
         // Edits made while the save ran are sent first: the analysis reads the latest saved resume.
@@ -619,8 +607,8 @@ QCoro::Task<void> ResumeAnalysisViewModel::createAnalysisBody()
                 finish();
                 co_return;
             }
-            const Result<void> flushed = co_await m_resumes->flushResumeSave(m_resumeIdText);
-            if (gone(self)) {
+            const Result<void> flushed = co_await guarded(this, m_resumes->flushResumeSave(m_resumeIdText));
+            if (m_disposed) {
                 finish();
                 co_return;
             }
@@ -642,8 +630,8 @@ QCoro::Task<void> ResumeAnalysisViewModel::createAnalysisBody()
                 baseline.append(attempt.attemptId);
             }
             PendingResumeAnalysisCreate fresh{*id, nextRequestId(), option.displayTier, option.tier.id, option.tier.points, baseline};
-            const Result<void> written = co_await m_pendingStore.write(fresh.toRecord());
-            if (gone(self)) {
+            const Result<void> written = co_await guarded(this, m_pendingStore.write(fresh.toRecord()));
+            if (m_disposed) {
                 finish();
                 co_return;
             }
@@ -660,33 +648,35 @@ QCoro::Task<void> ResumeAnalysisViewModel::createAnalysisBody()
                                                  {QStringLiteral("backend_tier"), pending.backendTierId},
                                                  {QStringLiteral("points"), pending.points},
                                                  {QStringLiteral("retry"), retry}});
-        const Result<ResumeAnalysisCreateResult> created = co_await m_repository.createAnalysis(pending.requestId, pending.resumeId,
-                                                                                                pending.backendTierId);
-        if (gone(self)) {
+        const Result<ResumeAnalysisCreateResult> created
+            = co_await guarded(this, m_repository.createAnalysis(pending.requestId, pending.resumeId, pending.backendTierId));
+        if (m_disposed) {
             finish();
             co_return;
         }
         if (created.isOk()) {
-            co_await clearPendingCreate(pending);
-            if (gone(self)) {
+            co_await guarded(this, clearPendingCreate(pending));
+            if (m_disposed) {
                 finish();
                 co_return;
             }
             m_defaultSelectionApplied = true;
             auto attempts = refreshAttempts(true);
             auto balance = refreshBalance();
-            co_await std::move(attempts);
-            co_await std::move(balance);
-            if (gone(self)) {
+            co_await guarded(this, std::move(attempts));
+            co_await guarded(this, std::move(balance));
+            if (m_disposed) {
                 finish();
                 co_return;
             }
             ensureCreatedAttempt(created.value());
             m_showsSetup = false;
-            co_await selectAttempt(created.value().attemptId, false);
+            co_await guarded(this, selectAttempt(created.value().attemptId, false));
         } else {
-            co_await handleCreateError(created.error(), pending);
+            co_await guarded(this, handleCreateError(created.error(), pending));
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         finish();
         throw;
@@ -697,35 +687,34 @@ QCoro::Task<void> ResumeAnalysisViewModel::createAnalysisBody()
 QCoro::Task<void> ResumeAnalysisViewModel::handleCreateError(std::exception_ptr error, PendingResumeAnalysisCreate pending)
 {
     using K = ResumeAnalysisIssueKind;
-    QPointer<ResumeAnalysisViewModel> self(this);
     const std::optional<qint64> code = businessCodeOf(error);
     K kind = K::createFailed;
     if (code == 402001 || code == 402002) {
-        co_await clearPendingCreate(pending);
+        co_await guarded(this, clearPendingCreate(pending));
     } else if (code == 410001) {
         kind = K::insufficientPoints;
-        co_await clearPendingCreate(pending);
-        if (gone(self)) {
+        co_await guarded(this, clearPendingCreate(pending));
+        if (m_disposed) {
             co_return;
         }
         m_actionIssue = ResumeAnalysisIssue{kind, error, code};
-        co_await refreshBalance();
+        co_await guarded(this, refreshBalance());
     } else if (code == 410002) {
         kind = K::freeQuotaChanged;
-        co_await clearPendingCreate(pending);
-        if (gone(self)) {
+        co_await guarded(this, clearPendingCreate(pending));
+        if (m_disposed) {
             co_return;
         }
         m_selectedDisplayTier = ResumeAnalysisDisplayTier::standard;
         m_actionIssue = ResumeAnalysisIssue{kind, error, code};
-        co_await refreshConfig(false);
+        co_await guarded(this, refreshConfig(false));
     } else {
-        const bool recovered = co_await recoverUncertainCreate(pending);
-        if (recovered || gone(self)) {
+        const bool recovered = co_await guarded(this, recoverUncertainCreate(pending));
+        if (recovered || m_disposed) {
             co_return;
         }
     }
-    if (gone(self)) {
+    if (m_disposed) {
         co_return;
     }
     m_actionIssue = ResumeAnalysisIssue{kind, error, code};
@@ -739,12 +728,11 @@ QCoro::Task<void> ResumeAnalysisViewModel::handleCreateError(std::exception_ptr 
 
 QCoro::Task<bool> ResumeAnalysisViewModel::recoverUncertainCreate(PendingResumeAnalysisCreate pending)
 {
-    QPointer<ResumeAnalysisViewModel> self(this);
-    co_await refreshAttempts(false);
-    if (gone(self) || m_attemptsError) {
+    co_await guarded(this, refreshAttempts(false));
+    if (m_disposed || m_attemptsError) {
         co_return false;
     }
-    const bool adopted = co_await recoverPendingCreateFromLoadedAttempts(pending);
+    const bool adopted = co_await guarded(this, recoverPendingCreateFromLoadedAttempts(pending));
     co_return adopted;
 }
 
@@ -761,16 +749,15 @@ QCoro::Task<bool> ResumeAnalysisViewModel::recoverPendingCreateFromLoadedAttempt
         }
     }
     if (candidates.size() == 1) {
-        QPointer<ResumeAnalysisViewModel> self(this);
-        const ResumeAnalysisAttemptSummary candidate = candidates.first();
-        co_await clearPendingCreate(*pending);
-        if (gone(self)) {
+            const ResumeAnalysisAttemptSummary candidate = candidates.first();
+        co_await guarded(this, clearPendingCreate(*pending));
+        if (m_disposed) {
             co_return true;
         }
         m_defaultSelectionApplied = true;
         m_showsSetup = false;
-        co_await selectAttempt(candidate.attemptId, false);
-        if (!gone(self)) {
+        co_await guarded(this, selectAttempt(candidate.attemptId, false));
+        if (!m_disposed) {
             track(QStringLiteral("submit_recovered"),
                   {{QStringLiteral("attempt_id"), candidate.attemptId}, {QStringLiteral("status"), nameOf(candidate.status)}});
         }
@@ -794,9 +781,8 @@ QCoro::Task<void> ResumeAnalysisViewModel::restorePendingCreate()
     if (!id || m_pendingCreate) {
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
-    const Result<std::optional<ResumeAnalysisPendingCreateRecord>> stored = co_await m_pendingStore.read(*id);
-    if (gone(self)) {
+    const Result<std::optional<ResumeAnalysisPendingCreateRecord>> stored = co_await guarded(this, m_pendingStore.read(*id));
+    if (m_disposed) {
         co_return;
     }
     std::exception_ptr failure;
@@ -818,14 +804,14 @@ QCoro::Task<void> ResumeAnalysisViewModel::restorePendingCreate()
     }
     m_actionIssue = ResumeAnalysisIssue{ResumeAnalysisIssueKind::createFailed, failure, {}};
     if (isAnalysisFormatError(failure)) {
-        co_await m_pendingStore.clear(*id);
+        co_await guarded(this, m_pendingStore.clear(*id));
     }
 }
 
 QCoro::Task<void> ResumeAnalysisViewModel::clearPendingCreate(PendingResumeAnalysisCreate pending)
 {
     m_pendingCreate.reset();
-    co_await m_pendingStore.clear(pending.resumeId);
+    co_await guarded(this, m_pendingStore.clear(pending.resumeId));
 }
 
 void ResumeAnalysisViewModel::ensureCreatedAttempt(const ResumeAnalysisCreateResult &result)
@@ -919,12 +905,8 @@ QCoro::Task<void> ResumeAnalysisViewModel::pollOnce(qint64 attemptId, bool allow
         finishPollingWithIssue(ResumeAnalysisIssueKind::pollingTimedOut);
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     m_readsInFlight.insert(attemptId);
-    const Result<ResumeAnalysisAttemptDetail> result = co_await m_repository.getAttempt(attemptId);
-    if (!self) {
-        co_return;
-    }
+    const Result<ResumeAnalysisAttemptDetail> result = co_await guarded(this, m_repository.getAttempt(attemptId));
     m_readsInFlight.remove(attemptId);
     if (m_disposed || m_watchedAttemptId != attemptId) {
         co_return;
@@ -1023,11 +1005,10 @@ QCoro::Task<void> ResumeAnalysisViewModel::revalidateSelectedReport()
     if (!m_selectedAttempt || m_selectedAttempt->status != ResumeAnalysisAttemptStatus::succeeded) {
         co_return;
     }
-    QPointer<ResumeAnalysisViewModel> self(this);
     const quint64 generation = m_selectionGeneration;
     const qint64 attemptId = m_selectedAttempt->attemptId;
-    const Result<ResumeAnalysisAttemptDetail> result = co_await m_repository.getAttempt(attemptId);
-    if (gone(self) || generation != m_selectionGeneration || !m_selectedAttempt || m_selectedAttempt->attemptId != attemptId
+    const Result<ResumeAnalysisAttemptDetail> result = co_await guarded(this, m_repository.getAttempt(attemptId));
+    if (m_disposed || generation != m_selectionGeneration || !m_selectedAttempt || m_selectedAttempt->attemptId != attemptId
         || result.isError() || !belongsToThisResume(result.value())) {
         co_return;
     }

@@ -211,10 +211,6 @@ private:
     void onResumeViewModelChanged();
     void track(const QString &action, AnalyticsProperties extra = {});
     void notify();
-    // Whether a flow resumed after an await must stop: the view model destroyed or disposed. Static,
-    // and reading the state through `self` only, so that a flow whose object has died calls nothing
-    // on it.
-    [[nodiscard]] static bool gone(const QPointer<ResumeAnalysisViewModel> &self) { return !self || self->m_disposed; }
 
     [[nodiscard]] QVariant selectedAttemptIdValue() const;
     [[nodiscard]] QVariant pointsBalanceValue() const;

@@ -4,6 +4,7 @@
 #include "resume_analysis_texts.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QDateTime>
 
@@ -626,7 +627,7 @@ void ResumeAnalysisWorkspace::retrySave()
     startDetached(
         [](QPointer<ResumeAnalysisViewModel> vm) -> QCoro::Task<void> {
             if (vm) {
-                co_await vm->retryResumeSave();
+                co_await guarded(vm.data(), vm->retryResumeSave());
             }
         }(m_viewModel),
         "resume analysis save retry");
@@ -683,13 +684,13 @@ QCoro::Task<void> ResumeAnalysisWorkspace::topUpSequence()
     vm->trackTopUpClicked();
     if (m_topUp) {
         const std::function<QCoro::Task<void>()> topUpAction = m_topUp;
-        co_await topUpAction();
+        co_await guarded(this, guarded(vm.data(), topUpAction()));
     }
-    if (!vm || vm->isDisposed()) {
+    if (vm->isDisposed()) {
         co_return;
     }
-    co_await vm->refreshBalance();
-    if (vm && !vm->isDisposed() && vm->selectedTierAffordable() && !vm->balanceError()) {
+    co_await guarded(this, guarded(vm.data(), vm->refreshBalance()));
+    if (!vm->isDisposed() && vm->selectedTierAffordable() && !vm->balanceError()) {
         vm->clearActionIssue();
     }
 }
@@ -780,13 +781,12 @@ void ResumeAnalysisHistory::choose(qint64 attemptId)
 
 QCoro::Task<void> ResumeAnalysisHistory::chooseAndClose(qint64 attemptId)
 {
-    QPointer<ResumeAnalysisHistory> self(this);
     QPointer<ResumeAnalysisViewModel> vm = m_viewModel;
     if (!vm) {
         co_return;
     }
-    co_await vm->selectAttempt(attemptId, true);
-    if (!self || m_closing) {
+    co_await guarded(this, guarded(vm.data(), vm->selectAttempt(attemptId, true)));
+    if (m_closing) {
         co_return;
     }
     m_closing = true;

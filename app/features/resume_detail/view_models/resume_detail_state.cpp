@@ -11,6 +11,7 @@
 #include "purchase/view_models/paywall_presenter.h"
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ QCoro::Task<void> showResumeAnalysisPaywall(QPointer<Navigator> navigator, Paywa
         co_return;
     }
     QCoro::Task<bool> showing = paywall->showPaywall(*navigator, QStringLiteral("resume_analysis"));
-    co_await std::move(showing);
+    co_await guarded(navigator.data(), std::move(showing));
 }
 
 } // namespace
@@ -199,11 +200,9 @@ void ResumeDetailState::resumeEdited(const QVariant &resume)
     startDetached(m_resumes->updateResume().execute(m_thread.id, resume_variant::resumeFrom(resume)), "resume detail save");
 }
 
-QCoro::Task<bool> ResumeDetailState::passSaveGate(QPointer<ResumeDetailState> self)
+QCoro::Task<bool> ResumeDetailState::passSaveGate()
 {
-    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_thread.id, m_resumes, *m_saveGate);
-    const bool passed = co_await std::move(gate);
-    co_return passed && self;
+    return ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_thread.id, m_resumes, *m_saveGate);
 }
 
 void ResumeDetailState::startInterview(QQuickItem *context)
@@ -216,31 +215,26 @@ QCoro::Task<void> ResumeDetailState::startInterviewFlow(QPointer<QQuickItem> con
     if (m_starting) {
         co_return;
     }
-    QPointer<ResumeDetailState> self(this);
     m_starting = true;
     Q_EMIT busyChanged();
+    bool passed = false;
     try {
-        QCoro::Task<bool> gate = passSaveGate(self);
-        const bool passed = co_await std::move(gate);
-        if (!self) {
-            co_return;
-        }
-        if (passed) {
-            m_analysis->trackStartInterview(m_analysis->selectedAttemptId());
-            if (m_services.startInterview) {
-                m_services.startInterview(context.data(), m_thread.id);
-            }
-        }
-    } catch (...) {
-        if (self) {
-            m_starting = false;
-            Q_EMIT busyChanged();
-        }
+        passed = co_await guarded(this, passSaveGate());
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (self) {
+    } catch (...) {
         m_starting = false;
         Q_EMIT busyChanged();
+        throw;
+    }
+    m_starting = false;
+    Q_EMIT busyChanged();
+    // Last: the hand-off navigates, which may take this page away.
+    if (passed) {
+        m_analysis->trackStartInterview(m_analysis->selectedAttemptId());
+        if (m_services.startInterview) {
+            m_services.startInterview(context.data(), m_thread.id);
+        }
     }
 }
 
@@ -251,7 +245,6 @@ void ResumeDetailState::openHistory()
 
 QCoro::Task<void> ResumeDetailState::historyFlow()
 {
-    QPointer<ResumeDetailState> self(this);
     m_analysis->trackHistoryOpened();
     auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(resume_analysis_qml::ResumeAnalysisHistoryScreen)),
                                             QStringLiteral("resume_analysis_history"));
@@ -261,10 +254,8 @@ QCoro::Task<void> ResumeDetailState::historyFlow()
     page->setInitialProperty(QStringLiteral("history"), history);
     page->setInitialProperty(QStringLiteral("router"), QVariant::fromValue(&m_services.navigator));
     RoutePage *pushed = m_services.navigator.pushPage(std::move(page), m_pagesOverWindow);
-    co_await RoutePage::resultOf(pushed);
-    if (self) {
-        selectTab(int(ResumeWorkspaceTab::analysis));
-    }
+    co_await guarded(this, RoutePage::resultOf(pushed));
+    selectTab(int(ResumeWorkspaceTab::analysis));
 }
 
 void ResumeDetailState::historyMenuOpened()
@@ -292,10 +283,8 @@ QCoro::Task<void> ResumeDetailState::leaveFlow()
         // A check is under way; what it answers decides.
         co_return;
     }
-    QPointer<ResumeDetailState> self(this);
-    QCoro::Task<bool> checking = leaveCheck();
-    const bool passed = co_await std::move(checking);
-    if (!self || !passed) {
+    const bool passed = co_await guarded(this, leaveCheck());
+    if (!passed) {
         co_return;
     }
     if (m_leaveAction) {
@@ -305,18 +294,14 @@ QCoro::Task<void> ResumeDetailState::leaveFlow()
 
 QCoro::Task<bool> ResumeDetailState::leaveCheck()
 {
-    QPointer<ResumeDetailState> self(this);
     if (m_leaving) {
-        const std::optional<bool> shared = co_await waitForSignalValueOrDestroyed<bool>(this, &ResumeDetailState::leaveChecked);
+        const std::optional<bool> shared
+            = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(this, &ResumeDetailState::leaveChecked));
         co_return shared.value_or(true);
     }
     m_leaving = true;
     Q_EMIT busyChanged();
-    QCoro::Task<bool> gate = passSaveGate(self);
-    const bool passed = co_await std::move(gate);
-    if (!self) {
-        co_return true;
-    }
+    const bool passed = co_await guarded(this, passSaveGate());
     // Over either way: a page that stays (refused, or a newer navigation kept it) can be left
     // again.
     m_leaving = false;
@@ -330,9 +315,12 @@ QCoro::Task<bool> ResumeDetailState::leaveCheckOf(QPointer<ResumeDetailState> st
     if (!state) {
         co_return true;
     }
-    QCoro::Task<bool> checking = state->leaveCheck();
-    const bool passed = co_await std::move(checking);
-    co_return passed;
+    try {
+        co_return co_await state->leaveCheck();
+    } catch (const OwnerGone &) {
+        // The detail went while it checked: nothing of it is left to keep.
+    }
+    co_return true;
 }
 
 // --- ExpandedResumeDetailHost ----------------------------------------------------------------------
@@ -378,22 +366,17 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
     if (m_switching || m_closing || !m_panel || thread.id == m_panel->resumeId()) {
         co_return;
     }
-    QPointer<ExpandedResumeDetailHost> self(this);
     m_switching = true;
     Q_EMIT busyChanged();
+    // The resume view model is the opener's: it may go while this host stays (then the switch
+    // fails as a failed read does), so the waits end only with the host.
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
     QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
-    const bool passed = co_await std::move(gate);
-    if (!self) {
-        co_return;
-    }
+    const bool passed = co_await guarded(this, std::move(gate));
     std::optional<Thread> loaded;
     if (passed && resumes) {
         QCoro::Task<void> reading = resumes->getResume().execute(thread.id);
-        co_await std::move(reading);
-        if (!self) {
-            co_return;
-        }
+        co_await guarded(this, std::move(reading));
         std::optional<Result<Thread>> result;
         if (resumes) {
             result = resumes->getResume().result();
@@ -434,10 +417,8 @@ QCoro::Task<void> ExpandedResumeDetailHost::closeFlow()
     if (m_closing || m_switching || m_closeApproved || !m_panel) {
         co_return;
     }
-    QPointer<ExpandedResumeDetailHost> self(this);
-    QCoro::Task<bool> checking = leaveCheck();
-    const bool passed = co_await std::move(checking);
-    if (!self || !passed || m_closeApproved) {
+    const bool passed = co_await guarded(this, leaveCheck());
+    if (!passed || m_closeApproved) {
         co_return;
     }
     // Closing from here on: the sheet takes no input while it animates out.
@@ -453,22 +434,19 @@ QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheck()
         co_return true;
     }
     if (m_checking) {
-        const std::optional<bool> shared = co_await waitForSignalValueOrDestroyed<bool>(this, &ExpandedResumeDetailHost::leaveChecked);
+        const std::optional<bool> shared
+            = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(this, &ExpandedResumeDetailHost::leaveChecked));
         co_return shared.value_or(true);
     }
     if (m_switching) {
         co_return false;
     }
-    QPointer<ExpandedResumeDetailHost> self(this);
     m_checking = true;
     m_closing = true;
     Q_EMIT busyChanged();
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
     QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
-    const bool passed = co_await std::move(gate);
-    if (!self) {
-        co_return true;
-    }
+    const bool passed = co_await guarded(this, std::move(gate));
     // Over either way: a dialog that stays (refused, or a newer navigation kept it) takes input
     // again and can be closed again.
     m_checking = false;
@@ -483,9 +461,12 @@ QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheckOf(QPointer<ExpandedResume
     if (!host) {
         co_return true;
     }
-    QCoro::Task<bool> checking = host->leaveCheck();
-    const bool passed = co_await std::move(checking);
-    co_return passed;
+    try {
+        co_return co_await host->leaveCheck();
+    } catch (const OwnerGone &) {
+        // The dialog went while it checked: nothing of it is left to keep.
+    }
+    co_return true;
 }
 
 void ExpandedResumeDetailHost::finishClose()

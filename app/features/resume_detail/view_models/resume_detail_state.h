@@ -154,7 +154,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] AppLocalizations l10n() const;
-    QCoro::Task<bool> passSaveGate(QPointer<ResumeDetailState> self);
+    QCoro::Task<bool> passSaveGate();
 
     ResumeDetailServices m_services;
     Thread m_thread;

@@ -25,7 +25,8 @@ public:
 // layout closes the resume or switches to another: waits until the save queue has sent the resume
 // `id`; while that fails, asks through `presenter` and retries as retryResumeSave does when the
 // user chooses to. True once the resume is saved; false when the user declines, and false without
-// asking when the screen (`context`) or the view model has gone.
+// asking when the view model has gone. Once the screen (`context`, which owns `presenter`) has
+// gone, it ends with OwnerGone (utils/guarded.h); a send it started still goes out.
 QCoro::Task<bool> ensureResumeSavedBeforeHandoff(QPointer<QObject> context, QString id, QPointer<ResumeViewModel> viewModel,
                                                  ResumeSaveGatePresenter &presenter);
 

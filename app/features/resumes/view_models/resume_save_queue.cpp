@@ -4,6 +4,7 @@
 #include "resumes/resumes_logging.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 #include "utils/type_error.h"
 
@@ -30,7 +31,7 @@ QCoro::Task<Result<void>> ResumeSaveCompletion::wait(std::shared_ptr<ResumeSaveC
 {
     if (!completion->isDone()) {
         // The shared pointer keeps the completion alive, so the signal comes.
-        co_await waitForSignalOrDestroyed(completion.get(), &ResumeSaveCompletion::settled);
+        co_await guarded(completion.get(), waitForSignalOrDestroyed(completion.get(), &ResumeSaveCompletion::settled));
     }
     co_return Result<void>(*completion->m_result);
 }
@@ -119,6 +120,7 @@ std::shared_ptr<ResumeSaveCompletion> ResumeSaveQueue::startDrain(const QString 
 QCoro::Task<void> ResumeSaveQueue::runDrain(std::shared_ptr<ResumeSaveQueue> self, QString id,
                                             std::shared_ptr<ResumeSaveCompletion> completion)
 {
+    // no object to guard: the drain holds the queue itself, so an edit queued by a page that has gone still reaches the cloud
     Result<void> result = co_await self->drain(id);
     self->m_entries[id].inFlight.reset();
     self->notify();
@@ -135,7 +137,12 @@ QCoro::Task<Result<void>> ResumeSaveQueue::drain(QString id)
         }
         Result<void> sent = Result<void>::ok();
         try {
+            // no object to guard: runDrain holds the queue (see there)
             sent = co_await m_repository.updateResume(id, *next);
+        } catch (const OwnerGone &) {
+            // The queue is no page's: a send that ever ended this way failed like any other, and
+            // its edit is held for a retry.
+            sent = Result<void>::error(Exception(exceptionText(std::current_exception())));
         } catch (const TypeError &error) {
             sent = Result<void>::error(FormatException(error.message()));
         } catch (const std::exception &) {

@@ -3,6 +3,7 @@
 #include "interview/data/interview_repository.h"
 #include "resumes/resumes_logging.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/helpers/paged_total.h"
 
 #include <QPointer>
@@ -19,15 +20,12 @@ CoalescingResumeUpdateCommand::CoalescingResumeUpdateCommand(std::shared_ptr<Res
 
 QCoro::Task<Result<void>> CoalescingResumeUpdateCommand::execute(QString id, Resume resume)
 {
-    QPointer<CoalescingResumeUpdateCommand> self(this);
-    // Held here too: the save goes on after the command is gone.
-    std::shared_ptr<ResumeSaveQueue> queue = m_queue;
     Q_EMIT changed();
-    QCoro::Task<Result<void>> saved = queue->queue(std::move(id), std::move(resume));
-    Result<void> result = co_await std::move(saved);
-    if (self) {
-        Q_EMIT self->changed();
-    }
+    // The queue starts sending before this waits, and its drain holds the queue: a command gone
+    // meanwhile (its page left) drops only the answer; the edit still reaches the cloud.
+    QCoro::Task<Result<void>> saved = m_queue->queue(std::move(id), std::move(resume));
+    Result<void> result = co_await guarded(this, std::move(saved));
+    Q_EMIT changed();
     co_return result;
 }
 
@@ -128,7 +126,6 @@ void ResumeViewModel::loadMoreThreads()
 
 QCoro::Task<Result<void>> ResumeViewModel::loadThreads()
 {
-    QPointer<ResumeViewModel> self(this);
     const int page = m_currentPage;
     if (page == 1) {
         m_firstPageSettled = false;
@@ -137,10 +134,7 @@ QCoro::Task<Result<void>> ResumeViewModel::loadThreads()
     }
     // Page loads carry no generation: a page-1 load and a later one may overlap, and each applies
     // its answer by the page it asked for.
-    const Result<ListThreads> loaded = co_await m_repository.listResumes(page);
-    if (!self) {
-        co_return loaded.isOk() ? Result<void>::ok() : Result<void>::error(loaded.error());
-    }
+    const Result<ListThreads> loaded = co_await guarded(this, m_repository.listResumes(page));
     if (loaded.isError()) {
         qCInfo(lcResumeViewModel) << "Loading resume page" << page << "failed";
         if (page == 1) {
@@ -176,7 +170,6 @@ void ResumeViewModel::startResolveTotalResumes()
 
 QCoro::Task<void> ResumeViewModel::resolveTotalResumes()
 {
-    QPointer<ResumeViewModel> self(this);
     for (;;) {
         if (m_resolving || !m_firstPageSettled || m_firstPageFailed) {
             co_return;
@@ -188,9 +181,8 @@ QCoro::Task<void> ResumeViewModel::resolveTotalResumes()
         const int pages = m_totalPages;
         const int generation = m_listGeneration;
         m_resolving = true;
-        InterviewRepository &repository = m_repository;
-        PageCountAction pageCount = [&repository](int page) -> QCoro::Task<Result<int>> {
-            const Result<ListThreads> read = co_await repository.listResumes(page);
+        PageCountAction pageCount = [this](int page) -> QCoro::Task<Result<int>> {
+            const Result<ListThreads> read = co_await guarded(this, m_repository.listResumes(page));
             if (read.isError()) {
                 co_return Result<int>::error(read.error());
             }
@@ -200,15 +192,12 @@ QCoro::Task<void> ResumeViewModel::resolveTotalResumes()
         try {
             // A named task: g++ 12 mishandles temporaries inside a co_await expression.
             QCoro::Task<std::optional<qint64>> reading = resolvePagedTotal(firstPageCount, pageCount, pages);
-            total = co_await std::move(reading);
-        } catch (...) {
-            if (self) {
-                m_resolving = false;
-            }
+            total = co_await guarded(this, std::move(reading));
+        } catch (const OwnerGone &) {
             throw;
-        }
-        if (!self) {
-            co_return;
+        } catch (...) {
+            m_resolving = false;
+            throw;
         }
         m_resolving = false;
         if (m_listGeneration == generation) {
@@ -223,19 +212,18 @@ QCoro::Task<void> ResumeViewModel::resolveTotalResumes()
 
 QCoro::Task<Result<Thread>> ResumeViewModel::createResumeNow(ResumeCreation creation)
 {
-    InterviewRepository &repository = m_repository;
-    const Result<QString> created = co_await repository.createResume(creation.title);
+    const Result<QString> created = co_await guarded(this, m_repository.createResume(creation.title));
     if (created.isError()) {
         co_return Result<Thread>::error(created.error());
     }
     const QString id = created.value();
     // The first content goes directly, outside the save queue; a failure here leaves the resume on
     // the server under its title.
-    const Result<void> written = co_await repository.updateResume(id, creation.resume);
+    const Result<void> written = co_await guarded(this, m_repository.updateResume(id, creation.resume));
     if (written.isError()) {
         co_return Result<Thread>::error(written.error());
     }
-    co_return co_await repository.getResume(id);
+    co_return co_await m_repository.getResume(id);
 }
 
 } // namespace vq

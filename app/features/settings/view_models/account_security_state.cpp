@@ -9,6 +9,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "storage/app_settings_provider.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/helpers/display_format.h"
 
 namespace vq {
@@ -102,9 +103,8 @@ void AccountSecurityState::back()
 
 QCoro::Task<void> AccountSecurityState::loadProfile()
 {
-    const QPointer<AccountSecurityState> self(this);
-    const Result<UserProfile> profile = co_await m_services.users.getUserProfile();
-    if (!alive(self)) {
+    const Result<UserProfile> profile = co_await guarded(this, m_services.users.getUserProfile());
+    if (m_disposed) {
         co_return;
     }
     m_loading = false;
@@ -128,9 +128,8 @@ QCoro::Task<void> AccountSecurityState::runRequestCode()
     if (m_disposed || m_requesting || countdown() > 0 || !hasPhone()) {
         co_return;
     }
-    const QPointer<AccountSecurityState> self(this);
-    const CaptchaOutcome captcha = co_await m_captcha->ask();
-    if (!alive(self) || !captcha.request || captcha.request->ticket.isEmpty() || captcha.request->randstr.isEmpty()) {
+    const CaptchaOutcome captcha = co_await guarded(this, m_captcha->ask());
+    if (m_disposed || !captcha.request || captcha.request->ticket.isEmpty() || captcha.request->randstr.isEmpty()) {
         co_return;
     }
     if (m_requesting) {
@@ -138,8 +137,8 @@ QCoro::Task<void> AccountSecurityState::runRequestCode()
     }
     m_requesting = true;
     Q_EMIT changed();
-    const Result<QString> sent = co_await m_services.auth.requestPasswordCode(*captcha.request);
-    if (!alive(self)) {
+    const Result<QString> sent = co_await guarded(this, m_services.auth.requestPasswordCode(*captcha.request));
+    if (m_disposed) {
         co_return;
     }
     m_requesting = false;
@@ -176,11 +175,10 @@ QCoro::Task<void> AccountSecurityState::runSave()
     if (m_code.size() != codeLength) {
         co_return;
     }
-    const QPointer<AccountSecurityState> self(this);
     m_saving = true;
     Q_EMIT changed();
-    const Result<void> saved = co_await m_services.auth.setPassword(m_code, m_newPassword);
-    if (!alive(self)) {
+    const Result<void> saved = co_await guarded(this, m_services.auth.setPassword(m_code, m_newPassword));
+    if (m_disposed) {
         co_return;
     }
     m_saving = false;
@@ -194,8 +192,8 @@ QCoro::Task<void> AccountSecurityState::runSave()
     m_newPassword.clear();
     m_confirmation.clear();
     Q_EMIT changed();
-    co_await loadProfile();
-    if (!alive(self)) {
+    co_await guarded(this, loadProfile());
+    if (m_disposed) {
         co_return;
     }
     m_services.notifications.showInfoToast(

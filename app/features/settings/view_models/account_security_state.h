@@ -116,7 +116,6 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QString text(const char *zh, const char *en) const;
-    [[nodiscard]] static bool alive(const QPointer<AccountSecurityState> &self) { return self && !self->m_disposed; }
 
     Services m_services;
     CaptchaPrompt *m_captcha;

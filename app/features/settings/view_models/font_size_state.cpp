@@ -6,8 +6,7 @@
 #include "qml/theme/app_theme.h"
 #include "storage/app_settings_provider.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 #include <exception>
 
@@ -66,15 +65,14 @@ QCoro::Task<void> FontSizeState::runConfirm()
     if (m_disposed || m_confirming) {
         co_return;
     }
-    const QPointer<FontSizeState> self(this);
     m_confirming = true;
     bool stored = true;
     try {
-        co_await m_settings.setFontScale(m_pendingScale);
+        co_await guarded(this, m_settings.setFontScale(m_pendingScale));
     } catch (const std::exception &) {
         stored = false;
     }
-    if (!self || m_disposed) {
+    if (m_disposed) {
         co_return;
     }
     m_confirming = false;

@@ -11,6 +11,7 @@
 #include "qml/web/web_pages.h"
 #include "storage/app_settings_provider.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -99,13 +100,12 @@ void SettingScreenState::buyNow()
 
 QCoro::Task<void> SettingScreenState::runBuyNow()
 {
-    const QPointer<SettingScreenState> self(this);
-    co_await m_services.paywall.showPaywall(m_services.navigator, QStringLiteral("settings"));
-    if (!alive(self) || !m_viewModel) {
+    (void)co_await guarded(this, m_services.paywall.showPaywall(m_services.navigator, QStringLiteral("settings")));
+    if (m_disposed || !m_viewModel) {
         co_return;
     }
     // Bought or not, the balance is read again.
-    co_await m_viewModel->load().execute();
+    co_return co_await m_viewModel->load().execute();
 }
 
 void SettingScreenState::openAccountSecurity()
@@ -221,14 +221,12 @@ QCoro::Task<void> SettingScreenState::runCheckForUpdate()
     if (!m_viewModel) {
         co_return;
     }
-    const QPointer<SettingScreenState> self(this);
-    const QPointer<SettingViewModel> viewModel(m_viewModel);
-    auto &command = viewModel->checkAppUpdate();
+    auto &command = m_viewModel->checkAppUpdate();
     if (command.running()) {
         co_return;
     }
-    co_await command.execute();
-    if (!alive(self) || !viewModel) {
+    co_await guarded({this, m_viewModel.data()}, command.execute());
+    if (m_disposed) {
         co_return;
     }
     if (!command.result() || command.result()->isError()) {
@@ -240,7 +238,7 @@ QCoro::Task<void> SettingScreenState::runCheckForUpdate()
         m_services.notifications.showInfoToast(text("已经是最新版本了", "Already latest version"));
         co_return;
     }
-    co_await m_services.updatePrompter.showAppUpdateDialog(m_services.navigator, decision);
+    co_return co_await m_services.updatePrompter.showAppUpdateDialog(m_services.navigator, decision);
 }
 
 void SettingScreenState::contact()

@@ -94,7 +94,6 @@ private:
     void logoutChanged();
     void openPage(const QString &title, const QUrl &url);
     [[nodiscard]] QString text(const char *zh, const char *en) const;
-    [[nodiscard]] static bool alive(const QPointer<SettingScreenState> &self) { return self && !self->m_disposed; }
 
     QPointer<SettingViewModel> m_viewModel;
     Services m_services;

@@ -5,9 +5,8 @@
 #include "auth/data/auth_repository.h"
 #include "updates/data/app_update_repository.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/helpers/display_format.h"
-
-#include <QPointer>
 
 namespace vq {
 
@@ -40,9 +39,8 @@ QString SettingViewModel::displayIdFor(const UserProfile &profile)
 
 QCoro::Task<Result<UserProfile>> SettingViewModel::runFetchUserProfile()
 {
-    const QPointer<SettingViewModel> self(this);
-    Result<UserProfile> profile = co_await m_users.getUserProfile();
-    if (self && profile.isOk()) {
+    Result<UserProfile> profile = co_await guarded(this, m_users.getUserProfile());
+    if (profile.isOk()) {
         m_displayId = displayIdFor(profile.value());
         m_points = QString::number(profile.value().point);
         Q_EMIT changed();
@@ -52,16 +50,12 @@ QCoro::Task<Result<UserProfile>> SettingViewModel::runFetchUserProfile()
 
 QCoro::Task<Result<void>> SettingViewModel::runLoad()
 {
-    const QPointer<SettingViewModel> self(this);
-    const Result<AppInfoSnapshot> info = co_await m_updates.getCurrentAppInfo();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<AppInfoSnapshot> info = co_await guarded(this, m_updates.getCurrentAppInfo());
     if (info.isOk()) {
         m_appVersion = info.value().version;
         Q_EMIT changed();
     }
-    const Result<UserProfile> profile = co_await runFetchUserProfile();
+    const Result<UserProfile> profile = co_await guarded(this, runFetchUserProfile());
     if (profile.isError()) {
         co_return Result<void>::error(profile.error());
     }
@@ -70,13 +64,14 @@ QCoro::Task<Result<void>> SettingViewModel::runLoad()
 
 QCoro::Task<Result<void>> SettingViewModel::runDeleteAccount()
 {
-    // The account is gone once the server said so: sign out even if the page has gone meanwhile.
-    AuthRepository &auth = m_auth;
-    const Result<void> deleted = co_await m_accounts.deleteAccount();
+    // The account is gone once the server said so: the sign-out follows even when the page has
+    // gone meanwhile, so this wait belongs to the sign-in it ends, not to the page.
+    AuthRepository *auth = &m_auth;
+    const Result<void> deleted = co_await guarded(auth, m_accounts.deleteAccount());
     if (deleted.isError()) {
         co_return deleted;
     }
-    co_return co_await auth.logout();
+    co_return co_await auth->logout();
 }
 
 } // namespace vq

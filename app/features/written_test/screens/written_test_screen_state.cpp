@@ -7,10 +7,24 @@
 #include "qml/web/image_cropper.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 namespace vq {
+
+namespace {
+
+// The view model's disconnect as the leaving page waits for it: a view model that went meanwhile
+// has nothing left connected, and the page leaves all the same.
+QCoro::Task<void> disconnected(QCoro::Task<Result<void>> disconnect)
+{
+    try {
+        (void)co_await std::move(disconnect); // no object to guard: the caller's own wait is guarded
+    } catch (const OwnerGone &) {
+        // The view model went: its disposal closed the link.
+    }
+}
+
+} // namespace
 
 WrittenTestScreenState::WrittenTestScreenState(Services services, QObject *parent)
     : QObject(parent)
@@ -78,14 +92,9 @@ void WrittenTestScreenState::onBalanceTick()
 QCoro::Task<void> WrittenTestScreenState::checkBalance()
 {
     m_balanceChecking = true;
-    const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = *m_viewModel;
-    const QPointer<WrittenTestCopilotViewModel> model(&vm);
-    co_await vm.getUserBalance().execute();
-    if (!self || !model) {
-        co_return;
-    }
+    co_await guarded({this, m_viewModel.data()}, m_viewModel->getUserBalance().execute());
     m_balanceChecking = false;
+    const WrittenTestCopilotViewModel &vm = *m_viewModel;
     // Only a balance that loaded counts: a failed load says nothing about the points.
     if (vm.hasBalance() && vm.balance() <= lowBalanceLimit && !m_lowBalanceWarned) {
         m_lowBalanceWarned = true;
@@ -128,13 +137,10 @@ void WrittenTestScreenState::checkForNewScreenshot()
 
 QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
 {
-    const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = *m_viewModel;
-    const QPointer<WrittenTestCopilotViewModel> model(&vm);
     std::optional<QString> image = screenshot;
     std::exception_ptr failure;
     try {
-        if (vm.enableImageCropping()) {
+        if (m_viewModel->enableImageCropping()) {
             std::optional<QString> cropped;
             bool cropFailed = false;
             QString cropError;
@@ -142,14 +148,12 @@ QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
                 if (!m_services.cropper) {
                     throw Exception(QStringLiteral("Failed to crop image: no image cropper on this device"));
                 }
-                ImageCropper &cropper = *m_services.cropper;
-                cropped = co_await cropper.cropB64(screenshot);
+                cropped = co_await guarded({this, m_viewModel.data()}, m_services.cropper->cropB64(screenshot));
+            } catch (const OwnerGone &) {
+                throw;
             } catch (...) {
                 cropFailed = true;
                 cropError = exceptionText(std::current_exception());
-            }
-            if (!self || !model) {
-                co_return;
             }
             if (cropFailed) {
                 // The cropper's own text already starts with "Failed to crop image: ".
@@ -161,13 +165,12 @@ QCoro::Task<void> WrittenTestScreenState::processScreenshot(QString screenshot)
             }
         }
         if (image) {
-            vm.processImage(*image);
+            m_viewModel->processImage(*image);
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
     }
     m_processingScreenshot = false;
     Q_EMIT stateChanged();
@@ -219,23 +222,21 @@ void WrittenTestScreenState::toggleConnection()
 
 QCoro::Task<void> WrittenTestScreenState::connectOrDisconnect()
 {
-    const QPointer<WrittenTestScreenState> self(this);
-    WrittenTestCopilotViewModel &vm = *m_viewModel;
-    const QPointer<WrittenTestCopilotViewModel> model(&vm);
     std::optional<Result<void>> result;
-    const bool connecting = !vm.isConnected();
+    const bool connecting = !m_viewModel->isConnected();
     // A pairing serves one connection: once it has connected (and the link dropped, or was ended
     // here) the phone must pair again.
-    const std::optional<QString> codeBefore = vm.pairingErrorCode();
-    const bool pairingUsed = connecting && !vm.pairing() && (!codeBefore || *codeBefore == QLatin1String("connection_lost"));
+    const std::optional<QString> codeBefore = m_viewModel->pairingErrorCode();
+    const bool pairingUsed = connecting && !m_viewModel->pairing() && (!codeBefore || *codeBefore == QLatin1String("connection_lost"));
     if (connecting) {
-        result.emplace(co_await vm.connectToPc());
+        result.emplace(co_await guarded({this, m_viewModel.data()}, m_viewModel->connectToPc()));
     } else {
-        result.emplace(co_await vm.disconnectFromPc());
+        result.emplace(co_await guarded({this, m_viewModel.data()}, m_viewModel->disconnectFromPc()));
     }
-    if (!self || !model || result->isOk()) {
+    if (result->isOk()) {
         co_return;
     }
+    const WrittenTestCopilotViewModel &vm = *m_viewModel;
     // A failed connection is told by its code, never by the pairing address, which holds the
     // token; a failure before any attempt (no pairing) by its own text.
     if (pairingUsed) {
@@ -261,11 +262,9 @@ void WrittenTestScreenState::requestScreenshot()
 
 QCoro::Task<void> WrittenTestScreenState::askScreenshot()
 {
-    const QPointer<WrittenTestScreenState> self(this);
+    co_await guarded({this, m_viewModel.data()}, m_viewModel->requestScreenshot().execute());
     WrittenTestCopilotViewModel &vm = *m_viewModel;
-    const QPointer<WrittenTestCopilotViewModel> model(&vm);
-    co_await vm.requestScreenshot().execute();
-    if (!self || !model || !vm.requestScreenshot().error()) {
+    if (!vm.requestScreenshot().error()) {
         co_return;
     }
     showCard(NotificationTone::error, pick(QStringLiteral("出错了，请稍后再试。"), QStringLiteral("An error occurred, please try again later.")),
@@ -303,13 +302,10 @@ void WrittenTestScreenState::answerExit(bool confirmed)
 
 QCoro::Task<void> WrittenTestScreenState::leaveAfterDisconnect()
 {
-    const QPointer<WrittenTestScreenState> self(this);
     if (m_viewModel) {
-        co_await m_viewModel->disconnectFromPc();
+        co_await guarded(this, disconnected(m_viewModel->disconnectFromPc()));
     }
-    if (self) {
-        m_services.navigator.pop();
-    }
+    m_services.navigator.pop();
 }
 
 void WrittenTestScreenState::copy(const QString &text)
@@ -396,11 +392,7 @@ void WrittenTestScreenState::removeInstruction(int index)
 
 QCoro::Task<void> WrittenTestScreenState::saveInstruction(QCoro::Task<Result<bool>> change)
 {
-    const QPointer<WrittenTestScreenState> self(this);
-    const Result<bool> saved = co_await std::move(change);
-    if (!self) {
-        co_return;
-    }
+    const Result<bool> saved = co_await guarded(this, std::move(change));
     if (saved.isError()) {
         m_services.notifications.showErrorToast(pick(QStringLiteral("指令保存失败，请重试"), QStringLiteral("Failed to save the instruction. Try again.")));
     }

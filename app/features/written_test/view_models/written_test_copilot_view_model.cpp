@@ -9,6 +9,7 @@
 #include "utils/clock.h"
 #include "utils/completion.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 #include "utils/timeout_exception.h"
 
@@ -37,7 +38,9 @@ QString modeName(WrittenTestRequestQuestionType mode)
 QCoro::Task<void> ignoreCleanup(QCoro::Task<void> task)
 {
     try {
-        co_await std::move(task);
+        co_await std::move(task); // no object to guard: the task owns what it cleans up
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         qCDebug(lcWrittenTest).noquote() << "Ignored cleanup error:" << exceptionText(std::current_exception());
     }
@@ -45,13 +48,21 @@ QCoro::Task<void> ignoreCleanup(QCoro::Task<void> task)
 
 QCoro::Task<void> closeClient(std::shared_ptr<PcRelayClient> client)
 {
-    co_await client->close();
+    co_return co_await client->close();
 }
 
 QCoro::Task<bool> closedClient(std::shared_ptr<PcRelayClient> client)
 {
-    co_await client->close();
+    co_await client->close(); // no object to guard: the task holds the client it closes
     co_return true;
+}
+
+// Closes a connection that nobody is left to use.
+void closeUnused(const Result<std::shared_ptr<PcRelayClient>> &connected, const char *what)
+{
+    if (connected.isOk()) {
+        startDetached(ignoreCleanup(closeClient(connected.value())), what);
+    }
 }
 
 QByteArray base64Strict(const QString &text)
@@ -133,11 +144,12 @@ QCoro::Task<std::unique_ptr<WrittenTestCopilotViewModel>> WrittenTestCopilotView
     Dependencies dependencies, std::optional<PcRelayPairingInfo> pairing, std::optional<QString> pairingSource)
 {
     Setup setup{std::move(pairing), std::move(pairingSource), {}, WrittenTestAlgoProgrammingLang::python};
-    const Result<QList<SimpleWrittenTestQuestionInstruction>> instructions =
+    const Result<QList<SimpleWrittenTestQuestionInstruction>> instructions = // no object to guard: made after these reads
         co_await dependencies.preferences.getSimpleWrittenTestQuestionInstructions();
     if (instructions.isOk()) {
         setup.instructions = instructions.value();
     }
+    // no object to guard: made after these reads
     const Result<std::optional<WrittenTestAlgoProgrammingLang>> lang = co_await dependencies.preferences.getAlgoProgrammingLang();
     if (lang.isOk() && lang.value()) {
         setup.algoProgrammingLang = *lang.value();
@@ -171,18 +183,18 @@ QCoro::Task<Result<void>> WrittenTestCopilotViewModel::connectToPc()
     notifyListeners();
     trackConnect(QStringLiteral("written_test_pc_connect_clicked"), std::nullopt);
 
-    const QPointer<WrittenTestCopilotViewModel> self(this);
     WrittenTestPcConnector connector = m_deps.connector;
     PcRelayPairingInfo pairing = *m_pairing;
-    Result<std::shared_ptr<PcRelayClient>> connected = co_await connector(std::move(pairing));
-    if (!self || m_disposed) {
-        if (connected.isOk()) {
-            startDetached(ignoreCleanup(closeClient(connected.value())), "written-test disposed connection");
-        }
-        if (self) {
-            m_connecting = false;
-            notifyListeners();
-        }
+    // A connection that opens after the page went has nobody left to close it. (Named, not a
+    // temporary of the co_await expression: g++ 12 may destroy one twice.)
+    const auto closeForNobody = [](const Result<std::shared_ptr<PcRelayClient>> &unused) {
+        closeUnused(unused, "written-test disposed connection");
+    };
+    Result<std::shared_ptr<PcRelayClient>> connected = co_await guarded(this, connector(std::move(pairing)), closeForNobody);
+    if (m_disposed) {
+        closeUnused(connected, "written-test disposed connection");
+        m_connecting = false;
+        notifyListeners();
         co_return Result<void>::error(Exception(kDisposed));
     }
     if (connected.isOk()) {
@@ -299,20 +311,18 @@ QCoro::Task<Result<void>> WrittenTestCopilotViewModel::disconnectFromPc()
                               false);
     std::exception_ptr failure;
     if (client) {
-        const QPointer<WrittenTestCopilotViewModel> self(this);
-        Clock &clock = m_deps.clock;
         try {
             // The link's end is bounded: a PC that never answers the close must not hold the page.
             QCoro::Task<bool> closing = closedClient(client);
-            const std::optional<bool> closed = co_await awaitWithTimeout<bool>(clock, std::move(closing), disconnectLimit);
+            const std::optional<bool> closed =
+                co_await guarded(this, awaitWithTimeout<bool>(m_deps.clock, std::move(closing), disconnectLimit));
             if (!closed) {
                 failure = std::make_exception_ptr(TimeoutException(QStringLiteral("PC relay subscription cancellation timed out")));
             }
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             failure = std::current_exception();
-        }
-        if (!self) {
-            co_return failure ? Result<void>::error(failure) : Result<void>::ok();
         }
     }
     notifyListeners();
@@ -377,7 +387,7 @@ QCoro::Task<Result<void>> WrittenTestCopilotViewModel::sendScreenshotRequest()
             WrittenTestScreenshotRequestException(WrittenTestScreenshotRequestFailure::disconnected)));
     }
     if (!completion->isDone()) {
-        co_await waitForSignalOrDestroyed(completion.get(), &OneShotCompletion::finished);
+        (void)co_await guarded(this, waitForSignalOrDestroyed(completion.get(), &OneShotCompletion::finished));
     }
     if (completion->failure()) {
         co_return Result<void>::error(completion->failure());
@@ -394,10 +404,8 @@ std::optional<QString> WrittenTestCopilotViewModel::getLatestScreenshotData()
 
 QCoro::Task<Result<qint64>> WrittenTestCopilotViewModel::loadBalance()
 {
-    const QPointer<WrittenTestCopilotViewModel> self(this);
-    InterviewRepository &repository = m_deps.repository;
-    Result<qint64> balance = co_await repository.getUserBalance();
-    if (self && balance.isOk()) {
+    Result<qint64> balance = co_await guarded(this, m_deps.repository.getUserBalance());
+    if (balance.isOk()) {
         m_balance = balance.value();
         m_balanceLoaded = true;
     }
@@ -583,8 +591,10 @@ void WrittenTestCopilotViewModel::recordOneCompletedWrittenTest()
 {
     auto record = [](UserRatingRepository &rating) -> QCoro::Task<void> {
         try {
-            co_await rating.recordCompletedWrittenTest();
+            co_await rating.recordCompletedWrittenTest(); // no object to guard: only logs after it
             qCDebug(lcWrittenTest) << "记录完成一道笔试题";
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             qCWarning(lcWrittenTest).noquote() << "记录单道笔试题完成失败:" << exceptionText(std::current_exception());
         }
@@ -620,10 +630,7 @@ void WrittenTestCopilotViewModel::setMode(WrittenTestRequestQuestionType mode)
 void WrittenTestCopilotViewModel::setAlgoProgrammingLang(WrittenTestAlgoProgrammingLang lang)
 {
     m_lang = lang;
-    auto save = [](InterviewSharedPreferencesRepository &preferences, WrittenTestAlgoProgrammingLang value) -> QCoro::Task<void> {
-        co_await preferences.saveAlgoProgrammingLang(value);
-    };
-    startDetached(save(m_deps.preferences, lang), "written-test language save");
+    startDetached(m_deps.preferences.saveAlgoProgrammingLang(lang), "written-test language save");
     notifyListeners();
 }
 
@@ -641,15 +648,11 @@ void WrittenTestCopilotViewModel::setCurrentSimpleWrittenQuestionInstruction(std
 
 QCoro::Task<Result<bool>> WrittenTestCopilotViewModel::saveInstructions()
 {
-    const QPointer<WrittenTestCopilotViewModel> self(this);
-    InterviewSharedPreferencesRepository &preferences = m_deps.preferences;
     QList<SimpleWrittenTestQuestionInstruction> list = m_instructions;
-    const Result<void> saved = co_await preferences.saveSimpleWrittenTestQuestionInstructions(std::move(list));
+    const Result<void> saved = co_await guarded(this, m_deps.preferences.saveSimpleWrittenTestQuestionInstructions(std::move(list)));
     // The change stays in memory also when the save failed: the screens must show that list, since
     // choosing, editing and removing act on it (and new questions send its current instruction).
-    if (self) {
-        notifyListeners();
-    }
+    notifyListeners();
     if (saved.isError()) {
         co_return Result<bool>::error(saved.error());
     }
