@@ -359,6 +359,31 @@ private Q_SLOTS:
         }
     }
 
+    // The English address takes the room its row leaves beside the title: in a narrow window at
+    // the largest font, where the row holds it, it shows whole, not cut in its middle at a share
+    // of the window's width (two fifths of 500 px are less than the address's 226 px).
+    void contactAddressShowsWholeBesideItsTitle()
+    {
+        SettingsHarness::Options options;
+        options.size = QSize(500, 844);
+        options.language = QStringLiteral("en");
+        options.fontScale = 1.5;
+        SettingsHarness h(options);
+        QVERIFY(h.waitFor("settings-screen"));
+        QQuickItem *value = h.waitFor("settings-contact-value");
+        QVERIFY(value);
+        QQuickItem *text = nullptr;
+        const QList<QQuickItem *> parts = value->childItems();
+        for (QQuickItem *part : parts) {
+            if (part->property("text").toString() == QLatin1String("help@example.com")) {
+                text = part;
+            }
+        }
+        QVERIFY(text);
+        QVERIFY2(!text->property("truncated").toBool(),
+                 qPrintable(QStringLiteral("cut to %1 of %2 px").arg(text->width()).arg(text->implicitWidth())));
+    }
+
     void webPageRows_data()
     {
         QTest::addColumn<QString>("row");
