@@ -404,15 +404,21 @@ private Q_SLOTS:
             return statusOf(reply) == 200 ? QJsonDocument::fromJson(reply->readAll())[QStringLiteral("code")].toInteger() : qint64(-1);
         };
 
+        // A refused request creates no analysis.
+        const auto created = [&cloud] { return cloud.area<FakeAnalysisCloud>().attempts().size(); };
+        const qsizetype before = created();
+
         QCOMPARE(freeUsed(first), false);
         QCOMPARE(freeUsed(second), false);
         QCOMPARE(analyse(first, "first-1"), qint64(0));
         QCOMPARE(freeUsed(first), true);
         QCOMPARE(analyse(first, "first-2"), qint64(410002));
+        QCOMPARE(created(), before + 1);
         QCOMPARE(freeUsed(second), false);
         QCOMPARE(analyse(second, "second-1"), qint64(0));
         QCOMPARE(freeUsed(second), true);
         QCOMPARE(analyse(second, "second-2"), qint64(410002));
+        QCOMPARE(created(), before + 2);
         QCOMPARE(reported, QStringList());
     }
 
