@@ -916,21 +916,60 @@ void FakeCloud::handleRequest(QTcpSocket *socket, RecordedRequest request)
         return;
     }
 
+    if (m_holdPredicate && m_holdPredicate(exchange->request())) {
+        m_held.append(exchange);
+        return;
+    }
+    answer(*exchange, *entry);
+}
+
+void FakeCloud::answer(Exchange &exchange, const RouteEntry &entry)
+{
+    const Route &route = entry.route;
     auto scripts = m_scripts.find(routeKey(route.method, route.path));
-    Handler handler = m_interceptor ? m_interceptor(exchange->request(), route) : Handler();
+    Handler handler = m_interceptor ? m_interceptor(exchange.request(), route) : Handler();
     if (handler) {
-        handler(*exchange);
+        handler(exchange);
         return;
     }
     if (scripts != m_scripts.end() && !scripts->isEmpty()) {
         handler = scripts->takeFirst();
     } else {
-        handler = entry->handler;
+        handler = entry.handler;
     }
     if (!handler) {
         handler = route.webSocket ? Handler([](Exchange &e) { e.acceptWebSocket(); }) : reply::ok();
     }
-    handler(*exchange);
+    handler(exchange);
+}
+
+QList<Exchange *> FakeCloud::held() const
+{
+    QList<Exchange *> out;
+    for (const auto &exchange : m_held) {
+        if (exchange && !exchange->isAnswered() && exchange->isConnected()) {
+            out.append(exchange);
+        }
+    }
+    return out;
+}
+
+qsizetype FakeCloud::releaseHeld()
+{
+    const QList<QPointer<Exchange>> held = std::exchange(m_held, {});
+    qsizetype answered = 0;
+    for (const QPointer<Exchange> &exchange : held) {
+        // A handler may answer (and so close) another exchange: each is looked at in its turn.
+        if (!exchange || exchange->isAnswered() || !exchange->isConnected()) {
+            continue;
+        }
+        RecordedRequest request = exchange->request();
+        if (const RouteEntry *entry = match(request)) {
+            answer(*exchange, *entry);
+            ++answered;
+        }
+    }
+    return answered;
 }
 
 void FakeCloud::violation(RecordedRequest &request, const QString &text)

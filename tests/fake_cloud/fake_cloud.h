@@ -247,6 +247,19 @@ public:
     using Interceptor = std::function<Handler(const RecordedRequest &, const Route &)>;
     void setInterceptor(Interceptor interceptor) { m_interceptor = std::move(interceptor); }
 
+    // Holding: a request that `picks` chooses, once it has passed its route's checks and its
+    // authorisation, stays unanswered (held()) until releaseHeld() hands it on to the interceptor,
+    // the route's scripts and its handler as if it had only then come: an answer that arrives
+    // late, after whatever the client did meanwhile. What `picks` leaves is answered at once; an
+    // empty one holds nothing more (the requests held so far stay held).
+    using HoldPredicate = std::function<bool(const RecordedRequest &)>;
+    void holdWhere(HoldPredicate picks) { m_holdPredicate = std::move(picks); }
+    // The held requests whose client still waits, in the order they came.
+    [[nodiscard]] QList<Exchange *> held() const;
+    // Answers every held request whose client still waits, in the order they came, each through
+    // what its route would have answered; the number answered. Those whose client went are let go.
+    qsizetype releaseHeld();
+
     // Tokens accepted by Bearer and QueryToken routes.
     void addValidToken(const QString &token);
     void removeValidToken(const QString &token);
@@ -305,6 +318,9 @@ private:
     void violation(RecordedRequest &request, const QString &text);
     void report(const QString &text);
     [[nodiscard]] const RouteEntry *match(RecordedRequest &request) const;
+    // What an authorised request gets: the interceptor's handler, the route's next script or its
+    // own handler.
+    void answer(Exchange &exchange, const RouteEntry &entry);
     void checkRequest(const Route &route, RecordedRequest &request) const;
     void openWebSocket(Exchange &exchange, const std::function<void(QWebSocket *)> &onOpen);
 
@@ -313,6 +329,8 @@ private:
     QList<RouteEntry> m_routes;
     QHash<QString, QList<Handler>> m_scripts;
     Interceptor m_interceptor;
+    HoldPredicate m_holdPredicate;
+    QList<QPointer<Exchange>> m_held;
     QSet<QString> m_validTokens;
     ClientExpectations m_expectations;
     QList<RecordedRequest> m_requests;

@@ -173,6 +173,64 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(normal->readAll())[QStringLiteral("data")].toInt(), 7);
     }
 
+    // A held request waits, answered by nothing, while others are answered at once; released, it
+    // gets what its route answers then (a script queued meanwhile comes first), and the client its
+    // answer. A request the cloud refuses (an unknown token) is never held.
+    void holdsWhatItPicksUntilReleased()
+    {
+        FakeCloud cloud;
+        cloud.addValidToken(QStringLiteral("t"));
+        cloud.route(probe(), reply::ok(7));
+        cloud.holdWhere([](const RecordedRequest &request) { return request.path != QLatin1String("/api/items/2"); });
+        Client client;
+        const HeaderPairs headers = commonHeaders() + HeaderPairs{{"authorization", "Bearer t"}};
+        QNetworkReply *first = client.send(cloud.url(QStringLiteral("/api/items/1")), "GET", headers);
+        QNetworkReply *third = client.send(cloud.url(QStringLiteral("/api/items/3?page=2")), "GET", headers);
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/items/2")), "GET", headers)), 200);
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/items/4")), "GET", commonHeaders())), 401);
+        QTRY_COMPARE(cloud.held().size(), 2);
+        QCOMPARE(cloud.held().at(0)->request().path, QStringLiteral("/api/items/1"));
+        QCOMPARE(cloud.held().at(1)->request().path, QStringLiteral("/api/items/3"));
+        QVERIFY(!first->isFinished());
+        QVERIFY(!third->isFinished());
+
+        // Holding no more: the next is answered at once, the held ones still wait.
+        cloud.holdWhere({});
+        QCOMPARE(statusOf(client.send(cloud.url(QStringLiteral("/api/items/5")), "GET", headers)), 200);
+        QCOMPARE(cloud.held().size(), 2);
+        QVERIFY(!first->isFinished());
+
+        cloud.script("GET", QStringLiteral("/api/items/{id}"), reply::status(500));
+        QCOMPARE(cloud.releaseHeld(), 2);
+        QCOMPARE(statusOf(first), 500);
+        QCOMPARE(statusOf(third), 200);
+        QCOMPARE(QJsonDocument::fromJson(third->readAll())[QStringLiteral("data")].toInt(), 7);
+        QCOMPARE(cloud.held(), QList<Exchange *>());
+        QCOMPARE(cloud.releaseHeld(), 0);
+        QCOMPARE(cloud.violations(), QStringList());
+    }
+
+    // A held request whose client gave up is no longer held, and a release lets it go.
+    void aHeldRequestLeftByItsClient()
+    {
+        FakeCloud cloud;
+        cloud.addValidToken(QStringLiteral("t"));
+        int answered = 0;
+        cloud.route(probe(), [&answered](Exchange &exchange) {
+            ++answered;
+            exchange.respondOk();
+        });
+        cloud.holdWhere([](const RecordedRequest &) { return true; });
+        Client client;
+        QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/items/1")), "GET",
+                                           commonHeaders() + HeaderPairs{{"authorization", "Bearer t"}});
+        QTRY_COMPARE(cloud.held().size(), 1);
+        reply->abort();
+        QTRY_COMPARE(cloud.held().size(), 0);
+        QCOMPARE(cloud.releaseHeld(), 0);
+        QCOMPARE(answered, 0);
+    }
+
     // An event stream arrives chunk by chunk, as the test sends it.
     void streamsChunkByChunk()
     {

@@ -17,6 +17,8 @@ Item {
     Component { id: resumeComponent; ResumePicker {} }
     Component { id: jdComponent; JdSelectorDialog {} }
     DisplayControl { id: display }
+    // As in the root view: Return presses a control as Space does.
+    KeyboardFocusKeeper { }
 
     CopilotTestCase {
         name: "CopilotSettings"

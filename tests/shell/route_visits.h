@@ -68,11 +68,35 @@ struct RouteWalk {
     // arguments, then the application, then the host.
     ~RouteWalk()
     {
+        // A mock interview whose audio the host runs is left first, as a person leaves it, and the
+        // application's engine lets the audio go over the channels while they are there: it stops
+        // it as its page goes and disposes of it as the application goes. (Taken down with the
+        // window mid-session, it gets there only once the channels have gone, and calls into
+        // freed ones from the next walk's event loop.)
+        const bool audioStarted = engine.count("start") > 0;
+        if (engine.running && walk.root) {
+            walk.root->router()->go(QStringLiteral("/"));
+            (void)QTest::qWaitFor([this] { return !engine.running; }, kPatience);
+            channelsDelivered();
+        }
         walk.view.setSource(QUrl());
         held.clear();
         arguments.reset();
         delete walk.root;
         walk.root = nullptr;
+        if (audioStarted) {
+            channelsDelivered();
+        }
+    }
+    // What the channels carry was delivered, and what that sent in turn: a message of the host's
+    // own, on a channel nobody handles, comes back after everything posted before it (twice).
+    void channelsDelivered()
+    {
+        for (int turn = 0; turn < 2; ++turn) {
+            auto back = std::make_shared<bool>(false);
+            walk.channels.host().send("test/delivered", {}, [back](const channels::ByteArray &) { *back = true; });
+            (void)QTest::qWaitFor([&back] { return *back; }, kPatience);
+        }
     }
 
     ServiceRegistry &registry() { return walk.root->registry(); }

@@ -28,6 +28,7 @@ vq_add_test(tst_app_access
 # Leaving pages in the same application's page stack: back keys, the tabs and the leave guards.
 vq_add_test(tst_leaving_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_leaving_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
+          ${CMAKE_CURRENT_LIST_DIR}/late_answers.h
           ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # The live screen's connection in the same application: an expired login refusing the session's
@@ -67,3 +68,14 @@ target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/
 target_compile_definitions(tst_route_layout INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 # The layout check itself over small scenes, one for each fault it names and for what it leaves be.
 vq_add_test(tst_layout_check SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_layout_check.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h LIBS Qt6::Quick Qt6::QuickTest)
+# Every route of the same table left while what its page asked of the cloud is held (a go
+# elsewhere, back, an expired login), then answered: nothing crashes, asks more or is logged.
+vq_add_test(tst_late_answers
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_late_answers.cpp ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
+          ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+          ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
+  SPLIT everyVisitIsListed everyRouteIsListed pagesThatAskNothing whatEachPageReads eachReadHeldAloneAsItOpens eachReadHeldAloneOnItsPress
+        leftByAGoElsewhere leftByBack leftByAnExpiredLogin)
+target_include_directories(tst_late_answers INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+target_compile_definitions(tst_late_answers INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

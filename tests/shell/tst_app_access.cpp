@@ -15,6 +15,7 @@
 #include "suite_main.h"
 
 #include <QFile>
+#include <QKeySequence>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -241,7 +242,13 @@ bool openScreen(DemoWalk &walk, const QString &screen)
             return true;
         }
         return actOn(walk.item("onboarding-skip"), kPress) && settledAt(walk, "onboarding-skip-confirm")
-               && actOn(walk.item("onboarding-skip-confirm"), kPress) && settledAt(walk, "paywall-plans-step");
+               && actOn(walk.item("onboarding-skip-confirm"), kPress) && settledAt(walk, "paywall-plans-step")
+               // The cards come again once the offer is in: a card found before would be gone.
+               && QTest::qWaitFor([&walk] {
+                      QQuickItem *card = walk.item("plan-card-0");
+                      return card && !card->property("placeholder").toBool();
+                  }, kPatience)
+               && settledAt(walk, "plan-card-0");
     }
     if (!walk.startAtHome()) {
         return false;
@@ -273,6 +280,10 @@ bool openScreen(DemoWalk &walk, const QString &screen)
     if (screen == QLatin1String("mock workbench")) {
         return actOn(walk.waitFor("sidebar-entry-/mock-interview"), kPress) && settledAt(walk, "mock-create-submit")
                && QTest::qWaitFor([&walk] { return !walk.item("mock-plans-loading"); }, kPatience);
+    }
+    if (screen == QLatin1String("settings")) {
+        walk.root->router()->go(QStringLiteral("/settings"));
+        return settledAt(walk, "settings-row-font-size");
     }
     if (screen == QLatin1String("font page")) {
         walk.root->router()->go(QStringLiteral("/settings"));
@@ -382,6 +393,72 @@ QStringList noticeProblems(QQuickWindow &window)
         }
     }
     return problems;
+}
+
+// Whether a signal of `object` has a receiver, a QML handler included (QObject keeps the
+// question to its own kind: a member pointer taken through a derived class asks it of any).
+struct SignalReceivers : QObject {
+    static bool connected(const QObject *object, const QMetaMethod &signal)
+    {
+        return (object->*(&SignalReceivers::isSignalConnected))(signal);
+    }
+};
+
+// Whether QML gave `item` a Return or Enter handler of its own (Keys.onReturnPressed,
+// Keys.onEnterPressed): its Keys object is a child of the item.
+bool handlesReturnItself(const QQuickItem *item)
+{
+    const QList<QObject *> children = item->children();
+    for (const QObject *child : children) {
+        if (!child->inherits("QQuickKeysAttached")) {
+            continue;
+        }
+        const QMetaObject *meta = child->metaObject();
+        for (const char *signal : {"returnPressed(QQuickKeyEvent*)", "enterPressed(QQuickKeyEvent*)"}) {
+            const int index = meta->indexOfSignal(signal);
+            if (index >= 0 && SignalReceivers::connected(child, meta->method(index))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The controls shown in the window that the keyboard reaches and a press acts on (buttons, rows,
+// tabs, links, check boxes, switches, a menu's items), in reach of the modal popup or panel on
+// top, in the order of the tree. Text boxes, combo boxes and sliders take their own keys.
+QList<QPointer<QQuickItem>> pressableControls(QQuickWindow &window)
+{
+    QList<QPointer<QQuickItem>> found;
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (!item->isVisible() || !item->isEnabled()) {
+            return;
+        }
+        const QVariant policy = item->property("focusPolicy");
+        const bool stop = item->activeFocusOnTab() || (policy.isValid() && (policy.toInt() & Qt::TabFocus) == Qt::TabFocus);
+        QAccessibleInterface *node = stop ? accessibleOf(item) : nullptr;
+        const QStringList actions = actionsOf(node);
+        const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
+        const bool ownKeys = role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::Slider
+                             || role == QAccessible::SpinBox || role == QAccessible::ScrollBar;
+        if (node && !ownKeys && !outOfModalReach(item) && (actions.contains(kPress) || actions.contains(kToggle))) {
+            found << item;
+        }
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            visit(child);
+        }
+    };
+    visit(window.contentItem());
+    return found;
+}
+
+// A control as a failure's message names it.
+QString controlLabel(QQuickItem *control)
+{
+    QAccessibleInterface *node = accessibleOf(control);
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(control->objectName(), node ? node->text(QAccessible::Name) : QString(), QString::fromLatin1(control->metaObject()->className()));
 }
 
 // The rules every screen holds: a modal popup or panel holds the focus, toasts and cards read as
@@ -580,6 +657,149 @@ private Q_SLOTS:
             QStringList behind;
             WALK_TRY_VERIFY((behind = actionableOutside(walk.view, owner ? popupItemOf(owner) : held)).isEmpty());
         }
+    }
+
+    // Return presses every control the keyboard reaches as Space does, on every screen and in
+    // its popups: the control reads pressed while the key is down, as under Space, and the key's
+    // release would click it (here the focus moves on first, which cancels the press: nothing
+    // acts). A control handles Return itself only where it means more than a press: a file
+    // dialog's row opens its file.
+    void returnPressesEveryControlAsSpaceDoes_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("ownReturn"); // the object names (their start) of the rows that open on Return
+        for (const char *screen : {"landing", "sign-in", "code screen", "onboarding", "paywall", "Home", "materials", "job", "knowledge base",
+                                   "knowledge base, entry", "written test", "mock workbench", "settings", "font page", "live session"}) {
+            QTest::newRow(screen) << QString::fromLatin1(screen) << QString() << QString();
+        }
+        QTest::newRow("account menu") << QStringLiteral("Home") << QStringLiteral("sidebar-user-footer") << QString();
+        QTest::newRow("本场设置") << QStringLiteral("Home") << QStringLiteral("card-settings-row-action") << QString();
+        QTest::newRow("country picker") << QStringLiteral("sign-in") << QStringLiteral("country-code-button") << QString();
+        QTest::newRow("resume drawer") << QStringLiteral("materials") << QStringLiteral("materials-resume-open-101") << QString();
+        QTest::newRow("file dialog") << QStringLiteral("materials") << QStringLiteral("materials-resume-import") << QStringLiteral("file-open-row-");
+    }
+    void returnPressesEveryControlAsSpaceDoes()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, opener);
+        QFETCH(QString, ownReturn);
+        const ScreenReaderOn screenReader;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
+        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n") > 0);
+        resume.close();
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        DemoWalk walk;
+        QVERIFY2(openScreen(walk, screen), qPrintable(screen + QStringLiteral(" did not come")));
+        if (!opener.isEmpty()) {
+            QVERIFY(actOn(walk.waitFor(qPrintable(opener)), kPress));
+            WALK_TRY_VERIFY(walk.settled() && walk.view.activeFocusItem() && walk.view.activeFocusItem() != walk.item(qPrintable(opener))
+                            && isFocusedControl(walk.view.activeFocusItem()));
+            QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        }
+        if (!ownReturn.isEmpty()) {
+            // The file dialog's rows come as it reads the folder: the file put there has come.
+            WALK_TRY_VERIFY(walk.item(qPrintable(ownReturn + QStringLiteral("resume.pdf"))) && walk.settled());
+            QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
+        }
+        const QList<QPointer<QQuickItem>> controls = pressableControls(walk.view);
+        QVERIFY2(!controls.isEmpty(), "no control found");
+        QStringList problems;
+        int pressed = 0;
+        for (const QPointer<QQuickItem> &control : controls) {
+            if (!control || !control->isVisible()) {
+                continue;
+            }
+            const bool mayOwnReturn = !ownReturn.isEmpty() && control->objectName().startsWith(ownReturn);
+            if (handlesReturnItself(control) && !mayOwnReturn) {
+                // Its own handler would act at once: it is not pressed here.
+                problems << controlLabel(control) + QStringLiteral(" handles Return itself");
+                continue;
+            }
+            if (mayOwnReturn) {
+                continue;
+            }
+            control->forceActiveFocus(Qt::TabFocusReason);
+            if (!control->hasActiveFocus()) {
+                problems << controlLabel(control) + QStringLiteral(" takes no keyboard focus");
+                continue;
+            }
+            QTest::keyPress(&walk.view, Qt::Key_Return);
+            if (!control) {
+                problems << QStringLiteral("a control went on Return");
+                continue;
+            }
+            if (!control->property("pressed").toBool()) {
+                problems << controlLabel(control) + QStringLiteral(" is not pressed by Return");
+                continue;
+            }
+            ++pressed;
+        }
+        // The last control pressed loses the focus before the key comes up, which cancels its
+        // press: the release acts on nothing.
+        if (QQuickItem *last = walk.view.activeFocusItem()) {
+            last->setFocus(false);
+            QVERIFY2(!last->property("pressed").toBool(), qPrintable(controlLabel(last) + QStringLiteral(" is still pressed without the focus")));
+        }
+        QTest::keyRelease(&walk.view, Qt::Key_Return);
+        if (screen == QLatin1String("live session")) {
+            QVERIFY(endLiveSession(walk));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 of %2 controls pressed by Return; ").arg(pressed).arg(controls.size()) + problems.join(u'\n')));
+    }
+
+    // The country picker's keys go from the row with the focus, however it came there (Tab,
+    // here): Down and Up to the next and the previous row, Home and End to the first and the last,
+    // Page Down and Page Up a page on and back (as many rows as the list shows whole). The row
+    // reached has the keyboard focus, shows it and reads focused; at an end the focus stays.
+    void countryPickerKeysGoFromTheFocusedRow()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("sign-in")));
+        QVERIFY(actOn(walk.item("country-code-button"), kPress));
+        QQuickItem *list = nullptr;
+        WALK_TRY_VERIFY((list = walk.item("country-code-list")) && walk.settled());
+        QQuickItem *search = walk.item("country-code-search");
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() && search->isAncestorOf(walk.view.activeFocusItem()));
+        // The list as it starts, and how many of its rows it shows whole.
+        const QStringList order{QStringLiteral("CN"), QStringLiteral("HK"), QStringLiteral("MO"), QStringLiteral("TW"), QStringLiteral("US"),
+                                QStringLiteral("CA"), QStringLiteral("EG"), QStringLiteral("ZA"), QStringLiteral("GR"), QStringLiteral("NL"),
+                                QStringLiteral("BE"), QStringLiteral("FR"), QStringLiteral("ES"), QStringLiteral("PT"), QStringLiteral("LU")};
+        const int page = int(list->height() / walk.item("country-row-CN")->height());
+        QVERIFY2(page >= 3 && page + 3 < order.size(), qPrintable(QString::number(page)));
+        const auto focusedRow = [&walk]() -> QString {
+            QQuickItem *at = walk.view.activeFocusItem();
+            return at && at->objectName().startsWith(QLatin1String("country-row-")) ? at->objectName().mid(12) : QStringLiteral("(not a row)");
+        };
+        for (const QString &row : {QStringLiteral("CN"), QStringLiteral("HK"), QStringLiteral("MO"), QStringLiteral("TW")}) {
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            QCOMPARE(focusedRow(), row);
+        }
+        const QList<std::pair<Qt::Key, QString>> steps{
+            {Qt::Key_Down, QStringLiteral("US")},  {Qt::Key_Up, QStringLiteral("TW")},    {Qt::Key_Up, QStringLiteral("MO")},
+            {Qt::Key_End, QStringLiteral("MM")},   {Qt::Key_Down, QStringLiteral("MM")},  {Qt::Key_Up, QStringLiteral("LK")},
+            {Qt::Key_Home, QStringLiteral("CN")},  {Qt::Key_Up, QStringLiteral("CN")},    {Qt::Key_PageDown, order.at(page)},
+            {Qt::Key_Down, order.at(page + 1)},    {Qt::Key_PageUp, order.at(1)},         {Qt::Key_PageUp, QStringLiteral("CN")},
+        };
+        QStringList went;
+        QStringList wanted;
+        for (const auto &[key, row] : steps) {
+            QTest::keyClick(&walk.view, key);
+            const QString name = QKeySequence(key).toString();
+            went << name + QStringLiteral(" → ") + focusedRow();
+            wanted << name + QStringLiteral(" → ") + row;
+            QQuickItem *focused = walk.view.activeFocusItem();
+            if (focusedRow() == row && !(focused->property("visualFocus").toBool() && isFocusedControl(focused))) {
+                went.last() += QStringLiteral(" (its focus not shown or not read)");
+            }
+        }
+        QVERIFY2(went == wanted, qPrintable(QStringLiteral("the keys went: ") + went.join(QStringLiteral(", ")) + QStringLiteral("\nnot: ")
+                                            + wanted.join(QStringLiteral(", "))));
     }
 
     // A warning or critical message anywhere on the way or in the tear-down fails the test,

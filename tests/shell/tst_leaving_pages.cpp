@@ -5,6 +5,9 @@
 // page over the detail page act on the page on top, and only there; Home and the live screen over
 // it, which borrows Home's copilot, go together in either order. Nothing on the way may log a QML
 // warning.
+#include "accessibility.h"
+#include "app_warnings.h"
+#include "late_answers.h"
 #include "page_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
@@ -13,6 +16,7 @@
 #include "api/api_errors.h"
 #include "await_task.h"
 #include "fake_cloud_interview.h"
+#include "fake_cloud_knowledge_base.h"
 #include "platform/display_wake_lock.h"
 
 using namespace vq;
@@ -80,7 +84,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { registerQmlModules(); }
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML"))); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+        failOnQmlAndAppWarnings();
+    }
 
     // The live screen over Home borrows Home's copilot, and a single navigation takes both away:
     // a go to another tab's page (the settings), or a login that expires (the whole stack gives
@@ -202,6 +210,70 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!p.walk.item(shown) && !p.walk.item(opener));
         WALK_TRY_VERIFY(p.settled());
         QVERIFY(p.walk.item(way == QLatin1String("go") ? "settings-screen" : "login-screen"));
+    }
+
+    // A finished import of the recent imports (待审核) opened for review, and its page left before
+    // the review shows, while the knowledge base's capacity read is on its way: the materials page
+    // by the sidebar's 设置, the knowledge base by Escape. When the read comes back, the view model
+    // that asked for it has gone with its page: nothing reads it again, no request for the
+    // knowledge base's first page goes out, the review never opens, and nothing is logged.
+    void anImportsReviewLeftWhileItsCapacityIsRead_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("资料, then the sidebar's 设置") << "materials";
+        QTest::newRow("知识库, then Escape") << "knowledge base";
+    }
+    void anImportsReviewLeftWhileItsCapacityIsRead()
+    {
+        QFETCH(QString, page);
+        PageWalk p;
+        p.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7));
+        QVERIFY(p.start(QSize(1280, 720)));
+        QVERIFY(p.openMaterials());
+        const char *screen = "materials-screen";
+        if (page == QLatin1String("knowledge base")) {
+            p.tap(p.walk.waitFor("materials-knowledge-base-see-all"));
+            QVERIFY(p.walk.waitFor(screen = "knowledge-base-screen"));
+        }
+        const QPointer<QQuickItem> left = p.walk.item(screen);
+        QVERIFY(left);
+        const QPointer<QObject> leftState = left->property("screenState").value<QObject *>();
+        QVERIFY(leftState);
+        QQuickItem *row = p.walk.waitFor("knowledge-import-batch-7");
+        QVERIFY(row);
+        QVERIFY(settledButHeld(p.walk));
+        WALK_TRY_VERIFY(p.settled());
+
+        const QString limit = QStringLiteral("/api/interview/qa_pairs/limit");
+        p.walk.cloud.holdWhere([limit](const RecordedRequest &request) { return request.path == limit; });
+        {
+            // The row may lie below the fold: pressed as a screen reader presses it.
+            const ScreenReaderOn screenReader;
+            QVERIFY(actOn(row, kPress));
+        }
+        WALK_TRY_COMPARE(p.walk.cloud.held().size(), qsizetype(1));
+        p.walk.cloud.holdWhere({});
+
+        if (page == QLatin1String("materials")) {
+            p.tap(p.walk.waitFor("sidebar-entry-/settings"));
+            QVERIFY(p.walk.waitFor("settings-screen"));
+        } else {
+            p.press(BackKey::escape);
+            WALK_TRY_COMPARE(p.walk.location(), QStringLiteral("/resumes"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(left.isNull());
+        WALK_TRY_VERIFY(leftState.isNull());
+        QVERIFY(settledButHeld(p.walk));
+        const qsizetype before = p.walk.cloud.requests().size();
+
+        QCOMPARE(p.walk.cloud.releaseHeld(), qsizetype(1));
+        QVERIFY(settledButHeld(p.walk));
+        const QStringList after = pageRequestsSince(p.walk.cloud, before);
+        const QStringList pageReads = after.filter(QRegularExpression(QStringLiteral("^GET /api/interview/qa_pairs(\\?|$)")));
+        QVERIFY2(pageReads.isEmpty(), qPrintable(QStringLiteral("after the answer: ") + after.join(QStringLiteral(", "))));
+        QVERIFY(!p.walk.item("knowledge-import-review-screen") && !p.walk.item("knowledge-import-review-toggle"));
+        QCOMPARE(p.walk.location(), page == QLatin1String("materials") ? QStringLiteral("/settings") : QStringLiteral("/resumes"));
     }
 
     // A job description opened from "资料" goes back to "资料" every way a person goes back, in

@@ -23,7 +23,7 @@ public:
     }
     void startInterview(Navigator &navigator, QQuickItem *context, const InterviewJdAttachment &attachment) override
     {
-        CopilotEntryActions actions({navigator, m_registry.find<InterviewHomeHandoff>(), nullptr, nullptr});
+        CopilotEntryActions actions(copilotEntryActionsServices(m_registry, navigator));
         actions.startInterview(context, attachment);
     }
 

@@ -69,7 +69,7 @@ QCoro::Task<void> openResumeAnalysisFrom(ServiceRegistry &registry, QPointer<Nav
         co_return;
     }
     const AppLayoutData layout{expanded ? AppLayoutSize::expanded : AppLayoutSize::compact, 0};
-    co_await openResumeAnalysis(registry, *navigator, layout, std::move(id), topic);
+    co_return co_await openResumeAnalysis(registry, *navigator, layout, std::move(id), topic);
 }
 
 } // namespace

@@ -40,7 +40,8 @@ RouteDefinitions onboardingRoutes(RouteContext &context)
                           auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(onboarding_qml::OnboardingScreen)), state.path());
                           auto *screen = new OnboardingScreenState(makeOnboardingFlowViewModel(*registry),
                                                                    {navigator, registry->find<PaywallPresenter>(),
-                                                                    registry->find<NotificationManager>(), registry->find<FileOpenDialog>()});
+                                                                    registry->find<NotificationManager>(), registry->find<FileOpenDialog>(),
+                                                                    page.get()});
                           screen->setReadyPage(makeOnboardingReadyPageState(*registry, navigator, *screen->flow()));
                           page->setInitialProperty(QStringLiteral("screenState"), screen);
                           return page;

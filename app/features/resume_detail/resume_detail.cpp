@@ -52,12 +52,12 @@ ResumeDetailServices resumeDetailServices(ServiceRegistry &registry, Navigator &
     services.notifications = registry.find<NotificationManager>();
     services.paywall = registry.find<PaywallPresenter>();
     QPointer<Navigator> nav(&navigator);
-    InterviewHomeHandoff *handoff = registry.find<InterviewHomeHandoff>();
-    services.startInterview = [nav, handoff](QQuickItem *context, QString resumeId) {
+    // The registry outlives every page.
+    services.startInterview = [nav, &registry](QQuickItem *context, QString resumeId) {
         if (!nav) {
             return;
         }
-        CopilotEntryActions actions({*nav, handoff, nullptr, nullptr});
+        CopilotEntryActions actions(copilotEntryActionsServices(registry, *nav));
         actions.startInterview(context, std::nullopt, std::move(resumeId));
     };
     services.chinese = [settings = registry.find<AppSettingsProvider>()] {

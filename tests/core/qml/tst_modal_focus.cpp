@@ -4,7 +4,9 @@
 // its nearest neighbour when it has gone; a confirmation opens on its safe button; a modal panel
 // keeps Tab among its own controls and whatever it covers out of a screen reader's reach.
 #include "accessibility.h"
+#include "fake_clock.h"
 #include "qml/display_settings.h"
+#include "qml/notifications/notification_manager.h"
 #include "suite_main.h"
 
 #include <QPointer>
@@ -17,6 +19,7 @@
 extern void qml_register_types_Velmotin_Core();
 
 using namespace vq::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -190,13 +193,37 @@ const char *const kOpenedPanelScene =
     "    }\n"
     "}\n";
 
+// A live session's page as the keyboard meets it (its question field and send button) under
+// the notification overlay, which shows the manager's top cards over it.
+const char *const kNoticeScene =
+    "import QtQuick\n"
+    "import QtQuick.Controls.Basic\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    id: root\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "    required property FlashNotificationManager manager\n"
+    "\n"
+    "    KeyboardFocusKeeper { }\n"
+    "\n"
+    "    Column {\n"
+    "        y: 200\n"
+    "        AppButton { objectName: \"back\"; label: \"返回\" }\n"
+    "        TextField { objectName: \"question\"; width: 300; Accessible.name: \"输入问题\" }\n"
+    "        AppButton { objectName: \"send\"; label: \"发送\" }\n"
+    "    }\n"
+    "    NotificationOverlay { anchors.fill: parent; manager: root.manager }\n"
+    "}\n";
+
 struct Scene {
-    explicit Scene(const char *qml)
+    explicit Scene(const char *qml, const QVariantMap &properties = {})
     {
         vq::addAppQmlImportPath(*view.engine());
         QQmlComponent component(view.engine());
         component.setData(qml, QUrl(QStringLiteral("qrc:/modal-focus-scene.qml")));
-        root = qobject_cast<QQuickItem *>(component.create());
+        root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
         if (!root) {
             qWarning().noquote() << component.errorString();
             return;
@@ -481,6 +508,120 @@ private Q_SLOTS:
         QVERIFY(!uncovered.disabled && uncovered.focusable);
         QVERIFY(scene.press(QStringLiteral("page-1")));
         QCOMPARE(scene.root->property("pagePresses").toInt(), 1);
+    }
+
+    // Return and the keypad's Enter press the focused button as Space does: down while the key
+    // is, one click as it comes up. With Ctrl or Shift the key is not a press (it is left to the
+    // page around the button).
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << 0;
+    }
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, clicks);
+        FakeClock clock;
+        vq::FlashNotificationManager manager(clock);
+        Scene scene(kNoticeScene, {{QStringLiteral("manager"), QVariant::fromValue(&manager)}});
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        QQuickItem *send = scene.item(QStringLiteral("send"));
+        QSignalSpy clicked(send, SIGNAL(clicked()));
+        send->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyPress(&scene.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(send->property("pressed").toBool(), clicks == 1);
+        QCOMPARE(clicked.count(), 0);
+        QTest::keyRelease(&scene.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicked.count(), clicks);
+        QCOMPARE(send->property("pressed").toBool(), false);
+    }
+
+    // A top card takes no focus, also once a screen reader put the focus on a card's action (its
+    // SetFocus, as a reader's user does to reach it): a later card with an action that comes (after
+    // the first has gone, or in its place) leaves the focus where the user is typing, and a typed
+    // Space goes into the field, not to the card's action. Tab and Shift+Tab from a card's action
+    // go back to the page: to the control after the one the focus came from, and to that one.
+    void topCardsTakeNoFocus_data()
+    {
+        QTest::addColumn<QString>("how"); // how the focused card's turn ends
+        QTest::newRow("the next card comes after it went") << "gone";
+        QTest::newRow("the next card takes its place") << "replaced";
+        QTest::newRow("Tab from its action") << "Tab";
+        QTest::newRow("Shift+Tab from its action") << "Shift+Tab";
+    }
+    void topCardsTakeNoFocus()
+    {
+        QFETCH(QString, how);
+        const ScreenReaderOn reader;
+        FakeClock clock;
+        vq::FlashNotificationManager manager(clock);
+        Scene scene(kNoticeScene, {{QStringLiteral("manager"), QVariant::fromValue(&manager)}});
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        int bought = 0;
+        int viewed = 0;
+        // The action of the shown card titled `title`, or null.
+        const auto actionOf = [&scene](const QString &title) -> QQuickItem * {
+            // The cards hang in their layer's content item, in the window's overlay.
+            QObject *layer = scene.object(QStringLiteral("top-notification-layer"));
+            auto *cards = layer ? layer->property("contentItem").value<QQuickItem *>() : nullptr;
+            const QList<QQuickItem *> shown = cards && layer->property("visible").toBool() ? cards->childItems() : QList<QQuickItem *>();
+            for (QQuickItem *card : shown) {
+                const QObject *model = card->objectName() == QLatin1String("top-notification-card") ? card->property("card").value<QObject *>() : nullptr;
+                if (model && model->property("title").toString() == title) {
+                    return findShownItem(card, QStringLiteral("top-notification-action"));
+                }
+            }
+            return nullptr;
+        };
+        scene.item(QStringLiteral("question"))->forceActiveFocus(Qt::TabFocusReason);
+        vq::TopNotification *low = manager.showTopSnackBar(10, QStringLiteral("剩余 19 砺点"), QStringLiteral("点数即将用完"),
+                                                           {QStringLiteral("购买点数"), {}, [&bought] { ++bought; }, vq::NotificationTone::warning});
+        QQuickItem *buy = nullptr;
+        QTRY_VERIFY((buy = actionOf(QStringLiteral("点数即将用完"))));
+        QCOMPARE(scene.focused(), QStringLiteral("question"));
+        // The reader's user reaches the card's action.
+        QVERIFY(actOn(buy, QAccessibleActionInterface::setFocusAction()));
+        QTRY_VERIFY(buy->hasActiveFocus());
+
+        if (how == QLatin1String("Tab") || how == QLatin1String("Shift+Tab")) {
+            const bool back = how == QLatin1String("Shift+Tab");
+            QTest::keyClick(&scene.view, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(scene.focused(), back ? QStringLiteral("question") : QStringLiteral("send"));
+            QVERIFY(accessibleOf(scene.view.activeFocusItem())->state().focused);
+            QCOMPARE(bought, 0);
+            return;
+        }
+        if (how == QLatin1String("gone")) {
+            low->dismiss();
+            clock.advance(120ms);
+            QTRY_VERIFY(!actionOf(QStringLiteral("点数即将用完")));
+            QTRY_COMPARE(scene.focused(), QStringLiteral("question"));
+        }
+        manager.showTopSnackBar(3, QStringLiteral("你怎么看待代码评审？"), QStringLiteral("新问题 2"),
+                                {QStringLiteral("查看"), {}, [&viewed] { ++viewed; }, vq::NotificationTone::info});
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = actionOf(QStringLiteral("新问题 2"))));
+        // The card it replaced leaves.
+        clock.advance(120ms);
+        QTRY_VERIFY(!actionOf(QStringLiteral("点数即将用完")));
+        QTRY_COMPARE(scene.focused(), QStringLiteral("question"));
+        QTest::keyClick(&scene.view, Qt::Key_Space);
+        for (const char letter : {'a', 'b', 'c'}) {
+            QTest::keyClick(&scene.view, letter);
+        }
+        QCOMPARE(scene.item(QStringLiteral("question"))->property("text").toString(), QStringLiteral(" abc"));
+        QCOMPARE(viewed, 0);
+        QCOMPARE(bought, 0);
+        QVERIFY(!view->hasActiveFocus());
     }
 };
 

@@ -134,7 +134,9 @@ QCoro::Task<void> FakeSessionCoordinator::dispose()
 QCoro::Task<void> FakeCaptureSubscription::cancel()
 {
     active = false;
-    co_return;
+    if (cancelGate) {
+        co_await cancelGate->pass();
+    }
 }
 
 QCoro::Task<DesktopAudioCapturePermissionStatus> FakeCaptureClient::checkPermissions()

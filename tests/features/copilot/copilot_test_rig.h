@@ -191,6 +191,8 @@ class FakeCaptureSubscription final : public DesktopAudioCaptureSubscription
 {
 public:
     bool active = true;
+    // The client's: a closed gate holds the cancel's answer.
+    QPointer<Gate> cancelGate;
     QCoro::Task<void> cancel() override;
     [[nodiscard]] bool isActive() const override { return active; }
 };
@@ -209,6 +211,8 @@ public:
     // The code of the error answer every stop gets (PlatformException), if any.
     std::optional<QString> failStopWithCode;
     QList<QPointer<FakeCaptureSubscription>> subscriptions;
+    // Closed: a subscription's cancel waits until it opens.
+    Gate cancelGate;
 
     QCoro::Task<DesktopAudioCapturePermissionStatus> checkPermissions() override;
     QCoro::Task<DesktopAudioCapturePermissionStatus> requestPermissions(DesktopAudioCaptureSources sources) override;
@@ -217,6 +221,7 @@ public:
     std::unique_ptr<DesktopAudioCaptureSubscription> subscribe() override
     {
         auto subscription = std::make_unique<FakeCaptureSubscription>();
+        subscription->cancelGate = &cancelGate;
         subscriptions.append(subscription.get());
         return subscription;
     }
@@ -358,7 +363,7 @@ struct CopilotRig {
     void releaseGates()
     {
         for (Gate *gate : {&repository.resumesGate, &repository.languagesGate, &repository.edgeNodesGate, &repository.generateGate,
-                 &repository.balanceGate}) {
+                 &repository.balanceGate, &capture->cancelGate}) {
             gate->release();
         }
         if (coordinator) {

@@ -642,6 +642,45 @@ private Q_SLOTS:
         QVERIFY(rig.copilot.vm->errorMessage() == std::nullopt);
     }
 
+    // The single-stream start from the live screen: a start refused for points opens the
+    // exhausted dialog, any other failure toasts, a start that went through says nothing.
+    void aSingleStreamStartIsAnswered_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("refused for points") << "points" << 1 << QStringList();
+        QTest::newRow("failed") << "failed" << 0 << QStringList{QStringLiteral("出错了，请稍后再试。")};
+        QTest::newRow("started") << "started" << 0 << QStringList();
+    }
+    void aSingleStreamStartIsAnswered()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, dialogs);
+        QFETCH(QStringList, toasts);
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        rig.copilot.vm->setInterviewMode(InterviewCopilotSessionMode::singleStream);
+        rig.copilot.coordinator->startReply = [reply](const InterviewSessionStartRequest &) {
+            if (reply == QLatin1String("points")) {
+                return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
+                                                            Result<void>::error(ApiError(402, 407002, QStringLiteral("{}")))};
+            }
+            if (reply == QLatin1String("failed")) {
+                return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::failed,
+                                                            Result<void>::error(Exception(QStringLiteral("network error")))};
+            }
+            return InterviewSessionStartOperationResult{InterviewSessionStartOutcome::started, Result<void>::ok()};
+        };
+        QSignalSpy exhausted(&state, &InterviewScreenState::balanceExhaustedDialogRequested);
+        state.startInterview();
+        QTRY_COMPARE(rig.copilot.coordinator->starts.size(), 1);
+        QTRY_VERIFY(!rig.copilot.vm->startSingleStreamInterviewWithRecording().running());
+        QCoreApplication::processEvents();
+        QCOMPARE(exhausted.size(), dialogs);
+        QCOMPARE(rig.notifications.errorToasts, toasts);
+    }
+
     void startRefusedForPointsOpensTheExhaustedDialog()
     {
         InterviewScreenRig rig;
@@ -724,6 +763,22 @@ private Q_SLOTS:
         QTRY_VERIFY(later->done);
         QCOMPARE(rig.notifications.cards.size(), cards);
         QCOMPARE(dialogs.size(), bought ? 0 : 1);
+    }
+
+    // A purchase from the low-balance card that buys nothing, while the session runs on with no
+    // exhaustion, asks nothing more: no exhausted dialog, no card.
+    void aLowBalancePurchaseWithoutAnExhaustionAsksNothingMore()
+    {
+        InterviewScreenRig rig;
+        auto &state = rig.open(false);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        QSignalSpy dialogs(&state, &InterviewScreenState::balanceExhaustedDialogRequested);
+        rig.paywall.bought = false;
+        const auto purchase = launch(state.buyPointsDuringInterview());
+        QTRY_VERIFY(purchase->done);
+        QVERIFY(!state.isPaywallOpen());
+        QCOMPARE(dialogs.size(), 0);
+        QCOMPARE(rig.notifications.cards.size(), 0);
     }
 
     // The purchase from the exhausted dialog fails while another exhaustion arrives: the purchase

@@ -4,6 +4,7 @@
 #include "log_capture.h"
 #include "suite_main.h"
 
+#include "utils/guarded.h"
 #include "utils/type_error.h"
 
 #include <QAbstractItemModelTester>
@@ -476,6 +477,51 @@ private Q_SLOTS:
         QVERIFY(queue->idle());
     }
 
+    // A piece whose object went while it waited ends with OwnerGone (guarded.h): its awaiter ends
+    // the same way, not with a failure, nothing is logged, and the queue goes on with the next piece.
+    void aPieceWhoseObjectWentEndsItsAwaiterAndTheQueueGoesOn()
+    {
+        auto queue = std::make_shared<SerialTaskQueue>();
+        auto owner = std::make_unique<QObject>();
+        Gate held;
+        held.close();
+        QStringList log;
+        SerialTaskQueue::Work owned = [&, watched = owner.get()]() -> QCoro::Task<Result<void>> {
+            co_await guarded(watched, held.pass());
+            log.append(QStringLiteral("owned piece went on"));
+            co_return Result<void>::ok();
+        };
+        SerialTaskQueue::Work next = [&]() -> QCoro::Task<Result<void>> {
+            log.append(QStringLiteral("next piece"));
+            co_return Result<void>::ok();
+        };
+        QString firstEnding;
+        std::optional<Result<void>> second;
+        const auto first = [](std::shared_ptr<SerialTaskQueue> q, SerialTaskQueue::Work work, QString *ending) -> QCoro::Task<void> {
+            try {
+                const Result<void> result = co_await q->enqueue(std::move(work));
+                *ending = result.isOk() ? QStringLiteral("ok") : QStringLiteral("failed: ") + result.errorText();
+            } catch (const OwnerGone &) {
+                *ending = QStringLiteral("owner gone");
+            }
+        };
+        const auto collect = [](std::shared_ptr<SerialTaskQueue> q, SerialTaskQueue::Work work, std::optional<Result<void>> *out) -> QCoro::Task<void> {
+            *out = co_await q->enqueue(std::move(work));
+        };
+        LogCapture logs;
+        startDetached(first(queue, owned, &firstEnding), "first");
+        startDetached(collect(queue, next, &second), "second");
+        QCOMPARE(held.waiting, 1);
+        owner.reset();
+        held.open();
+        QTRY_VERIFY(second.has_value());
+        QCOMPARE(firstEnding, QStringLiteral("owner gone"));
+        QCOMPARE(log, QStringList{QStringLiteral("next piece")});
+        QVERIFY(second->isOk());
+        QVERIFY(queue->idle());
+        QCOMPARE(logs.linesOf(QStringLiteral("vq.DetachedTask")).size(), 0);
+    }
+
     void aFailedSelectionIsRolledBack()
     {
         CopilotRig rig;
@@ -654,6 +700,42 @@ private Q_SLOTS:
         vm.dispose();
         QTRY_COMPARE(rig.capture->stops, 1);
         QCOMPARE(rig.capture->activeSubscriptions(), 0);
+    }
+
+    // A stop (the sound check's dialog closed, a session starting) takes the check's running state
+    // at once, so the view model's disposal stops nothing itself: when the view model goes while
+    // the stop still waits for its listening to end, the host's capture is stopped all the same
+    // (and only when it was running), and nothing is logged.
+    void aStopUnderWayWhenTheViewModelGoesStillStopsTheHost_data()
+    {
+        QTest::addColumn<bool>("endedByTheHost");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("the check running") << false << 1;
+        QTest::newRow("the check ended by a host error") << true << 0;
+    }
+    void aStopUnderWayWhenTheViewModelGoesStillStopsTheHost()
+    {
+        QFETCH(bool, endedByTheHost);
+        QFETCH(int, stops);
+        CopilotRig rig;
+        CopilotViewModel &vm = rig.loaded();
+        QVERIFY(completed(vm.startNativeAudioCheck()).isOk());
+        QCOMPARE(rig.capture->activeSubscriptions(), 1);
+        if (endedByTheHost) {
+            rig.capture->emitEvent(DesktopAudioCaptureErrorEvent{QStringLiteral("x"), QStringLiteral("采集中断"), std::nullopt});
+            QVERIFY(!vm.nativeAudioCheckRunning());
+        }
+        rig.capture->cancelGate.close();
+        startDetached(vm.stopNativeAudioCheck(), "test sound check stop");
+        QCOMPARE(rig.capture->cancelGate.waiting, 1);
+        QCOMPARE(rig.capture->stops, 0);
+        LogCapture log;
+        rig.vm.reset();
+        rig.capture->cancelGate.open();
+        // The stop, when there is one, goes out as the cancel's wait ends.
+        QVERIFY(QTest::qWaitFor([&rig] { return rig.capture->cancelGate.waiting == 0; }, 2000));
+        QCOMPARE(rig.capture->stops, stops);
+        QCOMPARE(log.linesOf(QStringLiteral("vq.DetachedTask")).size(), 0);
     }
 
     // The program's channels close after the view models are disposed: a stop that finds the

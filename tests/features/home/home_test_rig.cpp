@@ -33,9 +33,10 @@ QCoro::Task<Result<std::optional<QString>>> GatedAccountScope::currentAccountSco
 QCoro::Task<QVariant> RecordingNavigator::pushFor(QString location, QVariant extra)
 {
     pushes.append({ location, extra });
+    m_popped = QVariant();
     pageOpen.close();
     co_await pageOpen.pass();
-    co_return QVariant();
+    co_return std::exchange(m_popped, QVariant());
 }
 
 QCoro::Task<QVariant> RecordingNavigator::pushTrackedScreen(std::unique_ptr<RoutePage> page, QString, bool, bool)

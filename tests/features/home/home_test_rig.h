@@ -53,7 +53,8 @@ public:
     QCoro::Task<Result<std::optional<QString>>> currentAccountScope() override;
 };
 
-// Records the locations; a pushFor waits until the test closes the page.
+// Records the locations; a pushFor waits until the test closes the page, and answers what the
+// closing pop was given.
 class RecordingNavigator final : public Navigator
 {
 public:
@@ -78,7 +79,11 @@ public:
     }
     void push(const QString &location, const QVariant &extra) override { pushes.append({location, extra}); }
     void replace(const QString &location, const QVariant &) override { replaced.append(location); }
-    void pop(const QVariant &) override { pageOpen.open(); }
+    void pop(const QVariant &result) override
+    {
+        m_popped = result;
+        pageOpen.open();
+    }
     QCoro::Task<QVariant> pushFor(QString location, QVariant extra) override;
     RoutePage *pushPage(std::unique_ptr<RoutePage> page, bool) override
     {
@@ -86,6 +91,9 @@ public:
         return nullptr;
     }
     QCoro::Task<QVariant> pushTrackedScreen(std::unique_ptr<RoutePage>, QString, bool, bool) override;
+
+private:
+    QVariant m_popped;
 };
 
 class ScriptedPaywall final : public PaywallPresenter

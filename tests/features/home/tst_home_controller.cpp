@@ -5,7 +5,13 @@
 #include "home_test_rig.h"
 #include "suite_main.h"
 
+#include "copilot/jd/interview_jd_selector.h"
 #include "home/view_models/interview_home_view_model.h"
+#include "jd_analysis/data/jd_analysis_repository.h"
+
+#include "log_capture.h"
+
+#include <QJsonArray>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -139,6 +145,17 @@ private Q_SLOTS:
         rig.pointsChanged.notify();
         QTRY_COMPARE(controller.balanceValue(), qint64(10));
         QCOMPARE(told.size(), 2); // only the test's own
+    }
+    // A change announced elsewhere (a purchase on another screen) is heard from the start, before
+    // Home has announced anything itself.
+    void anAnnouncementElsewhereIsHeardFromTheStart()
+    {
+        HomeRig rig;
+        HomeScreenState &state = rig.ready();
+        QCOMPARE(state.controller().balanceValue(), qint64(100));
+        rig.users.balance = 40;
+        rig.pointsChanged.notify();
+        QTRY_COMPARE(state.controller().balanceValue(), qint64(40));
     }
     void noBalanceKnownBeforeAnnouncesNothing()
     {
@@ -567,6 +584,42 @@ private Q_SLOTS:
         rig.users.phone = phone;
         HomeScreenState &state = rig.ready();
         QCOMPARE(state.maskedPhone(), shown);
+    }
+
+    // The job picker lists the account's analyses page after page. Closed while a page is on its
+    // way, it asks for no later page, and nothing of it is read or logged when the answer comes.
+    void aJobPickerClosedMidListAsksForNoLaterPage()
+    {
+        HomeOnCloud rig;
+        HomeScreenState &state = rig.open();
+        QTRY_VERIFY(rig.settled());
+        const QString attempts = QStringLiteral("/api/jd-analysis/attempts");
+        QPointer<Exchange> held;
+        rig.home.cloud.script("GET", attempts, [&held](Exchange &exchange) { held = &exchange; });
+        auto picker = std::make_unique<QObject>();
+        InterviewJdSelector *selector = state.createJdSelector(picker.get());
+        QVERIFY(selector);
+        selector->load();
+        QTRY_VERIFY(!held.isNull());
+        QCOMPARE(held->request().queryValue(QStringLiteral("page")), QStringLiteral("1"));
+        LogCapture logs;
+        picker.reset();
+        const QJsonObject listed{{QStringLiteral("attempt_id"), 901},
+                                 {QStringLiteral("status"), QStringLiteral("succeeded")},
+                                 {QStringLiteral("title"), QStringLiteral("后端开发工程师")},
+                                 {QStringLiteral("created_at"), qint64(1700000000000)},
+                                 {QStringLiteral("updated_at"), qint64(1700000000000)}};
+        held->respondOk(QJsonObject{{QStringLiteral("attempts"), QJsonArray{listed}}, {QStringLiteral("total_pages"), 2}});
+        // A read of the test's own after the answer: by the time it is back, the client has long
+        // had the held one (a page the picker asked for next would have gone out before it).
+        QVERIFY(awaitTask(rig.registry.get<JdAnalysisRepository>().listAttempts(1))->isOk());
+        QVERIFY(homePostedEventsRan());
+        QStringList pages;
+        for (const RecordedRequest &request : rig.home.cloud.requestsTo("GET", attempts)) {
+            pages.append(request.queryValue(QStringLiteral("page")));
+        }
+        QCOMPARE(pages, (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+        QCOMPARE(logs.lines().size(), 0);
     }
 
     // The screen's companion commands run their repository calls as they are.

@@ -1,6 +1,7 @@
 // Home's pickers as the screen opens them: the home route over the fake cloud shown in a window,
 // a picker asked for by name, a choice made by tapping its row, and what the choice changed.
 
+#include "home_cloud_rig.h"
 #include "home_route_services.h"
 #include "home_test_rig.h"
 #include "suite_main.h"
@@ -17,12 +18,14 @@
 #include "copilot/home/home_interview_controller.h"
 #include "copilot/view_models/copilot_view_model.h"
 #include "home/home_routes.h"
+#include "home/view_models/home_relay_card.h"
 #include "home/view_models/home_relay_controller.h"
 #include "home/view_models/home_screen_state.h"
 
 #include "navigation/route_extras.h"
 #include "navigation/route_page.h"
 #include "pc_relay/pc_relay_services.h"
+#include "pc_relay/view_models/pc_relay_view_model.h"
 #include "qml/display_settings.h"
 #include "qml_modules.h"
 #include "utils/clock.h"
@@ -426,12 +429,22 @@ private Q_SLOTS:
         QVERIFY(HomeWindow::shownUnder(tiles(w).at(0), QStringLiteral("likely-write-answer")));
     }
 
-    // The job picker's "新建 JD 分析" opens the job-description page for Home.
+    // The job picker's "新建 JD 分析" opens the job-description page for Home; the job it answers
+    // with becomes the interview's, and closed without one it leaves the attached job as it was.
+    void jobPickerCreateOpensTheJobPage_data()
+    {
+        QTest::addColumn<bool>("created");
+        QTest::newRow("a job created") << true;
+        QTest::newRow("closed without one") << false;
+    }
     void jobPickerCreateOpensTheJobPage()
     {
+        QFETCH(bool, created);
         HomeWindow w(QSize(1280, 720));
         QVERIFY(w.state);
         QTRY_VERIFY(w.settled());
+        CopilotViewModel &copilot = w.state->controller().copilot();
+        w.state->controller().selectJob(InterviewJdAttachment{w.pickedJob, QStringLiteral("数据平台工程师")});
 
         Q_EMIT w.state->pickerRequested(QStringLiteral("jd"));
         QTRY_VERIFY(w.loaded());
@@ -445,7 +458,32 @@ private Q_SLOTS:
         QCOMPARE(w.navigator.pushes.front().location, QStringLiteral("/copilot/interview/jd-picker"));
         QCOMPARE(w.navigator.pushes.front().extra.metaType(), QMetaType::fromType<InterviewJdPickerRouteExtra>());
         QTRY_VERIFY(!w.loaded());
-        w.navigator.pop(QVariant());
+        w.navigator.pop(created ? QVariant::fromValue(InterviewJdAttachment{977, QStringLiteral("增长产品经理")}) : QVariant());
+        QTRY_COMPARE(w.navigator.pageOpen.waiting, 0);
+        QVERIFY(homePostedEventsRan());
+        QVERIFY(copilot.interviewSettings().jdAttachment.has_value());
+        QCOMPARE(copilot.interviewSettings().jdAttachment->attemptId, created ? qint64(977) : w.pickedJob);
+        QCOMPARE(w.state->jobTitle(), created ? QStringLiteral("增长产品经理") : QStringLiteral("数据平台工程师"));
+    }
+
+    // The relay card's start checks the capture permissions first: with the guide declined, the
+    // relay does not start, and the card is no longer busy.
+    void aDeclinedPermissionGuideStartsNoRelay()
+    {
+        HomeWindow w(QSize(1280, 720), true);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        HomeRelayCard *card = w.state->relayCard();
+        QVERIFY(card);
+        QVERIFY(card->viewModel());
+        QSignalSpy guide(w.state, &HomeScreenState::permissionGuideRequested);
+        card->startRelay();
+        QTRY_COMPARE(guide.size(), 1);
+        QVERIFY(card->starting());
+        w.state->permissionGuide()->answer(false);
+        QTRY_VERIFY(!card->starting());
+        QVERIFY(homePostedEventsRan());
+        QCOMPARE(card->viewModel()->state(), PcRelayViewModel::ViewState::Idle);
     }
 
     // Home's breakpoints, by the width and height the screen receives: the two-column layout from

@@ -44,7 +44,7 @@ struct KitWindow {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(size);
         auto *component = new QQmlComponent(view.engine(), &view);
-        component->setData("import QtQuick\nimport Velmotin.Onboarding\nItem {\n" + body + "\n}\n",
+        component->setData("import QtQuick\nimport Velmotin.Core\nimport Velmotin.Onboarding\nItem {\n" + body + "\n}\n",
                            QUrl(QStringLiteral("qrc:/tests/OnboardingKitHost.qml")));
         QObject *root = component->create();
         if (!root) {
@@ -238,7 +238,8 @@ private Q_SLOTS:
         QFETCH(bool, busy);
         QFETCH(bool, acts);
         ScreenReaderOn screenReader;
-        KitWindow window("OnboardingPrimaryButton { objectName: \"primary\"; width: 342; label: \"开始准备\"; hasAction: "
+        // The root view's focus keeper presses a control on Return as Space does.
+        KitWindow window("KeyboardFocusKeeper { }\nOnboardingPrimaryButton { objectName: \"primary\"; width: 342; label: \"开始准备\"; hasAction: "
                          + QByteArray(hasAction ? "true" : "false") + "; busy: " + QByteArray(busy ? "true" : "false") + " }");
         QQuickItem *button = window.item("primary");
         QVERIFY(button);

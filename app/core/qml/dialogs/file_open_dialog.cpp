@@ -93,15 +93,15 @@ QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::openApplicationDialog(File
         qCWarning(lcFileOpenDialog).noquote() << "The file dialog did not load:" << component.errorString();
         co_return unavailable();
     }
-    if (m_folder.isEmpty()) {
-        m_folder = QUrl::fromLocalFile(QDir::homePath());
+    if (m_folder->isEmpty()) {
+        *m_folder = QUrl::fromLocalFile(QDir::homePath());
     }
     std::unique_ptr<QObject> dialog(component.createWithInitialProperties(
         {{QStringLiteral("answer"), QVariant::fromValue(static_cast<QObject *>(answer.get()))},
          {QStringLiteral("requestTitle"), request.title},
          {QStringLiteral("extensions"), request.extensions},
          {QStringLiteral("multiple"), request.multiple},
-         {QStringLiteral("folder"), m_folder},
+         {QStringLiteral("folder"), *m_folder},
          // Centred over the window, in the layer popups show in.
          {QStringLiteral("parent"), QVariant::fromValue(anchor->window()->contentItem())}}));
     if (!dialog) {
@@ -113,11 +113,14 @@ QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::openApplicationDialog(File
         qCWarning(lcFileOpenDialog) << "The file dialog did not open";
         co_return unavailable();
     }
+    // The dialog may outlive this opener (a window closed with it open answers it as it goes):
+    // past the wait only the folder, which the wait keeps, is written.
+    const std::shared_ptr<QUrl> folder = m_folder;
     if (!answer->isDone()) {
         co_await waitForSignalOrDestroyed(answer.get(), &FileOpenDialogAnswer::finished);
     }
     if (answer->folder().isValid()) {
-        m_folder = answer->folder();
+        *folder = answer->folder();
     }
     co_return Result<QList<QUrl>>::ok(answer->files());
 }

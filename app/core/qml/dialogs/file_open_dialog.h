@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 
 class QQuickItem;
 
@@ -111,7 +112,8 @@ private:
     Anchor m_anchor;
     FileDialogKind m_kind;
     // Where the application's dialog opens: the folder it showed last, else the home folder.
-    QUrl m_folder;
+    // Shared with a pick that is still open, which sets it when it answers.
+    std::shared_ptr<QUrl> m_folder = std::make_shared<QUrl>();
 };
 
 } // namespace vq

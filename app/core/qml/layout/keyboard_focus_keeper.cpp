@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopedValueRollback>
 #include <QtQml/qqml.h>
 
 #include <algorithm>
@@ -95,6 +96,25 @@ bool focusRestsNowhere(const QQuickWindow *window)
 {
     const QQuickItem *focused = window->activeFocusItem();
     return !focused || !isFocusStop(focused);
+}
+
+// Whether `key` is Return or Enter (the keypad's too) without a modifier: a press, as Space is.
+bool isPressingReturn(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Whether Return presses `item` as Space does: a control on one of Qt Quick's button templates,
+// all of which stand on AbstractButton (the templates are private: known by their class name).
+bool pressesOnReturn(const QQuickItem *item)
+{
+    return item->inherits("QQuickAbstractButton");
+}
+
+// Whether `popup` takes no focus: it is not modal and does not ask for it (focus: true).
+bool takesNoFocus(const QObject *popup)
+{
+    return popup && !popup->property("focus").toBool() && !popup->property("modal").toBool();
 }
 
 // Whether `item` is a row that reads checked (an item delegate): in a picker, the choice in use.
@@ -186,7 +206,7 @@ KeyboardFocusKeeper::~KeyboardFocusKeeper()
 bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::FocusIn && type != QEvent::KeyPress && type != QEvent::MouseButtonPress) {
+    if (type != QEvent::FocusIn && type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress) {
         return false;
     }
     auto *item = qobject_cast<QQuickItem *>(watched);
@@ -197,15 +217,18 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
         notePress(item);
         return false;
     }
+    if (type == QEvent::KeyRelease) {
+        return releaseReturn(static_cast<QKeyEvent *>(event));
+    }
     if (type == QEvent::KeyPress) {
-        const auto &key = *static_cast<QKeyEvent *>(event);
+        auto *key = static_cast<QKeyEvent *>(event);
         // Space and Enter press the control they go to: a screen reader's press action sends them
         // to a control that may not have the focus.
-        if (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             notePress(item);
-            return false;
+            return isPressingReturn(*key) && !m_deliveringReturn && pressesOnReturn(item) && pressOnReturn(item, key);
         }
-        return leaveTextBox(item, key) || keepTabInPanel(item, key);
+        return leaveTextBox(item, *key) || keepTabInPanel(item, *key) || leaveNotice(item, *key);
     }
     switch (static_cast<QFocusEvent *>(event)->reason()) {
     case Qt::MouseFocusReason:
@@ -405,6 +428,11 @@ void KeyboardFocusKeeper::noteFocus()
         connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()), Qt::UniqueConnection);
         connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
     }
+    // The focus left on the frame of a popup that takes none (a card's action that had it went)
+    // goes back to the page, once the change that left it there is over.
+    if (popup && takesNoFocus(popup) && !isFocusStop(focused)) {
+        QMetaObject::invokeMethod(this, [this, notice = QPointer<QObject>(popup)] { leaveNoticeFrame(notice); }, Qt::QueuedConnection);
+    }
     if (focused != m_givenBack && isFocusStop(focused)) {
         m_givenBack = nullptr;
     }
@@ -458,9 +486,21 @@ void KeyboardFocusKeeper::popupClosed()
     refocus(opener);
 }
 
+void KeyboardFocusKeeper::leaveNoticeFrame(QObject *popup)
+{
+    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    if (popup && focused && popupOf(focused) == popup && !isFocusStop(focused)) {
+        refocus(m_openers.value(popup));
+    }
+}
+
 void KeyboardFocusKeeper::popupOpened()
 {
     QObject *popup = sender();
+    // A notice shows what happened, and the keys stay where the user is.
+    if (takesNoFocus(popup)) {
+        return;
+    }
     auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
     // The item a popup draws in holds its content; once the popup's own handlers have run.
     QQuickItem *drawn = content ? content->parentItem() : nullptr;
@@ -605,6 +645,69 @@ bool KeyboardFocusKeeper::keepTabInPanel(QQuickItem *from, const QKeyEvent &key)
     if (next && next != from) {
         next->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     }
+    return true;
+}
+
+bool KeyboardFocusKeeper::leaveNotice(QQuickItem *from, const QKeyEvent &key)
+{
+    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        return false;
+    }
+    QObject *popup = popupOf(from);
+    if (!takesNoFocus(popup)) {
+        return false;
+    }
+    // As if the card stood right after the control the focus came from.
+    const Opener opener = m_openers.value(popup);
+    const bool backwards = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+    if (!canTakeFocus(opener.item)) {
+        refocus(opener);
+        return true;
+    }
+    QQuickItem *next = backwards ? nullptr : nextStop(opener.item, true);
+    QQuickItem *target = next && next != opener.item && canTakeFocus(next) ? next : opener.item.data();
+    target->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+}
+
+bool KeyboardFocusKeeper::pressOnReturn(QQuickItem *control, QKeyEvent *key)
+{
+    // The control's own handler first (Keys.onReturnPressed), where Return means more than a press.
+    {
+        const QScopedValueRollback delivering(m_deliveringReturn, true);
+        key->accept();
+        QCoreApplication::sendEvent(control, key);
+    }
+    if (key->isAccepted()) {
+        return true;
+    }
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, key->modifiers() & ~Qt::KeypadModifier, QStringLiteral(" "), key->isAutoRepeat(),
+                    quint16(key->count()));
+    QCoreApplication::sendEvent(control, &space);
+    if (space.isAccepted()) {
+        m_returnPressed = control;
+        key->accept();
+    }
+    // Taken either way: one that the control did not take goes on from here to the items around
+    // it, as any key a control leaves does.
+    return true;
+}
+
+bool KeyboardFocusKeeper::releaseReturn(QKeyEvent *key)
+{
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !m_returnPressed) {
+        return false;
+    }
+    const QPointer<QQuickItem> control = std::exchange(m_returnPressed, nullptr);
+    if (control->window() != m_window) {
+        return false;
+    }
+    // To the control pressed, wherever the focus went meanwhile, as Space's release would go to
+    // it (a control that lost the focus since let go of its press already, and ignores it).
+    QKeyEvent space(QEvent::KeyRelease, Qt::Key_Space, key->modifiers() & ~Qt::KeypadModifier, QStringLiteral(" "), key->isAutoRepeat(),
+                    quint16(key->count()));
+    QCoreApplication::sendEvent(control, &space);
+    key->accept();
     return true;
 }
 

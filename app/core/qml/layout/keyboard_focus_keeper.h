@@ -11,8 +11,13 @@ class QKeyEvent;
 
 namespace vq {
 
-// How the keyboard focus moves in the window that shows this item (the root view holds one, for
-// every page it shows; it draws nothing):
+// How the keyboard focus moves, and how the keys press, in the window that shows this item (the
+// root view holds one, for every page it shows; it draws nothing):
+// - Return and Enter press the control they go to as Space does: every control on one of Qt
+//   Quick's button templates (a button, a link, a row, a tab, a check box, a switch, a menu's
+//   item) goes down on the key and acts as it comes up, once, and a check box or switch flips. A
+//   control that takes Return itself keeps it (a file dialog's row opens its file); text boxes,
+//   multi-line editors and combo boxes, on other templates, keep their own Return.
 // - Tab and Shift+Tab leave a text box for the next or previous control, also a multi-line one
 //   (a text edit would otherwise take the key as a tab character and keep the focus for good);
 //   Ctrl+Tab is left to the box. A box that is the only stop keeps the focus and types no tab.
@@ -35,6 +40,11 @@ namespace vq {
 // - Where none of these is there any more (a popup that opened by itself, over a page that has
 //   gone), the first control of what shows takes the focus: a reader's user is never left on no
 //   control at all.
+// - A popup that takes no focus (neither modal nor focus: true: the layers of toasts and top
+//   cards, a snack bar, a tooltip) is given none: the focus is not put into it as it opens. A
+//   screen reader may still put it on a card's action (its SetFocus); Tab and Shift+Tab then go
+//   back to the page (to the control after the one the focus came from, or to that one), and
+//   once the action goes (its card left or was replaced) the focus goes back to that control too.
 // - A popup (dialog, sheet, menu) that has opened, or a modal panel (a drawer, a dialog page)
 //   that has come, with the focus on no control of its own (on its frame, or still on the page it
 //   covers, which reads disabled there) takes it on its first control, or, in a picker (one row
@@ -101,6 +111,17 @@ private:
     bool leaveTextBox(QQuickItem *box, const QKeyEvent &key);
     // Keeps Tab and Shift+Tab inside the topmost modal panel; true when it took the key.
     bool keepTabInPanel(QQuickItem *from, const QKeyEvent &key);
+    // Tab and Shift+Tab from a control of a popup that takes no focus go back to the page; true
+    // when it took the key.
+    bool leaveNotice(QQuickItem *from, const QKeyEvent &key);
+    // Return or Enter on a control of a button template: the control's own handler, else a press
+    // as by Space. True when the key was taken (by either).
+    bool pressOnReturn(QQuickItem *control, QKeyEvent *key);
+    // The key's release: the control Return pressed as Space lets go, as Space's release does.
+    bool releaseReturn(QKeyEvent *key);
+    // After the focus came to rest on the frame of a popup that takes no focus (its control went):
+    // back to the control it came from.
+    void leaveNoticeFrame(QObject *popup);
     // The next (or previous) stop of the focus chain from `item`, inside the topmost modal panel
     // while one shows.
     QQuickItem *nextStop(QQuickItem *item, bool forward) const;
@@ -143,6 +164,10 @@ private:
     QHash<QObject *, Opener> m_openers;
     // Panels gone whose opener is yet to take the focus back.
     int m_panelsClosing = 0;
+    // The control that Return put down as Space does, until the key comes up.
+    QPointer<QQuickItem> m_returnPressed;
+    // While a Return goes to a control's own handler first.
+    bool m_deliveringReturn = false;
     // The control that had the focus when it fell to nothing, and its neighbours, while it is yet
     // to be seen whether it went.
     Opener m_lost;

@@ -98,8 +98,6 @@ Item {
             text: root.card.actionLabel
             Accessible.name: root.card.actionLabel
             onClicked: root.card.tap()
-            Keys.onReturnPressed: root.card.tap()
-            Keys.onEnterPressed: root.card.tap()
 
             contentItem: Row {
                 id: actionRow

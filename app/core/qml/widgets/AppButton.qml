@@ -58,9 +58,6 @@ T.AbstractButton {
     implicitWidth: content.implicitWidth + (compact ? 32 : 40)
     opacity: active ? 1 : 0.45
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }

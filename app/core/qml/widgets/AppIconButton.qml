@@ -41,9 +41,6 @@ T.AbstractButton {
         text: root.toolTip
     }
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }

@@ -41,8 +41,6 @@ T.ItemDelegate {
     Accessible.description: root.subtitle
 
     onClicked: if (root.tappable) root.tapped()
-    Keys.onReturnPressed: if (root.tappable) root.tapped()
-    Keys.onEnterPressed: if (root.tappable) root.tapped()
 
     HoverHandler {
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor

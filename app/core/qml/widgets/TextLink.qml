@@ -31,9 +31,6 @@ T.AbstractButton {
         }
     }
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-
     HoverHandler {
         cursorShape: root.active ? Qt.PointingHandCursor : Qt.ArrowCursor
     }

@@ -8,6 +8,7 @@
 #include "qml/web/web_pages.h"
 #include "services/service_registry.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -100,10 +101,7 @@ QCoro::Task<void> CopilotEntryActions::pushPcRelay(QPointer<CopilotEntryActions>
     HomeRelayConfirm confirm = [guard, context](QString message) {
         return askThroughGuard(guard, context.data(), std::move(message));
     };
-    const bool mayContinue = co_await ensureHomeRelayStoppedBeforeRelay(self->m_services.relay, std::move(confirm));
-    if (!self) {
-        co_return;
-    }
+    const bool mayContinue = co_await guarded(self.data(), ensureHomeRelayStoppedBeforeRelay(self->m_services.relay, std::move(confirm)));
     const bool open = mayContinue && stillShown(context);
     if (open) {
         self->m_services.navigator.push(QStringLiteral("/copilot/pc-relay"), QVariant::fromValue(PcRelayPurpose::writtenTest));
@@ -124,10 +122,14 @@ void CopilotEntryActions::openClientDownload()
     }
 }
 
+CopilotEntryActions::Services copilotEntryActionsServices(ServiceRegistry &registry, Navigator &navigator)
+{
+    return {navigator, registry.find<InterviewHomeHandoff>(), registry.find<HomeRelayController>(), registry.find<UrlLauncher>()};
+}
+
 CopilotEntryActions *makeCopilotEntryActions(ServiceRegistry &registry, Navigator &navigator)
 {
-    return new CopilotEntryActions({navigator, registry.find<InterviewHomeHandoff>(), registry.find<HomeRelayController>(),
-                                    registry.find<UrlLauncher>()});
+    return new CopilotEntryActions(copilotEntryActionsServices(registry, navigator));
 }
 
 } // namespace vq

@@ -83,7 +83,10 @@ private:
     HomeRelayGuard *m_guard;
 };
 
-// The actions over the registry's handoff, home relay and URL opener.
+// The registry's handoff, home relay and URL opener, with `navigator`: what every caller builds its
+// actions from.
+CopilotEntryActions::Services copilotEntryActionsServices(ServiceRegistry &registry, Navigator &navigator);
+// The actions over those services.
 CopilotEntryActions *makeCopilotEntryActions(ServiceRegistry &registry, Navigator &navigator);
 
 } // namespace vq

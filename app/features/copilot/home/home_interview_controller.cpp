@@ -10,10 +10,10 @@
 
 #include "analytics/app_analytics_service.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QCoro/QCoroSignal>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -116,6 +116,7 @@ void HomeInterviewController::selectResume(const Thread &resume)
     startDetached(
         [](AppAnalyticsService &analytics, QString interviewMode) -> QCoro::Task<void> {
             try {
+                // no object to guard: the event is sent, and nothing is read after it
                 co_await analytics.trackInterviewAction(QStringLiteral("resume_changed"), interviewMode);
             } catch (const std::exception &) {
             }
@@ -163,11 +164,10 @@ QCoro::Task<void> HomeInterviewController::refreshPoints(bool announce)
     if (m_disposed || !m_deps.users) {
         co_return;
     }
-    const std::weak_ptr<bool> alive = m_alive;
     notify();
     const std::optional<qint64> before = m_profile ? std::optional<qint64>(m_profile->point) : std::nullopt;
-    Result<UserProfile> loaded = co_await m_deps.users->getUserProfile();
-    if (alive.expired() || m_disposed) {
+    Result<UserProfile> loaded = co_await guarded(this, m_deps.users->getUserProfile());
+    if (m_disposed) {
         co_return;
     }
     if (loaded.isOk()) {
@@ -205,9 +205,8 @@ QCoro::Task<std::optional<QString>> HomeInterviewController::lastComputerAddress
     if (!m_deps.preferences) {
         co_return std::nullopt;
     }
-    const QPointer<HomeInterviewController> self(this);
-    const Result<std::optional<QUrl>> saved = co_await m_deps.preferences->getLocalNetworkConnectionUrl();
-    if (!self || saved.isError() || !saved.value()) {
+    const Result<std::optional<QUrl>> saved = co_await guarded(this, m_deps.preferences->getLocalNetworkConnectionUrl());
+    if (saved.isError() || !saved.value()) {
         co_return std::nullopt;
     }
     const QUrl &url = *saved.value();
@@ -222,13 +221,14 @@ QCoro::Task<bool> HomeInterviewController::needsSoundCheck()
     if (!m_deps.prefs) {
         co_return false;
     }
-    co_return !(co_await m_deps.prefs->readSoundChecked(m_mode));
+    const bool checked = co_await guarded(this, m_deps.prefs->readSoundChecked(m_mode));
+    co_return !checked;
 }
 
 QCoro::Task<void> HomeInterviewController::markSoundChecked()
 {
     if (m_deps.prefs) {
-        co_await m_deps.prefs->writeSoundChecked(m_mode);
+        co_await guarded(this, m_deps.prefs->writeSoundChecked(m_mode));
     }
 }
 
@@ -251,6 +251,7 @@ void HomeInterviewController::track(const QString &action, const AnalyticsProper
     startDetached(
         [](AppAnalyticsService &analytics, AnalyticsProperties props) -> QCoro::Task<void> {
             try {
+                // no object to guard: the event is sent, and nothing is read after it
                 co_await analytics.track(QStringLiteral("home_action"), std::move(props));
             } catch (const std::exception &) {
             }
@@ -260,24 +261,22 @@ void HomeInterviewController::track(const QString &action, const AnalyticsProper
 
 QCoro::Task<void> HomeInterviewController::restore()
 {
-    const std::weak_ptr<bool> alive = m_alive;
     if (m_deps.prefs) {
-        const std::optional<HomeInterviewMode> mode = co_await m_deps.prefs->readMode();
-        if (alive.expired() || m_disposed) {
+        const std::optional<HomeInterviewMode> mode = co_await guarded(this, m_deps.prefs->readMode());
+        if (m_disposed) {
             co_return;
         }
-        const std::optional<DesktopAnswerSurface> surface = co_await m_deps.prefs->readAnswerSurface();
-        if (alive.expired() || m_disposed) {
+        const std::optional<DesktopAnswerSurface> surface = co_await guarded(this, m_deps.prefs->readAnswerSurface());
+        if (m_disposed) {
             co_return;
         }
-        // Into locals first: the controller may be gone when a read completes.
-        std::optional<InterviewEdgeChoice> edge = co_await m_deps.prefs->readEdgeChoice();
-        if (alive.expired() || m_disposed) {
+        std::optional<InterviewEdgeChoice> edge = co_await guarded(this, m_deps.prefs->readEdgeChoice());
+        if (m_disposed) {
             co_return;
         }
         m_rememberedEdge = std::move(edge);
-        std::optional<QString> resumeId = co_await m_deps.prefs->readResumeId();
-        if (alive.expired() || m_disposed) {
+        std::optional<QString> resumeId = co_await guarded(this, m_deps.prefs->readResumeId());
+        if (m_disposed) {
             co_return;
         }
         m_rememberedResumeId = std::move(resumeId);
@@ -290,8 +289,8 @@ QCoro::Task<void> HomeInterviewController::restore()
         }
     }
     if (m_deps.defaultJd) {
-        const std::optional<InterviewJdAttachment> jd = co_await m_deps.defaultJd->read();
-        if (alive.expired() || m_disposed) {
+        const std::optional<InterviewJdAttachment> jd = co_await guarded(this, m_deps.defaultJd->read());
+        if (m_disposed) {
             co_return;
         }
         if (jd && !m_copilot->interviewSettings().jdAttachment) {
@@ -340,21 +339,20 @@ void HomeInterviewController::applyRememberedResume()
 
 QCoro::Task<void> HomeInterviewController::lookUpRememberedResume(QString id)
 {
-    const std::weak_ptr<bool> alive = m_alive;
     auto &command = m_copilot->getResume();
     while (command.running()) {
         // The command goes with the view model: a lookup that outlives it ends here.
-        const bool changed = co_await waitForSignalOrDestroyed(&command, &Command::changed);
-        if (!changed || alive.expired() || m_disposed) {
+        const bool changed = co_await guarded({this, &command}, waitForSignalOrDestroyed(&command, &Command::changed));
+        if (!changed || m_disposed) {
             co_return;
         }
     }
     if (m_rememberedResumeId != id || m_resumeChosenByUser) {
         co_return;
     }
-    co_await command.execute(id);
+    co_await guarded({this, &command}, command.execute(id));
     // A resume the user chose meanwhile stays chosen; the fetched one is dropped.
-    if (alive.expired() || m_disposed || m_rememberedResumeId != id || m_resumeChosenByUser) {
+    if (m_disposed || m_rememberedResumeId != id || m_resumeChosenByUser) {
         co_return;
     }
     m_resumeLookupRunning = false;
@@ -466,7 +464,6 @@ void HomeInterviewController::dispose()
         return;
     }
     m_disposed = true;
-    m_alive.reset();
     disconnect(m_copilot.get(), nullptr, this, nullptr);
     if (m_deps.pointsChanged) {
         disconnect(m_deps.pointsChanged, nullptr, this, nullptr);

@@ -155,7 +155,6 @@ private:
     std::optional<QString> m_lastEdgeKey;
     bool m_jdTracking = false;
     std::optional<qint64> m_lastSavedJdAttemptId;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Hands a job description or a resume from another screen to Home's next interview.

@@ -1,6 +1,7 @@
 #include "home_relay_guard.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -9,16 +10,20 @@ namespace vq {
 
 namespace {
 
+// The relay controller is the application's: it outlives every screen that asks, and a screen that
+// goes before the answer is answered no (askThroughGuard).
 QCoro::Task<bool> confirmAndStop(HomeRelayController *relay, HomeRelayConfirm confirm, QString message)
 {
     if (!relay || !relay->isRelaying()) {
         co_return true;
     }
     QCoro::Task<bool> asked = confirm(std::move(message));
+    // no object to guard: only the answer is read, and the relay is the application's
     const bool yes = co_await asked;
     if (!yes) {
         co_return false;
     }
+    // no object to guard: the relay is the application's, and nothing else is read after it
     co_await relay->stopRelay();
     co_return true;
 }
@@ -34,6 +39,7 @@ QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QPointer<QObje
     const QMetaObject::Connection closed
         = QObject::connect(context.data(), &QObject::destroyed, guard.data(), [guard] { if (guard) guard->answer(false); });
     guard->setMessage(message);
+    // no object to guard: only the answer is read after it, and a guard or screen that went answers no
     const std::optional<bool> yes = co_await waitForSignalValueOrDestroyed<bool>(guard.data(), &HomeRelayGuard::answered);
     QObject::disconnect(closed);
     co_return yes.value_or(false);
@@ -70,13 +76,11 @@ void HomeRelayGuard::check(bool beforeRelay)
         // Not a conditional expression: g++ 12 mishandles co_await inside one.
         bool mayContinue = false;
         if (beforeRelay) {
-            mayContinue = co_await ensureHomeRelayStoppedBeforeRelay(relay, std::move(confirm));
+            mayContinue = co_await guarded(self.data(), ensureHomeRelayStoppedBeforeRelay(relay, std::move(confirm)));
         } else {
-            mayContinue = co_await ensureHomeRelayStoppedBeforeLocalInterview(relay, std::move(confirm));
+            mayContinue = co_await guarded(self.data(), ensureHomeRelayStoppedBeforeLocalInterview(relay, std::move(confirm)));
         }
-        if (self) {
-            Q_EMIT self->decided(mayContinue);
-        }
+        Q_EMIT self->decided(mayContinue);
     }(self, m_relay, std::move(confirm), beforeRelay), "home relay guard");
 }
 

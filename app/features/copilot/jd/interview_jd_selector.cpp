@@ -2,8 +2,7 @@
 
 #include "services/service_registry.h"
 #include "utils/detached_task.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -28,16 +27,14 @@ void InterviewJdSelector::load()
 
 QCoro::Task<void> InterviewJdSelector::run(int generation)
 {
-    QPointer<InterviewJdSelector> self(this);
-    JdAnalysisRepository &repository = m_repository;
-    const Result<JdAnalysisAttemptList> first = co_await repository.listAttempts(1);
+    const Result<JdAnalysisAttemptList> first = co_await guarded(this, m_repository.listAttempts(1));
     bool failed = first.isError();
     QList<JdAnalysisAttemptSummary> attempts;
     if (!failed) {
         attempts = first.value().attempts;
-        // Later pages one after another; a closed dialog lets them run on, dropping the result.
+        // Later pages one after another; a dialog closed meanwhile asks for none of them.
         for (int page = 2; page <= first.value().totalPages; ++page) {
-            const Result<JdAnalysisAttemptList> next = co_await repository.listAttempts(page);
+            const Result<JdAnalysisAttemptList> next = co_await guarded(this, m_repository.listAttempts(page));
             if (next.isError()) {
                 failed = true;
                 break;
@@ -45,16 +42,16 @@ QCoro::Task<void> InterviewJdSelector::run(int generation)
             attempts += next.value().attempts;
         }
     }
-    if (!self || generation != self->m_generation) {
+    if (generation != m_generation) {
         co_return;
     }
     if (failed) {
-        self->m_phase = Failed;
-        self->m_rows.clear();
-        Q_EMIT self->changed();
+        m_phase = Failed;
+        m_rows.clear();
+        Q_EMIT changed();
         co_return;
     }
-    self->rebuild(attempts);
+    rebuild(attempts);
 }
 
 void InterviewJdSelector::rebuild(const QList<JdAnalysisAttemptSummary> &attempts)

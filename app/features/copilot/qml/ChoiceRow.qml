@@ -37,8 +37,6 @@ T.ItemDelegate {
     implicitWidth: 200
 
     onClicked: root.chosen()
-    Keys.onReturnPressed: root.chosen()
-    Keys.onEnterPressed: root.chosen()
 
     HoverHandler { cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 

@@ -101,8 +101,6 @@ Item {
         implicitHeight: 44
         focusPolicy: Qt.TabFocus
         Accessible.name: button.label
-        Keys.onReturnPressed: button.clicked()
-        Keys.onEnterPressed: button.clicked()
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 

@@ -64,7 +64,6 @@ Item {
                 Accessible.name: L.t("面试辅助", "Interview Copilot")
                 focusPolicy: Qt.TabFocus
                 onClicked: if (root.actions) root.actions.startInterviewFrom(root)
-                Keys.onReturnPressed: entry.clicked()
 
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 

@@ -31,8 +31,6 @@ T.ItemDelegate {
     implicitHeight: 52
     implicitWidth: 240
     onClicked: root.toggled()
-    Keys.onReturnPressed: root.toggled()
-    Keys.onEnterPressed: root.toggled()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 

@@ -14,6 +14,7 @@
 #include "storage/app_settings_provider.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,10 +37,7 @@ InterviewScreenState::InterviewScreenState(Services services, QObject *parent)
     refreshRows();
 }
 
-InterviewScreenState::~InterviewScreenState()
-{
-    *m_alive = false;
-}
+InterviewScreenState::~InterviewScreenState() = default;
 
 bool InterviewScreenState::isZh() const
 {
@@ -569,13 +567,13 @@ void InterviewScreenState::startInterview()
 
 QCoro::Task<void> InterviewScreenState::runStartInterview()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    // The commands are the view model's: a wait on one ends when either has gone.
     if (m_viewModel->interviewSettings().mode == InterviewCopilotSessionMode::singleStream) {
         auto &command = m_viewModel->startSingleStreamInterviewWithRecording();
         if (!command.running()) {
-            co_await command.execute();
+            co_await guarded({this, m_viewModel.data()}, command.execute());
         }
-        if (!*alive || m_closed) {
+        if (m_closed) {
             co_return;
         }
         if (!startRefusedForPoints(command.result()) && !(command.result() && command.result()->isOk())) {
@@ -584,8 +582,8 @@ QCoro::Task<void> InterviewScreenState::runStartInterview()
         co_return;
     }
     auto &command = m_viewModel->startInterviewCopilotSession();
-    co_await command.execute();
-    if (!*alive || m_closed) {
+    co_await guarded({this, m_viewModel.data()}, command.execute());
+    if (m_closed) {
         co_return;
     }
     startRefusedForPoints(command.result());
@@ -642,9 +640,8 @@ void InterviewScreenState::balanceExhaustedDialogClosed(bool buy)
 
 QCoro::Task<void> InterviewScreenState::buyAfterExhausted()
 {
-    const std::shared_ptr<bool> alive = m_alive;
-    const bool bought = co_await purchase(QStringLiteral("interview_balance_exhausted"));
-    if (!*alive || m_closed) {
+    const bool bought = co_await guarded(this, purchase(QStringLiteral("interview_balance_exhausted")));
+    if (m_closed) {
         co_return;
     }
     m_balanceExhaustedWhilePaywallOpen = false;
@@ -679,23 +676,20 @@ QCoro::Task<bool> InterviewScreenState::openPaywall(QString source)
     if (!m_services.paywall) {
         co_return false;
     }
-    const std::shared_ptr<bool> alive = m_alive;
     m_isPaywallOpen = true;
     Q_EMIT paywallOpenChanged();
     bool bought = false;
     try {
-        bought = co_await m_services.paywall->showPaywall(m_services.navigator, source);
-    } catch (...) {
-        if (*alive) {
-            m_isPaywallOpen = false;
-            Q_EMIT paywallOpenChanged();
-        }
+        bought = co_await guarded(this, m_services.paywall->showPaywall(m_services.navigator, source));
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (*alive) {
+    } catch (...) {
         m_isPaywallOpen = false;
         Q_EMIT paywallOpenChanged();
+        throw;
     }
+    m_isPaywallOpen = false;
+    Q_EMIT paywallOpenChanged();
     co_return bought;
 }
 
@@ -703,8 +697,10 @@ QCoro::Task<bool> InterviewScreenState::purchase(QString source)
 {
     // An exhaustion held while the purchase was open must still be answered when it fails.
     try {
-        const bool bought = co_await openPaywall(std::move(source));
+        const bool bought = co_await guarded(this, openPaywall(std::move(source)));
         co_return bought;
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         qCWarning(lcCopilot).noquote() << "Interview points purchase failed:" << exceptionText(std::current_exception());
     }
@@ -762,17 +758,18 @@ QCoro::Task<void> InterviewScreenState::buyPointsDuringInterview()
     if (m_isPaywallOpen || m_closed) {
         co_return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
-    const bool bought = co_await purchase(QStringLiteral("interview_low_balance_warning"));
-    if (!*alive || m_closed) {
+    const bool bought = co_await guarded(this, purchase(QStringLiteral("interview_low_balance_warning")));
+    if (m_closed) {
         co_return;
     }
     try {
-        co_await m_viewModel->refreshPointsBalance();
+        co_await guarded({this, m_viewModel.data()}, m_viewModel->refreshPointsBalance());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         // The balance shows again at the next refresh.
     }
-    if (!*alive || m_closed || !m_balanceExhaustedWhilePaywallOpen) {
+    if (m_closed || !m_balanceExhaustedWhilePaywallOpen) {
         co_return;
     }
     m_balanceExhaustedWhilePaywallOpen = false;

@@ -218,7 +218,6 @@ private:
     bool m_wasLive = false;
     std::unique_ptr<AppTimer> m_pointsTimer;
     QList<QMetaObject::Connection> m_connections;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vq

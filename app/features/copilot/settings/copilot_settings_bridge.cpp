@@ -3,6 +3,7 @@
 #include "copilot_settings_rules.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -166,10 +167,8 @@ void CopilotSettingsBridge::selectPrompt(const QString &id)
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm,
                      std::optional<InterviewAnswerInstruction> prompt) -> QCoro::Task<void> {
-        const Result<bool> result = co_await vm->selectInterviewAnswerInstruction(prompt);
-        if (self) {
-            self->finishPrompt(QStringLiteral("select"), result);
-        }
+        const Result<bool> result = co_await guarded({self.data(), vm.data()}, vm->selectInterviewAnswerInstruction(prompt));
+        self->finishPrompt(QStringLiteral("select"), result);
     }(this, m_viewModel, prompt), "select answer prompt");
 }
 
@@ -192,13 +191,11 @@ void CopilotSettingsBridge::savePrompt(const QString &editedId, const QString &n
                      std::optional<InterviewAnswerInstruction> edited) -> QCoro::Task<void> {
         Result<bool> result = Result<bool>::ok(false);
         if (edited) {
-            result = co_await vm->updateInterviewAnswerInstruction(*edited, typed);
+            result = co_await guarded({self.data(), vm.data()}, vm->updateInterviewAnswerInstruction(*edited, typed));
         } else {
-            result = co_await vm->addInterviewAnswerInstruction(typed);
+            result = co_await guarded({self.data(), vm.data()}, vm->addInterviewAnswerInstruction(typed));
         }
-        if (self) {
-            self->finishPrompt(edited ? QStringLiteral("edit") : QStringLiteral("add"), result);
-        }
+        self->finishPrompt(edited ? QStringLiteral("edit") : QStringLiteral("add"), result);
     }(this, m_viewModel, typed, edited), "save answer prompt");
 }
 
@@ -210,10 +207,8 @@ void CopilotSettingsBridge::removePrompt(const QString &id)
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm,
                      InterviewAnswerInstruction prompt) -> QCoro::Task<void> {
-        const Result<bool> result = co_await vm->removeInterviewAnswerInstruction(prompt);
-        if (self) {
-            self->finishPrompt(QStringLiteral("remove"), result);
-        }
+        const Result<bool> result = co_await guarded({self.data(), vm.data()}, vm->removeInterviewAnswerInstruction(prompt));
+        self->finishPrompt(QStringLiteral("remove"), result);
     }(this, m_viewModel, *prompt), "remove answer prompt");
 }
 
@@ -438,6 +433,8 @@ void CopilotSettingsBridge::refreshEdgeNodes()
     m_refreshingEdgeNodes = true;
     Q_EMIT changed();
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+        // However the refresh ends, a bridge still there is no longer busy (its view model may
+        // have gone before it).
         auto finish = [&self] {
             if (self) {
                 self->m_refreshingEdgeNodes = false;
@@ -445,12 +442,11 @@ void CopilotSettingsBridge::refreshEdgeNodes()
             }
         };
         try {
-            if (vm) {
-                (void)co_await vm->reloadInterviewEdgeNodes();
-            }
-            if (vm) {
-                co_await vm->measureInterviewEdgeLatencies();
-            }
+            (void)co_await guarded({self.data(), vm.data()}, vm->reloadInterviewEdgeNodes());
+            co_await guarded({self.data(), vm.data()}, vm->measureInterviewEdgeLatencies());
+        } catch (const OwnerGone &) {
+            finish();
+            throw;
         } catch (...) {
             finish();
             throw;
@@ -564,10 +560,8 @@ void CopilotSettingsBridge::reloadHotwords()
         return;
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
-        const auto result = co_await vm->reloadInterviewHotwords();
-        if (self) {
-            Q_EMIT self->hotwordsReloaded(result.isOk());
-        }
+        const auto result = co_await guarded({self.data(), vm.data()}, vm->reloadInterviewHotwords());
+        Q_EMIT self->hotwordsReloaded(result.isOk());
     }(this, m_viewModel), "reload hotwords");
 }
 
@@ -577,10 +571,8 @@ void CopilotSettingsBridge::saveHotwords(const QString &text)
         return;
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, QStringList terms) -> QCoro::Task<void> {
-        const auto result = co_await vm->replaceInterviewHotwords(terms);
-        if (self) {
-            Q_EMIT self->hotwordsSaved(result.isOk());
-        }
+        const auto result = co_await guarded({self.data(), vm.data()}, vm->replaceInterviewHotwords(terms));
+        Q_EMIT self->hotwordsSaved(result.isOk());
     }(this, m_viewModel, copilot_settings::hotwordTerms(text)), "save hotwords");
 }
 
@@ -590,10 +582,7 @@ void CopilotSettingsBridge::generateHotwords(const QString &text)
         return;
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, QStringList draft) -> QCoro::Task<void> {
-        const auto result = co_await vm->generateInterviewHotwords();
-        if (!self) {
-            co_return;
-        }
+        const auto result = co_await guarded({self.data(), vm.data()}, vm->generateInterviewHotwords());
         if (!result.isOk()) {
             Q_EMIT self->hotwordsGenerated(false, QString());
             co_return;
@@ -614,8 +603,8 @@ void CopilotSettingsBridge::checkAudioPermissions()
         return;
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
-        const auto result = co_await vm->checkNativeAudioPermissions();
-        if (self && result.isOk()) {
+        const auto result = co_await guarded({self.data(), vm.data()}, vm->checkNativeAudioPermissions());
+        if (result.isOk()) {
             self->m_audioPermissionsRead = true;
             Q_EMIT self->changed();
         }
@@ -629,11 +618,9 @@ void CopilotSettingsBridge::requestAudioPermissions()
     }
     startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
         // Once granted, the view model starts the sound check itself.
-        (void)co_await vm->requestNativeAudioPermissions();
-        if (self && vm) {
-            self->m_audioPermissionsRead = true;
-            Q_EMIT self->changed();
-        }
+        (void)co_await guarded({self.data(), vm.data()}, vm->requestNativeAudioPermissions());
+        self->m_audioPermissionsRead = true;
+        Q_EMIT self->changed();
     }(this, m_viewModel), "request audio permissions");
 }
 

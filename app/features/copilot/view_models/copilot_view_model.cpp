@@ -2,10 +2,9 @@
 
 #include "copilot/copilot_logging.h"
 #include "copilot/data/copilot_latency_probe.h"
-#include "platform/platform_channel.h"
-#include "platform/platform_exception.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QGuiApplication>
 
@@ -295,7 +294,7 @@ QCoro::Task<Result<void>> CopilotViewModel::runLoad()
     }
     std::optional<Result<void>> firstError;
     for (auto &step : steps) {
-        Result<void> result = co_await std::move(step);
+        Result<void> result = co_await guarded(this, std::move(step));
         if (result.isError() && !firstError) {
             firstError = std::move(result);
         }
@@ -305,29 +304,25 @@ QCoro::Task<Result<void>> CopilotViewModel::runLoad()
 
 QCoro::Task<Result<void>> CopilotViewModel::loadInterviewHotwordsStep()
 {
-    co_await reloadInterviewHotwords();
+    co_await guarded(this, reloadInterviewHotwords());
     co_return Result<void>::ok();
 }
 
 QCoro::Task<Result<void>> CopilotViewModel::loadInterviewEdgeNodesStep()
 {
-    co_await reloadInterviewEdgeNodes();
+    co_await guarded(this, reloadInterviewEdgeNodes());
     co_return Result<void>::ok();
 }
 
 QCoro::Task<Result<void>> CopilotViewModel::loadInitialResumes()
 {
-    const Result<ListThreads> result = co_await loadResumes();
+    const Result<ListThreads> result = co_await guarded(this, loadResumes());
     co_return result.isOk() ? Result<void>::ok() : Result<void>::error(result.error());
 }
 
 QCoro::Task<Result<void>> CopilotViewModel::loadSilenceTimeout()
 {
-    QPointer<CopilotViewModel> self(this);
-    const Result<std::optional<qint64>> stored = co_await m_preferences.getSilenceTimeout();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<std::optional<qint64>> stored = co_await guarded(this, m_preferences.getSilenceTimeout());
     if (stored.isOk() && stored.value()) {
         setInterviewSilenceTimeout(*stored.value());
     } else {
@@ -339,11 +334,7 @@ QCoro::Task<Result<void>> CopilotViewModel::loadSilenceTimeout()
 
 QCoro::Task<Result<void>> CopilotViewModel::loadKnowledgeBase()
 {
-    QPointer<CopilotViewModel> self(this);
-    const Result<std::optional<bool>> stored = co_await m_preferences.getKnowledgeBaseEnabled();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<std::optional<bool>> stored = co_await guarded(this, m_preferences.getKnowledgeBaseEnabled());
     // The setter stores the value (again) and offers it to a running session.
     setInterviewKnowledgeBaseEnabled(stored.isOk() && stored.value() ? *stored.value() : true);
     notify();
@@ -352,11 +343,7 @@ QCoro::Task<Result<void>> CopilotViewModel::loadKnowledgeBase()
 
 QCoro::Task<Result<void>> CopilotViewModel::loadModelTiers()
 {
-    QPointer<CopilotViewModel> self(this);
-    const Result<InterviewModelTierCatalog> catalog = co_await m_repository.getInterviewModelTiers();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<InterviewModelTierCatalog> catalog = co_await guarded(this, m_repository.getInterviewModelTiers());
     if (catalog.isError()) {
         co_return Result<void>::error(catalog.error());
     }
@@ -364,10 +351,7 @@ QCoro::Task<Result<void>> CopilotViewModel::loadModelTiers()
         co_return Result<void>::error(StateException(QStringLiteral("Interview model tiers are not available")));
     }
     m_modelTierCatalog = catalog.value();
-    const Result<std::optional<QString>> storedId = co_await m_preferences.getModelTier();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<std::optional<QString>> storedId = co_await guarded(this, m_preferences.getModelTier());
     if (storedId.isOk()) {
         const InterviewModelTierRef tier = m_modelTierCatalog->tierForId(storedId.value());
         replaceSettings({.modelTier = tier});
@@ -383,11 +367,7 @@ QCoro::Task<Result<void>> CopilotViewModel::loadModelTiers()
 
 QCoro::Task<Result<void>> CopilotViewModel::loadAutoJumpToNewQuestion()
 {
-    QPointer<CopilotViewModel> self(this);
-    const Result<std::optional<bool>> stored = co_await m_preferences.getAutoJumpToNewQuestion();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<std::optional<bool>> stored = co_await guarded(this, m_preferences.getAutoJumpToNewQuestion());
     if (stored.isOk() && stored.value()) {
         m_autoJumpToNewQuestion = *stored.value();
     } else {
@@ -402,11 +382,7 @@ QCoro::Task<Result<void>> CopilotViewModel::loadAutoJumpToNewQuestion()
 
 QCoro::Task<Result<void>> CopilotViewModel::loadNetworkConnectionUrl()
 {
-    QPointer<CopilotViewModel> self(this);
-    const Result<std::optional<QUrl>> stored = co_await m_preferences.getLocalNetworkConnectionUrl();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<std::optional<QUrl>> stored = co_await guarded(this, m_preferences.getLocalNetworkConnectionUrl());
     if (stored.isError()) {
         co_return Result<void>::error(stored.error());
     }
@@ -426,17 +402,13 @@ QCoro::Task<Result<void>> CopilotViewModel::loadNetworkConnectionUrl()
 
 QCoro::Task<Result<ListThreads>> CopilotViewModel::loadResumes()
 {
-    QPointer<CopilotViewModel> self(this);
     m_resumePage = 1;
     m_hasMoreResumes = true;
     m_resumes.clear();
     m_resumesLoaded = false;
     m_resumesLoadFailed = false;
     notify();
-    Result<ListThreads> result = co_await m_repository.listResumes(1);
-    if (!self) {
-        co_return result;
-    }
+    Result<ListThreads> result = co_await guarded(this, m_repository.listResumes(1));
     if (result.isOk()) {
         m_resumes.append(result.value().threads);
         m_hasMoreResumes = 1 < result.value().totalPages;
@@ -452,16 +424,12 @@ QCoro::Task<Result<ListThreads>> CopilotViewModel::loadResumes()
 
 QCoro::Task<Result<ListThreads>> CopilotViewModel::runListResumes(int page)
 {
-    QPointer<CopilotViewModel> self(this);
     if (page == 1) {
         m_resumesLoaded = false;
         m_resumesLoadFailed = false;
         notify();
     }
-    Result<ListThreads> result = co_await m_repository.listResumes(page);
-    if (!self) {
-        co_return result;
-    }
+    Result<ListThreads> result = co_await guarded(this, m_repository.listResumes(page));
     if (result.isOk()) {
         if (page == 1) {
             m_resumes.clear();
@@ -533,7 +501,7 @@ void CopilotViewModel::dispose()
         // The coordinator's own release may take a while; it keeps itself alive until it is done.
         std::shared_ptr<InterviewSessionCoordinator> coordinator = m_coordinator;
         startDetached(
-            [](std::shared_ptr<InterviewSessionCoordinator> held) -> QCoro::Task<void> { co_await held->dispose(); }(coordinator),
+            [](std::shared_ptr<InterviewSessionCoordinator> held) -> QCoro::Task<void> { co_return co_await held->dispose(); }(coordinator),
             "copilot coordinator dispose");
         if (m_latencyProbe) {
             closeLatencyProbe(*m_latencyProbe);
@@ -544,19 +512,7 @@ void CopilotViewModel::dispose()
         m_nativeAudioCheckRunning = false;
         startDetached(cancelNativeAudioSubscription(), "copilot sound check subscription");
         if (checkRunning && m_captureClient) {
-            // The program's channels close after its view models are disposed: a channel already
-            // closed has taken the host's end with it, so nothing is left running to stop.
-            startDetached(
-                [](std::shared_ptr<DesktopAudioCaptureClient> client) -> QCoro::Task<void> {
-                    try {
-                        co_await client->stop();
-                    } catch (const PlatformException &error) {
-                        if (error.code() != QLatin1String(channelClosedCode)) {
-                            throw;
-                        }
-                    }
-                }(m_captureClient),
-                "copilot sound check stop");
+            startDetached(stopHostCapture(m_captureClient), "copilot sound check stop");
         }
     } catch (const std::exception &error) {
         qCWarning(lcCopilot) << "dispose:" << error.what();

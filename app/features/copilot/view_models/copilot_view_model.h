@@ -445,6 +445,8 @@ private:
     // Sound check.
     void handleNativeAudioCheckEvent(const DesktopAudioCaptureEvent &event);
     QCoro::Task<void> cancelNativeAudioSubscription();
+    // Stops the host's capture through `client`, needing nothing of the view model.
+    static QCoro::Task<void> stopHostCapture(std::shared_ptr<DesktopAudioCaptureClient> client);
     void copyPermissionStatus(const DesktopAudioCapturePermissionStatus &status);
     [[nodiscard]] QString microphonePermissionText() const;
     // The text of the first permission the current capture mode lacks (screen, then microphone).

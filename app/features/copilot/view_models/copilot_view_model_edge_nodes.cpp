@@ -4,6 +4,7 @@
 #include "copilot/data/copilot_latency_probe.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QSet>
 
@@ -44,18 +45,17 @@ QCoro::Task<Result<QList<InterviewEdgeNode>>> CopilotViewModel::reloadInterviewE
     if (m_disposed) {
         co_return R::ok(m_edgeNodes);
     }
-    QPointer<CopilotViewModel> self(this);
     const int generation = ++m_edgeListGeneration;
     m_isLoadingEdgeNodes = true;
     m_edgeNodesError = nullptr;
     notify();
     R result = R::error(std::exception_ptr());
     try {
-        result = co_await m_repository.listInterviewEdgeNodes();
+        result = co_await guarded(this, m_repository.listInterviewEdgeNodes());
     } catch (const std::exception &error) {
         result = R::error(Exception(QString::fromUtf8(error.what())));
     }
-    if (!self || m_disposed || generation != m_edgeListGeneration) {
+    if (m_disposed || generation != m_edgeListGeneration) {
         co_return result;
     }
     if (result.isOk()) {
@@ -89,14 +89,13 @@ std::shared_ptr<InterviewEdgeLatencyProbe> CopilotViewModel::latencyProbe()
 
 QCoro::Task<void> CopilotViewModel::measureOne(QUrl url, std::optional<EdgeKey> key, int generation)
 {
-    QPointer<CopilotViewModel> self(this);
     InterviewEdgeLatency latency{InterviewEdgeLatencyPhase::measured, std::nullopt};
     try {
-        latency.latencyMs = co_await measureLatencyMilliseconds(latencyProbe(), url);
+        latency.latencyMs = co_await guarded(this, measureLatencyMilliseconds(latencyProbe(), url));
     } catch (const std::exception &) {
         // Unreachable: measured without a latency.
     }
-    if (!self || m_disposed || generation != m_edgeLatencyGeneration) {
+    if (m_disposed || generation != m_edgeLatencyGeneration) {
         co_return;
     }
     if (key) {
@@ -113,7 +112,6 @@ QCoro::Task<void> CopilotViewModel::measureInterviewEdgeLatencies()
     if (m_disposed) {
         co_return;
     }
-    QPointer<CopilotViewModel> self(this);
     const int generation = ++m_edgeLatencyGeneration;
     QSet<EdgeKey> present;
     QList<std::pair<EdgeKey, QUrl>> targets;
@@ -146,9 +144,9 @@ QCoro::Task<void> CopilotViewModel::measureInterviewEdgeLatencies()
         measurements.push_back(measureOne(url, key, generation));
     }
     for (auto &measurement : measurements) {
-        co_await std::move(measurement);
+        co_await guarded(this, std::move(measurement));
     }
-    if (!self || m_disposed || generation != m_edgeLatencyGeneration) {
+    if (m_disposed || generation != m_edgeLatencyGeneration) {
         co_return;
     }
     m_isMeasuringEdgeLatencies = false;

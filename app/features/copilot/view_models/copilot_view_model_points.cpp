@@ -4,6 +4,7 @@
 #include "copilot/copilot_logging.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -69,7 +70,7 @@ void CopilotViewModel::refreshPointsBalanceInBackground()
     startDetached(
         [](QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
             try {
-                co_await vm->refreshPointsBalance();
+                co_await guarded(vm.data(), vm->refreshPointsBalance());
             } catch (const std::exception &error) {
                 qCInfo(lcCopilot) << "Balance refresh failed:" << error.what();
             }
@@ -79,22 +80,18 @@ void CopilotViewModel::refreshPointsBalanceInBackground()
 
 QCoro::Task<void> CopilotViewModel::refreshPointsBalance()
 {
-    QPointer<CopilotViewModel> self(this);
     const QDateTime at = m_clock.now();
     const quint64 runway = m_runwayGeneration;
     m_lastRefreshAt = at;
     ++m_refreshesInFlight;
     Result<qint64> balance = Result<qint64>::ok(0);
     try {
-        balance = co_await m_repository.getUserBalance();
-    } catch (...) {
-        if (self) {
-            --m_refreshesInFlight;
-        }
+        balance = co_await guarded(this, m_repository.getUserBalance());
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (!self) {
-        co_return;
+    } catch (...) {
+        --m_refreshesInFlight;
+        throw;
     }
     --m_refreshesInFlight;
     if (m_disposed || balance.isError()) {

@@ -2,6 +2,8 @@
 // rollback of the shown state when storing fails, and the prompt text sent to a running session.
 #include "copilot_view_model.h"
 
+#include "utils/guarded.h"
+
 #include <algorithm>
 
 namespace vq {
@@ -41,12 +43,16 @@ QCoro::Task<Result<void>> CopilotViewModel::enqueueAnswerInstructionPersistence(
     co_return co_await queue->enqueue(std::move(work));
 }
 
+// The queued saves read nothing of the view model: a list and id stored in part when the view
+// model goes are finished, so that what is stored stays in step. They write through the
+// application's preferences, which outlive every screen.
 QCoro::Task<Result<void>> CopilotViewModel::saveAnswerInstructionSnapshotInOrder(
     QList<InterviewAnswerInstruction> list, std::optional<QString> id)
 {
     InterviewSharedPreferencesRepository &preferences = m_preferences;
     // Named before the wait: a temporary built inside a co_await expression may be destroyed twice.
     SerialTaskQueue::Work work = [&preferences, list, id]() -> QCoro::Task<Result<void>> {
+        // no object to guard: a queued save of the application's preferences
         const Result<void> saved = co_await preferences.saveInterviewAnswerInstructions(list);
         if (saved.isError()) {
             co_return saved;
@@ -67,18 +73,11 @@ QCoro::Task<Result<void>> CopilotViewModel::saveCurrentAnswerInstructionIdInOrde
 
 QCoro::Task<Result<void>> CopilotViewModel::loadInterviewAnswerInstructions()
 {
-    QPointer<CopilotViewModel> self(this);
-    const Result<QList<InterviewAnswerInstruction>> list = co_await m_preferences.getInterviewAnswerInstructions();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<QList<InterviewAnswerInstruction>> list = co_await guarded(this, m_preferences.getInterviewAnswerInstructions());
     if (list.isError()) {
         co_return Result<void>::error(list.error());
     }
-    const Result<std::optional<QString>> storedId = co_await m_preferences.getCurrentInterviewAnswerInstructionId();
-    if (!self) {
-        co_return Result<void>::ok();
-    }
+    const Result<std::optional<QString>> storedId = co_await guarded(this, m_preferences.getCurrentInterviewAnswerInstructionId());
     if (storedId.isError()) {
         co_return Result<void>::error(storedId.error());
     }
@@ -100,10 +99,7 @@ QCoro::Task<Result<void>> CopilotViewModel::loadInterviewAnswerInstructions()
     }
     applyAnswerInstructionState(instructions, current);
     if (!builtInStored && idOf(current) != storedId.value()) {
-        const Result<void> saved = co_await saveCurrentAnswerInstructionIdInOrder(idOf(current));
-        if (!self) {
-            co_return Result<void>::ok();
-        }
+        const Result<void> saved = co_await guarded(this, saveCurrentAnswerInstructionIdInOrder(idOf(current)));
         if (saved.isError()) {
             co_return saved;
         }
@@ -126,14 +122,10 @@ QCoro::Task<Result<bool>> CopilotViewModel::selectInterviewAnswerInstruction(std
     if (idOf(chosen) == idOf(previous)) {
         co_return Result<bool>::ok(false);
     }
-    QPointer<CopilotViewModel> self(this);
     const int generation = ++m_answerInstructionGeneration;
     applyAnswerInstructionState(m_answerInstructions, chosen);
     notify();
-    const Result<void> saved = co_await saveAnswerInstructionSnapshotInOrder(m_answerInstructions, idOf(chosen));
-    if (!self) {
-        co_return saved.isOk() ? Result<bool>::ok(true) : Result<bool>::error(saved.error());
-    }
+    const Result<void> saved = co_await guarded(this, saveAnswerInstructionSnapshotInOrder(m_answerInstructions, idOf(chosen)));
     if (saved.isError()) {
         if (generation == m_answerInstructionGeneration) {
             applyAnswerInstructionState(m_answerInstructions, previous);
@@ -218,24 +210,25 @@ QCoro::Task<Result<bool>> CopilotViewModel::applyAndPersistAnswerInstructionStat
     const auto isLatest = [self, generation] { return self && generation == self->m_answerInstructionGeneration; };
     SerialTaskQueue::Work work =
         [&preferences, isLatest, previousList, previousCurrent, newList, newCurrent]() -> QCoro::Task<Result<void>> {
+            // no object to guard: a queued save of the application's preferences
             const Result<void> listSaved = co_await preferences.saveInterviewAnswerInstructions(newList);
             if (listSaved.isError()) {
                 co_return listSaved;
             }
+            // no object to guard: a queued save of the application's preferences
             const Result<void> idSaved = co_await preferences.saveCurrentInterviewAnswerInstructionId(idOf(newCurrent));
             if (idSaved.isError() && isLatest()) {
                 // Put the stored list back in step with the stored id.
+                // no object to guard: a queued save of the application's preferences
                 const Result<void> listRestored = co_await preferences.saveInterviewAnswerInstructions(previousList);
                 if (listRestored.isOk()) {
+                    // no object to guard: a queued save of the application's preferences
                     co_await preferences.saveCurrentInterviewAnswerInstructionId(idOf(previousCurrent));
                 }
             }
             co_return idSaved;
         };
-    const Result<void> saved = co_await enqueueAnswerInstructionPersistence(std::move(work));
-    if (!self) {
-        co_return saved.isOk() ? Result<bool>::ok(true) : Result<bool>::error(saved.error());
-    }
+    const Result<void> saved = co_await guarded(this, enqueueAnswerInstructionPersistence(std::move(work)));
     if (saved.isError()) {
         if (generation == m_answerInstructionGeneration) {
             applyAnswerInstructionState(previousList, previousCurrent);

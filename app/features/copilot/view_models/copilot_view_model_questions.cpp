@@ -134,6 +134,7 @@ void CopilotViewModel::trackInterviewAction(const QString &action, const Analyti
     startDetached(
         [](AppAnalyticsService &service, QString a, QString m, AnalyticsProperties p) -> QCoro::Task<void> {
             try {
+                // no object to guard: the event is sent, and nothing is read after it
                 co_await service.trackInterviewAction(a, m, p);
             } catch (const std::exception &) {
             }

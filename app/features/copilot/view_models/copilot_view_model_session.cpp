@@ -6,6 +6,7 @@
 #include "updates/review/store_review_prompter.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -21,7 +22,6 @@ QCoro::Task<Result<InterviewSessionStartOutcome>> CopilotViewModel::runStartSess
     if (!isSelectedInterviewEdgeNodeAvailable()) {
         co_return Result<Outcome>::error(Exception(edgeNodeUnavailableText));
     }
-    QPointer<CopilotViewModel> self(this);
     m_isStartingSession = true;
     const InterviewCopilotSessionSettings settings = m_settings;
     // Keep the coordinator alive across the wait even if the view model goes away.
@@ -31,10 +31,7 @@ QCoro::Task<Result<InterviewSessionStartOutcome>> CopilotViewModel::runStartSess
     try {
         if (m_usesNativeAudioCapture && m_nativeAudioCheckRunning) {
             // Only one consumer may capture at a time on the host.
-            co_await stopNativeAudioCheck();
-            if (!self) {
-                co_return Result<Outcome>::ok(Outcome::superseded);
-            }
+            co_await guarded(this, stopNativeAudioCheck());
         }
         setLanguageRejected(false);
         setBalanceExhausted(false);
@@ -53,28 +50,19 @@ QCoro::Task<Result<InterviewSessionStartOutcome>> CopilotViewModel::runStartSess
         request->useDesktopAudioCapture = m_usesNativeAudioCapture;
         request->startMicrophoneCapture = startMicrophoneCapture;
 
-        operation = co_await coordinator->startSessionOperation(std::move(request));
-    } catch (...) {
-        if (self) {
-            m_isStartingSession = false;
-        }
+        operation = co_await guarded(this, coordinator->startSessionOperation(std::move(request)));
+    } catch (const OwnerGone &) {
         throw;
-    }
-    if (!self) {
-        co_return Result<Outcome>::ok(operation.outcome);
+    } catch (...) {
+        m_isStartingSession = false;
+        throw;
     }
     m_isStartingSession = false;
 
     if (operation.result.errorAs<InterviewLanguageRejectedException>()) {
-        co_await handleLanguageRejection();
-        if (!self) {
-            co_return Result<Outcome>::ok(operation.outcome);
-        }
+        co_await guarded(this, handleLanguageRejection());
     } else if (coordinator->lifecycleState() == InterviewSessionLifecycleState::idle && m_languageReloadDeferred) {
-        co_await reloadInterviewLanguages();
-        if (!self) {
-            co_return Result<Outcome>::ok(operation.outcome);
-        }
+        co_await guarded(this, reloadInterviewLanguages());
     }
 
     switch (operation.outcome) {
@@ -93,17 +81,16 @@ QCoro::Task<Result<InterviewSessionStartOutcome>> CopilotViewModel::runStartSess
 
 QCoro::Task<void> CopilotViewModel::handleLanguageRejection()
 {
-    QPointer<CopilotViewModel> self(this);
     if (m_disposed) {
         co_return;
     }
-    co_await closeConnection(false);
-    if (!self || m_disposed) {
+    co_await guarded(this, closeConnection(false));
+    if (m_disposed) {
         co_return;
     }
     setLanguageRejected(true);
-    co_await reloadInterviewLanguages();
-    if (!self || m_disposed) {
+    co_await guarded(this, reloadInterviewLanguages());
+    if (m_disposed) {
         co_return;
     }
     m_interviewLanguageNotice = languageRejectedNoticeText;
@@ -128,7 +115,7 @@ QCoro::Task<void> CopilotViewModel::closeConnection(bool flushRecording)
 {
     stopBalanceMonitor();
     const std::shared_ptr<InterviewSessionCoordinator> coordinator = m_coordinator;
-    co_await coordinator->close(flushRecording);
+    co_return co_await coordinator->close(flushRecording);
 }
 
 bool CopilotViewModel::isConnected() const
@@ -199,7 +186,7 @@ QCoro::Task<void> CopilotViewModel::recordInterviewDuration(bool endedByUser)
         ? std::optional<std::chrono::milliseconds>(duration)
         : std::nullopt;
     try {
-        co_await m_rating.recordInterviewDuration(std::chrono::duration_cast<std::chrono::minutes>(duration).count());
+        co_await guarded(this, m_rating.recordInterviewDuration(std::chrono::duration_cast<std::chrono::minutes>(duration).count()));
     } catch (const std::exception &error) {
         qCWarning(lcCopilot).noquote() << QStringLiteral("记录面试时长失败: ") + QString::fromUtf8(error.what());
     }

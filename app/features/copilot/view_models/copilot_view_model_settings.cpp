@@ -3,6 +3,7 @@
 #include "copilot_view_model.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/type_error.h"
 
 namespace vq {
@@ -86,7 +87,6 @@ void CopilotViewModel::clearInterviewLanguageNotice()
 
 QCoro::Task<Result<void>> CopilotViewModel::reloadInterviewLanguages()
 {
-    QPointer<CopilotViewModel> self(this);
     const int generation = ++m_languageGeneration;
     const std::optional<QString> edgeNodeId = m_settings.selectedEdgeNodeId;
     const QString locale = m_appSettings.languageCode() == QLatin1String("zh") ? QStringLiteral("zh-CN") : QStringLiteral("en-US");
@@ -94,11 +94,11 @@ QCoro::Task<Result<void>> CopilotViewModel::reloadInterviewLanguages()
     notify();
 
     const auto stale = [&]() {
-        return !self || m_disposed || generation != m_languageGeneration || m_settings.selectedEdgeNodeId != edgeNodeId;
+        return m_disposed || generation != m_languageGeneration || m_settings.selectedEdgeNodeId != edgeNodeId;
     };
     // Ends the load (step 10): clears the flag when this is still the latest load.
     const auto finish = [&](Result<void> result) {
-        if (self && !m_disposed && generation == m_languageGeneration) {
+        if (!m_disposed && generation == m_languageGeneration) {
             m_isLoadingInterviewLanguages = false;
             notify();
         }
@@ -115,7 +115,9 @@ QCoro::Task<Result<void>> CopilotViewModel::reloadInterviewLanguages()
     Result<InterviewLanguageCatalogLoad> loaded = Result<InterviewLanguageCatalogLoad>::error(std::exception_ptr());
     std::exception_ptr thrown;
     try {
-        loaded = co_await m_repository.getInterviewLanguages(locale, edgeNodeId);
+        loaded = co_await guarded(this, m_repository.getInterviewLanguages(locale, edgeNodeId));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (const std::exception &) {
         thrown = std::current_exception();
     } catch (const TypeError &) {
@@ -142,7 +144,7 @@ QCoro::Task<Result<void>> CopilotViewModel::reloadInterviewLanguages()
     if (catalog.nodeId != requestedNodeId(edgeNodeId)) {
         co_return fail(std::make_exception_ptr(FormatException(QStringLiteral("language catalog node mismatch"))));
     }
-    const Result<std::optional<QString>> storedCode = co_await m_preferences.getSpeechLanguageCode();
+    const Result<std::optional<QString>> storedCode = co_await guarded(this, m_preferences.getSpeechLanguageCode());
     if (stale()) {
         co_return finish(Result<void>::ok());
     }
@@ -299,19 +301,16 @@ void CopilotViewModel::adoptHotwordList(const Result<QList<InterviewHotword>> &r
 QCoro::Task<Result<QList<InterviewHotword>>> CopilotViewModel::reloadInterviewHotwords()
 {
     using R = Result<QList<InterviewHotword>>;
-    QPointer<CopilotViewModel> self(this);
     m_isLoadingHotwords = true;
     m_hotwordError = nullptr;
     notify();
     R result = R::error(std::exception_ptr());
     try {
-        result = co_await m_repository.listInterviewHotwords();
+        result = co_await guarded(this, m_repository.listInterviewHotwords());
     } catch (const std::exception &error) {
         result = R::error(Exception(QString::fromUtf8(error.what())));
     }
-    if (self) {
-        adoptHotwordList(result, m_isLoadingHotwords);
-    }
+    adoptHotwordList(result, m_isLoadingHotwords);
     co_return result;
 }
 
@@ -327,14 +326,11 @@ QCoro::Task<Result<QList<InterviewHotword>>> CopilotViewModel::replaceInterviewH
             co_return R::error(Exception(QStringLiteral("每个热词最多 64 个字符。")));
         }
     }
-    QPointer<CopilotViewModel> self(this);
     m_isSavingHotwords = true;
     m_hotwordError = nullptr;
     notify();
-    R result = co_await m_repository.replaceInterviewHotwords(normalized);
-    if (self) {
-        adoptHotwordList(result, m_isSavingHotwords);
-    }
+    R result = co_await guarded(this, m_repository.replaceInterviewHotwords(normalized));
+    adoptHotwordList(result, m_isSavingHotwords);
     co_return result;
 }
 
@@ -344,16 +340,12 @@ QCoro::Task<Result<InterviewHotwordGeneration>> CopilotViewModel::generateInterv
     if (!m_settings.resume) {
         co_return R::error(Exception(QStringLiteral("请先选择一份简历。")));
     }
-    QPointer<CopilotViewModel> self(this);
     m_isGeneratingHotwords = true;
     m_hotwordError = nullptr;
     notify();
     const std::optional<qint64> attemptId =
         m_settings.jdAttachment ? std::optional<qint64>(m_settings.jdAttachment->attemptId) : std::nullopt;
-    R result = co_await m_repository.generateInterviewHotwords(m_settings.resume->id, attemptId);
-    if (!self) {
-        co_return result;
-    }
+    R result = co_await guarded(this, m_repository.generateInterviewHotwords(m_settings.resume->id, attemptId));
     if (result.isError()) {
         m_hotwordError = result.error();
     }

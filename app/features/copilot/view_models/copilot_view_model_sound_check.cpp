@@ -1,7 +1,10 @@
 // Desktop capture permissions and the sound check of the copilot view model.
 #include "copilot_view_model.h"
 
+#include "platform/platform_channel.h"
+#include "platform/platform_exception.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -72,20 +75,15 @@ QCoro::Task<Result<void>> CopilotViewModel::checkNativeAudioPermissions()
     if (!m_usesNativeAudioCapture || !m_captureClient) {
         co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
     }
-    QPointer<CopilotViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
     try {
-        const DesktopAudioCapturePermissionStatus status = co_await client->checkPermissions();
-        if (!self) {
-            co_return Result<void>::ok();
-        }
+        const DesktopAudioCapturePermissionStatus status = co_await guarded(this, client->checkPermissions());
         copyPermissionStatus(status);
         m_nativeAudioCheckError.reset();
         notify();
         co_return Result<void>::ok();
     } catch (const std::exception &error) {
-        const QString text = errorText(error);
-        co_return self ? failNativeAudioCheck(text) : Result<void>::error(Exception(text));
+        co_return failNativeAudioCheck(errorText(error));
     }
 }
 
@@ -94,14 +92,10 @@ QCoro::Task<Result<void>> CopilotViewModel::requestNativeMicrophonePermission()
     if (!m_usesNativeAudioCapture || !m_captureClient) {
         co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
     }
-    QPointer<CopilotViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
     try {
         DesktopAudioCaptureSources microphoneOnly{DesktopAudioCaptureSource::microphone};
-        const DesktopAudioCapturePermissionStatus status = co_await client->requestPermissions(std::move(microphoneOnly));
-        if (!self) {
-            co_return Result<void>::ok();
-        }
+        const DesktopAudioCapturePermissionStatus status = co_await guarded(this, client->requestPermissions(std::move(microphoneOnly)));
         copyPermissionStatus(status);
         notify();
         if (status.microphoneGranted) {
@@ -118,22 +112,16 @@ QCoro::Task<Result<void>> CopilotViewModel::requestNativeAudioPermissions()
     if (!m_usesNativeAudioCapture || !m_captureClient) {
         co_return Result<void>::error(StateException(nativeCaptureUnavailableText));
     }
-    QPointer<CopilotViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
     try {
-        const DesktopAudioCapturePermissionStatus checked = co_await client->checkPermissions();
-        if (!self) {
-            co_return Result<void>::ok();
-        }
+        const DesktopAudioCapturePermissionStatus checked = co_await guarded(this, client->checkPermissions());
         copyPermissionStatus(checked);
         if (m_captureMode == InterviewCaptureMode::advanced && !m_nativeScreenCaptureGranted) {
             m_nativeAudioCheckError = screenCapturePermissionText;
             notify();
         }
-        const DesktopAudioCapturePermissionStatus requested = co_await client->requestPermissions(nativeAudioCaptureSources(m_captureMode));
-        if (!self) {
-            co_return Result<void>::ok();
-        }
+        const DesktopAudioCapturePermissionStatus requested
+            = co_await guarded(this, client->requestPermissions(nativeAudioCaptureSources(m_captureMode)));
         copyPermissionStatus(requested);
         if (const std::optional<QString> missing = missingNativePermissionText()) {
             co_return failNativeAudioCheck(*missing);
@@ -142,8 +130,7 @@ QCoro::Task<Result<void>> CopilotViewModel::requestNativeAudioPermissions()
         notify();
         co_return co_await startNativeAudioCheck();
     } catch (const std::exception &error) {
-        const QString text = errorText(error);
-        co_return self ? failNativeAudioCheck(text) : Result<void>::error(Exception(text));
+        co_return failNativeAudioCheck(errorText(error));
     }
 }
 
@@ -157,14 +144,13 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
     if (m_nativeAudioCheckRunning) {
         co_return Result<void>::ok();
     }
-    QPointer<CopilotViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
     const int generation = ++m_nativeAudioCheckGeneration;
     m_nativeAudioCheckRunning = true;
     notify();
-    const Result<void> permissions = co_await checkNativeAudioPermissions();
+    const Result<void> permissions = co_await guarded(this, checkNativeAudioPermissions());
     // Stopped meanwhile: the stop has the say, and no capture is asked for.
-    if (!self || generation != m_nativeAudioCheckGeneration) {
+    if (generation != m_nativeAudioCheckGeneration) {
         co_return permissions;
     }
     if (permissions.isError()) {
@@ -176,8 +162,8 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
         m_nativeAudioCheckRunning = false;
         co_return failNativeAudioCheck(*missing);
     }
-    co_await cancelNativeAudioSubscription();
-    if (!self || generation != m_nativeAudioCheckGeneration) {
+    co_await guarded(this, cancelNativeAudioSubscription());
+    if (generation != m_nativeAudioCheckGeneration) {
         co_return Result<void>::ok();
     }
     resetNativeAudioDetection();
@@ -189,11 +175,13 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
         m_nativeAudioCheckError = text;
         notify();
     });
+    // A view model that goes meanwhile has sent the host its stop as it was disposed (the check was
+    // running), after this start.
     try {
-        co_await client->start(nativeAudioCaptureSources(m_captureMode));
+        co_await guarded(this, client->start(nativeAudioCaptureSources(m_captureMode)));
     } catch (const std::exception &error) {
         const QString text = errorText(error);
-        if (self && generation == m_nativeAudioCheckGeneration) {
+        if (generation == m_nativeAudioCheckGeneration) {
             startDetached(cancelNativeAudioSubscription(), "copilot sound check subscription");
             m_nativeAudioCheckRunning = false;
             m_nativeAudioCheckError = text;
@@ -202,7 +190,7 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
         co_return Result<void>::error(Exception(text));
     }
     // A stop that came meanwhile was sent after this start, so the host has ended this capture.
-    if (self && generation == m_nativeAudioCheckGeneration) {
+    if (generation == m_nativeAudioCheckGeneration) {
         notify();
     }
     co_return Result<void>::ok();
@@ -210,24 +198,42 @@ QCoro::Task<Result<void>> CopilotViewModel::startNativeAudioCheck()
 
 QCoro::Task<void> CopilotViewModel::stopNativeAudioCheck()
 {
-    QPointer<CopilotViewModel> self(this);
     const std::shared_ptr<DesktopAudioCaptureClient> client = m_captureClient;
     // A check still starting is stopped too: its start, when it resumes, asks for nothing more.
     const bool wasRunning = m_nativeAudioCheckRunning;
     ++m_nativeAudioCheckGeneration;
     m_nativeAudioCheckRunning = false;
-    co_await cancelNativeAudioSubscription();
-    if (self && wasRunning && client) {
+    try {
+        co_await guarded(this, cancelNativeAudioSubscription());
+    } catch (const OwnerGone &) {
+        // Gone meanwhile, after this stop took the check's running state: its disposal did not
+        // stop the host's capture, so the stop still goes out, by what is held here.
+        if (wasRunning && client) {
+            startDetached(stopHostCapture(client), "copilot sound check stop");
+        }
+        throw;
+    }
+    if (wasRunning && client) {
         try {
-            co_await client->stop();
+            co_await guarded(this, client->stop());
         } catch (const std::exception &error) {
-            if (self) {
-                m_nativeAudioCheckError = errorText(error);
-            }
+            m_nativeAudioCheckError = errorText(error);
         }
     }
-    if (self) {
-        notify();
+    notify();
+}
+
+QCoro::Task<void> CopilotViewModel::stopHostCapture(std::shared_ptr<DesktopAudioCaptureClient> client)
+{
+    // The program's channels close after its view models are disposed: a channel already closed
+    // has taken the host's end with it, so nothing is left running to stop.
+    try {
+        // no object to guard: the stop reaches the host whether or not the view model is still there
+        co_await client->stop();
+    } catch (const PlatformException &error) {
+        if (error.code() != QLatin1String(channelClosedCode)) {
+            throw;
+        }
     }
 }
 
@@ -237,7 +243,7 @@ QCoro::Task<void> CopilotViewModel::cancelNativeAudioSubscription()
     std::unique_ptr<DesktopAudioCaptureSubscription> subscription = std::move(m_nativeAudioSubscription);
     if (subscription) {
         disconnect(subscription.get(), nullptr, this, nullptr);
-        co_await subscription->cancel();
+        co_await guarded(this, subscription->cancel());
     }
 }
 

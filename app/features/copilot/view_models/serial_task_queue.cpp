@@ -1,6 +1,7 @@
 #include "serial_task_queue.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/type_error.h"
 
 #include <QCoro/QCoroSignal>
@@ -19,6 +20,9 @@ Q_SIGNALS:
 struct SerialTaskQueue::Job {
     Work work;
     std::optional<Result<void>> result;
+    // The work ended because the object it waited for went (guarded.h): nothing failed, and its
+    // awaiter ends the same way.
+    bool ownerGone = false;
     JobSignal signal;
 };
 
@@ -30,8 +34,12 @@ QCoro::Task<Result<void>> SerialTaskQueue::enqueue(Work work)
     if (!m_running) {
         startDetached(drain(), "answer prompt persistence");
     }
-    if (!job->result) {
+    if (!job->result && !job->ownerGone) {
+        // no object to guard: the job is held here, and its signal goes with it
         co_await qCoro(&job->signal, &JobSignal::done);
+    }
+    if (job->ownerGone) {
+        throw OwnerGone();
     }
     co_return Result<void>(*job->result);
 }
@@ -43,7 +51,10 @@ QCoro::Task<void> SerialTaskQueue::drain()
     while (!m_pending.isEmpty()) {
         std::shared_ptr<Job> job = m_pending.takeFirst();
         try {
+            // no object to guard: the queue holds itself (`self`) and the job while the work runs
             job->result.emplace(co_await job->work());
+        } catch (const OwnerGone &) {
+            job->ownerGone = true;
         } catch (const TypeError &error) {
             job->result.emplace(Result<void>::error(std::current_exception()));
         } catch (const std::exception &) {

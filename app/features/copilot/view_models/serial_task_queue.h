@@ -13,8 +13,9 @@
 namespace vq {
 
 // Runs queued pieces of work one after another, in the order they were queued: a piece starts only
-// when every earlier one has finished. A piece that throws ends with Error holding what it threw;
-// the queue goes on after a failure. UI thread only.
+// when every earlier one has finished. A piece that throws ends with Error holding what it threw,
+// except OwnerGone (guarded.h), which ends its enqueue with OwnerGone too; the queue goes on after
+// either. UI thread only.
 class SerialTaskQueue : public std::enable_shared_from_this<SerialTaskQueue>
 {
 public:

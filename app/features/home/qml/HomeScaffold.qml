@@ -213,8 +213,6 @@ Item {
                         Accessible.name: logoutItem.text
                         implicitHeight: 42
                         focusPolicy: Qt.StrongFocus
-                        Keys.onReturnPressed: logoutItem.clicked()
-                        Keys.onEnterPressed: logoutItem.clicked()
                         onClicked: {
                             userMenu.close()
                             logoutDialog.get().open()

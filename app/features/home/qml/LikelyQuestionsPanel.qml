@@ -119,8 +119,6 @@ Column {
                         padding: 0
                         implicitHeight: questionText.implicitHeight
                         onClicked: root.openQuestion(tile.modelData)
-                        Keys.onReturnPressed: questionButton.clicked()
-                        Keys.onEnterPressed: questionButton.clicked()
                         background: FocusRing {
                             control: questionButton
                             controlRadius: 2

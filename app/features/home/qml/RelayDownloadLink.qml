@@ -22,8 +22,6 @@ T.AbstractButton {
     implicitWidth: row.implicitWidth + leftPadding + rightPadding
     implicitHeight: row.implicitHeight + topPadding + bottomPadding
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
     onClicked: root.showRelayAppDownloadPopover(root, root.accountLabel)
 
     // Opens the download popover over the window, anchored to `anchorItem` (centred when that is

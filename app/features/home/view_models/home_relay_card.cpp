@@ -4,6 +4,7 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,26 +51,24 @@ QCoro::Task<void> HomeRelayCard::start()
     if (m_starting || !m_viewModel) {
         co_return;
     }
-    const QPointer<HomeRelayCard> self(this);
     m_starting = true;
     Q_EMIT startingChanged();
     std::exception_ptr failure;
     try {
         bool go = true;
         if (m_beforeStart) {
-            go = co_await m_beforeStart();
+            go = co_await guarded(this, m_beforeStart());
         }
-        if (self && go && m_viewModel) {
-            QPointer<PcRelayViewModel> viewModel = m_viewModel;
-            co_await viewModel->start();
+        if (go && m_viewModel) {
+            co_await guarded(this, m_viewModel->start());
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) {
-        m_starting = false;
-        Q_EMIT startingChanged();
-    }
+    m_starting = false;
+    Q_EMIT startingChanged();
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -4,6 +4,7 @@
 #include "pc_relay/view_models/pc_relay_view_model.h"
 
 #include "services/service_registry.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -64,14 +65,15 @@ QCoro::Task<void> HomeRelayControllerImpl::stopRelay()
     if (!viewModel) {
         co_return;
     }
-    while (viewModel && homeRelayInTransition(*viewModel)) {
-        const bool notified = co_await waitForSignalOrDestroyed(viewModel.data(), &PcRelayViewModel::changed);
-        if (!notified) {
-            co_return;
+    // The waits are the relay view model's: one that goes meanwhile leaves nothing running to stop.
+    try {
+        while (homeRelayInTransition(*viewModel)) {
+            co_await guarded(viewModel.data(), waitForSignalOrDestroyed(viewModel.data(), &PcRelayViewModel::changed));
         }
-    }
-    if (viewModel && viewModel->state() == PcRelayViewModel::ViewState::Running) {
-        co_await viewModel->stop();
+        if (viewModel->state() == PcRelayViewModel::ViewState::Running) {
+            co_await guarded(viewModel.data(), viewModel->stop());
+        }
+    } catch (const OwnerGone &) {
     }
 }
 

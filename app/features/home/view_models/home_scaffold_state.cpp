@@ -13,6 +13,7 @@
 #include "qml/web/url_launcher.h"
 #include "qml/web/web_pages.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QUrl>
 
@@ -140,7 +141,6 @@ void HomeScaffoldState::queueProfileRefresh()
 
 QCoro::Task<void> HomeScaffoldState::refreshProfile()
 {
-    const std::weak_ptr<bool> life = m_life;
     m_refreshing = true;
     while (m_pending > 0) {
         --m_pending;
@@ -150,10 +150,7 @@ QCoro::Task<void> HomeScaffoldState::refreshProfile()
         m_phone = QStringLiteral("—");
         m_balance = QStringLiteral("—");
         Q_EMIT profileChanged();
-        const Result<UserProfile> profile = co_await m_services.users.getUserProfile();
-        if (life.expired()) {
-            co_return;
-        }
+        const Result<UserProfile> profile = co_await guarded(this, m_services.users.getUserProfile());
         // The footer went (and perhaps came back, with a load of its own queued) meanwhile.
         if (generation != m_footerGeneration) {
             continue;
@@ -178,9 +175,8 @@ QCoro::Task<void> HomeScaffoldState::purchaseFlow()
     if (!m_services.paywall) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
-    const bool bought = co_await m_services.paywall->showPaywall(m_services.navigator, QStringLiteral("sidebar"));
-    if (life.expired() || !bought) {
+    const bool bought = co_await guarded(this, m_services.paywall->showPaywall(m_services.navigator, QStringLiteral("sidebar")));
+    if (!bought) {
         co_return;
     }
     queueProfileRefresh();

@@ -103,7 +103,6 @@ private:
     // Advanced each time the footer stops: a load under way then changes nothing.
     int m_footerGeneration = 0;
     QString m_importSignature;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace vq

@@ -4,6 +4,7 @@
 
 #include "navigation/navigator.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -27,17 +28,16 @@ QCoro::Task<void> HomeScreenState::maybeOpenOnboarding()
     if (!m_shouldOpenOnboarding) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
-    const bool open = co_await m_shouldOpenOnboarding();
-    if (!open || life.expired()) {
+    const bool open = co_await guarded(this, m_shouldOpenOnboarding());
+    if (!open || m_disposed) {
         co_return;
     }
-    co_await m_services.navigator.pushFor(QStringLiteral("/onboarding"));
-    if (life.expired()) {
+    co_await guarded(this, m_services.navigator.pushFor(QStringLiteral("/onboarding")));
+    if (m_disposed) {
         co_return;
     }
     // The flow may have spent points (its analyses, the trial interview).
-    co_await m_controller->refreshPoints(true);
+    co_await guarded(this, m_controller->refreshPoints(true));
 }
 
 } // namespace vq

@@ -17,6 +17,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "qml/permissions.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/helpers/display_format.h"
 #include "utils/signal_wait.h"
 
@@ -107,9 +108,8 @@ QCoro::Task<void> HomeScreenState::loadBanner()
     if (!m_services.versions) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
-    const auto info = co_await m_services.versions->getVersionAndActivityInfo();
-    if (life.expired() || info.isError()) {
+    const auto info = co_await guarded(this, m_services.versions->getVersionAndActivityInfo());
+    if (m_disposed || info.isError()) {
         co_return;
     }
     const auto &banner = info.value().interview.notification.banner.app;
@@ -153,7 +153,6 @@ void HomeScreenState::dispose()
         return;
     }
     m_disposed = true;
-    m_life.reset();
     m_permissionGuide->answer(false);
     m_sessionSettings->dispose();
     if (m_questions) {
@@ -339,18 +338,17 @@ void HomeScreenState::startOnThisDevice()
 
 QCoro::Task<void> HomeScreenState::startOnThisDeviceFlow()
 {
-    const std::weak_ptr<bool> life = m_life;
     // One desktop capture at a time: a running phone relay ends before a local interview, once the
     // user agreed.
     const QPointer<HomeRelayGuard> guard(m_relayGuard);
     HomeRelayConfirm confirm = [guard, screen = QPointer<QObject>(this)](QString message) {
         return askThroughGuard(guard, screen, std::move(message));
     };
-    const bool mayStart = co_await ensureHomeRelayStoppedBeforeLocalInterview(m_services.relay, std::move(confirm));
-    if (life.expired() || !mayStart) {
+    const bool mayStart = co_await guarded(this, ensureHomeRelayStoppedBeforeLocalInterview(m_services.relay, std::move(confirm)));
+    if (m_disposed || !mayStart) {
         co_return;
     }
-    co_await startInterview();
+    co_await guarded(this, startInterview());
 }
 
 QCoro::Task<void> HomeScreenState::startInterview()
@@ -358,29 +356,33 @@ QCoro::Task<void> HomeScreenState::startInterview()
     if (m_starting || m_disposed) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
     setStarting(true);
     m_controller->track(QStringLiteral("start_clicked"));
-    auto finish = [this, life] {
-        if (!life.expired() && m_starting) {
+    auto finish = [this] {
+        if (!m_disposed && m_starting) {
             setStarting(false, m_startError);
         }
     };
+    // Each wait into a named local first: g++ 12 mishandles a co_await inside a condition.
     try {
-        if (!co_await checkPointsAndSettings() || life.expired()) {
+        const bool ready = co_await guarded(this, checkPointsAndSettings());
+        if (!ready || m_disposed) {
             finish();
             co_return;
         }
         if (m_controller->desktop()) {
-            if (!co_await ensureDesktopCapturePermissions() || life.expired()) {
+            const bool permitted = co_await guarded(this, ensureDesktopCapturePermissions());
+            if (!permitted || m_disposed) {
                 finish();
                 co_return;
             }
-            if (co_await m_controller->needsSoundCheck()) {
-                if (life.expired()) {
+            const bool checkSound = co_await guarded(this, m_controller->needsSoundCheck());
+            if (checkSound) {
+                if (m_disposed) {
                     co_return;
                 }
-                if (co_await showDesktopSoundCheck(true) == SoundCheckOutcome::dismissed) {
+                const SoundCheckOutcome outcome = co_await guarded(this, showDesktopSoundCheck(true));
+                if (outcome == SoundCheckOutcome::dismissed) {
                     finish();
                     co_return;
                 }
@@ -388,24 +390,29 @@ QCoro::Task<void> HomeScreenState::startInterview()
         } else if (m_controller->mode() == HomeInterviewMode::automatic) {
             // The phone listens with its own microphone. (In the advanced mode a computer relays
             // the audio, and there is nothing to check here.)
-            if (!co_await ensureMobileMicrophone() || life.expired()) {
+            const bool microphone = co_await guarded(this, ensureMobileMicrophone());
+            if (!microphone || m_disposed) {
                 finish();
                 co_return;
             }
-            if (co_await m_controller->needsSoundCheck()) {
-                if (life.expired()) {
+            const bool checkSound = co_await guarded(this, m_controller->needsSoundCheck());
+            if (checkSound) {
+                if (m_disposed) {
                     co_return;
                 }
-                if (co_await showPhoneSoundCheck(true) == SoundCheckOutcome::dismissed) {
+                const SoundCheckOutcome outcome = co_await guarded(this, showPhoneSoundCheck(true));
+                if (outcome == SoundCheckOutcome::dismissed) {
                     finish();
                     co_return;
                 }
             }
         }
-        if (life.expired()) {
+        if (m_disposed) {
             co_return;
         }
-        co_await startAndOpenSession();
+        co_await guarded(this, startAndOpenSession());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         finish();
         throw;
@@ -415,9 +422,8 @@ QCoro::Task<void> HomeScreenState::startInterview()
 
 QCoro::Task<bool> HomeScreenState::checkPointsAndSettings()
 {
-    const std::weak_ptr<bool> life = m_life;
-    co_await m_controller->refreshPoints(true);
-    if (life.expired()) {
+    co_await guarded(this, m_controller->refreshPoints(true));
+    if (m_disposed) {
         co_return false;
     }
     if (!m_controller->hasEnoughPoints()) {
@@ -443,7 +449,6 @@ QCoro::Task<bool> HomeScreenState::checkPointsAndSettings()
 
 QCoro::Task<HomeScreenState::SessionStart> HomeScreenState::startAndOpenSession()
 {
-    const std::weak_ptr<bool> life = m_life;
     CopilotViewModel &copilot = m_controller->copilot();
     Command0<InterviewSessionStartOutcome> &command = copilot.interviewSettings().mode == InterviewCopilotSessionMode::singleStream
                                                           ? copilot.startSingleStreamInterviewWithRecording()
@@ -451,15 +456,15 @@ QCoro::Task<HomeScreenState::SessionStart> HomeScreenState::startAndOpenSession(
     if (command.running()) {
         co_return SessionStart::blocked;
     }
-    co_await command.execute();
-    if (life.expired()) {
+    co_await guarded(this, command.execute());
+    if (m_disposed) {
         co_return SessionStart::blocked;
     }
     const auto &result = command.result();
     if (result && result->isError()) {
         const auto apiError = result->errorAs<ApiError>();
         if (apiError && apiError->businessCode() == insufficientPointsCode) {
-            co_await onServerInsufficientPoints();
+            co_await guarded(this, onServerInsufficientPoints());
             co_return SessionStart::blocked;
         }
     }
@@ -482,38 +487,36 @@ QCoro::Task<HomeScreenState::SessionStart> HomeScreenState::startAndOpenSession(
     m_controller->track(QStringLiteral("session_opened"));
     m_scanStart = false;
     setStarting(false);
-    co_await m_services.navigator.pushFor(sessionRoute, QVariant::fromValue<QObject *>(&copilot));
-    if (life.expired()) {
+    co_await guarded(this, m_services.navigator.pushFor(sessionRoute, QVariant::fromValue<QObject *>(&copilot)));
+    if (m_disposed) {
         co_return SessionStart::opened;
     }
-    co_await afterSession();
+    co_await guarded(this, afterSession());
     co_return SessionStart::opened;
 }
 
 QCoro::Task<void> HomeScreenState::onServerInsufficientPoints()
 {
-    const std::weak_ptr<bool> life = m_life;
     m_controller->track(QStringLiteral("start_failed"), {{QStringLiteral("reason"), QStringLiteral("insufficient_points")}});
-    co_await m_controller->refreshPoints(true);
-    if (!life.expired() && m_controller->hasEnoughPoints()) {
+    co_await guarded(this, m_controller->refreshPoints(true));
+    if (!m_disposed && m_controller->hasEnoughPoints()) {
         m_startError = QStringLiteral("点数不够，没能开始面试。请购买点数后再试。");
     }
 }
 
 QCoro::Task<void> HomeScreenState::afterSession()
 {
-    const std::weak_ptr<bool> life = m_life;
     startDetached(m_controller->refreshPoints(true), "home points after session");
     CopilotViewModel &copilot = m_controller->copilot();
     if (copilot.languageRejected()) {
         Q_EMIT pickerRequested(QStringLiteral("language"));
         co_return;
     }
-    co_await copilot.closeConnection();
-    if (life.expired() || copilot.languageRejected()) {
+    co_await guarded(this, copilot.closeConnection());
+    if (m_disposed || copilot.languageRejected()) {
         co_return;
     }
-    co_await copilot.reloadInterviewLanguages();
+    co_await guarded(this, copilot.reloadInterviewLanguages());
 }
 
 // ---- Starting with a PC's address (phones) ----
@@ -523,13 +526,12 @@ QCoro::Task<ComputerStartResult> HomeScreenState::startWithComputer(QString host
     if (m_starting || m_disposed) {
         co_return ComputerStartResult::blocked;
     }
-    const std::weak_ptr<bool> life = m_life;
     setStarting(true);
     m_controller->track(QStringLiteral("start_clicked"), {{QStringLiteral("via"), QStringLiteral("scan")}});
     m_scanStart = true;
     // Every way out: no scan start, no error left for a later toast, the busy state ended.
-    auto finish = [this, life] {
-        if (life.expired()) {
+    auto finish = [this] {
+        if (m_disposed) {
             return;
         }
         m_scanStart = false;
@@ -543,20 +545,21 @@ QCoro::Task<ComputerStartResult> HomeScreenState::startWithComputer(QString host
     ComputerStartResult outcome = ComputerStartResult::blocked;
     try {
         m_controller->useComputerAddress(host, port);
-        if (!co_await checkPointsAndSettings() || life.expired()) {
+        const bool ready = co_await guarded(this, checkPointsAndSettings());
+        if (!ready || m_disposed) {
             finish();
             co_return ComputerStartResult::blocked;
         }
-        const Result<void> saved = co_await m_controller->copilot().saveNetworkConnectionUrl();
-        if (life.expired()) {
+        const Result<void> saved = co_await guarded(this, m_controller->copilot().saveNetworkConnectionUrl());
+        if (m_disposed) {
             co_return ComputerStartResult::blocked;
         }
         if (saved.isError()) {
             finish();
             co_return ComputerStartResult::connectFailed;
         }
-        const SessionStart started = co_await startAndOpenSession();
-        if (life.expired()) {
+        const SessionStart started = co_await guarded(this, startAndOpenSession());
+        if (m_disposed) {
             co_return started == SessionStart::opened ? ComputerStartResult::opened : ComputerStartResult::blocked;
         }
         switch (started) {
@@ -570,6 +573,8 @@ QCoro::Task<ComputerStartResult> HomeScreenState::startWithComputer(QString host
             outcome = ComputerStartResult::opened;
             break;
         }
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         finish();
         throw;
@@ -595,23 +600,21 @@ QCoro::Task<void> HomeScreenState::scanFlow(PcScanAccept accept)
     if (!m_pcConnect) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
-    const std::optional<QString> last = co_await m_controller->lastComputerAddress();
-    if (life.expired()) {
+    const std::optional<QString> last = co_await guarded(this, m_controller->lastComputerAddress());
+    if (m_disposed) {
         co_return;
     }
-    std::optional<PcScanResult> result = co_await m_pcConnect->showPcConnectScanner(accept, last);
-    if (life.expired()) {
+    std::optional<PcScanResult> result = co_await guarded(this, m_pcConnect->showPcConnectScanner(accept, last));
+    if (m_disposed) {
         co_return;
     }
-    co_await handleScan(std::move(result), accept);
+    co_await guarded(this, handleScan(std::move(result), accept));
 }
 
 QCoro::Task<void> HomeScreenState::handleScan(std::optional<PcScanResult> result, PcScanAccept accept)
 {
-    const std::weak_ptr<bool> life = m_life;
     // The failure sheet leads back here with a new scan or a typed address, as often as the user likes.
-    while (result && !life.expired()) {
+    while (result && !m_disposed) {
         if (const WrittenTestPairingScanResult *writtenTest = result->writtenTest()) {
             m_controller->track(QStringLiteral("scan_result"), {{QStringLiteral("kind"), QStringLiteral("written_test")}});
             m_services.navigator.push(QStringLiteral("/copilot/written-test/settings"),
@@ -623,20 +626,20 @@ QCoro::Task<void> HomeScreenState::handleScan(std::optional<PcScanResult> result
         if (m_controller->mode() != HomeInterviewMode::advanced) {
             m_controller->selectMode(HomeInterviewMode::advanced);
         }
-        const ComputerStartResult started = co_await startWithComputer(interview.host, interview.port);
-        if (life.expired() || started != ComputerStartResult::connectFailed || !m_pcConnect) {
+        const ComputerStartResult started = co_await guarded(this, startWithComputer(interview.host, interview.port));
+        if (m_disposed || started != ComputerStartResult::connectFailed || !m_pcConnect) {
             co_return;
         }
         m_controller->track(QStringLiteral("computer_connect_failed"));
         const QString address = interview.host + QLatin1Char(':') + QString::number(interview.port);
-        const std::optional<PcConnectFailureAction> action = co_await m_pcConnect->showPcConnectFailureSheet(address);
-        if (life.expired() || !action) {
+        const std::optional<PcConnectFailureAction> action = co_await guarded(this, m_pcConnect->showPcConnectFailureSheet(address));
+        if (m_disposed || !action) {
             co_return;
         }
         if (*action == PcConnectFailureAction::manualEntry) {
-            result = co_await m_pcConnect->showPcAddressEntry(accept, address);
+            result = co_await guarded(this, m_pcConnect->showPcAddressEntry(accept, address));
         } else {
-            result = co_await m_pcConnect->showPcConnectScanner(accept, address);
+            result = co_await guarded(this, m_pcConnect->showPcConnectScanner(accept, address));
         }
     }
 }
@@ -656,13 +659,12 @@ void HomeScreenState::desktopAppNotInstalled()
 
 QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
 {
-    const std::weak_ptr<bool> life = m_life;
     CopilotViewModel &copilot = m_controller->copilot();
     if (!copilot.usesNativeAudioCapture()) {
         co_return true;
     }
-    co_await copilot.checkNativeAudioPermissions();
-    if (life.expired()) {
+    co_await guarded(this, copilot.checkNativeAudioPermissions());
+    if (m_disposed) {
         co_return false;
     }
     if (copilot.nativeAudioPermissionsReady()) {
@@ -671,8 +673,8 @@ QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
     m_controller->track(QStringLiteral("permission_guide_shown"));
     m_permissionGuide->show();
     Q_EMIT permissionGuideRequested();
-    const std::optional<bool> proceed = co_await waitForSignalValueOrDestroyed<bool>(m_permissionGuide, &PermissionGuide::answered);
-    if (!proceed || life.expired()) {
+    const std::optional<bool> proceed = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(m_permissionGuide, &PermissionGuide::answered));
+    if (!proceed || m_disposed) {
         co_return false;
     }
     // "继续" is only offered once everything is granted; a permission may still have been taken back
@@ -681,34 +683,32 @@ QCoro::Task<bool> HomeScreenState::ensureDesktopCapturePermissions()
     if (!ready && copilot.nativeAudioCheckRunning()) {
         // Granting screen recording from the guide starts the host's capture for the sound check;
         // without a start it has nothing to listen for.
-        co_await copilot.stopNativeAudioCheck();
+        co_await guarded(this, copilot.stopNativeAudioCheck());
     }
     co_return ready;
 }
 
 QCoro::Task<SoundCheckOutcome> HomeScreenState::showDesktopSoundCheck(bool forStart)
 {
-    const std::weak_ptr<bool> life = m_life;
     trackSoundCheckShown(*m_controller, forStart);
     startDetached(m_controller->copilot().startNativeAudioCheck(), "home sound check");
     Q_EMIT soundCheckRequested(forStart);
-    const std::optional<int> answer = co_await waitForSignalValueOrDestroyed<int>(this, &HomeScreenState::soundCheckAnswered);
-    if (!answer || life.expired()) {
+    const std::optional<int> answer = co_await guarded(this, waitForSignalValueOrDestroyed<int>(this, &HomeScreenState::soundCheckAnswered));
+    if (!answer || m_disposed) {
         co_return SoundCheckOutcome::dismissed;
     }
     // The host's capture stops however the dialog was closed.
-    co_await m_controller->copilot().stopNativeAudioCheck();
-    if (life.expired()) {
+    co_await guarded(this, m_controller->copilot().stopNativeAudioCheck());
+    if (m_disposed) {
         co_return SoundCheckOutcome::dismissed;
     }
     const auto outcome = static_cast<SoundCheckOutcome>(*answer);
-    co_await finishSoundCheck(*m_controller, forStart, outcome);
+    co_await guarded(this, finishSoundCheck(*m_controller, forStart, outcome));
     co_return outcome;
 }
 
 QCoro::Task<bool> HomeScreenState::ensureMobileMicrophone()
 {
-    const std::weak_ptr<bool> life = m_life;
     CopilotViewModel &copilot = m_controller->copilot();
     if (copilot.microphonePermissionGranted()) {
         co_return true;
@@ -719,8 +719,8 @@ QCoro::Task<bool> HomeScreenState::ensureMobileMicrophone()
         copilot.setMicrophonePermissionGranted(true);
         co_return true;
     }
-    const MicrophonePermissionStatus status = co_await permission->status(false);
-    if (life.expired()) {
+    const MicrophonePermissionStatus status = co_await guarded(this, permission->status(false));
+    if (m_disposed) {
         co_return false;
     }
     if (status == MicrophonePermissionStatus::granted) {
@@ -736,9 +736,9 @@ QCoro::Task<bool> HomeScreenState::ensureMobileMicrophone()
     const std::function<bool(const MicrophonePermissionStatus &)> isGranted = [](const MicrophonePermissionStatus &answer) {
         return answer == MicrophonePermissionStatus::granted;
     };
-    const MicrophonePermissionStatus answer = co_await requestPermissionWithRationale<MicrophonePermissionStatus>(
-        MicrophonePermissionStatus::denied, isGranted, PermissionPurpose::microphone, request);
-    if (life.expired()) {
+    const MicrophonePermissionStatus answer = co_await guarded(this, requestPermissionWithRationale<MicrophonePermissionStatus>(
+        MicrophonePermissionStatus::denied, isGranted, PermissionPurpose::microphone, request));
+    if (m_disposed) {
         co_return false;
     }
     if (answer == MicrophonePermissionStatus::granted) {
@@ -758,20 +758,23 @@ QCoro::Task<SoundCheckOutcome> HomeScreenState::showPhoneSoundCheck(bool forStar
 
 void HomeScreenState::openSoundCheckFromSettings()
 {
-    startDetached(
-        [](HomeScreenState *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
-            if (!self->m_controller->desktop()) {
-                if (co_await self->ensureMobileMicrophone() && !life.expired()) {
-                    co_await self->showPhoneSoundCheck(false);
-                }
-                co_return;
-            }
-            if (!co_await self->ensureDesktopCapturePermissions() || life.expired()) {
-                co_return;
-            }
-            co_await self->showDesktopSoundCheck(false);
-        }(this, m_life),
-        "home sound check from settings");
+    startDetached(soundCheckFromSettingsFlow(), "home sound check from settings");
+}
+
+QCoro::Task<void> HomeScreenState::soundCheckFromSettingsFlow()
+{
+    if (!m_controller->desktop()) {
+        const bool microphone = co_await guarded(this, ensureMobileMicrophone());
+        if (microphone && !m_disposed) {
+            co_await guarded(this, showPhoneSoundCheck(false));
+        }
+        co_return;
+    }
+    const bool permitted = co_await guarded(this, ensureDesktopCapturePermissions());
+    if (!permitted || m_disposed) {
+        co_return;
+    }
+    co_await guarded(this, showDesktopSoundCheck(false));
 }
 
 void HomeScreenState::answerSoundCheck(int outcome)
@@ -791,16 +794,15 @@ QCoro::Task<void> HomeScreenState::openPurchaseFlow(QString source)
     if (!m_services.paywall) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
     m_controller->track(QStringLiteral("buy_points_opened"), {{QStringLiteral("source"), source}});
-    const bool bought = co_await m_services.paywall->showPaywall(m_services.navigator, source);
-    if (life.expired()) {
+    const bool bought = co_await guarded(this, m_services.paywall->showPaywall(m_services.navigator, source));
+    if (m_disposed) {
         co_return;
     }
     if (bought) {
         m_controller->track(QStringLiteral("points_purchased"), {{QStringLiteral("source"), source}});
     }
-    co_await m_controller->refreshPoints(true);
+    co_await guarded(this, m_controller->refreshPoints(true));
 }
 
 void HomeScreenState::writeMyAnswer(const QVariantMap &question, bool expanded)
@@ -876,16 +878,17 @@ void HomeScreenState::openResumeAnalysis(bool expanded, const QVariant &topicInd
         return;
     }
     const std::optional<int> topic = topicIndex.isValid() && !topicIndex.isNull() ? std::optional<int>(topicIndex.toInt()) : std::nullopt;
-    startDetached(
-        [](HomeScreenState *self, std::weak_ptr<bool> life, QString id, std::optional<int> topic, bool expanded) -> QCoro::Task<void> {
-            QCoro::Task<void> opening = self->m_openResumeAnalysis(id, topic, expanded);
-            co_await std::move(opening);
-            if (life.expired() || !self->m_questions) {
-                co_return;
-            }
-            self->m_questions->reload(false);
-        }(this, m_life, resume->id, topic, expanded),
-        "home resume analysis");
+    startDetached(resumeAnalysisFlow(resume->id, topic, expanded), "home resume analysis");
+}
+
+QCoro::Task<void> HomeScreenState::resumeAnalysisFlow(QString id, std::optional<int> topic, bool expanded)
+{
+    QCoro::Task<void> opening = m_openResumeAnalysis(std::move(id), topic, expanded);
+    co_await guarded(this, std::move(opening));
+    if (m_disposed || !m_questions) {
+        co_return;
+    }
+    m_questions->reload(false);
 }
 
 void HomeScreenState::openJobAnalysis(bool expanded, std::optional<int> topicIndex)
@@ -901,15 +904,16 @@ void HomeScreenState::openJobAnalysis(bool expanded, std::optional<int> topicInd
 void HomeScreenState::importResume()
 {
     m_controller->track(QStringLiteral("resume_import_clicked"));
-    startDetached(
-        [](HomeScreenState *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
-            co_await self->m_services.navigator.pushFor(QStringLiteral("/resumes"));
-            if (life.expired()) {
-                co_return;
-            }
-            co_await self->m_controller->copilot().load().execute();
-        }(this, m_life),
-        "home resume import");
+    startDetached(resumeImportFlow(), "home resume import");
+}
+
+QCoro::Task<void> HomeScreenState::resumeImportFlow()
+{
+    co_await guarded(this, m_services.navigator.pushFor(QStringLiteral("/resumes")));
+    if (m_disposed) {
+        co_return;
+    }
+    co_await guarded(this, m_controller->copilot().load().execute());
 }
 
 void HomeScreenState::changeJob()
@@ -937,16 +941,17 @@ InterviewJdSelector *HomeScreenState::createJdSelector(QObject *owner)
 void HomeScreenState::createJob()
 {
     m_controller->track(QStringLiteral("job_create_clicked"));
-    startDetached(
-        [](HomeScreenState *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
-            const QVariant result = co_await self->m_services.navigator.pushFor(QStringLiteral("/copilot/interview/jd-picker"),
-                                                                              QVariant::fromValue(InterviewJdPickerRouteExtra{}));
-            if (life.expired() || result.metaType() != QMetaType::fromType<InterviewJdAttachment>()) {
-                co_return;
-            }
-            self->m_controller->selectJob(result.value<InterviewJdAttachment>());
-        }(this, m_life),
-        "home job create");
+    startDetached(jobCreateFlow(), "home job create");
+}
+
+QCoro::Task<void> HomeScreenState::jobCreateFlow()
+{
+    const QVariant result = co_await guarded(
+        this, m_services.navigator.pushFor(QStringLiteral("/copilot/interview/jd-picker"), QVariant::fromValue(InterviewJdPickerRouteExtra{})));
+    if (m_disposed || result.metaType() != QMetaType::fromType<InterviewJdAttachment>()) {
+        co_return;
+    }
+    m_controller->selectJob(result.value<InterviewJdAttachment>());
 }
 
 void HomeScreenState::openMicrophoneSettings()
@@ -956,17 +961,15 @@ void HomeScreenState::openMicrophoneSettings()
 
 QCoro::Task<void> HomeScreenState::openAppMicrophoneSettings()
 {
-    const std::weak_ptr<bool> life = m_life;
     bool opened = false;
     if (MicrophonePermission *permission = m_services.microphonePermission) {
         try {
-            opened = co_await permission->openAppSettings();
+            opened = co_await guarded(this, permission->openAppSettings());
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             // A platform failure is a page not opened.
             opened = false;
-        }
-        if (life.expired()) {
-            co_return;
         }
     }
     if (opened || m_disposed) {

@@ -261,7 +261,11 @@ private:
     QCoro::Task<void> openAppMicrophoneSettings();
     QCoro::Task<SoundCheckOutcome> showPhoneSoundCheck(bool forStart);
     QCoro::Task<void> startOnThisDeviceFlow();
+    QCoro::Task<void> soundCheckFromSettingsFlow();
     QCoro::Task<void> openPurchaseFlow(QString source);
+    QCoro::Task<void> resumeAnalysisFlow(QString id, std::optional<int> topic, bool expanded);
+    QCoro::Task<void> resumeImportFlow();
+    QCoro::Task<void> jobCreateFlow();
     [[nodiscard]] bool alive() const { return !m_disposed; }
     QCoro::Task<void> maybeOpenOnboarding();
     QCoro::Task<void> scanFlow(PcScanAccept accept);
@@ -282,7 +286,6 @@ private:
     bool m_disposed = false;
     QString m_bannerZh;
     QString m_bannerEn;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
     std::function<QCoro::Task<bool>()> m_shouldOpenOnboarding;
     bool m_firstFrameShown = false;
     bool m_requestsStarted = false;

@@ -8,6 +8,7 @@
 #include "qml/web/url_launcher.h"
 #include "utils/exceptions.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -44,20 +45,18 @@ void HomeVersionNotices::dispose()
         return;
     }
     m_disposed = true;
-    m_life.reset();
     m_updateDialogShowing = false;
 }
 
 QCoro::Task<Result<AppUpdateDecision>> HomeVersionNotices::runCheck()
 {
-    const std::weak_ptr<bool> life = m_life;
-    const Result<AppInfoSnapshot> info = co_await m_services.updates.getCurrentAppInfo();
-    if (life.expired()) {
+    const Result<AppInfoSnapshot> info = co_await guarded(this, m_services.updates.getCurrentAppInfo());
+    if (m_disposed) {
         co_return Result<AppUpdateDecision>::error(StateException(QStringLiteral("Home is gone")));
     }
     m_currentAppInfo = info.isOk() ? std::optional(info.value()) : std::nullopt;
-    Result<AppUpdateDecision> result = co_await m_services.updates.checkForUpdate();
-    if (life.expired()) {
+    Result<AppUpdateDecision> result = co_await guarded(this, m_services.updates.checkForUpdate());
+    if (m_disposed) {
         co_return result;
     }
     m_updateDecision = result.isOk() ? std::optional(result.value()) : std::nullopt;
@@ -125,9 +124,8 @@ QCoro::Task<void> HomeVersionNotices::showForcedUpdate(AppUpdateDecision decisio
     if (m_disposed) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
-    co_await m_services.prompter.showAppUpdateDialog(m_services.navigator, std::move(decision));
-    if (life.expired()) {
+    co_await guarded(this, m_services.prompter.showAppUpdateDialog(m_services.navigator, std::move(decision)));
+    if (m_disposed) {
         co_return;
     }
     m_updateDialogShowing = false;

@@ -99,7 +99,6 @@ private:
     std::optional<AppInfoSnapshot> m_currentAppInfo;
     bool m_updateDialogShowing = false;
     bool m_disposed = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace vq

@@ -5,6 +5,7 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QVariantMap>
 
@@ -80,16 +81,15 @@ void LikelyQuestionsViewModel::reload(bool showLoading)
 
 QCoro::Task<void> LikelyQuestionsViewModel::load(int generation)
 {
-    const std::weak_ptr<bool> life = m_life;
     Outcome outcome;
     if (m_attemptId) {
-        outcome = co_await loadJob(*m_attemptId);
+        outcome = co_await guarded(this, loadJob(*m_attemptId));
     } else if (m_resumeId) {
-        outcome = co_await loadResume(*m_resumeId);
+        outcome = co_await guarded(this, loadResume(*m_resumeId));
     } else {
         outcome.state = State::noMaterials;
     }
-    if (life.expired() || m_disposed || generation != m_generation) {
+    if (m_disposed || generation != m_generation) {
         co_return;
     }
     if (outcome.jobAnalyzing) {
@@ -107,11 +107,10 @@ QCoro::Task<void> LikelyQuestionsViewModel::load(int generation)
 
 QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadJob(qint64 attemptId)
 {
-    const std::weak_ptr<bool> life = m_life;
     Outcome outcome;
     outcome.source = LikelyQuestionsSource::job;
-    const Result<JdAnalysisAttemptDetail> detail = co_await m_jobs.getAttempt(attemptId);
-    if (life.expired()) {
+    const Result<JdAnalysisAttemptDetail> detail = co_await guarded(this, m_jobs.getAttempt(attemptId));
+    if (m_disposed) {
         co_return outcome;
     }
     if (detail.isError()) {
@@ -151,9 +150,8 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadRes
         outcome.state = State::resumeNotAnalyzed;
         co_return outcome;
     }
-    const std::weak_ptr<bool> life = m_life;
-    const Result<ResumeAnalysisAttemptList> attempts = co_await m_resumes.listAttempts(1, id);
-    if (life.expired()) {
+    const Result<ResumeAnalysisAttemptList> attempts = co_await guarded(this, m_resumes.listAttempts(1, id));
+    if (m_disposed) {
         co_return outcome;
     }
     if (attempts.isError()) {
@@ -162,8 +160,8 @@ QCoro::Task<LikelyQuestionsViewModel::Outcome> LikelyQuestionsViewModel::loadRes
     }
     const ResumeAnalysisResumeSummary summary = summarizeResumeAnalysis(attempts.value().attempts);
     if (summary.latestSuccessfulAttempt) {
-        const Result<ResumeAnalysisAttemptDetail> detail = co_await m_resumes.getAttempt(summary.latestSuccessfulAttempt->attemptId);
-        if (life.expired()) {
+        const Result<ResumeAnalysisAttemptDetail> detail = co_await guarded(this, m_resumes.getAttempt(summary.latestSuccessfulAttempt->attemptId));
+        if (m_disposed) {
             co_return outcome;
         }
         if (detail.isError()) {
@@ -217,7 +215,6 @@ void LikelyQuestionsViewModel::dispose()
         return;
     }
     m_disposed = true;
-    m_life.reset();
     m_pollTimer->stop();
 }
 

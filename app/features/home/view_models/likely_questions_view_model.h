@@ -102,7 +102,6 @@ private:
     bool m_configured = false;
     int m_generation = 0;
     bool m_disposed = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace vq

@@ -2,8 +2,7 @@
 
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
-
-#include <QPointer>
+#include "utils/guarded.h"
 #include <QtEndian>
 
 #include <algorithm>
@@ -57,7 +56,6 @@ QCoro::Task<void> MicLevelProbe::start()
     m_starting = true;
     m_error = nullptr;
     const quint64 generation = ++m_generation;
-    const QPointer<MicLevelProbe> self(this);
     auto sink = std::make_shared<MicrophoneByteSink>();
     connect(sink.get(), &MicrophoneByteSink::chunkReceived, this, &MicLevelProbe::onPcm);
     std::shared_ptr<MicrophoneAudioRecorder> recorder;
@@ -67,14 +65,20 @@ QCoro::Task<void> MicLevelProbe::start()
         if (!recorder) {
             throw noRecorder();
         }
-        co_await recorder->open();
-        if (self && self->m_generation == generation) {
-            co_await recorder->start(MicrophoneAudioCodec::pcm16bits, channelCount, sampleRate, sink);
+        co_await guarded(this, recorder->open());
+        if (m_generation == generation) {
+            co_await guarded(this, recorder->start(MicrophoneAudioCodec::pcm16bits, channelCount, sampleRate, sink));
         }
+    } catch (const OwnerGone &) {
+        // The probe went while its recorder opened or started: that recorder goes too, so that the
+        // microphone is not left on for nobody.
+        sink->disconnect();
+        startDetached(tearDown(std::move(recorder), std::move(sink)), "microphone probe start undone");
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    const bool current = self && !self->m_disposed && self->m_generation == generation;
+    const bool current = !m_disposed && m_generation == generation;
     if (!current || failure) {
         // Overtaken by a stop or dispose, or failed: this start's own recorder goes.
         sink->disconnect();
@@ -119,9 +123,8 @@ QCoro::Task<void> MicLevelProbe::stop()
     if (sink) {
         sink->disconnect(this);
     }
-    const QPointer<MicLevelProbe> self(this);
-    co_await tearDown(std::move(recorder), std::move(sink));
-    if (self && !self->m_disposed) {
+    co_await guarded(this, tearDown(std::move(recorder), std::move(sink)));
+    if (!m_disposed) {
         m_level = 0;
         notify();
     }
@@ -149,14 +152,20 @@ void MicLevelProbe::dispose()
 
 QCoro::Task<void> MicLevelProbe::tearDown(std::shared_ptr<MicrophoneAudioRecorder> recorder, std::shared_ptr<MicrophoneByteSink> sink)
 {
-    // Stopping or closing never fails the caller: the probe is only a check.
+    // Stopping or closing never fails the caller: the probe is only a check. What is torn down is
+    // held here and nothing else is read, so each step runs however the one before it ended (also
+    // when the recorder's own wait ended with OwnerGone).
     if (recorder) {
         try {
+            // no object to guard: the recorder and sink are held here
             co_await recorder->stop();
+        } catch (const OwnerGone &) {
         } catch (...) {
         }
         try {
+            // no object to guard: the recorder and sink are held here
             co_await recorder->close();
+        } catch (const OwnerGone &) {
         } catch (...) {
         }
     }

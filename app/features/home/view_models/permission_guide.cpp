@@ -4,6 +4,7 @@
 
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QGuiApplication>
 
@@ -100,16 +101,13 @@ void PermissionGuide::answer(bool proceed)
 
 void PermissionGuide::requestScreenCapture()
 {
-    startDetached(
-        [](CopilotViewModel *copilot) -> QCoro::Task<void> { co_await copilot->requestNativeAudioPermissions(); }(&m_copilot),
-        "permission guide screen recording");
+    // What the request answered shows through the copilot's own state.
+    startDetached(m_copilot.requestNativeAudioPermissions(), "permission guide screen recording");
 }
 
 void PermissionGuide::requestMicrophone()
 {
-    startDetached(
-        [](CopilotViewModel *copilot) -> QCoro::Task<void> { co_await copilot->requestNativeMicrophonePermission(); }(&m_copilot),
-        "permission guide microphone");
+    startDetached(m_copilot.requestNativeMicrophonePermission(), "permission guide microphone");
 }
 
 void PermissionGuide::recheck()
@@ -119,14 +117,13 @@ void PermissionGuide::recheck()
         return;
     }
     m_checking = true;
-    startDetached(
-        [](PermissionGuide *self, std::weak_ptr<bool> life) -> QCoro::Task<void> {
-            co_await self->m_copilot.checkNativeAudioPermissions();
-            if (!life.expired()) {
-                self->m_checking = false;
-            }
-        }(this, m_life),
-        "permission guide re-check");
+    startDetached(runRecheck(), "permission guide re-check");
+}
+
+QCoro::Task<void> PermissionGuide::runRecheck()
+{
+    co_await guarded(this, m_copilot.checkNativeAudioPermissions());
+    m_checking = false;
 }
 
 void PermissionGuide::setShown(bool shown)

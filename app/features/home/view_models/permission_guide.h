@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 #include <chrono>
 #include <memory>
 
@@ -73,6 +75,7 @@ Q_SIGNALS:
 
 private:
     void recheck();
+    QCoro::Task<void> runRecheck();
     void setShown(bool shown);
 
     CopilotViewModel &m_copilot;
@@ -81,7 +84,6 @@ private:
     QMetaObject::Connection m_foreground;
     bool m_shown = false;
     bool m_checking = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace vq

@@ -7,6 +7,7 @@
 #include "navigation/navigator.h"
 #include "navigation/route_page.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QPointer>
 
@@ -97,11 +98,8 @@ void PhoneSoundCheckState::leave(int outcome)
 
 QCoro::Task<void> PhoneSoundCheckState::leaveFlow(int outcome)
 {
-    const QPointer<PhoneSoundCheckState> self(this);
-    co_await m_probe->stop();
-    if (self) {
-        Q_EMIT left(outcome);
-    }
+    co_await guarded(this, m_probe->stop());
+    Q_EMIT left(outcome);
 }
 
 QCoro::Task<SoundCheckOutcome> pushPhoneSoundCheckPage(Navigator &navigator, std::unique_ptr<MicLevelProbe> probe, bool forStart)
@@ -120,6 +118,7 @@ QCoro::Task<SoundCheckOutcome> pushPhoneSoundCheckPage(Navigator &navigator, std
             }
         });
     }
+    // no object to guard: only the page's result is read after it
     const QVariant result = co_await RoutePage::resultOf(pushed.data());
     co_return outcomeOf(result);
 }
@@ -134,10 +133,7 @@ QCoro::Task<void> finishSoundCheck(HomeInterviewController &controller, bool for
     const QPointer<HomeInterviewController> owner(&controller);
     // A check from the settings counts as done however it ends; a start check once passed or skipped.
     if (outcome != SoundCheckOutcome::dismissed || !forStart) {
-        co_await owner->markSoundChecked();
-        if (!owner) {
-            co_return;
-        }
+        co_await guarded(owner.data(), owner->markSoundChecked());
     }
     owner->track(QStringLiteral("sound_check_finished"), finishedProperties(forStart, outcome));
 }
@@ -148,10 +144,8 @@ QCoro::Task<SoundCheckOutcome> showPhoneSoundCheck(Navigator &navigator, HomeInt
     const QPointer<HomeInterviewController> owner(&controller);
     trackSoundCheckShown(controller, forStart);
     const SoundCheckOutcome outcome
-        = co_await pushPhoneSoundCheckPage(navigator, std::make_unique<MicLevelProbe>(std::move(recorders)), forStart);
-    if (owner) {
-        co_await finishSoundCheck(*owner, forStart, outcome);
-    }
+        = co_await guarded(owner.data(), pushPhoneSoundCheckPage(navigator, std::make_unique<MicLevelProbe>(std::move(recorders)), forStart));
+    co_await guarded(owner.data(), finishSoundCheck(*owner, forStart, outcome));
     co_return outcome;
 }
 

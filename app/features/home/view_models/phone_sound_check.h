@@ -72,8 +72,8 @@ QCoro::Task<SoundCheckOutcome> pushPhoneSoundCheckPage(Navigator &navigator, std
 void trackSoundCheckShown(HomeInterviewController &controller, bool forStart);
 
 // Both sound checks, once closed: a check opened for a start and dismissed leaves the mode unchecked,
-// every other ending marks it as checked; then tracks "sound_check_finished". Stops early when the
-// controller goes meanwhile.
+// every other ending marks it as checked; then tracks "sound_check_finished". Ends with OwnerGone
+// (guarded.h) when the controller goes meanwhile.
 QCoro::Task<void> finishSoundCheck(HomeInterviewController &controller, bool forStart, SoundCheckOutcome outcome);
 
 // The phone sound check of the start flow and the session settings, over the phone's microphone

@@ -5,6 +5,7 @@
 #include "qml/notifications/notification_manager.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -38,14 +39,15 @@ QCoro::Task<void> RatingPrompt::checkAndShow()
     if (promptShownThisRun) {
         co_return;
     }
-    const std::weak_ptr<bool> life = m_life;
     bool offer = false;
     try {
-        offer = co_await m_rating.shouldOfferInAppRating();
+        offer = co_await guarded(this, m_rating.shouldOfferInAppRating());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         co_return; // no prompt, no message
     }
-    if (life.expired() || !offer || promptShownThisRun) {
+    if (!offer || promptShownThisRun) {
         co_return;
     }
     // Set before the dialog opens, so a second home screen checking meanwhile does not prompt too.

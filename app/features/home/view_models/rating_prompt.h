@@ -61,7 +61,6 @@ private:
     NotificationManager *m_notifications;
     std::function<bool()> m_chinese;
     std::unique_ptr<AppTimer> m_timer;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace vq

@@ -38,8 +38,6 @@ T.ItemDelegate {
     implicitHeight: Math.max(root.compact ? 56 : 64, texts.implicitHeight + 20)
 
     onClicked: root.tapped()
-    Keys.onReturnPressed: root.tapped()
-    Keys.onEnterPressed: root.tapped()
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -15,8 +15,6 @@ T.AbstractButton {
     padding: 0
     implicitWidth: row.implicitWidth
     implicitHeight: Math.max(24, row.implicitHeight)
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 
     background: FocusRing { control: root; shown: root.visualFocus }
     contentItem: Item {

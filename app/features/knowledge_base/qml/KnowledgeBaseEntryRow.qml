@@ -26,8 +26,6 @@ T.ItemDelegate {
     focusPolicy: Qt.TabFocus
     Accessible.name: root.question
     Accessible.description: root.preview
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 
     background: Rectangle {
         color: root.down ? "#F3EFEA" : (root.hovered ? "#F8F5F1" : "transparent")

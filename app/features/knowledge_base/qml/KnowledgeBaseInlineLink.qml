@@ -18,8 +18,6 @@ T.AbstractButton {
     focusPolicy: Qt.TabFocus
     implicitWidth: row.implicitWidth + 2 * root.insets
     implicitHeight: row.implicitHeight + 2 * root.insets
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 
     HoverHandler { cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 

@@ -47,8 +47,6 @@ AppCard {
         height: 40
         focusPolicy: Qt.TabFocus
         Accessible.name: step.tip
-        Keys.onReturnPressed: step.clicked()
-        Keys.onEnterPressed: step.clicked()
         background: Rectangle {
             color: step.down ? "#F3EFEA" : "transparent"
             FocusRing { control: step; shown: step.visualFocus }

@@ -60,8 +60,6 @@ T.ItemDelegate {
     implicitHeight: Math.max(56, content.implicitHeight + 20)
     Accessible.name: root.title
     Accessible.description: root.ready ? root.subtitle : root.statusLabel
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
     onClicked: if (root.ready) root.openBatch(root.batchId)
 
     background: Rectangle {

@@ -44,8 +44,6 @@ Rectangle {
         padding: 0
         Accessible.name: headerTitle.text
         Accessible.description: L.t("可在保存前修改提取结果", "You can edit extracted results before saving")
-        Keys.onReturnPressed: header.clicked()
-        Keys.onEnterPressed: header.clicked()
         onClicked: root.review.toggleExpanded(root.index)
         background: FocusRing { control: header; shown: header.visualFocus }
         contentItem: Item {

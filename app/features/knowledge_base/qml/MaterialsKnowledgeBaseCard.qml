@@ -47,8 +47,6 @@ AppCard {
         focusPolicy: Qt.TabFocus
         implicitWidth: chipText.implicitWidth + 24
         implicitHeight: Math.max(34, chipText.implicitHeight + 12)
-        Keys.onReturnPressed: chip.clicked()
-        Keys.onEnterPressed: chip.clicked()
         background: Rectangle {
             radius: 6
             color: chip.down ? "#F3EFEA" : AppTheme.white
@@ -198,8 +196,6 @@ AppCard {
                         padding: 0
                         focusPolicy: Qt.TabFocus
                         Accessible.name: item.question
-                        Keys.onReturnPressed: item.clicked()
-                        Keys.onEnterPressed: item.clicked()
                         onClicked: root.itemOpened(item.index)
                         background: Rectangle {
                             color: item.down ? "#F3EFEA" : (item.hovered ? "#F8F5F1" : "transparent")

@@ -51,7 +51,6 @@ Item {
         Accessible.name: root.actionLabel
         focusPolicy: Qt.TabFocus
         onClicked: root.action()
-        Keys.onReturnPressed: root.action()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: FocusRing { control: actionButton; shown: actionButton.visualFocus }
         contentItem: Item {}

@@ -14,7 +14,6 @@ T.AbstractButton {
     focusPolicy: Qt.TabFocus
     implicitWidth: row.implicitWidth + 8
     implicitHeight: 44
-    Keys.onReturnPressed: root.clicked()
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     background: FocusRing { control: root; shown: root.visualFocus }
     contentItem: Item {}

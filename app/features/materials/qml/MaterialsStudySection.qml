@@ -29,7 +29,6 @@ Column {
         hoverEnabled: true
         padding: 0
         onClicked: root.openQuestionBank()
-        Keys.onReturnPressed: root.openQuestionBank()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             color: row.down ? AppTheme.pageBackground : "transparent"

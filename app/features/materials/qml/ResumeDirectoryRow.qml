@@ -41,7 +41,6 @@ Item {
         hoverEnabled: true
         padding: 0
         onClicked: root.opened(false)
-        Keys.onReturnPressed: root.opened(false)
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             color: main.down ? AppTheme.pageBackground : "transparent"

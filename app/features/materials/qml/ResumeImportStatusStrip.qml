@@ -43,7 +43,6 @@ Rectangle {
                     focusPolicy: Qt.TabFocus
                     padding: 0
                     onClicked: root.strip.tap(line.modelData.requestId)
-                    Keys.onReturnPressed: root.strip.tap(line.modelData.requestId)
                     HoverHandler { cursorShape: rowButton.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
                     background: FocusRing { control: rowButton; controlRadius: 0; shown: rowButton.visualFocus }
                     contentItem: Item {}

@@ -71,8 +71,6 @@ T.ComboBox {
         // The row the keys are on is the one lit.
         highlighted: option.activeFocus || (root.highlightedIndex === option.index && !list.activeFocus)
         Accessible.name: option.modelData
-        Keys.onReturnPressed: option.clicked()
-        Keys.onEnterPressed: option.clicked()
         contentItem: Text {
             objectName: "mock-create-picker-option"
             leftPadding: 12

@@ -78,8 +78,6 @@ Item {
         Accessible.role: button.hasAction ? Accessible.Button : Accessible.StaticText
         Accessible.name: button.label
         Accessible.ignored: !button.hasAction
-        Keys.onReturnPressed: button.clicked()
-        Keys.onEnterPressed: button.clicked()
         background: Rectangle {
             radius: 12
             color: button.down ? Qt.darker(OnboardingKit.action, 1.08) : OnboardingKit.action
@@ -191,8 +189,6 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: root.bar.headline
             Accessible.description: root.bar.actionLabel
-            Keys.onReturnPressed: ready.clicked()
-            Keys.onEnterPressed: ready.clicked()
             onClicked: root.pageState.act()
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {

@@ -26,9 +26,6 @@ T.AbstractButton {
     implicitWidth: content.implicitWidth + 48
     opacity: root.active ? 1 : 0.45
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }

@@ -98,8 +98,6 @@ Rectangle {
             text: "跳过"
             Accessible.name: "跳过"
             opacity: enabled ? 1 : 0.45
-            Keys.onReturnPressed: skipButton.clicked()
-            Keys.onEnterPressed: skipButton.clicked()
             onClicked: root.screenState.requestSkip()
 
             HoverHandler { cursorShape: Qt.PointingHandCursor }

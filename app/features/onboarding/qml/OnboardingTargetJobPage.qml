@@ -166,8 +166,6 @@ FocusScope {
                     implicitWidth: implicitContentWidth + leftPadding + rightPadding
                     implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
                     onClicked: pageState.pickImage()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
 
                     HoverHandler { cursorShape: uploadLink.full ? Qt.ArrowCursor : Qt.PointingHandCursor }
                     background: FocusRing { control: uploadLink; shown: uploadLink.visualFocus }
@@ -314,8 +312,6 @@ FocusScope {
                         Accessible.name: text
                         focusPolicy: Qt.TabFocus
                         onClicked: pageState.pickImage()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
 
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         background: Rectangle {
@@ -510,8 +506,6 @@ FocusScope {
         text: root.flow.resumeFileName + (statusText !== "" ? " " + statusText : "") + (failed ? " 重新导入" : "")
         Accessible.name: text
         onClicked: pageState.restartImport()
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
 
         HoverHandler { cursorShape: pillButton.failed ? Qt.PointingHandCursor : Qt.ArrowCursor }
         background: Rectangle {
@@ -609,8 +603,6 @@ FocusScope {
         Accessible.selected: tile.selected
         focusPolicy: Qt.TabFocus
         onClicked: root.flow.selectPresetById(tile.modelData.id)
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
@@ -714,8 +706,6 @@ FocusScope {
             Accessible.name: text
             focusPolicy: Qt.TabFocus
             onClicked: root.flow.removeJdImage(thumb.modelData.localId)
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
 
             background: Rectangle {
                 radius: width / 2

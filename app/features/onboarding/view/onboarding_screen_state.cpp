@@ -5,6 +5,7 @@
 #include "purchase/view_models/paywall_presenter.h"
 
 #include "navigation/navigator.h"
+#include "navigation/route_page.h"
 #include "qml/notifications/notification_manager.h"
 #include "utils/detached_task.h"
 #include "utils/guarded.h"
@@ -24,6 +25,7 @@ OnboardingScreenState::OnboardingScreenState(std::unique_ptr<OnboardingFlowViewM
     , m_flow(std::move(flow))
     , m_services(services)
     , m_navigator(&services.navigator)
+    , m_page(services.page)
 {
     m_importPage = new OnboardingImportPageState(*m_flow, {m_services.notifications, m_services.fileDialog}, this);
     connect(m_flow.get(), &OnboardingFlowViewModel::changed, this, &OnboardingScreenState::onFlowChanged);
@@ -161,7 +163,9 @@ QCoro::Task<void> OnboardingScreenState::leave(QString source)
         QCoro::Task<bool> paying = m_services.paywall->showPaywall(*navigator, std::move(source));
         (void)co_await guarded({this, navigator.data()}, std::move(paying));
     }
-    if (!navigator) {
+    // A page left while the paywall showed over it has been closed by that leaving: what the
+    // window shows now is where the person went.
+    if (!navigator || (m_page && m_page->isFinished())) {
         co_return;
     }
     if (navigator->canPop()) {

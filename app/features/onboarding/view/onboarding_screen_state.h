@@ -18,6 +18,7 @@ namespace vq {
 
 class FileOpenDialog;
 class Navigator;
+class RoutePage;
 class NotificationManager;
 class PaywallPresenter;
 
@@ -35,6 +36,9 @@ struct OnboardingScreenServices {
     PaywallPresenter *paywall = nullptr;
     NotificationManager *notifications = nullptr;
     FileOpenDialog *fileDialog = nullptr;
+    // The page that shows the screen: once it has been left (a go elsewhere, an expired login,
+    // with the paywall still over it), leaving the flow closes nothing and goes nowhere.
+    RoutePage *page = nullptr;
 };
 
 // The page of "/onboarding": owns the flow's view model (started at once, disposed with the
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<OnboardingFlowViewModel> m_flow;
     OnboardingScreenServices m_services;
     QPointer<Navigator> m_navigator;
+    QPointer<RoutePage> m_page;
     OnboardingImportPageState *m_importPage = nullptr;
     std::unique_ptr<OnboardingReadyPageState> m_readyPage;
     bool m_completed = false;

@@ -25,8 +25,6 @@ Column {
         // A toggle button for screen readers: checked while open.
         checkable: true
         Accessible.name: countLine.text
-        Keys.onReturnPressed: header.click()
-        Keys.onEnterPressed: header.click()
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
         }

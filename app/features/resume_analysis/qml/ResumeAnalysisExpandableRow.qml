@@ -32,8 +32,6 @@ Column {
         checked: root.expanded
         Accessible.name: titleText.text
         onToggled: root.toggle()
-        Keys.onReturnPressed: header.click()
-        Keys.onEnterPressed: header.click()
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
         }

@@ -18,8 +18,6 @@ T.AbstractButton {
     padding: 0
     Accessible.name: root.text
     onClicked: root.open()
-    Keys.onReturnPressed: root.open()
-    Keys.onEnterPressed: root.open()
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -52,8 +52,6 @@ Item {
             Accessible.selectable: true
             Accessible.selected: row.modelData.selected
             onClicked: root.choose(row.modelData.attemptId)
-            Keys.onReturnPressed: root.choose(row.modelData.attemptId)
-            Keys.onEnterPressed: root.choose(row.modelData.attemptId)
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
             }

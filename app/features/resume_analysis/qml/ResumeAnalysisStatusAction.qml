@@ -31,9 +31,6 @@ T.AbstractButton {
     text: root.statusText + L.t("，", ", ") + root.actionText
     Accessible.name: root.statusText + L.t("，", ", ") + root.actionText
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }

@@ -27,8 +27,6 @@ T.RadioButton {
     padding: 0
     Accessible.name: root.accessibleName
     onClicked: root.chosen(root.displayTier)
-    Keys.onReturnPressed: root.chosen(root.displayTier)
-    Keys.onEnterPressed: root.chosen(root.displayTier)
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

@@ -69,8 +69,6 @@ Item {
             delay: 500
         }
         onClicked: resumeMenu.open()
-        Keys.onReturnPressed: switcher.clicked()
-        Keys.onEnterPressed: switcher.clicked()
         HoverHandler {
             cursorShape: Qt.PointingHandCursor
         }

@@ -23,9 +23,6 @@ T.TabButton {
     implicitHeight: 52
     padding: 0
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }

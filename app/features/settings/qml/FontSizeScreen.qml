@@ -39,7 +39,6 @@ Rectangle {
             focusPolicy: Qt.TabFocus
             Accessible.name: L.t("完成", "Confirm")
             onClicked: root.st.confirm()
-            Keys.onReturnPressed: root.st.confirm()
 
             HoverHandler { cursorShape: Qt.PointingHandCursor }
 

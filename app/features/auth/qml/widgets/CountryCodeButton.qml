@@ -23,9 +23,6 @@ T.AbstractButton {
     implicitHeight: 44
     Accessible.description: L.t("选择国家/地区", "Select country/region")
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
-
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }

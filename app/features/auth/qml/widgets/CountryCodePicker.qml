@@ -101,6 +101,37 @@ AppPopup {
             height: root.availableHeight - 56 - 44 - 9 - root.cornerRadius
             clip: true
             model: root.viewModel ? root.viewModel.filtered : null
+            // The keys go from the row with the focus (the list's current row follows it, however
+            // it came there): Up and Down a row, Home and End to the ends, Page Up and Page Down
+            // as many rows as the list shows whole. The row reached takes the focus, shown.
+            Keys.onPressed: event => {
+                const row = list.itemAtIndex(list.currentIndex)
+                const page = Math.max(1, Math.floor(list.height / (row ? row.height : 44)))
+                const to = {
+                    [Qt.Key_Up]: list.currentIndex - 1,
+                    [Qt.Key_Down]: list.currentIndex + 1,
+                    [Qt.Key_Home]: 0,
+                    [Qt.Key_End]: list.count - 1,
+                    [Qt.Key_PageUp]: list.currentIndex - page,
+                    [Qt.Key_PageDown]: list.currentIndex + page
+                }[event.key]
+                if (to === undefined || (event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier || list.count === 0)
+                    return
+                event.accepted = true
+                list.focusRow(Math.max(0, Math.min(list.count - 1, to)))
+            }
+
+            // The row takes the focus before it is the current row: made current first, it would
+            // get the focus from the list, for no reason the focus ring shows.
+            function focusRow(index: int) {
+                list.positionViewAtIndex(index, ListView.Contain)
+                const row = list.itemAtIndex(index)
+                if (row)
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                else
+                    list.currentIndex = index
+            }
+
             delegate: T.ItemDelegate {
                 id: row
                 required property int index
@@ -124,8 +155,7 @@ AppPopup {
                     root.chosen(row.regionCode)
                 }
                 onClicked: row.choose()
-                Keys.onReturnPressed: row.choose()
-                Keys.onEnterPressed: row.choose()
+                onActiveFocusChanged: if (row.activeFocus) list.currentIndex = row.index
 
                 background: Rectangle {
                     color: row.selected || row.down ? AppTheme.pageBackground : AppTheme.white

@@ -55,8 +55,6 @@ Rectangle {
                 Accessible.selected: tab.selected
 
                 onClicked: root.modeSelected(tab.index)
-                Keys.onReturnPressed: root.modeSelected(tab.index)
-                Keys.onEnterPressed: root.modeSelected(tab.index)
 
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor

@@ -54,8 +54,6 @@ T.ComboBox {
         // The row the keys are on is the one lit.
         highlighted: option.activeFocus || (root.highlightedIndex === option.index && !list.activeFocus)
         Accessible.name: option.modelData
-        Keys.onReturnPressed: option.clicked()
-        Keys.onEnterPressed: option.clicked()
         contentItem: Text {
             leftPadding: 12
             rightPadding: 12

@@ -1,0 +1,693 @@
+// Every route of the application's table (route_visits.h) left while what its page asked of the
+// cloud is on its way, then answered. The fake cloud holds what the page asks when it opens and,
+// for a page with a first press (a sign-in's code request, a finished import's review, a mock
+// interview's start), what that press asks once the page has opened: all its first requests at
+// once, and then each request of its reads alone (the others answered, so that its later steps
+// are reached too). The page is left by a go elsewhere, by the back action, or by a login that
+// expires (a request comes back 401 and the sign-in page takes the whole stack); then the held
+// requests are answered. Nothing may crash, no request may go out once the answers are in (the
+// gone page's next step), the window stays where the leaving took it, and nothing is logged: no
+// QML warning, no warning of the application's own categories. A route of the application's table
+// or a visit without an entry here fails the suite, and so does a page that asks the cloud for
+// something its entry does not list (one that asks nothing is listed with nothing).
+
+#include "app_routes.h"
+#include "app_warnings.h"
+#include "late_answers.h"
+#include "qml_modules.h"
+#include "route_visits.h"
+#include "suite_main.h"
+
+#include "accessibility.h"
+#include "account/api/user_api.h"
+#include "api/api_errors.h"
+#include "auth/view_models/captcha_prompt.h"
+#include "fake_cloud_knowledge_base.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+using namespace vq;
+using namespace vq::test;
+
+namespace {
+
+// The ways off a page.
+enum class Leaving {
+    // A go to another destination, as the sidebar goes.
+    go,
+    // The back action (Escape, the system's back), on a page that was pushed.
+    back,
+    // A login that expires: a request comes back 401, and the sign-in page replaces every page.
+    expiredLogin,
+};
+
+// A press on a page that has opened, as a person presses it; false when it could not be made.
+using Press = std::function<bool(RouteWalk &, QQuickItem *screen)>;
+
+// When a page asks: as it opens, or on its first press once it has opened.
+enum class Phase {
+    opening,
+    pressing,
+};
+
+// What a visit's page asks of the cloud, "METHOD /path" (without the query) each, in any order.
+struct Asks {
+    // The visit (route_visits.h): its route and how it is opened.
+    QString route;
+    QString how;
+    // What it sends as it opens: first, and once those are answered (the next steps of its
+    // reads). Empty: it asks nothing as it opens.
+    QStringList opening;
+    QStringList openingLater;
+    // The cloud's state before the start that the first press needs (a finished import).
+    std::function<void(RouteWalk &)> prepare;
+    // Its first press, made once it has opened and had its answers, and what the press sends
+    // first and then.
+    Press press;
+    QStringList pressing;
+    QStringList pressingLater;
+    // Paths (beginnings) of requests that a service of the application sends for what the visit's
+    // opener started, whatever page is shown (a resume import under way): never held, never the
+    // page's.
+    QStringList services;
+    // The page shows an object of its opener's page (the visit's argument: Home's copilot, the
+    // knowledge base's view model), which goes with that page: a go elsewhere or an expired login
+    // takes both, and the object goes as the page goes; back leaves the opener, whose object may
+    // then go on with what it was doing: these requests of its are its own.
+    bool showsItsOpenersObject = false;
+    QStringList openerGoesOnWith;
+    // How a person goes back from the page where its screen takes the system's back itself (a
+    // live session's), instead of the back action.
+    Press back;
+    // The page has no way back (the first-run flow's back asks to skip it).
+    bool noWayBack = false;
+
+    [[nodiscard]] QStringList first(Phase phase) const { return phase == Phase::opening ? opening : pressing; }
+    // A request of the page's own reads (a poll on its clock) while its press is answered, not of
+    // the press.
+    [[nodiscard]] bool readsOnItsOwn(const QString &kind) const
+    {
+        return (opening.contains(kind) || openingLater.contains(kind)) && !pressing.contains(kind) && !pressingLater.contains(kind);
+    }
+    [[nodiscard]] QStringList all(Phase phase) const
+    {
+        QStringList kinds = phase == Phase::opening ? opening + openingLater : pressing + pressingLater;
+        kinds.removeDuplicates();
+        kinds.sort();
+        return kinds;
+    }
+};
+
+// A control of the shown page once it takes presses, pressed as a screen reader presses it (the
+// control may lie below the fold).
+bool pressWhenActive(RouteWalk &w, const char *name)
+{
+    QQuickItem *control = nullptr;
+    if (!QTest::qWaitFor([&] { return (control = w.walk.item(name)) && control->isEnabled() && w.walk.settled(); }, kPatience)) {
+        return false;
+    }
+    const ScreenReaderOn screenReader;
+    return actOn(control, kPress);
+}
+
+// The captcha a code request asks for passes at once.
+void passTheCaptcha(RouteWalk &w)
+{
+    w.registry().add<CaptchaSeam>([](ServiceRegistry &) {
+        return std::make_unique<CaptchaSeam>([] {
+            return CaptchaOutcome{CaptchaRequest{QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr)},
+                                  false};
+        });
+    });
+}
+
+// The sign-in page's "获取验证码" for a phone number typed in.
+bool askForACode(RouteWalk &w, QQuickItem *)
+{
+    QQuickItem *phone = w.walk.waitFor("phone-field");
+    return phone && phone->setProperty("text", QStringLiteral("13900139000")) && pressWhenActive(w, "get-code-button");
+}
+
+// The mock interview's "开始模拟面试" once its checks have passed.
+bool startTheMockInterview(RouteWalk &w, QQuickItem *)
+{
+    return pressWhenActive(w, "mock-interview-preflight-primary");
+}
+
+// The live interview screen's own "返回" (its screen takes the system's back).
+bool pressTheLiveScreensBack(RouteWalk &w, QQuickItem *)
+{
+    return pressWhenActive(w, "desktop-back");
+}
+
+// The mock interview's "返回" while its session connects: "结束面试？" answered "结束面试", then
+// "返回" from the ended session.
+bool leaveTheMockInterview(RouteWalk &w, QQuickItem *screen)
+{
+    const QPointer<QQuickItem> page(screen);
+    if (!pressWhenActive(w, "desktop-back")) {
+        return false;
+    }
+    if (!QTest::qWaitFor([&] { return page.isNull() || w.walk.item("confirm-yes"); }, kPatience)) {
+        return false;
+    }
+    if (page && !pressWhenActive(w, "confirm-yes")) {
+        return false;
+    }
+    if (page && !pressWhenActive(w, "mock-interview-live-back")) {
+        return false;
+    }
+    return QTest::qWaitFor([&] { return page.isNull(); }, kPatience);
+}
+
+// The first-run flow's "跳过", confirmed.
+bool skipTheFirstRun(RouteWalk &w, QQuickItem *)
+{
+    return pressWhenActive(w, "onboarding-skip") && pressWhenActive(w, "onboarding-skip-confirm");
+}
+
+const QString kProfile = QStringLiteral("GET /api/user/profile");
+const QString kRequestCode = QStringLiteral("POST /api/user/login_sms/request_code");
+// What the pages shown at several routes (an opener's own, a redirect's) ask when they open.
+const QStringList kHome{"GET /api/interview/hotwords", "GET /api/interview/session/edge_nodes", "GET /api/resumes",
+                        "GET /api/interview/languages", "GET /api/interview/model_tiers", "GET /api/user/profile",
+                        "GET /api/interview/qa_pairs/limit", "GET /api/interview/qa_pairs"};
+const QStringList kLiveScreen{"GET /api/interview/hotwords", "GET /api/interview/session/edge_nodes", "GET /api/resumes",
+                              "GET /api/interview/languages", "GET /api/interview/model_tiers", "GET /api/user/profile"};
+const QStringList kJobAnalysis{"GET /api/jd-analysis/config", "GET /api/user/profile"};
+const QStringList kKnowledgeBase{"GET /api/interview/qa_pairs/import_batches", "GET /api/interview/qa_pairs/limit", "GET /api/user/profile"};
+const QStringList kWorkbench{"GET /api/jd-analysis/attempts", "GET /api/prep/config", "GET /api/resume-analysis/attempts"};
+const QStringList kMaterials{"GET /api/interview/qa_pairs/import_batches", "GET /api/interview/qa_pairs/limit", "GET /api/jd-analysis/attempts",
+                             "GET /api/resume-analysis/attempts", "GET /api/resumes"};
+// And what they ask once those are answered: Home's resume analyses once its resumes are read,
+// the workbench's plans once its choices are read, the materials' knowledge base and points.
+const QStringList kHomeLater{"GET /api/resume-analysis/attempts", "GET /api/resume-analysis/attempts/503"};
+const QStringList kWorkbenchLater{"GET /api/prep/protocol/attempts"};
+const QStringList kMaterialsLater{"GET /api/interview/qa_pairs", "GET /api/user/profile"};
+
+// The review of the finished import (待审核) among the recent imports, pressed.
+bool openTheImportsReview(RouteWalk &w, QQuickItem *)
+{
+    return pressWhenActive(w, "knowledge-import-batch-7");
+}
+
+void putAFinishedImport(RouteWalk &w)
+{
+    w.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7));
+}
+
+// Every visit's entry.
+const QList<Asks> &allAsks()
+{
+    static const QList<Asks> all = [] {
+        const QStringList importReview{"GET /api/interview/qa_pairs/import_batches/7"};
+        // The knowledge base's room for the review: its capacity, then its first page.
+        const QStringList importReviewLater{"GET /api/interview/qa_pairs/limit", "GET /api/interview/qa_pairs"};
+        QList<Asks> a;
+        // Signed out.
+        a.append(Asks{.route = "/landing", .how = "as the start shows it"});
+        a.append(Asks{.route = "/login", .how = "from the landing page", .press = askForACode, .pressing = {kRequestCode}});
+        a.append(Asks{.route = "/login", .how = "when the session expired", .press = askForACode, .pressing = {kRequestCode}});
+        // Its presses: "登录" (a login the cloud accepts signs in, whichever page is shown when the
+        // answer comes: the auth service's to do) and "重新发送", which its countdown opens only a
+        // minute after the code was sent. The code request itself is left mid-way above.
+        a.append(Asks{.route = "/login/code", .how = "from the sign-in page"});
+        a.append(Asks{.route = "/login/code", .how = "without its state", .press = askForACode, .pressing = {kRequestCode}});
+
+        // Signed in.
+        // A go to the page shown keeps it, with what it has read.
+        a.append(Asks{.route = "/", .how = "from the sidebar"});
+        // Its one entry leads to Home, whose opening is below (where a redirect leads there).
+        a.append(Asks{.route = "/copilot", .how = "as a tab"});
+        a.append(Asks{.route = "/copilot/interview/session", .how = "from Home's start", .opening = kLiveScreen, .showsItsOpenersObject = true,
+                  .back = pressTheLiveScreensBack});
+        a.append(Asks{.route = "/copilot/interview/session", .how = "without a session", .opening = kHome, .openingLater = kHomeLater});
+        a.append(Asks{.route = "/copilot/interview/jd-picker", .how = "from Home's job row", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts"}});
+        a.append(Asks{.route = "/copilot/interview/jd-picker", .how = "without its argument", .opening = kHome, .openingLater = kHomeLater});
+        a.append(Asks{.route = "/settings", .how = "from the sidebar", .opening = {kProfile}});
+        a.append(Asks{.route = "/settings/account-security", .how = "from the settings", .opening = {kProfile}});
+        a.append(Asks{.route = "/settings/font-size", .how = "from the settings"});
+        a.append(Asks{.route = "/knowledge-base", .how = "from the materials", .opening = kKnowledgeBase, .openingLater = {"GET /api/interview/qa_pairs"},
+                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
+        // The opener's knowledge base read again (its limit, the points, its first page).
+        a.append(Asks{.route = "/knowledge-base/purchase", .how = "from the knowledge base", .opening = {"GET /api/interview/qa_pairs/limit", kProfile},
+                  .openingLater = {"GET /api/interview/qa_pairs"}, .showsItsOpenersObject = true,
+                  .openerGoesOnWith = {kProfile, "GET /api/interview/qa_pairs"}});
+        a.append(Asks{.route = "/knowledge-base/purchase", .how = "without the knowledge base", .opening = kKnowledgeBase,
+                  .openingLater = {"GET /api/interview/qa_pairs"}});
+        a.append(Asks{.route = "/jd-analysis", .how = "from the mock interview's form", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts"}});
+        a.append(Asks{.route = "/jd-analysis", .how = "from Home's likely questions", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts", "GET /api/jd-analysis/attempts/701"}});
+        a.append(Asks{.route = "/jd-analysis", .how = "from the materials, compact", .opening = kJobAnalysis,
+                  .openingLater = {"GET /api/jd-analysis/attempts"}});
+        a.append(Asks{.route = "/mock-interview", .how = "from the sidebar", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append(Asks{.route = "/mock-interview", .how = "from Home with a job", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        // The form of a workbench its page has not loaded: nothing to choose, nothing to send (the
+        // workbench's own page is left mid-request above).
+        a.append(Asks{.route = "/mock-interview/create", .how = "from the workbench"});
+        a.append(Asks{.route = "/mock-interview/create", .how = "without the workbench", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append(Asks{.route = "/mock-interview/live", .how = "from the workbench", .press = startTheMockInterview,
+                  .pressing = {"GET /api/mock-interview/session"}, .back = leaveTheMockInterview});
+        a.append(Asks{.route = "/mock-interview/live", .how = "without a session", .opening = kWorkbench, .openingLater = kWorkbenchLater});
+        a.append(Asks{.route = "/resumes", .how = "from the sidebar", .opening = kMaterials, .openingLater = kMaterialsLater,
+                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
+        a.append(Asks{.route = "/resumes", .how = "from Home's resume import", .opening = kMaterials, .openingLater = kMaterialsLater});
+        // The import under way is the import service's (the sidebar reads the points again as it
+        // moves on); the page itself shows it and asks nothing.
+        a.append(Asks{.route = "/resumes/upload", .how = "from the resume import",
+                      .services = {"/api/resumes/import_", "/upload-targets/resume/", "/api/user/profile"}});
+        a.append(Asks{.route = "/resumes/upload", .how = "without a request", .opening = kMaterials, .openingLater = kMaterialsLater});
+        // Skipped, the flow offers points (the paywall) before it leaves.
+        a.append(Asks{.route = "/onboarding", .how = "from Home's first start", .press = skipTheFirstRun, .pressing = {"POST /api/onboarding/dismiss"},
+                  .pressingLater = {"GET /api/order/points_offer"}, .noWayBack = true});
+        // The relay runs on this computer; the written test's pages without a session ask nothing.
+        a.append(Asks{.route = "/copilot/pc-relay", .how = "from the sidebar's written test"});
+        a.append(Asks{.route = "/copilot/pc-relay", .how = "for an interview"});
+        a.append(Asks{.route = "/copilot/pc-relay", .how = "without a purpose"});
+        a.append(Asks{.route = "/copilot/written-test/settings", .how = "from a scanned pairing"});
+        a.append(Asks{.route = "/copilot/written-test/scanner", .how = "by its path"});
+        a.append(Asks{.route = "/copilot/written-test/session", .how = "without a session"});
+        a.append(Asks{.route = "/copilot/written-test/unavailable", .how = "by its path"});
+        // The editors hand what they edit to their opener's callbacks.
+        a.append(Asks{.route = "/resumes/editor/personal-info", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/personal-info", .how = "without its arguments", .opening = kMaterials, .openingLater = kMaterialsLater});
+        a.append(Asks{.route = "/resumes/editor/experience", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/education", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/project", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/custom-section", .how = "from the resume"});
+        a.append(Asks{.route = "/resumes/editor/custom-section-existing", .how = "from the resume"});
+        return a;
+    }();
+    return all;
+}
+
+const Asks *asksOf(const Visit &visit)
+{
+    for (const Asks &asks : allAsks()) {
+        if (asks.route == visit.route && asks.how == visit.how) {
+            return &asks;
+        }
+    }
+    return nullptr;
+}
+
+// "METHOD /path" of a request, without its query.
+QString kindOf(const RecordedRequest &request)
+{
+    return QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+}
+
+bool isServiceRequest(const Asks &asks, const RecordedRequest &request)
+{
+    return std::any_of(asks.services.cbegin(), asks.services.cend(), [&request](const QString &path) { return request.path.startsWith(path); });
+}
+
+// "METHOD /path" (without the query) of each request the application waits for, sorted: those
+// the cloud holds and those waiting behind them for a connection.
+QStringList askedRequests(RouteWalk &w)
+{
+    QStringList out;
+    for (const QString &target : awaitedRequests(w.walk).all()) {
+        const QString request = target.section(QLatin1Char('?'), 0, 0);
+        if (!request.endsWith(QLatin1Char(' ') + kAnalyticsPath) && !request.endsWith(QLatin1Char(' ') + kRoundTripPath)) {
+            out.append(request);
+        }
+    }
+    out.sort();
+    return out;
+}
+
+bool asksAll(RouteWalk &w, const QStringList &expected)
+{
+    QStringList held = askedRequests(w);
+    for (const QString &request : expected) {
+        if (!held.removeOne(request)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A row's name: the visit, ", pressed" for its press.
+QString rowName(const Visit &visit, Phase phase)
+{
+    return visit.route + QLatin1Char(' ') + visit.how + (phase == Phase::pressing ? QStringLiteral(", pressed") : QString());
+}
+
+// The phases in which a visit's page asks something.
+QList<Phase> askingPhases(const Asks &asks)
+{
+    QList<Phase> phases;
+    if (!asks.opening.isEmpty()) {
+        phases.append(Phase::opening);
+    }
+    if (!asks.pressing.isEmpty()) {
+        phases.append(Phase::pressing);
+    }
+    return phases;
+}
+
+// The rows of the visits that ask the cloud something and can be left `way`; with `alone`, one
+// row for each kind of request a page's reads send in `only` (in both phases when none).
+void visitRows(Leaving way, bool alone = false, std::optional<Phase> only = std::nullopt)
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<QString>("held");
+    const QList<Visit> &visits = vq::test::visits();
+    for (int i = 0; i < visits.size(); ++i) {
+        const Visit &visit = visits[i];
+        const Asks *asks = asksOf(visit);
+        if (!asks) {
+            continue;
+        }
+        if ((way == Leaving::back && (visit.opening != Opening::push || asks->noWayBack)) || (way == Leaving::expiredLogin && !visit.signedIn)) {
+            continue;
+        }
+        for (Phase phase : askingPhases(*asks)) {
+            if (only && phase != *only) {
+                continue;
+            }
+            if (!alone) {
+                QTest::newRow(qPrintable(rowName(visit, phase))) << i << phase << QString();
+                continue;
+            }
+            for (const QString &kind : asks->all(phase)) {
+                QTest::newRow(qPrintable(rowName(visit, phase) + QStringLiteral(", holding ") + kind)) << i << phase << kind;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Phase)
+
+class TestLateAnswers : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The visit opened with what it asks held (or only the row's kind of request), left `way`,
+    // then answered.
+    static void leaveMidRequest(Leaving way)
+    {
+        QFETCH(int, index);
+        QFETCH(Phase, phase);
+        QFETCH(QString, held);
+        const Visit &visit = visits().at(index);
+        const Asks *asks = asksOf(visit);
+        QVERIFY(asks);
+        RouteWalk w;
+        QPointer<QQuickItem> screen = openHolding(w, visit, *asks, phase, held.isEmpty() ? Holding::first : Holding::alone, held);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        FakeCloud &cloud = w.walk.cloud;
+        AppRouter *router = w.walk.root->router();
+
+        // The pages the leaving shows ask what they ask, answered at once.
+        cloud.holdWhere({});
+        QString destination;
+        const char *shown = nullptr;
+        if (way == Leaving::go) {
+            destination = visit.signedIn ? QStringLiteral("/copilot") : QStringLiteral("/landing");
+            shown = visit.signedIn ? "copilot-main-screen" : "landing-screen";
+            router->go(destination);
+        } else if (way == Leaving::back) {
+            destination = visit.signedIn ? QStringLiteral("/") : QStringLiteral("/landing");
+            shown = visit.signedIn ? "home-screen" : "landing-screen";
+            if (asks->back) {
+                QVERIFY(asks->back(w, screen));
+            } else {
+                router->backFromKeyboard();
+            }
+        } else {
+            destination = QStringLiteral("/login");
+            shown = "login-screen";
+            QVERIFY(w.walk.tokens->stored);
+            cloud.area<FakeUserCloud>().revokeToken(*w.walk.tokens->stored);
+            if (heldConnections(cloud) < kConnectionsPerHost) {
+                const auto profile = awaitTask(w.registry().get<UserApi>().getProfile(), kPatience);
+                QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+            } else {
+                // No connection is free for another request: one of the page's own comes back 401.
+                const QList<Exchange *> waiting = cloud.held();
+                const auto first = std::find_if(waiting.begin(), waiting.end(), [](const Exchange *exchange) { return !exchange->request().webSocket; });
+                QVERIFY(first != waiting.end());
+                (*first)->respondJson(401, {{QStringLiteral("code"), 401}, {QStringLiteral("msg"), QStringLiteral("登录已过期")}});
+            }
+        }
+        WALK_TRY_COMPARE(pathOf(w.walk.location()), destination);
+        QVERIFY(shownScreen(w, QString::fromLatin1(shown)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(screen.isNull());
+        if (asks->showsItsOpenersObject && way != Leaving::back) {
+            w.held.clear();
+            w.arguments = std::make_unique<QObject>();
+        }
+        QVERIFY(settledButHeld(w.walk));
+
+        // The answers, late: the gone page neither reads on nor asks for more. (The requests that
+        // waited in the application's network for a connection go out now: asked before.)
+        const qsizetype before = cloud.requests().size();
+        QStringList waiting = awaitedRequests(w.walk).unanswered;
+        cloud.releaseHeld();
+        QVERIFY(settledButHeld(w.walk));
+        QStringList after;
+        const QList<RecordedRequest> &all = cloud.requests();
+        for (qsizetype i = before; i < all.size(); ++i) {
+            const bool openers = way == Leaving::back && asks->openerGoesOnWith.contains(kindOf(all[i]));
+            if (isPageRequest(all[i]) && !isServiceRequest(*asks, all[i]) && !openers && !waiting.removeOne(requestTarget(all[i]))) {
+                after.append(requestTarget(all[i]));
+            }
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent once the answers came: ") + after.join(QStringLiteral(", "))));
+        QCOMPARE(pathOf(w.walk.location()), destination);
+        QVERIFY(shownScreen(w, QString::fromLatin1(shown)));
+        QVERIFY(drawnFrame(w.walk.view));
+    }
+
+    // What openHolding holds in its phase: nothing, every request (checked against the entry's
+    // first requests), or the requests of one kind alone (the page's others answered).
+    enum class Holding {
+        nothing,
+        first,
+        alone,
+    };
+
+    // Starts the application (signed in for a page of the signed-in user) over the cloud the
+    // entry prepares, lets its start page read what it reads, opens the visit and, for the
+    // pressing phase, lets the page have its answers and presses its first press; what the phase
+    // sends is held as `holding` says and, holding its first requests, checked against the entry.
+    // The visit's page, or null after a failure. `from` is set to the number of requests recorded
+    // before the phase.
+    static QQuickItem *openHolding(RouteWalk &w, const Visit &visit, const Asks &asks, Phase phase, Holding holding,
+                                   const QString &alone = QString(), qsizetype *from = nullptr)
+    {
+        if (asks.prepare) {
+            asks.prepare(w);
+        }
+        if (visit.signedIn) {
+            w.walk.signInBeforeStart();
+        }
+        if (!w.walk.start()) {
+            QTest::qFail("the application did not start", __FILE__, __LINE__);
+            return nullptr;
+        }
+        const QString start = visit.signedIn ? QStringLiteral("home-screen") : QStringLiteral("landing-screen");
+        QQuickItem *startScreen = shownScreen(w, start);
+        if (!startScreen || !settledButHeld(w.walk)) {
+            QTest::qFail(qPrintable(start + QStringLiteral(" never settled")), __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (!visit.signedIn) {
+            passTheCaptcha(w);
+        }
+        const Opened opened = visit.opened ? visit.opened(w) : Opened{visit.route, {}};
+        if (QTest::currentTestFailed()) {
+            return nullptr;
+        }
+        if (phase == Phase::opening) {
+            holdFrom(w, asks, holding, alone, from, Phase::opening);
+        }
+        if (visit.opening == Opening::push) {
+            w.walk.root->router()->push(opened.location, opened.argument);
+        } else {
+            w.walk.root->router()->go(opened.location, opened.argument);
+        }
+        // A go to the page already shown keeps it.
+        const bool same = visit.opening == Opening::go && opened.location == (visit.signedIn ? QLatin1String("/") : QLatin1String("/landing"));
+        QQuickItem *screen = shownScreen(w, visit.screen, same ? nullptr : startScreen);
+        if (!screen) {
+            QTest::qFail(qPrintable(visit.screen + QStringLiteral(" never showed; at ") + w.walk.location()), __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (phase == Phase::pressing) {
+            if (!settledButHeld(w.walk)) {
+                QTest::qFail("the page's reads never settled", __FILE__, __LINE__);
+                return nullptr;
+            }
+            holdFrom(w, asks, holding, alone, from, Phase::pressing);
+            if (!asks.press || !asks.press(w, screen)) {
+                QTest::qFail("the page's first press could not be made", __FILE__, __LINE__);
+                return nullptr;
+            }
+        }
+        QStringList expected = holding == Holding::first ? asks.first(phase) : holding == Holding::alone ? QStringList{alone} : QStringList();
+        expected.sort();
+        (void)QTest::qWaitFor([&w, &expected] { return asksAll(w, expected); }, kPatience);
+        if (!settledButHeld(w.walk)) {
+            QTest::qFail("the page's requests never settled", __FILE__, __LINE__);
+            return nullptr;
+        }
+        const QStringList asked = askedRequests(w);
+        // Held alone, the kind's requests are held; the page's others have been answered.
+        if (holding == Holding::alone ? !asked.contains(alone) : asked != expected) {
+            QTest::qFail(qPrintable(QStringLiteral("the page asks for \"%1\"; its entry says \"%2\"")
+                                        .arg(asked.join(QStringLiteral("\", \"")), expected.join(QStringLiteral("\", \"")))),
+                         __FILE__, __LINE__);
+            return nullptr;
+        }
+        return screen;
+    }
+
+    // From now on the cloud holds what `holding` says of what `phase` sends (while the press is
+    // answered, the page's own polls pass); `from`, when given, is set to the number of requests
+    // recorded so far.
+    static void holdFrom(RouteWalk &w, const Asks &asks, Holding holding, const QString &alone, qsizetype *from, Phase phase)
+    {
+        if (from) {
+            *from = w.walk.cloud.requests().size();
+        }
+        w.walk.cloud.holdWhere([&asks, holding, alone, phase](const RecordedRequest &request) {
+            const bool ofThePhase = phase == Phase::opening || !asks.readsOnItsOwn(kindOf(request));
+            const bool ofTheKind = (holding == Holding::first && ofThePhase) || (holding == Holding::alone && kindOf(request) == alone);
+            return ofTheKind && isPageRequest(request) && !isServiceRequest(asks, request);
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { vq::registerQmlModules(); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
+        failOnQmlAndAppWarnings();
+    }
+
+    // Every visit of the table has its entry here, and every entry is of a visit.
+    void everyVisitIsListed()
+    {
+        QStringList unlisted;
+        for (const Visit &visit : visits()) {
+            if (!asksOf(visit)) {
+                unlisted.append(visit.route + QLatin1Char(' ') + visit.how);
+            }
+        }
+        QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("visits without an entry: ") + unlisted.join(QStringLiteral("; "))));
+        QStringList unknown;
+        for (const Asks &asks : allAsks()) {
+            const bool known = std::any_of(visits().cbegin(), visits().cend(),
+                                           [&asks](const Visit &visit) { return visit.route == asks.route && visit.how == asks.how; });
+            if (!known) {
+                unknown.append(asks.route + QLatin1Char(' ') + asks.how);
+            }
+        }
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("entries of no visit: ") + unknown.join(QStringLiteral("; "))));
+    }
+
+    // Every route of this build's table is left here: a route added to the table without a visit
+    // and an entry fails this suite itself.
+    void everyRouteIsListed()
+    {
+        ServiceRegistry registry;
+        RouteContext context{registry, buildPlatform()};
+        QStringList unlisted;
+        for (const RouteDefinition &route : appRouteTable(context).routes) {
+            const bool listed = std::any_of(allAsks().cbegin(), allAsks().cend(), [&route](const Asks &asks) { return asks.route == route.path; });
+            if (!listed) {
+                unlisted.append(route.path);
+            }
+        }
+        QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("routes of the table without an entry: ") + unlisted.join(QStringLiteral(", "))));
+    }
+
+    // A page listed as asking nothing as it opens asks nothing then.
+    void pagesThatAskNothing_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Visit> &all = visits();
+        for (int i = 0; i < all.size(); ++i) {
+            const Asks *asks = asksOf(all[i]);
+            if (asks && asks->opening.isEmpty()) {
+                QTest::newRow(qPrintable(all[i].route + QLatin1Char(' ') + all[i].how)) << i;
+            }
+        }
+    }
+    void pagesThatAskNothing()
+    {
+        QFETCH(int, index);
+        const Visit &visit = visits().at(index);
+        RouteWalk w;
+        QVERIFY(openHolding(w, visit, *asksOf(visit), Phase::opening, Holding::first));
+    }
+
+    // With nothing held, each page sends what its entry says, first and later, and nothing else,
+    // as it opens and on its press.
+    void whatEachPageReads_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<Phase>("phase");
+        const QList<Visit> &all = visits();
+        for (int i = 0; i < all.size(); ++i) {
+            if (const Asks *asks = asksOf(all[i])) {
+                for (Phase phase : askingPhases(*asks)) {
+                    QTest::newRow(qPrintable(rowName(all[i], phase))) << i << phase;
+                }
+            }
+        }
+    }
+    void whatEachPageReads()
+    {
+        QFETCH(int, index);
+        QFETCH(Phase, phase);
+        const Visit &visit = visits().at(index);
+        const Asks &asks = *asksOf(visit);
+        RouteWalk w;
+        qsizetype from = 0;
+        QVERIFY(openHolding(w, visit, asks, phase, Holding::nothing, QString(), &from));
+        QSet<QString> sent;
+        const QList<RecordedRequest> &all = w.walk.cloud.requests();
+        for (qsizetype i = from; i < all.size(); ++i) {
+            const bool ownPoll = phase == Phase::pressing && asks.readsOnItsOwn(kindOf(all[i]));
+            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i]) && !ownPoll) {
+                sent.insert(kindOf(all[i]));
+            }
+        }
+        QStringList kinds(sent.begin(), sent.end());
+        kinds.sort();
+        QCOMPARE(kinds.join(QStringLiteral(", ")), asks.all(phase).join(QStringLiteral(", ")));
+    }
+
+    // Each kind of request a page's reads send held alone (its others answered, so that the
+    // reads get that far), as it opens and on its press, and the page left by a go elsewhere.
+    void eachReadHeldAloneAsItOpens_data() { visitRows(Leaving::go, true, Phase::opening); }
+    void eachReadHeldAloneAsItOpens() { leaveMidRequest(Leaving::go); }
+    void eachReadHeldAloneOnItsPress_data() { visitRows(Leaving::go, true, Phase::pressing); }
+    void eachReadHeldAloneOnItsPress() { leaveMidRequest(Leaving::go); }
+    // Everything a page asks first held at once, and the page left each way.
+    void leftByAGoElsewhere_data() { visitRows(Leaving::go); }
+    void leftByAGoElsewhere() { leaveMidRequest(Leaving::go); }
+    void leftByBack_data() { visitRows(Leaving::back); }
+    void leftByBack() { leaveMidRequest(Leaving::back); }
+    void leftByAnExpiredLogin_data() { visitRows(Leaving::expiredLogin); }
+    void leftByAnExpiredLogin() { leaveMidRequest(Leaving::expiredLogin); }
+};
+
+VQ_TEST_MAIN(TestLateAnswers)
+#include "tst_late_answers.moc"
