@@ -241,11 +241,25 @@ QJsonObject FakeAnalysisCloud::configTier(const QString &id) const
     return {};
 }
 
+QString FakeAnalysisCloud::accountOf(const RecordedRequest &request) const
+{
+    const std::optional<FakeUserCloud::Account> account = m_cloud->area<FakeUserCloud>().accountOfToken(bearerTokenOf(request));
+    return account ? account->userId : QString();
+}
+
+bool FakeAnalysisCloud::freeAnalysisUsed(const QString &userId) const
+{
+    return m_config.value(QStringLiteral("free_quota_used")).toBool() || m_freeAnalysisUsedBy.contains(userId);
+}
+
 void FakeAnalysisCloud::install(FakeCloud &cloud)
 {
     m_cloud = &cloud;
-    cloud.route(Route::bearer("GET", kResumeAnalysisBase + QStringLiteral("/config")),
-                [this](Exchange &exchange) { exchange.respondOk(m_config); });
+    cloud.route(Route::bearer("GET", kResumeAnalysisBase + QStringLiteral("/config")), [this](Exchange &exchange) {
+        QJsonObject config = m_config;
+        config.insert(QStringLiteral("free_quota_used"), freeAnalysisUsed(accountOf(exchange.request())));
+        exchange.respondOk(config);
+    });
 
     cloud.route(Route::bearer("GET", kResumeAnalysisBase + QStringLiteral("/attempts/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
@@ -340,7 +354,8 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
                 exchange.respondBusinessError(402001, QStringLiteral("不支持的分析档位"));
                 return;
             }
-            if (tier == QLatin1String("free") && m_config.value(QStringLiteral("free_quota_used")).toBool()) {
+            const QString owner = accountOf(exchange.request());
+            if (tier == QLatin1String("free") && freeAnalysisUsed(owner)) {
                 exchange.respondBusinessError(410002, QStringLiteral("免费次数已用完"));
                 return;
             }
@@ -355,7 +370,7 @@ void FakeAnalysisCloud::install(FakeCloud &cloud)
                 users.addPoints(account->userId, -price);
             }
             if (tier == QLatin1String("free")) {
-                m_config.insert(QStringLiteral("free_quota_used"), true);
+                m_freeAnalysisUsedBy.insert(owner);
             }
             id = addAttempt(body.value(QStringLiteral("resume_id")).toInteger(), QStringLiteral("queued"),
                             m_createdReport.isUndefined() || m_createdReport.isNull() ? QJsonValue(reportV5(topicsWithCounts({2, 1})))

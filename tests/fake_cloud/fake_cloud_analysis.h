@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +26,9 @@ namespace vq::test {
 // on the area's clock: "running" after 5 s and "succeeded" (with a schema-5 report) after 40 s,
 // unless the test gives another course. The analysis is charged to the signed-in demo account when
 // the token belongs to one: a balance below the tier's price is answered 410001, the "free" tier
-// once the free analysis was used 410002.
+// once that account used its free analysis 410002. Each account has a free analysis of its own (a
+// token of no account shares one with every other such token); the configuration tells each
+// account whether it used its own.
 class FakeAnalysisCloud : public FakeCloudArea
 {
 public:
@@ -82,9 +85,12 @@ public:
     [[nodiscard]] Attempt &attempt(qint64 id) { return m_attempts[id]; }
     [[nodiscard]] const QMap<qint64, Attempt> &attempts() const { return m_attempts; }
 
+    // `freeQuotaUsed`: every account has used its free analysis already.
     [[nodiscard]] static QJsonObject defaultConfig(bool freeQuotaUsed = false);
     void setConfig(const QJsonObject &config) { m_config = config; }
     [[nodiscard]] const QJsonObject &config() const { return m_config; }
+    // Whether the account of `userId` ("" for tokens of no account) has used its free analysis.
+    [[nodiscard]] bool freeAnalysisUsed(const QString &userId) const;
     // The course of the next created attempts (after the creation's "queued"), and their report.
     void setCreatedCourse(QList<Step> course, const QJsonValue &report = QJsonValue(QJsonValue::Undefined));
     // The next analysis request is refused with this business code, creating nothing.
@@ -100,11 +106,15 @@ private:
     void advanceAll();
     [[nodiscard]] QJsonObject detailJson(const Attempt &attempt) const;
     [[nodiscard]] QJsonObject configTier(const QString &id) const;
+    // The account a request's token belongs to: its user id, "" for a token of no account.
+    [[nodiscard]] QString accountOf(const RecordedRequest &request) const;
 
     FakeCloud *m_cloud = nullptr;
     QMap<qint64, Attempt> m_attempts;
     qint64 m_nextAttempt = 501;
     QJsonObject m_config = defaultConfig();
+    // The accounts that used their free analysis here.
+    QSet<QString> m_freeAnalysisUsedBy;
     QList<Step> m_createdCourse{{5000, QStringLiteral("running")}, {40000, QStringLiteral("succeeded")}};
     QJsonValue m_createdReport;
     QHash<QString, qint64> m_attemptByRequest;

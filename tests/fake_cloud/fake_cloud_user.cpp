@@ -66,12 +66,21 @@ bool captchaPassed(const RecordedRequest &request)
         && text(request, QStringLiteral("rand_string")) == QLatin1String(FakeUserCloud::validRandstr);
 }
 
+// The phone as the service's answers show it: the mainland dial code "+86" left out, the digits
+// alone, their first 3 and last 4 around "****" ("****" alone for fewer than 7 digits).
 QString maskPhone(const QString &phone)
 {
-    if (phone.size() < 7) {
+    const QString number = phone.startsWith(QLatin1String("+86")) ? phone.mid(3) : phone;
+    QString digits;
+    for (const QChar c : number) {
+        if (c.isDigit() && c.unicode() < 0x80) {
+            digits += c;
+        }
+    }
+    if (digits.size() < 7) {
         return QStringLiteral("****");
     }
-    return phone.left(3) + QStringLiteral("****") + phone.right(4);
+    return digits.left(3) + QStringLiteral("****") + digits.right(4);
 }
 
 // The stand-in of the captcha service's browser client.

@@ -1,6 +1,7 @@
 // The fake cloud's own rules: what it lets through decides what the client tests prove.
 
 #include "fake_cloud.h"
+#include "fake_cloud_analysis.h"
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_user.h"
@@ -402,6 +403,80 @@ private Q_SLOTS:
         QCOMPARE(own.first, 200);
         QCOMPARE(own.second[QStringLiteral("data")][QStringLiteral("attempt_id")].toInteger(), newcomers);
         QCOMPARE(read(demo, demoAnalyses.first()).first, 200);
+        QCOMPARE(reported, QStringList());
+    }
+
+    // A password code request answers with the account's phone as the service shows it (the
+    // same masking as the profile's phone reads in the app): no "+86", digits only, the first 3
+    // and the last 4 around "****".
+    void passwordCodeMasksThePhone_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("mainland number") << QStringLiteral("+8613800138000") << QStringLiteral("138****8000");
+        QTest::newRow("mainland number with spaces") << QStringLiteral("+86 139 1234 5678") << QStringLiteral("139****5678");
+        QTest::newRow("another dial code") << QStringLiteral("+1 415-555-0100") << QStringLiteral("141****0100");
+        QTest::newRow("seven digits") << QStringLiteral("+861234567") << QStringLiteral("123****4567");
+        QTest::newRow("six digits") << QStringLiteral("+86123456") << QStringLiteral("****");
+    }
+    void passwordCodeMasksThePhone()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, masked);
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        FakeUserCloud &users = cloud.area<FakeUserCloud>();
+        const QByteArray token = users.issueToken(users.addAccount(phone, QStringLiteral("pw-1"))).toUtf8();
+        Client client;
+        QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/user/password/request_code")), "POST",
+            commonHeaders() + HeaderPairs { { "authorization", "Bearer " + token }, { "Content-Type", Route::restJson() } },
+            QByteArray("{\"ticket\":\"") + FakeUserCloud::validTicket + "\",\"rand_string\":\"" + FakeUserCloud::validRandstr + "\"}");
+        QCOMPARE(statusOf(reply), 200);
+        QCOMPARE(QJsonDocument::fromJson(reply->readAll())[QStringLiteral("data")][QStringLiteral("masked_phone")].toString(), masked);
+        QCOMPARE(reported, QStringList());
+    }
+
+    // Each account has a free resume analysis of its own: the first account's use of it neither
+    // refuses the next account's (410002) nor reads as used in that account's configuration.
+    void freeResumeAnalysisIsPerAccount()
+    {
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        FakeUserCloud &users = cloud.area<FakeUserCloud>();
+        const QByteArray first = users.issueToken(users.addAccount(QStringLiteral("+8613900000001"), QStringLiteral("pw-1"))).toUtf8();
+        const QByteArray second = users.issueToken(users.addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"))).toUtf8();
+        Client client;
+        const auto headers = [](const QByteArray &token) { return commonHeaders() + HeaderPairs { { "authorization", "Bearer " + token } }; };
+        const auto freeUsed = [&](const QByteArray &token) {
+            QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/resume-analysis/config")), "GET", headers(token));
+            return statusOf(reply) == 200 ? QJsonDocument::fromJson(reply->readAll())[QStringLiteral("data")][QStringLiteral("free_quota_used")].toBool()
+                                          : true;
+        };
+        // The business code of a free analysis request (0: created).
+        const auto analyse = [&](const QByteArray &token, const QByteArray &requestId) {
+            QNetworkReply *reply = client.send(cloud.url(QStringLiteral("/api/resume-analysis/analyze")), "POST",
+                headers(token) + HeaderPairs { { "Content-Type", Route::restJson() } },
+                "{\"resume_id\":7,\"request_id\":\"" + requestId + "\",\"tier\":\"free\"}");
+            return statusOf(reply) == 200 ? QJsonDocument::fromJson(reply->readAll())[QStringLiteral("code")].toInteger() : qint64(-1);
+        };
+
+        // A refused request creates no analysis.
+        const auto created = [&cloud] { return cloud.area<FakeAnalysisCloud>().attempts().size(); };
+        const qsizetype before = created();
+
+        QCOMPARE(freeUsed(first), false);
+        QCOMPARE(freeUsed(second), false);
+        QCOMPARE(analyse(first, "first-1"), qint64(0));
+        QCOMPARE(freeUsed(first), true);
+        QCOMPARE(analyse(first, "first-2"), qint64(410002));
+        QCOMPARE(created(), before + 1);
+        QCOMPARE(freeUsed(second), false);
+        QCOMPARE(analyse(second, "second-1"), qint64(0));
+        QCOMPARE(freeUsed(second), true);
+        QCOMPARE(analyse(second, "second-2"), qint64(410002));
+        QCOMPARE(created(), before + 2);
         QCOMPARE(reported, QStringList());
     }
 

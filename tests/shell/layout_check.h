@@ -22,6 +22,15 @@
 //   own box. What floats over the page on its own (a toast, a notification card, saying so with
 //   `overlaysPage: true`) keeps to the window only: it may hang out of a popup of no area that lets
 //   taps through to the page beneath it.
+// - A notice that floats over what lies beneath it (what a screen reader announces, an item whose
+//   accessible role is a notification or an alert message, in a popup that is not modal or over
+//   the page: a toast, a top card, a snack bar) shows whole inside the window and can be read over
+//   whatever lies beneath it: each of its texts stands out from what is painted under it (its own
+//   background, or the page and the dims of the dialogs when it brings none) and from what is
+//   painted over it, by at least 3:1 (kNoticeContrast).
+// - A text is not cut at its own line break: a line limit (even one the design gives) that drops
+//   the lines after a line break the text holds, while its box is wide enough for the lines it
+//   keeps, cuts what the box could show (a chip that could show its one line whole and more).
 // - A popup a person acts in is modal: an open popup that holds a control (a dialog, a sheet, a
 //   menu, a picker), other than a tooltip, a combo box's own list (its combo box opens and closes
 //   it) or a layer of no area that lets taps through (the messages over the page), is modal, so
@@ -36,6 +45,7 @@
 // around it) and the geometry, so that a developer can act on it.
 #include <QAccessible>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QGlyphRun>
@@ -58,6 +68,11 @@ namespace vq::test::layout {
 // Geometry closer than this (logical pixels) counts as touching: layouts round to whole pixels
 // and text boxes to the font's metrics.
 inline constexpr qreal kSliver = 1.0;
+
+// The least contrast between a notice's text and what is painted under it: the ratio of their
+// relative luminances (WCAG's), 3:1 being the least it allows any text (large text; a notice is
+// read at a glance).
+inline constexpr double kNoticeContrast = 3.0;
 
 // The type of an item as its QML file or C++ class names it ("AppButton", "Text").
 inline QString typeName(const QObject *object)
@@ -263,6 +278,14 @@ inline const QList<IntendedLineLimit> &intendedLineLimits()
          QStringLiteral("a resume analysis's title among the plan form's choices: one line, cut with an ellipsis")},
         {QStringLiteral("CopilotDesktopQuestionColumn.qml"), QStringLiteral("desktop-question-asking-text"), 1,
          QStringLiteral("what the interviewer is asking, under the question list: one line, cut with an ellipsis")},
+        {QStringLiteral("AdaptiveAppDialog.qml"), QStringLiteral("dialog-title"), 1,
+         QStringLiteral("a dialog's title in its header: one line, cut with an ellipsis")},
+        {QStringLiteral("VoiceCard.qml"), QString(), 3,
+         QStringLiteral("a testimonial's quote on the wide landing page: at most three lines, cut with an ellipsis")},
+        {QStringLiteral("AuthTextField.qml"), QStringLiteral("field-hint"), 1,
+         QStringLiteral("a sign-in field's hint: the one line of its field, cut with an ellipsis")},
+        {QStringLiteral("TrailingValue.qml"), QString(), 1,
+         QStringLiteral("a settings row's value: one line in the room its row leaves beside the title, cut in the middle")},
     };
     return limits;
 }
@@ -318,6 +341,163 @@ inline bool holdsContent(const QQuickItem *item, int depth = 0)
     return std::any_of(children.begin(), children.end(), [depth](const QQuickItem *child) {
         return child->isVisible() && child->opacity() > 0.0 && !floatsOverPage(child) && holdsContent(child, depth + 1);
     });
+}
+
+// The accessible role an item gives itself in QML (its attached `Accessible.role`); NoRole when
+// it gives none.
+inline QAccessible::Role attachedRole(const QQuickItem *item)
+{
+    const QObjectList children = item->children();
+    for (const QObject *child : children) {
+        if (child->inherits("QQuickAccessibleAttached")) {
+            return QAccessible::Role(child->property("role").toInt());
+        }
+    }
+    return QAccessible::NoRole;
+}
+
+// Whether an item is a notice: a screen reader announces it (a toast, a top card, a snack bar).
+inline bool isNotice(const QQuickItem *item)
+{
+    const QAccessible::Role role = attachedRole(item);
+    return role == QAccessible::Notification || role == QAccessible::AlertMessage;
+}
+
+// The relative luminance of a colour (WCAG 2), from its sRGB components.
+inline double luminanceOf(const QColor &color)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+// The contrast ratio of two opaque colours, from 1 (alike) to 21 (black on white).
+inline double contrastOf(const QColor &a, const QColor &b)
+{
+    const double la = luminanceOf(a);
+    const double lb = luminanceOf(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `over` painted with `alpha` (0 to 1) on the opaque `under`, as a scene graph blends them.
+inline QColor blended(const QColor &under, const QColor &over, double alpha)
+{
+    const auto mix = [alpha](double u, double o) { return u + (o - u) * alpha; };
+    return QColor::fromRgbF(float(mix(under.redF(), over.redF())), float(mix(under.greenF(), over.greenF())),
+                            float(mix(under.blueF(), over.blueF())));
+}
+
+// What a text of the window is read against, from the rectangles of the scene that cover its
+// glyphs' box whole, blended in the order the scene graph paints them: `under`, the colour seen
+// around the glyphs; `text`, the colour the glyphs are seen in (a dim painted over the text covers
+// both). `known` is false when something else covers that box (a picture, an effect): its colours
+// are not the scene's to tell.
+struct Backdrop {
+    QColor under;
+    QColor text;
+    bool known = true;
+};
+
+inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, const QRectF &glyphs)
+{
+    // Colours blend by their red, green and blue alone: what they are seen as is opaque.
+    Backdrop backdrop;
+    backdrop.under = window.color().isValid() ? window.color() : QColor(Qt::white);
+    const QColor ink = text->property("color").value<QColor>();
+    bool painted = false;
+    // `clip`: what the clipping items around `item` leave of the scene.
+    const std::function<void(const QQuickItem *, double, const QRectF &)> visit = [&](const QQuickItem *item, double opacity, const QRectF &clip) {
+        if (!item->isVisible() || item->opacity() <= 0.0) {
+            return;
+        }
+        opacity *= item->opacity();
+        const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF inside = item->clip() ? clip.intersected(own) : clip;
+        QList<QQuickItem *> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        // Children of negative z are painted under their parent.
+        for (const QQuickItem *child : std::as_const(children)) {
+            if (child->z() < 0) {
+                visit(child, opacity, inside);
+            }
+        }
+        if (item == text) {
+            painted = true;
+            backdrop.text = blended(backdrop.under, ink, ink.alphaF() * opacity);
+        } else if (within(glyphs, own.intersected(clip))) {
+            if (item->inherits("QQuickRectangle") && !item->property("gradient").value<QObject *>()) {
+                const QColor fill = item->property("color").value<QColor>();
+                const double alpha = fill.alphaF() * opacity;
+                backdrop.under = blended(backdrop.under, fill, alpha);
+                // Painted over the text: it covers the glyphs as much as what lies under them.
+                if (painted) {
+                    backdrop.text = blended(backdrop.text, fill, alpha);
+                }
+            } else if (item->inherits("QQuickImage") || item->inherits("QQuickShaderEffect") || item->inherits("QQuickShaderEffectSource")
+                       || item->inherits("QQuickCanvasItem")) {
+                backdrop.known = false;
+            }
+        }
+        for (const QQuickItem *child : std::as_const(children)) {
+            if (child->z() >= 0) {
+                visit(child, opacity, inside);
+            }
+        }
+    };
+    visit(window.contentItem(), 1.0, QRectF(-1e7, -1e7, 2e7, 2e7));
+    backdrop.known = backdrop.known && painted;
+    return backdrop;
+}
+
+// The lines of a text as it holds them, at its hard line breaks.
+inline QStringList hardLinesOf(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\n\\r\\x{2028}\\x{2029}]"));
+    return text.split(breaks);
+}
+
+// The notice an item belongs to (itself, or the nearest notice around it) when that notice floats
+// over what lies beneath it: in a popup that is not modal (a toast's, a card's layer, a snack bar)
+// or in an item that floats over the page. Null for anything else, an alert inside a page or a
+// dialog among them (the page or the dialog is its background).
+inline const QQuickItem *floatingNoticeOf(const QQuickItem *item)
+{
+    const QQuickItem *notice = nullptr;
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (!notice && isNotice(at)) {
+            notice = at;
+        }
+        if (at->inherits("QQuickPopupItem")) {
+            const QObject *popup = at->parent();
+            return popup && !popup->property("modal").toBool() ? notice : nullptr;
+        }
+        if (floatsOverPage(at)) {
+            return notice;
+        }
+    }
+    return nullptr;
+}
+
+// Whether a text that its line limit cuts short is cut at a line break it holds while its box is
+// wide enough for each of the lines it keeps: what is cut is not what the box has no room for.
+inline bool cutAtItsLineBreak(const QQuickItem *text)
+{
+    const QString content = text->property("text").toString();
+    const int format = text->property("textFormat").toInt();
+    if (format == Qt::RichText || format == Qt::MarkdownText || (format == Qt::AutoText && Qt::mightBeRichText(content))) {
+        return false;
+    }
+    const QStringList lines = hardLinesOf(content);
+    const int limit = lineLimitOf(text);
+    if (lines.size() <= limit || limit < 1) {
+        return false;
+    }
+    const QFontMetricsF metrics(text->property("font").value<QFont>());
+    for (int i = 0; i < limit; ++i) {
+        if (metrics.horizontalAdvance(lines.at(i)) > text->width() + kSliver) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The scroll views around an item, innermost first.
@@ -495,6 +675,10 @@ private:
             add(QStringLiteral("popup beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
             reported = true;
         }
+        if (!isText(item) && floatingNoticeOf(item) == item && !reported && !own.isEmpty() && !within(own, m_windowRect)) {
+            add(QStringLiteral("notice beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
+            reported = true;
+        }
         const bool control = item->inherits("QQuickControl") || item->activeFocusOnTab();
         if ((isText(item) || control) && (item->width() <= 0 || item->height() <= 0) && content.contains(own.topLeft())
             && (isText(item) ? !shownText(item).isEmpty() : holdsContent(item))) {
@@ -513,6 +697,9 @@ private:
             if (isText(item)) {
                 m_texts.append({item, painted.intersected(content), scrollViewsAround(item), layer});
                 checkLines(item, content);
+                if (floatingNoticeOf(item)) {
+                    checkNoticeContrast(item, painted.intersected(content));
+                }
             }
         }
         if (item->clip()) {
@@ -657,7 +844,12 @@ private:
         if (item->property("truncated").toBool()) {
             const int lines = item->property("lineCount").toInt();
             const int limit = item->property("maximumLineCount").toInt();
-            if (wraps && (limit == INT_MAX || lines < limit)) {
+            if (cutAtItsLineBreak(item)) {
+                add(QStringLiteral("cut at its own line break"), item,
+                    QStringLiteral("a limit of %1 line(s) drops the lines after its line break, though its box (%2 px wide) holds the lines it keeps")
+                        .arg(lineLimitOf(item))
+                        .arg(std::round(item->width())));
+            } else if (wraps && (limit == INT_MAX || lines < limit)) {
                 add(QStringLiteral("elided although it wraps"), item,
                     QStringLiteral("%1 line(s) shown in %2 px of height").arg(lines).arg(std::round(item->height())));
             } else if (!intendedLimitOf(item, m_alsoIntended)) {
@@ -681,6 +873,30 @@ private:
         if (wraps && !within(whole, content) && !whole.intersected(content).isEmpty()) {
             add(QStringLiteral("clipped although it wraps"), item,
                 QStringLiteral("lines at ") + geometry(whole) + QStringLiteral(" shown within ") + geometry(whole.intersected(content)));
+        }
+    }
+
+    // A notice's text stands out from what is painted under and over it (kNoticeContrast).
+    // `glyphs`: the text's painted box in the scene, as far as it shows.
+    void checkNoticeContrast(QQuickItem *item, QRectF glyphs)
+    {
+        // What lies outside the window is not seen (and is a finding of its own).
+        glyphs = glyphs.intersected(m_windowRect);
+        if (glyphs.isEmpty()) {
+            return;
+        }
+        const Backdrop backdrop = backdropOf(m_window, item, glyphs);
+        if (!backdrop.known) {
+            return;
+        }
+        const double contrast = contrastOf(backdrop.text, backdrop.under);
+        if (contrast < kNoticeContrast) {
+            add(QStringLiteral("notice hard to read"), item,
+                QStringLiteral("its text, seen as %1 on %2, stands out by %3:1 (at least %4:1) at ")
+                        .arg(backdrop.text.name(), backdrop.under.name())
+                        .arg(contrast, 0, 'f', 2)
+                        .arg(kNoticeContrast, 0, 'f', 1)
+                    + geometry(glyphs));
         }
     }
 

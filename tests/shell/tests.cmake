@@ -17,6 +17,10 @@ add_test(NAME module_layering_check
 vq_add_test(tst_demo_walk
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_demo_walk.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
   LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+# The balance on show while a session spends it, behind the exhausted dialog and back on Home.
+vq_add_test(tst_points_shown
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_points_shown.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
 # Home and the live screen of the same application driven by accessible actions alone.
 vq_add_test(tst_app_access
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_access.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
@@ -52,7 +56,7 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
     "ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
 endif()
 # The app of this build sends its own version headers, as the app that devcloud serves does.
-foreach(suite tst_demo_walk tst_app_access tst_leaving_pages tst_live_session_connection tst_every_route)
+foreach(suite tst_demo_walk tst_points_shown tst_app_access tst_leaving_pages tst_live_session_connection tst_every_route)
   target_compile_definitions(${suite} INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 endforeach()
 
@@ -61,7 +65,7 @@ vq_add_test(tst_onboarding_start SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_onboardin
 target_compile_definitions(tst_onboarding_start INTERFACE VQ_APP_VERSION="${PROJECT_VERSION}" VQ_APP_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 
 # Every route of the same table drawn whole at the window sizes and breakpoints, with its menus and
-# dialogs open, at the default and the largest font scale, in its empty, error, loading and setback
+# dialogs open, at the default and the largest font scale, in English, in its empty, error, loading and setback
 # states, with what each of its controls opens, and in the states its screens show of their own (a
 # failed analysis or import, an expired order, an empty report): one entry per walk.
 vq_add_test(tst_route_layout
@@ -69,7 +73,7 @@ vq_add_test(tst_route_layout
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
-  SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont emptyState failingState waitingState setbackState
+  SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont wideWindowInEnglish narrowWindowInEnglish emptyState failingState waitingState setbackState
         pressesInAWideWindow pressesInANarrowWindow pressesWhenRefusedInAWideWindow pressesWhenRefusedInANarrowWindow
         pressesWithSetbacksInAWideWindow pressesWithSetbacksInANarrowWindow ownStatesLaidOut)
 target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)

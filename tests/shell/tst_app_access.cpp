@@ -228,6 +228,23 @@ bool openScreen(DemoWalk &walk, const QString &screen)
         walk.signInFromLanding();
         return !QTest::currentTestFailed() && settledAt(walk, "home-screen");
     }
+    if (screen == QLatin1String("wide code step")) {
+        // A desktop's width: the code is typed in the sign-in card's own step.
+        if (!walk.start()) {
+            return false;
+        }
+        walk.root->registry().add<CaptchaSeam>([](ServiceRegistry &) {
+            return std::make_unique<CaptchaSeam>([] {
+                return CaptchaOutcome{CaptchaRequest{QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr)}, false};
+            });
+        });
+        return settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "phone-field")
+               && walk.item("phone-field")->setProperty("text", QStringLiteral("13900139000")) && QTest::qWaitFor([&walk] {
+                      QQuickItem *send = walk.item("get-code-button");
+                      return send && send->isEnabled();
+                  }, kPatience)
+               && actOn(walk.item("get-code-button"), kPress) && settledAt(walk, "expanded-code-step");
+    }
     if (screen == QLatin1String("onboarding") || screen == QLatin1String("paywall")) {
         signInNewAccountBeforeStart(walk);
         if (!walk.start() || !settledAt(walk, "onboarding-skip")) {
@@ -558,6 +575,7 @@ private Q_SLOTS:
                                  << QStringList{QStringLiteral("实时面试辅助 · 简历优化 · 全程陪练你拿下理想职位"), QStringLiteral("支持常见远程面试平台"), QStringLiteral("我已阅读并同意")};
         QTest::newRow("code screen") << QStringLiteral("code screen")
                                      << QStringList{QStringLiteral("请输入验证码"), QStringLiteral("短信已发送至 +8613900139000")};
+        QTest::newRow("wide code step") << QStringLiteral("wide code step") << QStringList{QStringLiteral("短信已发送至 +8613900139000")};
         QTest::newRow("onboarding") << QStringLiteral("onboarding")
                                     << QStringList{QStringLiteral("导入后免费送一份简历分析"), QStringLiteral("加密传输 · 不做他用 · 随时删除")};
         QTest::newRow("paywall") << QStringLiteral("paywall")

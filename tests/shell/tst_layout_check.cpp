@@ -1,7 +1,7 @@
 // The layout check of the route suite (layout_check.h) over small scenes, each drawn whole or
 // broken in one way: each rule fires on the fault it names, and stays quiet on what is laid out
 // on purpose (a text scrolled under a fixed bar, a part cut away by a clipping item, a popup over
-// the page, a text marked as overlapping).
+// the page, a text marked as overlapping, a notice on a background of its own).
 
 #include "layout_check.h"
 #include "suite_main.h"
@@ -195,6 +195,125 @@ private Q_SLOTS:
             "  contentItem: Text { text: 'Dialog text'; font.pixelSize: 16 } }",
             none);
 
+        // Notices: whole, inside the window, readable over what lies beneath them.
+        row("a snack bar of no size at the window's foot",
+            "T.Popup { x: 100; y: 280; padding: 14; Component.onCompleted: open()\n"
+            "  background: Rectangle { radius: 10; color: '#17120E' }\n"
+            "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
+            {"no room for its content", "outside its popup", "notice hard to read"});
+        row("a snack bar sized to its text",
+            "T.Popup { id: snack; x: 100; y: 220; padding: 14; Component.onCompleted: open()\n"
+            "  implicitWidth: implicitContentWidth + leftPadding + rightPadding\n"
+            "  implicitHeight: implicitContentHeight + topPadding + bottomPadding\n"
+            "  background: Rectangle { radius: 10; color: '#17120E' }\n"
+            "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
+            none);
+        row("a snack bar's white text on the page's off-white, without a background of its own",
+            "Rectangle { anchors.fill: parent; color: '#FAF8F5' }\n"
+            "T.Popup { x: 100; y: 220; padding: 14; Component.onCompleted: open()\n"
+            "  implicitWidth: implicitContentWidth + leftPadding + rightPadding\n"
+            "  implicitHeight: implicitContentHeight + topPadding + bottomPadding\n"
+            "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
+            {"notice hard to read"});
+        row("an alert in the page, under a dialog's dim",
+            "Text { x: 20; y: 20; text: 'Failed to load'; color: '#17120E'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage }\n"
+            "T.Popup { x: 100; y: 150; width: 200; height: 60; modal: true; dim: true; Component.onCompleted: open()\n"
+            "  T.Overlay.modal: Rectangle { color: '#D0000000' }\n"
+            "  contentItem: Text { text: 'Dialog'; font.pixelSize: 14 } }",
+            none);
+        row("a toast on its own white over a dark page",
+            "Rectangle { anchors.fill: parent; color: '#17120E'\n"
+            "  Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            none);
+        row("a toast under a dialog's dark dim",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }\n"
+            "T.Popup { x: 100; y: 150; width: 200; height: 60; modal: true; dim: true; Component.onCompleted: open()\n"
+            "  T.Overlay.modal: Rectangle { color: '#D0000000' }\n"
+            "  contentItem: Text { text: 'Dialog'; font.pixelSize: 14 } }",
+            {"notice hard to read"});
+        row("a toast past the window's bottom edge",
+            "Rectangle { x: 20; y: 280; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
+            {"notice beyond the window"});
+
+        row("a snack bar wholly below the window",
+            "T.Popup { x: 100; y: 400; padding: 14; Component.onCompleted: open()\n"
+            "  implicitWidth: implicitContentWidth + leftPadding + rightPadding\n"
+            "  implicitHeight: implicitContentHeight + topPadding + bottomPadding\n"
+            "  background: Rectangle { radius: 10; color: '#17120E' }\n"
+            "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
+            {"popup beyond the window"});
+        row("a toast with a hidden dark cover",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
+            "  Rectangle { anchors.fill: parent; color: '#17120E'; visible: false } }",
+            none);
+        row("a toast under a light veil",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
+            "  Rectangle { anchors.fill: parent; color: '#99FFFFFF' } }",
+            {"notice hard to read"});
+        row("a toast's own background drawn over a darker one",
+            "Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Rectangle { anchors.fill: parent; color: '#17120E' }\n"
+            "  Rectangle { anchors.fill: parent; color: 'white' }\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
+            none);
+        row("an alert inside a dialog, under a second dialog's dim",
+            "T.Popup { x: 20; y: 20; width: 200; height: 60; modal: true; dim: false; Component.onCompleted: open()\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: Text { text: 'Failed to load'; color: '#17120E'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }\n"
+            "T.Popup { x: 100; y: 150; width: 200; height: 60; modal: true; dim: true; Component.onCompleted: open()\n"
+            "  T.Overlay.modal: Rectangle { color: '#D0000000' }\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: Text { text: 'Dialog'; font.pixelSize: 14 } }",
+            none);
+        row("a notice's faint background of its own over a dark page",
+            "Rectangle { anchors.fill: parent; color: '#17120E'\n"
+            "  Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Rectangle { anchors.fill: parent; color: '#40FFFFFF' }\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            {"notice hard to read"});
+        // An alert inside a dialog is the dialog's to show: the dialog is its background.
+        row("an alert inside a dialog, in the dialog's own colours",
+            "T.Popup { x: 20; y: 20; width: 200; height: 60; modal: true; dim: false; Component.onCompleted: open()\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: Text { text: 'Failed to load'; color: '#EEEEEE'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
+            none);
+        row("a toast of white on white under a transparent picture",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: 'white'; font.pixelSize: 14 }\n"
+            "  Image { anchors.fill: parent; opacity: 0; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' } }",
+            {"notice hard to read"});
+        // Over a picture the scene cannot tell the colours beneath the text: it is not judged.
+        row("a toast's text over a picture",
+            "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Image { anchors.fill: parent; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' }\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: 'white'; font.pixelSize: 14 } }",
+            none);
+
+        // Cut at a line break the text holds, where its box has room for the line it keeps (the
+        // scene lists a text of object name 'chip' as one kept at one line).
+        row("a chip of one line cut at its own line break",
+            "Text { objectName: 'chip'; y: 20; width: Math.min(implicitWidth, 260); elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "  text: 'Shanghai, five years of backend work\\nLooking for a backend role' }",
+            {"cut at its own line break"});
+        row("a chip too narrow for its one line",
+            "Text { objectName: 'chip'; y: 20; width: 80; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "  text: 'Shanghai, five years of backend work' }",
+            none);
+        row("a chip too narrow for its first line, which holds a line break",
+            "Text { objectName: 'chip'; y: 20; width: 80; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "  text: 'Shanghai, five years of backend work\\nLooking for a backend role' }",
+            none);
+        // In styled text a newline is a space: the chip is cut by its width.
+        row("a styled chip cut by its width",
+            "Text { objectName: 'chip'; y: 20; width: 100; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "  text: 'A <b>b</b>\\nLooking for a backend role' }",
+            none);
+
         // Modality: a popup a person acts in keeps the page behind it out of reach.
         row("a sheet of buttons that is not modal",
             "T.Button { objectName: 'behind'; x: 20; y: 20; width: 60; height: 30 }\n"
@@ -263,7 +382,8 @@ private Q_SLOTS:
         QStringList lines;
         vq::test::layout::WindowCheck check(view);
         check.judgeScreenReader(reader);
-        check.alsoIntended({{QStringLiteral("layout_check_scene.qml"), QStringLiteral("listed"), 2, QStringLiteral("a scene's text kept at two lines")}});
+        check.alsoIntended({{QStringLiteral("layout_check_scene.qml"), QStringLiteral("listed"), 2, QStringLiteral("a scene's text kept at two lines")},
+                            {QStringLiteral("layout_check_scene.qml"), QStringLiteral("chip"), 1, QStringLiteral("a scene's chip kept at one line")}});
         for (const vq::test::layout::Finding &finding : check.run()) {
             if (!found.contains(finding.rule)) {
                 found.append(finding.rule);

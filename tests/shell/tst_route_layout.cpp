@@ -9,7 +9,8 @@
 //   (1280 × 720, a desktop window) through the expanded widths down to one pixel below the expanded
 //   breakpoint; the narrow start (390 × 844, a phone-sized window) through one pixel below and at the
 //   sidebar's breakpoint. At each size each of the page's menus and dialogs is opened on its own and
-//   checked in turn. Once at the default font scale and once at the largest (1.5).
+//   checked in turn. Once at the default font scale and once at the largest (1.5), in Chinese; and
+//   once in English at the default scale, whose texts are longer and cut where Chinese fits.
 // - The states, at both start sizes: the demo account with nothing of its own yet (empty lists), a
 //   cloud that answers every read with a server error (the error states), one that answers no read
 //   (the loading states), and setbacks (a low balance, a failed analysis, the computer's sound
@@ -62,6 +63,8 @@ namespace {
 struct LayoutWalk {
     QList<QSize> sizes;
     double fontScale = 1.0;
+    // The language of the texts ("zh", the application's first, or "en").
+    QString language = QStringLiteral("zh");
 };
 
 // The widths and heights (logical pixels) of the window where a page of a route changes its
@@ -787,6 +790,15 @@ const QList<OwnState> &ownStates()
                        [](RouteWalk &w) { w.walk.cloud.area<FakeResumeImportCloud>().setAutoAdvance(false); },
                        [](RouteWalk &w) { failImport(w, w.begunResumeImport()); }, {}, {}, QStringLiteral("resume-import-"),
                        QStringLiteral("处理失败")});
+        // The demo resume whose personal information ends in two lines of "other" (the walks open
+        // the first row's, which has one): its detail, where that text shows as a chip.
+        states.append({QStringLiteral("a resume whose other line has two lines"), materials, {}, {},
+                       {QStringLiteral("materials-resume-open-%1").arg(kFirstResume)}, {}, QStringLiteral("resume-"), QStringLiteral("演示用户")});
+        // The professional terms saved from Home's session settings: the snack bar that says so,
+        // over the settings (a dialog's dim when wide, the sheet's page when narrow).
+        states.append({QStringLiteral("the professional terms saved"), {"/", "from the start", Opening::go, {}, "home-screen", "/"}, {}, {},
+                       {QStringLiteral("card-settings-row-action"), QStringLiteral("settings-hotwords"), QStringLiteral("hotword-save")}, {},
+                       QStringLiteral("snack-text"), QStringLiteral("专业词已保存")});
         // A WeChat Pay order that expired before it was paid: the payment step's expired code.
         states.append({QStringLiteral("an expired order"), {"/settings", "from the sidebar", Opening::go, {}, "settings-screen", "/settings"},
                        [](RouteWalk &w) {
@@ -837,6 +849,10 @@ private Q_SLOTS:
     void wideWindowLargestFont() { checkRoute({sizes(true), 1.5}, CloudState::demo); }
     void narrowWindowLargestFont_data() { addVisits(); }
     void narrowWindowLargestFont() { checkRoute({sizes(false), 1.5}, CloudState::demo); }
+    void wideWindowInEnglish_data() { addVisits(); }
+    void wideWindowInEnglish() { checkRoute({sizes(true), 1.0, QStringLiteral("en")}, CloudState::demo); }
+    void narrowWindowInEnglish_data() { addVisits(); }
+    void narrowWindowInEnglish() { checkRoute({sizes(false), 1.0, QStringLiteral("en")}, CloudState::demo); }
 
     // The states, each at both start sizes.
     void emptyState_data() { addVisits(); }
@@ -1022,11 +1038,14 @@ private:
 
     // Starts the application in `state` at the first size (at the font scale) signed in or out as the
     // visit needs.
-    static bool start(RouteWalk &w, const Visit &visit, CloudState state, double fontScale)
+    static bool start(RouteWalk &w, const Visit &visit, CloudState state, double fontScale, const QString &language = QStringLiteral("zh"))
     {
         QJsonObject stored;
         if (fontScale != 1.0) {
             stored.insert(QStringLiteral("app_font_scale"), fontScale);
+        }
+        if (language != QLatin1String("zh")) {
+            stored.insert(QStringLiteral("app_locale"), language);
         }
         // Where a press meets a refusal, the sound has been checked before: Home's start goes to
         // the cloud at once (the check is laid out from the demo's start).
@@ -1155,7 +1174,7 @@ private:
         }
         const ExpectedAppWarnings appWarnings(state == CloudState::failing || state == CloudState::waiting || state == CloudState::setbacks);
         RouteWalk w(state == CloudState::empty ? DemoData::accountOnly : DemoData::full);
-        QVERIFY(start(w, visit, state, walk.fontScale));
+        QVERIFY(start(w, visit, state, walk.fontScale, walk.language));
         const QPointer<QQuickItem> screen = openVisit(w, visit, walk.sizes.first());
         if (!screen) {
             return;
@@ -1163,7 +1182,8 @@ private:
         const auto leave = qScopeGuard([&w, &visit] { leaveVisit(w, visit); });
         const bool answers = cloudAnswers(state);
         Coverage coverage;
-        coverage.states.append(stateName(state) + (walk.fontScale != 1.0 ? QStringLiteral(" at font scale %1").arg(walk.fontScale) : QString()));
+        coverage.states.append(stateName(state) + (walk.fontScale != 1.0 ? QStringLiteral(" at font scale %1").arg(walk.fontScale) : QString())
+                               + (walk.language != QLatin1String("zh") ? QStringLiteral(" in ") + walk.language : QString()));
         QStringList findings;
         QStringList leftToOpener;
         for (const QSize &size : walk.sizes) {

@@ -525,7 +525,7 @@ private Q_SLOTS:
 
         const auto masked = awaitTask(rig.auth->requestPasswordCode(AccountRig::passingCaptcha()));
         QVERIFY2(masked->isOk(), qPrintable(masked->toString()));
-        QCOMPARE(masked->value(), QStringLiteral("+86****8000"));
+        QCOMPARE(masked->value(), QStringLiteral("138****8000"));
         const auto changedPassword = awaitTask(rig.auth->setPassword(code(), QStringLiteral("n3w-pass")));
         QVERIFY2(changedPassword->isOk(), qPrintable(changedPassword->toString()));
 

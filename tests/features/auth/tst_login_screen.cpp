@@ -580,6 +580,44 @@ private Q_SLOTS:
         QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
     }
 
+    // The inline step says where the code went, under the card's name as the code page does
+    // ("短信已发送至 …"); back in the identifier step it says nothing.
+    void wideCodeStepSaysWhereTheCodeWent_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("sentTo");
+        QTest::newRow("SMS") << false << "zh" << QStringLiteral("短信已发送至 +8613800138000");
+        QTest::newRow("SMS in English") << false << "en" << QStringLiteral("Code has been sent to +8613800138000");
+        QTest::newRow("e-mail") << true << "zh" << QStringLiteral("验证码已发送至 ada@example.com");
+    }
+    void wideCodeStepSaysWhereTheCodeWent()
+    {
+        QFETCH(bool, email);
+        QFETCH(QString, language);
+        QFETCH(QString, sentTo);
+        LoginHarness h(kWideWindow, language);
+        QQuickItem *screen = h.waitFor("login-screen");
+        QVERIFY(screen);
+        QVERIFY(!h.item(screen, "auth-panel-subtitle"));
+        if (email) {
+            h.click(h.item(screen, "login-mode-email"));
+            LoginHarness::type(h.item(screen, "email-field"), QStringLiteral(" Ada@Example.com "));
+            h.click(h.item(screen, "get-code-button"));
+        } else {
+            h.requestPhoneCode(screen);
+        }
+        QTRY_VERIFY(h.item(screen, email ? "expanded-email-code-step" : "expanded-code-step"));
+        QQuickItem *line = nullptr;
+        QTRY_VERIFY((line = h.item(screen, "auth-panel-subtitle")));
+        QCOMPARE(line->property("text").toString(), sentTo);
+        QVERIFY(line->width() > 0 && line->height() > 0);
+
+        h.click(h.item(screen, email ? "change-email" : "change-phone"));
+        QTRY_VERIFY(h.item(screen, email ? "expanded-email-actions" : "expanded-phone-actions"));
+        QTRY_VERIFY(!h.item(screen, "auth-panel-subtitle"));
+    }
+
     // The inline step's resend button: grey and inert while the countdown runs, counting down once
     // a second on the clock; at 0 it asks for a new captcha, sends a new code, keeps the typed
     // digits and starts again at 60.

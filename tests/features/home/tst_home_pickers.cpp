@@ -298,6 +298,10 @@ private Q_SLOTS:
         QQuickItem *snack = nullptr;
         QTRY_VERIFY((snack = w.shown(QStringLiteral("snack-text"))));
         QCOMPARE(snack->property("text").toString(), QStringLiteral("专业词已保存"));
+        // Whole inside the window, across its middle.
+        const QRectF box = snack->mapRectToScene(QRectF(0, 0, snack->width(), snack->height()));
+        QVERIFY2(box.height() > 0 && box.top() >= 0 && box.bottom() <= size.height(), qPrintable(QStringLiteral("at y %1 to %2").arg(box.top()).arg(box.bottom())));
+        QVERIFY2(qAbs(box.center().x() - size.width() / 2.0) <= 1.0, qPrintable(QStringLiteral("centred at x %1").arg(box.center().x())));
         QVERIFY(!w.shown(QStringLiteral("hotword-field")));
         // The message goes by itself (3 s); the picker with it.
         QTRY_VERIFY_WITH_TIMEOUT(!w.loaded(), 8000);

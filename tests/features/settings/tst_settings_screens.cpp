@@ -359,6 +359,31 @@ private Q_SLOTS:
         }
     }
 
+    // The English address takes the room its row leaves beside the title: in a narrow window at
+    // the largest font, where the row holds it, it shows whole, not cut in its middle at a share
+    // of the window's width (two fifths of 500 px are less than the address's 226 px).
+    void contactAddressShowsWholeBesideItsTitle()
+    {
+        SettingsHarness::Options options;
+        options.size = QSize(500, 844);
+        options.language = QStringLiteral("en");
+        options.fontScale = 1.5;
+        SettingsHarness h(options);
+        QVERIFY(h.waitFor("settings-screen"));
+        QQuickItem *value = h.waitFor("settings-contact-value");
+        QVERIFY(value);
+        QQuickItem *text = nullptr;
+        const QList<QQuickItem *> parts = value->childItems();
+        for (QQuickItem *part : parts) {
+            if (part->property("text").toString() == QLatin1String("help@example.com")) {
+                text = part;
+            }
+        }
+        QVERIFY(text);
+        QVERIFY2(!text->property("truncated").toBool(),
+                 qPrintable(QStringLiteral("cut to %1 of %2 px").arg(text->width()).arg(text->implicitWidth())));
+    }
+
     void webPageRows_data()
     {
         QTest::addColumn<QString>("row");
@@ -811,6 +836,7 @@ private Q_SLOTS:
         options.location = QStringLiteral("/settings/account-security");
         SettingsHarness h(options);
         QVERIFY(h.waitFor("security-form"));
+        QCOMPARE(h.textOf("security-phone-line"), QStringLiteral("138****8000"));
         QQuickItem *button = h.item("security-code-button");
         QCOMPARE(button->property("label").toString(), QStringLiteral("获取验证码"));
         h.click(button);
@@ -818,8 +844,8 @@ private Q_SLOTS:
         const auto sent = h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/password/request_code"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().toObject().value(QStringLiteral("ticket")).toString(), QLatin1String(FakeUserCloud::validTicket));
-        // The phone as the server masked it.
-        QCOMPARE(h.textOf("security-phone-line"), QStringLiteral("+86****8000"));
+        // The phone as the server masked it: as the profile's phone read before.
+        QCOMPARE(h.textOf("security-phone-line"), QStringLiteral("138****8000"));
         QCOMPARE(button->property("label").toString(), QStringLiteral("60秒后重新发送"));
         QVERIFY(!button->isEnabled());
         h.rig.api.clock.advance(std::chrono::seconds(1));
@@ -884,7 +910,9 @@ private Q_SLOTS:
         const QString oldToken = h.token();
         h.click("security-code-button");
         QTRY_COMPARE(h.toasts(), QStringList{QStringLiteral("验证码已发送")});
-        QCOMPARE(h.textOf("security-phone-line"), QStringLiteral("+86****8000"));
+        // The server's masking and the profile's read alike: the line does not change under the
+        // user's eyes.
+        QCOMPARE(h.textOf("security-phone-line"), QStringLiteral("138****8000"));
 
         h.type(h.item("security-code-field"), QString::fromLatin1(FakeUserCloud::verificationCode));
         h.type(h.item("security-new-password"), QStringLiteral("correct horse"));

@@ -105,6 +105,7 @@ AppPopup {
                     }
                 }
                 Text {
+                    objectName: "dialog-title"
                     anchors.left: iconTile.visible ? iconTile.right : parent.left
                     anchors.leftMargin: iconTile.visible ? 12 : 20
                     anchors.right: closeButton.visible ? closeButton.left : parent.right

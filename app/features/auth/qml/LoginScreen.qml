@@ -20,6 +20,10 @@ Rectangle {
     readonly property bool smsMode: root.st.mode === LoginScreenState.Sms
     readonly property bool emailMode: root.st.mode === LoginScreenState.Email
     readonly property bool passwordMode: root.st.mode === LoginScreenState.Password
+    // Where the inline code step's code went, as the card's subtitle (the code page's words).
+    readonly property string sentTo: !root.st.inCodeStep ? ""
+                                     : root.emailMode ? L.t("验证码已发送至", "Code has been sent to") + " " + root.st.sentEmail
+                                     : L.t("短信已发送至", "Code has been sent to") + " " + root.st.sentPhone
     // Which identifier field takes the focus when it appears (wider layouts, identifier step).
     readonly property string autoFocusKey: (root.compact ? "compact" : "wide") + "/" + root.st.mode + "/" + root.st.inCodeStep
 
@@ -93,11 +97,13 @@ Rectangle {
     }
 
     // The card centred on the page, scrolling as a whole; under the app bar on compact windows.
+    // In the inline code step its subtitle says where the code went.
     ExpandedAuthShell {
         id: shell
         anchors.fill: parent
         anchors.topMargin: root.compact ? appBar.height : 0
         color: root.compact ? AppTheme.white : AppTheme.pageBackground
+        subtitle: root.sentTo
 
         Column {
             id: form

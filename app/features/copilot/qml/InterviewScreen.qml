@@ -312,6 +312,7 @@ FocusScope {
         }
         actions: [
             AppButton {
+                objectName: "interview-balance-understood"
                 variant: AppButton.Variant.Secondary
                 label: "知道了"
                 onClicked: exhaustedDialog.close()

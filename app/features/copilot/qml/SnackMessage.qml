@@ -4,8 +4,10 @@ import QtQuick.Templates as T
 import Velmotin.Core
 
 // A short message at the bottom of the window, over everything, for the pickers' snack bars and
-// error toasts. It hides itself after a few seconds. To a screen reader it is a notification
-// named by its message, never a dialog.
+// error toasts. It hides itself after a few seconds. Its dark card is as tall as its text and
+// stands 32 above the window's bottom edge, over the dims of the dialogs open beneath it, so that
+// it reads whole and alike over any page or dialog. To a screen reader it is a notification named
+// by its message, never a dialog.
 T.Popup {
     id: root
 
@@ -34,6 +36,7 @@ T.Popup {
     x: ((parent ? parent.width : 0) - width) / 2
     y: (parent ? parent.height : 0) - height - 32
     width: Math.min(label.implicitWidth + 2 * padding, (parent ? parent.width : 400) - 32)
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     Timer { id: hideTimer; interval: 3000; onTriggered: root.close() }
 

@@ -622,6 +622,14 @@ void InterviewScreenState::handleBalanceExhausted()
     });
 }
 
+void InterviewScreenState::showBalanceExhaustedDialog()
+{
+    Q_EMIT balanceExhaustedDialogRequested();
+    // The cloud has just said the points are spent: the balance behind the dialog is read again
+    // now, not at the next minute's read, so that it shows what the cloud has charged.
+    startDetached(m_viewModel->refreshPointsBalance(), "interview balance when exhausted");
+}
+
 void InterviewScreenState::balanceExhaustedDialogClosed(bool buy)
 {
     if (!buy || m_closed || m_isPaywallOpen) {

@@ -183,7 +183,7 @@ private:
     void handleBalanceExhausted();
     void handleLowBalanceWarning();
     void showLowBalanceWarning(const InterviewLowBalanceWarning &warning);
-    void showBalanceExhaustedDialog() { Q_EMIT balanceExhaustedDialogRequested(); }
+    void showBalanceExhaustedDialog();
     QCoro::Task<void> runStartInterview();
     QCoro::Task<void> buyAfterExhausted();
     // openPaywall whose failure counts as nothing bought (and is logged): what follows a purchase

@@ -401,6 +401,8 @@ Item {
                 size: 19
                 color: entry.selected ? "#17120E" : "#6B645D"
             }
+            // One line; a label longer than the entry's width (an English one) takes a second
+            // line in the entry's height rather than losing its end.
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, entry.width - 12 - 19 - 10 - (entry.external ? 22 : 0) - 8)
@@ -408,6 +410,8 @@ Item {
                 font.pixelSize: 14
                 font.weight: entry.selected ? Font.DemiBold : Font.Medium
                 color: entry.selected ? "#17120E" : "#6B645D"
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
             AppIcon {

@@ -162,23 +162,36 @@ Column {
                     visible: root.report.firstQuestions.length > 0
                     width: parent.width
                     spacing: 8
-                    Row {
+                    // The hint beside the title, or under it where the two do not fit on one line
+                    // (the longer English title).
+                    Flow {
+                        width: parent.width
                         spacing: 8
                         Text {
+                            id: firstQuestionsTitle
                             objectName: "jd-analysis-v2-first-questions-title"
+                            width: Math.min(implicitWidth, parent.width)
                             text: JdAnalysisFormat.firstQuestionsTitle(root.report.firstQuestions.length, L.zh)
                             font: AppTheme.fixedFont(14, 700)
                             color: AppTheme.ink
+                            wrapMode: Text.Wrap
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
                         Text {
-                            anchors.baseline: parent.children[0].baseline
+                            // On the title's baseline: the hint's font is smaller.
+                            topPadding: Math.max(0, firstQuestionsTitle.baselineOffset - hintMetrics.ascent)
+                            width: Math.min(implicitWidth, parent.width)
+                            wrapMode: Text.Wrap
                             text: L.t("点开看怎么准备", "Tap to see how to prepare")
                             font: AppTheme.fixedFont(12)
                             color: AppTheme.mutedText
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
+                            FontMetrics {
+                                id: hintMetrics
+                                font: AppTheme.fixedFont(12)
+                            }
                         }
                     }
                     Repeater {

@@ -248,6 +248,7 @@ Rectangle {
                     }
                     AppListDivider { width: parent.width }
                     AppListRow {
+                        id: contactRow
                         objectName: "settings-row-contact"
                         width: parent.width
                         title: L.t("联系我们", "Contact us")
@@ -258,7 +259,15 @@ Rectangle {
                             objectName: "settings-contact-value"
                             value: root.st.languageCode === "zh" ? "微信客服" : root.st.contactEmail
                             chevron: false
-                            maxTextWidth: Math.max(80, root.width * 0.4)
+                            // All the room the row leaves beside its title (its inset, icon tile
+                            // and gaps): the address is cut only where the row cannot hold it.
+                            maxTextWidth: Math.max(80, contactRow.width - contactRow.inset - 36 - 12 - contactTitle.advanceWidth
+                                                       - contactRow.trailingGap - contactRow.inset)
+                        }
+                        TextMetrics {
+                            id: contactTitle
+                            font: AppTheme.fixedFont(15, 500)
+                            text: contactRow.title
                         }
                     }
                     AppListDivider { width: parent.width }

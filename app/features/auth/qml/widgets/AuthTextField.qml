@@ -95,6 +95,7 @@ Column {
             onAccepted: root.accepted()
 
             Text {
+                objectName: "field-hint"
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
                 visible: input.text.length === 0
