@@ -53,6 +53,12 @@ enum class Phase {
     pressing,
 };
 
+} // namespace
+
+Q_DECLARE_METATYPE(Phase)
+
+namespace {
+
 // What a visit's page asks of the cloud, "METHOD /path" (without the query) each, in any order.
 struct Asks {
     // The visit (route_visits.h): its route and how it is opened.
@@ -385,8 +391,6 @@ void visitRows(Leaving way, bool alone = false, std::optional<Phase> only = std:
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Phase)
 
 class TestLateAnswers : public QObject
 {
