@@ -90,7 +90,9 @@ StackView {
         if (root.refocusOpener() || root.returnToDisabledControl())
             return
         const page = root.comingPage()
-        if (!page || !PageReading.showsOnTop(page) || PageReading.focusMayStay(root, page))
+        // A dialog page shows in a popup of its own, which takes the focus onto its panel as it
+        // opens (the page item itself holds no control).
+        if (!page || page.overlaysPage === true || !PageReading.showsOnTop(page) || PageReading.focusMayStay(root, page))
             return
         const first = PageReading.firstControlOf(page)
         ;(first ?? page).forceActiveFocus(Qt.OtherFocusReason)

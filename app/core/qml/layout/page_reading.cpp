@@ -173,17 +173,32 @@ QString PageReading::titleOf(QQuickItem *page)
 
 QQuickItem *PageReading::firstControlOf(QQuickItem *page)
 {
-    return page ? firstStopUnder(page) : nullptr;
+    QQuickItem *first = page ? firstStopUnder(page) : nullptr;
+    // A text field that takes the focus opens a phone's keyboard over the page, which a page does
+    // only where it asks for it (it focuses its field itself): otherwise the page takes the focus
+    // and is read by its title.
+    if (first && (first->inherits("QQuickTextInput") || first->inherits("QQuickTextEdit"))) {
+        return nullptr;
+    }
+    return first;
 }
 
 bool PageReading::focusMayStay(QQuickItem *view, QQuickItem *page)
 {
     QQuickWindow *window = view ? view->window() : nullptr;
     QQuickItem *at = window ? window->activeFocusItem() : nullptr;
-    if (!at || !page || !at->isVisible() || !at->isEnabled() || !at->activeFocusOnTab() || outOfModalReach(at)) {
+    if (!at || !page || !at->isVisible()) {
         return false;
     }
-    return page->isAncestorOf(at) || !view->isAncestorOf(at);
+    // Inside an open popup (a dialog the page opened as it came, which holds the focus on its own
+    // panel) the focus is the popup's; on the window's root or the navigator it is nobody's.
+    if (!view->isAncestorOf(at) && at != view && !at->isAncestorOf(view)) {
+        return at->isEnabled() && (at->activeFocusOnTab() || popupOf(at) != nullptr);
+    }
+    if (!at->isEnabled() || !at->activeFocusOnTab() || outOfModalReach(at)) {
+        return false;
+    }
+    return page->isAncestorOf(at);
 }
 
 bool PageReading::focusFellOff(QQuickItem *view, QQuickItem *page)

@@ -29,13 +29,14 @@ public:
     Q_INVOKABLE static QString titleOf(QQuickItem *page);
 
     // The first control of the Tab order inside `page` that can take the focus now (shown and
-    // enabled), or null.
+    // enabled), or null; null too when that control is a text field.
     Q_INVOKABLE static QQuickItem *firstControlOf(QQuickItem *page);
 
     // Whether the keyboard focus of `view`'s window may stay where it is now that `page` came in
     // `view` (a navigator): on a control inside the page, or on a control outside the navigator
-    // (a popup's, the frame around the navigator: a sidebar whose entry chose the page). On no
-    // control, on a control of a page that went or that the page covers, it may not.
+    // (a popup's, the frame around the navigator: a sidebar whose entry chose the page), or
+    // anywhere in a popup (a dialog that holds it on its own panel). On no control, on a control
+    // of a page that went or that the page covers, on the navigator or the window's root, it may not.
     Q_INVOKABLE static bool focusMayStay(QQuickItem *view, QQuickItem *page);
 
     // Whether the keyboard focus of `view`'s window fell off every control of `page`, shown in

@@ -64,11 +64,15 @@ Rectangle {
         return false
     }
     // The screen that becomes the page on top (its push over) puts the focus into its step,
-    // unless the focus is there already.
+    // unless the focus is there already. The call comes after the change, when the screen may
+    // have gone with its page (a sign-out that replaces the whole stack).
     onRouteCurrentChanged: {
         const page = stepHost.current
         if (root.routeCurrent && page && !root.focusWithin(page))
-            Qt.callLater(() => stepHost.focusStep(page))
+            Qt.callLater(() => {
+                if (stepHost && page)
+                    stepHost.focusStep(page)
+            })
     }
 
     // ---- Top bar ----
