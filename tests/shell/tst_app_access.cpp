@@ -755,9 +755,13 @@ private Q_SLOTS:
         DemoWalk walk;
         QVERIFY2(openScreen(walk, screen), qPrintable(screen + QStringLiteral(" did not come")));
         if (!opener.isEmpty()) {
+            // What it opens is modal, and comes once its content is read (a resume's drawer): its
+            // controls are the ones pressed.
             QVERIFY(actOn(walk.waitFor(qPrintable(opener)), kPress));
             WALK_TRY_VERIFY(walk.settled() && walk.view.activeFocusItem() && walk.view.activeFocusItem() != walk.item(qPrintable(opener))
-                            && isFocusedControl(walk.view.activeFocusItem()));
+                            && isFocusedControl(walk.view.activeFocusItem())
+                            && (topModalPopupItem(&walk.view) || ModalPanels::instance().topPanel(&walk.view))
+                            && modalFocusProblem(walk.view).isEmpty());
             QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         }
         if (!ownReturn.isEmpty()) {
@@ -1255,7 +1259,10 @@ private Q_SLOTS:
         QQuickItem *shown = walk.waitFor(qPrintable(page));
         QVERIFY(shown);
         WALK_TRY_VERIFY(walk.settled());
-        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown), qPrintable(focusDescription(walk.view)), kPatience);
+        // On its first control, or on the page itself where that is a text field (which would
+        // open a phone's keyboard): read by its title either way.
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown) || walk.view.activeFocusItem() == shown,
+                                  qPrintable(focusDescription(walk.view)), kPatience);
         QCOMPARE(pageHeardAt(walk.view), title);
     }
 

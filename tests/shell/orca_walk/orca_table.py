@@ -55,8 +55,9 @@ def at(*places):
 
 def page_heard(title):
     """The reader hears which page came: its title, read as a heading or as the name of what
-    holds the focus on the page (a panel, a page, a landmark, …)."""
-    return rf'^{re.escape(title)} (?:heading|panel|page|section|landmark|filler|scroll pane|form|grouping|region|document)\b'
+    holds the focus on the page (a panel, a page, a landmark, …), or alone: the name of the page
+    the focus moved into, before its control."""
+    return rf'^{re.escape(title)}(?: (?:heading|panel|page|section|landmark|filler|scroll pane|form|grouping|region|document)\b|$)'
 
 
 @dataclass
@@ -137,7 +138,7 @@ HOME_ACCOUNT = Scene('Home, the account menu', [
 # by it, read whole.
 MATERIALS_DRAWER = Scene('资料, a resume\'s drawer', [
     Reset('/'),
-    TabTo(r'^资料 ', back=True),
+    TabTo(r'^资料\b', back=True),
     Key('space'),
     TabTo(r'^导入简历 push button'),
     Key('Tab', row='the first resume reads its name and when it was updated',
@@ -271,8 +272,11 @@ TOLD_SIDEBAR = Scene('Home, the sidebar', [
     Key('Tab', row='the sidebar\'s "资料" reads as not shown',
         says=[said('资料', OFF)]),
     TabTo(r'^模拟面试\b'),
-    Key('Return', row='Return on the sidebar\'s "模拟面试" opens its page: the reader hears the page or the entry chosen',
-        says=[rf'^(?:{page_heard("模拟面试")[1:]}|简历分析 combo box|模拟面试\b.*{ON}|(?:pressed|checked|selected)\.?$)']),
+    # Orca speaks nothing of a focused entry that becomes chosen: back on it, it reads chosen.
+    Key('Return'),
+    Key('shift+Tab'),
+    Key('Tab', row='Return on the sidebar\'s "模拟面试" chooses its page: back on the entry, it reads chosen',
+        says=[said('模拟面试', ON)]),
 ], group='told')
 
 # The mode and the answer's place are choices of one: the chosen reads chosen, the other not.
@@ -305,7 +309,7 @@ TOLD_SIGN_OUT = Scene('退出登录\'s question', [
 # 资料's resumes are a list of two.
 TOLD_RESUMES = Scene('资料, the resumes\' places', [
     Reset('/'),
-    TabTo(r'^资料 ', back=True),
+    TabTo(r'^资料\b', back=True),
     Key('space'),
     TabTo(r'^导入简历 push button'),
     Key('Tab', row='the first resume reads 1 of the 2 resumes',
