@@ -94,6 +94,9 @@ StackView {
         // opens (the page item itself holds no control).
         if (!page || page.overlaysPage === true || !PageReading.showsOnTop(page) || PageReading.focusMayStay(root, page))
             return
+        // A page made of steps of its own (the first-run flow) puts the focus into its step.
+        if (typeof page.takeFocus === "function" && page.takeFocus())
+            return
         const first = PageReading.firstControlOf(page)
         ;(first ?? page).forceActiveFocus(Qt.OtherFocusReason)
         if (root.disabledControl)

@@ -63,14 +63,27 @@ Rectangle {
         }
         return false
     }
+    // Asked by the navigator as the screen comes: the focus goes onto its step's first control, not
+    // onto the top bar's 跳过. False while no step is made yet (the step takes it as it comes).
+    function takeFocus(): bool {
+        const page = stepHost.current
+        const first = page ? root.firstStopIn(page) : null
+        if (!first)
+            return false
+        first.forceActiveFocus(Qt.OtherFocusReason)
+        return true
+    }
+
     // The screen that becomes the page on top (its push over) puts the focus into its step,
-    // unless the focus is there already. The call comes after the change, when the screen may
-    // have gone with its page (a sign-out that replaces the whole stack).
+    // unless the focus is there by then: the step's content settles as the screen becomes current
+    // (a control made again leaves the focus to its neighbour, the top bar's 跳过). The call comes
+    // after the change, when the screen may have gone with its page (a sign-out that replaces the
+    // whole stack).
     onRouteCurrentChanged: {
         const page = stepHost.current
-        if (root.routeCurrent && page && !root.focusWithin(page))
+        if (root.routeCurrent && page)
             Qt.callLater(() => {
-                if (stepHost && page)
+                if (stepHost && page && !root.focusWithin(page))
                     stepHost.focusStep(page)
             })
     }
