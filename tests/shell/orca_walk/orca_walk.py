@@ -82,22 +82,24 @@ from orca_table import GROUPS, NOWHERE, SCENES, Ask, Notice, Reset, SetFocus, Ta
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The bound on what is bound to come: a program's start, a page or popup settling.
-PATIENCE = 60
+# A slower build (the sanitizer's) stretches every bound by its factor (tests/CMakeLists.txt).
+WAIT_FACTOR = float(os.environ.get('VQ_WAIT_FACTOR') or 1)
+PATIENCE = 60 * WAIT_FACTOR
 # The bound on a row's words after its key, on a loaded machine (s).
-ROW_WAIT = 15
+ROW_WAIT = 15 * WAIT_FACTOR
 # A row whose words have not come when Orca, having spoken of its key, has been silent so long
 # (s) fails then: on a loaded machine Orca was seen to pause two seconds within what it says.
-SETTLED = 6
+SETTLED = 6 * WAIT_FACTOR
 # Orca has said what it says of a key when it has been silent so long (s): before the next key,
 # and for what a row must not say.
 QUIET = 0.5
 # Likewise for one Tab of a TabTo, and the bound on its speech (s); at most so many Tabs.
 TAB_QUIET = 0.25
-TAB_WAIT = 6
+TAB_WAIT = 6 * WAIT_FACTOR
 TAB_LIMIT = 40
 # The walk's own bound (CTest's is 480 s): the rows not reached by then are FAIL lines. A walk
 # whose rows hold takes two to three minutes; each row that fails waits for its words.
-WALK_TIME = 420
+WALK_TIME = 420 * WAIT_FACTOR
 # The exit status CTest reads as "skipped" (SKIP_RETURN_CODE in tests.cmake).
 SKIPPED = 77
 WINDOW = '砺言'

@@ -6,4 +6,12 @@ add_test(NAME orca_walk
   COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/bus_walk/bus_session /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/orca_walk.py $<TARGET_FILE:bus_walk_host>)
 # A walk of two to three minutes when its rows hold; each wait bounded, and the walk's own bound
 # (seven minutes) comes before this one.
-set_tests_properties(orca_walk PROPERTIES TIMEOUT 480 SKIP_RETURN_CODE 77 LABELS accessibility)
+# Both stretch by the build's factor, and under AddressSanitizer the host runs as in the bus walk
+# (bus_walk/tests.cmake says why).
+math(EXPR vq_orca_walk_timeout "480 * ${VQ_WAIT_FACTOR}")
+set(vq_orca_walk_environment "VQ_WAIT_FACTOR=${VQ_WAIT_FACTOR}")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  string(APPEND vq_orca_walk_environment ";ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
+endif()
+set_tests_properties(orca_walk PROPERTIES TIMEOUT ${vq_orca_walk_timeout} SKIP_RETURN_CODE 77 LABELS accessibility
+  ENVIRONMENT "${vq_orca_walk_environment}")
