@@ -33,4 +33,5 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   # same pages (tst_leaving_pages, tst_every_route).
   string(APPEND vq_bus_walk_environment ";ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
 endif()
-set_tests_properties(bus_walk PROPERTIES TIMEOUT ${vq_bus_walk_timeout} LABELS accessibility ENVIRONMENT "${vq_bus_walk_environment}")
+set_tests_properties(bus_walk PROPERTIES TIMEOUT ${vq_bus_walk_timeout} LABELS accessibility ENVIRONMENT "${vq_bus_walk_environment}"
+  RESOURCE_LOCK screen_reader_session)

@@ -75,15 +75,13 @@ Rectangle {
     }
 
     // The screen that becomes the page on top (its push over) puts the focus into its step,
-    // unless the focus is there by then: the step's content settles as the screen becomes current
-    // (a control made again leaves the focus to its neighbour, the top bar's 跳过). The call comes
-    // after the change, when the screen may have gone with its page (a sign-out that replaces the
-    // whole stack).
+    // unless the focus is there already. The call comes after the change, when the screen may
+    // have gone with its page (a sign-out that replaces the whole stack).
     onRouteCurrentChanged: {
         const page = stepHost.current
-        if (root.routeCurrent && page)
+        if (root.routeCurrent && page && !root.focusWithin(page))
             Qt.callLater(() => {
-                if (stepHost && page && !root.focusWithin(page))
+                if (stepHost && page)
                     stepHost.focusStep(page)
             })
     }
