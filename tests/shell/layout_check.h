@@ -466,6 +466,11 @@ inline const QQuickItem *floatingNoticeOf(const QQuickItem *item)
         if (!notice && isNotice(at)) {
             notice = at;
         }
+        // A notice that scrolls with a view's content (a report's notice in a dialog page) is
+        // part of that content, read where it is scrolled to: it floats over nothing.
+        if (notice && at->inherits("QQuickFlickable")) {
+            return nullptr;
+        }
         if (at->inherits("QQuickPopupItem")) {
             const QObject *popup = at->parent();
             return popup && !popup->property("modal").toBool() ? notice : nullptr;

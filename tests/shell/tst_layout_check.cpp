@@ -237,6 +237,12 @@ private Q_SLOTS:
             "Rectangle { x: 20; y: 280; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
             {"notice beyond the window"});
+        row("a dialog page's notice scrolled out of sight with its report",
+            "Rectangle { anchors.fill: parent; color: 'white'; property bool overlaysPage: true\n"
+            "  Flickable { anchors.fill: parent; clip: true; contentHeight: 1000; contentY: 400\n"
+            "    Rectangle { x: 20; y: 20; width: 200; height: 40; color: '#FFF4E5'; Accessible.role: Accessible.AlertMessage\n"
+            "      Text { x: 10; y: 10; text: 'Update failed'; color: '#17120E'; font.pixelSize: 14 } } } }",
+            none);
 
         row("a snack bar wholly below the window",
             "T.Popup { x: 100; y: 400; padding: 14; Component.onCompleted: open()\n"
