@@ -53,7 +53,7 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   # come"); with the quick unwinder each takes seconds. The leaks of the same pages, the live
   # screen among them, are read with whole stacks by tst_leaving_pages and tst_every_route.
   set_property(TEST tst_demo_walk tst_live_session_connection tst_app_access APPEND PROPERTY ENVIRONMENT
-    "ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
+    ${VQ_QUICK_STACKS_ENVIRONMENT})
 endif()
 # The app of this build sends its own version headers, as the app that devcloud serves does.
 foreach(suite tst_demo_walk tst_points_shown tst_app_access tst_leaving_pages tst_live_session_connection tst_every_route)

@@ -24,14 +24,12 @@ add_test(NAME bus_walk
 # stretch by the build's factor (tests/CMakeLists.txt).
 math(EXPR vq_bus_walk_timeout "900 * ${VQ_WAIT_FACTOR}")
 set(vq_bus_walk_environment "VQ_WAIT_FACTOR=${VQ_WAIT_FACTOR}")
-if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
-  # Under AddressSanitizer the host runs with the quick unwinder and without the leak check. Read
-  # whole at every allocation (what the leak check's suppressions need), the stacks made the
-  # application with the accessibility bridge so slow that it missed its own deadlines: the live
-  # session, acknowledged at once by the local cloud on the same thread, ended after 5 s without
-  # the acknowledgement read. Its leaks are read with whole stacks by the in-process walks over the
-  # same pages (tst_leaving_pages, tst_every_route).
-  string(APPEND vq_bus_walk_environment ";ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
-endif()
+# Under AddressSanitizer the host runs with the quick unwinder and without the leak check. Read
+# whole at every allocation (what the leak check's suppressions need), the stacks made the
+# application with the accessibility bridge so slow that it missed its own deadlines: the live
+# session, acknowledged at once by the local cloud on the same thread, ended after 5 s without
+# the acknowledgement read. Its leaks are read with whole stacks by the in-process walks over the
+# same pages (tst_leaving_pages, tst_every_route).
+list(APPEND vq_bus_walk_environment ${VQ_QUICK_STACKS_ENVIRONMENT})
 set_tests_properties(bus_walk PROPERTIES TIMEOUT ${vq_bus_walk_timeout} LABELS accessibility ENVIRONMENT "${vq_bus_walk_environment}"
   RESOURCE_LOCK screen_reader_session)

@@ -10,9 +10,7 @@ add_test(NAME orca_walk
 # (bus_walk/tests.cmake says why).
 math(EXPR vq_orca_walk_timeout "480 * ${VQ_WAIT_FACTOR}")
 set(vq_orca_walk_environment "VQ_WAIT_FACTOR=${VQ_WAIT_FACTOR}")
-if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
-  string(APPEND vq_orca_walk_environment ";ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:strict_init_order=1:detect_stack_use_after_return=1")
-endif()
+list(APPEND vq_orca_walk_environment ${VQ_QUICK_STACKS_ENVIRONMENT})
 # One screen-reader session at a time: the bus walk's and this one share the user's accessibility
 # and speech settings.
 set_tests_properties(orca_walk PROPERTIES TIMEOUT ${vq_orca_walk_timeout} SKIP_RETURN_CODE 77 LABELS accessibility
