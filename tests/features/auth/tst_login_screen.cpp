@@ -35,6 +35,17 @@ void loginArrangements()
     QTest::newRow("compact") << kCompactWindow;
 }
 
+// Asks for a code on the login screen by SMS or by e-mail, `typed` in the number's or the
+// address's field.
+void requestCode(LoginHarness &h, QQuickItem *screen, bool email, const QString &typed)
+{
+    if (email) {
+        h.click(h.item(screen, "login-mode-email"));
+    }
+    LoginHarness::type(h.item(screen, email ? "email-field" : "phone-field"), typed);
+    h.click(h.item(screen, "get-code-button"));
+}
+
 // Rows for the country picker's two forms: a dialog on the desktop window, a sheet on the phone's.
 void pickerForms()
 {
@@ -252,13 +263,8 @@ private Q_SLOTS:
             scriptAnswer();
             h.click(h.item(screen, "password-login-button"));
         } else {
-            if (method == QLatin1String("email")) {
-                h.click(h.item(screen, "login-mode-email"));
-                LoginHarness::type(h.item(screen, "email-field"), QStringLiteral("ada@example.com"));
-                h.click(h.item(screen, "get-code-button"));
-            } else {
-                h.requestPhoneCode(screen);
-            }
+            const bool email = method == QLatin1String("email");
+            requestCode(h, screen, email, email ? QStringLiteral("ada@example.com") : kLoginDigits);
             if (size == kCompactWindow) {
                 QQuickItem *codeScreen = nullptr;
                 QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
@@ -583,12 +589,8 @@ private Q_SLOTS:
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
         QObject *state = LoginHarness::stateOf(screen);
-        if (email) {
-            h.click(h.item(screen, "login-mode-email"));
-        }
+        requestCode(h, screen, email, typed);
         QQuickItem *identifier = h.item(screen, email ? "email-field" : "phone-field");
-        LoginHarness::type(identifier, typed);
-        h.click(h.item(screen, "get-code-button"));
         const char *step = email ? "expanded-email-code-step" : "expanded-code-step";
         QTRY_VERIFY(h.item(screen, step));
         QCOMPARE(h.rig.users().codeRecipients(), QStringList{recipient});
@@ -637,13 +639,7 @@ private Q_SLOTS:
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
         QVERIFY(!h.item(screen, "auth-panel-subtitle"));
-        if (email) {
-            h.click(h.item(screen, "login-mode-email"));
-            LoginHarness::type(h.item(screen, "email-field"), QStringLiteral(" Ada@Example.com "));
-            h.click(h.item(screen, "get-code-button"));
-        } else {
-            h.requestPhoneCode(screen);
-        }
+        requestCode(h, screen, email, email ? QStringLiteral(" Ada@Example.com ") : kLoginDigits);
         QTRY_VERIFY(h.item(screen, email ? "expanded-email-code-step" : "expanded-code-step"));
         QQuickItem *line = nullptr;
         QTRY_VERIFY((line = h.item(screen, "auth-panel-subtitle")));
@@ -918,12 +914,7 @@ private Q_SLOTS:
         LoginHarness h(kCompactWindow);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
-        if (email) {
-            h.click(h.item(screen, "login-mode-email"));
-        }
-        const char *identifier = email ? "email-field" : "phone-field";
-        LoginHarness::type(h.item(screen, identifier), typed);
-        h.click(h.item(screen, "get-code-button"));
+        requestCode(h, screen, email, typed);
         QTRY_COMPARE(h.router.location(), QStringLiteral("/login/code"));
         QQuickItem *codeScreen = nullptr;
         QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
@@ -944,7 +935,7 @@ private Q_SLOTS:
             h.click(h.item(codeScreen, "change-identifier"));
             QTRY_COMPARE(h.router.location(), QStringLiteral("/login"));
             QTRY_VERIFY((screen = h.screen("login-screen")));
-            QCOMPARE(h.item(screen, identifier)->property("text").toString(), typed);
+            QCOMPARE(h.item(screen, email ? "email-field" : "phone-field")->property("text").toString(), typed);
         } else {
             LoginHarness::type(input, rightCode());
             QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
