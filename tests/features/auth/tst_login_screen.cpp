@@ -935,7 +935,10 @@ private Q_SLOTS:
             h.click(h.item(codeScreen, "change-identifier"));
             QTRY_COMPARE(h.router.location(), QStringLiteral("/login"));
             QTRY_VERIFY((screen = h.screen("login-screen")));
-            QCOMPARE(h.item(screen, email ? "email-field" : "phone-field")->property("text").toString(), typed);
+            // The screen as it was left: in the same mode, the identifier still typed.
+            QQuickItem *field = h.item(screen, email ? "email-field" : "phone-field");
+            QVERIFY2(field, email ? "no e-mail field: the login screen is not in e-mail mode" : "no phone field");
+            QCOMPARE(field->property("text").toString(), typed);
         } else {
             LoginHarness::type(input, rightCode());
             QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
