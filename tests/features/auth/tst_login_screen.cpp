@@ -51,8 +51,8 @@ void pickerForms()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("popupName");
-    QTest::newRow("dialog, wide") << kWideWindow << QStringLiteral("country-code-dialog");
-    QTest::newRow("sheet, compact") << kCompactWindow << QStringLiteral("country-code-sheet");
+    QTest::newRow("a wide window opens the dialog") << kWideWindow << QStringLiteral("country-code-dialog");
+    QTest::newRow("a compact window opens the sheet") << kCompactWindow << QStringLiteral("country-code-sheet");
 }
 
 // A resend button at the start of a fresh minute: grey and inert, counting down once a second on
@@ -575,9 +575,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("recipient");
         QTest::addColumn<QString>("wrongCodeToast");
-        QTest::newRow("SMS code to the number, a wrong one then the right one") << false << kLoginDigits << kLoginPhone << "登录失败";
-        QTest::newRow("e-mail code to the address typed with blanks and capitals, a wrong one then the right one")
-            << true << " Ada@Example.com " << "ada@example.com" << "邮箱或验证码错误";
+        QTest::newRow("SMS, a wrong code then the right one") << false << kLoginDigits << kLoginPhone << "登录失败";
+        QTest::newRow("e-mail typed with blanks and capitals, a wrong code then the right one") << true << " Ada@Example.com "
+                                                                                                << "ada@example.com" << "邮箱或验证码错误";
     }
     void wideCodeLogin()
     {
