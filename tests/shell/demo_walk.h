@@ -27,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -181,6 +182,25 @@ struct DemoWalk {
         click(findShownItem(landing, QStringLiteral("landing-start")));
         WALK_TRY_COMPARE(location(), QStringLiteral("/login"));
         signInWithPassword();
+    }
+    // Starts an interview from Home in the default mode, as its user does, and waits for the live
+    // screen: the screen, or null when it did not come (a check on the way has failed the test).
+    // The first start of a mode offers the sound check, skipped here. The start waits for Home's
+    // settings (the button is inactive until then), then for the points, the host's permissions
+    // and the stored checks: the dialog opens when the screen asks for it, however long that takes.
+    QQuickItem *openLiveScreen(QQuickItem *home)
+    {
+        [&] {
+            QVERIFY(home);
+            QObject *homeState = home->property("screenState").value<QObject *>();
+            QVERIFY(homeState);
+            QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
+            click(waitFor("start-interview"));
+            QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
+            WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("sound-check-dialog")));
+            click(waitFor("sound-check-skip"));
+        }();
+        return QTest::currentTestFailed() ? nullptr : waitFor("interview-screen");
     }
     // Once the live screen's capture listens, the host sends it five frames of the system's sound:
     // enough audio for the scripted interviewer to play its questions.

@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace vq;
 using namespace vq::test;
 
@@ -190,6 +192,30 @@ bool settledAt(DemoWalk &walk, const char *item)
     return walk.waitFor(item) && QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view);
 }
 
+// From the landing screen through the sign-in screen's code request for +86 13900139000 (the
+// captcha passes at once) to where the code is typed, `codeEntry`, in a window of `size` (or the
+// walk's own): false when it never came.
+bool openCodeEntry(DemoWalk &walk, std::optional<QSize> size, const char *codeEntry)
+{
+    if (!walk.start()) {
+        return false;
+    }
+    if (size) {
+        walk.view.resize(*size);
+    }
+    walk.root->registry().add<CaptchaSeam>([](ServiceRegistry &) {
+        return std::make_unique<CaptchaSeam>([] {
+            return CaptchaOutcome{CaptchaRequest{QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr)}, false};
+        });
+    });
+    return settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "phone-field")
+           && walk.item("phone-field")->setProperty("text", QStringLiteral("13900139000")) && QTest::qWaitFor([&walk] {
+                  QQuickItem *send = walk.item("get-code-button");
+                  return send && send->isEnabled();
+              }, kPatience)
+           && actOn(walk.item("get-code-button"), kPress) && settledAt(walk, codeEntry);
+}
+
 // Opens `screen` the way its user comes to it and waits until it has settled: false when it never
 // came. Signed-out screens start signed out; the paywall and the first-run flow with a new account;
 // the rest at Home with the demo account.
@@ -202,22 +228,8 @@ bool openScreen(DemoWalk &walk, const QString &screen)
         return walk.start() && settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "country-code-button");
     }
     if (screen == QLatin1String("code screen")) {
-        // A phone's width: the code is typed on a screen of its own; the captcha passes at once.
-        if (!walk.start()) {
-            return false;
-        }
-        walk.view.resize(390, 844);
-        walk.root->registry().add<CaptchaSeam>([](ServiceRegistry &) {
-            return std::make_unique<CaptchaSeam>([] {
-                return CaptchaOutcome{CaptchaRequest{QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr)}, false};
-            });
-        });
-        return settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "phone-field")
-               && walk.item("phone-field")->setProperty("text", QStringLiteral("13900139000")) && QTest::qWaitFor([&walk] {
-                      QQuickItem *send = walk.item("get-code-button");
-                      return send && send->isEnabled();
-                  }, kPatience)
-               && actOn(walk.item("get-code-button"), kPress) && settledAt(walk, "login-code-screen");
+        // A phone's width: the code is typed on a screen of its own.
+        return openCodeEntry(walk, QSize(390, 844), "login-code-screen");
     }
     if (screen == QLatin1String("signed in")) {
         // Through the sign-in screen by password, as its user does: the focus was on the sign-in
@@ -230,20 +242,7 @@ bool openScreen(DemoWalk &walk, const QString &screen)
     }
     if (screen == QLatin1String("wide code step")) {
         // A desktop's width: the code is typed in the sign-in card's own step.
-        if (!walk.start()) {
-            return false;
-        }
-        walk.root->registry().add<CaptchaSeam>([](ServiceRegistry &) {
-            return std::make_unique<CaptchaSeam>([] {
-                return CaptchaOutcome{CaptchaRequest{QString::fromLatin1(FakeUserCloud::validTicket), QString::fromLatin1(FakeUserCloud::validRandstr)}, false};
-            });
-        });
-        return settledAt(walk, "landing-start") && actOn(walk.item("landing-start"), kPress) && settledAt(walk, "phone-field")
-               && walk.item("phone-field")->setProperty("text", QStringLiteral("13900139000")) && QTest::qWaitFor([&walk] {
-                      QQuickItem *send = walk.item("get-code-button");
-                      return send && send->isEnabled();
-                  }, kPatience)
-               && actOn(walk.item("get-code-button"), kPress) && settledAt(walk, "expanded-code-step");
+        return openCodeEntry(walk, std::nullopt, "expanded-code-step");
     }
     if (screen == QLatin1String("onboarding") || screen == QLatin1String("paywall")) {
         signInNewAccountBeforeStart(walk);

@@ -10,25 +10,9 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QSignalSpy>
 
 using namespace vq;
 using namespace vq::test;
-
-// Starts an interview from Home in the default mode; the first start of a mode offers the sound
-// check, skipped here. The start waits for Home's settings (the button is inactive until then),
-// then for the points, the host's permissions and the stored checks: the dialog opens when the
-// screen asks for it, however long that takes.
-void startSkippingTheSoundCheck(DemoWalk &walk, QQuickItem *home)
-{
-    QObject *homeState = home->property("screenState").value<QObject *>();
-    QVERIFY(homeState);
-    QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
-    walk.click(walk.waitFor("start-interview"));
-    QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
-    WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("sound-check-dialog")));
-    walk.click(walk.waitFor("sound-check-skip"));
-}
 
 class TestDemoWalk : public QObject
 {
@@ -68,14 +52,9 @@ private Q_SLOTS:
         QVERIFY(resumeRow);
         WALK_TRY_VERIFY(!resumeRow->property("value").toString().isEmpty());
 
-        startSkippingTheSoundCheck(walk, home);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-
         // The live screen; the host captures and its audio reaches the interviewer, which plays
         // its questions with their answers.
-        QQuickItem *screen = walk.waitFor("interview-screen");
+        QQuickItem *screen = walk.openLiveScreen(home);
         QVERIFY(screen);
         walk.sendSystemAudio();
         if (QTest::currentTestFailed()) {
@@ -249,11 +228,7 @@ private Q_SLOTS:
         DemoWalk walk;
         QQuickItem *home = walk.startAtHome();
         QVERIFY(home);
-        startSkippingTheSoundCheck(walk, home);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        QVERIFY(walk.waitFor("interview-screen"));
+        QVERIFY(walk.openLiveScreen(home));
         walk.sendSystemAudio();
         if (QTest::currentTestFailed()) {
             return;

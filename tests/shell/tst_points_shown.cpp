@@ -8,8 +8,6 @@
 #include "qml_modules.h"
 #include "suite_main.h"
 
-#include <QSignalSpy>
-
 using namespace vq;
 using namespace vq::test;
 
@@ -18,18 +16,6 @@ namespace {
 // Less than the minute after which the live screen reads the balance again by itself: a balance
 // shown within it was read for what happened, not by the minute's read.
 constexpr int kWellBeforeTheMinute = 15000;
-
-// Starts an interview from Home, skipping the sound check that the first start of a mode offers.
-void startPointsWalkInterview(DemoWalk &walk, QQuickItem *home)
-{
-    QObject *homeState = home->property("screenState").value<QObject *>();
-    QVERIFY(homeState);
-    QSignalSpy soundCheckAsked(homeState, SIGNAL(soundCheckRequested(bool)));
-    walk.click(walk.waitFor("start-interview"));
-    QVERIFY(!soundCheckAsked.isEmpty() || soundCheckAsked.wait(kPatience));
-    WALK_TRY_VERIFY(findOpenPopup(home, QStringLiteral("sound-check-dialog")));
-    walk.click(walk.waitFor("sound-check-skip"));
-}
 
 // The text an item shows: its own, or the first one shown inside it (the live screen's balance is
 // a row of the bolt and its text).
@@ -80,11 +66,7 @@ private Q_SLOTS:
         QVERIFY(home);
         WALK_TRY_COMPARE(textOf(walk, "sidebar-balance"), QStringLiteral("25 砺点"));
 
-        startPointsWalkInterview(walk, home);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        QQuickItem *screen = walk.waitFor("interview-screen");
+        QQuickItem *screen = walk.openLiveScreen(home);
         QVERIFY(screen);
         QVERIFY(walk.waitFor("desktop-points"));
         // The balance as read when the screen opened (the cloud charges from the socket's opening).

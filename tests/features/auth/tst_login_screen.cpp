@@ -35,6 +35,26 @@ void loginArrangements()
     QTest::newRow("compact") << kCompactWindow;
 }
 
+// Asks for a code on the login screen by SMS or by e-mail, `typed` in the number's or the
+// address's field.
+void requestCode(LoginHarness &h, QQuickItem *screen, bool email, const QString &typed)
+{
+    if (email) {
+        h.click(h.item(screen, "login-mode-email"));
+    }
+    LoginHarness::type(h.item(screen, email ? "email-field" : "phone-field"), typed);
+    h.click(h.item(screen, "get-code-button"));
+}
+
+// Rows for the country picker's two forms: a dialog on the desktop window, a sheet on the phone's.
+void pickerForms()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("popupName");
+    QTest::newRow("a wide window opens the dialog") << kWideWindow << QStringLiteral("country-code-dialog");
+    QTest::newRow("a compact window opens the sheet") << kCompactWindow << QStringLiteral("country-code-sheet");
+}
+
 // A resend button at the start of a fresh minute: grey and inert, counting down once a second on
 // the clock, usable at 0. No captcha is asked for meanwhile, also when the screen's resend runs
 // with a second left (as the Enter key would run it), by `resendMethod` of `state`.
@@ -121,13 +141,24 @@ class TestLoginScreen : public QObject
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
 
-    // Phone and password, in both arrangements: a wrong password shows the screen's own text and
-    // keeps what was typed; the right one lands on the home page.
-    void passwordLogin_data() { loginArrangements(); }
+    // Phone and password, in both arrangements and in the interface's language: a wrong password
+    // shows the screen's own text and keeps what was typed; the right one lands on the home page.
+    void passwordLogin_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("wrongPasswordToast");
+        QTest::newRow("wide, a wrong password then the right one") << kWideWindow << "zh" << "手机号或密码错误，可以使用验证码登录";
+        QTest::newRow("compact, a wrong password then the right one") << kCompactWindow << "zh" << "手机号或密码错误，可以使用验证码登录";
+        QTest::newRow("wide in English, the wrong password told in English")
+            << kWideWindow << "en" << "Phone number or password is incorrect. You can use an SMS code.";
+    }
     void passwordLogin()
     {
         QFETCH(QSize, size);
-        LoginHarness h(size);
+        QFETCH(QString, language);
+        QFETCH(QString, wrongPasswordToast);
+        LoginHarness h(size, language);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
         h.click(h.item(screen, "login-mode-password"));
@@ -138,7 +169,7 @@ private Q_SLOTS:
         LoginHarness::type(password, QStringLiteral("wrong-password"));
 
         h.click(h.item(screen, "password-login-button"));
-        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("手机号或密码错误，可以使用验证码登录")});
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{wrongPasswordToast});
         QCOMPARE(h.router.location(), QStringLiteral("/login"));
         QCOMPARE(phone->property("text").toString(), kLoginDigits);
         QCOMPARE(password->property("text").toString(), QStringLiteral("wrong-password"));
@@ -232,13 +263,8 @@ private Q_SLOTS:
             scriptAnswer();
             h.click(h.item(screen, "password-login-button"));
         } else {
-            if (method == QLatin1String("email")) {
-                h.click(h.item(screen, "login-mode-email"));
-                LoginHarness::type(h.item(screen, "email-field"), QStringLiteral("ada@example.com"));
-                h.click(h.item(screen, "get-code-button"));
-            } else {
-                h.requestPhoneCode(screen);
-            }
+            const bool email = method == QLatin1String("email");
+            requestCode(h, screen, email, email ? QStringLiteral("ada@example.com") : kLoginDigits);
             if (size == kCompactWindow) {
                 QQuickItem *codeScreen = nullptr;
                 QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
@@ -285,20 +311,6 @@ private Q_SLOTS:
         QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
         // The valid login went out after the refused submissions: by now they would have been sent.
         QCOMPARE(h.rig.cloud().requestsTo("POST", QStringLiteral("/api/user/login_password")).size(), 1);
-    }
-
-    // The English texts follow the language.
-    void passwordFailureInEnglish()
-    {
-        LoginHarness h(kWideWindow, QStringLiteral("en"));
-        QQuickItem *screen = h.waitFor("login-screen");
-        QVERIFY(screen);
-        h.click(h.item(screen, "login-mode-password"));
-        LoginHarness::type(h.item(screen, "phone-field"), kLoginDigits);
-        LoginHarness::type(h.item(screen, "password-field"), QStringLiteral("nope"));
-        h.click(h.item(screen, "password-login-button"));
-        QTRY_COMPARE(h.toasts.errorToasts,
-                     QStringList{QStringLiteral("Phone number or password is incorrect. You can use an SMS code.")});
     }
 
     // What the forms accept before a code is asked for: the button, the red hint and what a
@@ -552,28 +564,55 @@ private Q_SLOTS:
         QCOMPARE(h.router.location(), location);
     }
 
-    // Wide SMS: the request turns into the inline step (identifier read-only, code field focused,
-    // countdown from 60); a wrong code keeps step, code and countdown; six right digits sign in
-    // without a tap.
-    void wideSmsLogin()
+    // A wide window's code sign-in, by SMS and by e-mail: the request turns into the inline step
+    // (the identifier read-only, keys cannot change it, its change link shown and the e-mail notice
+    // gone, the code field focused, the countdown from 60) and the code goes to the number, or to
+    // the address trimmed and lower-cased; a wrong code has the mode's own text and keeps step,
+    // code and countdown; six right digits sign in without a tap.
+    void wideCodeLogin_data()
     {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<QString>("wrongCodeToast");
+        QTest::newRow("SMS, a wrong code then the right one") << false << kLoginDigits << kLoginPhone << "登录失败";
+        QTest::newRow("e-mail typed with blanks and capitals, a wrong code then the right one") << true << " Ada@Example.com "
+                                                                                                << "ada@example.com" << "邮箱或验证码错误";
+    }
+    void wideCodeLogin()
+    {
+        QFETCH(bool, email);
+        QFETCH(QString, typed);
+        QFETCH(QString, recipient);
+        QFETCH(QString, wrongCodeToast);
         LoginHarness h(kWideWindow);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
         QObject *state = LoginHarness::stateOf(screen);
-        h.requestPhoneCode(screen);
-        QTRY_VERIFY(h.item(screen, "expanded-code-step"));
-        QCOMPARE(h.rig.users().codeRecipients(), QStringList{kLoginPhone});
+        requestCode(h, screen, email, typed);
+        QQuickItem *identifier = h.item(screen, email ? "email-field" : "phone-field");
+        const char *step = email ? "expanded-email-code-step" : "expanded-code-step";
+        QTRY_VERIFY(h.item(screen, step));
+        QCOMPARE(h.rig.users().codeRecipients(), QStringList{recipient});
         QCOMPARE(state->property("countdown").toInt(), 60);
-        QVERIFY(h.item(screen, "phone-field")->property("readOnly").toBool());
+        QVERIFY(h.item(screen, email ? "change-email" : "change-phone"));
+        QVERIFY(!h.item(screen, "email-notice"));
         QQuickItem *code = h.item(screen, "code-field");
         QTRY_VERIFY(code->property("input").value<QQuickItem *>()->hasActiveFocus());
+        // The identifier the code went to cannot be edited in the code step.
+        QVERIFY(identifier->property("readOnly").toBool());
+        auto *identifierInput = identifier->property("input").value<QQuickItem *>();
+        identifierInput->forceActiveFocus();
+        QTRY_VERIFY(identifierInput->hasActiveFocus());
+        QTest::keyClick(&h.view, Qt::Key_X);
+        QTest::keyClick(&h.view, Qt::Key_Backspace);
+        QCOMPARE(identifier->property("text").toString(), typed);
 
         h.advanceSeconds(5);
         LoginHarness::type(code, QStringLiteral("111111"));
-        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("登录失败")});
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{wrongCodeToast});
         QCOMPARE(code->property("text").toString(), QStringLiteral("111111"));
-        QVERIFY(h.item(screen, "expanded-code-step"));
+        QVERIFY(h.item(screen, step));
         QCOMPARE(state->property("countdown").toInt(), 55);
 
         LoginHarness::type(code, rightCode());
@@ -600,13 +639,7 @@ private Q_SLOTS:
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
         QVERIFY(!h.item(screen, "auth-panel-subtitle"));
-        if (email) {
-            h.click(h.item(screen, "login-mode-email"));
-            LoginHarness::type(h.item(screen, "email-field"), QStringLiteral(" Ada@Example.com "));
-            h.click(h.item(screen, "get-code-button"));
-        } else {
-            h.requestPhoneCode(screen);
-        }
+        requestCode(h, screen, email, email ? QStringLiteral(" Ada@Example.com ") : kLoginDigits);
         QTRY_VERIFY(h.item(screen, email ? "expanded-email-code-step" : "expanded-code-step"));
         QQuickItem *line = nullptr;
         QTRY_VERIFY((line = h.item(screen, "auth-panel-subtitle")));
@@ -746,35 +779,6 @@ private Q_SLOTS:
         QCOMPARE(h.rig.cloud().requestsTo("POST", kSmsLoginPath).size(), 1);
     }
 
-    // Wide e-mail: the address goes out trimmed and lower-cased; a wrong code has its own text.
-    void wideEmailLogin()
-    {
-        LoginHarness h(kWideWindow);
-        QQuickItem *screen = h.waitFor("login-screen");
-        QVERIFY(screen);
-        h.click(h.item(screen, "login-mode-email"));
-        LoginHarness::type(h.item(screen, "email-field"), QStringLiteral(" Ada@Example.com "));
-        h.click(h.item(screen, "get-code-button"));
-        QTRY_VERIFY(h.item(screen, "expanded-email-code-step"));
-        QCOMPARE(h.rig.users().codeRecipients(), QStringList{QStringLiteral("ada@example.com")});
-        QVERIFY(h.item(screen, "change-email"));
-        QVERIFY(!h.item(screen, "email-notice"));
-        // The address the code went to cannot be edited in the code step.
-        QQuickItem *email = h.item(screen, "email-field");
-        QVERIFY(email->property("readOnly").toBool());
-        auto *emailInput = email->property("input").value<QQuickItem *>();
-        emailInput->forceActiveFocus();
-        QTRY_VERIFY(emailInput->hasActiveFocus());
-        QTest::keyClick(&h.view, Qt::Key_X);
-        QTest::keyClick(&h.view, Qt::Key_Backspace);
-        QCOMPARE(email->property("text").toString(), QStringLiteral(" Ada@Example.com "));
-        QQuickItem *code = h.item(screen, "code-field");
-        LoginHarness::type(code, QStringLiteral("000000"));
-        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("邮箱或验证码错误")});
-        LoginHarness::type(code, rightCode());
-        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
-    }
-
     // The captcha's three endings and a refused request, each with its own message or none; no
     // request goes out without a proof and the identifier step stays.
     void codeRequestFailures_data()
@@ -875,30 +879,70 @@ private Q_SLOTS:
         QCOMPARE(h.clock.activeTimerCount(), timersBefore);
     }
 
-    // Compact SMS: the request leads to the code page, which signs in as the sixth digit arrives;
-    // a wrong code there keeps the digits.
+    // A phone's window: a code asked for by SMS or by e-mail leads to the code page, which says
+    // where the code went, names its change link for the mode, counts down from 60 and takes the
+    // focus; a wrong code there has the mode's own text and keeps the digits on the page. Then the
+    // right code signs in as its sixth digit arrives, or the change link returns to the login
+    // screen as it was left.
+    void compactCodePage_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sentTo");
+        QTest::addColumn<QString>("changeLabel");
+        QTest::addColumn<QString>("wrongCodeToast");
+        QTest::addColumn<bool>("change"); // after the wrong code: the change link, else the right code
+        const QString phoneSent = QStringLiteral("短信已发送至 ") + kLoginPhone;
+        const QString emailSent = QStringLiteral("验证码已发送至 ada@example.com");
+        QTest::newRow("SMS, a wrong code, then the right one signs in")
+            << false << kLoginDigits << phoneSent << "修改手机号" << "登录失败" << false;
+        QTest::newRow("SMS, a wrong code, then the change link keeps the number")
+            << false << kLoginDigits << phoneSent << "修改手机号" << "登录失败" << true;
+        QTest::newRow("e-mail, a wrong code, then the right one signs in")
+            << true << "ada@example.com" << emailSent << "修改邮箱" << "邮箱或验证码错误" << false;
+        QTest::newRow("e-mail, a wrong code, then the change link keeps the address")
+            << true << "ada@example.com" << emailSent << "修改邮箱" << "邮箱或验证码错误" << true;
+    }
     void compactCodePage()
     {
+        QFETCH(bool, email);
+        QFETCH(QString, typed);
+        QFETCH(QString, sentTo);
+        QFETCH(QString, changeLabel);
+        QFETCH(QString, wrongCodeToast);
+        QFETCH(bool, change);
         LoginHarness h(kCompactWindow);
         QQuickItem *screen = h.waitFor("login-screen");
         QVERIFY(screen);
-        h.requestPhoneCode(screen);
+        requestCode(h, screen, email, typed);
         QTRY_COMPARE(h.router.location(), QStringLiteral("/login/code"));
         QQuickItem *codeScreen = nullptr;
         QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
-        QTRY_COMPARE(h.item(codeScreen, "sent-to")->property("text").toString(), QStringLiteral("短信已发送至 ") + kLoginPhone);
+        QTRY_COMPARE(h.item(codeScreen, "sent-to")->property("text").toString(), sentTo);
+        QCOMPARE(h.item(codeScreen, "change-identifier")->property("text").toString(), changeLabel);
         QCOMPARE(h.item(codeScreen, "resend-button")->property("text").toString(), QStringLiteral("60秒后重新发送"));
         QQuickItem *input = h.item(codeScreen, "code-input");
         QVERIFY(input);
         QTRY_VERIFY(input->hasActiveFocus());
 
         LoginHarness::type(input, QStringLiteral("123456"));
-        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("登录失败")});
+        QTRY_COMPARE(h.toasts.errorToasts, QStringList{wrongCodeToast});
         QCOMPARE(input->property("text").toString(), QStringLiteral("123456"));
         QCOMPARE(h.router.location(), QStringLiteral("/login/code"));
 
-        LoginHarness::type(input, rightCode());
-        QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+        if (change) {
+            QTRY_VERIFY(h.settled());
+            h.click(h.item(codeScreen, "change-identifier"));
+            QTRY_COMPARE(h.router.location(), QStringLiteral("/login"));
+            QTRY_VERIFY((screen = h.screen("login-screen")));
+            // The screen as it was left: in the same mode, the identifier still typed.
+            QQuickItem *field = h.item(screen, email ? "email-field" : "phone-field");
+            QVERIFY2(field, email ? "no e-mail field: the login screen is not in e-mail mode" : "no phone field");
+            QCOMPARE(field->property("text").toString(), typed);
+        } else {
+            LoginHarness::type(input, rightCode());
+            QTRY_COMPARE(h.router.location(), QStringLiteral("/"));
+        }
     }
 
     // The code page keeps the typed digits and the countdown when the window widens into the card.
@@ -954,32 +998,6 @@ private Q_SLOTS:
         QTRY_COMPARE(h.rig.users().codeRecipients().size(), 2);
         QTRY_COMPARE(resend->property("text").toString(), QStringLiteral("60秒后重新发送"));
         QCOMPARE(h.captchaShown, 4);
-    }
-
-    // Compact e-mail: the code page works in e-mail mode with its own texts; changing the address
-    // returns to the login screen as it was left.
-    void compactEmailCodePage()
-    {
-        LoginHarness h(kCompactWindow);
-        QQuickItem *screen = h.waitFor("login-screen");
-        QVERIFY(screen);
-        h.click(h.item(screen, "login-mode-email"));
-        LoginHarness::type(h.item(screen, "email-field"), QStringLiteral("ada@example.com"));
-        h.click(h.item(screen, "get-code-button"));
-        QQuickItem *codeScreen = nullptr;
-        QTRY_VERIFY((codeScreen = h.screen("login-code-screen")));
-        QTRY_COMPARE(h.item(codeScreen, "sent-to")->property("text").toString(), QStringLiteral("验证码已发送至 ada@example.com"));
-        QCOMPARE(h.item(codeScreen, "change-identifier")->property("text").toString(), QStringLiteral("修改邮箱"));
-        QQuickItem *input = h.item(codeScreen, "code-input");
-        QVERIFY(input);
-        LoginHarness::type(input, QStringLiteral("999999"));
-        QTRY_COMPARE(h.toasts.errorToasts, QStringList{QStringLiteral("邮箱或验证码错误")});
-
-        QTRY_VERIFY(h.settled());
-        h.click(h.item(codeScreen, "change-identifier"));
-        QTRY_COMPARE(h.router.location(), QStringLiteral("/login"));
-        QTRY_VERIFY((screen = h.screen("login-screen")));
-        QCOMPARE(h.item(screen, "email-field")->property("text").toString(), QStringLiteral("ada@example.com"));
     }
 
     // The code page needs exactly one identifier and the login screen's view model; anything
@@ -1075,13 +1093,7 @@ private Q_SLOTS:
     // The picker opens as a dialog (search focused) when wide and as a sheet (search not focused)
     // when compact; it finds entries by dial code, region and name; a chosen entry becomes the
     // dial code of every number sent, told apart from entries that share its dial code.
-    void countryPicker_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("popupName");
-        QTest::newRow("wide") << kWideWindow << QStringLiteral("country-code-dialog");
-        QTest::newRow("compact") << kCompactWindow << QStringLiteral("country-code-sheet");
-    }
+    void countryPicker_data() { pickerForms(); }
     void countryPicker()
     {
         QFETCH(QSize, size);
@@ -1153,13 +1165,7 @@ private Q_SLOTS:
     // The picker's card keeps its rounded corners in both forms: its list ends above the bottom
     // corners whether it is scrolled to its start or its end (its rows once covered them, square
     // and white over the dimmed screen).
-    void countryPickerKeepsItsRoundedCorners_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("popupName");
-        QTest::newRow("dialog") << kWideWindow << QStringLiteral("country-code-dialog");
-        QTest::newRow("sheet") << kCompactWindow << QStringLiteral("country-code-sheet");
-    }
+    void countryPickerKeepsItsRoundedCorners_data() { pickerForms(); }
     void countryPickerKeepsItsRoundedCorners()
     {
         QFETCH(QSize, size);

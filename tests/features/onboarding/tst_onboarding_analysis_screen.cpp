@@ -37,10 +37,25 @@ QString accessibleName(QQuickItem *item)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
-// The page alone in a window of `size`, over `flow`.
-struct PageWindow {
-    PageWindow(OnboardingFlowViewModel &flow, QSize size, double textScale = 1.0)
+// The page alone in a window of `size` over a flow on the fake cloud: its courses are set on `rig`
+// first, then `open` leads the flow to its analysis step and shows the page.
+struct AnalysisPage {
+    explicit AnalysisPage(QSize size, double textScale = 1.0)
+        : size(size)
+        , textScale(textScale)
     {
+    }
+    ~AnalysisPage() { view.setSource({}); }
+
+    // The flow started and led to its analysis step (the import done, the job description sent),
+    // the page shown over it: false when the flow did not get there or the window never showed.
+    [[nodiscard]] bool open()
+    {
+        flow = rig.startedFlow();
+        if (!rig.reachAnalysis(*flow)) {
+            qWarning("the flow did not reach its analysis step");
+            return false;
+        }
         addAppQmlImportPath(*view.engine());
         applyDisplaySettings(*view.engine(), QStringLiteral("zh"), textScale);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -48,15 +63,22 @@ struct PageWindow {
         auto *component = new QQmlComponent(view.engine(), &view);
         component->setData("import QtQuick\nimport Velmotin.Onboarding\nOnboardingAnalysisPage {}\n",
                            QUrl(QStringLiteral("qrc:/tests/OnboardingAnalysisHost.qml")));
-        QObject *root = component->createWithInitialProperties({{QStringLiteral("flow"), QVariant::fromValue(&flow)}});
+        QObject *root = component->createWithInitialProperties({{QStringLiteral("flow"), QVariant::fromValue(flow.get())}});
         if (!root) {
             qWarning("%s", qPrintable(component->errorString()));
-            return;
+            return false;
         }
         view.setContent(component->url(), component, root);
         view.show();
+        return QTest::qWaitForWindowExposed(&view);
     }
-    ~PageWindow() { view.setSource({}); }
+    // Opened over a preparation that succeeds (rig.scriptPreparationSucceeds), once the flow holds
+    // its interview plan.
+    [[nodiscard]] bool openReady()
+    {
+        rig.scriptPreparationSucceeds();
+        return open() && rig.pollUntil([this] { return flow->interviewPlan().has_value(); });
+    }
 
     [[nodiscard]] QQuickItem *item(const QString &name) const { return findShownItem(view.contentItem(), name); }
     [[nodiscard]] OnboardingAnalysisPageState *state() const
@@ -87,6 +109,10 @@ struct PageWindow {
         return out;
     }
 
+    QSize size;
+    double textScale;
+    OnboardingFlowRig rig;
+    std::unique_ptr<OnboardingFlowViewModel> flow;
     QQuickView view;
 };
 
@@ -102,73 +128,64 @@ private Q_SLOTS:
 
     void oneColumnWhileWaitingThenFailed()
     {
-        OnboardingFlowRig rig;
-        rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
-        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue());
-        auto flow = rig.startedFlow();
-        QVERIFY(rig.reachAnalysis(*flow));
-        PageWindow window(*flow, QSize(390, 844));
-        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QVERIFY(window.item(QStringLiteral("onboarding-analysis-one-column")));
-        QVERIFY(!window.item(QStringLiteral("onboarding-analysis-contents")));
-        QTRY_VERIFY(window.item(QStringLiteral("onboarding-resume-summary")));
-        QCOMPARE(window.text(QStringLiteral("onboarding-bar-headline")), QStringLiteral("正在分析简历和岗位"));
-        QCOMPARE(window.text(QStringLiteral("onboarding-bar-line")), QStringLiteral("之后 AI 面试官出题 · 共约 4 分钟"));
-        QCOMPARE(window.text(QStringLiteral("onboarding-analysis-waiting")),
+        AnalysisPage page(QSize(390, 844));
+        page.rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
+        page.rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("failed")}, QJsonValue());
+        QVERIFY(page.open());
+        QVERIFY(page.item(QStringLiteral("onboarding-analysis-one-column")));
+        QVERIFY(!page.item(QStringLiteral("onboarding-analysis-contents")));
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-resume-summary")));
+        QCOMPARE(page.text(QStringLiteral("onboarding-bar-headline")), QStringLiteral("正在分析简历和岗位"));
+        QCOMPARE(page.text(QStringLiteral("onboarding-bar-line")), QStringLiteral("之后 AI 面试官出题 · 共约 4 分钟"));
+        QCOMPARE(page.text(QStringLiteral("onboarding-analysis-waiting")),
                  QStringLiteral("正在找面试官最可能追问你的经历，大约还要 2 分钟"));
-        QVERIFY(window.texts().contains(QStringLiteral("已经读完你的简历")));
-        QQuickItem *resumeTab = window.item(QStringLiteral("onboarding-analysis-tab-resume"));
+        QVERIFY(page.texts().contains(QStringLiteral("已经读完你的简历")));
+        QQuickItem *resumeTab = page.item(QStringLiteral("onboarding-analysis-tab-resume"));
         QVERIFY(resumeTab);
         QCOMPARE(accessibleName(resumeTab), QStringLiteral("简历分析，分析中"));
 
-        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::failed; }));
-        QTRY_COMPARE(accessibleName(window.item(QStringLiteral("onboarding-analysis-tab-jd"))), QStringLiteral("岗位分析，失败"));
-        QTRY_COMPARE(window.text(QStringLiteral("onboarding-bar-headline")), QStringLiteral("岗位分析没成功"));
-        QCOMPARE(window.item(QStringLiteral("onboarding-bar-action"))->property("text").toString(), QStringLiteral("重试"));
+        QVERIFY(page.rig.pollUntil([&] { return page.flow->jdAnalysisStatus() == S::failed; }));
+        QTRY_COMPARE(accessibleName(page.item(QStringLiteral("onboarding-analysis-tab-jd"))), QStringLiteral("岗位分析，失败"));
+        QTRY_COMPARE(page.text(QStringLiteral("onboarding-bar-headline")), QStringLiteral("岗位分析没成功"));
+        QCOMPARE(page.item(QStringLiteral("onboarding-bar-action"))->property("text").toString(), QStringLiteral("重试"));
         // The user looks at the job tab: its failure card.
-        QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
-        QTRY_COMPARE(window.text(QStringLiteral("onboarding-analysis-failed-title")), QStringLiteral("岗位分析没成功"));
-        flow->dispose();
+        QVERIFY(actOn(page.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
+        QTRY_COMPARE(page.text(QStringLiteral("onboarding-analysis-failed-title")), QStringLiteral("岗位分析没成功"));
+        page.flow->dispose();
     }
 
     // The resume's analysis finished without a report to read: the tab says so; the job tab,
     // still analysing, waits with its own line.
     void aFinishedReportThatCannotBeRead()
     {
-        OnboardingFlowRig rig;
+        AnalysisPage page(QSize(390, 844));
         // A report of no shape the app reads.
-        rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}}, QJsonValue(QStringLiteral("unreadable")));
-        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running")}, QJsonValue(QJsonValue::Undefined));
-        auto flow = rig.startedFlow();
-        QVERIFY(rig.reachAnalysis(*flow));
-        PageWindow window(*flow, QSize(390, 844));
-        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QVERIFY(rig.pollUntil([&] { return flow->resumeAnalysisStatus() == S::succeeded; }));
-        QTRY_VERIFY2(window.texts().contains(QStringLiteral("分析已完成，报告暂时打不开")), qPrintable(window.texts().join(u'|')));
-        QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
-        QTRY_COMPARE(window.text(QStringLiteral("onboarding-analysis-waiting")), QStringLiteral("正在分析这个岗位重点考什么，大约还要 1 分钟"));
-        flow->dispose();
+        page.rig.analyses().setCreatedCourse({{0, QStringLiteral("succeeded")}}, QJsonValue(QStringLiteral("unreadable")));
+        page.rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("running")}, QJsonValue(QJsonValue::Undefined));
+        QVERIFY(page.open());
+        QVERIFY(page.rig.pollUntil([&] { return page.flow->resumeAnalysisStatus() == S::succeeded; }));
+        QTRY_VERIFY2(page.texts().contains(QStringLiteral("分析已完成，报告暂时打不开")), qPrintable(page.texts().join(u'|')));
+        QVERIFY(actOn(page.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
+        QTRY_COMPARE(page.text(QStringLiteral("onboarding-analysis-waiting")), QStringLiteral("正在分析这个岗位重点考什么，大约还要 1 分钟"));
+        page.flow->dispose();
     }
 
     void twoColumnsFollowTheReading()
     {
-        OnboardingFlowRig rig;
-        rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
-        rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
-                                   FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"),
-                                                                      FakeJdAnalysisCloud::topicsWithCounts({0, 2, 1, 3})));
-        auto flow = rig.startedFlow();
-        QVERIFY(rig.reachAnalysis(*flow));
-        PageWindow window(*flow, QSize(1280, 720));
-        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QVERIFY(window.item(QStringLiteral("onboarding-analysis-two-columns")));
-        QVERIFY(rig.pollUntil([&] { return flow->jdAnalysisStatus() == S::succeeded; }));
+        AnalysisPage page(QSize(1280, 720));
+        page.rig.analyses().setCreatedCourse({{0, QStringLiteral("running")}});
+        page.rig.jds().setCreatedCourse(QStringLiteral("queued"), {QStringLiteral("succeeded")},
+                                        FakeJdAnalysisCloud::schema2Report(QStringLiteral("支付后端工程师"),
+                                                                           FakeJdAnalysisCloud::topicsWithCounts({0, 2, 1, 3})));
+        QVERIFY(page.open());
+        QVERIFY(page.item(QStringLiteral("onboarding-analysis-two-columns")));
+        QVERIFY(page.rig.pollUntil([&] { return page.flow->jdAnalysisStatus() == S::succeeded; }));
         // The job report came first: its tab shows, with its contents.
-        QTRY_VERIFY(window.item(QStringLiteral("onboarding-analysis-panel-jd")));
-        QTRY_VERIFY(window.item(QStringLiteral("onboarding-contents-summary-0")));
-        QCOMPARE(window.item(QStringLiteral("onboarding-contents-summary-0"))->property("text").toString(),
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-analysis-panel-jd")));
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-contents-summary-0")));
+        QCOMPARE(page.item(QStringLiteral("onboarding-contents-summary-0"))->property("text").toString(),
                  QStringLiteral("岗位情报和先问的 2 题"));
-        OnboardingAnalysisPageState *state = window.state();
+        OnboardingAnalysisPageState *state = page.state();
         QVERIFY(state);
         const QString summary = QStringLiteral("ReportPart(ReportPartKind.summary, 0)");
         QCOMPARE(state->jdReading(), summary);
@@ -176,22 +193,22 @@ private Q_SLOTS:
         const QString last = lastEntry.value(QStringLiteral("part")).toString();
 
         // Scrolling the panel to its very end highlights the last entry.
-        auto *panel = window.item(QStringLiteral("onboarding-analysis-panel-jd"));
+        auto *panel = page.item(QStringLiteral("onboarding-analysis-panel-jd"));
         QTRY_VERIFY(panel->property("contentHeight").toDouble() > panel->height());
         const double end = panel->property("contentHeight").toDouble() - panel->height();
         panel->setProperty("contentY", end);
         QTRY_COMPARE(state->jdReading(), last);
-        QVERIFY(window.item(lastEntry.value(QStringLiteral("key")).toString())->property("highlighted").toBool());
+        QVERIFY(page.item(lastEntry.value(QStringLiteral("key")).toString())->property("highlighted").toBool());
 
         // A tap on the summary's entry highlights it at once and keeps it through the animated jump.
-        QVERIFY(actOn(window.item(QStringLiteral("onboarding-contents-summary-0")), kPress));
+        QVERIFY(actOn(page.item(QStringLiteral("onboarding-contents-summary-0")), kPress));
         QCOMPARE(state->jdReading(), summary);
         QCOMPARE(state->scrollsRunning(), 1);
         QTRY_COMPARE(state->scrollsRunning(), 0);
         QCOMPARE(state->jdReading(), summary);
         // The summary's top (32 down a tall panel) less 6.
         QCOMPARE(panel->property("contentY").toDouble(), 26.0);
-        flow->dispose();
+        page.flow->dispose();
     }
 
     // The page as a screen reader meets it with both reports in: the tabs (page tabs of the list
@@ -200,19 +217,14 @@ private Q_SLOTS:
     void pageByScreenReader()
     {
         const ScreenReaderOn screenReader;
-        OnboardingFlowRig rig;
-        rig.scriptPreparationSucceeds();
-        auto flow = rig.startedFlow();
-        QVERIFY(rig.reachAnalysis(*flow));
-        PageWindow window(*flow, QSize(1280, 720));
-        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QVERIFY(rig.pollUntil([&] { return flow->interviewPlan().has_value(); }));
-        QTRY_VERIFY(window.item(QStringLiteral("onboarding-bar-ready")));
-        QTRY_VERIFY(window.item(QStringLiteral("onboarding-contents-topic-1")));
+        AnalysisPage page(QSize(1280, 720));
+        QVERIFY(page.openReady());
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-bar-ready")));
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-contents-topic-1")));
         const QStringList press{kPress};
         const QStringList current{QStringLiteral("focusable"), QStringLiteral("checked"), QStringLiteral("selected")};
         const QStringList other{QStringLiteral("focusable"), QStringLiteral("!checked"), QStringLiteral("!selected")};
-        QStringList wrong = accessibleTableMismatches(window.view.contentItem(), {
+        QStringList wrong = accessibleTableMismatches(page.view.contentItem(), {
             {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::PageTab, QStringLiteral("简历分析"), press, current},
             {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::PageTab, QStringLiteral("岗位分析"), press, other},
             {QStringLiteral("onboarding-analysis-tabs"), QAccessible::PageTabList, QStringLiteral("分析报告"), {}, {}},
@@ -223,43 +235,38 @@ private Q_SLOTS:
             {QStringLiteral("onboarding-first-question-0"), QAccessible::Button, QStringLiteral("1 问题 1-1"), press, {QStringLiteral("focusable")}},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-        QVERIFY(readsText(window.view.contentItem(), QStringLiteral("先看看面试官可能问你什么")));
-        QVERIFY(controlsWithoutAction(window.view).isEmpty());
+        QVERIFY(readsText(page.view.contentItem(), QStringLiteral("先看看面试官可能问你什么")));
+        QVERIFY(controlsWithoutAction(page.view).isEmpty());
         // The two reports are page tabs of one named list, the one shown selected.
-        QStringList tabs = tabListProblems(window.view);
+        QStringList tabs = tabListProblems(page.view);
         QVERIFY2(tabs.isEmpty(), qPrintable(tabs.join(u'\n')));
 
-        QVERIFY(actOn(window.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
-        QTRY_VERIFY(accessibleNodeOf(window.item(QStringLiteral("onboarding-analysis-tab-jd")))->state().checked);
-        wrong = accessibleTableMismatches(window.view.contentItem(), {
+        QVERIFY(actOn(page.item(QStringLiteral("onboarding-analysis-tab-jd")), kPress));
+        QTRY_VERIFY(accessibleNodeOf(page.item(QStringLiteral("onboarding-analysis-tab-jd")))->state().checked);
+        wrong = accessibleTableMismatches(page.view.contentItem(), {
             {QStringLiteral("onboarding-analysis-tab-resume"), QAccessible::PageTab, QStringLiteral("简历分析"), press, other},
             {QStringLiteral("onboarding-analysis-tab-jd"), QAccessible::PageTab, QStringLiteral("岗位分析"), press, current},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-        tabs = tabListProblems(window.view);
+        tabs = tabListProblems(page.view);
         QVERIFY2(tabs.isEmpty(), qPrintable(tabs.join(u'\n')));
-        flow->dispose();
+        page.flow->dispose();
     }
 
     // At a phone's width the tabs come before the report in the Tab order (they choose what the
     // report below them shows), though they are pinned over it.
     void narrowTabsComeBeforeTheReport()
     {
-        OnboardingFlowRig rig;
-        rig.scriptPreparationSucceeds();
-        auto flow = rig.startedFlow();
-        QVERIFY(rig.reachAnalysis(*flow));
-        PageWindow window(*flow, QSize(390, 844));
-        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QVERIFY(rig.pollUntil([&] { return flow->interviewPlan().has_value(); }));
-        QTRY_VERIFY(window.item(QStringLiteral("onboarding-first-question-0")));
-        window.view.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window.view));
+        AnalysisPage page(QSize(390, 844));
+        QVERIFY(page.openReady());
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-first-question-0")));
+        page.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&page.view));
         // The stops Tab reaches from the page's start, once round.
         QStringList stops;
         for (int i = 0; i < 40; ++i) {
-            QTest::keyClick(&window.view, Qt::Key_Tab);
-            QQuickItem *at = window.view.activeFocusItem();
+            QTest::keyClick(&page.view, Qt::Key_Tab);
+            QQuickItem *at = page.view.activeFocusItem();
             const QString name = at ? at->objectName() : QString();
             if (!stops.isEmpty() && name == stops.constFirst()) {
                 break;
@@ -270,38 +277,30 @@ private Q_SLOTS:
         const qsizetype question = stops.indexOf(QStringLiteral("onboarding-first-question-0"));
         QVERIFY2(tab >= 0 && question >= 0 && tab < question, qPrintable(stops.join(QStringLiteral(", "))));
         QCOMPARE(stops.at(tab + 1), QStringLiteral("onboarding-analysis-tab-jd"));
-        flow->dispose();
+        page.flow->dispose();
     }
 
     void theReadyBarIsAButton()
     {
-        OnboardingFlowRig rig;
-        rig.scriptPreparationSucceeds();
-        auto flow = rig.startedFlow();
-        QVERIFY(rig.reachAnalysis(*flow));
-        PageWindow window(*flow, QSize(1280, 720));
-        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QVERIFY(rig.pollUntil([&] { return flow->interviewPlan().has_value(); }));
+        AnalysisPage page(QSize(1280, 720));
+        QVERIFY(page.openReady());
         // The resume tab with its finished report: value-seen after a frame.
-        QTRY_COMPARE(rig.cloud().requestsTo("POST", QString::fromLatin1(FakeOnboardingCloud::valueSeenPath)).size(), 1);
-        QTRY_VERIFY(window.item(QStringLiteral("onboarding-bar-ready")));
-        QQuickItem *ready = window.item(QStringLiteral("onboarding-bar-ready"));
+        QTRY_COMPARE(page.rig.cloud().requestsTo("POST", QString::fromLatin1(FakeOnboardingCloud::valueSeenPath)).size(), 1);
+        QTRY_VERIFY(page.item(QStringLiteral("onboarding-bar-ready")));
+        QQuickItem *ready = page.item(QStringLiteral("onboarding-bar-ready"));
         QCOMPARE(accessibleName(ready), QStringLiteral("可以开始模拟面试了"));
         QVERIFY(actOn(ready, kPress));
-        QTRY_COMPARE(flow->step(), OnboardingStep::ready);
+        QTRY_COMPARE(page.flow->step(), OnboardingStep::ready);
     }
 
     void theBarGrowsWithTheText()
     {
-        OnboardingFlowRig rig;
-        auto flow = rig.startedFlow();
-        QVERIFY(rig.reachAnalysis(*flow));
-        PageWindow window(*flow, QSize(390, 844), 1.5);
-        QVERIFY(QTest::qWaitForWindowExposed(&window.view));
-        QQuickItem *bar = window.item(QStringLiteral("onboarding-bar-preparing"));
+        AnalysisPage page(QSize(390, 844), 1.5);
+        QVERIFY(page.open());
+        QQuickItem *bar = page.item(QStringLiteral("onboarding-bar-preparing"));
         QTRY_VERIFY(bar);
         QVERIFY(qAbs(bar->height() - 78.7) < 0.01);
-        flow->dispose();
+        page.flow->dispose();
     }
 };
 
