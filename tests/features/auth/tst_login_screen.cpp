@@ -140,6 +140,8 @@ class TestLoginScreen : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
+    // A warning the screens log (QML's, Qt's, the app's own) is a fault of the screen.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
 
     // Phone and password, in both arrangements and in the interface's language: a wrong password
     // shows the screen's own text and keeps what was typed; the right one lands on the home page.

@@ -104,6 +104,10 @@ AppPopup {
             height: root.availableHeight - 56 - 44 - 9 - root.cornerRadius
             clip: true
             model: root.viewModel ? root.viewModel.filtered : null
+            // Rows beyond the view are made as they scroll in, not ahead in the background: a
+            // search resets the list, and a row still being made for the old list then cannot be
+            // given up cleanly (Qt warns of an index out of range).
+            cacheBuffer: 0
             // The keys go from the row with the focus (the list's current row follows it, however
             // it came there): Up and Down a row, Home and End to the ends, Page Up and Page Down
             // as many rows as the list shows whole. The row reached takes the focus, shown.
