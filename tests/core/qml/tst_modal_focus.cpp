@@ -217,6 +217,51 @@ const char *const kNoticeScene =
     "    NotificationOverlay { anchors.fill: parent; manager: root.manager }\n"
     "}\n";
 
+// A page of a navigator: between "跳过" and "手动添加", the page's actions, which a loader makes
+// (`how` "loader", its content switched to another component) or which stand in two layouts shown
+// one at a time (`how` "layout"); `switched` brings the second. The control in the second bears
+// `secondName`. A button of the window's frame, outside the page, bears `frameName`.
+const char *const kRemadeScene =
+    "import QtQuick\n"
+    "import QtQuick.Controls.Basic\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    id: root\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "    required property string how\n"
+    "    required property string secondName\n"
+    "    property string frameName\n"
+    "    property bool switched: false\n"
+    "\n"
+    "    KeyboardFocusKeeper { }\n"
+    "\n"
+    "    AppButton { objectName: root.frameName; y: 560; label: \"导入简历\" }\n"
+    "    StackView {\n"
+    "        objectName: \"pages\"\n"
+    "        width: 800\n"
+    "        height: 500\n"
+    "        initialItem: Column {\n"
+    "            AppButton { objectName: \"skip\"; label: \"跳过\" }\n"
+    "            Loader {\n"
+    "                active: root.how === \"loader\"\n"
+    "                sourceComponent: root.switched ? second : first\n"
+    "            }\n"
+    "            Item {\n"
+    "                visible: root.how === \"layout\"\n"
+    "                width: 200\n"
+    "                height: visible ? 40 : 0\n"
+    "                AppButton { objectName: \"import\"; visible: !root.switched; label: \"导入简历\" }\n"
+    "                AppButton { objectName: root.secondName; visible: root.switched; label: \"导入简历\" }\n"
+    "            }\n"
+    "            AppButton { objectName: \"add\"; label: \"手动添加\" }\n"
+    "        }\n"
+    "    }\n"
+    "    Component { id: first; Column { AppButton { objectName: \"import\"; label: \"导入简历\" } } }\n"
+    "    Component { id: second; Column { AppButton { objectName: root.secondName; label: \"导入简历\" } } }\n"
+    "}\n";
+
 struct Scene {
     explicit Scene(const char *qml, const QVariantMap &properties = {})
     {
@@ -464,6 +509,54 @@ private Q_SLOTS:
         scene.item(QStringLiteral("more-b"))->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(QMetaObject::invokeMethod(scene.root, "removeRow", Q_ARG(QVariant, 1)));
         QTRY_COMPARE(scene.focused(), QStringLiteral("row-c"));
+    }
+
+    // The focused control made again in its place (a loader's content switched, the page's other
+    // layout shown) hands the focus to the control made, where it bears the same name; one with another name is no longer the same control: the neighbour takes it, as
+    // it does from a control that went, also where a control outside the page bears the name.
+    void controlMadeAgainTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("secondName");
+        QTest::addColumn<QString>("frameName");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("loader, the same name") << "loader" << "import" << "" << "import";
+        QTest::newRow("loader, another name") << "loader" << "import-files" << "" << "add";
+        QTest::newRow("loader, the name outside the page") << "loader" << "import-files" << "import" << "add";
+        QTest::newRow("layout, the same name") << "layout" << "import" << "" << "import";
+        QTest::newRow("layout, another name") << "layout" << "import-files" << "" << "add";
+    }
+    void controlMadeAgainTakesTheFocus()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, secondName);
+        QFETCH(QString, frameName);
+        QFETCH(QString, focused);
+        const ScreenReaderOn reader;
+        Scene scene(kRemadeScene, {{QStringLiteral("how"), how}, {QStringLiteral("secondName"), secondName}, {QStringLiteral("frameName"), frameName}});
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+        QQuickItem *page = scene.item(QStringLiteral("pages"));
+        QVERIFY(page);
+        const QPointer<QQuickItem> old = findShownItem(page, QStringLiteral("import"));
+        QVERIFY(old);
+        old->forceActiveFocus(Qt::TabFocusReason);
+        scene.root->setProperty("switched", true);
+        QTRY_VERIFY(findShownItem(page, secondName) && findShownItem(page, secondName) != old);
+        // On a control that shows, not the one that went (a hidden one keeps the focus in Qt Quick
+        // until it is moved; a deleted one leaves it on the window's content).
+        const auto onControl = [&] {
+            const QQuickItem *at = scene.view.activeFocusItem();
+            return at && at != old && at->isVisible() && at->activeFocusOnTab();
+        };
+        QTRY_VERIFY(onControl());
+        QCOMPARE(scene.focused(), focused);
+        QQuickItem *now = scene.view.activeFocusItem();
+        QVERIFY(accessibleOf(now)->state().focused);
+        if (focused == QLatin1String("import")) {
+            // Given as the program gives it (brought into view), not as a popup gives it back.
+            QCOMPARE(now->property("focusReason").toInt(), int(Qt::OtherFocusReason));
+        }
     }
 
     // Under a modal panel the page is out of reach: its controls read disabled to a screen reader

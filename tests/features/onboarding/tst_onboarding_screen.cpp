@@ -20,9 +20,11 @@
 #include "navigation/route_page.h"
 #include "qml/dialogs/file_open_dialog.h"
 #include "qml/display_settings.h"
+#include "qml/layout/keyboard_focus_keeper.h"
 #include "qml/notifications/notification_manager.h"
 
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -204,6 +206,13 @@ struct ScreenRig {
             qWarning() << view->errors();
             return false;
         }
+        if (focusKept) {
+            // In the window's content, as the root view's own is (it finds its window as it is
+            // placed there, not as it is made); owned by it.
+            auto *keeper = new vq::KeyboardFocusKeeper;
+            keeper->setParent(view->contentItem());
+            keeper->setParentItem(view->contentItem());
+        }
         view->show();
         view->requestActivate();
         return QTest::qWaitForWindowExposed(view.get());
@@ -239,6 +248,8 @@ struct ScreenRig {
     HeldAttemptReads jdReads{flowRig.jdRepository};
     // Whether the job analyses are read through `jdReads` (else straight from the fake cloud).
     bool holdJdReads = true;
+    // Whether the window's keyboard focus is kept as the root view keeps it (by its keeper).
+    bool focusKept = false;
     ScreenNavigator navigator;
     HeldPaywall paywall;
     RecordingNotifications notifications;
@@ -500,6 +511,35 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(int(panel->role()), int(QAccessible::Pane));
         QCOMPARE(panel->text(QAccessible::Name), name);
+    }
+
+    // The import step's actions are made again when the window changes between two columns and
+    // one (a window that takes its size as the step comes): under the root view's keeper of the
+    // focus, the focus on "导入简历" goes over to the new button, not to the control beside the old
+    // one (the top bar's 跳过).
+    void theImportButtonKeepsTheFocusAcrossALayoutChange_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::newRow("wide to narrow") << QSize(1280, 720) << QSize(390, 844);
+        QTest::newRow("narrow to wide") << QSize(390, 844) << QSize(1280, 720);
+    }
+    void theImportButtonKeepsTheFocusAcrossALayoutChange()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        const ScreenReaderOn screenReader;
+        ScreenRig rig{OnboardingStep::importResume};
+        rig.focusKept = true;
+        QVERIFY(rig.show(from));
+        QPointer<QQuickItem> old;
+        QTRY_VERIFY((old = rig.item(QStringLiteral("onboarding-import-button"))) && rig.view->activeFocusItem() == old);
+        rig.view->resize(to);
+        QTRY_VERIFY(!old);
+        QQuickItem *made = nullptr;
+        QTRY_VERIFY2((made = rig.item(QStringLiteral("onboarding-import-button"))) && rig.view->activeFocusItem() == made,
+                     qPrintable(focusedPath(*rig.view)));
+        QVERIFY(accessibleOf(made)->state().focused);
     }
 
     // A step that comes as the user goes on takes the focus too: the job after the pick (the

@@ -183,6 +183,20 @@ QQuickItem *uniqueShownItem(QQuickItem *scope, const QString &name)
     return count == 1 ? found : nullptr;
 }
 
+// The page `item` stands in: the one a navigator (a StackView) shows, the innermost; else the
+// window's content.
+QQuickItem *pageOf(QQuickItem *item)
+{
+    // Qt Quick's StackView is private: known by its class name. Its pages are its child items.
+    QQuickItem *at = item;
+    for (; at && at->parentItem(); at = at->parentItem()) {
+        if (at->parentItem()->inherits("QQuickStackView")) {
+            return at;
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 KeyboardFocusKeeper::KeyboardFocusKeeper(QQuickItem *parent)
@@ -381,11 +395,12 @@ void KeyboardFocusKeeper::focusedItemHidden()
     }
     // Once the change that hid it is over: a page taken away gives the focus elsewhere itself.
     const QList<Neighbour> neighbours = m_lastFocused == hidden ? m_lastNeighbours : neighboursOf(hidden);
+    const Place place{hidden->objectName(), pageOf(hidden)};
     QMetaObject::invokeMethod(
         this,
-        [this, hidden, neighbours] {
+        [this, hidden, neighbours, place] {
             if (hidden && hidden->hasActiveFocus() && !hidden->isVisible() && m_window && hidden->window() == m_window
-                && m_panelsClosing == 0) {
+                && m_panelsClosing == 0 && !focusRemade(hidden, place)) {
                 refocus({nullptr, neighbours});
             }
         },
@@ -414,10 +429,12 @@ void KeyboardFocusKeeper::noteFocus()
         // only once the change that took the focus from it is over.
         if (!m_lastNeighbours.isEmpty() && !(m_lastFocused && popupOf(m_lastFocused))) {
             m_lost = {m_lastFocused, std::exchange(m_lastNeighbours, {})};
+            m_lostPlace = m_lastPlace;
             QMetaObject::invokeMethod(this, &KeyboardFocusKeeper::recoverLostFocus, Qt::QueuedConnection);
         }
         m_lastNeighbours.clear();
         m_lastFocused = nullptr;
+        m_lastPlace = {};
         return;
     }
     if (popup && popupOf(m_lastFocused) != popup && (!m_openers.contains(popup) || !m_openers.value(popup).open)) {
@@ -442,11 +459,14 @@ void KeyboardFocusKeeper::noteFocus()
     }
     m_lastFocused = focused;
     m_lastNeighbours = neighboursOf(focused);
+    // Read now: the control may be gone by the time its place is looked for.
+    m_lastPlace = {focused ? focused->objectName() : QString(), pageOf(focused)};
 }
 
 void KeyboardFocusKeeper::recoverLostFocus()
 {
     const Opener lost = std::exchange(m_lost, {});
+    const Place place = std::exchange(m_lostPlace, {});
     if (lost.neighbours.isEmpty() || !m_window || !focusRestsNowhere(m_window) || m_panelsClosing > 0) {
         return;
     }
@@ -458,9 +478,21 @@ void KeyboardFocusKeeper::recoverLostFocus()
     const bool gone = !control || !control->window()
                       || (!control->isVisible() && control->parentItem() && control->parentItem()->isVisible())
                       || (control == m_givenBack && control->isVisible());
-    if (gone) {
+    if (gone && !focusRemade(lost.item, place)) {
         refocus({nullptr, lost.neighbours});
     }
+}
+
+bool KeyboardFocusKeeper::focusRemade(const QQuickItem *gone, const Place &place)
+{
+    // The one shown under the page: a name that several controls there bear tells none of them.
+    QQuickItem *made = uniqueShownItem(place.page, place.name);
+    if (!made || made == gone || !isFocusStop(made) || !canTakeFocus(made)) {
+        return false;
+    }
+    // As the program gives it (brought into view), not as a popup gives it back.
+    made->forceActiveFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void KeyboardFocusKeeper::popupClosed()

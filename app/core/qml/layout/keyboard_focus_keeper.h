@@ -37,6 +37,12 @@ namespace vq {
 //   nearest neighbour that is still there takes it. A control hidden with the part of the page it
 //   stands in (a sign-in mode's field when another mode is chosen) keeps the keyboard in Qt
 //   Quick, where nobody sees it and keys go on typing into it: its neighbour takes it too.
+// - A control made again in the place of the focused one as it goes (a loader's content or a
+//   list's row made anew, a page's other layout shown), before the focus settles on a neighbour,
+//   takes it first: the one control shown in the same page (the page a navigator shows, else the
+//   window's content) that bears the object name of the one that went. It takes the focus as
+//   the program gives it (brought into view), not as a popup gives it back. A control without an
+//   object name has no place to be found by.
 // - Where none of these is there any more (a popup that opened by itself, over a page that has
 //   gone), the first control of what shows takes the focus: a reader's user is never left on no
 //   control at all.
@@ -90,6 +96,13 @@ private:
         int distance = 0;
         bool ahead = true;
     };
+    // Where a control stood: its object name and its page (the one a navigator shows, the
+    // innermost; else the window's content), by which a control made again in its place is found
+    // once it went.
+    struct Place {
+        QString name;
+        QPointer<QQuickItem> page;
+    };
     // The control a popup or panel took the focus from, and its neighbours at that moment.
     struct Opener {
         QPointer<QQuickItem> item;
@@ -135,8 +148,12 @@ private:
     // Gives the focus to the opener, or through a popup that has closed to its opener, or to the
     // nearest neighbour still there, or to the first stop in reach; false when none can take it.
     bool refocus(const Opener &opener);
-    // After the focused control went: the focus, if it rests nowhere, goes to a neighbour.
+    // After the focused control went: the focus, if it rests nowhere, goes to the control made in
+    // its place, else to a neighbour.
     void recoverLostFocus();
+    // Gives the focus to the control made again in the place of `gone` (see Place); false when
+    // there is none.
+    bool focusRemade(const QQuickItem *gone, const Place &place);
     // The first stop of the Tab order from where the focus rests that can take it (inside the
     // topmost modal popup or panel while one shows), or null.
     QQuickItem *firstStopInReach() const;
@@ -153,6 +170,7 @@ private:
     // is focused. Its neighbours, noted when it took the focus, outlive it.
     QPointer<QQuickItem> m_lastFocused;
     QList<Neighbour> m_lastNeighbours;
+    Place m_lastPlace;
     // The control last pressed, while the focus has not moved elsewhere since.
     QPointer<QQuickItem> m_pressed;
     // The item with the focus, watched for hiding.
@@ -168,9 +186,10 @@ private:
     QPointer<QQuickItem> m_returnPressed;
     // While a Return goes to a control's own handler first.
     bool m_deliveringReturn = false;
-    // The control that had the focus when it fell to nothing, and its neighbours, while it is yet
-    // to be seen whether it went.
+    // The control that had the focus when it fell to nothing, its neighbours and its place, while
+    // it is yet to be seen whether it went.
     Opener m_lost;
+    Place m_lostPlace;
 };
 
 } // namespace vq

@@ -51,7 +51,6 @@ Item {
                 size: 54
             }
             Loader {
-                id: wideActions
                 width: Math.min(400, parent.width)
                 active: root.twoColumns
                 sourceComponent: actions
@@ -139,21 +138,6 @@ Item {
         Column {
             spacing: 12
 
-            function focusImport() {
-                importButton.forceActiveFocus(Qt.OtherFocusReason)
-            }
-            // The actions are made again where the layout changes (a window that takes its size
-            // as the page comes): the focus on their button goes over to the new one, not to
-            // the control beside the old one.
-            Component.onDestruction: {
-                if (importButton.activeFocus)
-                    Qt.callLater(() => {
-                        const made = root ? (root.twoColumns ? wideActions.item : narrowActions.item) : null
-                        if (made)
-                            made.focusImport()
-                    })
-            }
-
             OnboardingFreeLine {
                 width: parent.width
                 lead: "导入后"
@@ -172,7 +156,6 @@ Item {
                 wrapMode: Text.Wrap
             }
             OnboardingPrimaryButton {
-                id: importButton
                 objectName: "onboarding-import-button"
                 width: parent.width
                 label: "导入简历"
