@@ -10,6 +10,9 @@
 #include "await_task.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickTextDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -300,6 +303,41 @@ private Q_SLOTS:
         style.setMarkdown(markdown);
         QCOMPARE(style.plainText(), read);
         QCOMPARE(changed.size(), read.isEmpty() ? 0 : 1);
+    }
+
+    // The view's document, once styled, is left alone until its content changes again: a restyle
+    // that finds nothing to do edits nothing, so it tells no change that would restyle it again
+    // (the live screen's answer kept a core busy for as long as it showed).
+    void answerStyledOnceRestsUntilItChanges()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nTextEdit { readOnly: true; textFormat: TextEdit.RichText }", QUrl());
+        std::unique_ptr<QObject> edit(component.create());
+        QVERIFY2(edit, qPrintable(component.errorString()));
+        auto *document = edit->property("textDocument").value<QQuickTextDocument *>();
+        QVERIFY(document);
+        AnswerDocumentStyle style;
+        style.setNumberColor(QColor(QStringLiteral("#B4532A")));
+        style.setLineHeight(1.6);
+        style.setDocument(document);
+        QSignalSpy changed(document->textDocument(), &QTextDocument::contentsChanged);
+        const auto settle = [] {
+            for (int turn = 0; turn < 4; ++turn) {
+                QCoreApplication::sendPostedEvents();
+            }
+        };
+        for (const char *markdown : {"1. 先定位锁竞争\n2. 再改分段锁", "1. 先定位锁竞争\n2. 再改分段锁\n3. 最后压测"}) {
+            style.setMarkdown(QString::fromUtf8(markdown));
+            settle();
+            QVERIFY(!changed.isEmpty());
+            changed.clear();
+            settle();
+            QCOMPARE(changed.size(), 0);
+            const QTextBlock last = document->textDocument()->lastBlock();
+            QCOMPARE(last.blockFormat().lineHeight(), 160.0);
+            QCOMPARE(last.charFormat().foreground().color(), QColor(QStringLiteral("#B4532A")));
+        }
     }
 
     // ---- The screen ----

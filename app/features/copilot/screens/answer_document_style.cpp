@@ -149,14 +149,24 @@ void AnswerDocumentStyle::apply(QTextDocument &document, const QColor &numberCol
 {
     const int height = qRound(lineHeight * 100);
     // One edit for the whole document: its layout and contentsChanged() follow once at the end
-    // (inside restyle()'s guard), not once per block while an answer streams in.
+    // (inside restyle()'s guard), not once per block while an answer streams in. A document
+    // already styled is not edited at all: every edit block that ends tells contentsChanged(),
+    // even one that changed nothing, and the view restyles on that signal; an empty edit
+    // restyled again at once, for as long as the answer showed (a core kept busy).
     QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    bool editing = false;
+    const auto edit = [&cursor, &editing](const QTextBlock &block) {
+        if (!editing) {
+            cursor.beginEditBlock();
+            editing = true;
+        }
         cursor.setPosition(block.position());
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight || qRound(format.lineHeight()) != height) {
             format.setLineHeight(height, QTextBlockFormat::ProportionalHeight);
+            edit(block);
             cursor.setBlockFormat(format);
         }
         // The list number is drawn in the block's own character format; the item's text keeps the
@@ -169,10 +179,13 @@ void AnswerDocumentStyle::apply(QTextDocument &document, const QColor &numberCol
         if (number.foreground().color() != numberColor || number.fontWeight() != QFont::DemiBold) {
             number.setForeground(numberColor);
             number.setFontWeight(QFont::DemiBold);
+            edit(block);
             cursor.setBlockCharFormat(number);
         }
     }
-    cursor.endEditBlock();
+    if (editing) {
+        cursor.endEditBlock();
+    }
 }
 
 } // namespace vq
