@@ -1413,6 +1413,74 @@ private Q_SLOTS:
         QVERIFY2(found.startsWith(place + QStringLiteral(" in ")), qPrintable(row + QStringLiteral(": ") + found));
     }
 
+    // Where a node stands, as a screen reader asks it of the window, of a list and of a row alike:
+    // the window it shows in, its place among its parent's children (the index the parent gives
+    // it), what lies at a point of it (at a row's centre, the row or a node inside the row). The
+    // window reads active and tells which node holds the keyboard focus.
+    void nodesTellWhereTheyStand()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("settings")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *row = walk.waitFor("settings-row-language");
+        QVERIFY(row);
+        QVERIFY(QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view));
+        QWindow *const shownIn = &walk.view;
+        QAccessibleInterface *window = accessibleOf(shownIn);
+        QAccessibleInterface *rowNode = accessibleOf(row);
+        QAccessibleInterface *list = rowNode ? rowNode->parent() : nullptr;
+        QVERIFY(window && list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(window->window(), shownIn);
+        for (QAccessibleInterface *at = rowNode; at != window; at = at->parent()) {
+            QAccessibleInterface *parent = at ? at->parent() : nullptr;
+            QVERIFY2(parent, qPrintable(accessibleSummary(at) + QStringLiteral(" stands outside the window")));
+            QCOMPARE(at->window(), shownIn);
+            int place = -1;
+            for (int i = 0; i < parent->childCount() && place < 0; ++i) {
+                place = parent->child(i) == at ? i : -1;
+            }
+            QVERIFY2(place >= 0, qPrintable(accessibleSummary(at) + QStringLiteral(" is no child of ") + accessibleSummary(parent)));
+            QCOMPARE(parent->indexOfChild(at), place);
+        }
+        const QPoint centre = rowNode->rect().center();
+        for (QAccessibleInterface *from : {window, list}) {
+            QAccessibleInterface *found = from->childAt(centre.x(), centre.y());
+            QAccessibleInterface *at = found;
+            while (at && at != rowNode && at != from) {
+                at = at->parent();
+            }
+            QVERIFY2(at == rowNode, qPrintable(QStringLiteral("at the row's centre, %1 finds %2").arg(accessibleSummary(from), accessibleSummary(found))));
+        }
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(window->focusChild(), rowNode);
+        QVERIFY(window->state().active);
+    }
+
+    // A status that a row of its own draws (each source's "等待声音" in the sound check) reads as
+    // every static text reads: focusable, and taking the focus from a screen reader's or voice
+    // control's SetFocus.
+    void statusRowsReadAsStaticTexts()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("Home")));
+        QQuickItem *home = walk.waitFor("home-screen");
+        QQuickItem *start = walk.waitFor("start-interview");
+        QVERIFY(home && start);
+        WALK_TRY_VERIFY(start->isEnabled() && walk.settled());
+        QVERIFY(actOn(start, kPress));
+        QObject *soundCheck = nullptr;
+        WALK_TRY_VERIFY((soundCheck = findOpenPopup(home, QStringLiteral("sound-check-dialog"))) && soundCheck->property("opened").toBool());
+        QQuickItem *status = findShownItem(popupItemOf(soundCheck), QStringLiteral("sound-source-status"));
+        QAccessibleInterface *node = accessibleOf(status);
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::StaticText);
+        QVERIFY2(node->state().focusable, qPrintable(accessibleSummary(node)));
+        QCOMPARE(actionsOf(node), QStringList{QStringLiteral("SetFocus")});
+    }
+
     // The resume opened from the materials page in its sheet at the window's right edge: Escape
     // closes it and gives the focus back to the row that opened it, also when a screen reader
     // pressed the row while the keyboard focus was on another control of the page (its press

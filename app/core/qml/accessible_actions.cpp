@@ -1,6 +1,7 @@
 #include "accessible_actions.h"
 
 #include "l10n/localization.h"
+#include "qml/accessible_forwarding.h"
 #include "qml/accessible_lists.h"
 #include "qml/accessible_texts.h"
 #include "qml/layout/modal_reach.h"
@@ -239,43 +240,33 @@ QString messageUnder(const QAccessibleInterface *node)
     return lines.join(u'\n');
 }
 
-// Qt Quick's own interface of a node (`quick`), whose place in the tree it answers, with the
-// texts under the node read as they show: before its nodes are listed, every text that nothing
-// reads yet becomes a node of its own (revealTexts).
-class TextsRevealingInterface : public QAccessibleInterface
+// Qt Quick's own interface of a node (`quick`), with the texts under the node read as they show:
+// before its nodes are listed, every text that nothing reads yet becomes a node of its own
+// (revealTexts).
+template <typename Object>
+class TextsRevealingInterface : public ForwardingAccessible<Object>
 {
 public:
-    explicit TextsRevealingInterface(QAccessibleInterface *quick)
-        : m_quick(quick)
+    TextsRevealingInterface(Object *object, QAccessibleInterface *quick)
+        : ForwardingAccessible<Object>(object, quick)
     {
     }
 
-    QWindow *window() const override { return m_quick->window(); }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
-    {
-        return m_quick->relations(match);
-    }
-    QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return m_quick->parent(); }
     QAccessibleInterface *child(int index) const override
     {
         if (index == 0) {
             revealTexts();
         }
-        return m_quick->child(index);
+        return this->quick()->child(index);
     }
     int childCount() const override
     {
         revealTexts();
-        return m_quick->childCount();
+        return this->quick()->childCount();
     }
-    int indexOfChild(const QAccessibleInterface *child) const override { return m_quick->indexOfChild(child); }
 
 protected:
     virtual void revealTexts() const = 0;
-
-    QAccessibleInterface *m_quick;
 };
 
 // Qt Quick's own accessible interface of a control, mended where Qt 6.4's falls short:
@@ -303,39 +294,38 @@ protected:
 //
 // Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
 // hands out; it goes with the control.
-class EnabledStateInterface final : public TextsRevealingInterface,
+class EnabledStateInterface final : public TextsRevealingInterface<QQuickItem>,
                                     public QAccessibleActionInterface,
                                     public QAccessibleValueInterface,
                                     public QAccessibleTextInterface
 {
 public:
     EnabledStateInterface(QQuickItem *control, QAccessibleInterface *quick)
-        : TextsRevealingInterface(quick)
-        , m_control(control)
+        : TextsRevealingInterface(control, quick)
     {
     }
 
-    bool isValid() const override { return m_quick->isValid(); }
-    QObject *object() const override { return m_control; }
+    // Valid while Qt Quick's interface is, which watches the control itself.
+    bool isValid() const override { return quick()->isValid(); }
     QString text(QAccessible::Text type) const override
     {
-        if (type == QAccessible::Value && isPasswordField(m_control)) {
+        if (type == QAccessible::Value && isPasswordField(target())) {
             return {};
         }
         if (type == QAccessible::Value && isComboBox()) {
-            return m_control->property("currentIndex").toInt() >= 0 ? m_control->property("displayText").toString() : QString();
+            return target()->property("currentIndex").toInt() >= 0 ? target()->property("displayText").toString() : QString();
         }
-        const QString text = m_quick->text(type);
+        const QString text = quick()->text(type);
         // A dialog the screen did not describe is described by what it says: Orca reads a
         // dialog's description as the focus enters it, and of its texts only those of three words
         // or more (a Chinese sentence is one).
-        if (type == QAccessible::Description && text.isEmpty() && m_control && m_control->inherits("QQuickPopupItem")
+        if (type == QAccessible::Description && text.isEmpty() && target() && target()->inherits("QQuickPopupItem")
             && role() == QAccessible::Dialog) {
             return messageUnder(this);
         }
         // A field's hint, shown while it is empty, describes it.
-        if (type == QAccessible::Description && text.isEmpty() && m_control) {
-            const QVariant hint = m_control->property("placeholderText");
+        if (type == QAccessible::Description && text.isEmpty() && target()) {
+            const QVariant hint = target()->property("placeholderText");
             if (hint.isValid()) {
                 return hint.toString();
             }
@@ -343,76 +333,73 @@ public:
         // A combo box's list is named by the combo box; a scroll bar the screen left unnamed is
         // named as what it does.
         if (type == QAccessible::Name && text.isEmpty()) {
-            if (QQuickItem *combo = comboBoxOfList(m_control)) {
+            if (QQuickItem *combo = comboBoxOfList(target())) {
                 QAccessibleInterface *node = QAccessible::queryAccessibleInterface(combo);
                 return node ? node->text(QAccessible::Name) : QString();
             }
-            if (m_control && m_control->inherits("QQuickScrollBar")) {
-                QQmlEngine *engine = qmlEngine(m_control);
+            if (target() && target()->inherits("QQuickScrollBar")) {
+                QQmlEngine *engine = qmlEngine(target());
                 return engine && !Localization::of(*engine)->isZh() ? QStringLiteral("Scroll") : QStringLiteral("滚动");
             }
         }
         // Qt Quick withholds the name given in `Accessible.name` from a field that has hidden a
         // password (also once it shows it): the field's `accessibleName` names it.
-        if (type == QAccessible::Name && text.isEmpty() && m_control && m_control->inherits("QQuickTextInput")) {
-            return m_control->property("accessibleName").toString();
+        if (type == QAccessible::Name && text.isEmpty() && target() && target()->inherits("QQuickTextInput")) {
+            return target()->property("accessibleName").toString();
         }
         return text;
     }
     void setText(QAccessible::Text type, const QString &text) override
     {
         if (!covered()) {
-            m_quick->setText(type, text);
+            quick()->setText(type, text);
         }
     }
-    QRect rect() const override { return m_quick->rect(); }
     QAccessible::Role role() const override
     {
         // A combo box's popup is its list, not a dialog.
-        if (comboBoxOfList(m_control)) {
+        if (comboBoxOfList(target())) {
             return QAccessible::List;
         }
         // A popup that is no dialog (a layer of notices) says what it is by its `accessibleRole`,
         // and so does a control whose role Qt 6.4 would overwrite with its own (a button that is
         // one of a single choice reads as a radio button: Orca speaks a radio button's checked
         // state, not a push button's).
-        const QObject *popup = m_control && m_control->inherits("QQuickPopupItem") ? m_control->parent() : nullptr;
-        if (const QObject *declaring = popup ? popup : m_control.data()) {
+        const QObject *popup = target() && target()->inherits("QQuickPopupItem") ? target()->parent() : nullptr;
+        if (const QObject *declaring = popup ? popup : target()) {
             const QVariant declared = declaring->property("accessibleRole");
             if (declared.isValid() && declared.toInt() > 0) {
                 return QAccessible::Role(declared.toInt());
             }
         }
-        return m_quick->role();
+        return quick()->role();
     }
     QAccessible::State state() const override
     {
-        QAccessible::State state = m_quick->state();
-        if (m_control && (!m_control->isEnabled() || covered())) {
+        QAccessible::State state = quick()->state();
+        if (target() && (!target()->isEnabled() || covered())) {
             state.disabled = true;
             state.focusable = false;
         }
-        if (isPasswordField(m_control)) {
+        if (isPasswordField(target())) {
             state.passwordEdit = true;
         }
         if (isComboBox()) {
             state.expandable = true;
             state.expanded = listShown();
-        } else if (QQuickItem *combo = comboBoxOfRow(m_control)) {
+        } else if (QQuickItem *combo = comboBoxOfRow(target())) {
             // The row of the choice reads checked, as a picker's does, besides selected.
             state.selectable = true;
             state.checkable = true;
-            state.selected = state.checked = isCurrentRowOf(combo, m_control);
+            state.selected = state.checked = isCurrentRowOf(combo, target());
         }
         return state;
     }
-    QColor foregroundColor() const override { return m_quick->foregroundColor(); }
-    QColor backgroundColor() const override { return m_quick->backgroundColor(); }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         switch (type) {
         case QAccessible::ActionInterface:
-            return m_quick->actionInterface() ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+            return quick()->actionInterface() ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
         case QAccessible::ValueInterface:
             if (isSlider()) {
                 return static_cast<QAccessibleValueInterface *>(this);
@@ -424,14 +411,14 @@ public:
             }
             [[fallthrough]];
         case QAccessible::EditableTextInterface:
-            if (isPasswordField(m_control)) {
+            if (isPasswordField(target())) {
                 return nullptr;
             }
             break;
         default:
             break;
         }
-        return m_quick->interface_cast(type);
+        return quick()->interface_cast(type);
     }
 
     // QAccessibleActionInterface
@@ -441,7 +428,7 @@ public:
     // Every button offers the press, whatever its role (a tab's role has none in Qt Quick).
     QStringList actionNames() const override
     {
-        QStringList names = m_quick->actionInterface()->actionNames();
+        QStringList names = quick()->actionInterface()->actionNames();
         if ((isComboBox() || actionBridge()) && !names.contains(pressAction())) {
             names.prepend(pressAction());
         }
@@ -456,11 +443,11 @@ public:
         if (isComboBox() && action == pressAction()) {
             // As a tap: the list opens, or closes when it is open; a disabled or hidden combo box
             // does nothing.
-            QObject *list = comboPopupOf(m_control);
-            if (list && m_control->isEnabled() && m_control->isVisible()) {
+            QObject *list = comboPopupOf(target());
+            if (list && target()->isEnabled() && target()->isVisible()) {
                 // A tap gives the box the focus, which its list takes while open and gives back.
-                if (m_control->property("focusPolicy").toInt() & Qt::ClickFocus) {
-                    m_control->forceActiveFocus(Qt::MouseFocusReason);
+                if (target()->property("focusPolicy").toInt() & Qt::ClickFocus) {
+                    target()->forceActiveFocus(Qt::MouseFocusReason);
                 }
                 QMetaObject::invokeMethod(list, listShown() ? "close" : "open");
             }
@@ -468,9 +455,9 @@ public:
         }
         if (isSlider() && (action == increaseAction() || action == decreaseAction())) {
             // As the arrow keys do: a step, and `moved` when the value changed.
-            if (m_control->isEnabled()) {
+            if (target()->isEnabled()) {
                 const QVariant before = currentValue();
-                QMetaObject::invokeMethod(m_control, action == increaseAction() ? "increase" : "decrease");
+                QMetaObject::invokeMethod(target(), action == increaseAction() ? "increase" : "decrease");
                 reportMoved(before);
             }
             return;
@@ -481,26 +468,26 @@ public:
             bridge->activate();
             return;
         }
-        m_quick->actionInterface()->doAction(action);
+        quick()->actionInterface()->doAction(action);
     }
     QStringList keyBindingsForAction(const QString &action) const override
     {
-        return m_quick->actionInterface()->keyBindingsForAction(action);
+        return quick()->actionInterface()->keyBindingsForAction(action);
     }
 
     // QAccessibleValueInterface, for sliders.
-    QVariant currentValue() const override { return m_control ? m_control->property("value") : QVariant(); }
+    QVariant currentValue() const override { return target() ? target()->property("value") : QVariant(); }
     void setCurrentValue(const QVariant &value) override
     {
-        if (m_control && m_control->isEnabled() && !covered()) {
+        if (target() && target()->isEnabled() && !covered()) {
             const QVariant before = currentValue();
-            m_control->setProperty("value", value);
+            target()->setProperty("value", value);
             reportMoved(before);
         }
     }
-    QVariant maximumValue() const override { return m_control ? m_control->property("to") : QVariant(); }
-    QVariant minimumValue() const override { return m_control ? m_control->property("from") : QVariant(); }
-    QVariant minimumStepSize() const override { return m_control ? m_control->property("stepSize") : QVariant(); }
+    QVariant maximumValue() const override { return target() ? target()->property("to") : QVariant(); }
+    QVariant minimumValue() const override { return target() ? target()->property("from") : QVariant(); }
+    QVariant minimumStepSize() const override { return target() ? target()->property("stepSize") : QVariant(); }
 
     // QAccessibleTextInterface, for combo boxes: the choice shown, as read-only text (screen
     // readers on Linux read a combo box's value there; Qt Quick's gives them none).
@@ -532,64 +519,50 @@ private:
     // bindings): a screen reader's change is the user's.
     void reportMoved(const QVariant &before)
     {
-        if (m_control && currentValue() != before) {
-            QMetaObject::invokeMethod(m_control, "moved");
+        if (target() && currentValue() != before) {
+            QMetaObject::invokeMethod(target(), "moved");
         }
     }
     // The bridge that carries out a button's press and toggle; null for other controls.
     AccessibleActionBridge *actionBridge() const
     {
-        return m_control ? m_control->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        return target() ? target()->findChild<AccessibleActionBridge *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     }
-    bool isSlider() const { return m_control && m_control->inherits("QQuickSlider"); }
-    bool isComboBox() const { return m_control && m_control->inherits("QQuickComboBox"); }
+    bool isSlider() const { return target() && target()->inherits("QQuickSlider"); }
+    bool isComboBox() const { return target() && target()->inherits("QQuickComboBox"); }
     // Whether the combo box's list is open.
     bool listShown() const
     {
-        const QObject *list = comboPopupOf(m_control);
+        const QObject *list = comboPopupOf(target());
         return list && list->property("visible").toBool();
     }
     // Out of a tap's reach: under an open modal popup or panel.
-    bool covered() const { return !m_control || outOfModalReach(m_control); }
+    bool covered() const { return !target() || outOfModalReach(target()); }
     void revealTexts() const override
     {
-        if (m_control && !readsItsTextsByName(m_control)) {
-            revealTextsUnder(m_control);
+        if (target() && !readsItsTextsByName(target())) {
+            revealTextsUnder(target());
         }
     }
-
-    QPointer<QQuickItem> m_control;
 };
 
 // Qt Quick's interface of a window, whose texts are read as they show: before its nodes are
 // listed, every text of its content that nothing reads yet becomes a node (revealTextsUnder).
-class WindowTextsInterface final : public TextsRevealingInterface
+class WindowTextsInterface final : public TextsRevealingInterface<QQuickWindow>
 {
 public:
     WindowTextsInterface(QQuickWindow *window, QAccessibleInterface *quick)
-        : TextsRevealingInterface(quick)
-        , m_window(window)
+        : TextsRevealingInterface(window, quick)
     {
     }
-
-    bool isValid() const override { return m_window && m_quick->isValid(); }
-    QObject *object() const override { return m_window; }
-    QString text(QAccessible::Text type) const override { return m_quick->text(type); }
-    void setText(QAccessible::Text type, const QString &text) override { m_quick->setText(type, text); }
-    QRect rect() const override { return m_quick->rect(); }
-    QAccessible::Role role() const override { return m_quick->role(); }
-    QAccessible::State state() const override { return m_quick->state(); }
-    void *interface_cast(QAccessible::InterfaceType type) override { return m_quick->interface_cast(type); }
 
 private:
     void revealTexts() const override
     {
-        if (m_window) {
-            revealTextsUnder(m_window->contentItem());
+        if (target()) {
+            revealTextsUnder(target()->contentItem());
         }
     }
-
-    QPointer<QQuickWindow> m_window;
 };
 
 // The control whose Qt Quick interface is being made for an EnabledStateInterface: the factory

@@ -1,5 +1,7 @@
 #include "accessible_lists.h"
 
+#include "qml/accessible_forwarding.h"
+
 #include <QAccessible>
 #include <QHash>
 #include <QPointer>
@@ -51,12 +53,11 @@ private:
 
 // Qt Quick's interface of a view or positioner: while its role is a list's, its children are its
 // rows (see accessible_lists.h); otherwise it answers as Qt Quick's does.
-class RowListInterface final : public QAccessibleInterface
+class RowListInterface final : public ForwardingAccessible<QQuickItem>
 {
 public:
     RowListInterface(QQuickItem *list, QAccessibleInterface *quick)
-        : m_list(list)
-        , m_quick(quick)
+        : ForwardingAccessible(list, quick)
     {
     }
 
@@ -67,50 +68,34 @@ public:
         }
     }
 
-    bool isValid() const override { return m_list && m_quick->isValid(); }
-    QObject *object() const override { return m_list; }
-    QWindow *window() const override { return m_quick->window(); }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
-    {
-        return m_quick->relations(match);
-    }
-    QAccessibleInterface *focusChild() const override { return m_quick->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return m_quick->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return m_quick->parent(); }
     QAccessibleInterface *child(int index) const override
     {
         if (!isList()) {
-            return m_quick->child(index);
+            return quick()->child(index);
         }
         const QList<QAccessibleInterface *> listed = rows();
         return index >= 0 && index < listed.size() ? listed.at(index) : nullptr;
     }
-    int childCount() const override { return isList() ? int(rows().size()) : m_quick->childCount(); }
+    int childCount() const override { return isList() ? int(rows().size()) : quick()->childCount(); }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         if (!isList()) {
-            return m_quick->indexOfChild(child);
+            return quick()->indexOfChild(child);
         }
         return int(rows().indexOf(child));
     }
-    QString text(QAccessible::Text type) const override { return m_quick->text(type); }
-    void setText(QAccessible::Text type, const QString &text) override { m_quick->setText(type, text); }
-    QRect rect() const override { return m_quick->rect(); }
-    QAccessible::Role role() const override { return m_quick->role(); }
-    QAccessible::State state() const override { return m_quick->state(); }
-    void *interface_cast(QAccessible::InterfaceType type) override { return m_quick->interface_cast(type); }
 
 private:
-    bool isList() const { return m_list && m_quick->role() == QAccessible::List; }
+    bool isList() const { return target() && quick()->role() == QAccessible::List; }
 
     // The nodes under the list that show, without its scroll bars (Qt Quick's own children of
     // the list, in their order).
     QList<QAccessibleInterface *> shownNodes() const
     {
         QList<QAccessibleInterface *> shown;
-        const int count = m_quick->childCount();
+        const int count = quick()->childCount();
         for (int i = 0; i < count; ++i) {
-            QAccessibleInterface *node = m_quick->child(i);
+            QAccessibleInterface *node = quick()->child(i);
             if (!node || !node->isValid() || node->role() == QAccessible::ScrollBar) {
                 continue;
             }
@@ -128,17 +113,17 @@ private:
     QList<QAccessibleInterface *> rows() const
     {
         QList<QAccessibleInterface *> shown = shownNodes();
-        auto *content = m_list->inherits("QQuickItemView") ? m_list->property("contentItem").value<QQuickItem *>() : nullptr;
+        auto *content = target()->inherits("QQuickItemView") ? target()->property("contentItem").value<QQuickItem *>() : nullptr;
         if (!content) {
             return shown;
         }
         // The view's rows by the item it made for each (the delegate), and the nodes in each.
-        const int count = m_list->property("count").toInt();
+        const int count = target()->property("count").toInt();
         QHash<const QQuickItem *, int> indexOfDelegate;
         QList<QQuickItem *> delegates(count, nullptr);
         for (int i = 0; i < count; ++i) {
             QQuickItem *delegate = nullptr;
-            QMetaObject::invokeMethod(m_list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, i));
+            QMetaObject::invokeMethod(target(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, i));
             if (delegate) {
                 delegates[i] = delegate;
                 indexOfDelegate.insert(delegate, i);
@@ -175,13 +160,11 @@ private:
     {
         auto found = m_standIns.constFind(index);
         if (found == m_standIns.constEnd()) {
-            found = m_standIns.insert(index, QAccessible::registerAccessibleInterface(new ListRowStandIn(m_list, role)));
+            found = m_standIns.insert(index, QAccessible::registerAccessibleInterface(new ListRowStandIn(target(), role)));
         }
         return QAccessible::accessibleInterface(*found);
     }
 
-    QPointer<QQuickItem> m_list;
-    QAccessibleInterface *m_quick;
     // The stand-ins by the index of the row they count, made as they are first needed and kept
     // while the list lives.
     mutable QHash<int, QAccessible::Id> m_standIns;
