@@ -229,7 +229,13 @@ private Q_SLOTS:
         QTextDocument document;
         document.setMarkdown(QStringLiteral("背景\n\n1. **先**定位锁竞争\n2. 再改分段锁\n\n- 要点\n"));
         const QColor accent(QStringLiteral("#B4532A"));
+        // The whole document in one edit: one change told, however many blocks it styled; styled
+        // already, it is not edited again.
+        QSignalSpy changed(&document, &QTextDocument::contentsChanged);
         AnswerDocumentStyle::apply(document, accent, 1.6);
+        QCOMPARE(changed.size(), 1);
+        AnswerDocumentStyle::apply(document, accent, 1.6);
+        QCOMPARE(changed.size(), 1);
         int numbered = 0;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
@@ -337,6 +343,12 @@ private Q_SLOTS:
             const QTextBlock last = document->textDocument()->lastBlock();
             QCOMPARE(last.blockFormat().lineHeight(), 160.0);
             QCOMPARE(last.charFormat().foreground().color(), QColor(QStringLiteral("#B4532A")));
+        }
+        // A new line height reaches every paragraph already styled at the old one.
+        style.setLineHeight(1.2);
+        settle();
+        for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeight(), 120.0);
         }
     }
 
