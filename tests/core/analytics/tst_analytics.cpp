@@ -5,9 +5,9 @@
 
 #include "fake_cloud_analytics.h"
 #include "log_capture.h"
+#include "refusing_port.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QTest>
 #include <QUuid>
 
@@ -446,11 +446,10 @@ private Q_SLOTS:
         } else if (answer != QLatin1String("closed")) {
             rig.cloud.script("POST", QStringLiteral("/api/share"), reply::status(answer.toInt(), ""));
         }
+        const RefusingPort refusing;
         if (answer == QLatin1String("closed")) {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-            const QString endpoint = QStringLiteral("http://127.0.0.1:%1/api/share").arg(closed.serverPort());
-            closed.close();
+            QVERIFY(refusing.isValid());
+            const QString endpoint = refusing.origin() + QStringLiteral("/api/share");
             rig.service = std::make_unique<UmamiAppAnalyticsService>(
                 rig.identity, rig.context, rig.deviceInfo, rig.appInfo, AnalyticsRig::config(endpoint), rig.network, rig.clock);
         }

@@ -2,10 +2,10 @@
 #include "suite_main.h"
 
 #include "log_capture.h"
+#include "refusing_port.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace vq;
@@ -246,13 +246,10 @@ private Q_SLOTS:
         rig.signIn();
         rig.cloud.route(probe(), reply::drop());
         std::unique_ptr<ApiClientImpl> client;
+        const RefusingPort refusing;
         if (failure == QLatin1String("refused")) {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-            const quint16 port = closed.serverPort();
-            closed.close();
-            client = std::make_unique<ApiClientImpl>(
-                ApiOrigin::parse(QStringLiteral("http://127.0.0.1:%1").arg(port)), rig.network, rig.clock, rig.appInfo, rig.deviceInfo);
+            QVERIFY(refusing.isValid());
+            client = std::make_unique<ApiClientImpl>(ApiOrigin::parse(refusing.origin()), rig.network, rig.clock, rig.appInfo, rig.deviceInfo);
         }
         ApiClientImpl &target = client ? *client : *rig.client;
         const auto result = awaitTask(target.sendRequest(HttpMethod::Get, QStringLiteral("/api/probe")));

@@ -2,9 +2,9 @@
 #include "suite_main.h"
 
 #include "log_capture.h"
+#include "refusing_port.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace vq;
@@ -252,13 +252,10 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("tok-secret"));
         rig.cloud.route(sessionSocket(), [](Exchange &exchange) { exchange.refuseWebSocket(403, "forbidden"); });
         std::unique_ptr<ApiClientImpl> closedClient;
+        const RefusingPort refusing;
         if (refusal == QLatin1String("port")) {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-            const quint16 port = closed.serverPort();
-            closed.close();
-            closedClient = std::make_unique<ApiClientImpl>(
-                ApiOrigin::parse(QStringLiteral("http://127.0.0.1:%1").arg(port)), rig.network, rig.clock, rig.appInfo, rig.deviceInfo);
+            QVERIFY(refusing.isValid());
+            closedClient = std::make_unique<ApiClientImpl>(ApiOrigin::parse(refusing.origin()), rig.network, rig.clock, rig.appInfo, rig.deviceInfo);
             closedClient->setAuthHeaderProvider([] { return std::optional(QStringLiteral("Bearer tok-secret")); });
         }
         LogCapture logs;

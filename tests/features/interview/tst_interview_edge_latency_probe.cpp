@@ -3,6 +3,7 @@
 
 #include "await_task.h"
 #include "fake_clock.h"
+#include "refusing_port.h"
 
 #include "utils/exceptions.h"
 
@@ -195,13 +196,10 @@ private Q_SLOTS:
     void refusedConnectionsYieldNone()
     {
         FakeClock clock;
-        QUrl closedPort;
-        {
-            ScriptedHttpServer gone;
-            closedPort = gone.url();
-        }
+        const RefusingPort refusing;
+        QVERIFY(refusing.isValid());
         HttpInterviewEdgeLatencyProbe probe(clock);
-        const auto measurement = startMeasure(probe, closedPort);
+        const auto measurement = startMeasure(probe, QUrl(refusing.origin() + QStringLiteral("/ping")));
         QTRY_VERIFY(measurement->done);
         QCOMPARE(measurement->latency, std::nullopt);
     }
