@@ -39,7 +39,7 @@ void registerAppServices(ServiceRegistry &registry, const AppEnvironment &enviro
     registerMockInterviewServices(registry);
     registerSettingsServices(registry);
     registerHomeServices(registry);
-    registerCopilotServices(registry);
+    registerCopilotServices(registry, environment.mainNodePingUrl);
     if (pcRelayOffered(buildPlatform())) {
         registerPcRelayServices(registry);
         registerHomeRelayController(registry);

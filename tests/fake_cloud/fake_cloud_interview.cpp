@@ -322,16 +322,19 @@ void FakeInterviewCloud::install(FakeCloud &cloud)
         exchange.respondOk(QJsonObject { { QStringLiteral("nodes"), nodes } });
     });
 
-    // Each listed edge node's latency target: the time to any answer is the sample. The probe
-    // sends no login and no API headers, only its cache busting.
-    Route ping;
-    ping.path = QStringLiteral("/edge/{id}/ping");
-    ping.auth = Auth::None;
-    ping.apiHeaders = false;
-    ping.requiredQuery = { QStringLiteral("_") };
-    ping.query = { QStringLiteral("_") };
-    ping.requiredHeaders = { { "Cache-Control", "no-store, no-cache" }, { "Pragma", "no-cache" } };
-    cloud.route(ping, [](Exchange &exchange) { exchange.respond(200, "ok", "text/plain"); });
+    // The latency targets: each listed edge node's, and the main node's (the web host's "/ping",
+    // which a test points its application's at here). The time to any answer is the sample. The
+    // probe sends no login and no API headers, only its cache busting.
+    for (const QString &path : { QStringLiteral("/edge/{id}/ping"), QStringLiteral("/ping") }) {
+        Route ping;
+        ping.path = path;
+        ping.auth = Auth::None;
+        ping.apiHeaders = false;
+        ping.requiredQuery = { QStringLiteral("_") };
+        ping.query = { QStringLiteral("_") };
+        ping.requiredHeaders = { { "Cache-Control", "no-store, no-cache" }, { "Pragma", "no-cache" } };
+        cloud.route(ping, [](Exchange &exchange) { exchange.respond(200, "ok", "text/plain"); });
+    }
 
     // --- Hotwords --------------------------------------------------------------------------------
 

@@ -14,8 +14,11 @@
 
 namespace vq::test {
 
-// The environment of a start over `cloud` (its API and its analytics collector), keeping the
-// preferences in `supportFolder` and the login in `tokens`.
+// The environment of a start over `cloud` (its API, its analytics collector and the main node's
+// latency target), keeping the preferences in `supportFolder` and the login in `tokens`. Nothing is
+// looked up or asked beyond the loopback: the version host is a loopback port where nothing
+// listens, so its document is refused, as an unreachable host's would be, and Home shows no
+// banner of it.
 inline AppEnvironment environmentOver(const FakeCloud &cloud, const QString &supportFolder,
                                       std::shared_ptr<InMemorySecureTokenStore> tokens)
 {
@@ -23,6 +26,8 @@ inline AppEnvironment environmentOver(const FakeCloud &cloud, const QString &sup
     environment.supportFolder = supportFolder;
     environment.apiOrigin = cloud.origin();
     environment.analyticsEndpoint = QUrl(cloud.origin() + QStringLiteral("/api/share"));
+    environment.mainNodePingUrl = QUrl(cloud.origin() + QStringLiteral("/ping"));
+    environment.versionHost = QUrl(QStringLiteral("http://127.0.0.1:9/"));
     environment.tokenStore = [tokens = std::move(tokens)] { return forwardingTo(tokens); };
     return environment;
 }

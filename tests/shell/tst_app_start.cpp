@@ -3,6 +3,7 @@
 #include "account/api/user_api.h"
 #include "auth/view_models/captcha_window.h"
 #include "auth/data/auth_repository.h"
+#include "copilot/view_models/copilot_view_model_factory.h"
 #include "api/api_errors.h"
 #include "await_task.h"
 #include "fake_cloud_resume_import.h"
@@ -59,6 +60,8 @@ struct Start {
     AppRoot *root = nullptr;
     // The captcha's own program; none: the start names no program.
     QString captchaProgram;
+    // The version host; none: the test environment's (a loopback port that refuses).
+    QUrl versionHost;
 
     void storePreferences(const QByteArray &json) const
     {
@@ -71,6 +74,9 @@ struct Start {
     {
         AppEnvironment environment = test::environmentOver(cloud, folder.path(), tokens);
         environment.captchaProgram = captchaProgram;
+        if (!versionHost.isEmpty()) {
+            environment.versionHost = versionHost;
+        }
         return test::startApplication(view, environment, root);
     }
 
@@ -247,6 +253,27 @@ private Q_SLOTS:
         start.tokens->stored = QStringLiteral("tok-home-1");
         QVERIFY(start.run());
         QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+    }
+
+    // The hosts beyond the API are the environment's: the version host, whose document's banner
+    // Home shows, and the main node, which the live screen's view model measures.
+    void theVersionHostAndTheMainNodeAreTheEnvironments()
+    {
+        Start start;
+        start.signInBeforeStart(QStringLiteral("+8613800138000"));
+        start.versionHost = QUrl(start.cloud.origin() + QStringLiteral("/"));
+        QVERIFY(start.run());
+        QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+        QQuickItem *banner = start.waitFor("home-banner");
+        QVERIFY(banner);
+        QCOMPARE(banner->property("title").toString(), QStringLiteral("新版本上线，欢迎体验！"));
+        QCOMPARE(start.cloud.requestsTo("GET", QStringLiteral("/")).size(), 1);
+
+        const std::unique_ptr<CopilotViewModel> copilot = start.root->registry().get<CopilotViewModelFactory>().create(buildPlatform());
+        test::awaitTask(copilot->measureInterviewEdgeLatencies());
+        // One request opens the connection, three are samples.
+        QCOMPARE(start.cloud.requestsTo("GET", QStringLiteral("/ping")).size(), 4);
+        QVERIFY(copilot->mainNodeLatency().latencyMs.has_value());
     }
 
     // A control's tooltip in the running application is drawn in the theme: white text on ink.

@@ -25,6 +25,11 @@ struct AppEnvironment {
     // The cloud API origin and the analytics collector; empty: those compiled into this build.
     QString apiOrigin;
     QUrl analyticsEndpoint;
+    // The main node's latency target; empty: "/ping" of the web host compiled into this build.
+    QUrl mainNodePingUrl;
+    // The version host's root address (its document of versions and notices); empty: the one
+    // compiled into this build.
+    QUrl versionHost;
     // The protected storage of the login token; empty: the operating system's.
     std::function<std::unique_ptr<SecureTokenStore>()> tokenStore;
     // The captcha's own program, which alone loads the web engine; empty: the captcha dialog runs

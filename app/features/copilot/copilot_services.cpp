@@ -33,11 +33,11 @@ private:
 
 } // namespace
 
-void registerCopilotServices(ServiceRegistry &registry)
+void registerCopilotServices(ServiceRegistry &registry, const QUrl &mainNodePingUrl)
 {
     using R = ServiceRegistry;
 
-    registry.add<CopilotViewModelFactory>([](R &r) { return std::make_unique<CopilotViewModelFactory>(r); });
+    registry.add<CopilotViewModelFactory>([mainNodePingUrl](R &r) { return std::make_unique<CopilotViewModelFactory>(r, mainNodePingUrl); });
     registry.add<InterviewHomeHandoff>([](R &) { return std::make_unique<InterviewHomeHandoff>(); }, R::Kind::observable);
     registry.add<JdAnalysisInterviewStarter>([](R &r) { return std::make_unique<CopilotJdAnalysisInterviewStarter>(r); });
 }

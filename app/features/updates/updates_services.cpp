@@ -50,7 +50,9 @@ void registerUpdatesServices(ServiceRegistry &registry, const AppEnvironment &en
     registry.add<WindowsAppUpdater>([](R &r) {
         return std::make_unique<WindowsAppUpdater>(r.get<WindowsInstallerLauncher>(), r.get<QNetworkAccessManager>(), r.get<Clock>());
     });
-    registry.add<VersionApi>([](R &r) { return std::make_unique<VersionApiImpl>(r.get<QNetworkAccessManager>()); });
+    registry.add<VersionApi>([versionHost = environment.versionHost](R &r) {
+        return std::make_unique<VersionApiImpl>(r.get<QNetworkAccessManager>(), versionHost);
+    });
     registry.add<VersionRepository>(
         [](R &r) { return std::make_unique<VersionRepositoryImpl>(r.get<VersionApi>(), r.get<SharedPreferencesService>()); });
     registry.add<UserRatingRepository>([](R &r) { return std::make_unique<UserRatingRepository>(r.get<PreferencesStore>(), r.get<UserApi>()); });

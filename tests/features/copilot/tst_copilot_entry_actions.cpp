@@ -143,7 +143,7 @@ private Q_SLOTS:
     void jdAnalysisInterviewStarter()
     {
         ServiceRegistry registry;
-        registerCopilotServices(registry);
+        registerCopilotServices(registry, QUrl());
         PushRecorder navigator;
         registry.get<JdAnalysisInterviewStarter>().startInterview(navigator, nullptr, InterviewJdAttachment{12, QStringLiteral("后端工程师")});
         QCOMPARE(registry.get<InterviewHomeHandoff>().takePendingJdAttachment(),

@@ -95,7 +95,7 @@ inline void addOfflineHomeServices(ServiceRegistry &registry)
         registerMockInterviewServices(registry);
     }
     registerHomeServices(registry);
-    registerCopilotServices(registry);
+    registerCopilotServices(registry, QUrl(QStringLiteral("http://127.0.0.1:9/ping")));
 }
 
 } // namespace vq::test

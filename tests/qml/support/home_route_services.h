@@ -114,7 +114,7 @@ inline void addHomeRouteServices(ServiceRegistry &registry, HomeCloud &home)
     registerJdAnalysisServices(registry);
     registerResumeAnalysisServices(registry);
     registerHomeServices(registry);
-    registerCopilotServices(registry);
+    registerCopilotServices(registry, QUrl(home.cloud.origin() + QStringLiteral("/ping")));
     // Write my answer, from the likely questions (its capacity pack is an order).
     addIfMissing.template operator()<OrderApi>([](R &r) { return std::make_unique<OrderApiImpl>(r.get<BaseApiClient>()); });
     addIfMissing.template operator()<OrderRepository>([](R &r) { return std::make_unique<OrderRepositoryImpl>(r.get<OrderApi>()); });

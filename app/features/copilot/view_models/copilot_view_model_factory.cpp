@@ -14,7 +14,7 @@ namespace vq {
 
 namespace {
 // https, the product's web host, port 443, "/ping".
-QUrl mainNodePingUrl()
+QUrl webHostPingUrl()
 {
     QUrl url(QStringLiteral(VQ_WEB_HOST));
     url.setScheme(QStringLiteral("https"));
@@ -34,8 +34,9 @@ struct CoordinatorBundle {
 };
 } // namespace
 
-CopilotViewModelFactory::CopilotViewModelFactory(ServiceRegistry &registry)
+CopilotViewModelFactory::CopilotViewModelFactory(ServiceRegistry &registry, QUrl mainNodePingUrl)
     : m_registry(registry)
+    , m_mainNodePingUrl(mainNodePingUrl.isEmpty() ? webHostPingUrl() : std::move(mainNodePingUrl))
 {
 }
 
@@ -79,7 +80,7 @@ std::unique_ptr<CopilotViewModel> CopilotViewModelFactory::create(AppPlatform pl
             return std::shared_ptr<InterviewSessionCoordinator>(bundle, bundle->coordinator.get());
         },
         .createLatencyProbe = [&clock] { return createHttpInterviewEdgeLatencyProbe(clock); },
-        .mainNodePingUrl = mainNodePingUrl(),
+        .mainNodePingUrl = m_mainNodePingUrl,
         .usesNativeAudioCapture = !isPhonePlatform(platform),
     };
     return std::make_unique<CopilotViewModel>(std::move(dependencies));

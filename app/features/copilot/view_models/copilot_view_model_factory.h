@@ -16,7 +16,8 @@ class ServiceRegistry;
 class CopilotViewModelFactory
 {
 public:
-    explicit CopilotViewModelFactory(ServiceRegistry &registry);
+    // `mainNodePingUrl`: the main node's latency target; empty: "/ping" of the build's web host.
+    explicit CopilotViewModelFactory(ServiceRegistry &registry, QUrl mainNodePingUrl = {});
     virtual ~CopilotViewModelFactory() = default;
 
     // A view model for `platform`'s variant: a phone's sessions take their sound from a PC relay.
@@ -24,6 +25,7 @@ public:
 
 private:
     ServiceRegistry &m_registry;
+    QUrl m_mainNodePingUrl;
 };
 
 } // namespace vq
