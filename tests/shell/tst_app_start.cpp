@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(start.cloud.requestsTo("GET", QStringLiteral("/")).size(), 1);
 
         const std::unique_ptr<CopilotViewModel> copilot = start.root->registry().get<CopilotViewModelFactory>().create(buildPlatform());
-        test::awaitTask(copilot->measureInterviewEdgeLatencies());
+        QVERIFY(test::awaitTask(copilot->measureInterviewEdgeLatencies(), test::patient(10000)));
         // One request opens the connection, three are samples.
         QCOMPARE(start.cloud.requestsTo("GET", QStringLiteral("/ping")).size(), 4);
         QVERIFY(copilot->mainNodeLatency().latencyMs.has_value());

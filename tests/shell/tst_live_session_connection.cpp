@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(copilot);
         if (edge) {
             WALK_TRY_VERIFY(!copilot->interviewEdgeNodes().isEmpty() && !copilot->isLoadingInterviewEdgeNodes());
-            awaitTask(copilot->measureInterviewEdgeLatencies());
+            QVERIFY(awaitTask(copilot->measureInterviewEdgeLatencies(), kPatience));
             const InterviewEdgeNode node = copilot->interviewEdgeNodes().first();
             QVERIFY(copilot->selectInterviewEdgeNode(std::pair(node.id, node.region)));
         }

@@ -97,6 +97,32 @@ private:
     QList<Request> m_requests;
 };
 
+// The test's clock, counting how often it is read.
+class ReadCountingClock final : public Clock
+{
+public:
+    [[nodiscard]] QDateTime now() const override
+    {
+        ++reads;
+        return m_clock.now();
+    }
+    [[nodiscard]] qint64 elapsedMs() const override
+    {
+        ++reads;
+        return m_clock.elapsedMs();
+    }
+    [[nodiscard]] qint64 elapsedUs() const override
+    {
+        ++reads;
+        return m_clock.elapsedUs();
+    }
+    [[nodiscard]] std::unique_ptr<AppTimer> createTimer() override { return m_clock.createTimer(); }
+    mutable int reads = 0;
+
+private:
+    FakeClock m_clock;
+};
+
 struct Measurement {
     std::optional<InterviewEdgeLatencySample> latency;
     std::exception_ptr raised;
@@ -285,6 +311,22 @@ private Q_SLOTS:
         QCOMPARE(clock.activeTimerCount(), 0);
         // The fourth request never left: the probe's network went with the close.
         QCOMPARE(server.requests().size(), 3);
+    }
+
+    // The probe's clock may go once the probe has closed (the application's services end after its
+    // pages): a request that waited at the close is not timed after it.
+    void aRequestWaitingAtTheCloseReadsNoClockAfterIt()
+    {
+        ReadCountingClock clock;
+        ScriptedHttpServer server;
+        HttpInterviewEdgeLatencyProbe probe(clock);
+        const auto measurement = startMeasure(probe, server.url());
+        QTRY_COMPARE(server.requests().size(), 1);
+        probe.close();
+        const int readsAtClose = clock.reads;
+        QTRY_VERIFY(measurement->done);
+        QCOMPARE(measurement->latency, std::nullopt);
+        QCOMPARE(clock.reads, readsAtClose);
     }
 
     // A probe destroyed mid-measure ends its measure instead of touching freed memory.

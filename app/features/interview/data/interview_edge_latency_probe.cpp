@@ -78,7 +78,7 @@ QCoro::Task<std::optional<InterviewEdgeLatencySample>> HttpInterviewEdgeLatencyP
     if (m_closed || !m_network) {
         co_return std::nullopt;
     }
-    // The clock outlives the probe; the probe may go while this request waits.
+    // The probe may go while this request waits; the clock outlives the open probe only.
     Clock &clock = m_clock;
     const qint64 epochMicros = clock.nowMs() * 1000;
     const QUrl target = withCacheBuster(url, epochMicros, m_cacheBusterCounter++);
@@ -100,12 +100,13 @@ QCoro::Task<std::optional<InterviewEdgeLatencySample>> HttpInterviewEdgeLatencyP
     if (!r->done()) {
         co_await qCoro(r, &detail::SignalRace::finished);
     }
-    timer->stop();
-    const qint64 elapsed = clock.elapsedMs() - started;
-
+    // The reply goes with the probe's network as the probe closes or goes, and the clock may have
+    // gone since (the application's services end after its pages): nothing is timed then.
     if (!reply) {
         co_return std::nullopt;
     }
+    timer->stop();
+    const qint64 elapsed = clock.elapsedMs() - started;
     const bool answered = r->fired() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (!answered) {
         reply->abort();
