@@ -264,13 +264,14 @@ private Q_SLOTS:
         start.versionHost = QUrl(start.cloud.origin() + QStringLiteral("/"));
         QVERIFY(start.run());
         QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
-        QQuickItem *banner = start.waitFor("home-banner");
-        QVERIFY(banner);
-        QCOMPARE(banner->property("title").toString(), QStringLiteral("新版本上线，欢迎体验！"));
+        // Home reads the document among its other requests; on a busy machine that takes a while.
+        QTRY_VERIFY_WITH_TIMEOUT(start.shown("home-banner"), test::patient(60000));
+        QCOMPARE(start.shown("home-banner")->property("title").toString(), QStringLiteral("新版本上线，欢迎体验！"));
         QCOMPARE(start.cloud.requestsTo("GET", QStringLiteral("/")).size(), 1);
 
         const std::unique_ptr<CopilotViewModel> copilot = start.root->registry().get<CopilotViewModelFactory>().create(buildPlatform());
-        QVERIFY(test::awaitTask(copilot->measureInterviewEdgeLatencies(), test::patient(10000)));
+        // Four requests, each given up after three seconds without an answer.
+        QVERIFY(test::awaitTask(copilot->measureInterviewEdgeLatencies(), test::patient(60000)));
         // One request opens the connection, three are samples.
         QCOMPARE(start.cloud.requestsTo("GET", QStringLiteral("/ping")).size(), 4);
         QVERIFY(copilot->mainNodeLatency().latencyMs.has_value());
