@@ -145,12 +145,26 @@ private Q_SLOTS:
             QVERIFY(awaitTask(copilot->measureInterviewEdgeLatencies(), kPatience));
             const InterviewEdgeNode node = copilot->interviewEdgeNodes().first();
             QVERIFY(copilot->selectInterviewEdgeNode(std::pair(node.id, node.region)));
+            // The node's own languages come after the choice; a start before them does not connect.
+            WALK_TRY_VERIFY(copilot->canStartWithInterviewLanguages());
         }
-        QQuickItem *start = p.walk.waitFor("desktop-start");
+        QPointer<QQuickItem> start = p.walk.waitFor("desktop-start");
         QVERIFY(start);
         WALK_TRY_VERIFY(start->isEnabled());
+        const qsizetype before = p.walk.cloud.requests().size();
         p.tap(start);
-        WALK_TRY_VERIFY(copilot->isConnected());
+        // Should the session never connect: where the screen was, the copilot's error and what the
+        // cloud heard after the press.
+        const auto state = [&] {
+            QStringList heard;
+            for (qsizetype i = before; i < p.walk.cloud.requests().size(); ++i) {
+                heard.append(p.walk.cloud.requests().at(i).describe());
+            }
+            return QStringLiteral("at %1, 开始面试 %2, error \"%3\", heard: %4")
+                .arg(p.walk.location(), start && start->isVisible() ? QStringLiteral("shown") : QStringLiteral("gone"),
+                     copilot->errorMessage().value_or(QString()), heard.join(QStringLiteral(", ")));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(copilot->isConnected(), qPrintable(state()), kPatience);
         QCOMPARE(p.walk.openInterviewSockets(), qsizetype(1));
         QCOMPARE(p.walk.cloud.requestsTo("POST", QStringLiteral("/api/interview/session/edge_prepare")).size(), edge ? 1 : 0);
         p.walk.sendSystemAudio();
