@@ -104,23 +104,22 @@ public:
     [[nodiscard]] QDateTime now() const override
     {
         ++reads;
-        return m_clock.now();
+        return fake.now();
     }
     [[nodiscard]] qint64 elapsedMs() const override
     {
         ++reads;
-        return m_clock.elapsedMs();
+        return fake.elapsedMs();
     }
     [[nodiscard]] qint64 elapsedUs() const override
     {
         ++reads;
-        return m_clock.elapsedUs();
+        return fake.elapsedUs();
     }
-    [[nodiscard]] std::unique_ptr<AppTimer> createTimer() override { return m_clock.createTimer(); }
+    [[nodiscard]] std::unique_ptr<AppTimer> createTimer() override { return fake.createTimer(); }
+    // The time it reads, advanced by the test.
+    FakeClock fake;
     mutable int reads = 0;
-
-private:
-    FakeClock m_clock;
 };
 
 struct Measurement {
@@ -293,40 +292,28 @@ private Q_SLOTS:
     }
 
     // Closing while a sample waits aborts it, sends nothing more and keeps the samples taken.
-    void closeWhileMeasuring()
-    {
-        FakeClock clock;
-        ScriptedHttpServer server;
-        HttpInterviewEdgeLatencyProbe probe(clock);
-        const auto measurement = startMeasure(probe, server.url());
-        QTRY_COMPARE(server.requests().size(), 1);
-        server.respond(0, 200);
-        QTRY_COMPARE(server.requests().size(), 2);
-        clock.advance(25ms);
-        server.respond(1, 200);
-        QTRY_COMPARE(server.requests().size(), 3);
-        probe.close();
-        QTRY_VERIFY(measurement->done);
-        QCOMPARE(measurement->latency, std::optional(InterviewEdgeLatencySample(25)));
-        QCOMPARE(clock.activeTimerCount(), 0);
-        // The fourth request never left: the probe's network went with the close.
-        QCOMPARE(server.requests().size(), 3);
-    }
-
     // The probe's clock may go once the probe has closed (the application's services end after its
-    // pages): a request that waited at the close is not timed after it.
-    void aRequestWaitingAtTheCloseReadsNoClockAfterIt()
+    // pages): the request that waited at the close is not timed after it.
+    void closeWhileMeasuring()
     {
         ReadCountingClock clock;
         ScriptedHttpServer server;
         HttpInterviewEdgeLatencyProbe probe(clock);
         const auto measurement = startMeasure(probe, server.url());
         QTRY_COMPARE(server.requests().size(), 1);
+        server.respond(0, 200);
+        QTRY_COMPARE(server.requests().size(), 2);
+        clock.fake.advance(25ms);
+        server.respond(1, 200);
+        QTRY_COMPARE(server.requests().size(), 3);
         probe.close();
         const int readsAtClose = clock.reads;
         QTRY_VERIFY(measurement->done);
-        QCOMPARE(measurement->latency, std::nullopt);
+        QCOMPARE(measurement->latency, std::optional(InterviewEdgeLatencySample(25)));
         QCOMPARE(clock.reads, readsAtClose);
+        QCOMPARE(clock.fake.activeTimerCount(), 0);
+        // The fourth request never left: the probe's network went with the close.
+        QCOMPARE(server.requests().size(), 3);
     }
 
     // A probe destroyed mid-measure ends its measure instead of touching freed memory.

@@ -17,7 +17,7 @@ class CopilotViewModelFactory
 {
 public:
     // `mainNodePingUrl`: the main node's latency target; empty: "/ping" of the build's web host.
-    explicit CopilotViewModelFactory(ServiceRegistry &registry, QUrl mainNodePingUrl = {});
+    CopilotViewModelFactory(ServiceRegistry &registry, QUrl mainNodePingUrl);
     virtual ~CopilotViewModelFactory() = default;
 
     // A view model for `platform`'s variant: a phone's sessions take their sound from a PC relay.
