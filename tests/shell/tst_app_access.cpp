@@ -1406,9 +1406,8 @@ private Q_SLOTS:
         for (const QString &press : std::as_const(presses)) {
             QVERIFY2(actOn(walk.waitFor(qPrintable(press)), kPress), qPrintable(press));
         }
-        QQuickItem *shown = walk.waitFor(qPrintable(row));
-        QVERIFY(shown);
-        QVERIFY(QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view));
+        QVERIFY(settledAt(walk, qPrintable(row)));
+        QQuickItem *shown = walk.item(qPrintable(row));
         const QString found = placeOf(shown);
         QVERIFY2(found.startsWith(place + QStringLiteral(" in ")), qPrintable(row + QStringLiteral(": ") + found));
     }
@@ -1423,9 +1422,8 @@ private Q_SLOTS:
         DemoWalk walk;
         QVERIFY(openScreen(walk, QStringLiteral("settings")));
         QVERIFY(QTest::qWaitForWindowActive(&walk.view));
-        QQuickItem *row = walk.waitFor("settings-row-language");
-        QVERIFY(row);
-        QVERIFY(QTest::qWaitFor([&walk] { return walk.settled(); }, kPatience) && QQuickTest::qWaitForPolish(&walk.view));
+        QVERIFY(settledAt(walk, "settings-row-language"));
+        QQuickItem *row = walk.item("settings-row-language");
         QWindow *const shownIn = &walk.view;
         QAccessibleInterface *window = accessibleOf(shownIn);
         QAccessibleInterface *rowNode = accessibleOf(row);
