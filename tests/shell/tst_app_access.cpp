@@ -543,10 +543,6 @@ class TestAppAccess : public QObject
 
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
-
-    // Every text a screen draws is read at its place: by a node of its own or by the control or
-    // container it lies in (its name, description or text). The texts of each row are ones that
-    // were drawn and not read, each must be drawn there as well.
     void everyDrawnTextIsRead_data()
     {
         QTest::addColumn<QString>("screen");
@@ -1366,7 +1362,10 @@ private Q_SLOTS:
 
     // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the
     // country picker's among every country (also those its view has not made), a section's among
-    // that section's rows, a picker's among its choices, a resume's among the resumes shown.
+    // that section's rows, a picker's among its choices, a resume's among the resumes shown, an
+    // entry's or a job's among the entries or jobs listed. A choice of one (a radio button) is
+    // placed among the choices of its group: a page of the sidebar among its pages, past the
+    // entries between them that open no page.
     void rowsArePlacedAmongTheRowsOfTheirList_data()
     {
         QTest::addColumn<QString>("screen");
@@ -1393,6 +1392,20 @@ private Q_SLOTS:
                                       << QStringLiteral("3 of 3");
         QTest::newRow("设置's language picker") << QStringLiteral("settings") << QStringList{QStringLiteral("settings-row-language")}
                                                 << QStringLiteral("language-item-zh") << QStringLiteral("2 of 2");
+        // A row among the rows of its list, whatever stands beside the list.
+        QTest::newRow("knowledge base, first entry") << QStringLiteral("knowledge base") << QStringList() << QStringLiteral("knowledge-base-item-1")
+                                                    << QStringLiteral("1 of 3");
+        QTest::newRow("knowledge base, last entry") << QStringLiteral("knowledge base") << QStringList() << QStringLiteral("knowledge-base-item-3")
+                                                   << QStringLiteral("3 of 3");
+        QTest::newRow("materials, knowledge") << QStringLiteral("materials") << QStringList() << QStringLiteral("materials-knowledge-base-item-1")
+                                             << QStringLiteral("2 of 3");
+        QTest::newRow("materials, job") << QStringLiteral("materials") << QStringList() << QStringLiteral("materials-jd-701") << QStringLiteral("3 of 3");
+        QTest::newRow("job page, its list") << QStringLiteral("job") << QStringList() << QStringLiteral("jd-analysis-attempt-703") << QStringLiteral("1 of 3");
+        // A choice among the choices of its group, whatever stands between them.
+        QTest::newRow("sidebar, 主页") << QStringLiteral("Home") << QStringList() << QStringLiteral("sidebar-entry-/") << QStringLiteral("1 of 4");
+        QTest::newRow("sidebar, 设置") << QStringLiteral("Home") << QStringList() << QStringLiteral("sidebar-entry-/settings") << QStringLiteral("4 of 4");
+        QTest::newRow("高级模式") << QStringLiteral("Home") << QStringList() << QStringLiteral("mode-0") << QStringLiteral("1 of 2");
+        QTest::newRow("答案在, 手机上看") << QStringLiteral("Home") << QStringList() << QStringLiteral("surface-1") << QStringLiteral("2 of 2");
     }
     void rowsArePlacedAmongTheRowsOfTheirList()
     {

@@ -291,6 +291,8 @@ protected:
 //   a change of the choice is announced. The rows of the list are selectable and checkable, the
 //   row of the current choice selected and checked; a row's press chooses it as a tap does (the
 //   rows are buttons).
+// - A radio button whose group gathers its choices (accessible_lists.h) has their node for its
+//   parent, so that its place is counted among them.
 //
 // Qt Quick's interface stays in the accessibility cache under an id of its own, which nothing
 // hands out; it goes with the control.
@@ -307,6 +309,8 @@ public:
 
     // Valid while Qt Quick's interface is, which watches the control itself.
     bool isValid() const override { return quick()->isValid(); }
+    // A choice gathered with the other choices of its group stands in their node.
+    QAccessibleInterface *parent() const override { return parentOfChoice(this, quick()->parent()); }
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value && isPasswordField(target())) {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QAccessibleInterface;
+
 namespace vq {
 
 // Lists as screen readers count them. A reader tells a row's place as "N of M" from the row's
@@ -16,7 +18,20 @@ namespace vq {
 // counted by a stand-in node, hidden, so that the count is the model's. Put nothing but the rows
 // in a list: a text or heading inside it would count as a row (a list's title stands above it).
 //
+// Choices as screen readers count them: a radio button's place ("2 of 4") is counted the same way,
+// among its parent node's children. A group of choices is an item whose QML gives it the role of a
+// grouping (`Accessible.role: Accessible.Grouping`): where its radio buttons stand among other
+// nodes (the sidebar's pages among entries that open no page, a label, a heading), the radio
+// buttons that show stand in a node of their own, a grouping named as the group, listed where the
+// first of them stood; the other nodes stay where they are. A group that holds only its choices
+// needs nothing more. Put one group's choices in one grouping: two groups in one would be counted
+// as one.
+//
 // Called by installAccessibleControlActions; further calls do nothing.
 void installAccessibleLists();
+
+// The parent a screen reader is given for `node`, whose Qt Quick parent is `parent`: the node of
+// the choices when `node` is a choice gathered into one (see above), else `parent`.
+QAccessibleInterface *parentOfChoice(const QAccessibleInterface *node, QAccessibleInterface *parent);
 
 } // namespace vq

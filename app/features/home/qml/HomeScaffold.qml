@@ -41,6 +41,9 @@ Item {
         width: root.sidebar ? 240 : 0
         height: parent.height
         color: "#F5F1EB"
+        // A group to screen readers: its pages (主页, 资料, 模拟面试, 设置) are one choice, each
+        // counted among the pages, past the entries between them that open no page.
+        Accessible.role: Accessible.Grouping
 
         Column {
             id: sidebarTop

@@ -50,6 +50,8 @@ Rectangle {
             Row {
                 anchors.fill: parent
                 anchors.margins: 3
+                // Its two choices, a group to screen readers (which count a choice among them).
+                Accessible.role: Accessible.Grouping
                 ModeSegment { mode: 0; iconName: root.controller.desktop ? "desktop" : "phone"; label: "高级模式" }
                 ModeSegment { mode: 1; iconName: "mic"; label: "自动模式" }
             }
@@ -61,6 +63,9 @@ Rectangle {
             visible: root.controller.desktop && root.controller.mode === 0
             width: parent.width
             spacing: 8
+            // A group of its choices to screen readers, named by its label.
+            Accessible.role: Accessible.Grouping
+            Accessible.name: "答案在"
             Text {
                 height: 34
                 verticalAlignment: Text.AlignVCenter
@@ -68,8 +73,8 @@ Rectangle {
                 font.pixelSize: 13
                 color: "#46403A"
                 rightPadding: 2
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                // Read as the group's name.
+                Accessible.ignored: true
             }
             SurfacePill { surface: 0; iconName: "desktop"; label: "这台电脑上看" }
             SurfacePill { surface: 1; iconName: "phone"; label: "手机上看（转发）" }

@@ -89,6 +89,10 @@ Item {
                 Column {
                     visible: !root.viewModel.isLoadingConfig && root.viewModel.attempts.length > 0
                     width: parent.width
+                    // A list to screen readers, named as its heading: they count a job's place
+                    // among the jobs.
+                    Accessible.role: Accessible.List
+                    Accessible.name: "全部岗位"
                     Repeater {
                         model: root.mode === JdAnalysisScreenState.Dashboard ? root.viewModel.attempts : []
                         delegate: MaterialsJdAttemptRow {

@@ -183,6 +183,10 @@ Item {
             ListView {
                 objectName: "jd-analysis-rail"
                 visible: root.viewModel.attempts.length > 0
+                // A list to screen readers, named as its heading: they count a job's place among
+                // the jobs.
+                Accessible.role: Accessible.List
+                Accessible.name: "全部岗位"
                 width: rail.width
                 height: rail.height - 48
                 clip: true

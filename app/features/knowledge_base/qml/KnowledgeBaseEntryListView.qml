@@ -66,16 +66,23 @@ Item {
         Column {
             id: column
             width: rows.width
-            Repeater {
-                model: root.list.model
-                delegate: KnowledgeBaseEntryRow {
-                    width: column.width
-                    answerMaxLines: root.answerMaxLines
-                    inset: root.horizontalInset
-                    onClicked: root.list.openEntry(index)
-                    onMenuRequested: (entryId, anchor) => {
-                        rowMenu.entryId = entryId
-                        rowMenu.popup(anchor, 0, anchor.height)
+            // The entries: a list to screen readers, which count an entry's place among them.
+            Column {
+                objectName: "knowledge-base-list-entries"
+                width: column.width
+                Accessible.role: Accessible.List
+                Accessible.name: L.t("全部问答", "All Q&A")
+                Repeater {
+                    model: root.list.model
+                    delegate: KnowledgeBaseEntryRow {
+                        width: column.width
+                        answerMaxLines: root.answerMaxLines
+                        inset: root.horizontalInset
+                        onClicked: root.list.openEntry(index)
+                        onMenuRequested: (entryId, anchor) => {
+                            rowMenu.entryId = entryId
+                            rowMenu.popup(anchor, 0, anchor.height)
+                        }
                     }
                 }
             }

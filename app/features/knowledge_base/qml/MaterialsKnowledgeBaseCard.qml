@@ -184,38 +184,44 @@ AppCard {
                 objectName: "materials-knowledge-base-items"
                 visible: root.hasEntries
                 width: parent.width
-                Repeater {
-                    model: root.hasEntries ? Math.min(root.viewModel.pairCount, root.wide ? 3 : 2) : 0
-                    delegate: T.ItemDelegate {
-                        id: item
-                        required property int index
-                        readonly property string question: root.viewModel.questionAt(item.index)
-                        objectName: "materials-knowledge-base-item-" + item.index
-                        width: parent.width
-                        implicitHeight: 48
-                        padding: 0
-                        focusPolicy: Qt.TabFocus
-                        Accessible.name: item.question
-                        onClicked: root.itemOpened(item.index)
-                        background: Rectangle {
-                            color: item.down ? "#F3EFEA" : (item.hovered ? "#F8F5F1" : "transparent")
-                            FocusRing { control: item; shown: item.visualFocus }
-                            Rectangle { visible: item.index > 0; width: parent.width; height: 1; color: AppTheme.border }
-                        }
-                        contentItem: Item {
-                            AppIcon { id: bubble; name: "chat_bubble"; size: 18; color: AppTheme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
-                            Text {
-                                anchors.left: bubble.right
-                                anchors.leftMargin: 10
-                                anchors.right: itemChevron.left
-                                anchors.rightMargin: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: item.question
-                                elide: Text.ElideRight
-                                font: AppTheme.fixedFont(14)
-                                color: AppTheme.ink
+                // The entries shown: a list to screen readers, which count an entry's place among them.
+                Column {
+                    width: parent.width
+                    Accessible.role: Accessible.List
+                    Accessible.name: "知识库"
+                    Repeater {
+                        model: root.hasEntries ? Math.min(root.viewModel.pairCount, root.wide ? 3 : 2) : 0
+                        delegate: T.ItemDelegate {
+                            id: item
+                            required property int index
+                            readonly property string question: root.viewModel.questionAt(item.index)
+                            objectName: "materials-knowledge-base-item-" + item.index
+                            width: parent.width
+                            implicitHeight: 48
+                            padding: 0
+                            focusPolicy: Qt.TabFocus
+                            Accessible.name: item.question
+                            onClicked: root.itemOpened(item.index)
+                            background: Rectangle {
+                                color: item.down ? "#F3EFEA" : (item.hovered ? "#F8F5F1" : "transparent")
+                                FocusRing { control: item; shown: item.visualFocus }
+                                Rectangle { visible: item.index > 0; width: parent.width; height: 1; color: AppTheme.border }
                             }
-                            AppIcon { id: itemChevron; anchors.right: parent.right; name: "chevron_right"; size: 18; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                            contentItem: Item {
+                                AppIcon { id: bubble; name: "chat_bubble"; size: 18; color: AppTheme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
+                                Text {
+                                    anchors.left: bubble.right
+                                    anchors.leftMargin: 10
+                                    anchors.right: itemChevron.left
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: item.question
+                                    elide: Text.ElideRight
+                                    font: AppTheme.fixedFont(14)
+                                    color: AppTheme.ink
+                                }
+                                AppIcon { id: itemChevron; anchors.right: parent.right; name: "chevron_right"; size: 18; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                            }
                         }
                     }
                 }

@@ -42,13 +42,23 @@ Column {
         hasAction: root.state_ === "failed"
         onAction: root.viewModel.startRefresh()
     }
-    Repeater {
-        model: root.state_ === "rows" ? root.viewModel.recent : []
-        delegate: MaterialsJdAttemptRow {
-            required property var modelData
-            width: root.width
-            summary: modelData
-            onTapped: root.openAttempt(modelData.attemptId)
+    // The rows: a list to screen readers, named as the section (they count a row's place among
+    // the jobs shown).
+    Column {
+        objectName: "materials-jd-list"
+        visible: jdRows.count > 0
+        width: root.width
+        Accessible.role: Accessible.List
+        Accessible.name: "岗位"
+        Repeater {
+            id: jdRows
+            model: root.state_ === "rows" ? root.viewModel.recent : []
+            delegate: MaterialsJdAttemptRow {
+                required property var modelData
+                width: root.width
+                summary: modelData
+                onTapped: root.openAttempt(modelData.attemptId)
+            }
         }
     }
     MaterialsSeeAllLink {

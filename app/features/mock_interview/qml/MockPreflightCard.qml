@@ -165,6 +165,8 @@ Flickable {
                 }
                 Grid {
                     width: parent.width
+                    // Its two choices, a group to screen readers (which count a choice among them).
+                    Accessible.role: Accessible.Grouping
                     columns: root.expanded ? 2 : 1
                     columnSpacing: 12
                     rowSpacing: 10
