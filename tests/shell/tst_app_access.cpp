@@ -446,8 +446,8 @@ bool handlesReturnItself(const QQuickItem *item)
 }
 
 // The controls shown in the window that the keyboard reaches and a press acts on (buttons, rows,
-// tabs, links, check boxes, switches, a menu's items), in reach of the modal popup or panel on
-// top, in the order of the tree. Text boxes, combo boxes and sliders take their own keys.
+// tabs, links, check boxes, switches, a menu's items, combo boxes), in reach of the modal popup or
+// panel on top, in the order of the tree. Text boxes and sliders take their own keys.
 QList<QPointer<QQuickItem>> pressableControls(QQuickWindow &window)
 {
     QList<QPointer<QQuickItem>> found;
@@ -460,8 +460,8 @@ QList<QPointer<QQuickItem>> pressableControls(QQuickWindow &window)
         QAccessibleInterface *node = stop ? accessibleOf(item) : nullptr;
         const QStringList actions = actionsOf(node);
         const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
-        const bool ownKeys = role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::Slider
-                             || role == QAccessible::SpinBox || role == QAccessible::ScrollBar;
+        const bool ownKeys = role == QAccessible::EditableText || role == QAccessible::Slider || role == QAccessible::SpinBox
+                             || role == QAccessible::ScrollBar;
         if (node && !ownKeys && !outOfModalReach(item) && (actions.contains(kPress) || actions.contains(kToggle))) {
             found << item;
         }
@@ -945,6 +945,52 @@ private Q_SLOTS:
         QVERIFY(isFocusedControl(combo));
         // The choice is unchanged: Escape chose nothing.
         QCOMPARE(accessibleOf(combo)->text(QAccessible::Value), QStringLiteral("简历分析 #503"));
+    }
+
+    // Return and Enter open a combo box's list as Space does (the mock interview's three
+    // pickers): its list opens and takes the keyboard focus, and Escape gives it back to the combo
+    // box, its choice unchanged.
+    void comboBoxesOpenOnReturnAsOnSpace_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<int>("key");
+        QTest::newRow("简历分析, Return") << QStringLiteral("mock workbench") << QStringLiteral("mock-create-resume-picker") << int(Qt::Key_Return);
+        QTest::newRow("岗位分析, Return") << QStringLiteral("mock workbench") << QStringLiteral("mock-create-jd-picker") << int(Qt::Key_Return);
+        QTest::newRow("计划档位, Return") << QStringLiteral("mock workbench") << QStringLiteral("mock-create-tier-picker") << int(Qt::Key_Return);
+        QTest::newRow("简历分析, Enter") << QStringLiteral("mock workbench") << QStringLiteral("mock-create-resume-picker") << int(Qt::Key_Enter);
+        QTest::newRow("简历分析, Space") << QStringLiteral("mock workbench") << QStringLiteral("mock-create-resume-picker") << int(Qt::Key_Space);
+    }
+    void comboBoxesOpenOnReturnAsOnSpace()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, combo);
+        QFETCH(int, key);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *box = walk.waitFor(qPrintable(combo));
+        QVERIFY(box);
+        WALK_TRY_VERIFY(walk.settled() && box->isVisible() && box->isEnabled());
+        QObject *list = box->property("popup").value<QObject *>();
+        QVERIFY(list);
+        const QString choice = accessibleOf(box)->text(QAccessible::Value);
+        box->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(box->hasActiveFocus());
+        QTest::keyClick(&walk.view, Qt::Key(key));
+        WALK_TRY_VERIFY(list->property("opened").toBool());
+        // On a row of the list, which reads focused.
+        const auto onRow = [&walk, list] {
+            QQuickItem *at = walk.view.activeFocusItem();
+            QAccessibleInterface *node = accessibleOf(at);
+            return at && popupItemOf(list)->isAncestorOf(at) && node && node->role() == QAccessible::ListItem && node->state().focused;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(onRow(), qPrintable(focusDescription(walk.view)), kPatience);
+        QTest::keyClick(&walk.view, Qt::Key_Escape);
+        WALK_TRY_VERIFY(!list->property("visible").toBool());
+        WALK_TRY_VERIFY(walk.view.activeFocusItem() == box);
+        QCOMPARE(accessibleOf(box)->text(QAccessible::Value), choice);
     }
 
     // Home's session settings sheet and its pickers as a screen reader uses them: the rows'

@@ -217,6 +217,25 @@ const char *const kNoticeScene =
     "    NotificationOverlay { anchors.fill: parent; manager: root.manager }\n"
     "}\n";
 
+// Two combo boxes as the keyboard meets them, one that chooses from its list and one whose text
+// is typed (Return accepts it).
+const char *const kComboScene =
+    "import QtQuick\n"
+    "import QtQuick.Controls.Basic\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "\n"
+    "    KeyboardFocusKeeper { }\n"
+    "\n"
+    "    Column {\n"
+    "        ComboBox { objectName: \"choose\"; model: [\"简历分析 #503\", \"简历分析 #502\"] }\n"
+    "        ComboBox { objectName: \"type\"; editable: true; model: [\"Wi-Fi\", \"VPN\"] }\n"
+    "    }\n"
+    "}\n";
+
 // A page of a navigator: between "跳过" and "手动添加", the page's actions, which a loader makes
 // (`how` "loader", its content switched to another component) or which stand in two layouts shown
 // one at a time (`how` "layout"); `switched` brings the second. The control in the second bears
@@ -635,6 +654,48 @@ private Q_SLOTS:
         QTest::keyRelease(&scene.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(clicked.count(), clicks);
         QCOMPARE(send->property("pressed").toBool(), false);
+    }
+
+    // Return and Enter open a combo box's list as Space does, on the key's release (Ctrl+Return
+    // does nothing); an editable combo box keeps Return for its text, and its list stays closed.
+    void returnOpensAComboBoxAsSpaceDoes_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << QStringLiteral("choose") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << QStringLiteral("choose") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Space") << QStringLiteral("choose") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::newRow("Ctrl+Return") << QStringLiteral("choose") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Return, editable") << QStringLiteral("type") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    }
+    void returnOpensAComboBoxAsSpaceDoes()
+    {
+        QFETCH(QString, combo);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        Scene scene(kComboScene);
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        QQuickItem *box = scene.item(combo);
+        QVERIFY(box);
+        QObject *list = box->property("popup").value<QObject *>();
+        QVERIFY(list);
+        QSignalSpy accepted(box, SIGNAL(accepted()));
+        box->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyPress(&scene.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(list->property("visible").toBool(), false);
+        QTest::keyRelease(&scene.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (opens) {
+            QTRY_VERIFY(list->property("opened").toBool());
+        } else {
+            // Nothing opens it later either.
+            QCoreApplication::processEvents();
+            QVERIFY(!list->property("visible").toBool());
+        }
+        QCOMPARE(accepted.count(), combo == QLatin1String("type") ? 1 : 0);
     }
 
     // A top card takes no focus, also once a screen reader put the focus on a card's action (its

@@ -105,10 +105,23 @@ bool isPressingReturn(const QKeyEvent &key)
 }
 
 // Whether Return presses `item` as Space does: a control on one of Qt Quick's button templates,
-// all of which stand on AbstractButton (the templates are private: known by their class name).
+// all of which stand on AbstractButton (the templates are private: known by their class name),
+// and a combo box whose list is closed, which Space opens (Qt Quick's takes Return only to choose
+// in its open list); an editable one keeps Return for its text.
 bool pressesOnReturn(const QQuickItem *item)
 {
+    if (item->inherits("QQuickComboBox")) {
+        const QObject *list = item->property("popup").value<QObject *>();
+        return !item->property("editable").toBool() && !(list && list->property("visible").toBool());
+    }
     return item->inherits("QQuickAbstractButton");
+}
+
+// Whether `item` handles Return itself before it is pressed as by Space: a combo box takes the
+// key and does nothing with it while its list is closed.
+bool offersReturnToItself(const QQuickItem *item)
+{
+    return !item->inherits("QQuickComboBox");
 }
 
 // Whether `popup` takes no focus: it is not modal and does not ask for it (focus: true).
@@ -705,13 +718,13 @@ bool KeyboardFocusKeeper::leaveNotice(QQuickItem *from, const QKeyEvent &key)
 bool KeyboardFocusKeeper::pressOnReturn(QQuickItem *control, QKeyEvent *key)
 {
     // The control's own handler first (Keys.onReturnPressed), where Return means more than a press.
-    {
+    if (offersReturnToItself(control)) {
         const QScopedValueRollback delivering(m_deliveringReturn, true);
         key->accept();
         QCoreApplication::sendEvent(control, key);
-    }
-    if (key->isAccepted()) {
-        return true;
+        if (key->isAccepted()) {
+            return true;
+        }
     }
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, key->modifiers() & ~Qt::KeypadModifier, QStringLiteral(" "), key->isAutoRepeat(),
                     quint16(key->count()));

@@ -15,9 +15,10 @@ namespace vq {
 // root view holds one, for every page it shows; it draws nothing):
 // - Return and Enter press the control they go to as Space does: every control on one of Qt
 //   Quick's button templates (a button, a link, a row, a tab, a check box, a switch, a menu's
-//   item) goes down on the key and acts as it comes up, once, and a check box or switch flips. A
+//   item) goes down on the key and acts as it comes up, once, and a check box or switch flips; a
+//   combo box opens its list (in the open list Return chooses, as the combo box has it). A
 //   control that takes Return itself keeps it (a file dialog's row opens its file); text boxes,
-//   multi-line editors and combo boxes, on other templates, keep their own Return.
+//   multi-line editors and editable combo boxes keep their own Return.
 // - Tab and Shift+Tab leave a text box for the next or previous control, also a multi-line one
 //   (a text edit would otherwise take the key as a tab character and keep the focus for good);
 //   Ctrl+Tab is left to the box. A box that is the only stop keeps the focus and types no tab.
