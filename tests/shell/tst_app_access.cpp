@@ -1274,6 +1274,10 @@ private Q_SLOTS:
         QTest::newRow("new knowledge-base entry") << QStringLiteral("knowledge base") << 1280 << QStringList{QStringLiteral("knowledge-base-manual-add")}
                                                   << QStringLiteral("knowledge-base-item-screen") << QStringLiteral("添加知识条目");
         QTest::newRow("job page") << QStringLiteral("job") << 1280 << QStringList() << QStringLiteral("jd-analysis-screen") << QStringLiteral("岗位");
+        // By Space on 资料's row: the page shows its job coming (not the form to add one, whose
+        // text box would keep the focus on the page), and the focus goes onto its first control.
+        QTest::newRow("job page, by Space") << QStringLiteral("materials") << 1280 << QStringList{QStringLiteral("key:materials-jd-701")}
+                                            << QStringLiteral("jd-analysis-screen") << QStringLiteral("岗位");
         QTest::newRow("resume page at 390") << QStringLiteral("materials") << 390 << QStringList{QStringLiteral("materials-resume-open-101")}
                                             << QStringLiteral("resume-display-screen") << QStringLiteral("后端工程师简历");
     }
@@ -1291,18 +1295,28 @@ private Q_SLOTS:
             walk.view.resize(width, 844);
             QVERIFY(QQuickTest::qWaitForPolish(&walk.view));
         }
+        // A press "key:NAME" is Space on the control focused, as a keyboard's user presses it.
+        bool byKey = false;
         for (const QString &press : std::as_const(presses)) {
-            QQuickItem *control = walk.waitFor(qPrintable(press));
-            QVERIFY2(control, qPrintable(press));
+            byKey = press.startsWith(QLatin1String("key:"));
+            const QString name = byKey ? press.mid(4) : press;
+            QQuickItem *control = walk.waitFor(qPrintable(name));
+            QVERIFY2(control, qPrintable(name));
             WALK_TRY_VERIFY(walk.settled() && control->isEnabled() && !accessibleOf(control)->state().disabled);
-            QVERIFY2(actOn(control, kPress), qPrintable(press));
+            if (byKey) {
+                control->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(&walk.view, Qt::Key_Space);
+            } else {
+                QVERIFY2(actOn(control, kPress), qPrintable(name));
+            }
         }
         QQuickItem *shown = walk.waitFor(qPrintable(page));
         QVERIFY(shown);
         WALK_TRY_VERIFY(walk.settled());
         // On its first control, or on the page itself where that is a text field (which would
-        // open a phone's keyboard): read by its title either way.
-        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown) || walk.view.activeFocusItem() == shown,
+        // open a phone's keyboard): read by its title either way. A page opened by a key whose
+        // first control is none has the focus there.
+        QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown) || (!byKey && walk.view.activeFocusItem() == shown),
                                   qPrintable(focusDescription(walk.view)), kPatience);
         QCOMPARE(pageHeardAt(walk.view), title);
     }

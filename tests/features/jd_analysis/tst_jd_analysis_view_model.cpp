@@ -494,6 +494,26 @@ private Q_SLOTS:
 
     // Disposed while the list is read, in the load of a page opened on an attempt and after a
     // creation: when the list comes, no attempt is read or selected, and nothing more is polled.
+    // The attempt a page opens for is on its way from the start, while the settings and the list
+    // are read before it: its screen shows it coming (never the form for a new one meanwhile), and
+    // the rail marks it.
+    void anInitialAttemptIsOnItsWayFromTheStart()
+    {
+        VmRig rig;
+        const qint64 shown = rig.cloud->addAttempt(QStringLiteral("succeeded"), FakeJdAnalysisCloud::schema2Report(QStringLiteral("后端"), {}));
+        JdAnalysisViewModel vm(rig.repository, rig.users, &rig.pointsChanged, rig.api.clock, shown, std::nullopt);
+        rig.api.cloud.script("GET", QStringLiteral("/api/jd-analysis/attempts"), reply::hang());
+        const std::shared_ptr<Completion<bool>> flow = launch(vm.load());
+        QVERIFY(vm.isLoadingAttempt());
+        QCOMPARE(vm.loadingAttemptId(), std::optional<qint64>(shown));
+        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        QVERIFY(vm.isLoadingAttempt());
+        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{{QStringLiteral("attempts"), QJsonArray()}, {QStringLiteral("total_pages"), 1}});
+        QTRY_VERIFY(flow->done);
+        QVERIFY(!vm.isLoadingAttempt());
+        QVERIFY(vm.selectedAttempt());
+    }
+
     void disposedWhileTheListIsRead_data()
     {
         QTest::addColumn<bool>("creating");

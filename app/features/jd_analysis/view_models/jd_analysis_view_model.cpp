@@ -108,13 +108,25 @@ void JdAnalysisViewModel::setError(const std::exception_ptr &error)
 
 QCoro::Task<void> JdAnalysisViewModel::load()
 {
+    // The attempt the page opens for is on its way from the start (its screen shows it coming, not
+    // the form for a new one while the settings and the list are read first).
+    if (m_initialAttemptId) {
+        m_loadingAttemptId = m_initialAttemptId;
+        m_isLoadingAttempt = true;
+    }
+    const auto leftBeforeTheAttempt = [this] {
+        m_loadingAttemptId.reset();
+        m_isLoadingAttempt = false;
+    };
     startDetached(refreshPointsBalance(), "JD analysis balance");
     co_await guarded(this, loadConfig());
     if (m_disposed) {
+        leftBeforeTheAttempt();
         co_return;
     }
     co_await guarded(this, refreshAttempts());
     if (m_disposed) {
+        leftBeforeTheAttempt();
         co_return;
     }
     if (m_initialAttemptId) {
