@@ -2830,6 +2830,95 @@ private Q_SLOTS:
         QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u'\n')));
     }
 
+    // A job's report is read by Tab: from the page's first control, Tab goes through its summary,
+    // each topic and the report's other parts (each a section named by its title and described
+    // by what it says), its first questions and its disclosures, before it leaves for the list of
+    // jobs. Each topic's disclosure of quotes is named by its topic: no two read alike.
+    void jobReportIsReadByTab()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("job")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *workspace = walk.waitFor("jd-analysis-workspace");
+        QQuickItem *add = walk.waitFor("jd-analysis-add");
+        QVERIFY(workspace && add);
+        WALK_TRY_VERIFY(walk.settled() && walk.item("jd-analysis-v2-topic-0"));
+        add->forceActiveFocus(Qt::TabFocusReason);
+        // The stops Tab reaches in the report, by object name, and what each reads.
+        QStringList stops;
+        QHash<QString, QAccessibleInterface *> nodes;
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            QQuickItem *at = walk.view.activeFocusItem();
+            if (!at || !workspace->isAncestorOf(at)) {
+                break;
+            }
+            QVERIFY2(isFocusedControl(at), qPrintable(focusDescription(walk.view)));
+            stops << at->objectName();
+            nodes.insert(at->objectName(), accessibleOf(at));
+        }
+        const auto reads = [&](const QString &stop, QAccessible::Role role, const QString &name, const QStringList &described) {
+            QAccessibleInterface *node = nodes.value(stop);
+            QStringList wrong;
+            if (!node) {
+                return QStringList{stop + QStringLiteral(" is no stop of the Tab order: ") + stops.join(u' ')};
+            }
+            if (node->role() != role || node->text(QAccessible::Name) != name) {
+                wrong << QStringLiteral("%1 reads %2, not \"%3\"").arg(stop, accessibleSummary(node), name);
+            }
+            for (const QString &text : described) {
+                if (!node->text(QAccessible::Description).contains(text)) {
+                    wrong << QStringLiteral("%1 is described by \"%2\", without \"%3\"").arg(stop, node->text(QAccessible::Description), text);
+                }
+            }
+            return wrong;
+        };
+        QStringList wrong = reads(QStringLiteral("jd-analysis-v2-summary"), QAccessible::Section, QStringLiteral("岗位情报"),
+                                  {QStringLiteral("这是一个偏重后端工程能力的岗位。"), QStringLiteral("三年以上后端经验"), QStringLiteral("熟悉云原生")});
+        QStringList evidenceNames;
+        for (int topic = 0; walk.item(qPrintable(QStringLiteral("jd-analysis-v2-topic-%1").arg(topic))); ++topic) {
+            QQuickItem *card = walk.item(qPrintable(QStringLiteral("jd-analysis-v2-topic-%1").arg(topic)));
+            const QString title = card->property("topic").toMap().value(QStringLiteral("title")).toString();
+            const QString why = card->property("topic").toMap().value(QStringLiteral("why")).toString();
+            wrong << reads(card->objectName(), QAccessible::Section, QStringLiteral("%1. %2").arg(topic + 1).arg(title), {why});
+            const QString evidence = QStringLiteral("jd-analysis-v2-topic-%1-evidence").arg(topic);
+            if (walk.item(qPrintable(evidence))) {
+                QAccessibleInterface *toggle = nodes.value(evidence);
+                const QString name = toggle ? toggle->text(QAccessible::Name) : QString();
+                if (!name.endsWith(QStringLiteral("，") + title)) {
+                    wrong << QStringLiteral("%1 reads \"%2\", not what belongs to \"%3\"").arg(evidence, name, title);
+                }
+                if (evidenceNames.contains(name)) {
+                    wrong << QStringLiteral("two disclosures read \"%1\"").arg(name);
+                }
+                evidenceNames << name;
+            }
+        }
+        wrong << reads(QStringLiteral("jd-analysis-v2-checklist"), QAccessible::Section, QStringLiteral("可能顺带问到的基础题"), {});
+        wrong << reads(QStringLiteral("jd-analysis-v2-disclaimer"), QAccessible::StaticText,
+                       QStringLiteral("以上根据 JD 和行业常识推测，实际面试不一定都会问到；分析只看 JD，没有结合你的简历。"), {});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY2(evidenceNames.size() > 1, qPrintable(evidenceNames.join(u' ')));
+        // Past the report, the list of jobs.
+        QVERIFY2(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName().startsWith(QLatin1String("jd-analysis-")),
+                 qPrintable(focusDescription(walk.view)));
+        // A disclosure opened reads what it shows: a topic's quotes, the submitted description.
+        const QString quote = walk.item("jd-analysis-v2-topic-0")->property("topic").toMap().value(QStringLiteral("evidence")).toList().value(0).toString();
+        QQuickItem *quotes = walk.item("jd-analysis-v2-topic-0-evidence");
+        QVERIFY(!quote.isEmpty() && quotes);
+        QVERIFY(actOn(quotes, kPress));
+        WALK_TRY_VERIFY(accessibleOf(quotes)->text(QAccessible::Description).contains(QStringLiteral("“") + quote + QStringLiteral("”")));
+        QQuickItem *original = walk.item("jd-analysis-v2-original-jd-toggle");
+        QVERIFY(original);
+        QVERIFY(actOn(original, kPress));
+        QQuickItem *jdText = nullptr;
+        WALK_TRY_VERIFY((jdText = walk.item("jd-analysis-v2-original-jd-text")));
+        QVERIFY(!jdText->property("text").toString().isEmpty());
+        QVERIFY2(accessibleOf(original)->text(QAccessible::Description).contains(jdText->property("text").toString()),
+                 qPrintable(accessibleSummary(accessibleOf(original))));
+    }
+
     // Every control shown on the way offers its action, and each one sent does what a tap does.
     void homeAndLiveScreenByAccessibleActions()
     {

@@ -12,6 +12,10 @@ import Velmotin.JdAnalysis
 // Laid out in parts (`partKeys` given, as onboarding shows it), each part stands under the owner's
 // key, the topics are large and without a heading, and the job description and disclaimer are left
 // out; the owner then follows a first question's link itself (`topicRequested`).
+// Screen readers going by Tab read the report: the summary, each topic, the fundamentals and the
+// questions to ask are stops of the Tab order, each a section named by its title and described by
+// what it says; the submitted description is read with its disclosure while open, and the
+// disclaimer is a stop of its own.
 Column {
     id: root
 
@@ -108,6 +112,22 @@ Column {
             objectName: "jd-analysis-v2-summary"
             width: root.width
             padding: root.wide ? 28 : 20
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Section
+            Accessible.name: L.t("岗位情报", "Role brief")
+            Accessible.description: [root.report.roleName, root.report.conclusion,
+                                     root.report.requiredItems.length > 0 || root.report.bonusItems.length > 0 ? L.t("JD 写的硬性条件", "Requirements stated in the JD") : "",
+                                     root.report.requiredItems.length > 0 ? L.t("必需：", "Required: ") + root.report.requiredItems.join(L.t("、", ", ")) : "",
+                                     root.report.bonusItems.length > 0 ? L.t("加分：", "Bonus: ") + root.report.bonusItems.join(L.t("、", ", ")) : ""]
+                                    .filter(part => part !== "").join("\n")
+            Accessible.focusable: true
+            FocusRing {
+                // On the card, around it (its content lies inside the padding).
+                parent: summaryCard
+                control: summaryCard
+                controlRadius: summaryCard.radius
+                shown: summaryCard.activeFocus
+            }
             Column {
                 width: root.width - 2 * (root.wide ? 28 : 20)
                 spacing: 16
@@ -432,10 +452,17 @@ Column {
                           "From the tools and terms in the JD · " + root.report.knowledgeChecklist.length)
         }
         AppCard {
+            id: checklist
             objectName: "jd-analysis-v2-checklist"
             visible: root.report.knowledgeChecklist.length > 0
             width: root.width
             padding: 0
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Section
+            Accessible.name: L.t("可能顺带问到的基础题", "Fundamentals that may come up")
+            Accessible.description: root.report.knowledgeChecklist.map(item => item.number + " " + item.text).join("\n")
+            Accessible.focusable: true
+            FocusRing { parent: checklist; control: checklist; controlRadius: checklist.radius; shown: checklist.activeFocus }
             Column {
                 width: root.width
                 Repeater {
@@ -489,10 +516,17 @@ Column {
             subtitle: L.t("JD 没写，可以直接问 HR 或面试官", "Not in the JD; ask HR or the interviewer")
         }
         AppCard {
+            id: askEmployer
             objectName: "jd-analysis-v2-ask-employer"
             visible: root.report.askEmployer.length > 0
             width: root.width
             padding: 0
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Section
+            Accessible.name: L.t("面试前可以问清楚的", "Worth asking before the interview")
+            Accessible.description: root.report.askEmployer.map((question, index) => (index + 1) + " " + question).join("\n")
+            Accessible.focusable: true
+            FocusRing { parent: askEmployer; control: askEmployer; controlRadius: askEmployer.radius; shown: askEmployer.activeFocus }
             Column {
                 width: root.width
                 Repeater {
@@ -547,6 +581,7 @@ Column {
                 open: root.originalExpanded
                 label: L.t("原始 JD", "Original JD")
                 trailingText: root.originalExpanded ? L.t("收起", "Hide") : L.t("展开", "Show")
+                shownText: root.report.jdText
                 onClicked: root.originalExpanded = !root.originalExpanded
                 Rectangle {
                     objectName: "jd-analysis-v2-source-tag"
@@ -593,9 +628,12 @@ Column {
 
     Item { visible: root.showDisclaimer && !root.partLayout; width: 1; height: 24 }
     Text {
+        id: disclaimer
         objectName: "jd-analysis-v2-disclaimer"
         visible: root.showDisclaimer && !root.partLayout
         width: root.width
+        activeFocusOnTab: true
+        Accessible.focusable: true
         text: L.t("以上根据 JD 和行业常识推测，实际面试不一定都会问到；分析只看 JD，没有结合你的简历。",
                   "This is inferred from the JD and common industry practice, and a real interview may not cover all of it. The analysis reads only the JD, not your resume.")
         font: AppTheme.fixedFont(12)
@@ -603,6 +641,7 @@ Column {
         wrapMode: Text.Wrap
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+        FocusRing { control: disclaimer; controlRadius: 4; shown: disclaimer.activeFocus }
     }
     Item { width: 1; height: 24 }
     AiGeneratedNotice {

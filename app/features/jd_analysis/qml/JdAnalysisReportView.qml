@@ -132,11 +132,28 @@ Column {
             }
             Repeater {
                 model: section.modelData.blocks
+                // A stop of the Tab order to screen readers, a section named by its title and
+                // described by what it says.
                 delegate: AppCard {
                     id: block
                     required property var modelData
                     width: root.width
                     padding: 18
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Section
+                    Accessible.name: block.modelData.title
+                    Accessible.description: [block.modelData.summary, block.modelData.bullets.join("\n"),
+                                             block.modelData.goodSignal !== "" ? L.t("好信号：", "Good signal: ") + block.modelData.goodSignal : "",
+                                             block.modelData.riskSignal !== "" ? L.t("风险信号：", "Risk signal: ") + block.modelData.riskSignal : ""]
+                                            .filter(part => part !== "").join("\n")
+                    Accessible.focusable: true
+                    FocusRing {
+                        // On the card, around it (its content lies inside the padding).
+                        parent: block
+                        control: block
+                        controlRadius: block.radius
+                        shown: block.activeFocus
+                    }
                     Column {
                         width: block.width - 2 * block.padding
                         spacing: 8

@@ -7,6 +7,9 @@ import Velmotin.JdAnalysis
 // "how they will ask" beside (wide) or above "prepare beforehand", and the quotes from the job
 // description behind a disclosure. In the large style (a report laid out in parts) the topic stands
 // without a card, bigger, and lists its quotes openly.
+// A stop of the Tab order to screen readers, a section named by its number and title and described
+// by what it says, so that a reader going by Tab reads the report; its disclosure is named by the
+// topic it belongs to.
 AppCard {
     id: root
 
@@ -19,11 +22,28 @@ AppCard {
     readonly property bool hasQuestions: root.topic.questions.length > 0
     readonly property bool hasPoints: root.topic.preparePoints.length > 0
     property bool evidenceOpen: false
+    readonly property string quotesText: root.topic.evidence.map(quote => "“" + quote + "”").join("\n")
 
     objectName: "jd-analysis-v2-topic-" + root.index
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Section
+    Accessible.name: (root.index + 1) + ". " + root.topic.title
+    Accessible.description: [root.topic.why,
+                             root.hasQuestions ? L.t("会怎么问：", "How they will ask: ") + root.topic.questions.map(question => question.text).join(L.t("；", "; ")) : "",
+                             root.hasPoints ? L.t("面试前准备：", "Prepare beforehand: ") + root.topic.preparePoints.join(L.t("；", "; ")) : "",
+                             root.large ? root.quotesText : ""].filter(part => part !== "").join("\n")
+    Accessible.focusable: true
     padding: root.large ? 0 : 20
     color: root.large ? "transparent" : AppTheme.white
     border.width: root.large ? 0 : 1
+
+    FocusRing {
+        // On the card, around it (its content lies inside the padding).
+        parent: root
+        control: root
+        controlRadius: root.radius
+        shown: root.activeFocus
+    }
 
     Column {
         width: root.inner
@@ -159,11 +179,14 @@ AppCard {
                 color: AppTheme.mutedText
             }
             JdDisclosureToggle {
+                id: evidenceToggle
                 objectName: "jd-analysis-v2-topic-" + root.index + "-evidence"
                 visible: !root.large
                 width: parent.width
                 open: root.evidenceOpen
                 label: JdAnalysisFormat.evidenceLabel(root.topic.evidence.length, L.zh)
+                accessibleName: L.t(evidenceToggle.label + "，" + root.topic.title, evidenceToggle.label + ", " + root.topic.title)
+                shownText: root.quotesText
                 onClicked: root.evidenceOpen = !root.evidenceOpen
             }
             Item {
