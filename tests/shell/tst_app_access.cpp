@@ -462,7 +462,7 @@ QList<QPointer<QQuickItem>> pressableControls(QQuickWindow &window)
         const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
         const bool ownKeys = role == QAccessible::EditableText || role == QAccessible::Slider || role == QAccessible::SpinBox
                              || role == QAccessible::ScrollBar;
-        if (node && !ownKeys && !outOfModalReach(item) && (actions.contains(kPress) || actions.contains(kToggle))) {
+        if (node && !ownKeys && !node->state().disabled && !outOfModalReach(item) && (actions.contains(kPress) || actions.contains(kToggle))) {
             found << item;
         }
         const QList<QQuickItem *> children = item->childItems();
@@ -902,6 +902,52 @@ private Q_SLOTS:
         const QRect box(firstBox->mapToGlobal(QPointF(0, 0)).toPoint(), firstBox->size().toSize());
         QVERIFY2(node->rect().contains(box.center()), qPrintable(QStringLiteral("the field reads at %1,%2 %3×%4")
                                                                      .arg(node->rect().x()).arg(node->rect().y()).arg(node->rect().width()).arg(node->rect().height())));
+    }
+
+    // The code's page (a phone's width) and the wide sign-in's code step say where the code went
+    // through the field that has the focus (its description), and the countdown to a new code is a
+    // stop of the Tab order though it waits: read by its text as unavailable, it takes no key or
+    // press meanwhile.
+    void codeEntrySaysWhereTheCodeWentAndWhenANewOneComes_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("line"); // the item that draws where the code went
+        QTest::newRow("code screen") << QStringLiteral("code screen") << QStringLiteral("sent-to");
+        QTest::newRow("wide code step") << QStringLiteral("wide code step") << QStringLiteral("auth-panel-subtitle");
+    }
+    void codeEntrySaysWhereTheCodeWentAndWhenANewOneComes()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, line);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, screen));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        QQuickItem *sentTo = walk.waitFor(qPrintable(line));
+        QVERIFY(sentTo);
+        const QString where = sentTo->property("text").toString();
+        QVERIFY2(where.startsWith(QStringLiteral("短信已发送至 ")), qPrintable(where));
+        QQuickItem *field = nullptr;
+        WALK_TRY_VERIFY((field = walk.view.activeFocusItem()) && accessibleOf(field)->role() == QAccessible::EditableText);
+        QAccessibleInterface *fieldNode = accessibleOf(field);
+        QVERIFY2(fieldNode->text(QAccessible::Description).contains(where), qPrintable(accessibleSummary(fieldNode)));
+        QQuickItem *resend = walk.item("resend-button");
+        QVERIFY(resend);
+        for (int i = 0; i < 12 && walk.view.activeFocusItem() != resend; ++i) {
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == resend, qPrintable(focusDescription(walk.view)), 1000);
+        QAccessibleInterface *countdown = accessibleOf(resend);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+秒后重新发送$")).match(countdown->text(QAccessible::Name)).hasMatch(), qPrintable(accessibleSummary(countdown)));
+        QVERIFY2(countdown->state().disabled && countdown->state().focused, qPrintable(accessibleSummary(countdown)));
+        const int codes = walk.cloud.area<FakeUserCloud>().codeRecipients().size();
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        (void)actOn(resend, kPress);
+        QTest::mouseClick(&walk.view, Qt::LeftButton, {}, resend->mapToScene(QPointF(resend->width() / 2, resend->height() / 2)).toPoint());
+        QCoreApplication::processEvents();
+        QCOMPARE(walk.cloud.area<FakeUserCloud>().codeRecipients().size(), codes);
+        QVERIFY(walk.view.activeFocusItem() == resend && countdown->text(QAccessible::Name).endsWith(QStringLiteral("秒后重新发送")));
     }
 
     // Where a popup closes the focus goes to a control, also where no control opened it: Escape on

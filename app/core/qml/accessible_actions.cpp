@@ -274,7 +274,9 @@ protected:
 //   would read as enabled. This one adds the disabled state, and takes the control out of the
 //   focus order, while the control is not enabled.
 // - A control under an open modal dialog, sheet or panel, which no tap reaches, reads as disabled
-//   too, and carries out no action.
+//   too, and carries out no action; so does one that declares itself unavailable
+//   (`accessibleDisabled`: a link that stays a stop of the Tab order while it waits), which keeps
+//   its place in the focus order.
 // - A slider reports the range it has (`from`, `to`, `stepSize`): Qt's reads properties of the
 //   old controls and reports 0 to 0. Its value set or stepped by a screen reader is a user's
 //   move (`moved`), as by the keys.
@@ -384,6 +386,8 @@ public:
         if (target() && (!target()->isEnabled() || covered())) {
             state.disabled = true;
             state.focusable = false;
+        } else if (declaredUnavailable()) {
+            state.disabled = true;
         }
         if (isPasswordField(target())) {
             state.passwordEdit = true;
@@ -441,7 +445,7 @@ public:
     }
     void doAction(const QString &action) override
     {
-        if (covered()) {
+        if (covered() || declaredUnavailable()) {
             return;
         }
         if (isComboBox() && action == pressAction()) {
@@ -542,6 +546,8 @@ private:
     }
     // Out of a tap's reach: under an open modal popup or panel.
     bool covered() const { return !target() || outOfModalReach(target()); }
+    // Unavailable by its own word (`accessibleDisabled`), though it takes the focus.
+    bool declaredUnavailable() const { return target() && target()->property("accessibleDisabled").toBool(); }
     void revealTexts() const override
     {
         if (target() && !readsItsTextsByName(target())) {

@@ -9,11 +9,14 @@ import Velmotin.Core
 //
 // Access: AbstractButton, so a button to screen readers named by its text, which they also read
 // while it is inactive; Tab reaches it while active; Space or Enter presses it; keyboard focus
-// shows the accent focus ring.
+// shows the accent focus ring. One that tells when it comes back while inactive (a countdown,
+// `staysAStop`) stays a stop of the Tab order meanwhile, read as unavailable, and takes no tap,
+// key or press: a screen reader's user reaches what it says.
 T.AbstractButton {
     id: root
 
     property bool active: true
+    property bool staysAStop: false
     property color activeColor: AppTheme.accent
     property real touchMargin: 6
     property bool underline: false
@@ -21,7 +24,9 @@ T.AbstractButton {
     property string trailingMark
 
     Accessible.name: root.text
-    enabled: root.active
+    enabled: root.active || root.staysAStop
+    // Read by the accessible wrapper of controls: unavailable while it waits.
+    readonly property bool accessibleDisabled: !root.active
     focusPolicy: Qt.TabFocus
     padding: 0
     font: AppTheme.fixedFont(13, 500)
@@ -29,9 +34,15 @@ T.AbstractButton {
     implicitHeight: label.implicitHeight
     containmentMask: QtObject {
         function contains(point: point): bool {
-            return point.x >= -root.touchMargin && point.y >= -root.touchMargin
+            return root.active && point.x >= -root.touchMargin && point.y >= -root.touchMargin
                    && point.x <= root.width + root.touchMargin && point.y <= root.height + root.touchMargin
         }
+    }
+    // The keys that press it do nothing while it waits.
+    Keys.onPressed: event => event.accepted = !root.active && root.pressesOn(event.key)
+    Keys.onReleased: event => event.accepted = !root.active && root.pressesOn(event.key)
+    function pressesOn(key: int): bool {
+        return key === Qt.Key_Space || key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Select
     }
 
     HoverHandler {

@@ -86,6 +86,25 @@ AppPopup {
         id: channel
     }
 
+    // Tab from the header's last control, or Shift+Tab from its first, enters the page on its
+    // first control, or its last, as a browser's Tab enters a page. Qt 6.4's view gives the page
+    // back the focus it had inside (its first control, focused as it showed), which a screen
+    // reader does not hear again: it announces the page and Tab then goes on to the next control,
+    // so that going round by Tab never met the first. The control is focused anew, which the
+    // reader hears.
+    function enterPage(forward: bool) {
+        webView.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        webView.runJavaScript("(function (forward) {"
+            + "  var controls = Array.prototype.filter.call(document.querySelectorAll("
+            + "      \"button, a[href], input, select, textarea, iframe, [tabindex]:not([tabindex='-1'])\"),"
+            + "      function (control) { return !control.disabled && control.getClientRects().length > 0; });"
+            + "  var control = forward ? controls[0] : controls[controls.length - 1];"
+            + "  if (!control) { return; }"
+            + "  if (document.activeElement === control) { control.blur(); }"
+            + "  requestAnimationFrame(function () { requestAnimationFrame(function () { control.focus(); }); });"
+            + "})(" + forward + ");")
+    }
+
     // Keeps the top `inset` pixels of the page clear, as soon as the page has its elements: the
     // page lays out below them, and so do the parts it fixes over itself (a challenge centred
     // over the page: the body is their frame).
@@ -142,6 +161,7 @@ AppPopup {
                     variant: AppButton.Variant.Text
                     compact: true
                     label: L.t("重试", "Retry")
+                    Keys.onBacktabPressed: root.enterPage(false)
                     onClicked: {
                         webView.forceActiveFocus(Qt.OtherFocusReason)
                         root.viewModel.handleCaptchaRequest()
@@ -158,6 +178,7 @@ AppPopup {
                         text: L.t("关闭", "Close")
                     }
                     Accessible.name: L.t("关闭", "Close")
+                    Keys.onTabPressed: root.enterPage(true)
                     contentItem: AppIcon {
                         name: "close"
                         size: 20

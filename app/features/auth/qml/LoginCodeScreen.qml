@@ -143,6 +143,7 @@ Rectangle {
         loginRunning: root.st.loginRunning
         requestRunning: root.st.requestRunning
         changeLabel: root.st.emailMode ? L.t("修改邮箱", "Change email") : L.t("修改手机号", "Change phone")
+        sentTo: root.sentTo
         onLoginRequested: root.st.handleLogin()
         onResendRequested: root.st.handleResendCode()
         onChangeRequested: root.st.returnToIdentifier()

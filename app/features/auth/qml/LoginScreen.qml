@@ -284,6 +284,8 @@ Rectangle {
                         objectName: "resend-button"
                         anchors.right: parent.right
                         active: root.st.resendEnabled
+                        // The countdown is reached by Tab and read, though it waits.
+                        staysAStop: root.st.countdown > 0
                         text: root.st.countdown > 0
                               ? L.t(root.st.countdown + "秒后重新发送", "Resend code in " + root.st.countdown + " seconds")
                               : L.t("重新发送", "Resend")
@@ -298,6 +300,8 @@ Rectangle {
                         label: L.t("验证码", "Verification code")
                         width: form.width - 96 - 8
                         hint: L.t("请输入验证码", "Please enter the verification code")
+                        // Where the code went, heard as the field takes the focus.
+                        description: root.sentTo
                         showErrorSlot: false
                         digitLimit: 6
                         onTextChanged: root.st.codeText = codeField.text

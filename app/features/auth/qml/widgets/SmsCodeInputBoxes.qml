@@ -21,6 +21,8 @@ Item {
     property alias input: input
     // Compact: the boxes share the width, 56 high; otherwise 48 × 48 with 8 between them.
     property bool compact: false
+    // What describes the field to screen readers (where the code went).
+    property string description
 
     signal accepted()
 
@@ -88,6 +90,7 @@ Item {
         selectedTextColor: "transparent"
         cursorDelegate: Item { }
         Accessible.name: L.t("验证码", "Verification code")
+        Accessible.description: root.description
         inputMethodHints: Qt.ImhDigitsOnly
         onTextEdited: DigitFilter.keep(input, digits.count)
         onAccepted: root.accepted()

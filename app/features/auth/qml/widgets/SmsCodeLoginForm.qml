@@ -14,6 +14,9 @@ Column {
     property bool loginRunning: false
     property bool requestRunning: false
     property string changeLabel: L.t("修改手机号", "Change phone")
+    // Where the code went ("短信已发送至 …"): the field is described by it, so that a screen reader
+    // hears it as the field takes the focus.
+    property string sentTo
 
     signal loginRequested()
     signal resendRequested()
@@ -29,6 +32,7 @@ Column {
     SmsCodeInputBoxes {
         id: boxes
         compact: root.compact
+        description: root.sentTo
         width: root.compact ? root.width : implicitWidth
         anchors.horizontalCenter: root.compact ? undefined : parent.horizontalCenter
         onAccepted: {
@@ -45,6 +49,8 @@ Column {
         TextLink {
             objectName: "resend-button"
             active: root.secondsLeft === 0 && !root.requestRunning
+            // The countdown is reached by Tab and read, though it waits.
+            staysAStop: root.secondsLeft > 0
             text: root.secondsLeft > 0 ? L.t(root.secondsLeft + "秒后重新发送", "Resend code in " + root.secondsLeft + " seconds")
                                        : L.t("重新发送", "Resend")
             onClicked: root.resendRequested()
