@@ -13,8 +13,10 @@
 //   window). What a clipping item cuts away is not shown, so it is not judged.
 // - A text shows all it holds: it is not elided short of its own line limit; a line limit (or a
 //   single line) that cuts it short is kept only where the design gives the text that limit
-//   (intendedLineLimits() lists them); neither its own box (a text field's aside: it scrolls its
-//   line to the cursor) nor a clipping item around it cuts its lines off.
+//   (intendedLineLimits() lists them), and only where it has no room left: a chip capped at a
+//   width of its own is not cut while the row it stands in leaves room for more of it beside it;
+//   neither its own box (a text field's aside: it scrolls its line to the cursor) nor a clipping
+//   item around it cuts its lines off.
 // - Whatever holds something to read has room for it: a shown text, or a control with a text or
 //   something drawn in it, is not of zero or negative width or height (its content would be drawn
 //   over its neighbours, and a screen reader finds no place for it).
@@ -268,7 +270,8 @@ inline const QList<IntendedLineLimit> &intendedLineLimits()
          QStringLiteral("a knowledge-base entry's question, and its answer's preview on compact layouts: two lines at most")},
         {QStringLiteral("KnowledgeBaseEntryRow.qml"), QString(), 1,
          QStringLiteral("a knowledge-base entry's answer preview beside the sidebar: one line")},
-        {QStringLiteral("ResumePill.qml"), QString(), 1, QStringLiteral("a resume's meta chip: at most 260 wide, one line, cut with an ellipsis")},
+        {QStringLiteral("ResumePill.qml"), QString(), 1,
+         QStringLiteral("a resume's meta chip: one line up to its maximum width, cut with an ellipsis")},
         {QStringLiteral("WorkspaceTabButton.qml"), QString(), 1, QStringLiteral("a resume detail's tab: one line, centred, cut with an ellipsis")},
         {QStringLiteral("MockInterviewTopBar.qml"), QStringLiteral("mock-interview-live-title"), 1,
          QStringLiteral("the live mock interview's title in its top bar: one line, cut with an ellipsis")},
@@ -312,6 +315,55 @@ inline const IntendedLineLimit *intendedLimitOf(const QQuickItem *text, const QL
         }
     }
     return nullptr;
+}
+
+// A text cut at its line limit widens into free room beside it before it is cut: at least this
+// much more of it (or all of it, when less is missing) fitting there is a fault.
+inline constexpr qreal kRoomWorthShowing = 32.0;
+
+// The room beside a text that its line limit cuts short. `box`: the outermost item around the
+// text that takes the width of what it holds (a chip around its label, up to the chip's own
+// maximum); `layout`: the item that places that box (a row of chips); `free`: the width free to
+// the right of the box in the layout, up to the next item shown beside it or the layout's end;
+// `missing`: how much wider the text's one line is than its box. `free` is 0 when the text's
+// width is its place's (nothing around it is sized by it).
+struct Room {
+    const QQuickItem *box = nullptr;
+    const QQuickItem *layout = nullptr;
+    qreal free = 0;
+    qreal missing = 0;
+};
+
+inline Room roomBeside(const QQuickItem *text)
+{
+    Room room;
+    room.box = text;
+    room.layout = text->parentItem();
+    room.missing = std::max<qreal>(0, text->implicitWidth() - text->width());
+    const auto sizedByContent = [](const QQuickItem *item) {
+        return item->implicitWidth() > 0 && std::abs(item->width() - item->implicitWidth()) <= kSliver;
+    };
+    while (room.layout && room.layout->parentItem() && sizedByContent(room.layout)) {
+        room.box = room.layout;
+        room.layout = room.layout->parentItem();
+    }
+    if (!room.layout || room.box == text) {
+        return room;
+    }
+    const QRectF own = room.box->mapRectToItem(room.layout, QRectF(0, 0, room.box->width(), room.box->height()));
+    qreal end = room.layout->width();
+    const QList<QQuickItem *> siblings = room.layout->childItems();
+    for (const QQuickItem *sibling : siblings) {
+        if (sibling == room.box || !sibling->isVisible() || sibling->opacity() <= 0.0 || sibling->width() <= 0 || sibling->height() <= 0) {
+            continue;
+        }
+        const QRectF other = sibling->mapRectToItem(room.layout, QRectF(0, 0, sibling->width(), sibling->height()));
+        if (other.right() > own.right() + kSliver && other.top() < own.bottom() - kSliver && other.bottom() > own.top() + kSliver) {
+            end = std::min(end, std::max(own.right(), other.left()));
+        }
+    }
+    room.free = std::max<qreal>(0, end - own.right());
+    return room;
 }
 
 // Whether an item floats over the page on its own (a toast, a notification card): it says so with a
@@ -863,6 +915,13 @@ private:
                         .arg(lines)
                         .arg(lineLimitOf(item))
                         .arg(declaredIn(item).fileName()));
+            } else if (const Room room = roomBeside(item); room.free >= std::min(room.missing, kRoomWorthShowing)) {
+                add(QStringLiteral("cut short beside free room"), item,
+                    QStringLiteral("cut at %1 px, %2 px short of its text, with %3 px free beside %4 in %5")
+                        .arg(std::round(item->width()))
+                        .arg(std::round(room.missing))
+                        .arg(std::round(room.free))
+                        .arg(describe(room.box), describe(room.layout)));
             }
             return;
         }

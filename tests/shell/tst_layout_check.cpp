@@ -1,7 +1,8 @@
 // The layout check of the route suite (layout_check.h) over small scenes, each drawn whole or
 // broken in one way: each rule fires on the fault it names, and stays quiet on what is laid out
 // on purpose (a text scrolled under a fixed bar, a part cut away by a clipping item, a popup over
-// the page, a text marked as overlapping, a notice on a background of its own).
+// the page, a text marked as overlapping, a notice on a background of its own, a chip cut where
+// its row ends).
 
 #include "layout_check.h"
 #include "suite_main.h"
@@ -313,6 +314,27 @@ private Q_SLOTS:
         row("a chip too narrow for its first line, which holds a line break",
             "Text { objectName: 'chip'; y: 20; width: 80; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
             "  text: 'Shanghai, five years of backend work\\nLooking for a backend role' }",
+            none);
+        // A chip capped at a width of its own is cut only where its row has no room for more of it.
+        row("a capped chip cut beside free room in its row",
+            "Flow { width: 400; spacing: 8\n"
+            "  Rectangle { implicitWidth: Math.min(120, label.implicitWidth + 16); implicitHeight: 24\n"
+            "    Text { id: label; objectName: 'chip'; x: 8; y: 4; width: Math.min(implicitWidth, 104); elide: Text.ElideRight; maximumLineCount: 1\n"
+            "      font.pixelSize: 12; text: 'Shanghai, five years of backend work' } } }",
+            {"cut short beside free room"});
+        row("a chip cut at the width of its row",
+            "Flow { id: chips; width: 400; spacing: 8\n"
+            "  Rectangle { implicitWidth: Math.min(chips.width, label.implicitWidth + 16); implicitHeight: 24\n"
+            "    Text { id: label; objectName: 'chip'; x: 8; y: 4; width: Math.min(implicitWidth, chips.width - 16); elide: Text.ElideRight\n"
+            "      maximumLineCount: 1; font.pixelSize: 12\n"
+            "      text: 'Shanghai, five years of backend work, looking for a backend role in a team that ships every week' } } }",
+            none);
+        row("a capped chip with the next chip right beside it",
+            "Row { spacing: 8\n"
+            "  Rectangle { implicitWidth: Math.min(120, label.implicitWidth + 16); implicitHeight: 24\n"
+            "    Text { id: label; objectName: 'chip'; x: 8; y: 4; width: Math.min(implicitWidth, 104); elide: Text.ElideRight; maximumLineCount: 1\n"
+            "      font.pixelSize: 12; text: 'Shanghai, five years of backend work' } }\n"
+            "  Rectangle { width: 270; height: 24 } }",
             none);
         // In styled text a newline is a space: the chip is cut by its width.
         row("a styled chip cut by its width",
