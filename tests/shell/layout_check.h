@@ -29,7 +29,10 @@
 //   the page: a toast, a top card, a snack bar) shows whole inside the window and can be read over
 //   whatever lies beneath it: each of its texts stands out from what is painted under it (its own
 //   background, or the page and the dims of the dialogs when it brings none) and from what is
-//   painted over it, by at least 3:1 (kNoticeContrast).
+//   painted over it, by at least 3:1 (kNoticeContrast). It is seen apart from what it lies on: on
+//   one side at least its edge (its border, or its fill) stands out from what is seen beyond it by
+//   3:1, or it casts a shadow there; a notice whose edge melts into a page as light as itself reads
+//   as part of the page, drawn over what it covers (a logo, a card's edge).
 // - A text is not cut at its own line break: a line limit (even one the design gives) that drops
 //   the lines after a line break the text holds, while its box is wide enough for the lines it
 //   keeps, cuts what the box could show (a chip that could show its one line whole and more).
@@ -75,6 +78,10 @@ inline constexpr qreal kSliver = 1.0;
 // relative luminances (WCAG's), 3:1 being the least it allows any text (large text; a notice is
 // read at a glance).
 inline constexpr double kNoticeContrast = 3.0;
+
+// A notice's shadow is seen where what it paints just beyond its edge differs from what lies
+// there without it by at least this ratio (the top card's 8 % black over white is 1.19:1).
+inline constexpr double kNoticeShadowContrast = 1.1;
 
 // The type of an item as its QML file or C++ class names it ("AppButton", "Text").
 inline QString typeName(const QObject *object)
@@ -449,16 +456,26 @@ struct Backdrop {
     bool known = true;
 };
 
-inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, const QRectF &glyphs)
+// What the scene paints over `area`, in the order the scene graph paints it (see Backdrop). With
+// `text`, also the colour its glyphs are seen in. With `until`, the painting ends at that item:
+// before it (`throughUntil` false: what lies beneath it), or after it and what it holds. Where
+// `area` lies in a rectangle's border alone, the border's colour is what is seen there.
+inline Backdrop paintedOver(const QQuickWindow &window, const QRectF &area, const QQuickItem *text, const QQuickItem *until = nullptr,
+                            bool throughUntil = false)
 {
     // Colours blend by their red, green and blue alone: what they are seen as is opaque.
     Backdrop backdrop;
     backdrop.under = window.color().isValid() ? window.color() : QColor(Qt::white);
-    const QColor ink = text->property("color").value<QColor>();
+    const QColor ink = text ? text->property("color").value<QColor>() : QColor();
     bool painted = false;
+    bool stopped = false;
     // `clip`: what the clipping items around `item` leave of the scene.
     const std::function<void(const QQuickItem *, double, const QRectF &)> visit = [&](const QQuickItem *item, double opacity, const QRectF &clip) {
-        if (!item->isVisible() || item->opacity() <= 0.0) {
+        if (stopped || !item->isVisible() || item->opacity() <= 0.0) {
+            return;
+        }
+        if (item == until && !throughUntil) {
+            stopped = true;
             return;
         }
         opacity *= item->opacity();
@@ -472,12 +489,22 @@ inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, c
                 visit(child, opacity, inside);
             }
         }
-        if (item == text) {
+        if (text && item == text) {
             painted = true;
             backdrop.text = blended(backdrop.under, ink, ink.alphaF() * opacity);
-        } else if (within(glyphs, own.intersected(clip))) {
+        } else if (within(area, own.intersected(clip))) {
             if (item->inherits("QQuickRectangle") && !item->property("gradient").value<QObject *>()) {
-                const QColor fill = item->property("color").value<QColor>();
+                QColor fill = item->property("color").value<QColor>();
+                if (const QObject *border = item->property("border").value<QObject *>()) {
+                    const qreal width = border->property("width").toReal();
+                    const QColor colour = border->property("color").value<QColor>();
+                    // A border never set reads as a 1-pixel black pen that Qt Quick does not draw:
+                    // exactly that is taken for none.
+                    const bool set = width != 1.0 || colour != QColor(Qt::black);
+                    if (set && width >= 0.5 && !own.adjusted(width, width, -width, -width).intersects(area)) {
+                        fill = colour;
+                    }
+                }
                 const double alpha = fill.alphaF() * opacity;
                 backdrop.under = blended(backdrop.under, fill, alpha);
                 // Painted over the text: it covers the glyphs as much as what lies under them.
@@ -494,9 +521,18 @@ inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, c
                 visit(child, opacity, inside);
             }
         }
+        if (item == until) {
+            stopped = true;
+        }
     };
     visit(window.contentItem(), 1.0, QRectF(-1e7, -1e7, 2e7, 2e7));
-    backdrop.known = backdrop.known && painted;
+    return backdrop;
+}
+
+inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, const QRectF &glyphs)
+{
+    Backdrop backdrop = paintedOver(window, glyphs, text);
+    backdrop.known = backdrop.known && backdrop.text.isValid();
     return backdrop;
 }
 
@@ -732,9 +768,13 @@ private:
             add(QStringLiteral("popup beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
             reported = true;
         }
-        if (!isText(item) && floatingNoticeOf(item) == item && !reported && !own.isEmpty() && !within(own, m_windowRect)) {
-            add(QStringLiteral("notice beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
-            reported = true;
+        if (!isText(item) && floatingNoticeOf(item) == item && !reported && !own.isEmpty()) {
+            if (!within(own, m_windowRect)) {
+                add(QStringLiteral("notice beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
+                reported = true;
+            } else {
+                checkNoticeSetApart(item, own);
+            }
         }
         const bool control = item->inherits("QQuickControl") || item->activeFocusOnTab();
         if ((isText(item) || control) && (item->width() <= 0 || item->height() <= 0) && content.contains(own.topLeft())
@@ -961,6 +1001,52 @@ private:
                         .arg(contrast, 0, 'f', 2)
                         .arg(kNoticeContrast, 0, 'f', 1)
                     + geometry(glyphs));
+        }
+    }
+
+    // A notice over the page is seen apart from it: on one of its sides its edge stands out from
+    // what is seen beyond it (kNoticeContrast), or it casts a shadow there (kNoticeShadowContrast).
+    // Sides over what the scene cannot tell (a picture) are not judged. `box`: the notice in the
+    // scene.
+    void checkNoticeSetApart(const QQuickItem *notice, const QRectF &box)
+    {
+        // Thin bands along each side, clear of its rounded corners: one just inside its edge, one
+        // just beyond it.
+        const qreal across = std::min<qreal>(16, box.width() / 4);
+        const qreal down = std::min<qreal>(16, box.height() / 4);
+        const QRectF rows(box.left() + across, 0, box.width() - 2 * across, 0);
+        const QRectF columns(0, box.top() + down, 0, box.height() - 2 * down);
+        const QList<std::pair<QRectF, QRectF>> sides{
+            {QRectF(rows.left(), box.top() + 0.25, rows.width(), 0.5), QRectF(rows.left(), box.top() - 2.5, rows.width(), 2)},
+            {QRectF(rows.left(), box.bottom() - 0.75, rows.width(), 0.5), QRectF(rows.left(), box.bottom() + 0.5, rows.width(), 2)},
+            {QRectF(box.left() + 0.25, columns.top(), 0.5, columns.height()), QRectF(box.left() - 2.5, columns.top(), 2, columns.height())},
+            {QRectF(box.right() - 0.75, columns.top(), 0.5, columns.height()), QRectF(box.right() + 0.5, columns.top(), 2, columns.height())},
+        };
+        QString seenAs;
+        for (const auto &[inside, beyond] : sides) {
+            if (!within(beyond, m_windowRect)) {
+                continue;
+            }
+            const Backdrop edge = paintedOver(m_window, inside, nullptr, notice, true);
+            const Backdrop seen = paintedOver(m_window, beyond, nullptr, notice, true);
+            const Backdrop beneath = paintedOver(m_window, beyond, nullptr, notice, false);
+            if (!edge.known || !seen.known || !beneath.known) {
+                continue;
+            }
+            const double edgeContrast = contrastOf(edge.under, seen.under);
+            if (edgeContrast >= kNoticeContrast || contrastOf(seen.under, beneath.under) >= kNoticeShadowContrast) {
+                return;
+            }
+            if (seenAs.isEmpty()) {
+                seenAs = QStringLiteral("its edge, seen as %1 on %2, stands out by %3:1 (at least %4:1)")
+                             .arg(edge.under.name(), seen.under.name())
+                             .arg(edgeContrast, 0, 'f', 2)
+                             .arg(kNoticeContrast, 0, 'f', 1);
+            }
+        }
+        if (!seenAs.isEmpty()) {
+            add(QStringLiteral("notice not set apart"), notice,
+                seenAs + QStringLiteral(" and it casts no shadow: it reads as part of what lies beneath it at ") + geometry(box));
         }
     }
 

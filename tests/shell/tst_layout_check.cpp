@@ -233,7 +233,7 @@ private Q_SLOTS:
             "T.Popup { x: 100; y: 150; width: 200; height: 60; modal: true; dim: true; Component.onCompleted: open()\n"
             "  T.Overlay.modal: Rectangle { color: '#D0000000' }\n"
             "  contentItem: Text { text: 'Dialog'; font.pixelSize: 14 } }",
-            {"notice hard to read"});
+            {"notice not set apart", "notice hard to read"});
         row("a toast past the window's bottom edge",
             "Rectangle { x: 20; y: 280; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
@@ -253,16 +253,19 @@ private Q_SLOTS:
             "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
             {"popup beyond the window"});
         row("a toast with a hidden dark cover",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
             "  Rectangle { anchors.fill: parent; color: '#17120E'; visible: false } }",
             none);
         row("a toast under a light veil",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
             "  Rectangle { anchors.fill: parent; color: '#99FFFFFF' } }",
             {"notice hard to read"});
         row("a toast's own background drawn over a darker one",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "  Rectangle { anchors.fill: parent; color: 'white' }\n"
@@ -282,7 +285,7 @@ private Q_SLOTS:
             "  Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "    Rectangle { anchors.fill: parent; color: '#40FFFFFF' }\n"
             "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
-            {"notice hard to read"});
+            {"notice not set apart", "notice hard to read"});
         // An alert inside a dialog is the dialog's to show: the dialog is its background.
         row("an alert inside a dialog, in the dialog's own colours",
             "T.Popup { x: 20; y: 20; width: 200; height: 60; modal: true; dim: false; Component.onCompleted: open()\n"
@@ -290,10 +293,37 @@ private Q_SLOTS:
             "  contentItem: Text { text: 'Failed to load'; color: '#EEEEEE'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
             none);
         row("a toast of white on white under a transparent picture",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: 'white'; font.pixelSize: 14 }\n"
             "  Image { anchors.fill: parent; opacity: 0; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' } }",
             {"notice hard to read"});
+        // Seen apart from the page it floats over: by its edge, or by its shadow.
+        row("a white toast on a white card, its light border melting into it",
+            "Rectangle { anchors.fill: parent; color: 'white'\n"
+            "  Rectangle { x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'; border.width: 1; border.color: '#ECE7E1'\n"
+            "    property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            {"notice not set apart"});
+        row("a white toast on a white card, casting a shadow",
+            "Rectangle { anchors.fill: parent; color: 'white'\n"
+            "  Rectangle { id: toast; x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'; border.width: 1; border.color: '#ECE7E1'\n"
+            "    property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Rectangle { z: -1; anchors.fill: parent; anchors.topMargin: 3; anchors.bottomMargin: -3; radius: 10; color: '#1F000000' }\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            none);
+        row("a white toast on a white card, with an edge that stands out",
+            "Rectangle { anchors.fill: parent; color: 'white'\n"
+            "  Rectangle { x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'; border.width: 1; border.color: '#767676'\n"
+            "    property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            none);
+        row("a white toast over a picture on all its sides",
+            "Image { anchors.fill: parent; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' }\n"
+            "Rectangle { x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'\n"
+            "  property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
+            none);
         // Over a picture the scene cannot tell the colours beneath the text: it is not judged.
         row("a toast's text over a picture",
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
