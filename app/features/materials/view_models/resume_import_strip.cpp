@@ -157,9 +157,6 @@ void ResumeImportStrip::handleResumeImportsChanged()
         }
     }
     dismissSupersededImports();
-    if (m_disposed) {
-        return;
-    }
     if (m_checkScheduled) {
         return;
     }
