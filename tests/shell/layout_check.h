@@ -333,7 +333,7 @@ inline constexpr qreal kRoomWorthShowing = 32.0;
 // maximum); `layout`: the item that places that box (a row of chips); `free`: the width free to
 // the right of the box in the layout, up to the next item shown beside it or the layout's end;
 // `missing`: how much wider the text's one line is than its box. `free` is 0 when the text's
-// width is its place's (nothing around it is sized by it).
+// width is its place's (nothing around it is sized by it, or it fills what is around it).
 struct Room {
     const QQuickItem *box = nullptr;
     const QQuickItem *layout = nullptr;
@@ -350,11 +350,15 @@ inline Room roomBeside(const QQuickItem *text)
     const auto sizedByContent = [](const QQuickItem *item) {
         return item->implicitWidth() > 0 && std::abs(item->width() - item->implicitWidth()) <= kSliver;
     };
-    while (room.layout && room.layout->parentItem() && sizedByContent(room.layout)) {
+    // An item as wide as the one around it takes its width from there (a text filling its column),
+    // or gives it its own: either way its place ends where that item does.
+    const auto fills = [](const QQuickItem *item, const QQuickItem *around) { return std::abs(item->width() - around->width()) <= kSliver; };
+    while (room.layout && room.layout->parentItem() && sizedByContent(room.layout) && !fills(room.box, room.layout)) {
         room.box = room.layout;
         room.layout = room.layout->parentItem();
     }
-    if (!room.layout || room.box == text) {
+    if (!room.layout || room.box == text || fills(room.box, room.layout)) {
+        room.box = text;
         return room;
     }
     const QRectF own = room.box->mapRectToItem(room.layout, QRectF(0, 0, room.box->width(), room.box->height()));

@@ -366,6 +366,15 @@ private Q_SLOTS:
             "      font.pixelSize: 12; text: 'Shanghai, five years of backend work' } }\n"
             "  Rectangle { width: 270; height: 24 } }",
             none);
+        row("a preview filling its column beside the row's button",
+            "Item { width: 400; height: 60\n"
+            "  Row { x: 16; width: 340; spacing: 12\n"
+            "    Rectangle { width: 18; height: 18 }\n"
+            "    Column { width: 310\n"
+            "      Text { objectName: 'chip'; width: parent.width; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "        text: 'Shanghai, five years of backend work, looking for a backend role in a team that ships' } } }\n"
+            "  T.Button { x: 364; width: 20; height: 20 } }",
+            none);
         // In styled text a newline is a space: the chip is cut by its width.
         row("a styled chip cut by its width",
             "Text { objectName: 'chip'; y: 20; width: 100; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
