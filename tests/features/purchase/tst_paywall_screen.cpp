@@ -48,9 +48,7 @@ private Q_SLOTS:
     void wechatPurchaseCompletes();
     void expiredCodeIsRegenerated();
     void confirmWhilePendingExplains();
-    void paymentStepIgnoresTheBarrier();
-    void escapeInThePaymentStepGoesBackToThePlans_data();
-    void escapeInThePaymentStepGoesBackToThePlans();
+    void paymentStepIgnoresEscapeAndBarrier();
     void plansStepClosesOnEscape();
     void aPaywallOutlivingItsPresenterTellsOfNoPurchase();
     void failedOfferOffersRetry();
@@ -169,13 +167,14 @@ void TestPaywallScreen::confirmWhilePendingExplains()
     QVERIFY(!outcome->done);
 }
 
-void TestPaywallScreen::paymentStepIgnoresTheBarrier()
+void TestPaywallScreen::paymentStepIgnoresEscapeAndBarrier()
 {
     PaywallHarness h;
     std::shared_ptr<PaywallOutcome> outcome;
     QVERIFY(openLoaded(h, outcome));
     QVERIFY(continueToCode(h));
 
+    QTest::keyClick(&h.view, Qt::Key_Escape);
     QTest::mouseClick(&h.view, Qt::LeftButton, {}, QPoint(4, 4));
     QTest::qWait(100);
     QVERIFY(h.item("paywall-dialog"));
@@ -256,50 +255,6 @@ void TestPaywallScreen::failedOfferOffersRetry()
     QTRY_COMPARE(h.collectedPurchaseActions(), QStringList { "paywall_viewed" });
     const auto viewed = h.rig.cloud().area<FakeAnalyticsCollector>().eventsNamed(QStringLiteral("purchase_action")).first();
     QCOMPARE(viewed.value("data").toObject().value("result").toString(), QStringLiteral("failure"));
-}
-
-// Escape and the system back (Alt+Left) in the payment step step back to the plans as its back
-// arrow does: the order goes, its polls stop and the chosen card stays chosen; the dialog stays
-// open, and the next Escape closes it from the plans step.
-void TestPaywallScreen::escapeInThePaymentStepGoesBackToThePlans_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("altLeft");
-    QTest::newRow("desktop, Escape") << kDesktopWindow << false;
-    QTest::newRow("desktop, Alt+Left") << kDesktopWindow << true;
-    QTest::newRow("phone, Escape") << kPhoneWindow << false;
-}
-
-void TestPaywallScreen::escapeInThePaymentStepGoesBackToThePlans()
-{
-    QFETCH(QSize, size);
-    QFETCH(bool, altLeft);
-    PaywallHarness h(size);
-    h.view.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&h.view));
-    std::shared_ptr<PaywallOutcome> outcome;
-    QVERIFY(openLoaded(h, outcome));
-    h.click(h.item("plan-card-2"));
-    QTRY_VERIFY(h.item("plan-card-2")->property("selected").toBool());
-    QVERIFY(continueToCode(h));
-
-    if (altLeft) {
-        QTest::keyClick(&h.view, Qt::Key_Left, Qt::AltModifier);
-    } else {
-        QTest::keyClick(&h.view, Qt::Key_Escape);
-    }
-    QTRY_VERIFY(h.item("paywall-plans-step"));
-    QVERIFY(!h.item("payment-qr"));
-    QVERIFY(!outcome->done);
-    QVERIFY(h.item("plan-card-2")->property("selected").toBool());
-    QTRY_VERIFY(h.collectedPurchaseActions().endsWith(QStringLiteral("purchase_cancelled")));
-    QCOMPARE(h.rig.api.clock.activeTimerCount(), 0);
-
-    QTest::keyClick(&h.view, Qt::Key_Escape);
-    QTRY_VERIFY(outcome->done);
-    QVERIFY(!outcome->purchased);
-    QTRY_VERIFY(!h.item("paywall-dialog"));
-    QTRY_VERIFY(h.collectedPurchaseActions().endsWith(QStringLiteral("paywall_closed")));
 }
 
 void TestPaywallScreen::selectionAndBackKeepTheCard()

@@ -7,8 +7,7 @@ import Velmotin.Purchase
 
 // The points paywall: a modal dialog over the page it was opened from. The plans step shows the
 // packs as cards with the continue button; the payment step holds the payment panel. Escape and
-// the barrier close it only in the plans step; in the payment step Escape goes back to the plans.
-// The logic is the paywall state's.
+// the barrier close it only in the plans step. The logic is the paywall state's.
 Item {
     id: root
     objectName: "paywall-page"
@@ -243,14 +242,6 @@ Item {
                 anchors.fill: parent
                 visible: root.paywall.paymentStep
                 implicitHeight: paymentHeader.height + (panelRepeater.panelItem ? panelRepeater.panelItem.implicitHeight : 320) + 40
-
-                // Escape and the system back step back to the plans, as the back arrow does; the
-                // dialog itself closes by them from the plans step only.
-                Shortcut {
-                    sequences: ["Escape", StandardKey.Back]
-                    enabled: paymentStep.visible
-                    onActivated: root.paywall.backToPlans()
-                }
 
                 Item {
                     id: paymentHeader
