@@ -410,50 +410,6 @@ private Q_SLOTS:
         QCOMPARE(strip.rows().size(), 0);
     }
 
-    // One import after another, each seen to its end on the page: the strip keeps one row, the
-    // newest import's, and not one "处理完成" per import; the older ones are ended with the
-    // coordinator. One not seen yet (finished while the page was covered) keeps its row until seen.
-    void theStripKeepsTheNewestOfTheImportsSeen()
-    {
-        ResumeImportRig rig;
-        auto coordinator = rig.coordinator();
-        bool onTop = true;
-        ResumeImportStrip strip({*coordinator, rig.clock(), [&] { return onTop; }, [] {}, [](Thread) {}, [](QString) {}});
-        strip.start();
-        const auto texts = [&strip] {
-            QStringList shown;
-            for (const QVariant &row : strip.rows()) {
-                shown.append(row.toMap().value(QStringLiteral("requestId")).toString() + u' ' + row.toMap().value(QStringLiteral("text")).toString());
-            }
-            return shown;
-        };
-
-        const ImportStarted first = startImport(rig, *coordinator);
-        rig.imports().succeed(first.jobId);
-        QTRY_VERIFY(strip.acknowledgedImportIds().contains(first.requestId));
-        QTRY_COMPARE(texts(), QStringList{first.requestId + QStringLiteral(" 处理完成")});
-
-        // The next one runs below the first one's outcome, and replaces it once seen to its end.
-        const ImportStarted second = startImport(rig, *coordinator);
-        QTRY_COMPARE(strip.rows().size(), 2);
-        rig.imports().succeed(second.jobId);
-        QTRY_VERIFY(strip.acknowledgedImportIds().contains(second.requestId));
-        QTRY_COMPARE(texts(), QStringList{second.requestId + QStringLiteral(" 处理完成")});
-        QVERIFY(!coordinator->sessionForRequest(first.requestId));
-
-        // A third finishes while the page is covered: both show until the page sees the third.
-        onTop = false;
-        const ImportStarted third = startImport(rig, *coordinator);
-        rig.imports().fail(third.jobId, QStringLiteral("坏文件"));
-        QTRY_COMPARE(texts(), (QStringList{third.requestId + QStringLiteral(" 处理失败"), second.requestId + QStringLiteral(" 处理完成")}));
-        QCoreApplication::processEvents();
-        QCOMPARE(strip.rows().size(), 2);
-        onTop = true;
-        strip.handleResumeImportsChanged();
-        QTRY_COMPARE(texts(), QStringList{third.requestId + QStringLiteral(" 处理失败")});
-        QVERIFY(!coordinator->sessionForRequest(second.requestId));
-    }
-
     void anUnconfirmedAcknowledgementIsRetriedEveryTwoSeconds()
     {
         ResumeImportRig rig;

@@ -156,7 +156,6 @@ void ResumeImportStrip::handleResumeImportsChanged()
             m_services.resetThreads();
         }
     }
-    dismissSupersededImports();
     if (m_checkScheduled) {
         return;
     }
@@ -167,26 +166,6 @@ void ResumeImportStrip::handleResumeImportsChanged()
             acknowledgeVisibleImportTerminals();
         }
     });
-}
-
-void ResumeImportStrip::dismissSupersededImports()
-{
-    // The coordinator lists the newest job update first.
-    QStringList superseded;
-    bool newestSeen = false;
-    for (const ResumeImportSession &session : m_services.coordinator.sessions()) {
-        if (!session.isTerminal() || !session.acknowledged) {
-            continue;
-        }
-        if (newestSeen) {
-            superseded.append(session.requestId);
-        }
-        newestSeen = true;
-    }
-    for (const QString &requestId : std::as_const(superseded)) {
-        // Each dismissal notifies, and this strip looks again (finding nothing more to end).
-        m_services.coordinator.dismiss(requestId);
-    }
 }
 
 void ResumeImportStrip::acknowledgeVisibleImportTerminals()

@@ -28,9 +28,7 @@ class ResumeImportCoordinator;
 // The import status strip above the materials page, and what the page does as imports end: the
 // resume list is reloaded once per successful import, and finished imports that the user can see
 // (the page on top after a frame) are acknowledged, retried every 2 s until the service confirms;
-// an acknowledged one can then be closed. Of the finished imports the user has seen, the newest
-// alone keeps its row: an older one goes once a newer one has been seen too, so that the page does
-// not gather one "处理完成" per import.
+// an acknowledged one can then be closed.
 class ResumeImportStrip : public QObject
 {
     Q_OBJECT
@@ -74,8 +72,6 @@ Q_SIGNALS:
 
 private:
     void acknowledgeVisibleImportTerminals();
-    // Ends the seen finished imports that a newer seen one follows.
-    void dismissSupersededImports();
     QCoro::Task<void> acknowledgeVisibleImportTerminal(QString requestId);
 
     Services m_services;
