@@ -302,8 +302,8 @@ private Q_SLOTS:
     }
 
     // A login that expires while a page covers the shell (字体 over 设置), the keychain removing the
-    // token later, as the system's does: the sign-in page is all that is left, and neither Escape
-    // nor the system back shows the signed-out user the account's pages.
+    // token later, as the system's does: the sign-in page is all that is left, and Escape and the
+    // system back lead from it to the landing page, never back to the account's pages.
     void anExpiredLoginOverACoveringPageLeavesOnlyTheSignIn_data()
     {
         QTest::addColumn<int>("key");
@@ -342,12 +342,13 @@ private Q_SLOTS:
         QTRY_VERIFY(test::findShownItem(start.view.contentItem(), QStringLiteral("login-screen")));
 
         QTest::keyClick(&start.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(router->location(), QStringLiteral("/landing"));
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *navigator = test::findShownItem(start.view.contentItem(), QStringLiteral("root-navigator"));
             return navigator && !navigator->property("busy").toBool();
         }));
-        QCOMPARE(router->location(), QStringLiteral("/login"));
         QVERIFY(!router->canPop());
+        QVERIFY(test::findShownItem(start.view.contentItem(), QStringLiteral("landing-screen")));
         QVERIFY(!test::findShownItem(start.view.contentItem(), QStringLiteral("settings-screen")));
     }
 

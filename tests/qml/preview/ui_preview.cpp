@@ -257,6 +257,10 @@ int main(int argc, char **argv)
     parser.addOption(onboardingTargetJobOption);
     const QCommandLineOption phoneOption(QStringLiteral("phone"), QStringLiteral("The pages as a phone shows them (Home's phone card)."));
     parser.addOption(phoneOption);
+    const QCommandLineOption errorToastOption(QStringLiteral("error-toast"),
+                                              QStringLiteral("Show an error toast with this text over the location (the sign-in page a 401 leads to)."),
+                                              QStringLiteral("text"));
+    parser.addOption(errorToastOption);
     const QCommandLineOption pcRelayRouteOption(QStringLiteral("pc-relay-route"),
         QStringLiteral("Signed in, on /: the written-test relay page as the sidebar's written-test entry opens it, through its route, "
                        "on three networks: idle (none chosen yet) or running (Wi-Fi chosen and started: its QR code)."),
@@ -396,6 +400,10 @@ int main(int argc, char **argv)
                       homeCloud->userId);
     }
     router.go(parser.value(locationOption));
+    // As a login that expired shows it: the toast, over the page the router goes to.
+    if (parser.isSet(errorToastOption)) {
+        QTimer::singleShot(300, &app, [&] { notifications.showErrorToast(parser.value(errorToastOption)); });
+    }
 
     // The paywall over the page, at its plans step or (continued with the selected plan) its
     // payment step.

@@ -85,7 +85,34 @@ Item {
                         radius: 10
                         color: AppTheme.white
                         border.width: 1
-                        border.color: AppTheme.border
+                        // An error toast's edge in a tint of its text's red.
+                        border.color: toast.error ? "#66F44336" : AppTheme.border
+
+                        // Its shadow: the toast floats over the page, and reads so also where it
+                        // lies on a page as white as itself (a card, a logo it covers a moment).
+                        Rectangle {
+                            z: -1
+                            anchors.fill: parent
+                            anchors.topMargin: 4
+                            anchors.bottomMargin: -4
+                            radius: toast.radius
+                            color: "#1A000000"
+                        }
+                        Repeater {
+                            model: 3
+                            delegate: Rectangle {
+                                required property int index
+                                z: -2
+                                x: -(index + 2)
+                                y: 2 - index
+                                width: toast.width + 2 * (index + 2)
+                                height: toast.height + 2 * (index + 2)
+                                radius: toast.radius + index + 2
+                                color: "transparent"
+                                border.width: 1
+                                border.color: Qt.rgba(0, 0, 0, 0.06 - index * 0.018)
+                            }
+                        }
 
                         Text {
                             id: label

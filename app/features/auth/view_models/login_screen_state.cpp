@@ -254,6 +254,11 @@ void LoginScreenState::returnToExpandedIdentifier()
     Q_EMIT focusRequested(m_mode == LoginMode::Email ? Field::EmailField : Field::PhoneField);
 }
 
+void LoginScreenState::leave()
+{
+    services().popOr(QStringLiteral("/landing"));
+}
+
 void LoginScreenState::submitPassword()
 {
     startDetached(runPasswordLogin(), "password login");

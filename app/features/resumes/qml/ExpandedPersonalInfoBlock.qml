@@ -36,23 +36,29 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+        // The chips take the width they need up to the block's: nothing stands beside them, so a
+        // long "other" line is cut only where the block ends.
         Flow {
+            id: chips
             visible: (root.info.phone || "") !== "" || (root.info.email || "") !== "" || (root.info.other || "") !== ""
             width: parent.width
             spacing: 8
 
-            ResumeMetaChip {
+            ResumePill {
                 visible: (root.info.phone || "") !== ""
+                maxWidth: chips.width
                 icon: "phone"
                 text: root.info.phone || ""
             }
-            ResumeMetaChip {
+            ResumePill {
                 visible: (root.info.email || "") !== ""
+                maxWidth: chips.width
                 icon: "mail"
                 text: root.info.email || ""
             }
-            ResumeMetaChip {
+            ResumePill {
                 visible: (root.info.other || "") !== ""
+                maxWidth: chips.width
                 icon: "info"
                 text: root.info.other || ""
             }
