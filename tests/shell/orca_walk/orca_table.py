@@ -9,7 +9,9 @@ the scene before it left it), and its steps are keys typed into the window:
   Key(KEY)               one key (xdotool's name: Tab, shift+Tab, Return, space, Escape, Down, End,
                          Next for Page Down);
   Type(TEXT)             the text typed into the focused field;
-  Ask(COMMAND)           a command of the host program (`points N`: the account's balance);
+  Ask(COMMAND)           a command of the host program (`points N`: the account's balance;
+                         `asks TEXT`: the live session's interviewer asks a question; with a
+                         `row`: what Orca speaks from then on is judged);
   SetFocus(NAME, ROLE)   the focus put on a control over the bus, as a reader's user puts it
                          there (its SetFocus action), for a control no key reaches;
   Notice(ACTION)         waits for a top card offering ACTION to show (fresh=True: a card that
@@ -73,6 +75,11 @@ class Type:
 @dataclass
 class Ask:
     command: str
+    # With a `row`: what Orca speaks from the command on is judged (what the command brings
+    # about by itself: a question the interviewer asks).
+    row: str = None
+    says: list = field(default_factory=list)
+    not_says: list = field(default_factory=list)
 
 
 @dataclass
@@ -360,6 +367,51 @@ TOLD_CARDS = Scene('a live session\'s top cards', [
         says=[rf'^\S.* {CONTROL}\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
 ], group='told')
 
+# ---- told: the live interview -----------------------------------------------------------------
+
+# What a notification of the live interview says once: `text` (a regex) after "notification".
+def told_once(text):
+    return rf'^notification {text}'
+
+
+def told_twice(text):
+    return rf'^notification {text}[\s\S]*^notification {text}'
+
+
+# The live interview: the page heard by its title; each question that comes, recognised or typed,
+# heard once as a notification, and its answer once it is whole, not its partial texts; the
+# answer on show reached by keyboard from the question field, a question's row chosen, its whole
+# answer read, and the field again after it.
+TOLD_LIVE = Scene('the live interview\'s questions and answers', [
+    Reset('/'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    TabTo(r'^跳过检测 push button'),
+    Key('Return', row='the live page is heard by its title 面试辅助',
+        says=[page_heard('面试辅助')], not_says=[r'^对话记录\b']),
+    # A question recognition brings, once the page has settled (Orca drops what shows while a page
+    # builds).
+    Ask('asks 你为什么想离开现在的公司？', row='a question recognition brings is heard as it comes, and its whole answer once it is '
+        'complete, each once',
+        says=[told_once('第 4 题：你为什么想离开现在的公司？'),
+              told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))],
+        not_says=[told_twice('第 4 题：'), told_twice('第 4 题的答案：')]),
+    TabTo(r'^输入问题 text'),
+    Type('CAP'),
+    Key('Return', row='a typed question is heard as it comes, and its whole answer once it is complete, each once',
+        says=[told_once('第 5 题：CAP'), told_once(said('第 5 题的答案：关于「CAP」', '最后点出它和这个岗位的关系', within=200))],
+        not_says=[told_twice('第 5 题：'), told_twice('第 5 题的答案：')]),
+    Key('shift+Tab', row='Shift+Tab from the question field reaches the answer on show, read whole',
+        says=[said('开场（30 秒）', '收尾：点出与岗位的契合点', within=300)]),
+    Key('shift+Tab', row='Shift+Tab from the answer reaches the typed question\'s row',
+        says=[r'^CAP push button']),
+    Key('Return'),
+    Key('Tab', row='Tab from the chosen question\'s row reaches its whole answer',
+        says=[said('关于「CAP」', '先用一句话给出结论', '最后点出它和这个岗位的关系', within=200)]),
+    Key('Tab', row='Tab from the answer goes back to the question field',
+        says=[r'^输入问题 text']),
+], group='told')
+
 GROUPS = {
     'reads': 'what the reader gets: sign-in, Home, a dialog, a picker, 设置, 资料\'s drawer',
     'told': ('what the reader must be told: Return acting, a dialog\'s message and an alert heard, the current '
@@ -369,4 +421,5 @@ GROUPS = {
 
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
           TOLD_LANDING, TOLD_COUNTRIES, TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_SIGN_OUT, TOLD_RESUMES,
-          TOLD_SETTINGS, TOLD_CARDS]
+          TOLD_SETTINGS, TOLD_CARDS,
+          TOLD_LIVE]

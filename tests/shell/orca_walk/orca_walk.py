@@ -487,7 +487,13 @@ class Walk:
                     self.type(step)
                     continue
                 if isinstance(step, Ask):
-                    self.host.ask(step.command)
+                    self.speech.wait_quiet()
+                    mark = len(self.speech.spoken)
+                    answer = self.host.ask(step.command)
+                    if isinstance(answer, dict) and answer.get('error'):
+                        raise Failed(f'the host answered "{step.command}" with: {answer["error"]}')
+                    if step.row is not None:
+                        self.judge(step, mark, 'the interviewer')
                     continue
                 if isinstance(step, SetFocus):
                     self.set_focus(step)

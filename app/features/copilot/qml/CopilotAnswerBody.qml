@@ -29,6 +29,8 @@ Item {
         // (the numbers of numbered lists in the accent colour, the answer's line height). Its
         // content is the answer read by AnswerDocumentStyle, never the view's own Markdown: that
         // one obeys inline HTML and fetches the images an answer names.
+        // A stop of the Tab order, so that a reader reaches the answer by keyboard (a tap gives
+        // it no focus: there is nothing to type).
         TextEdit {
             id: view
             objectName: "copilot-answer-view"
@@ -36,7 +38,7 @@ Item {
             readOnly: true
             selectByMouse: false
             activeFocusOnPress: false
-            activeFocusOnTab: false
+            activeFocusOnTab: true
             textFormat: TextEdit.PlainText
             // List items are laid out a little past the text width; the padding keeps them inside.
             rightPadding: 20
@@ -46,6 +48,12 @@ Item {
             color: AppTheme.ink
             Accessible.role: Accessible.StaticText
             Accessible.name: answerStyle.plainText
+
+            FocusRing {
+                control: view
+                controlRadius: 6
+                shown: view.activeFocus
+            }
         }
         AnswerDocumentStyle {
             id: answerStyle
