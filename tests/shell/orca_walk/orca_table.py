@@ -378,17 +378,26 @@ def told_twice(text):
     return rf'^notification {text}[\s\S]*^notification {text}'
 
 
-# The live interview: the page heard by its title; each question that comes, recognised or typed,
-# heard once as a notification, and its answer once it is whole, not its partial texts; the
-# answer on show reached by keyboard from the question field, a question's row chosen, its whole
-# answer read, and the field again after it.
+# The live interview: the page heard by its title; a top card's action reached by F6 from the
+# question field and left by it (the low balance's card, of two minutes left, which comes as the
+# session starts); each question that comes, recognised or typed, heard once as a notification,
+# and its answer once it is whole, not its partial texts; the answer on show reached by keyboard
+# from the question field, a question's row chosen, its whole answer read, and the field again
+# after it; on a phone, a new question's card saying how the keyboard reaches its action.
 TOLD_LIVE = Scene('the live interview\'s questions and answers', [
     Reset('/'),
+    Ask('points 19'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
     TabTo(r'^跳过检测 push button'),
     Key('Return', row='the live page is heard by its title 面试辅助',
         says=[page_heard('面试辅助')], not_says=[r'^对话记录\b']),
+    Notice('购买点数'),
+    TabTo(r'^输入问题 text'),
+    Key('F6', row='F6 from the question field goes to the top card\'s action, 购买点数',
+        says=[r'^购买点数 push button'], not_says=[r'^输入问题 text\b']),
+    Key('F6', row='F6 from the card\'s action goes back to the question field',
+        says=[r'^输入问题 text']),
     # A question recognition brings, once the page has settled (Orca drops what shows while a page
     # builds).
     Ask('asks 你为什么想离开现在的公司？', row='a question recognition brings is heard as it comes, and its whole answer once it is '
@@ -410,6 +419,11 @@ TOLD_LIVE = Scene('the live interview\'s questions and answers', [
         says=[said('关于「CAP」', '先用一句话给出结论', '最后点出它和这个岗位的关系', within=200)]),
     Key('Tab', row='Tab from the answer goes back to the question field',
         says=[r'^输入问题 text']),
+    Ask('resize 390 844'),
+    Ask('asks 你的期望薪资是多少？', row='on a phone, a new question\'s card is heard with its question and how the keyboard reaches '
+        'its action',
+        says=[said('notification 新问题 6', '你的期望薪资是多少？', '按 F6 转到「查看」', within=80)]),
+    Ask('resize 1280 720'),
 ], group='told')
 
 GROUPS = {

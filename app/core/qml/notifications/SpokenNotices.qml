@@ -5,12 +5,13 @@ import QtQuick
 // and its answer coming into the live interview): each text given to `tell` becomes a
 // notification node of its own that shows as it comes, which a reader announces then, once, as it
 // announces a toast. Nothing is drawn. The last few stay, so that a reader still reading one as
-// the next comes finds it there.
+// the next comes finds it there: a reader reads what showed after the event, and a node gone by
+// then is never heard (several may come at once, a question's and the answers of others).
 Item {
     id: root
 
     // How many of the texts told last stay as nodes.
-    property int kept: 3
+    property int kept: 10
 
     function tell(text: string): void {
         if (text.length === 0) {

@@ -9,6 +9,8 @@ Item {
     id: root
 
     required property var question
+    // Whether the answer is a stop of the Tab order (a page off to the side of a pager is not).
+    property bool reachable: true
 
     // 0 writing, 1 written, 2 failed, 3 none.
     readonly property int status: root.question ? root.question.answerStatus : 0
@@ -38,7 +40,8 @@ Item {
             readOnly: true
             selectByMouse: false
             activeFocusOnPress: false
-            activeFocusOnTab: true
+            // Kept while it has the focus (Qt refuses to drop it then).
+            activeFocusOnTab: root.reachable || view.activeFocus
             textFormat: TextEdit.PlainText
             // List items are laid out a little past the text width; the padding keeps them inside.
             rightPadding: 20

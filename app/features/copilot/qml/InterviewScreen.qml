@@ -147,6 +147,7 @@ FocusScope {
                     width: pager.width
                     height: pager.height
                     question: questionView
+                    current: ListView.isCurrentItem
                 }
 
                 // Shows the current question: compares the page on show (not only the pager's
