@@ -546,6 +546,21 @@ QString pageHeardAt(QQuickWindow &window)
     return QStringLiteral("no page");
 }
 
+// The unnamed layered panes around the focused control (a reader announces each by its role as
+// the focus comes back into it from a dialog: "layered pane layered pane"), by their paths.
+QStringList unnamedPanesAroundTheFocus(QQuickWindow &window)
+{
+    QStringList panes;
+    QQuickItem *at = window.activeFocusItem();
+    for (QAccessibleInterface *node = at ? accessibleOf(at) : nullptr; node && node->role() != QAccessible::Window; node = node->parent()) {
+        if (node->role() == QAccessible::LayeredPane && node->text(QAccessible::Name).trimmed().isEmpty()) {
+            auto *item = qobject_cast<QQuickItem *>(node->object());
+            panes << (item ? itemPath(item) : QStringLiteral("a node of no item"));
+        }
+    }
+    return panes;
+}
+
 } // namespace
 
 class TestAppAccess : public QObject
@@ -1245,6 +1260,10 @@ private Q_SLOTS:
         QTest::newRow("job page") << QStringLiteral("job") << 1280 << QStringList() << QStringLiteral("jd-analysis-screen") << QStringLiteral("岗位");
         QTest::newRow("resume page at 390") << QStringLiteral("materials") << 390 << QStringList{QStringLiteral("materials-resume-open-101")}
                                             << QStringLiteral("resume-display-screen") << QStringLiteral("后端工程师简历");
+        QTest::newRow("live interview") << QStringLiteral("live session") << 1280 << QStringList() << QStringLiteral("interview-screen")
+                                        << QStringLiteral("面试辅助");
+        QTest::newRow("live interview at 390") << QStringLiteral("live session") << 390 << QStringList() << QStringLiteral("interview-screen")
+                                               << QStringLiteral("面试辅助");
     }
     void aPageThatComesTakesTheFocusAndTellsItsTitle()
     {
@@ -1274,6 +1293,13 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown) || walk.view.activeFocusItem() == shown,
                                   qPrintable(focusDescription(walk.view)), kPatience);
         QCOMPARE(pageHeardAt(walk.view), title);
+        // Nor does the reader hear the navigators that hold the page.
+        const QStringList panes = unnamedPanesAroundTheFocus(walk.view);
+        QVERIFY2(panes.isEmpty(), qPrintable(panes.join(u'\n')));
+        if (screen == QLatin1String("live session")) {
+            walk.view.resize(1280, 720);
+            QVERIFY(endLiveSession(walk));
+        }
     }
 
     // Back from a page (Escape) puts the keyboard focus on the control that opened it, by a key

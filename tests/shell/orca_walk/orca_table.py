@@ -14,6 +14,10 @@ the scene before it left it), and its steps are keys typed into the window:
                          `row`: what Orca speaks from then on is judged);
   SetFocus(NAME, ROLE)   the focus put on a control over the bus, as a reader's user puts it
                          there (its SetFocus action), for a control no key reaches;
+  Skip(TARGET)           a dialog that may open by itself skipped by Return on TARGET, reached
+                         by Tab (the sound check before a live session, which opens until it was
+                         once skipped); with a `row`: what Orca speaks after that Return, or,
+                         when no dialog opened, after the key before, is judged;
   Notice(ACTION)         waits for a top card offering ACTION to show (fresh=True: a card that
                          comes once the one shown went; with a `row`: what Orca speaks from
                          then on is judged).
@@ -94,6 +98,14 @@ class Notice:
     row: str = None
     # A card that comes once the one shown went.
     fresh: bool = False
+    says: list = field(default_factory=list)
+    not_says: list = field(default_factory=list)
+
+
+@dataclass
+class Skip:
+    target: str
+    row: str = None
     says: list = field(default_factory=list)
     not_says: list = field(default_factory=list)
 
@@ -354,17 +366,16 @@ TOLD_CARDS = Scene('a live session\'s top cards', [
     Ask('points 19'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
-    TabTo(r'^跳过检测 push button'),
-    Key('Return'),
+    Skip(r'^跳过检测 push button'),
     Notice('购买点数'),
     SetFocus('购买点数', 'push button'),
     SetFocus('输入问题', 'text'),
     # The balance lasts two minutes: the card of its last minute comes a minute after the first.
     Notice('购买点数', fresh=True),
     # A card that took the focus keeps it from the field: Shift+Tab stays in the card, or goes
-    # from the card back to the field.
+    # from the card back to the field. (Before the field stands the answer on show, a label.)
     Key('shift+Tab', row='Shift+Tab after the card came goes from the question field to the control before it, not into the card',
-        says=[rf'^\S.* {CONTROL}\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
+        says=[rf'^\S.* (?:{CONTROL}|label)\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
 ], group='told')
 
 # ---- told: the live interview -----------------------------------------------------------------
@@ -389,9 +400,8 @@ TOLD_LIVE = Scene('the live interview\'s questions and answers', [
     Ask('points 19'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
-    TabTo(r'^跳过检测 push button'),
-    Key('Return', row='the live page is heard by its title 面试辅助',
-        says=[page_heard('面试辅助')], not_says=[r'^对话记录\b']),
+    Skip(r'^跳过检测 push button', row='the live page is heard by its title 面试辅助',
+         says=[page_heard('面试辅助')], not_says=[r'^对话记录\b', r'^layered pane$']),
     Notice('购买点数'),
     TabTo(r'^输入问题 text'),
     Key('F6', row='F6 from the question field goes to the top card\'s action, 购买点数',
@@ -426,6 +436,14 @@ TOLD_LIVE = Scene('the live interview\'s questions and answers', [
     Ask('resize 1280 720'),
 ], group='told')
 
+# A toast is heard once, as a notification of its own: not again by the layer it shows in.
+TOLD_TOAST = Scene('a toast, heard once', [
+    Reset('/settings'),
+    TabTo(r'^检查更新\b'),
+    Key('Return', row='the update check\'s toast "已经是最新版本了" is heard once, and its layer not at all',
+        says=[told_once('已经是最新版本了')], not_says=[told_twice('已经是最新版本了'), r'^notification 提示']),
+], group='told')
+
 GROUPS = {
     'reads': 'what the reader gets: sign-in, Home, a dialog, a picker, 设置, 资料\'s drawer',
     'told': ('what the reader must be told: Return acting, a dialog\'s message and an alert heard, the current '
@@ -436,4 +454,4 @@ GROUPS = {
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
           TOLD_LANDING, TOLD_COUNTRIES, TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_SIGN_OUT, TOLD_RESUMES,
           TOLD_SETTINGS, TOLD_CARDS,
-          TOLD_LIVE]
+          TOLD_LIVE, TOLD_TOAST]

@@ -83,6 +83,8 @@ Item {
                 font: AppTheme.fixedFont(14, 600)
                 color: AppTheme.ink
                 wrapMode: Text.Wrap
+                // Read as the card's name.
+                Accessible.ignored: true
             }
             Text {
                 objectName: "top-notification-message"
@@ -94,6 +96,8 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: root.card.actionLabel !== "" ? 4 : 1000
                 elide: root.card.actionLabel !== "" ? Text.ElideRight : Text.ElideNone
+                // Read in the card's description (a text of its own would be read besides it).
+                Accessible.ignored: true
             }
         }
         T.AbstractButton {
