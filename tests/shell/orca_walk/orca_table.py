@@ -432,7 +432,8 @@ TOLD_LIVE = Scene('the live interview\'s questions and answers', [
     Ask('resize 390 844'),
     Ask('asks 你的期望薪资是多少？', row='on a phone, a new question\'s card is heard with its question and how the keyboard reaches '
         'its action',
-        says=[said('notification 新问题 6', '你的期望薪资是多少？', '按 F6 转到「查看」', within=80)]),
+        says=[said('notification 新问题 6', '你的期望薪资是多少？', '按 F6 转到「查看」', within=80)],
+        not_says=[r'^你的期望薪资是多少？$']),
     Ask('resize 1280 720'),
 ], group='told')
 
