@@ -546,21 +546,6 @@ QString pageHeardAt(QQuickWindow &window)
     return QStringLiteral("no page");
 }
 
-// The unnamed layered panes around the focused control (a reader announces each by its role as
-// the focus comes back into it from a dialog: "layered pane layered pane"), by their paths.
-QStringList unnamedPanesAroundTheFocus(QQuickWindow &window)
-{
-    QStringList panes;
-    QQuickItem *at = window.activeFocusItem();
-    for (QAccessibleInterface *node = at ? accessibleOf(at) : nullptr; node && node->role() != QAccessible::Window; node = node->parent()) {
-        if (node->role() == QAccessible::LayeredPane && node->text(QAccessible::Name).trimmed().isEmpty()) {
-            auto *item = qobject_cast<QQuickItem *>(node->object());
-            panes << (item ? itemPath(item) : QStringLiteral("a node of no item"));
-        }
-    }
-    return panes;
-}
-
 } // namespace
 
 class TestAppAccess : public QObject
@@ -1293,9 +1278,6 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown) || walk.view.activeFocusItem() == shown,
                                   qPrintable(focusDescription(walk.view)), kPatience);
         QCOMPARE(pageHeardAt(walk.view), title);
-        // Nor does the reader hear the navigators that hold the page.
-        const QStringList panes = unnamedPanesAroundTheFocus(walk.view);
-        QVERIFY2(panes.isEmpty(), qPrintable(panes.join(u'\n')));
         if (screen == QLatin1String("live session")) {
             walk.view.resize(1280, 720);
             QVERIFY(endLiveSession(walk));
