@@ -435,12 +435,25 @@ private Q_SLOTS:
         rig.copilot.clock.advance(10s);
         QCOMPARE(told.size(), question.size() + 1);
 
+        // The transcript goes on meanwhile: an answer is whole when it has not grown, whatever else
+        // comes.
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("r"), QStringLiteral("你为什么离职？")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("r"), {}, QStringLiteral("想做基础服务")));
+        told.clear();
+        rig.copilot.clock.advance(1'000ms);
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("r"), {}, {}, QStringLiteral("面试官还在说")));
+        rig.copilot.clock.advance(499ms);
+        QCOMPARE(told.size(), 0);
+        rig.copilot.clock.advance(1ms);
+        QCOMPARE(tellings(), QStringList{QStringLiteral("第 3 题的答案：想做基础服务")});
+
         // A typed question comes from the service as a recognised one does.
+        told.clear();
         QVERIFY(state.submitQuestion(QStringLiteral("CAP")));
         vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("typed"), QStringLiteral("CAP"), QStringLiteral("先下结论")));
         rig.copilot.clock.advance(1'500ms);
-        QCOMPARE(tellings().mid(question.size() + 1),
-                 (questionsTold ? QStringList{QStringLiteral("第 3 题：CAP")} : QStringList()) + QStringList{QStringLiteral("第 3 题的答案：先下结论")});
+        QCOMPARE(tellings(),
+                 (questionsTold ? QStringList{QStringLiteral("第 4 题：CAP")} : QStringList()) + QStringList{QStringLiteral("第 4 题的答案：先下结论")});
     }
 
     void desktopNewQuestionsStayUnseenUntilPicked()
