@@ -2835,6 +2835,10 @@ private Q_SLOTS:
             QTest::keyClick(&walk.view, Qt::Key_Tab);
             WALK_TRY_COMPARE(focusedName(), QStringLiteral("copilot-answer-view"));
             QCOMPARE(answerReadAsDrawn(), typedAnswer);
+            // A key typed there changes nothing: the answer is read, not edited.
+            QTest::keyClick(&walk.view, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(&walk.view, 'x');
+            QCOMPARE(answerReadAsDrawn(), typedAnswer);
             QTest::keyClick(&walk.view, Qt::Key_Tab);
             WALK_TRY_COMPARE(focusedName(), QStringLiteral("desktop-input-field"));
         }
