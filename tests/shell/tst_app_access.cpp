@@ -7,6 +7,7 @@
 #include "app_warnings.h"
 #include "await_task.h"
 #include "auth/view_models/captcha_prompt.h"
+#include "copilot/screens/answer_document_style.h"
 #include "demo_walk.h"
 #include "painted_texts.h"
 #include "qml_modules.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QPointer>
+#include <QQuickTextDocument>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -376,20 +378,29 @@ QString modalFocusProblem(QQuickWindow &window)
 }
 
 // What a screen reader meets of the toasts and top cards shown: each layer they show in is a
-// notification with a name, never a dialog, and each action a card offers is a button with a
-// press (by its label). Empty when all holds.
+// group with a name, never a dialog nor a notification (a reader would announce the layer as well
+// as what it holds), each toast and card a notification, and each action a card offers is a
+// button with a press (by its label). Empty when all holds.
 QStringList noticeProblems(QQuickWindow &window)
 {
     QStringList problems;
     for (const char *layer : {"toast-layer", "top-notification-layer"}) {
         QObject *popup = findOpenPopupIn(window, QLatin1String(layer));
         QAccessibleInterface *node = popup ? accessibleNodeOf(popupItemOf(popup)) : nullptr;
-        if (popup && (!node || node->role() != QAccessible::Notification || node->text(QAccessible::Name).trimmed().isEmpty())) {
-            problems << QStringLiteral("%1 reads %2, not a named notification").arg(QLatin1String(layer), accessibleSummary(node));
+        if (popup && (!node || node->role() != QAccessible::Grouping || node->text(QAccessible::Name).trimmed().isEmpty())) {
+            problems << QStringLiteral("%1 reads %2, not a named group").arg(QLatin1String(layer), accessibleSummary(node));
+        }
+        for (QQuickItem *notice : shownItemsNamedFrom(popup ? popupItemOf(popup) : nullptr, QStringLiteral("to"))) {
+            if (notice->objectName() != QLatin1String("toast") && notice->objectName() != QLatin1String("top-notification-card")) {
+                continue;
+            }
+            QAccessibleInterface *read = accessibleNodeOf(notice);
+            if (!read || read->role() != QAccessible::Notification) {
+                problems << QStringLiteral("%1 reads %2, not a notification").arg(notice->objectName(), accessibleSummary(read));
+            }
         }
     }
-    // A screen reader announces the toasts' layer as it shows, over the toast's own announcement:
-    // the layer's name holds every message it shows.
+    // The toasts' layer's name holds every message it shows.
     QObject *toastLayer = findOpenPopupIn(window, QStringLiteral("toast-layer"));
     QAccessibleInterface *toastNode = toastLayer ? accessibleNodeOf(popupItemOf(toastLayer)) : nullptr;
     for (QQuickItem *toast : shownItemsNamedFrom(popupItemOf(toastLayer), QStringLiteral("toast"))) {
@@ -1234,6 +1245,10 @@ private Q_SLOTS:
         QTest::newRow("job page") << QStringLiteral("job") << 1280 << QStringList() << QStringLiteral("jd-analysis-screen") << QStringLiteral("岗位");
         QTest::newRow("resume page at 390") << QStringLiteral("materials") << 390 << QStringList{QStringLiteral("materials-resume-open-101")}
                                             << QStringLiteral("resume-display-screen") << QStringLiteral("后端工程师简历");
+        QTest::newRow("live interview") << QStringLiteral("live session") << 1280 << QStringList() << QStringLiteral("interview-screen")
+                                        << QStringLiteral("面试辅助");
+        QTest::newRow("live interview at 390") << QStringLiteral("live session") << 390 << QStringList() << QStringLiteral("interview-screen")
+                                               << QStringLiteral("面试辅助");
     }
     void aPageThatComesTakesTheFocusAndTellsItsTitle()
     {
@@ -1263,6 +1278,10 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown) || walk.view.activeFocusItem() == shown,
                                   qPrintable(focusDescription(walk.view)), kPatience);
         QCOMPARE(pageHeardAt(walk.view), title);
+        if (screen == QLatin1String("live session")) {
+            walk.view.resize(1280, 720);
+            QVERIFY(endLiveSession(walk));
+        }
     }
 
     // Back from a page (Escape) puts the keyboard focus on the control that opened it, by a key
@@ -2695,6 +2714,135 @@ private Q_SLOTS:
         QTest::keyClick(&walk.view, Qt::Key_Escape);
         WALK_TRY_VERIFY(!sheet->property("visible").toBool());
         walk.view.resize(1280, 720);
+        QVERIFY(endLiveSession(walk));
+    }
+
+    // A live interview to a reader, on a desktop and on a phone: a typed question and its answer
+    // are told as they come, each once and the answer whole, in notifications; the answer on show
+    // is reached by keyboard from where the question was typed, and a question's answer by way of
+    // its row (the desktop) or its card's action (F6, the phone), each read as drawn; and back.
+    void liveAnswersAreToldAndReachedByKeyboard_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("desktop, 1280 × 720") << false;
+        QTest::newRow("phone, 390 × 844") << true;
+    }
+    void liveAnswersAreToldAndReachedByKeyboard()
+    {
+        QFETCH(bool, phone);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        QObject *state = walk.item("interview-screen")->property("screenState").value<QObject *>();
+        QVERIFY(state);
+        QSignalSpy told(state, SIGNAL(announced(QString)));
+        const QString question = QStringLiteral("第 4 题：CAP");
+        const QString answer = QStringLiteral("第 4 题的答案：关于「CAP」，可以这样组织回答：\n1. 先用一句话给出结论。\n2. 再举一个你亲身经历的例子，说明做了什么、结果如何。\n"
+                                              "3. 最后点出它和这个岗位的关系。");
+        const auto focusedName = [&walk] { return walk.view.activeFocusItem() ? walk.view.activeFocusItem()->objectName() : QString(); };
+        // Tab (or Shift+Tab) until the focus is on `name`, a few times at most.
+        const auto tabTo = [&walk, &focusedName](const QString &name, bool back) {
+            for (int tabs = 0; tabs < 6 && focusedName() != name; ++tabs) {
+                QTest::keyClick(&walk.view, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            return focusedName() == name;
+        };
+        // The focused answer reads the answer as its view draws it.
+        const auto answerReadAsDrawn = [&walk]() -> QString {
+            QQuickItem *view = walk.view.activeFocusItem();
+            auto *document = view ? view->property("textDocument").value<QQuickTextDocument *>() : nullptr;
+            QAccessibleInterface *node = view ? accessibleOf(view) : nullptr;
+            if (!document || !node || view->objectName() != QLatin1String("copilot-answer-view")) {
+                return QStringLiteral("the focus is on %1").arg(view ? view->objectName() : QStringLiteral("nothing"));
+            }
+            const QString drawn = AnswerDocumentStyle::shownText(*document->textDocument());
+            if (drawn.isEmpty() || node->text(QAccessible::Name) != drawn || !node->state().focused) {
+                return QStringLiteral("%1 reads %2, drawn: %3").arg(view->objectName(), accessibleSummary(node), drawn);
+            }
+            return drawn;
+        };
+        if (phone) {
+            walk.view.resize(390, 844);
+            QVERIFY(settledAt(walk, "phone-keyboard"));
+            QQuickItem *keyboard = walk.item("phone-keyboard");
+            keyboard->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            QVERIFY(settledAt(walk, "interview-text-field"));
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("interview-text-field"));
+            for (const char letter : {'C', 'A', 'P'}) {
+                QTest::keyClick(&walk.view, letter);
+            }
+            QVERIFY(actOn(walk.item("interview-text-send"), kPress));
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("phone-keyboard"));
+        } else {
+            QQuickItem *field = walk.item("desktop-input-field");
+            QVERIFY(field);
+            field->forceActiveFocus(Qt::TabFocusReason);
+            for (const char letter : {'C', 'A', 'P'}) {
+                QTest::keyClick(&walk.view, letter);
+            }
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+        }
+        // What is told of the typed question (the script's three, before it, are told as they end).
+        const auto tellings = [&told] {
+            QStringList texts;
+            for (const QList<QVariant> &arguments : std::as_const(told)) {
+                if (arguments.at(0).toString().startsWith(QStringLiteral("第 4 题"))) {
+                    texts << arguments.at(0).toString();
+                }
+            }
+            return texts;
+        };
+        // The phone does not jump to a new question: the question's card tells of it.
+        const QStringList expected = phone ? QStringList{answer} : QStringList{question, answer};
+        WALK_TRY_VERIFY(tellings().contains(answer));
+        QCOMPARE(tellings(), expected);
+        // What the reader is told is a notification node of its own, by that text.
+        for (const QString &text : expected) {
+            QList<QAccessibleInterface *> nodes;
+            for (QQuickItem *notice : shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("spoken-notice"))) {
+                QAccessibleInterface *node = accessibleOf(notice);
+                if (node && node->role() == QAccessible::Notification && node->text(QAccessible::Name) == text) {
+                    nodes << node;
+                }
+            }
+            QVERIFY2(nodes.size() == 1, qPrintable(text));
+        }
+
+        const QString typedAnswer = answer.mid(answer.indexOf(u'：') + 1);
+        if (phone) {
+            // The answer on show, and back; then the new question's card, its action reached by
+            // F6, which shows the question; its answer, and back.
+            QVERIFY2(tabTo(QStringLiteral("copilot-answer-view"), true), qPrintable(focusedName()));
+            QVERIFY2(answerReadAsDrawn().startsWith(QStringLiteral("开场（30 秒）")), qPrintable(answerReadAsDrawn()));
+            QVERIFY2(tabTo(QStringLiteral("phone-keyboard"), false), qPrintable(focusedName()));
+            WALK_TRY_VERIFY(walk.item("top-notification-action"));
+            QTest::keyClick(&walk.view, Qt::Key_F6);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("top-notification-action"));
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("phone-keyboard"));
+            QVERIFY2(tabTo(QStringLiteral("copilot-answer-view"), true), qPrintable(focusedName()));
+            QCOMPARE(answerReadAsDrawn(), typedAnswer);
+            QVERIFY2(tabTo(QStringLiteral("phone-keyboard"), false), qPrintable(focusedName()));
+            walk.view.resize(1280, 720);
+        } else {
+            QTest::keyClick(&walk.view, Qt::Key_Backtab, Qt::ShiftModifier);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("copilot-answer-view"));
+            QVERIFY2(answerReadAsDrawn().startsWith(QStringLiteral("开场（30 秒）")), qPrintable(answerReadAsDrawn()));
+            QTest::keyClick(&walk.view, Qt::Key_Backtab, Qt::ShiftModifier);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("desktop-question-row-3"));
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("copilot-answer-view"));
+            QCOMPARE(answerReadAsDrawn(), typedAnswer);
+            // A key typed there changes nothing: the answer is read, not edited.
+            QTest::keyClick(&walk.view, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(&walk.view, 'x');
+            QCOMPARE(answerReadAsDrawn(), typedAnswer);
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("desktop-input-field"));
+        }
+        QCOMPARE(tellings(), expected);
         QVERIFY(endLiveSession(walk));
     }
 

@@ -9,9 +9,15 @@ the scene before it left it), and its steps are keys typed into the window:
   Key(KEY)               one key (xdotool's name: Tab, shift+Tab, Return, space, Escape, Down, End,
                          Next for Page Down);
   Type(TEXT)             the text typed into the focused field;
-  Ask(COMMAND)           a command of the host program (`points N`: the account's balance);
+  Ask(COMMAND)           a command of the host program (`points N`: the account's balance;
+                         `asks TEXT`: the live session's interviewer asks a question; with a
+                         `row`: what Orca speaks from then on is judged);
   SetFocus(NAME, ROLE)   the focus put on a control over the bus, as a reader's user puts it
                          there (its SetFocus action), for a control no key reaches;
+  Skip(TARGET)           a dialog that may open by itself skipped by Return on TARGET, reached
+                         by Tab (the sound check before a live session, which opens until it was
+                         once skipped); with a `row`: what Orca speaks after that Return, or,
+                         when no dialog opened, after the key before, is judged;
   Notice(ACTION)         waits for a top card offering ACTION to show (fresh=True: a card that
                          comes once the one shown went; with a `row`: what Orca speaks from
                          then on is judged).
@@ -73,6 +79,11 @@ class Type:
 @dataclass
 class Ask:
     command: str
+    # With a `row`: what Orca speaks from the command on is judged (what the command brings
+    # about by itself: a question the interviewer asks).
+    row: str = None
+    says: list = field(default_factory=list)
+    not_says: list = field(default_factory=list)
 
 
 @dataclass
@@ -87,6 +98,14 @@ class Notice:
     row: str = None
     # A card that comes once the one shown went.
     fresh: bool = False
+    says: list = field(default_factory=list)
+    not_says: list = field(default_factory=list)
+
+
+@dataclass
+class Skip:
+    target: str
+    row: str = None
     says: list = field(default_factory=list)
     not_says: list = field(default_factory=list)
 
@@ -347,17 +366,83 @@ TOLD_CARDS = Scene('a live session\'s top cards', [
     Ask('points 19'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
-    TabTo(r'^跳过检测 push button'),
-    Key('Return'),
+    Skip(r'^跳过检测 push button'),
     Notice('购买点数'),
     SetFocus('购买点数', 'push button'),
     SetFocus('输入问题', 'text'),
     # The balance lasts two minutes: the card of its last minute comes a minute after the first.
     Notice('购买点数', fresh=True),
     # A card that took the focus keeps it from the field: Shift+Tab stays in the card, or goes
-    # from the card back to the field.
+    # from the card back to the field. (Before the field stands the answer on show, a label.)
     Key('shift+Tab', row='Shift+Tab after the card came goes from the question field to the control before it, not into the card',
-        says=[rf'^\S.* {CONTROL}\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
+        says=[rf'^\S.* (?:{CONTROL}|label)\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
+], group='told')
+
+# ---- told: the live interview -----------------------------------------------------------------
+
+# What a notification of the live interview says once: `text` (a regex) after "notification".
+def told_once(text):
+    return rf'^notification {text}'
+
+
+def told_twice(text):
+    return rf'^notification {text}[\s\S]*^notification {text}'
+
+
+# The live interview: the page heard by its title; a top card's action reached by F6 from the
+# question field and left by it (the low balance's card, of two minutes left, which comes as the
+# session starts); each question that comes, recognised or typed, heard once as a notification,
+# and its answer once it is whole, not its partial texts; the answer on show reached by keyboard
+# from the question field, a question's row chosen, its whole answer read, and the field again
+# after it; on a phone, a new question's card saying how the keyboard reaches its action.
+TOLD_LIVE = Scene('the live interview\'s questions and answers', [
+    Reset('/'),
+    Ask('points 19'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    Skip(r'^跳过检测 push button', row='the live page is heard by its title 面试辅助',
+         says=[page_heard('面试辅助')], not_says=[r'^对话记录\b', r'^layered pane$']),
+    Notice('购买点数'),
+    TabTo(r'^输入问题 text'),
+    Key('F6', row='F6 from the question field goes to the top card\'s action, 购买点数',
+        says=[r'^购买点数 push button'], not_says=[r'^输入问题 text\b']),
+    Key('F6', row='F6 from the card\'s action goes back to the question field',
+        says=[r'^输入问题 text']),
+    # A question recognition brings, once the page has settled (Orca drops what shows while a page
+    # builds).
+    Ask('asks 你为什么想离开现在的公司？', row='a question recognition brings is heard as it comes, and its whole answer once it is '
+        'complete, each once',
+        says=[told_once('第 4 题：你为什么想离开现在的公司？'),
+              told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))],
+        not_says=[told_twice('第 4 题：'), told_twice('第 4 题的答案：')]),
+    TabTo(r'^输入问题 text'),
+    Type('CAP'),
+    Key('Return', row='a typed question is heard as it comes, and its whole answer once it is complete, each once',
+        says=[told_once('第 5 题：CAP'), told_once(said('第 5 题的答案：关于「CAP」', '最后点出它和这个岗位的关系', within=200))],
+        not_says=[told_twice('第 5 题：'), told_twice('第 5 题的答案：')]),
+    Key('shift+Tab', row='Shift+Tab from the question field reaches the answer on show, read whole',
+        says=[said('开场（30 秒）', '收尾：点出与岗位的契合点', within=300)]),
+    Key('shift+Tab', row='Shift+Tab from the answer reaches the typed question\'s row',
+        says=[r'^CAP push button']),
+    Key('Return'),
+    Key('Tab', row='Tab from the chosen question\'s row reaches its whole answer',
+        says=[said('关于「CAP」', '先用一句话给出结论', '最后点出它和这个岗位的关系', within=200)]),
+    Key('Tab', row='Tab from the answer goes back to the question field',
+        says=[r'^输入问题 text']),
+    Ask('resize 390 844'),
+    Ask('asks 你的期望薪资是多少？', row='on a phone, a new question\'s card is heard with its question and how the keyboard reaches '
+        'its action',
+        says=[said('notification 新问题 6', '你的期望薪资是多少？', '按 F6 转到「查看」', within=80)],
+        not_says=[r'^你的期望薪资是多少？$']),
+    Ask('resize 1280 720'),
+], group='told')
+
+# A toast is heard once, as a notification of its own: not again by the layer it shows in.
+TOLD_TOAST = Scene('a toast, heard once', [
+    Reset('/settings'),
+    TabTo(r'^检查更新\b'),
+    Key('Return', row='the update check\'s toast "已经是最新版本了" is heard once, and its layer not at all',
+        says=[told_once('已经是最新版本了')], not_says=[told_twice('已经是最新版本了'), r'^notification 提示']),
 ], group='told')
 
 GROUPS = {
@@ -369,4 +454,5 @@ GROUPS = {
 
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
           TOLD_LANDING, TOLD_COUNTRIES, TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_SIGN_OUT, TOLD_RESUMES,
-          TOLD_SETTINGS, TOLD_CARDS]
+          TOLD_SETTINGS, TOLD_CARDS,
+          TOLD_LIVE, TOLD_TOAST]

@@ -78,7 +78,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'bus_walk'))
 from bus_walk import Host  # noqa: E402  (the host program and its questions, shared)
 from modal_focus_walk import Walk as Bus  # noqa: E402  (the nodes of the bus, for a reader's SetFocus)
-from orca_table import GROUPS, NOWHERE, SCENES, Ask, Notice, Reset, SetFocus, TabTo, Type  # noqa: E402
+from orca_table import GROUPS, NOWHERE, SCENES, Ask, Key, Notice, Reset, SetFocus, Skip, TabTo, Type  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The bound on what is bound to come: a program's start, a page or popup settling.
@@ -250,6 +250,8 @@ class Walk:
         self.waited = 0
         # Where what Orca spoke after the last step began, when that step was a Reset.
         self.reset_mark = None
+        # The mark and key of the last step that typed a key (or waited for a card).
+        self.last = 0, None
 
     def count(self, failed=False):
         self.rows[self.group] = self.rows.get(self.group, 0) + 1
@@ -427,6 +429,14 @@ class Walk:
             self.speech.wait_quiet()
         return mark, 'the card'
 
+    def skip(self, step):
+        """Return on the step's target when a dialog shows; the mark and key of that Return, or,
+        when none shows, of the key before."""
+        if not any(popup['kind'] == 'dialog' for popup in self.host.ask('scene')['popups']):
+            return self.last
+        self.tab_to(TabTo(step.target))
+        return self.key(Key('Return', row=step.row))
+
     def key(self, step):
         mark = self.press(step.key)
         self.wait_echo(mark, step.key)
@@ -487,7 +497,13 @@ class Walk:
                     self.type(step)
                     continue
                 if isinstance(step, Ask):
-                    self.host.ask(step.command)
+                    self.speech.wait_quiet()
+                    mark = len(self.speech.spoken)
+                    answer = self.host.ask(step.command)
+                    if isinstance(answer, dict) and answer.get('error'):
+                        raise Failed(f'the host answered "{step.command}" with: {answer["error"]}')
+                    if step.row is not None:
+                        self.judge(step, mark, 'the interviewer')
                     continue
                 if isinstance(step, SetFocus):
                     self.set_focus(step)
@@ -496,8 +512,11 @@ class Walk:
                     self.reset_mark = None
                 if isinstance(step, Notice):
                     mark, key = self.notice(step)
+                elif isinstance(step, Skip):
+                    mark, key = self.skip(step)
                 else:
                     mark, key = self.tab_to(step) if isinstance(step, TabTo) else self.key(step)
+                self.last = mark, key
                 self.reset_mark = None
                 if self.verbose and step.row is None:
                     print(f'    [{self.scene}] {key}: {self.told(mark, key)}', flush=True)
