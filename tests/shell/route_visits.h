@@ -7,6 +7,11 @@
 // The host's headers before Qt's.
 #include "mock_audio/mock_audio_channel.h"
 #include "scripted_mock_audio_engine.h"
+#include "shell/qt_host_timer.h"
+#include "window/window_channel.h"
+
+#include <channels/method_channel.h>
+#include <channels/standard_codec.h>
 
 #include "demo_walk.h"
 
@@ -47,12 +52,122 @@ enum class Opening {
     go,
 };
 
+// The host's end of the channels as the host's audio service sees it, recording the method of
+// each call the application makes on `channel` (on its way to the handler, or to none).
+class RecordingHostEnd final : public channels::BinaryMessenger
+{
+public:
+    RecordingHostEnd(channels::BinaryMessenger &target, std::string channel)
+        : m_target(target)
+        , m_channel(std::move(channel))
+    {
+    }
+    void send(const std::string &channel, channels::ByteArray message, channels::BinaryReply reply) override
+    {
+        m_target.send(channel, std::move(message), std::move(reply));
+    }
+    void setMessageHandler(const std::string &channel, channels::BinaryMessageHandler handler) override
+    {
+        if (channel != m_channel || !handler) {
+            m_target.setMessageHandler(channel, std::move(handler));
+            return;
+        }
+        m_target.setMessageHandler(channel, [this, handler = std::move(handler)](const channels::ByteArray &message, channels::BinaryReply reply) {
+            calls.append(QString::fromStdString(channels::standard_method_codec::decodeMethodCall(message).method));
+            handler(message, std::move(reply));
+        });
+    }
+    QStringList calls;
+
+private:
+    channels::BinaryMessenger &m_target;
+    std::string m_channel;
+};
+
+// The host's main window as its program runs it (host/shell/host_window.cpp), over the walk's
+// view: the host's own window channel with its close guard; the window's close hides it to the
+// tray (or asks the app first while the guard is on), the tray's exit destroys it (or asks first),
+// and so does the app's quit. Destroyed, it takes the root view and the application with it, and
+// the program then ends its audio services and its loop: the application gets no notice of that.
+class ProgramWindow final : public QObject, public host::MainWindowControl
+{
+public:
+    ProgramWindow(DemoWalk &walk, std::function<void()> destroyed)
+        : m_walk(walk)
+        , m_destroyed(std::move(destroyed))
+        , m_channel(std::make_unique<host::WindowChannelHandler>(walk.channels.host(), *this, m_guardTimer))
+    {
+        walk.view.installEventFilter(this);
+    }
+
+    // The tray menu's 退出.
+    void trayExit()
+    {
+        if (m_channel) {
+            m_channel->handleTrayExit();
+        }
+    }
+    [[nodiscard]] bool closeGuard() const { return m_channel && m_channel->closeGuard(); }
+
+    [[nodiscard]] bool hasWindow() const override { return m_walk.window != nullptr; }
+    void hideToTray() override
+    {
+        if (m_walk.window) {
+            m_walk.view.hide();
+        }
+    }
+    void showFromTray() override
+    {
+        if (m_walk.window) {
+            m_walk.view.show();
+        }
+    }
+    void destroyWindow() override
+    {
+        if (!m_walk.window) {
+            return;
+        }
+        m_channel.reset();
+        m_walk.view.removeEventFilter(this);
+        // The root is the view's child: it goes with it.
+        m_walk.root = nullptr;
+        m_walk.window.reset();
+        m_destroyed();
+    }
+    void postDestroyWindow() override { QMetaObject::invokeMethod(this, [this] { destroyWindow(); }, Qt::QueuedConnection); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window is never closed by its close button: it hides to the tray, or the app is asked.
+        if (m_walk.window && watched == &m_walk.view && event->type() == QEvent::Close) {
+            event->ignore();
+            if (m_channel) {
+                m_channel->handleCloseButton();
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    DemoWalk &m_walk;
+    std::function<void()> m_destroyed;
+    host::QtHostTimer m_guardTimer;
+    std::unique_ptr<host::WindowChannelHandler> m_channel;
+};
+
 // The running application, and the objects an opener hands to a page (they outlive its visit).
 struct RouteWalk {
     DemoWalk walk;
-    // The host's mock-interview audio engine, scripted, behind the host's own channel handler.
+    // The host's mock-interview audio engine, scripted, behind the host's own channel handler
+    // (which the program ends with its window). The calls the application makes on its channel,
+    // before and after the handler has gone (then answered as a channel nobody handles is).
     ScriptedMockAudioEngine engine;
-    host::MockInterviewAudioChannelHandler audioHost{walk.channels.host(), engine};
+    RecordingHostEnd audioEnd{walk.channels.host(), host::mockInterviewAudioChannelName};
+    std::unique_ptr<host::MockInterviewAudioChannelHandler> audioHost = std::make_unique<host::MockInterviewAudioChannelHandler>(audioEnd, engine);
+    std::unique_ptr<channels::MethodChannel> audioGone;
+    ProgramWindow programWindow{walk, [this] { endAudioService(); }};
     // Own the argument objects.
     std::unique_ptr<QObject> arguments = std::make_unique<QObject>();
     std::vector<std::shared_ptr<void>> held;
@@ -65,28 +180,33 @@ struct RouteWalk {
     RouteWalk &operator=(const RouteWalk &) = delete;
     // The screens go first, as the application takes them down (a screen still shown, such as a
     // session page a press opened, reads the view model it was handed as it goes), then the pages'
-    // arguments, then the application, then the host.
+    // arguments, then the application. Its channels last for the program's process, longer than
+    // the application: a mock interview's audio engine lets the host's engine go over them after
+    // its page has gone, so they stay until it has done so.
     ~RouteWalk()
     {
-        // A mock interview whose audio the host runs is left first, as a person leaves it, and the
-        // application's engine lets the audio go over the channels while they are there: it stops
-        // it as its page goes and disposes of it as the application goes. (Taken down with the
-        // window mid-session, it gets there only once the channels have gone, and calls into
-        // freed ones from the next walk's event loop.)
         const bool audioStarted = engine.count("start") > 0;
-        if (engine.running && walk.root) {
-            walk.root->router()->go(QStringLiteral("/"));
-            (void)QTest::qWaitFor([this] { return !engine.running; }, kPatience);
-            channelsDelivered();
+        if (walk.window) {
+            walk.view.setSource(QUrl());
         }
-        walk.view.setSource(QUrl());
         held.clear();
         arguments.reset();
         delete walk.root;
         walk.root = nullptr;
         if (audioStarted) {
+            const auto disposed = [this] { return audioEnd.calls.contains(QStringLiteral("dispose")); };
+            if (!QTest::qWaitFor(disposed, kPatience)) {
+                QTest::qFail("the application never let the host's audio engine go", __FILE__, __LINE__);
+            }
             channelsDelivered();
         }
+    }
+    // The program ends the audio engine's service once its window has gone.
+    void endAudioService()
+    {
+        audioHost.reset();
+        audioGone = std::make_unique<channels::MethodChannel>(audioEnd, host::mockInterviewAudioChannelName);
+        audioGone->setMethodCallHandler([](const channels::MethodCall &, channels::MethodResult result) { result.notImplemented(); });
     }
     // What the channels carry was delivered, and what that sent in turn: a message of the host's
     // own, on a channel nobody handles, comes back after everything posted before it (twice).

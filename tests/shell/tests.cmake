@@ -41,7 +41,7 @@ vq_add_test(tst_live_session_connection
 vq_add_test(tst_every_route
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
-  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   # Under AddressSanitizer the walks through a live session run with the quick unwinder and
@@ -72,7 +72,7 @@ vq_add_test(tst_route_layout
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
-  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest
   SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont wideWindowInEnglish narrowWindowInEnglish emptyState failingState waitingState setbackState
         pressesInAWideWindow pressesInANarrowWindow pressesWhenRefusedInAWideWindow pressesWhenRefusedInANarrowWindow
         pressesWithSetbacksInAWideWindow pressesWithSetbacksInANarrowWindow ownStatesLaidOut)
@@ -86,7 +86,7 @@ vq_add_test(tst_late_answers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_late_answers.cpp ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
-  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest
   SPLIT everyVisitIsListed everyRouteIsListed pagesThatAskNothing whatEachPageReads eachReadHeldAloneAsItOpens eachReadHeldAloneOnItsPress
         leftByAGoElsewhere leftByBack leftByAnExpiredLogin)
 target_include_directories(tst_late_answers INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
