@@ -174,6 +174,24 @@ inline bool roundTrip(DemoWalk &walk)
     return done.value && done.value->isOk();
 }
 
+// One request of the test's own to the cloud and back on a network of its own, once the
+// application's has gone: the cloud has read whatever was written to it before.
+inline bool cloudRoundTrip(FakeCloud &cloud)
+{
+    Route route;
+    route.path = kRoundTripPath;
+    route.auth = Auth::None;
+    route.apiHeaders = false;
+    route.anyHeaders = true;
+    cloud.route(route, reply::ok());
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(cloud.port()).arg(kRoundTripPath))));
+    const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, kPatience);
+    const bool ok = answered && reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return ok;
+}
+
 // Waits until the application has had every answer but those the cloud holds, and what those
 // answers set off has gone out and been answered too (two round trips behind them, while a
 // connection is free for them: with every connection held, nothing further can go out); false

@@ -23,6 +23,7 @@
 #include "api/api_errors.h"
 #include "auth/view_models/captcha_prompt.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_mock_session.h"
 
 #include <QRegularExpression>
 
@@ -42,6 +43,11 @@ enum class Leaving {
     back,
     // A login that expires: a request comes back 401, and the sign-in page replaces every page.
     expiredLogin,
+    // 退出登录 from the sidebar's account menu, confirmed, where the page shows the sidebar.
+    signOut,
+    // The tray menu's 退出: the host destroys the window, and the application goes with its root
+    // view and its services, without a notice, while what it asked is still on its way.
+    trayQuit,
 };
 
 // A press on a page that has opened, as a person presses it; false when it could not be made.
@@ -167,6 +173,12 @@ bool leaveTheMockInterview(RouteWalk &w, QQuickItem *screen)
         return false;
     }
     return QTest::qWaitFor([&] { return page.isNull(); }, kPatience);
+}
+
+// 退出登录 from the sidebar's account menu (its footer opens it), confirmed in its dialog.
+bool signOutFromTheAccountMenu(RouteWalk &w)
+{
+    return pressWhenActive(w, "sidebar-user-footer") && pressWhenActive(w, "sidebar-logout") && pressWhenActive(w, "sidebar-logout-confirm");
 }
 
 // The first-run flow's "跳过", confirmed.
@@ -358,6 +370,21 @@ QList<Phase> askingPhases(const Asks &asks)
     return phases;
 }
 
+// Whether the visit's page shows the sidebar with its account menu (in the walk's wide window): a
+// tab's page, or a page framed beside the sidebar.
+bool showsTheAccountMenu(const Visit &visit)
+{
+    if (!visit.signedIn) {
+        return false;
+    }
+    ServiceRegistry registry;
+    RouteContext context{registry, buildPlatform()};
+    const RouteTable table = appRouteTable(context);
+    return std::any_of(table.routes.cbegin(), table.routes.cend(), [&visit](const RouteDefinition &route) {
+        return route.path == pathOf(visit.shownAt) && (route.inShell || route.sidebarFramed);
+    });
+}
+
 // The rows of the visits that ask the cloud something and can be left `way`; with `alone`, one
 // row for each kind of request a page's reads send in `only` (in both phases when none).
 void visitRows(Leaving way, bool alone = false, std::optional<Phase> only = std::nullopt)
@@ -372,7 +399,8 @@ void visitRows(Leaving way, bool alone = false, std::optional<Phase> only = std:
         if (!asks) {
             continue;
         }
-        if ((way == Leaving::back && (visit.opening != Opening::push || asks->noWayBack)) || (way == Leaving::expiredLogin && !visit.signedIn)) {
+        if ((way == Leaving::back && (visit.opening != Opening::push || asks->noWayBack)) || (way == Leaving::expiredLogin && !visit.signedIn)
+            || (way == Leaving::signOut && !showsTheAccountMenu(visit))) {
             continue;
         }
         for (Phase phase : askingPhases(*asks)) {
@@ -431,6 +459,13 @@ private:
             } else {
                 router->backFromKeyboard();
             }
+        } else if (way == Leaving::signOut) {
+            destination = QStringLiteral("/landing");
+            shown = "landing-screen";
+            QVERIFY(signOutFromTheAccountMenu(w));
+        } else if (way == Leaving::trayQuit) {
+            leaveByTheTraysQuit(w, screen, *asks);
+            return;
         } else {
             destination = QStringLiteral("/login");
             shown = "login-screen";
@@ -475,6 +510,39 @@ private:
         QCOMPARE(pathOf(w.walk.location()), destination);
         QVERIFY(shownScreen(w, QString::fromLatin1(shown)));
         QVERIFY(drawnFrame(w.walk.view));
+    }
+
+    // The tray's 退出 with the page's requests held: the window goes, the application with it, and
+    // its services once what its end began has ended; then the held requests are answered into
+    // the closed connections. Nothing crashes, nothing more is asked, nothing is logged.
+    static void leaveByTheTraysQuit(RouteWalk &w, const QPointer<QQuickItem> &screen, const Asks &asks)
+    {
+        FakeCloud &cloud = w.walk.cloud;
+        const QPointer<QNetworkAccessManager> network(&appNetwork(w.walk));
+        w.programWindow.trayExit();
+        if (w.walk.window) {
+            // A session under way keeps the close guard on: the host asks the application first,
+            // which asks "结束面试？"; ended (its stop carried to the cloud), it has the host quit.
+            QVERIFY(w.programWindow.closeGuard());
+            QVERIFY(pressWhenActive(w, "confirm-yes"));
+            WALK_TRY_VERIFY(!w.walk.window);
+        }
+        QVERIFY(screen.isNull());
+        const qsizetype before = cloud.requests().size();
+        // The opener's object went with its page.
+        w.held.clear();
+        w.arguments.reset();
+        cloud.releaseHeld();
+        WALK_TRY_VERIFY(network.isNull());
+        QVERIFY(cloudRoundTrip(cloud));
+        QStringList after;
+        const QList<RecordedRequest> &all = cloud.requests();
+        for (qsizetype i = before; i < all.size(); ++i) {
+            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i])) {
+                after.append(requestTarget(all[i]));
+            }
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent after the quit: ") + after.join(QStringLiteral(", "))));
     }
 
     // What openHolding holds in its phase: nothing, every request (checked against the entry's
@@ -691,6 +759,69 @@ private Q_SLOTS:
     void leftByBack() { leaveMidRequest(Leaving::back); }
     void leftByAnExpiredLogin_data() { visitRows(Leaving::expiredLogin); }
     void leftByAnExpiredLogin() { leaveMidRequest(Leaving::expiredLogin); }
+    void leftBySigningOut_data() { visitRows(Leaving::signOut); }
+    void leftBySigningOut() { leaveMidRequest(Leaving::signOut); }
+    void leftByTheTraysQuit_data() { visitRows(Leaving::trayQuit); }
+    void leftByTheTraysQuit() { leaveMidRequest(Leaving::trayQuit); }
+
+    // A mock interview under way (its socket open, the host's engine running) when the program
+    // ends: its close guard has the host ask first. "结束面试" to the tray's 退出 ends the session
+    // and then the program; "结束面试" to the window's close ends it and leaves the window open on
+    // the ended session, whose close hides it, and the tray's 退出 then ends the program at once; a question left unanswered ends the program when
+    // the host's wait runs out, with the session and its question still there. Each way the
+    // socket closes, the host's engine stops, the services go, nothing more is asked of the cloud
+    // once the window has gone, and nothing is logged; the walk then ends without a visit to Home.
+    void aMockInterviewUnderWayWhenTheProgramEnds_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the tray's 退出, 结束面试") << "quit";
+        QTest::newRow("the window's close, 结束面试, then the tray's 退出") << "close";
+        QTest::newRow("the tray's 退出, left unanswered") << "unanswered";
+    }
+    void aMockInterviewUnderWayWhenTheProgramEnds()
+    {
+        QFETCH(QString, way);
+        const auto visit = std::find_if(visits().cbegin(), visits().cend(), [](const Visit &candidate) {
+            return candidate.route == QLatin1String("/mock-interview/live") && candidate.how == QLatin1String("from the workbench");
+        });
+        QVERIFY(visit != visits().cend());
+        RouteWalk w;
+        QVERIFY(openHolding(w, *visit, *asksOf(*visit), Phase::pressing, Holding::nothing));
+        FakeCloud &cloud = w.walk.cloud;
+        auto &sessions = cloud.area<FakeMockSessionCloud>();
+        WALK_TRY_VERIFY(sessions.lastPeer() && sessions.lastPeer()->isConnected());
+        WALK_TRY_VERIFY(w.engine.running);
+        WALK_TRY_VERIFY(w.programWindow.closeGuard());
+        const QPointer<QNetworkAccessManager> network(&appNetwork(w.walk));
+
+        if (way == QLatin1String("close")) {
+            // The window stays open on the ended session; closed again, it hides to the tray.
+            QVERIFY(!w.walk.view.close());
+            QVERIFY(pressWhenActive(w, "confirm-yes"));
+            WALK_TRY_VERIFY(!w.engine.running);
+            WALK_TRY_VERIFY(!w.programWindow.closeGuard());
+            QVERIFY(w.walk.view.isVisible());
+            QVERIFY(!w.walk.view.close());
+            QVERIFY(!w.walk.view.isVisible());
+            w.programWindow.trayExit();
+        } else {
+            w.programWindow.trayExit();
+            QVERIFY(w.walk.waitFor("confirm-yes"));
+            if (way == QLatin1String("quit")) {
+                QVERIFY(pressWhenActive(w, "confirm-yes"));
+            } else {
+                QVERIFY(w.walk.window);
+                w.programWindow.guardTimer().fire();
+            }
+        }
+        WALK_TRY_VERIFY(!w.walk.window);
+        const qsizetype before = cloud.requests().size();
+        WALK_TRY_VERIFY(!sessions.lastPeer()->isConnected());
+        WALK_TRY_VERIFY(!w.engine.running);
+        WALK_TRY_VERIFY(network.isNull());
+        QVERIFY(cloudRoundTrip(cloud));
+        QCOMPARE(pageRequestsSince(cloud, before), QStringList());
+    }
 };
 
 VQ_TEST_MAIN(TestLateAnswers)
