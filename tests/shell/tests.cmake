@@ -28,9 +28,10 @@ vq_add_test(tst_app_access
 # Leaving pages in the same application's page stack: back keys, the tabs and the leave guards.
 vq_add_test(tst_leaving_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_leaving_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
-          ${CMAKE_CURRENT_LIST_DIR}/late_answers.h
+          ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h
           ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
-  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+  LIBS fake_cloud vq_shell channels velmotin_host_shell Qt6::Quick Qt6::QuickTest)
+target_include_directories(tst_leaving_pages INTERFACE ${CMAKE_SOURCE_DIR}/tests/host)
 # The live screen's connection in the same application: an expired login refusing the session's
 # socket, a session the network drops.
 vq_add_test(tst_live_session_connection
