@@ -50,6 +50,15 @@ enum class Leaving {
     trayQuit,
 };
 
+// The ways off a dialog or sheet while its request is out.
+enum class SheetLeaving {
+    // Escape, as a person closes it (or, where the request is the page's own, leaves the page).
+    closed,
+    go,
+    expiredLogin,
+    trayQuit,
+};
+
 // A press on a page that has opened, as a person presses it; false when it could not be made.
 using Press = std::function<bool(RouteWalk &, QQuickItem *screen)>;
 
@@ -304,6 +313,61 @@ const QList<Asks> &allAsks()
     return all;
 }
 
+// One step of the way into a dialog or sheet: a control pressed, or a field given a text.
+struct Step {
+    QString name;
+    // The text typed into the field `name` (its input, where the field wraps one); a press when
+    // empty.
+    QString text;
+};
+
+// A dialog or sheet of a page that sends a request of its own: the page, the steps a person takes
+// to the request (the last one sends it), and the request ("METHOD /path"). The page is opened
+// with its reads answered; then what the steps send is held (every request whose "METHOD /path"
+// begins with `request`).
+struct Sheet {
+    QString name;
+    Visit visit;
+    std::function<void(RouteWalk &)> prepare;
+    QList<Step> steps;
+    QString request;
+    // The last step can be pressed again while the request is out (a poll is not pressed).
+    bool pressedTwice = true;
+    // What the page, still shown once the sheet has closed, reads again when the request has
+    // been answered ("METHOD /path"; the knowledge base after an entry was added).
+    QStringList pageReadsAfter;
+};
+
+const QList<Sheet> &sheets()
+{
+    static const QList<Sheet> all = [] {
+        const Visit settings{"/settings", "from the sidebar", Opening::go, {}, "settings-screen", "/settings"};
+        const Visit home{"/", "from the sidebar", Opening::go, {}, "home-screen", "/"};
+        const Visit materials{"/resumes", "from the sidebar", Opening::go, {}, "materials-screen", "/resumes"};
+        const Visit accountSecurity{"/settings/account-security", "from the settings", Opening::push, {}, "account-security-screen",
+                                    "/settings/account-security"};
+        QList<Sheet> s;
+        s.append({"the paywall from the settings, its order", settings, {}, {{"settings-buy-now"}, {"paywall-continue"}},
+                  "POST /api/order/subscribe"});
+        s.append({"the paywall from the sidebar's 购买, its order", home, {}, {{"sidebar-purchase"}, {"paywall-continue"}},
+                  "POST /api/order/subscribe"});
+        s.append({"the payment step, its status poll", settings, {}, {{"settings-buy-now"}, {"paywall-continue"}}, "GET /api/order/status/",
+                  false});
+        s.append({"the redeem code", settings, {}, {{"settings-row-redeem"}, {"redeem-code-field", "VQ2026"}, {"redeem-confirm"}},
+                  "POST /api/user/promotion/redeem"});
+        s.append({"账号与安全's code", accountSecurity, passTheCaptcha, {{"security-code-button"}}, "POST /api/user/password/request_code"});
+        s.append({"the knowledge base's new entry, its save", materials, {},
+                  {{"materials-knowledge-base-manual-add"},
+                   {"knowledge-base-item-question-field", "离职原因"},
+                   {"knowledge-base-item-answer-field", "想在更大的团队里做基础服务。"},
+                   {"knowledge-base-item-save"}},
+                  "POST /api/interview/qa_pairs", true,
+                  {"GET /api/interview/qa_pairs/limit", "GET /api/user/profile", "GET /api/interview/qa_pairs"}});
+        return s;
+    }();
+    return all;
+}
+
 const Asks *asksOf(const Visit &visit)
 {
     for (const Asks &asks : allAsks()) {
@@ -545,6 +609,131 @@ private:
         QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent after the quit: ") + after.join(QStringLiteral(", "))));
     }
 
+    // The sheet's page opened with its reads answered, and the steps taken with the sheet's
+    // request held: the page's screen, or null after a failure.
+    static QQuickItem *openTheSheetHolding(RouteWalk &w, const Sheet &sheet)
+    {
+        w.walk.signInBeforeStart();
+        if (!w.walk.start()) {
+            QTest::qFail("the application did not start", __FILE__, __LINE__);
+            return nullptr;
+        }
+        QQuickItem *home = shownScreen(w, QStringLiteral("home-screen"));
+        if (!home || !settledButHeld(w.walk)) {
+            QTest::qFail("Home never settled", __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (sheet.prepare) {
+            sheet.prepare(w);
+        }
+        if (sheet.visit.opening == Opening::push) {
+            w.walk.root->router()->push(sheet.visit.route);
+        } else {
+            w.walk.root->router()->go(sheet.visit.route);
+        }
+        QQuickItem *screen = shownScreen(w, sheet.visit.screen);
+        if (!screen || !settledButHeld(w.walk)) {
+            QTest::qFail(qPrintable(sheet.visit.screen + QStringLiteral(" never settled")), __FILE__, __LINE__);
+            return nullptr;
+        }
+        const QString request = sheet.request;
+        w.walk.cloud.holdWhere([request](const RecordedRequest &recorded) { return kindOf(recorded).startsWith(request); });
+        for (const Step &step : sheet.steps) {
+            if (!takeStep(w, step)) {
+                QTest::qFail(qPrintable(QStringLiteral("no step ") + step.name), __FILE__, __LINE__);
+                return nullptr;
+            }
+        }
+        if (!QTest::qWaitFor([&w, &sheet] { return heldOf(w, sheet) > 0; }, kPatience) || !settledButHeld(w.walk)) {
+            QTest::qFail(qPrintable(QStringLiteral("the sheet never asked for ") + sheet.request), __FILE__, __LINE__);
+            return nullptr;
+        }
+        return screen;
+    }
+    static bool takeStep(RouteWalk &w, const Step &step)
+    {
+        if (step.text.isEmpty()) {
+            return pressWhenActive(w, qPrintable(step.name));
+        }
+        QQuickItem *field = w.walk.waitFor(qPrintable(step.name));
+        QQuickItem *input = field ? findShownItem(field, QStringLiteral("field-input")) : nullptr;
+        return field && (input ? input : field)->setProperty("text", step.text);
+    }
+    static qsizetype heldOf(RouteWalk &w, const Sheet &sheet)
+    {
+        const QList<Exchange *> held = w.walk.cloud.held();
+        return std::count_if(held.begin(), held.end(), [&sheet](const Exchange *exchange) { return kindOf(exchange->request()).startsWith(sheet.request); });
+    }
+
+    // A sheet's request held, the sheet left `way` (pressed a second time first, with `twice`),
+    // then answered: nothing crashes, nothing more is asked, nothing is logged.
+    static void leaveASheetMidRequest(SheetLeaving way, bool twice = false)
+    {
+        QFETCH(int, index);
+        const Sheet &sheet = sheets().at(index);
+        RouteWalk w;
+        const QPointer<QQuickItem> screen = openTheSheetHolding(w, sheet);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        FakeCloud &cloud = w.walk.cloud;
+        if (twice) {
+            // A control the first press turned off, or hid, takes no second press.
+            QQuickItem *control = w.walk.item(qPrintable(sheet.steps.constLast().name));
+            if (control && control->isEnabled()) {
+                const ScreenReaderOn screenReader;
+                (void)actOn(control, kPress);
+            }
+            QVERIFY(settledButHeld(w.walk));
+            QCOMPARE(heldOf(w, sheet), qsizetype(1));
+        }
+        cloud.holdWhere({});
+        if (way == SheetLeaving::trayQuit) {
+            leaveByTheTraysQuit(w, screen, Asks{});
+            return;
+        }
+        if (way == SheetLeaving::closed) {
+            QTest::keyClick(&w.walk.view, Qt::Key_Escape);
+        } else if (way == SheetLeaving::go) {
+            w.walk.root->router()->go(QStringLiteral("/copilot"));
+            WALK_TRY_VERIFY(screen.isNull());
+        } else {
+            QVERIFY(w.walk.tokens->stored);
+            cloud.area<FakeUserCloud>().revokeToken(*w.walk.tokens->stored);
+            const auto profile = awaitTask(w.registry().get<UserApi>().getProfile(), kPatience);
+            QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+            WALK_TRY_COMPARE(pathOf(w.walk.location()), QStringLiteral("/login"));
+            WALK_TRY_VERIFY(screen.isNull());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(settledButHeld(w.walk));
+        const QString location = w.walk.location();
+        const qsizetype before = cloud.requests().size();
+        QStringList waiting = awaitedRequests(w.walk).unanswered;
+        cloud.releaseHeld();
+        QVERIFY(settledButHeld(w.walk));
+        QStringList after;
+        const QList<RecordedRequest> &all = cloud.requests();
+        for (qsizetype i = before; i < all.size(); ++i) {
+            const bool pageReads = way == SheetLeaving::closed && sheet.pageReadsAfter.contains(kindOf(all[i]));
+            if (isPageRequest(all[i]) && !pageReads && !waiting.removeOne(requestTarget(all[i]))) {
+                after.append(requestTarget(all[i]));
+            }
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent once the answers came: ") + after.join(QStringLiteral(", "))));
+        QCOMPARE(w.walk.location(), location);
+        QVERIFY(drawnFrame(w.walk.view));
+    }
+    static void sheetRows(bool twice = false)
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < sheets().size(); ++i) {
+            if (!twice || sheets()[i].pressedTwice) {
+                QTest::newRow(qPrintable(sheets()[i].name)) << i;
+            }
+        }
+    }
+
     // What openHolding holds in its phase: nothing, every request (checked against the entry's
     // first requests), or the requests of one kind alone (the page's others answered).
     enum class Holding {
@@ -763,6 +952,20 @@ private Q_SLOTS:
     void leftBySigningOut() { leaveMidRequest(Leaving::signOut); }
     void leftByTheTraysQuit_data() { visitRows(Leaving::trayQuit); }
     void leftByTheTraysQuit() { leaveMidRequest(Leaving::trayQuit); }
+
+    // The dialogs and sheets that send requests of their own, left while a request is out: closed
+    // (Escape), by a go elsewhere, by an expired login, by the tray's 退出; and pressed a second
+    // time while the first request is out, which sends nothing more, then closed.
+    void sheetsClosedMidRequest_data() { sheetRows(); }
+    void sheetsClosedMidRequest() { leaveASheetMidRequest(SheetLeaving::closed); }
+    void sheetsLeftByAGoElsewhere_data() { sheetRows(); }
+    void sheetsLeftByAGoElsewhere() { leaveASheetMidRequest(SheetLeaving::go); }
+    void sheetsLeftByAnExpiredLogin_data() { sheetRows(); }
+    void sheetsLeftByAnExpiredLogin() { leaveASheetMidRequest(SheetLeaving::expiredLogin); }
+    void sheetsLeftByTheTraysQuit_data() { sheetRows(); }
+    void sheetsLeftByTheTraysQuit() { leaveASheetMidRequest(SheetLeaving::trayQuit); }
+    void sheetsPressedTwice_data() { sheetRows(true); }
+    void sheetsPressedTwice() { leaveASheetMidRequest(SheetLeaving::closed, true); }
 
     // A mock interview under way (its socket open, the host's engine running) when the program
     // ends: its close guard has the host ask first. "结束面试" to the tray's 退出 ends the session
