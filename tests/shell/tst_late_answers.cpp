@@ -363,6 +363,13 @@ const QList<Sheet> &sheets()
                    {"knowledge-base-item-save"}},
                   "POST /api/interview/qa_pairs", true,
                   {"GET /api/interview/qa_pairs/limit", "GET /api/user/profile", "GET /api/interview/qa_pairs"}});
+        s.append({"Home's write-my-answer, its save", home, {},
+                  {{"likely-write-answer"}, {"write-my-answer-field", "先讲背景，再讲我做了什么。"}, {"write-my-answer-save"}},
+                  "POST /api/interview/qa_pairs"});
+        // The first resume's latest analysis, read as its drawer opens on it; the materials page
+        // beneath reads on with its own polls of the analyses under way.
+        s.append({"the resume drawer's analysis", materials, {}, {{"materials-resume-badge-101"}}, "GET /api/resume-analysis/attempts/502",
+                  false, {"GET /api/resume-analysis/attempts", "GET /api/jd-analysis/attempts"}});
         return s;
     }();
     return all;
@@ -637,6 +644,7 @@ private:
             return nullptr;
         }
         const QString request = sheet.request;
+        const qsizetype before = w.walk.cloud.requests().size();
         w.walk.cloud.holdWhere([request](const RecordedRequest &recorded) { return kindOf(recorded).startsWith(request); });
         for (const Step &step : sheet.steps) {
             if (!takeStep(w, step)) {
@@ -645,7 +653,9 @@ private:
             }
         }
         if (!QTest::qWaitFor([&w, &sheet] { return heldOf(w, sheet) > 0; }, kPatience) || !settledButHeld(w.walk)) {
-            QTest::qFail(qPrintable(QStringLiteral("the sheet never asked for ") + sheet.request), __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("the sheet never asked for ") + sheet.request + QStringLiteral("; it asked for ")
+                                    + pageRequestsSince(w.walk.cloud, before).join(QStringLiteral(", "))),
+                         __FILE__, __LINE__);
             return nullptr;
         }
         return screen;
