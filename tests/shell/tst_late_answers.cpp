@@ -105,6 +105,9 @@ struct Asks {
     Press back;
     // The page has no way back (the first-run flow's back asks to skip it).
     bool noWayBack = false;
+    // Its profile read is the sidebar's (the balance beside the page), which a compact window
+    // does not draw.
+    bool sidebarReadsTheProfile = false;
 
     [[nodiscard]] QStringList first(Phase phase) const { return phase == Phase::opening ? opening : pressing; }
     // A request of the page's own reads (a poll on its clock) while its press is answered, not of
@@ -158,10 +161,23 @@ bool startTheMockInterview(RouteWalk &w, QQuickItem *)
     return pressWhenActive(w, "mock-interview-preflight-primary");
 }
 
+// A live screen's top bar's "返回": the desktop's, or the phone's in a compact window.
+bool pressTheTopBarsBack(RouteWalk &w)
+{
+    const char *shown = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            shown = w.walk.item("desktop-back") ? "desktop-back" : w.walk.item("phone-back") ? "phone-back" : nullptr;
+            return shown != nullptr;
+        },
+        kPatience);
+    return found && pressWhenActive(w, shown);
+}
+
 // The live interview screen's own "返回" (its screen takes the system's back).
 bool pressTheLiveScreensBack(RouteWalk &w, QQuickItem *)
 {
-    return pressWhenActive(w, "desktop-back");
+    return pressTheTopBarsBack(w);
 }
 
 // The mock interview's "返回" while its session connects: "结束面试？" answered "结束面试", then
@@ -169,7 +185,7 @@ bool pressTheLiveScreensBack(RouteWalk &w, QQuickItem *)
 bool leaveTheMockInterview(RouteWalk &w, QQuickItem *screen)
 {
     const QPointer<QQuickItem> page(screen);
-    if (!pressWhenActive(w, "desktop-back")) {
+    if (!pressTheTopBarsBack(w)) {
         return false;
     }
     if (!QTest::qWaitFor([&] { return page.isNull() || w.walk.item("confirm-yes"); }, kPatience)) {
@@ -195,6 +211,9 @@ bool skipTheFirstRun(RouteWalk &w, QQuickItem *)
 {
     return pressWhenActive(w, "onboarding-skip") && pressWhenActive(w, "onboarding-skip-confirm");
 }
+
+// A phone's window, where the pages show their compact layouts.
+const QSize kCompact(390, 844);
 
 const QString kProfile = QStringLiteral("GET /api/user/profile");
 const QString kRequestCode = QStringLiteral("POST /api/user/login_sms/request_code");
@@ -250,7 +269,7 @@ const QList<Asks> &allAsks()
         // Its one entry leads to Home, whose opening is below (where a redirect leads there).
         a.append(Asks{.route = "/copilot", .how = "as a tab"});
         a.append(Asks{.route = "/copilot/interview/session", .how = "from Home's start", .opening = kLiveScreen, .showsItsOpenersObject = true,
-                  .back = pressTheLiveScreensBack});
+                  .back = pressTheLiveScreensBack, .sidebarReadsTheProfile = true});
         a.append(Asks{.route = "/copilot/interview/session", .how = "without a session", .opening = kHome, .openingLater = kHomeLater});
         a.append(Asks{.route = "/copilot/interview/jd-picker", .how = "from Home's job row", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts"}});
@@ -259,13 +278,14 @@ const QList<Asks> &allAsks()
         a.append(Asks{.route = "/settings/account-security", .how = "from the settings", .opening = {kProfile}});
         a.append(Asks{.route = "/settings/font-size", .how = "from the settings"});
         a.append(Asks{.route = "/knowledge-base", .how = "from the materials", .opening = kKnowledgeBase, .openingLater = {"GET /api/interview/qa_pairs"},
-                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
+                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater,
+                  .sidebarReadsTheProfile = true});
         // The opener's knowledge base read again (its limit, the points, its first page).
         a.append(Asks{.route = "/knowledge-base/purchase", .how = "from the knowledge base", .opening = {"GET /api/interview/qa_pairs/limit", kProfile},
                   .openingLater = {"GET /api/interview/qa_pairs"}, .showsItsOpenersObject = true,
-                  .openerGoesOnWith = {kProfile, "GET /api/interview/qa_pairs"}});
+                  .openerGoesOnWith = {kProfile, "GET /api/interview/qa_pairs"}, .sidebarReadsTheProfile = true});
         a.append(Asks{.route = "/knowledge-base/purchase", .how = "without the knowledge base", .opening = kKnowledgeBase,
-                  .openingLater = {"GET /api/interview/qa_pairs"}});
+                  .openingLater = {"GET /api/interview/qa_pairs"}, .sidebarReadsTheProfile = true});
         a.append(Asks{.route = "/jd-analysis", .how = "from the mock interview's form", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts"}});
         a.append(Asks{.route = "/jd-analysis", .how = "from Home's likely questions", .opening = kJobAnalysis,
@@ -498,7 +518,7 @@ class TestLateAnswers : public QObject
 private:
     // The visit opened with what it asks held (or only the row's kind of request), left `way`,
     // then answered.
-    static void leaveMidRequest(Leaving way)
+    static void leaveMidRequest(Leaving way, QSize window = QSize())
     {
         QFETCH(int, index);
         QFETCH(Phase, phase);
@@ -507,6 +527,7 @@ private:
         const Asks *asks = asksOf(visit);
         QVERIFY(asks);
         RouteWalk w;
+        w.window = window;
         QPointer<QQuickItem> screen = openHolding(w, visit, *asks, phase, held.isEmpty() ? Holding::first : Holding::alone, held);
         if (QTest::currentTestFailed()) {
             return;
@@ -771,6 +792,9 @@ private:
             QTest::qFail("the application did not start", __FILE__, __LINE__);
             return nullptr;
         }
+        if (w.window.isValid()) {
+            w.walk.view.resize(w.window);
+        }
         const QString start = visit.signedIn ? QStringLiteral("home-screen") : QStringLiteral("landing-screen");
         QQuickItem *startScreen = shownScreen(w, start);
         if (!startScreen || !settledButHeld(w.walk)) {
@@ -811,6 +835,9 @@ private:
             }
         }
         QStringList expected = holding == Holding::first ? asks.first(phase) : holding == Holding::alone ? QStringList{alone} : QStringList();
+        if (w.window == kCompact && asks.sidebarReadsTheProfile) {
+            expected.removeAll(kProfile);
+        }
         expected.sort();
         (void)QTest::qWaitFor([&w, &expected] { return asksAll(w, expected); }, kPatience);
         if (!settledButHeld(w.walk)) {
@@ -958,6 +985,13 @@ private Q_SLOTS:
     void leftByBack() { leaveMidRequest(Leaving::back); }
     void leftByAnExpiredLogin_data() { visitRows(Leaving::expiredLogin); }
     void leftByAnExpiredLogin() { leaveMidRequest(Leaving::expiredLogin); }
+    // The same in a compact window (a phone's width), where the pages show their compact layouts.
+    void leftByAGoElsewhereInACompactWindow_data() { visitRows(Leaving::go); }
+    void leftByAGoElsewhereInACompactWindow() { leaveMidRequest(Leaving::go, kCompact); }
+    void leftByBackInACompactWindow_data() { visitRows(Leaving::back); }
+    void leftByBackInACompactWindow() { leaveMidRequest(Leaving::back, kCompact); }
+    void leftByAnExpiredLoginInACompactWindow_data() { visitRows(Leaving::expiredLogin); }
+    void leftByAnExpiredLoginInACompactWindow() { leaveMidRequest(Leaving::expiredLogin, kCompact); }
     void leftBySigningOut_data() { visitRows(Leaving::signOut); }
     void leftBySigningOut() { leaveMidRequest(Leaving::signOut); }
     void leftByTheTraysQuit_data() { visitRows(Leaving::trayQuit); }
