@@ -25,7 +25,10 @@
 #include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_mock_session.h"
 
+#include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
@@ -356,6 +359,8 @@ struct Sheet {
     // What the page, still shown once the sheet has closed, reads again when the request has
     // been answered ("METHOD /path"; the knowledge base after an entry was added).
     QStringList pageReadsAfter;
+    // A picture of this name in the home folder, where the file dialog opens.
+    QString homePicture;
 };
 
 const QList<Sheet> &sheets()
@@ -390,6 +395,11 @@ const QList<Sheet> &sheets()
         // beneath reads on with its own polls of the analyses under way.
         s.append({"the resume drawer's analysis", materials, {}, {{"materials-resume-badge-101"}}, "GET /api/resume-analysis/attempts/502",
                   false, {"GET /api/resume-analysis/attempts", "GET /api/jd-analysis/attempts"}});
+        // A screenshot chosen in the file dialog, uploaded as it is attached.
+        s.append({"the job description's image picker, its upload", {"/jd-analysis", "from the mock interview's form", Opening::push, {},
+                                                                      "jd-analysis-screen", "/jd-analysis"},
+                  {}, {{"jd-analysis-upload-image"}, {"file-open-row-shot.png"}, {"file-open-accept"}}, "POST /api/jd-analysis/images", false,
+                  {}, "shot.png"});
         return s;
     }();
     return all;
@@ -702,6 +712,16 @@ private:
     {
         QFETCH(int, index);
         const Sheet &sheet = sheets().at(index);
+        // The file dialog opens in the home folder.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        if (!sheet.homePicture.isEmpty()) {
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QVERIFY(picture.save(home.filePath(sheet.homePicture), "PNG"));
+            qputenv("HOME", QFile::encodeName(home.path()));
+        }
         RouteWalk w;
         const QPointer<QQuickItem> screen = openTheSheetHolding(w, sheet);
         if (QTest::currentTestFailed()) {
