@@ -359,9 +359,18 @@ struct Sheet {
     // What the page, still shown once the sheet has closed, reads again when the request has
     // been answered ("METHOD /path"; the knowledge base after an entry was added).
     QStringList pageReadsAfter;
-    // A picture of this name in the home folder, where the file dialog opens.
-    QString homePicture;
+    // A file of this name in the home folder, where the file dialog opens (a picture, or a PDF).
+    QString homeFile;
 };
+
+// The demo account has used up its free resume imports: the next costs 100 points.
+void noFreeImportLeft(RouteWalk &w)
+{
+    auto &users = w.walk.cloud.area<FakeUserCloud>();
+    if (const auto account = users.accountOfPhone(kDemoPhone)) {
+        users.setResumeImportTerms(account->userId, 0, 100);
+    }
+}
 
 const QList<Sheet> &sheets()
 {
@@ -400,6 +409,12 @@ const QList<Sheet> &sheets()
                                                                       "jd-analysis-screen", "/jd-analysis"},
                   {}, {{"jd-analysis-upload-image"}, {"file-open-row-shot.png"}, {"file-open-accept"}}, "POST /api/jd-analysis/images", false,
                   {}, "shot.png"});
+        // With no free import left, an import costs points: the balance and the price are read
+        // before its payment dialog asks (the import itself, once confirmed, is the import
+        // service's, whatever page is shown).
+        s.append({"the resume import, its read before the payment dialog", materials, noFreeImportLeft,
+                  {{"materials-resume-import"}, {"file-open-row-resume.pdf"}, {"file-open-accept"}}, "GET /api/user/profile", false, {},
+                  "resume.pdf"});
         return s;
     }();
     return all;
@@ -716,10 +731,15 @@ private:
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("HOME");
         const auto restoreHome = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
-        if (!sheet.homePicture.isEmpty()) {
+        if (sheet.homeFile.endsWith(QLatin1String(".png"))) {
             QImage picture(64, 48, QImage::Format_RGB32);
             picture.fill(Qt::white);
-            QVERIFY(picture.save(home.filePath(sheet.homePicture), "PNG"));
+            QVERIFY(picture.save(home.filePath(sheet.homeFile), "PNG"));
+        } else if (!sheet.homeFile.isEmpty()) {
+            QFile pdf(home.filePath(sheet.homeFile));
+            QVERIFY(pdf.open(QIODevice::WriteOnly) && pdf.write("%PDF-1.4\n%resume\n") > 0);
+        }
+        if (!sheet.homeFile.isEmpty()) {
             qputenv("HOME", QFile::encodeName(home.path()));
         }
         RouteWalk w;
