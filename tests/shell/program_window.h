@@ -68,7 +68,7 @@ public:
         walk.view.installEventFilter(this);
     }
 
-    // The tray menu's 退出.
+    // The tray menu's 退出砺言.
     void trayExit()
     {
         if (m_channel) {

@@ -61,7 +61,7 @@ struct RouteWalk {
     std::unique_ptr<channels::MethodChannel> audioGone;
     ProgramWindow programWindow{walk, [this] { endAudioService(); }};
     // The window's size once the application has started; the desktop's when invalid.
-    QSize window;
+    QSize windowSize;
     // Own the argument objects.
     std::unique_ptr<QObject> arguments = std::make_unique<QObject>();
     std::vector<std::shared_ptr<void>> held;

@@ -82,8 +82,8 @@ target_compile_definitions(tst_route_layout INTERFACE VQ_DEMO_APP_VERSION="${PRO
 # The layout check itself over small scenes, one for each fault it names and for what it leaves be.
 vq_add_test(tst_layout_check SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_layout_check.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h LIBS Qt6::Quick Qt6::QuickTest)
 # Every route of the same table left while what its page asked of the cloud is held (a go
-# elsewhere, back, an expired login, 退出登录, the tray's 退出), then answered, and the dialogs and
-# sheets with requests of their own: nothing crashes, asks more or is logged.
+# elsewhere, back, an expired login, 退出登录, the tray's 退出砺言), then answered, and the dialogs
+# and sheets with requests of their own: nothing crashes, asks more or is logged.
 vq_add_test(tst_late_answers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_late_answers.cpp ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h

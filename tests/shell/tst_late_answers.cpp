@@ -48,8 +48,8 @@ enum class Leaving {
     expiredLogin,
     // 退出登录 from the sidebar's account menu, confirmed, where the page shows the sidebar.
     signOut,
-    // The tray menu's 退出: the host destroys the window, and the application goes with its root
-    // view and its services, without a notice, while what it asked is still on its way.
+    // The tray menu's 退出砺言: the host destroys the window, and the application goes with its
+    // root view and its services, without a notice, while what it asked is still on its way.
     trayQuit,
 };
 
@@ -552,7 +552,7 @@ private:
         const Asks *asks = asksOf(visit);
         QVERIFY(asks);
         RouteWalk w;
-        w.window = window;
+        w.windowSize = window;
         QPointer<QQuickItem> screen = openHolding(w, visit, *asks, phase, held.isEmpty() ? Holding::first : Holding::alone, held);
         if (QTest::currentTestFailed()) {
             return;
@@ -629,9 +629,9 @@ private:
         QVERIFY(drawnFrame(w.walk.view));
     }
 
-    // The tray's 退出 with the page's requests held: the window goes, the application with it, and
-    // its services once what its end began has ended; then the held requests are answered into
-    // the closed connections. Nothing crashes, nothing more is asked, nothing is logged.
+    // The tray's 退出砺言 with the page's requests held: the window goes, the application with it,
+    // and its services once what its end began has ended; then the held requests are answered
+    // into the closed connections. Nothing crashes, nothing more is asked, nothing is logged.
     static void leaveByTheTraysQuit(RouteWalk &w, const QPointer<QQuickItem> &screen, const Asks &asks)
     {
         FakeCloud &cloud = w.walk.cloud;
@@ -832,8 +832,8 @@ private:
             QTest::qFail("the application did not start", __FILE__, __LINE__);
             return nullptr;
         }
-        if (w.window.isValid()) {
-            w.walk.view.resize(w.window);
+        if (w.windowSize.isValid()) {
+            w.walk.view.resize(w.windowSize);
         }
         const QString start = visit.signedIn ? QStringLiteral("home-screen") : QStringLiteral("landing-screen");
         QQuickItem *startScreen = shownScreen(w, start);
@@ -875,7 +875,7 @@ private:
             }
         }
         QStringList expected = holding == Holding::first ? asks.first(phase) : holding == Holding::alone ? QStringList{alone} : QStringList();
-        if (w.window == kCompact && asks.sidebarReadsTheProfile) {
+        if (w.windowSize == kCompact && asks.sidebarReadsTheProfile) {
             expected.removeAll(kProfile);
         }
         expected.sort();
@@ -1038,7 +1038,7 @@ private Q_SLOTS:
     void leftByTheTraysQuit() { leaveMidRequest(Leaving::trayQuit); }
 
     // The dialogs and sheets that send requests of their own, left while a request is out: closed
-    // (Escape), by a go elsewhere, by an expired login, by the tray's 退出; and pressed a second
+    // (Escape), by a go elsewhere, by an expired login, by the tray's 退出砺言; and pressed a second
     // time while the first request is out, which sends nothing more, then closed.
     void sheetsClosedMidRequest_data() { sheetRows(); }
     void sheetsClosedMidRequest() { leaveASheetMidRequest(SheetLeaving::closed); }
@@ -1052,18 +1052,19 @@ private Q_SLOTS:
     void sheetsPressedTwice() { leaveASheetMidRequest(SheetLeaving::closed, true); }
 
     // A mock interview under way (its socket open, the host's engine running) when the program
-    // ends: its close guard has the host ask first. "结束面试" to the tray's 退出 ends the session
-    // and then the program; "结束面试" to the window's close ends it and leaves the window open on
-    // the ended session, whose close hides it, and the tray's 退出 then ends the program at once; a question left unanswered ends the program when
-    // the host's wait runs out, with the session and its question still there. Each way the
+    // ends: its close guard has the host ask first. "结束面试" to the tray's 退出砺言 ends the
+    // session and then the program; "结束面试" to the window's close ends it and leaves the window
+    // open on the ended session, whose close hides it, and the tray's 退出砺言 then ends the
+    // program at once; a question left unanswered ends the program when the host's wait runs out,
+    // with the session and its question still there. Each way the
     // socket closes, the host's engine stops, the services go, nothing more is asked of the cloud
     // once the window has gone, and nothing is logged; the walk then ends without a visit to Home.
     void aMockInterviewUnderWayWhenTheProgramEnds_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("the tray's 退出, 结束面试") << "quit";
-        QTest::newRow("the window's close, 结束面试, then the tray's 退出") << "close";
-        QTest::newRow("the tray's 退出, left unanswered") << "unanswered";
+        QTest::newRow("the tray's 退出砺言, 结束面试") << "quit";
+        QTest::newRow("the window's close, 结束面试, then the tray's 退出砺言") << "close";
+        QTest::newRow("the tray's 退出砺言, left unanswered") << "unanswered";
     }
     void aMockInterviewUnderWayWhenTheProgramEnds()
     {

@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     // The live screen over Home borrows Home's copilot, and a single navigation takes both away:
     // a go to another tab's page (the settings), or a login that expires (the whole stack gives
-    // way to the sign-in page); so does the tray's 退出, which takes the window and the whole
+    // way to the sign-in page); so does the tray's 退出砺言, which takes the window and the whole
     // application (no close guard runs for a live interview). Whichever page goes first, the
     // session is closed with the cloud, the host's capture stops and the display may sleep again;
     // for the expired login the sign-in page shows.
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("way");
         QTest::newRow("go to the settings") << "go";
         QTest::newRow("expired login") << "401";
-        QTest::newRow("the tray's 退出") << "quit";
+        QTest::newRow("the tray's 退出砺言") << "quit";
     }
     void homeAndTheLiveScreenGoTogether()
     {
