@@ -161,7 +161,7 @@ inline bool onlyHeldAreUnanswered(DemoWalk &walk)
 // is built as every request of a page is (its headers read first, a few turns of the event loop),
 // so that a request some answer before it set off has gone out by its end. The route is installed
 // on first use.
-inline bool roundTrip(DemoWalk &walk)
+inline void routeTheRoundTrip(FakeCloud &cloud)
 {
     Route route;
     route.path = kRoundTripPath;
@@ -169,7 +169,11 @@ inline bool roundTrip(DemoWalk &walk)
     route.apiHeaders = false;
     // The API's headers, and the login's when signed in.
     route.anyHeaders = true;
-    walk.cloud.route(route, reply::ok());
+    cloud.route(route, reply::ok());
+}
+inline bool roundTrip(DemoWalk &walk)
+{
+    routeTheRoundTrip(walk.cloud);
     const Completion<Result<void>> done = complete(walk.root->registry().get<BaseApiClient>().sendRequest(HttpMethod::Get, kRoundTripPath), kPatience);
     return done.value && done.value->isOk();
 }
@@ -178,12 +182,7 @@ inline bool roundTrip(DemoWalk &walk)
 // application's has gone: the cloud has read whatever was written to it before.
 inline bool cloudRoundTrip(FakeCloud &cloud)
 {
-    Route route;
-    route.path = kRoundTripPath;
-    route.auth = Auth::None;
-    route.apiHeaders = false;
-    route.anyHeaders = true;
-    cloud.route(route, reply::ok());
+    routeTheRoundTrip(cloud);
     QNetworkAccessManager network;
     QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(cloud.port()).arg(kRoundTripPath))));
     const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, kPatience);

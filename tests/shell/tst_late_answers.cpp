@@ -609,20 +609,11 @@ private:
         }
         QVERIFY(settledButHeld(w.walk));
 
-        // The answers, late: the gone page neither reads on nor asks for more. (The requests that
-        // waited in the application's network for a connection go out now: asked before.)
-        const qsizetype before = cloud.requests().size();
-        QStringList waiting = awaitedRequests(w.walk).unanswered;
-        cloud.releaseHeld();
-        QVERIFY(settledButHeld(w.walk));
-        QStringList after;
-        const QList<RecordedRequest> &all = cloud.requests();
-        for (qsizetype i = before; i < all.size(); ++i) {
-            const bool openers = way == Leaving::back && asks->openerGoesOnWith.contains(kindOf(all[i]));
-            if (isPageRequest(all[i]) && !isServiceRequest(*asks, all[i]) && !openers && !waiting.removeOne(requestTarget(all[i]))) {
-                after.append(requestTarget(all[i]));
-            }
-        }
+        // The answers, late: the gone page neither reads on nor asks for more.
+        const QStringList after = sentOnceAnswered(w, [&](const RecordedRequest &request) {
+            const bool openers = way == Leaving::back && asks->openerGoesOnWith.contains(kindOf(request));
+            return isServiceRequest(*asks, request) || openers;
+        });
         QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent once the answers came: ") + after.join(QStringLiteral(", "))));
         QCOMPARE(pathOf(w.walk.location()), destination);
         QVERIFY(shownScreen(w, QString::fromLatin1(shown)));
@@ -779,18 +770,9 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(settledButHeld(w.walk));
         const QString location = w.walk.location();
-        const qsizetype before = cloud.requests().size();
-        QStringList waiting = awaitedRequests(w.walk).unanswered;
-        cloud.releaseHeld();
-        QVERIFY(settledButHeld(w.walk));
-        QStringList after;
-        const QList<RecordedRequest> &all = cloud.requests();
-        for (qsizetype i = before; i < all.size(); ++i) {
-            const bool pageReads = way == SheetLeaving::closed && sheet.pageReadsAfter.contains(kindOf(all[i]));
-            if (isPageRequest(all[i]) && !pageReads && !waiting.removeOne(requestTarget(all[i]))) {
-                after.append(requestTarget(all[i]));
-            }
-        }
+        const QStringList after = sentOnceAnswered(w, [&](const RecordedRequest &request) {
+            return way == SheetLeaving::closed && sheet.pageReadsAfter.contains(kindOf(request));
+        });
         QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent once the answers came: ") + after.join(QStringLiteral(", "))));
         QCOMPARE(w.walk.location(), location);
         QVERIFY(drawnFrame(w.walk.view));
@@ -803,6 +785,30 @@ private:
                 QTest::newRow(qPrintable(sheets()[i].name)) << i;
             }
         }
+    }
+
+    // The held requests answered once everything else has settled, and what the pages sent
+    // after them, "GET /path?query" each: neither the analytics reports nor the requests that
+    // waited in the application's network for a connection (asked before, they go out now), nor
+    // those `expected` takes. Empty after a failure.
+    static QStringList sentOnceAnswered(RouteWalk &w, const std::function<bool(const RecordedRequest &)> &expected)
+    {
+        FakeCloud &cloud = w.walk.cloud;
+        const qsizetype before = cloud.requests().size();
+        QStringList waiting = awaitedRequests(w.walk).unanswered;
+        cloud.releaseHeld();
+        if (!settledButHeld(w.walk)) {
+            QTest::qFail("the answers never settled", __FILE__, __LINE__);
+            return {};
+        }
+        QStringList after;
+        const QList<RecordedRequest> &all = cloud.requests();
+        for (qsizetype i = before; i < all.size(); ++i) {
+            if (isPageRequest(all[i]) && !expected(all[i]) && !waiting.removeOne(requestTarget(all[i]))) {
+                after.append(requestTarget(all[i]));
+            }
+        }
+        return after;
     }
 
     // What openHolding holds in its phase: nothing, every request (checked against the entry's
