@@ -7,6 +7,9 @@
 // page over the detail page act on the page on top, and only there; Home and the live screen over
 // it, which borrows Home's copilot, go together in either order. Nothing on the way may log a QML
 // warning.
+// The host's headers before Qt's.
+#include "program_window.h"
+
 #include "accessibility.h"
 #include "app_warnings.h"
 #include "late_answers.h"
@@ -102,19 +105,22 @@ private Q_SLOTS:
 
     // The live screen over Home borrows Home's copilot, and a single navigation takes both away:
     // a go to another tab's page (the settings), or a login that expires (the whole stack gives
-    // way to the sign-in page). Whichever page goes first, the session is closed with the cloud,
-    // the host's capture stops and the display may sleep again; for the expired login the sign-in
-    // page shows.
+    // way to the sign-in page); so does the tray's 退出砺言, which takes the window and the whole
+    // application (no close guard runs for a live interview). Whichever page goes first, the
+    // session is closed with the cloud, the host's capture stops and the display may sleep again;
+    // for the expired login the sign-in page shows.
     void homeAndTheLiveScreenGoTogether_data()
     {
         QTest::addColumn<QString>("way");
         QTest::newRow("go to the settings") << "go";
         QTest::newRow("expired login") << "401";
+        QTest::newRow("the tray's 退出砺言") << "quit";
     }
     void homeAndTheLiveScreenGoTogether()
     {
         QFETCH(QString, way);
         PageWalk p;
+        ProgramWindow program(p.walk, [] {});
         QVERIFY(p.start(QSize(1280, 720)));
         auto wakeChanges = std::make_shared<QList<bool>>();
         p.walk.root->registry().add<DisplayWakeLock>(
@@ -141,6 +147,19 @@ private Q_SLOTS:
         };
         const auto stopsBefore = stops();
 
+        if (way == QLatin1String("quit")) {
+            const QPointer<QNetworkAccessManager> network(&p.walk.root->registry().get<QNetworkAccessManager>());
+            program.trayExit();
+            QVERIFY(!p.walk.window);
+            WALK_TRY_COMPARE(p.walk.openInterviewSockets(), qsizetype(0));
+            QVERIFY(p.walk.interviewSockets().constLast()->clientCloseCode().has_value());
+            WALK_TRY_VERIFY(!p.walk.capture.listening());
+            QVERIFY(stops() > stopsBefore);
+            WALK_TRY_COMPARE(*wakeChanges, (QList<bool>{true, false}));
+            // The services go once the release has ended.
+            WALK_TRY_VERIFY(network.isNull());
+            return;
+        }
         if (way == QLatin1String("go")) {
             router->go(QStringLiteral("/settings"));
             WALK_TRY_VERIFY(p.walk.item("settings-screen"));

@@ -279,6 +279,38 @@ private Q_SLOTS:
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
     }
 
+    // A save whose view model has gone with its page, before the save or while it is on its way,
+    // tells nothing and leaves the editor open: the save is not known to have happened, and what
+    // would tell of it went with the page.
+    void aSaveWhoseViewModelWentTellsNothing_data()
+    {
+        QTest::addColumn<bool>("whileSaving");
+        QTest::newRow("gone before the save") << false;
+        QTest::newRow("gone while it is on its way") << true;
+    }
+    void aSaveWhoseViewModelWentTellsNothing()
+    {
+        QFETCH(bool, whileSaving);
+        EntriesRig t;
+        t.rig.cloud().script("PUT", kEntryPairs, reply::hang());
+        auto editor = t.editor(Form::dialog, t.vm->pairs().first());
+        editor->setAnswer(QStringLiteral("新的答案"));
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        if (!whileSaving) {
+            t.vm.reset();
+        }
+        editor->save();
+        if (whileSaving) {
+            QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+            t.vm.reset();
+            t.rig.cloud().unanswered().constFirst()->respond(500, "{}");
+        }
+        QTRY_VERIFY(!editor->saving());
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+    }
+
     // The system's back closes the screen in display mode and is refused in edit mode, changed or
     // not (only the app bar's back control decides there).
     void systemBackOnlyOutsideEditMode()
