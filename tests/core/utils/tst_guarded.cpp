@@ -2,6 +2,10 @@
 #include "utils/command.h"
 #include "utils/detached_task.h"
 #include "utils/guarded.h"
+#include "platform/platform_channel.h"
+#include "platform/platform_exception.h"
+
+#include "channel_test_support.h"
 
 #include "log_capture.h"
 
@@ -80,7 +84,58 @@ public:
     }
 };
 
+// How an owner's own teardown ends the wait of one of its coroutines, before QObject's destructor:
+// through a call to the host, whose caller resumes at once, inside the closing that ends it (a
+// signal's waiter resumes only from the event loop, by when the owner's pointer has cleared).
+enum class Teardown {
+    // `~Owner() { dispose(); }`, and the dispose closes the link the call waits on.
+    destructorCloses,
+    // A member the owner holds (not a child) closes the link as it is destroyed with the owner.
+    memberCloses,
+};
+
+// An owner that writes what it shows after its wait, as a view model does, and whose destructor
+// marks it gone first thing, as every such owner does.
+class TearingDownOwner : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TearingDownOwner(Teardown teardown)
+        : m_teardown(teardown)
+    {
+    }
+    ~TearingDownOwner() override
+    {
+        markGone(this);
+        if (m_teardown == Teardown::destructorCloses) {
+            m_link.reset();
+        }
+    }
+    // `steps` outlives the owner: it tells what ran after the wait.
+    QCoro::Task<void> ask(std::shared_ptr<QStringList> steps)
+    {
+        try {
+            const QVariant answer = co_await guarded(this, m_channel.invokeMethod(QStringLiteral("ask")));
+            steps->append(QStringLiteral("answered"));
+            m_shown = answer.toInt();
+        } catch (const PlatformException &failure) {
+            steps->append(QStringLiteral("failure handled: ") + failure.code());
+            m_error = failure.code();
+        }
+    }
+
+private:
+    Teardown m_teardown;
+    // Delivers on the event loop: the call stays queued until the link closes.
+    std::unique_ptr<test::LoopMessenger> m_link = std::make_unique<test::LoopMessenger>();
+    PlatformMethodChannel m_channel{m_link->app(), QStringLiteral("test/owner")};
+    int m_shown = 0;
+    QString m_error;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Teardown)
 
 class TestGuarded : public QObject
 {
@@ -202,6 +257,57 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(*released, ownerGoes ? QList<int>{9} : QList<int>{});
         QCOMPARE(*taken, ownerGoes ? QList<int>{} : QList<int>{9});
+    }
+
+    // The owner's own teardown ends the wait while the owner is still, by its pointer, there: its
+    // destructor closes what the wait waits on, or a member it holds does as it goes. The coroutine
+    // never resumes inside the half-destroyed owner (not even its failure handler), and ends as
+    // quietly as it would after the owner had gone.
+    void anOwnerTearingDownCountsAsGone_data()
+    {
+        QTest::addColumn<Teardown>("teardown");
+        QTest::newRow("its destructor ends the wait") << Teardown::destructorCloses;
+        QTest::newRow("a member's destructor ends the wait") << Teardown::memberCloses;
+    }
+    void anOwnerTearingDownCountsAsGone()
+    {
+        QFETCH(Teardown, teardown);
+        LogCapture logs;
+        auto owner = std::make_unique<TearingDownOwner>(teardown);
+        auto steps = std::make_shared<QStringList>();
+        bool ended = false;
+        auto flow = [](TearingDownOwner *o, std::shared_ptr<QStringList> s, bool &endedFlag) -> QCoro::Task<void> {
+            try {
+                co_await o->ask(std::move(s));
+            } catch (const OwnerGone &) {
+                endedFlag = true;
+            }
+        };
+        startDetached(flow(owner.get(), steps, ended), "owner flow");
+        QVERIFY(!ended);
+        owner.reset();
+        QCOMPARE(steps->join(QStringLiteral("; ")), QString());
+        QVERIFY(ended);
+        QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
+    }
+
+    // The mark goes with its object: an object built later at the same address is there for the
+    // guard, and its wait gives its value.
+    void aMarkGoesWithItsObject()
+    {
+        alignas(HeldReply) unsigned char storage[sizeof(HeldReply)];
+        auto *first = new (storage) HeldReply;
+        markGone(first);
+        QVERIFY(detail::markedGone(first));
+        first->~HeldReply();
+        auto *second = new (storage) HeldReply;
+        QCOMPARE(static_cast<void *>(second), static_cast<void *>(first));
+        int value = 0;
+        auto read = [](HeldReply *owner, int &out) -> QCoro::Task<void> { out = co_await guarded(owner, heldRead(owner)); };
+        startDetached(read(second, value), "read");
+        second->answer(4);
+        QTRY_COMPARE(value, 4);
+        second->~HeldReply();
     }
 
     // A view model's command whose action waited while the view model went: the command went with
