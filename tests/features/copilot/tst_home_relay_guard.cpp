@@ -48,6 +48,29 @@ private Q_SLOTS:
         QCOMPARE(relay.stops, 0);
     }
 
+    // The relay goes only at the application's end, but a screen may still be asking then: the
+    // answer that comes after the relay has gone stops nothing, not even a relay made since at its
+    // address, and decides nothing.
+    void aRelayGoneWhileAskingIsNotStopped()
+    {
+        alignas(FakeRelay) unsigned char storage[sizeof(FakeRelay)];
+        auto *relay = new (storage) FakeRelay;
+        HomeRelayGuard guard(relay);
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        QSignalSpy decided(&guard, &HomeRelayGuard::decided);
+        guard.check(false);
+        QVERIFY(asked.size() == 1 || asked.wait(2000));
+        relay->~FakeRelay();
+        auto *later = new (storage) FakeRelay;
+        guard.answer(true);
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(later->stops, 0);
+        QCOMPARE(decided.size(), 0);
+        later->~FakeRelay();
+    }
+
     void noRelayAnswersYesWithoutAsking_data()
     {
         QTest::addColumn<bool>("withController");

@@ -161,6 +161,17 @@ struct Rig {
         out.chinese = [this] { return zh; };
         return out;
     }
+    // The services the application's registry gives the detail.
+    void addServicesTo(ServiceRegistry &registry)
+    {
+        registry.addBorrowed<InterviewRepository>(interviewRepository);
+        registry.addBorrowed<AppAnalyticsService>(analytics);
+        registry.addBorrowed<ResumeAnalysisPendingCreateStore>(*pendingStore);
+        registry.addBorrowed<ResumeAnalysisRepository>(repository);
+        registry.addBorrowed<UserRepository>(users);
+        registry.addBorrowed<Clock>(api.clock);
+        registry.addBorrowed<NotificationManager>(notifications);
+    }
     std::unique_ptr<ResumeAnalysisViewModel> analysisFor(const Thread &thread)
     {
         return std::make_unique<ResumeAnalysisViewModel>(analytics, *pendingStore, repository, *resumes, thread.id, users, api.clock,
@@ -824,13 +835,7 @@ private Q_SLOTS:
     {
         Rig rig;
         ServiceRegistry registry;
-        registry.addBorrowed<InterviewRepository>(rig.interviewRepository);
-        registry.addBorrowed<AppAnalyticsService>(rig.analytics);
-        registry.addBorrowed<ResumeAnalysisPendingCreateStore>(*rig.pendingStore);
-        registry.addBorrowed<ResumeAnalysisRepository>(rig.repository);
-        registry.addBorrowed<UserRepository>(rig.users);
-        registry.addBorrowed<Clock>(rig.api.clock);
-        registry.addBorrowed<NotificationManager>(rig.notifications);
+        rig.addServicesTo(registry);
 
         auto opening = launch(openResumeAnalysis(registry, rig.navigator, AppLayout::forWidth(390), kSecond, 3));
         QTRY_VERIFY(rig.navigator.top());
@@ -847,6 +852,23 @@ private Q_SLOTS:
         QTRY_VERIFY(failing->done);
         QCOMPARE(rig.notifications.errorToasts, QStringList{QStringLiteral("出错了，请稍后再试。")});
         QVERIFY(!rig.navigator.top());
+    }
+
+    // The analysis factory a detail keeps for the panels it makes later reads the resume view model
+    // of the page that opened it, which may go first: then it makes none, and never reads the one
+    // that has gone.
+    void analysisFactoryOfAGoneResumeListMakesNone()
+    {
+        Rig rig;
+        ServiceRegistry registry;
+        rig.addServicesTo(registry);
+        const Thread shown = rig.thread(kFirst);
+        const ResumeAnalysisViewModelFactory factory = resumeAnalysisViewModelFactory(registry, *rig.resumes);
+        const std::unique_ptr<ResumeAnalysisViewModel> made = factory(shown);
+        QVERIFY(made);
+        QCOMPARE(made->resumeId(), std::optional<qint64>(11));
+        rig.resumes.reset();
+        QVERIFY(!factory(shown));
     }
 };
 
