@@ -101,6 +101,7 @@ MockInterviewLiveScreenState::MockInterviewLiveScreenState(Parameters parameters
 
 MockInterviewLiveScreenState::~MockInterviewLiveScreenState()
 {
+    markGone(this);
     dispose();
 }
 

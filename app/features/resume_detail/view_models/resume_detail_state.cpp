@@ -76,6 +76,7 @@ ResumeDetailState::ResumeDetailState(ResumeDetailServices services, Thread threa
 
 ResumeDetailState::~ResumeDetailState()
 {
+    markGone(this);
     disconnect(m_lifecycle);
     m_workspace->setViewModel(nullptr);
     if (m_analysis) {
@@ -338,7 +339,10 @@ ExpandedResumeDetailHost::ExpandedResumeDetailHost(std::unique_ptr<ResumeDetailS
     keptByCpp(m_panel.get());
 }
 
-ExpandedResumeDetailHost::~ExpandedResumeDetailHost() = default;
+ExpandedResumeDetailHost::~ExpandedResumeDetailHost()
+{
+    markGone(this);
+}
 
 QVariantList ExpandedResumeDetailHost::resumeRows() const
 {
