@@ -81,28 +81,25 @@ def blank_comments_and_strings(text: str) -> str:
     return "".join(out)
 
 
-def matching_brace(code: str, open_at: int) -> int:
+def matching(code: str, open_at: int, opener: str = "{", closer: str = "}") -> int:
+    """Where the bracket opened at `open_at` closes (the end of the text when it does not)."""
     depth = 0
     for k in range(open_at, len(code)):
-        if code[k] == "{":
+        if code[k] == opener:
             depth += 1
-        elif code[k] == "}":
+        elif code[k] == closer:
             depth -= 1
             if depth == 0:
                 return k
     return len(code)
+
+
+def matching_brace(code: str, open_at: int) -> int:
+    return matching(code, open_at)
 
 
 def matching_paren(code: str, open_at: int) -> int:
-    depth = 0
-    for k in range(open_at, len(code)):
-        if code[k] == "(":
-            depth += 1
-        elif code[k] == ")":
-            depth -= 1
-            if depth == 0:
-                return k
-    return len(code)
+    return matching(code, open_at, "(", ")")
 
 
 def opening_paren(code: str, close_at: int) -> int:
