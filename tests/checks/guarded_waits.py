@@ -15,7 +15,7 @@ hangs on a guarded task (`guarded(this, task).then(…)`, whose callback never r
 gone) or carries the marker.
 A `catch (...)` after a try block that waits lets the guard's OwnerGone through
 (`catch (const OwnerGone &) { throw; }` before it), since the handler would read the object, or says
-with the marker why its handler may run for a gone owner (it reads nothing of it). A wait
+with the marker on its own line why its handler may run for a gone owner (it reads nothing of it). A wait
 goes into a local, never straight into a member (`m_x = co_await …`, `m_list.append(co_await …)`):
 g++ 12 reads the object as the wait resumes, before the guard has looked.
 An owner whose coroutines wait guarded on itself counts as gone only once its destructor says so:
@@ -197,7 +197,7 @@ def problems(path: pathlib.Path):
             kind = " ".join(h.group(1).split())
             if "OwnerGone" in kind:
                 seen_owner_gone = True
-            elif kind == "..." and not seen_owner_gone and not marked(line_of(pos + h.start(1))):
+            elif kind == "..." and not seen_owner_gone and MARK not in lines[line_of(pos + h.start(1)) - 1]:
                 number = line_of(pos + h.start(1))
                 yield number, "catch (...) after a wait takes the guard's OwnerGone: " + lines[number - 1].strip()
             pos = matching_brace(code, pos + h.end() - 1) + 1

@@ -40,6 +40,9 @@ SAMPLES = [
     ("a marked catch-all", VIEW_MODEL,
      coroutine("try { co_await guarded(this, m_repo.load()); } catch (...) { // no object to guard: it only logs\nqDebug() << 1; throw; }"),
      None),
+    ("a catch-all after a marked wait",
+     VIEW_MODEL, coroutine("try {\nco_await m_repo.load(); // no object to guard: nothing follows\n} catch (...) { m_failed = true; }"),
+     "catch (...) after a wait takes the guard's OwnerGone"),
     ("a catch-all around no wait", VIEW_MODEL, coroutine("try { parse(); } catch (...) { m_failed = true; }"), None),
 
     # Sources outside the folders and names of pages, screen states and view models.

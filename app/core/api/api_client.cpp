@@ -345,7 +345,7 @@ QCoro::Task<std::optional<HeaderList>> ApiClientImpl::streamHeaders(const QPoint
     if (!self) {
         co_return std::nullopt;
     }
-    // no object to guard: as above: `self` is looked at before the client is read, and a gone client ends the stream
+    // no object to guard: `self` is looked at before the client is read, and a gone client ends the stream
     HeaderList headers = co_await self->baseHeaders();
     // The client may have gone, or the stream been cancelled, while the headers were read.
     if (!self || cancelled) {

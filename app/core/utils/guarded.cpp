@@ -25,9 +25,6 @@ GoneOwners &goneOwners()
 
 void markGone(const QObject *owner)
 {
-    if (!owner) {
-        return;
-    }
     GoneOwners &gone = goneOwners();
     const QMutexLocker lock(&gone.mutex);
     gone.owners.removeIf([](const QPointer<const QObject> &entry) { return entry.isNull(); });

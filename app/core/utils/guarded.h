@@ -83,7 +83,7 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task)
     if constexpr (std::is_void_v<T>) {
         try {
             co_await std::move(task); // no object to guard: the guard's own wait, which reads only its owners' pointers
-        } catch (...) {
+        } catch (...) { // no object to guard: the guard's own handler, which reads only its owners' pointers
             if (!owners.allThere()) {
                 throw OwnerGone();
             }
@@ -96,7 +96,7 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task)
         std::optional<T> value;
         try {
             value.emplace(co_await std::move(task)); // no object to guard: the guard's own wait, as above
-        } catch (...) {
+        } catch (...) { // no object to guard: the guard's own handler, which reads only its owners' pointers
             if (!owners.allThere()) {
                 throw OwnerGone();
             }
@@ -120,7 +120,7 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task, Release rel
     std::optional<T> value;
     try {
         value.emplace(co_await std::move(task)); // no object to guard: the guard's own wait, as above
-    } catch (...) {
+    } catch (...) { // no object to guard: the guard's own handler, as above
         if (!owners.allThere()) {
             throw OwnerGone();
         }

@@ -50,6 +50,11 @@ QCoro::Task<int> heldRead(HeldReply *reply)
     co_return value;
 }
 
+QCoro::Task<void> heldDone(HeldReply *reply)
+{
+    (void)co_await heldRead(reply);
+}
+
 // A page's state: what it shows is written after each wait, as a view model's coroutine does.
 class PageState : public QObject
 {
@@ -133,9 +138,17 @@ private:
     QString m_error;
 };
 
+// The guard's three forms: with the task's value, without one, and handing back what nobody takes.
+enum class GuardForm {
+    value,
+    noValue,
+    releasing,
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Teardown)
+Q_DECLARE_METATYPE(GuardForm)
 
 class TestGuarded : public QObject
 {
@@ -200,6 +213,87 @@ private Q_SLOTS:
         QVERIFY(!second.ended);
         QCOMPARE(*steps, QStringList());
         QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
+    }
+
+    // Every form of the guard: while the owner is there the task's value or failure comes through;
+    // once it has gone, neither does, whichever way the task ended (and a value nobody takes is
+    // handed back, a failure is not).
+    void eachFormEndsAsItsOwnerDoes_data()
+    {
+        QTest::addColumn<GuardForm>("form");
+        QTest::addColumn<bool>("ownerGoes");
+        QTest::addColumn<bool>("replyFails");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QList<int>>("released");
+        const struct {
+            const char *name;
+            GuardForm form;
+            const char *answered;
+        } forms[] = {{"value", GuardForm::value, "value 5"}, {"no value", GuardForm::noValue, "done"}, {"releasing", GuardForm::releasing, "value 5"}};
+        for (const auto &form : forms) {
+            QTest::addRow("%s: there, answered", form.name) << form.form << false << false << QString::fromLatin1(form.answered) << QList<int>{};
+            QTest::addRow("%s: there, failed", form.name) << form.form << false << true << QStringLiteral("failure: the read failed") << QList<int>{};
+            QTest::addRow("%s: gone, answered", form.name)
+                << form.form << true << false << QStringLiteral("owner gone")
+                << (form.form == GuardForm::releasing ? QList<int>{5} : QList<int>{});
+            QTest::addRow("%s: gone, failed", form.name) << form.form << true << true << QStringLiteral("owner gone") << QList<int>{};
+        }
+    }
+    void eachFormEndsAsItsOwnerDoes()
+    {
+        QFETCH(GuardForm, form);
+        QFETCH(bool, ownerGoes);
+        QFETCH(bool, replyFails);
+        QFETCH(QString, outcome);
+        QFETCH(QList<int>, released);
+        auto owner = std::make_unique<QObject>();
+        HeldReply reply;
+        auto ended = std::make_shared<QString>();
+        auto handedBack = std::make_shared<QList<int>>();
+        auto flow = [](GuardForm f, QObject *o, HeldReply *r, std::shared_ptr<QString> out, std::shared_ptr<QList<int>> back) -> QCoro::Task<void> {
+            try {
+                if (f == GuardForm::noValue) {
+                    co_await guarded(o, heldDone(r));
+                    *out = QStringLiteral("done");
+                } else if (f == GuardForm::value) {
+                    const int value = co_await guarded(o, heldRead(r));
+                    *out = QStringLiteral("value ") + QString::number(value);
+                } else {
+                    auto release = [back](int value) { back->append(value); };
+                    const int value = co_await guarded(o, heldRead(r), release);
+                    *out = QStringLiteral("value ") + QString::number(value);
+                }
+            } catch (const OwnerGone &) {
+                *out = QStringLiteral("owner gone");
+            } catch (const std::exception &failure) {
+                *out = QStringLiteral("failure: ") + QString::fromUtf8(failure.what());
+            }
+        };
+        startDetached(flow(form, owner.get(), &reply, ended, handedBack), "flow");
+        if (ownerGoes) {
+            owner.reset();
+        }
+        if (replyFails) {
+            reply.fail();
+        } else {
+            reply.answer(5);
+        }
+        QTRY_COMPARE(*ended, outcome);
+        QCOMPARE(*handedBack, released);
+    }
+
+    // The check at a coroutine's start sees what the guard sees: a null owner and one whose
+    // destructor has begun are gone.
+    void throwIfGoneSeesWhatTheGuardSees()
+    {
+        auto owner = std::make_unique<QObject>();
+        throwIfGone(owner.get());
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone(nullptr));
+        QObject other;
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone({&other, nullptr}));
+        markGone(owner.get());
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone(owner.get()));
+        throwIfGone(&other);
     }
 
     // Several objects: the wait is over once any of them has gone.

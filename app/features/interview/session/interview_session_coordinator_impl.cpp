@@ -331,7 +331,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
                 throw Exception(QStringLiteral("PC relay address is missing"));
             }
             const Result<WebSocketChannel> relay =
-                // no object to guard: as above: `self` is looked at before the coordinator is read
+                // no object to guard: `self` is looked at before the coordinator is read
                 co_await connectToPcWithRetry(flight, *request->pcRelayHost, *request->pcRelayPort);
             if (!self) {
                 co_return superseded();
