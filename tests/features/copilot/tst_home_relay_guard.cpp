@@ -71,6 +71,31 @@ private Q_SLOTS:
         later->~FakeRelay();
     }
 
+    // Without the guard to ask through, or once the asking screen has gone, the answer is no at
+    // once, and nobody is asked.
+    void askingWithoutAGuardOrAScreenAnswersNo_data()
+    {
+        QTest::addColumn<bool>("withGuard");
+        QTest::newRow("no guard") << false;
+        QTest::newRow("no screen") << true;
+    }
+    void askingWithoutAGuardOrAScreenAnswersNo()
+    {
+        QFETCH(bool, withGuard);
+        FakeRelay relay;
+        HomeRelayGuard guard(&relay);
+        QObject screen;
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        auto answer = std::make_shared<std::optional<bool>>();
+        auto ask = [](QPointer<HomeRelayGuard> through, QPointer<QObject> context, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            const bool yes = co_await askThroughGuard(through, context, QStringLiteral("正在转发到手机。"));
+            *out = yes;
+        };
+        startDetached(ask(withGuard ? &guard : nullptr, withGuard ? nullptr : &screen, answer), "ask");
+        QCOMPARE(*answer, std::optional<bool>(false));
+        QCOMPARE(asked.size(), 0);
+    }
+
     void noRelayAnswersYesWithoutAsking_data()
     {
         QTest::addColumn<bool>("withController");

@@ -829,6 +829,36 @@ private Q_SLOTS:
         QTRY_VERIFY(expanded->done);
     }
 
+    // On the expanded layout the presenter makes the panels the dialog switches to: the other
+    // resume's, with its analysis, whose pages (the history) open over the window as the dialog
+    // does; a switch that worked tells of no error.
+    void expandedSwitchMakesThePresentersPanel()
+    {
+        Rig rig;
+        ServiceRegistry registry;
+        rig.addServicesTo(registry);
+        const QList<Thread> both = rig.bothResumes();
+        const Thread shown = rig.thread(kFirst);
+        auto presenting = launch(presentResumeDetail(rig.services(), AppLayout::forWidth(1280), resumeAnalysisViewModelFactory(registry, *rig.resumes),
+                                                     both, shown, *rig.resumes));
+        QTRY_VERIFY(rig.navigator.top());
+        auto *host = rig.navigator.top()->properties().value(QStringLiteral("host")).value<ExpandedResumeDetailHost *>();
+        QVERIFY(host);
+        host->switchResume(kSecond);
+        QTRY_COMPARE(host->panel()->resumeId(), kSecond);
+        QVERIFY(!host->switching());
+        QVERIFY(host->panel()->analysis());
+        QCOMPARE(rig.notifications.cards.size(), 0);
+        host->panel()->openHistory();
+        QTRY_COMPARE(rig.navigator.top()->component(), QUrl(QLatin1String(resume_analysis_qml::ResumeAnalysisHistoryScreen)));
+        QCOMPARE(rig.navigator.overWindow.last(), true);
+        rig.navigator.pop({});
+        host->close();
+        QTRY_VERIFY(host->closing());
+        host->finishClose();
+        QTRY_VERIFY(presenting->done);
+    }
+
     // Home's way in: the resume read by its own view model, then the detail on the analysis tab at
     // the topic; a failed read only says so.
     void openFromHome()
