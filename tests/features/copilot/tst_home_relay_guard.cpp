@@ -96,6 +96,30 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 0);
     }
 
+    // The screen that asked goes with its dialog still open: the answer is no, and the relay runs on.
+    void aScreenGoneWhileAskingAnswersNo()
+    {
+        FakeRelay relay;
+        HomeRelayGuard guard(&relay);
+        auto screen = std::make_unique<QObject>();
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        auto answer = std::make_shared<std::optional<bool>>();
+        const QPointer<HomeRelayGuard> through(&guard);
+        const QPointer<QObject> context(screen.get());
+        HomeRelayConfirm confirm = [through, context](QString message) { return askThroughGuard(through, context, std::move(message)); };
+        auto run = [](HomeRelayController *target, HomeRelayConfirm ask, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            QCoro::Task<bool> checking = ensureHomeRelayStoppedBeforeLocalInterview(target, std::move(ask));
+            const bool mayStart = co_await std::move(checking);
+            *out = mayStart;
+        };
+        startDetached(run(&relay, confirm, answer), "local interview");
+        QVERIFY(asked.size() == 1 || asked.wait(2000));
+        screen.reset();
+        QTRY_COMPARE(*answer, std::optional<bool>(false));
+        QCOMPARE(relay.stops, 0);
+        QVERIFY(relay.relaying);
+    }
+
     void noRelayAnswersYesWithoutAsking_data()
     {
         QTest::addColumn<bool>("withController");
