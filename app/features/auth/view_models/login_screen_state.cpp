@@ -23,7 +23,10 @@ LoginScreenState::LoginScreenState(SmsLoginViewModel &viewModel, LoginPageServic
 {
 }
 
-LoginScreenState::~LoginScreenState() = default;
+LoginScreenState::~LoginScreenState()
+{
+    markGone(this);
+}
 
 void LoginScreenState::setCompact(bool compact)
 {

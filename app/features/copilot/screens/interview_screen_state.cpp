@@ -50,7 +50,10 @@ InterviewScreenState::InterviewScreenState(Services services, QObject *parent)
     refreshRows();
 }
 
-InterviewScreenState::~InterviewScreenState() = default;
+InterviewScreenState::~InterviewScreenState()
+{
+    markGone(this);
+}
 
 bool InterviewScreenState::isZh() const
 {

@@ -82,7 +82,10 @@ KnowledgeBaseEntryEditor::KnowledgeBaseEntryEditor(KnowledgeBaseViewModel &viewM
 {
 }
 
-KnowledgeBaseEntryEditor::~KnowledgeBaseEntryEditor() = default;
+KnowledgeBaseEntryEditor::~KnowledgeBaseEntryEditor()
+{
+    markGone(this);
+}
 
 QString KnowledgeBaseEntryEditor::text(const char *zh, const char *en) const
 {
@@ -252,7 +255,10 @@ KnowledgeBaseEntryList::KnowledgeBaseEntryList(KnowledgeBaseViewModel &viewModel
     });
 }
 
-KnowledgeBaseEntryList::~KnowledgeBaseEntryList() = default;
+KnowledgeBaseEntryList::~KnowledgeBaseEntryList()
+{
+    markGone(this);
+}
 
 bool KnowledgeBaseEntryList::hasMore() const
 {

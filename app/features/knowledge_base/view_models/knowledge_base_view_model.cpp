@@ -91,7 +91,10 @@ KnowledgeBaseViewModel::KnowledgeBaseViewModel(AppAnalyticsService &analytics, I
     startDetached(m_load->execute(), "knowledge base load");
 }
 
-KnowledgeBaseViewModel::~KnowledgeBaseViewModel() = default;
+KnowledgeBaseViewModel::~KnowledgeBaseViewModel()
+{
+    markGone(this);
+}
 
 void KnowledgeBaseViewModel::notify()
 {

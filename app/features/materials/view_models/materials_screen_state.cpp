@@ -138,6 +138,7 @@ MaterialsScreenState::MaterialsScreenState(std::unique_ptr<ResumeViewModel> resu
 
 MaterialsScreenState::~MaterialsScreenState()
 {
+    markGone(this);
     dispose();
 }
 

@@ -136,16 +136,16 @@ QCoro::Task<void> closeQuietly(std::shared_ptr<MockInterviewSessionConnection> c
         co_return;
     }
     try {
-        co_await connection->close(code, std::move(reason));
-    } catch (...) {
+        co_await connection->close(code, std::move(reason)); // no object to guard: the task holds the connection it closes
+    } catch (...) { // no object to guard: a close that fails is let go
     }
 }
 
 QCoro::Task<void> interruptQuietly(std::shared_ptr<MockInterviewAudioEngine> engine)
 {
     try {
-        co_await engine->interrupt();
-    } catch (...) {
+        co_await engine->interrupt(); // no object to guard: the task holds the engine
+    } catch (...) { // no object to guard: an interrupt that fails is let go
     }
 }
 
@@ -159,11 +159,11 @@ QCoro::Task<void> releaseEngineQuietly(std::shared_ptr<MockInterviewAudioEngine>
 {
     try {
         if (teardown == AudioTeardown::stop) {
-            co_await engine->stop();
+            co_await engine->stop(); // no object to guard: the task holds the engine
         } else if (teardown == AudioTeardown::dispose) {
-            co_await engine->dispose();
+            co_await engine->dispose(); // no object to guard: the task holds the engine
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: a release that fails is let go
     }
 }
 
@@ -173,15 +173,15 @@ QCoro::Task<void> bestEffortTeardown(int code, QString reason, std::shared_ptr<M
     std::shared_ptr<MockInterviewAudioEngine> engine, AudioTeardown teardown, bool audioFirst)
 {
     if (audioFirst) {
-        co_await releaseEngineQuietly(engine, teardown);
-        co_await QCoro::sleepFor(0ms);
+        co_await releaseEngineQuietly(engine, teardown); // no object to guard: the task holds what it tears down
+        co_await QCoro::sleepFor(0ms); // no object to guard: as above
     }
     if (connection) {
         QObject::disconnect(connection.get(), nullptr, nullptr, nullptr);
-        co_await closeQuietly(connection, code, reason);
+        co_await closeQuietly(connection, code, reason); // no object to guard: as above
     }
     if (!audioFirst) {
-        co_await releaseEngineQuietly(engine, teardown);
+        co_await releaseEngineQuietly(engine, teardown); // no object to guard: as above
     }
 }
 
@@ -326,8 +326,9 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
     const std::shared_ptr<MockInterviewAudioEngine> keptEngine = m_audioEngine;
     std::exception_ptr failure;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         co_await keptEngine->start();
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         failure = std::current_exception();
     }
     if (!self || m_disposed || !m_running) {
@@ -341,8 +342,8 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
     m_diagnosticsBaseline = baseline;
     auto fetchBaseline = [](std::shared_ptr<MockInterviewAudioEngine> engine, std::shared_ptr<DiagnosticsBaseline> into) -> QCoro::Task<void> {
         try {
-            into->values = co_await engine->diagnostics();
-        } catch (...) {
+            into->values = co_await engine->diagnostics(); // no object to guard: the task holds the engine and the baseline it fills
+        } catch (...) { // no object to guard: a baseline it cannot read is empty
             into->values.clear();
         }
         into->done.settle();
@@ -355,7 +356,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
         // stop goes on the connection it schedules itself.
         co_return;
     }
-    co_await connectAttempt(true);
+    co_await connectAttempt(true); // no object to guard: nothing follows
 }
 
 QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> MockInterviewSessionCoordinator::openConnection(QString url)
@@ -364,6 +365,7 @@ QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> MockInterviewSessio
     auto abandoned = std::make_shared<bool>(false);
     auto guarded = [](std::shared_ptr<MockInterviewSessionTransport> transport, QString location,
                        std::shared_ptr<bool> late) -> QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> {
+        // no object to guard: the task holds the transport and the flag it reads
         std::shared_ptr<MockInterviewSessionConnection> connection = co_await transport->connect(location);
         if (*late) {
             startDetached(closeQuietly(connection, 1000, QStringLiteral("stale_connect")), "mock interview: late socket");
@@ -371,6 +373,7 @@ QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> MockInterviewSessio
         co_return connection;
     };
     QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> opening = guarded(m_transport, std::move(url), abandoned);
+    // no object to guard: only the outcome and the shared flag are read after it
     auto outcome = co_await awaitWithTimeout(*m_clock, std::move(opening), 20s);
     if (!outcome) {
         *abandoned = true;
@@ -399,6 +402,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
     std::exception_ptr failure;
     try {
         std::shared_ptr<MockInterviewSessionConnection> connection
+            // no object to guard: `self` is looked at before the coordinator is read
             = co_await openConnection(mockInterviewSocketPath(m_socketPath, m_suggestedAnswersRequested));
         if (!self || m_disposed || !m_running || generation != m_generation) {
             startDetached(closeQuietly(connection, 1000, QStringLiteral("stale_connect")), "mock interview: stale socket");
@@ -417,7 +421,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
             armStopAcknowledgement();
         }
         connection->startEvents();
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         failure = std::current_exception();
     }
     if (!failure || !self || generation != m_generation || m_disposed || !m_running) {
@@ -573,8 +577,9 @@ QCoro::Task<void> MockInterviewSessionCoordinator::runPlaybackChain()
         m_playbackQueue.pop_front();
         std::exception_ptr failure;
         try {
+            // no object to guard: `self` is looked at before the coordinator is read
             co_await enqueueWithBackpressure(std::move(operation));
-        } catch (...) {
+        } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
             failure = std::current_exception();
         }
         if (self && failure && !m_disposed) {
@@ -595,6 +600,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(Playb
     while (self && !m_disposed && operation.epoch == m_epoch) {
         if (const std::shared_ptr<OneShotCompletion> restart = m_restart) {
             if (!restart->isDone()) {
+                // no object to guard: only the restart it holds and the application's clock are read before the loop looks at `self`
                 co_await waitForSignalOrDestroyed(restart.get(), &OneShotCompletion::finished);
             }
             giveUpMs = clock->elapsedMs() + 4000;
@@ -604,6 +610,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(Playb
         std::exception_ptr failure;
         bool recoverable = false;
         try {
+            // no object to guard: `self` is looked at before the coordinator is read
             const MockInterviewAudioEnqueueResult result = co_await engine->enqueue(operation.responseId, operation.pcm, operation.isFinal);
             refused = !result.accepted;
         } catch (const MockInterviewAudioException &audio) {
@@ -628,7 +635,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(Playb
         if (clock->elapsedMs() > giveUpMs) {
             throw StateException(QStringLiteral("Mock interview playback queue remained full."));
         }
-        co_await clock->sleep(10ms);
+        co_await clock->sleep(10ms); // no object to guard: the loop looks at `self` before the coordinator is read
     }
 }
 
@@ -747,12 +754,13 @@ QCoro::Task<void> MockInterviewSessionCoordinator::interruptForBargeIn()
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     std::exception_ptr failure;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         co_await engine->interrupt();
     } catch (const MockInterviewAudioException &audio) {
         if (audio.code() != QLatin1String("invalid_state")) {
             failure = std::current_exception();
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         failure = std::current_exception();
     }
     if (self && failure) {
@@ -837,8 +845,9 @@ QCoro::Task<void> MockInterviewSessionCoordinator::stop()
     QPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         co_await engine->stop();
-    } catch (...) {
+    } catch (...) { // no object to guard: a stop that fails is let go
     }
     if (!self || m_disposed) {
         co_return;
@@ -879,18 +888,21 @@ QCoro::Task<void> MockInterviewSessionCoordinator::runRestart(QString reason, in
 {
     QPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
+    // no object to guard: `self` is looked at before the coordinator is read
     co_await interruptQuietly(engine);
     std::exception_ptr failure;
     bool abandoned = false;
     if (self) {
         try {
+            // no object to guard: as above
             co_await engine->stop();
             if (!self || m_disposed || !m_running || m_stopRequested) {
                 abandoned = true;
             } else {
+                // no object to guard: as above
                 co_await engine->start();
             }
-        } catch (...) {
+        } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
             failure = std::current_exception();
         }
     }
@@ -960,6 +972,7 @@ void MockInterviewSessionCoordinator::beginTerminalTeardown(int code, const QStr
     auto run = [](QPointer<MockInterviewSessionCoordinator> self, int closeCode, QString closeReason,
                    std::shared_ptr<MockInterviewSessionConnection> socket, std::shared_ptr<MockInterviewAudioEngine> engine,
                    std::shared_ptr<OneShotCompletion> finished) -> QCoro::Task<void> {
+        // no object to guard: the coordinator is read only through `self`
         co_await bestEffortTeardown(closeCode, closeReason, socket, engine, AudioTeardown::stop, true);
         if (self && self->m_terminalConnection == socket) {
             self->m_terminalConnection.reset();
@@ -979,11 +992,13 @@ QCoro::Task<void> MockInterviewSessionCoordinator::reportGlitches()
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     QMap<QString, qint64> current;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         current = co_await engine->diagnostics();
-    } catch (...) {
+    } catch (...) { // no object to guard: a read that fails ends it
         co_return;
     }
     if (!baseline->done.isDone()) {
+        // no object to guard: as above
         co_await waitForSignalOrDestroyed(&baseline->done, &OneShotCompletion::finished);
     }
     if (!self || baseline->values.isEmpty()) {
@@ -1036,8 +1051,10 @@ void MockInterviewSessionCoordinator::dispose()
     } else {
         auto afterTerminal = [](std::shared_ptr<OneShotCompletion> waitFor, std::shared_ptr<MockInterviewAudioEngine> engine) -> QCoro::Task<void> {
             if (!waitFor->isDone()) {
+                // no object to guard: the task holds the completion and the engine
                 co_await waitForSignalOrDestroyed(waitFor.get(), &OneShotCompletion::finished);
             }
+            // no object to guard: as above
             co_await bestEffortTeardown(1000, QStringLiteral("dispose"), nullptr, engine, AudioTeardown::dispose, false);
         };
         startDetached(afterTerminal(terminal, m_audioEngine), "mock interview: dispose after teardown");

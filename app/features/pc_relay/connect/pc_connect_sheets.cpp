@@ -169,6 +169,7 @@ DesktopAppNotInstalledState::DesktopAppNotInstalledState(std::optional<QString> 
 
 DesktopAppNotInstalledState::~DesktopAppNotInstalledState()
 {
+    markGone(this);
     markClosed();
 }
 

@@ -109,7 +109,10 @@ PurchaseViewModel::PurchaseViewModel(AnalyticsProperties baseProperties, AppAnal
     }
 }
 
-PurchaseViewModel::~PurchaseViewModel() = default;
+PurchaseViewModel::~PurchaseViewModel()
+{
+    markGone(this);
+}
 
 QCoro::Task<Result<PointsOffer>> PurchaseViewModel::runLoadPointsOffer()
 {

@@ -76,6 +76,7 @@ ResumeDetailState::ResumeDetailState(ResumeDetailServices services, Thread threa
 
 ResumeDetailState::~ResumeDetailState()
 {
+    markGone(this);
     disconnect(m_lifecycle);
     m_workspace->setViewModel(nullptr);
     if (m_analysis) {
@@ -338,7 +339,10 @@ ExpandedResumeDetailHost::ExpandedResumeDetailHost(std::unique_ptr<ResumeDetailS
     keptByCpp(m_panel.get());
 }
 
-ExpandedResumeDetailHost::~ExpandedResumeDetailHost() = default;
+ExpandedResumeDetailHost::~ExpandedResumeDetailHost()
+{
+    markGone(this);
+}
 
 QVariantList ExpandedResumeDetailHost::resumeRows() const
 {
@@ -373,7 +377,7 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
     QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
     const bool passed = co_await guarded(this, std::move(gate));
-    std::optional<Thread> loaded;
+    std::unique_ptr<ResumeDetailState> next;
     if (passed && resumes) {
         QCoro::Task<void> reading = resumes->getResume().execute(thread.id);
         co_await guarded(this, std::move(reading));
@@ -382,8 +386,10 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
             result = resumes->getResume().result();
         }
         if (result && result->isOk() && result->value().id == thread.id && result->value().resume) {
-            loaded = result->value();
-        } else if (m_notifications) {
+            // At once, while the resume view model the panel reads is there: none once it has gone.
+            next = m_factory(result->value(), tab, std::nullopt);
+        }
+        if (!next && m_notifications) {
             TopNotification::Options options;
             options.tone = NotificationTone::error;
             m_notifications->showTopSnackBar(4, localization(m_chinese).pick(QStringLiteral("出错了，请稍后再试。"),
@@ -391,8 +397,7 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
                                              QString(), options);
         }
     }
-    if (loaded) {
-        std::unique_ptr<ResumeDetailState> next = m_factory(*loaded, tab, std::nullopt);
+    if (next) {
         keptByCpp(next.get());
         // The old panel's items go with the next frame; its state (and analysis) goes after them.
         std::unique_ptr<ResumeDetailState> previous = std::exchange(m_panel, std::move(next));

@@ -191,7 +191,8 @@ class ExpandedResumeDetailHost : public QObject
     Q_PROPERTY(vq::ResumeSaveGate *saveGate READ saveGate CONSTANT)
 
 public:
-    // Makes the panel of a thread: its state with a new analysis view model.
+    // Makes the panel of a thread: its state with a new analysis view model; none when the resume
+    // view model it reads has gone (the switch then fails as a failed read does).
     using PanelFactory = std::function<std::unique_ptr<ResumeDetailState>(const Thread &thread, ResumeWorkspaceTab tab, std::optional<int> topic)>;
 
     ExpandedResumeDetailHost(std::unique_ptr<ResumeDetailState> first, QList<Thread> resumes, PanelFactory factory, NotificationManager *notifications,
