@@ -845,6 +845,48 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.engine().running, false);
     }
 
+    // The cloud refuses a session socket with 401, the first one or a reconnect's: the login has
+    // expired. The API client's sign-out answers that (the user is signed out, told so and taken
+    // to the sign-in page, which replaces the screen); the session ends without a failure of its
+    // own: no mock_session_failed, no failure for the screen, no more sockets, the engine stopped.
+    void anExpiredLoginEndsTheSessionWithoutAFailure_data()
+    {
+        QTest::addColumn<bool>("reconnecting");
+        QTest::newRow("the first socket") << false;
+        QTest::newRow("a reconnect's socket") << true;
+    }
+    void anExpiredLoginEndsTheSessionWithoutAFailure()
+    {
+        QFETCH(bool, reconnecting);
+        SessionRig rig;
+        int signOuts = 0;
+        rig.api.client->setOnUnauthorized([&signOuts] { ++signOuts; });
+        if (reconnecting) {
+            FakeMockSessionPeer *peer = rig.startLive();
+            QVERIFY(peer);
+            rig.cloud.refuseNextUpgrades(1, 401);
+            peer->drop();
+            QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+            rig.api.clock.advance(2000ms);
+            QTRY_COMPARE(signOuts, 1);
+        } else {
+            rig.cloud.refuseNextUpgrades(1, 401);
+            QVERIFY(awaitTask(rig.coordinator->start()));
+            QCOMPARE(signOuts, 1);
+        }
+        QTRY_COMPARE(rig.engine().running, false);
+        QCOMPARE(rig.coordinator->failure(), std::nullopt);
+        QCOMPARE(rig.diagnosticNames().contains(QStringLiteral("mock_session_failed")), false);
+        QCOMPARE(rig.phase(), Phase::detached);
+        // Nothing tries again, however long one waits.
+        const int connects = rig.transport->connects;
+        rig.api.clock.advance(90000ms);
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(rig.transport->connects, connects);
+        QCOMPARE(rig.coordinator->failure(), std::nullopt);
+        QCOMPARE(rig.diagnosticNames().contains(QStringLiteral("mock_session_failed")), false);
+    }
+
     // A first socket still opening after 20 s fails the session; when it opens at last, it is
     // closed at once as stale.
     void theFirstSocketHasTwentySecondsToOpen()
