@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(editor->shownAnswer(), existing.answer + QStringLiteral("。"));
         const RecordedRequest put = t.sent("PUT").constFirst();
         QCOMPARE(put.json().toObject(), (QJsonObject{{"id", existing.id}, {"q", existing.question}, {"a", existing.answer + "。"}}));
-        QCOMPARE(t.rig.kb().pairs().at(2).a, existing.answer + QStringLiteral("。"));
+        QCOMPARE(t.rig.kb().pairs(t.rig.purchase.userId).at(2).a, existing.answer + QStringLiteral("。"));
     }
 
     // A failed save keeps the view open with the input.

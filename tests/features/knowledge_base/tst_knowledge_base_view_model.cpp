@@ -65,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         KnowledgeBaseRig rig;
         rig.seedPairs(int(total));
-        rig.kb().setCapacity(limit);
+        rig.kb().setCapacity(limit, rig.purchase.userId);
         auto vm = rig.viewModel();
         QCOMPARE(knowledgeBaseCapacityStateText(vm->capacityState()), QStringLiteral("KnowledgeBaseCapacityState.loading"));
         QVERIFY(vm->isRefreshingSnapshot());
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(vm->points(), 900);
 
         rig.seedPairs(2);
-        rig.kb().setCapacity(7);
+        rig.kb().setCapacity(7, rig.purchase.userId);
         rig.setPoints(10);
         rig.cloud().script("GET", kPairs, reply::status(500));
         QSignalSpy changed(vm.get(), &KnowledgeBaseViewModel::changed);
@@ -335,7 +335,7 @@ private Q_SLOTS:
                      (std::pair<QString, QVariant>{QStringLiteral("screen"), QStringLiteral("knowledge_base_purchase")}));
         }
         QTEST(rig.purchase.points(), "left");
-        QTEST(rig.kb().capacity(), "capacity");
+        QTEST(rig.kb().capacity(rig.purchase.userId), "capacity");
         // The view model reloads nothing itself.
         QCOMPARE(vm->limit(), 50);
         QVERIFY(awaitTask(vm->refreshCapacitySnapshot())->isOk());
@@ -361,7 +361,7 @@ private Q_SLOTS:
         KnowledgeBaseRig rig;
         auto vm = rig.viewModel();
         QVERIFY(KnowledgeBaseRig::loaded(*vm));
-        rig.kb().setCapacity(capacity);
+        rig.kb().setCapacity(capacity, rig.purchase.userId);
         rig.seedPairs(stored);
         rig.cloud().clearRequests();
         const auto result = awaitTask(vm->getImportReviewRemainingCapacity());
