@@ -158,6 +158,12 @@ struct DemoWalk {
     }
 
     [[nodiscard]] QString location() const { return root->router()->location(); }
+    // The demo account's user id, to which the cloud's demo state belongs.
+    [[nodiscard]] QString demoAccount()
+    {
+        const auto account = cloud.area<FakeUserCloud>().accountOfPhone(kDemoPhone);
+        return account ? account->userId : QString();
+    }
     [[nodiscard]] qint64 cloudBalance()
     {
         const auto account = cloud.area<FakeUserCloud>().accountOfPhone(kDemoPhone);

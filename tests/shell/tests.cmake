@@ -33,12 +33,14 @@ vq_add_test(tst_leaving_pages
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
   LIBS fake_cloud vq_shell channels velmotin_host_shell velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
 target_include_directories(tst_leaving_pages INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
-# The live screen's connection in the same application: an expired login refusing the session's
-# socket, a session the network drops.
+# The live screens' connection in the same application: an expired login refusing the session's
+# socket (the live interview's, the mock interview's), a session the network drops.
 vq_add_test(tst_live_session_connection
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_live_session_connection.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
-          ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
-  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+          ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+          ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest)
+target_include_directories(tst_live_session_connection INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
 # Every route of the table opened the way the application opens it, and every file picker's dialog.
 vq_add_test(tst_every_route
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h

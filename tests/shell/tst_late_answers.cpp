@@ -245,7 +245,7 @@ bool openTheImportsReview(RouteWalk &w, QQuickItem *)
 
 void putAFinishedImport(RouteWalk &w)
 {
-    w.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7));
+    w.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7), w.walk.demoAccount());
 }
 
 // Every visit's entry.

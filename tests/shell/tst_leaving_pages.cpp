@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         PageWalk p;
-        p.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7));
+        p.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7), p.walk.demoAccount());
         QVERIFY(p.start(QSize(1280, 720)));
         QVERIFY(p.openMaterials());
         const char *screen = "materials-screen";

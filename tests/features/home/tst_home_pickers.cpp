@@ -425,7 +425,7 @@ private Q_SLOTS:
         }
 
         // Saved elsewhere with other white space; Home's index reads it on its next reload.
-        w.home.cloud.area<FakeKnowledgeBaseCloud>().addPair(QStringLiteral("问题\u30002-1 "), QStringLiteral("我的回答"));
+        w.home.cloud.area<FakeKnowledgeBaseCloud>().addPair(QStringLiteral("问题\u30002-1 "), QStringLiteral("我的回答"), w.home.userId);
         const auto reload = launch(saved->refresh());
         QTRY_VERIFY(reload->done);
         QTRY_VERIFY(HomeWindow::shownUnder(tiles(w).at(1), QStringLiteral("likely-answer-saved")));

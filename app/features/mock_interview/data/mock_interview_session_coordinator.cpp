@@ -1,5 +1,6 @@
 #include "mock_interview_session_coordinator.h"
 
+#include "api/api_errors.h"
 #include "platform/platform_exception.h"
 #include "utils/completion.h"
 #include "utils/detached_task.h"
@@ -127,6 +128,18 @@ QByteArray playbackReceipt(const char *type, const QString &responseId, qint64 p
 QByteArray plainMessage(const char *type)
 {
     return OrderedJsonObject().add(QStringLiteral("type"), QString::fromLatin1(type)).toJson();
+}
+
+// The cloud refused the socket's handshake for its login (401): the login has expired.
+bool refusedForTheLogin(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError &e) {
+        return e.httpStatusCode() == 401;
+    } catch (...) {
+        return false;
+    }
 }
 
 // Closes a socket that is no longer wanted; its failure is nobody's concern.
@@ -427,6 +440,10 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
     if (!failure || !self || generation != m_generation || m_disposed || !m_running) {
         co_return;
     }
+    if (refusedForTheLogin(failure)) {
+        endForExpiredLogin();
+        co_return;
+    }
     if (initial) {
         fail(MockInterviewFailure::of(MockInterviewFailureKind::connection), QStringLiteral("connect"));
     } else {
@@ -641,7 +658,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(Playb
 
 void MockInterviewSessionCoordinator::handleAudioEvent(const MockInterviewAudioEvent &event)
 {
-    if (m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error) {
+    if (isOver()) {
         MockInterviewSessionConnection *terminal = m_terminalConnection.get();
         if (const auto *completed = std::get_if<MockInterviewAudioPlaybackCompletedEvent>(&event)) {
             sendReceipt(terminal, "playback_completed", completed->responseId, completed->playedMs);
@@ -921,43 +938,54 @@ QCoro::Task<void> MockInterviewSessionCoordinator::runRestart(QString reason, in
     done->settle();
 }
 
+bool MockInterviewSessionCoordinator::isOver() const
+{
+    return m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error
+        || m_phase == MockInterviewConnectionPhase::detached;
+}
+
 void MockInterviewSessionCoordinator::fail(const MockInterviewFailure &failure, const QString &cause)
 {
-    if (m_disposed || m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error) {
+    if (m_disposed || isOver()) {
         return;
     }
     report(QStringLiteral("mock_session_failed"),
         { { QStringLiteral("result"), mockInterviewFailureKindName(failure.kind) }, { QStringLiteral("cause"), cause },
             { QStringLiteral("phase"), mockInterviewConnectionPhaseName(m_phase) } });
-    m_running = false;
     m_failure = failure;
-    setPhase(MockInterviewConnectionPhase::error);
-    m_turnState = reduceMockInterviewSessionEnded(m_turnState);
-    ++m_generation;
-    cancelTimers();
-    stopAwaitingQuestionCard();
-    suppressAudio();
-    m_sessionClockStoppedUs = m_clock->elapsedUs();
-    beginTerminalTeardown(4011, QStringLiteral("client_error"));
-    notify();
+    end(MockInterviewConnectionPhase::error, 4011, QStringLiteral("client_error"));
 }
 
 void MockInterviewSessionCoordinator::finish(const QString &reason)
 {
-    if (m_disposed || m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error) {
+    if (m_disposed || isOver()) {
         return;
     }
-    m_running = false;
     m_endReason = reason;
     m_failure.reset();
-    setPhase(MockInterviewConnectionPhase::ended);
+    end(MockInterviewConnectionPhase::ended, 1000, reason);
+}
+
+void MockInterviewSessionCoordinator::endForExpiredLogin()
+{
+    if (m_disposed || isOver()) {
+        return;
+    }
+    // No socket is open by then: the refused one never opened, and a reconnect let the last one go.
+    end(MockInterviewConnectionPhase::detached, 1000, QStringLiteral("dispose"));
+}
+
+void MockInterviewSessionCoordinator::end(MockInterviewConnectionPhase phase, int closeCode, const QString &closeReason)
+{
+    m_running = false;
+    setPhase(phase);
     m_turnState = reduceMockInterviewSessionEnded(m_turnState);
     ++m_generation;
     cancelTimers();
     stopAwaitingQuestionCard();
     suppressAudio();
     m_sessionClockStoppedUs = m_clock->elapsedUs();
-    beginTerminalTeardown(1000, reason);
+    beginTerminalTeardown(closeCode, closeReason);
     notify();
 }
 
