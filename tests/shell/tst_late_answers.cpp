@@ -627,6 +627,10 @@ private:
     {
         FakeCloud &cloud = w.walk.cloud;
         const QPointer<QNetworkAccessManager> network(&appNetwork(w.walk));
+        // Requests asked before the quit that wait in the application's network for one of the
+        // held requests' connections go out once those are answered, if the network is still
+        // there then (its services end after the window): they were asked before, not after.
+        QStringList askedBefore = awaitedRequests(w.walk).unanswered;
         w.programWindow.trayExit();
         if (w.walk.window) {
             // A session under way keeps the close guard on: the host asks the application first,
@@ -646,7 +650,7 @@ private:
         QStringList after;
         const QList<RecordedRequest> &all = cloud.requests();
         for (qsizetype i = before; i < all.size(); ++i) {
-            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i])) {
+            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i]) && !askedBefore.removeOne(requestTarget(all[i]))) {
                 after.append(requestTarget(all[i]));
             }
         }
