@@ -627,7 +627,9 @@ private Q_SLOTS:
 
     // A leave check while a switch runs (a go elsewhere meanwhile) is answered by the switch's own
     // check of the shown resume's save: the dialog may go once that edit is out, even with the
-    // other resume's read still on its way, and stays when the user keeps a failed save.
+    // other resume's read still on its way, and stays when the user keeps a failed save. Its own
+    // Escape meanwhile closes nothing: the switch ends on the resume chosen (or, kept, the one
+    // shown).
     void aLeaveCheckDuringASwitchGoesByTheShownResumesSave_data()
     {
         QTest::addColumn<QString>("during");
@@ -656,6 +658,8 @@ private Q_SLOTS:
         if (during == QLatin1String("read")) {
             QTRY_COMPARE(rig.api.cloud.held().size(), qsizetype(1));
         }
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QVERIFY(!host.closing());
         const auto check = launch(ExpandedResumeDetailHost::leaveCheckOf(&host));
         if (during == QLatin1String("save")) {
             QVERIFY(!check->done);
@@ -670,6 +674,9 @@ private Q_SLOTS:
         QCOMPARE(check->value, std::optional<bool>(allowed));
         rig.api.cloud.releaseHeld();
         QTRY_VERIFY(!host.switching());
+        QCOMPARE(host.panel()->resumeId(), allowed ? kSecond : kFirst);
+        QVERIFY(!host.closing());
+        QCOMPARE(rig.closes, 0);
     }
 
     // The expanded dialog's sheet: 62 % of the window's width, never under 720 nor over 900, at the
