@@ -95,6 +95,8 @@ vq_add_test(tst_late_answers
   SPLIT everyVisitIsListed everyRouteIsListed pagesThatAskNothing whatEachPageReads eachReadHeldAloneAsItOpens eachReadHeldAloneOnItsPress
         leftByAGoElsewhere leftByBack leftByAnExpiredLogin leftBySigningOut leftByTheTraysQuit aMockInterviewUnderWayWhenTheProgramEnds
         sheetsClosedMidRequest sheetsLeftByAGoElsewhere sheetsLeftByAnExpiredLogin sheetsLeftByTheTraysQuit sheetsPressedTwice
+        sheetsClosedMidRequestInACompactWindow sheetsLeftByAGoElsewhereInACompactWindow sheetsLeftByAnExpiredLoginInACompactWindow
+        sheetsLeftByTheTraysQuitInACompactWindow sheetsPressedTwiceInACompactWindow
         leftByAGoElsewhereInACompactWindow leftByBackInACompactWindow leftByAnExpiredLoginInACompactWindow)
 target_include_directories(tst_late_answers INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
 target_compile_definitions(tst_late_answers INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

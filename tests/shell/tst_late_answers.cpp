@@ -24,6 +24,9 @@
 #include "auth/view_models/captcha_prompt.h"
 #include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_mock_session.h"
+#include "fake_cloud_updates.h"
+#include "log_capture.h"
+#include "updates/updater/windows_app_updater.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -342,6 +345,9 @@ struct Step {
     // The text typed into the field `name` (its input, where the field wraps one); a press when
     // empty.
     QString text;
+    // A step of its own in place of the press (a wait for what the steps before set off, `name`
+    // saying what); false when it did not come.
+    std::function<bool(RouteWalk &)> act;
 };
 
 // A dialog or sheet of a page that sends a request of its own: the page, the steps a person takes
@@ -361,6 +367,17 @@ struct Sheet {
     QStringList pageReadsAfter;
     // A file of this name in the home folder, where the file dialog opens (a picture, or a PDF).
     QString homeFile;
+    // Once Home has had its own update check answered, the check offers a forced update, whose
+    // installer the installer host serves (trusted by the application's network) and the
+    // application downloads into a temporary folder of the row's own.
+    bool forcedUpdate = false;
+    // The request is that installer's download (`request` is "GET /installers/<name>"): the
+    // installer host holds it, its headers sent and its body paused.
+    bool download = false;
+    // The sheet exists in a compact window too (a phone's width), where its steps are
+    // `compactSteps` when there are any.
+    bool compact = true;
+    QList<Step> compactSteps;
 };
 
 // The demo account has used up its free resume imports: the next costs 100 points.
@@ -370,6 +387,54 @@ void noFreeImportLeft(RouteWalk &w)
     if (const auto account = users.accountOfPhone(kDemoPhone)) {
         users.setResumeImportTerms(account->userId, 0, 100);
     }
+}
+
+// The installer of the update the cloud offers.
+const QString kInstaller = QStringLiteral("setup.exe");
+
+FakeInstallerHost &installerHost(RouteWalk &w)
+{
+    return w.walk.cloud.area<FakeUpdatesCloud>().installerHost();
+}
+
+// The update check offers a forced update of the installer host's 64 KiB installer.
+void offerAForcedUpdate(RouteWalk &w)
+{
+    FakeInstallerHost::trustInProcess();
+    auto &updates = w.walk.cloud.area<FakeUpdatesCloud>();
+    installerHost(w).addInstaller(kInstaller, 64 * 1024);
+    updates.setDecisionData(updates.installerDecision(QStringLiteral("force_update"), kInstaller));
+}
+
+// The installer host refuses the first download (500).
+void refuseTheFirstDownload(RouteWalk &w)
+{
+    installerHost(w).script(kInstaller, {.status = 500});
+}
+
+// The update dialog's first download refused: the dialog offers 重试, and what the application
+// has logged meanwhile is the updater's one warning of the refusal.
+bool theFirstDownloadRefused(RouteWalk &w)
+{
+    QStringList warnings;
+    bool offered = false;
+    {
+        const LogCapture log;
+        offered = w.walk.waitFor("app-update-retry") != nullptr;
+        for (const LogLine &line : log.lines()) {
+            const bool ofTheApplication = line.category.startsWith(QLatin1String("vq.")) || line.category.startsWith(QLatin1String("qml"))
+                                          || line.category.startsWith(QLatin1String("qt.qml")) || line.category == QLatin1String("js");
+            if ((line.type == QtWarningMsg || line.type == QtCriticalMsg) && ofTheApplication) {
+                warnings.append(line.category + QStringLiteral(": ") + line.message);
+            }
+        }
+    }
+    const bool theRefusal = warnings.size() == 1
+                            && warnings.first() == QStringLiteral("vq.WindowsAppUpdater: Windows 应用内更新失败: Exception: 下载返回 500");
+    if (!theRefusal) {
+        qInfo("logged while the first download was refused: %s", qPrintable(warnings.join(QStringLiteral("; "))));
+    }
+    return offered && theRefusal;
 }
 
 const QList<Sheet> &sheets()
@@ -383,8 +448,9 @@ const QList<Sheet> &sheets()
         QList<Sheet> s;
         s.append({"the paywall from the settings, its order", settings, {}, {{"settings-buy-now"}, {"paywall-continue"}},
                   "POST /api/order/subscribe"});
-        s.append({"the paywall from the sidebar's 购买, its order", home, {}, {{"sidebar-purchase"}, {"paywall-continue"}},
-                  "POST /api/order/subscribe"});
+        // A compact window draws no sidebar.
+        s.append({.name = "the paywall from the sidebar's 购买, its order", .visit = home, .steps = {{"sidebar-purchase"}, {"paywall-continue"}},
+                  .request = "POST /api/order/subscribe", .compact = false});
         s.append({"the payment step, its status poll", settings, {}, {{"settings-buy-now"}, {"paywall-continue"}}, "GET /api/order/status/",
                   false});
         s.append({"the redeem code", settings, {}, {{"settings-row-redeem"}, {"redeem-code-field", "VQ2026"}, {"redeem-confirm"}},
@@ -404,20 +470,65 @@ const QList<Sheet> &sheets()
         // beneath reads on with its own polls of the analyses under way.
         s.append({"the resume drawer's analysis", materials, {}, {{"materials-resume-badge-101"}}, "GET /api/resume-analysis/attempts/502",
                   false, {"GET /api/resume-analysis/attempts", "GET /api/jd-analysis/attempts"}});
-        // A screenshot chosen in the file dialog, uploaded as it is attached.
-        s.append({"the job description's image picker, its upload", {"/jd-analysis", "from the mock interview's form", Opening::push, {},
-                                                                      "jd-analysis-screen", "/jd-analysis"},
-                  {}, {{"jd-analysis-upload-image"}, {"file-open-row-shot.png"}, {"file-open-accept"}}, "POST /api/jd-analysis/images", false,
-                  {}, "shot.png"});
+        // A screenshot chosen in the file dialog, uploaded as it is attached; in a compact window
+        // the page opens on its list of analyses, whose 新建 opens the form.
+        s.append({.name = "the job description's image picker, its upload",
+                  .visit = {"/jd-analysis", "from the mock interview's form", Opening::push, {}, "jd-analysis-screen", "/jd-analysis"},
+                  .steps = {{"jd-analysis-upload-image"}, {"file-open-row-shot.png"}, {"file-open-accept"}},
+                  .request = "POST /api/jd-analysis/images",
+                  .pressedTwice = false,
+                  .homeFile = "shot.png",
+                  .compactSteps = {{"jd-analysis-add"}, {"jd-analysis-upload-image"}, {"file-open-row-shot.png"}, {"file-open-accept"}}});
         // With no free import left, an import costs points: the balance and the price are read
         // before its payment dialog asks (the import itself, once confirmed, is the import
         // service's, whatever page is shown).
         s.append({"the resume import, its read before the payment dialog", materials, noFreeImportLeft,
                   {{"materials-resume-import"}, {"file-open-row-resume.pdf"}, {"file-open-accept"}}, "GET /api/user/profile", false, {},
                   "resume.pdf"});
+        // The expanded detail's switch to the other resume, its read: Escape waits while it runs,
+        // and once answered the other resume's panel reads its analyses (over the materials page,
+        // which reads on with its own polls of the analyses under way).
+        // A compact window shows the resume as a page of its own, without the switch.
+        s.append({.name = "the expanded resume detail's switch, its read",
+                  .visit = materials,
+                  .steps = {{"materials-resume-badge-101"}, {"resume-switcher"}, {"resume-switcher-entry-102"}},
+                  .request = "GET /api/resumes/102",
+                  .pageReadsAfter = {"GET /api/resume-analysis/attempts", "GET /api/jd-analysis/attempts", "GET /api/resume-analysis/config",
+                                     "GET /api/user/profile", "GET /api/resume-analysis/attempts/505"},
+                  .compact = false});
+        // The settings' 检查更新 with a forced update on offer: the check (answered on a page still
+        // shown, it opens the update dialog, which downloads), then the update dialog's download
+        // (which begins as the dialog opens: no press), then its 重试 after a refused first
+        // download.
+        s.append({.name = "the settings' update check",
+                  .visit = settings,
+                  .steps = {{"settings-row-check-update"}},
+                  .request = "POST /api/app/update/check",
+                  .pageReadsAfter = {"GET /installers/setup.exe"},
+                  .forcedUpdate = true});
+        s.append({.name = "the update dialog, its download",
+                  .visit = settings,
+                  .steps = {{"settings-row-check-update"}},
+                  .request = "GET /installers/setup.exe",
+                  .pressedTwice = false,
+                  .forcedUpdate = true,
+                  .download = true});
+        s.append({.name = "the update dialog, its download's retry",
+                  .visit = settings,
+                  .prepare = refuseTheFirstDownload,
+                  .steps = {{"settings-row-check-update"}, {"the first download refused", {}, theFirstDownloadRefused}, {"app-update-retry"}},
+                  .request = "GET /installers/setup.exe",
+                  .forcedUpdate = true,
+                  .download = true});
         return s;
     }();
     return all;
+}
+
+// The sheet's steps in a window of that size.
+const QList<Step> &stepsOf(const Sheet &sheet, QSize window)
+{
+    return window == kCompact && !sheet.compactSteps.isEmpty() ? sheet.compactSteps : sheet.steps;
 }
 
 const Asks *asksOf(const Visit &visit)
@@ -666,10 +777,16 @@ private:
             QTest::qFail("the application did not start", __FILE__, __LINE__);
             return nullptr;
         }
+        if (w.windowSize.isValid()) {
+            w.walk.view.resize(w.windowSize);
+        }
         QQuickItem *home = shownScreen(w, QStringLiteral("home-screen"));
         if (!home || !settledButHeld(w.walk)) {
             QTest::qFail("Home never settled", __FILE__, __LINE__);
             return nullptr;
+        }
+        if (sheet.forcedUpdate) {
+            offerAForcedUpdate(w);
         }
         if (sheet.prepare) {
             sheet.prepare(w);
@@ -687,7 +804,10 @@ private:
         const QString request = sheet.request;
         const qsizetype before = w.walk.cloud.requests().size();
         w.walk.cloud.holdWhere([request](const RecordedRequest &recorded) { return kindOf(recorded).startsWith(request); });
-        for (const Step &step : sheet.steps) {
+        if (sheet.download) {
+            installerHost(w).holdDownloads(true);
+        }
+        for (const Step &step : stepsOf(sheet, w.windowSize)) {
             if (!takeStep(w, step)) {
                 QTest::qFail(qPrintable(QStringLiteral("no step ") + step.name), __FILE__, __LINE__);
                 return nullptr;
@@ -703,6 +823,9 @@ private:
     }
     static bool takeStep(RouteWalk &w, const Step &step)
     {
+        if (step.act) {
+            return step.act(w);
+        }
         if (step.text.isEmpty()) {
             return pressWhenActive(w, qPrintable(step.name));
         }
@@ -712,20 +835,35 @@ private:
     }
     static qsizetype heldOf(RouteWalk &w, const Sheet &sheet)
     {
+        if (sheet.download) {
+            return installerHost(w).pausedDownloads();
+        }
         const QList<Exchange *> held = w.walk.cloud.held();
         return std::count_if(held.begin(), held.end(), [&sheet](const Exchange *exchange) { return kindOf(exchange->request()).startsWith(sheet.request); });
     }
 
     // A sheet's request held, the sheet left `way` (pressed a second time first, with `twice`),
     // then answered: nothing crashes, nothing more is asked, nothing is logged.
-    static void leaveASheetMidRequest(SheetLeaving way, bool twice = false)
+    static void leaveASheetMidRequest(SheetLeaving way, bool twice = false, QSize window = QSize())
     {
         QFETCH(int, index);
         const Sheet &sheet = sheets().at(index);
-        // The file dialog opens in the home folder.
+        // The file dialog opens in the home folder; the updater downloads into the temporary one.
         QTemporaryDir home;
+        QTemporaryDir temporary;
         const QByteArray oldHome = qgetenv("HOME");
-        const auto restoreHome = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        const auto restoreHome = qScopeGuard([oldHome, oldTemporary] {
+            qputenv("HOME", oldHome);
+            if (oldTemporary.isNull()) {
+                qunsetenv("TMPDIR");
+            } else {
+                qputenv("TMPDIR", oldTemporary);
+            }
+        });
+        if (sheet.forcedUpdate) {
+            qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        }
         if (sheet.homeFile.endsWith(QLatin1String(".png"))) {
             QImage picture(64, 48, QImage::Format_RGB32);
             picture.fill(Qt::white);
@@ -738,6 +876,7 @@ private:
             qputenv("HOME", QFile::encodeName(home.path()));
         }
         RouteWalk w;
+        w.windowSize = window;
         const QPointer<QQuickItem> screen = openTheSheetHolding(w, sheet);
         if (QTest::currentTestFailed()) {
             return;
@@ -745,7 +884,7 @@ private:
         FakeCloud &cloud = w.walk.cloud;
         if (twice) {
             // A control the first press turned off, or hid, takes no second press.
-            QQuickItem *control = w.walk.item(qPrintable(sheet.steps.constLast().name));
+            QQuickItem *control = w.walk.item(qPrintable(stepsOf(sheet, window).constLast().name));
             if (control && control->isEnabled()) {
                 const ScreenReaderOn screenReader;
                 (void)actOn(control, kPress);
@@ -754,8 +893,19 @@ private:
             QCOMPARE(heldOf(w, sheet), qsizetype(1));
         }
         cloud.holdWhere({});
+        // The downloads the leaving sets off, and those once the answers have come, are counted.
+        const int downloads = sheet.forcedUpdate ? installerHost(w).requestCount(kInstaller) : 0;
+        if (sheet.forcedUpdate) {
+            installerHost(w).holdDownloads(false);
+        }
         if (way == SheetLeaving::trayQuit) {
             leaveByTheTraysQuit(w, screen, Asks{});
+            if (sheet.forcedUpdate) {
+                // The download held, answered into the closed connection.
+                installerHost(w).resume();
+                QVERIFY(cloudRoundTrip(cloud));
+                QCOMPARE(installerHost(w).requestCount(kInstaller), downloads);
+            }
             return;
         }
         if (way == SheetLeaving::closed) {
@@ -774,18 +924,36 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(settledButHeld(w.walk));
         const QString location = w.walk.location();
-        const QStringList after = sentOnceAnswered(w, [&](const RecordedRequest &request) {
+        if (sheet.download) {
+            installerHost(w).resume();
+        }
+        QStringList after = sentOnceAnswered(w, [&](const RecordedRequest &request) {
             return way == SheetLeaving::closed && sheet.pageReadsAfter.contains(kindOf(request));
         });
+        if (sheet.forcedUpdate) {
+            // The download held, or the one a sheet still shown sets off once answered, ends with
+            // the installer whole in the application's updater, whichever page is shown; no other
+            // download begins.
+            const QString download = QStringLiteral("GET /installers/") + kInstaller;
+            const bool goesOn = way == SheetLeaving::closed && sheet.pageReadsAfter.contains(download);
+            if (sheet.download || goesOn) {
+                WALK_TRY_COMPARE(w.registry().get<WindowsAppUpdater>().phase(), WindowsUpdatePhase::readyToInstall);
+            }
+            for (int i = downloads + (goesOn ? 1 : 0); i < installerHost(w).requestCount(kInstaller); ++i) {
+                after.append(download);
+            }
+        }
         QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent once the answers came: ") + after.join(QStringLiteral(", "))));
         QCOMPARE(w.walk.location(), location);
         QVERIFY(drawnFrame(w.walk.view));
     }
-    static void sheetRows(bool twice = false)
+    // The rows of the sheets (those pressed twice, with `twice`; those a compact window has, with
+    // `compact`).
+    static void sheetRows(bool twice = false, bool compact = false)
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < sheets().size(); ++i) {
-            if (!twice || sheets()[i].pressedTwice) {
+            if ((!twice || sheets()[i].pressedTwice) && (!compact || sheets()[i].compact)) {
                 QTest::newRow(qPrintable(sheets()[i].name)) << i;
             }
         }
@@ -1060,6 +1228,17 @@ private Q_SLOTS:
     void sheetsLeftByTheTraysQuit() { leaveASheetMidRequest(SheetLeaving::trayQuit); }
     void sheetsPressedTwice_data() { sheetRows(true); }
     void sheetsPressedTwice() { leaveASheetMidRequest(SheetLeaving::closed, true); }
+    // The same in a compact window, where the sheet exists there.
+    void sheetsClosedMidRequestInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsClosedMidRequestInACompactWindow() { leaveASheetMidRequest(SheetLeaving::closed, false, kCompact); }
+    void sheetsLeftByAGoElsewhereInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsLeftByAGoElsewhereInACompactWindow() { leaveASheetMidRequest(SheetLeaving::go, false, kCompact); }
+    void sheetsLeftByAnExpiredLoginInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsLeftByAnExpiredLoginInACompactWindow() { leaveASheetMidRequest(SheetLeaving::expiredLogin, false, kCompact); }
+    void sheetsLeftByTheTraysQuitInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsLeftByTheTraysQuitInACompactWindow() { leaveASheetMidRequest(SheetLeaving::trayQuit, false, kCompact); }
+    void sheetsPressedTwiceInACompactWindow_data() { sheetRows(true, true); }
+    void sheetsPressedTwiceInACompactWindow() { leaveASheetMidRequest(SheetLeaving::closed, true, kCompact); }
 
     // A mock interview under way (its socket open, the host's engine running) when the program
     // ends: its close guard has the host ask first. "结束面试" to the tray's 退出砺言 ends the

@@ -625,6 +625,60 @@ private Q_SLOTS:
         QCOMPARE(rig.api.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size(), reads);
     }
 
+    // A leave check while a switch runs (a go elsewhere meanwhile) is answered by the switch's own
+    // check of the shown resume's save: the dialog may go once that edit is out, even with the
+    // other resume's read still on its way, and stays when the user keeps a failed save. Its own
+    // Escape meanwhile closes nothing: the switch ends on the resume chosen (or, kept, the one
+    // shown).
+    void aLeaveCheckDuringASwitchGoesByTheShownResumesSave_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("the other resume's read") << "read" << true;
+        QTest::newRow("the shown resume's save") << "save" << true;
+        QTest::newRow("a failed save, kept") << "kept" << false;
+    }
+    void aLeaveCheckDuringASwitchGoesByTheShownResumesSave()
+    {
+        QFETCH(QString, during);
+        QFETCH(bool, allowed);
+        Rig rig;
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        if (during == QLatin1String("read")) {
+            rig.api.cloud.holdWhere([](const RecordedRequest &request) { return request.path == QStringLiteral("/api/resumes/") + kSecond; });
+        } else {
+            rig.interview->setHoldResumeUpdates(true);
+            rig.editName(QStringLiteral("韩梅梅"));
+            QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        }
+        QVERIFY(rig.tap(QStringLiteral("resume-switcher")));
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-switcher-entry-") + kSecond));
+        QVERIFY(rig.tap(QStringLiteral("resume-switcher-entry-") + kSecond));
+        QVERIFY(host.switching());
+        if (during == QLatin1String("read")) {
+            QTRY_COMPARE(rig.api.cloud.held().size(), qsizetype(1));
+        }
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QVERIFY(!host.closing());
+        const auto check = launch(ExpandedResumeDetailHost::leaveCheckOf(&host));
+        if (during == QLatin1String("save")) {
+            QVERIFY(!check->done);
+            QVERIFY(rig.interview->releaseResumeUpdate());
+        } else if (during == QLatin1String("kept")) {
+            QVERIFY(!check->done);
+            QVERIFY(rig.interview->failResumeUpdate(500));
+            QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-cancel")));
+            QVERIFY(rig.tap(QStringLiteral("resume-save-gate-cancel")));
+        }
+        QTRY_VERIFY(check->done);
+        QCOMPARE(check->value, std::optional<bool>(allowed));
+        rig.api.cloud.releaseHeld();
+        QTRY_VERIFY(!host.switching());
+        QCOMPARE(host.panel()->resumeId(), allowed ? kSecond : kFirst);
+        QVERIFY(!host.closing());
+        QCOMPARE(rig.closes, 0);
+    }
+
     // The expanded dialog's sheet: 62 % of the window's width, never under 720 nor over 900, at the
     // window's right edge.
     void expandedSheetWidth_data()

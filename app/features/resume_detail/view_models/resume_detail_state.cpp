@@ -371,12 +371,15 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
         co_return;
     }
     m_switching = true;
+    m_switchSaved = false;
     Q_EMIT busyChanged();
     // The resume view model is the opener's: it may go while this host stays (then the switch
     // fails as a failed read does), so the waits end only with the host.
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
     QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
     const bool passed = co_await guarded(this, std::move(gate));
+    m_switchSaved = passed;
+    Q_EMIT switchSaveChecked(passed);
     std::unique_ptr<ResumeDetailState> next;
     if (passed && resumes) {
         QCoro::Task<void> reading = resumes->getResume().execute(thread.id);
@@ -444,7 +447,15 @@ QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheck()
         co_return shared.value_or(true);
     }
     if (m_switching) {
-        co_return false;
+        // The switch makes sure of the shown resume's save first: the dialog may go once it has
+        // (the other resume's read, still on its way, goes unanswered with it), not if the user
+        // chose to stay.
+        if (m_switchSaved) {
+            co_return true;
+        }
+        const std::optional<bool> saved
+            = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(this, &ExpandedResumeDetailHost::switchSaveChecked));
+        co_return saved.value_or(true);
     }
     m_checking = true;
     m_closing = true;
