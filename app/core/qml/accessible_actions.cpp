@@ -245,9 +245,8 @@ bool labelsTheNextControl(const QAccessibleInterface *parent, int index, const Q
 
 // What a dialog says, as a screen reader announces it: the texts shown in its tree outside its
 // controls and headings (its title, a section's), static texts and paragraphs, in reading order,
-// one a line. A text a control
-// reads (a row's subtitle, a button's label, a field's caption) is the control's own; a popup
-// inside it says its own.
+// one a line. A text a control reads (a row's subtitle, a button's label, a field's caption) is
+// the control's own; a popup inside it says its own.
 QString messageUnder(const QAccessibleInterface *node)
 {
     QStringList lines;

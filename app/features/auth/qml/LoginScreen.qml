@@ -104,7 +104,6 @@ Rectangle {
         onBackRequested: root.st.leave()
     }
 
-    // The card centred on the page, scrolling as a whole; under the app bar on compact windows.
     // The sign-in method a key chose, told to a screen reader (Orca speaks no page tab's new
     // state, and the focus stays on the tab).
     SpokenNotices {
@@ -112,6 +111,7 @@ Rectangle {
         objectName: "login-mode-notice"
     }
 
+    // The card centred on the page, scrolling as a whole; under the app bar on compact windows.
     // In the inline code step its subtitle says where the code went.
     ExpandedAuthShell {
         id: shell

@@ -238,6 +238,7 @@ Item {
         }
     }
 
+    // The page a key chose on the sidebar, told to a screen reader (the entries say when).
     SpokenNotices {
         id: pageNotice
         objectName: "sidebar-page-notice"
