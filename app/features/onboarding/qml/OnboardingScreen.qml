@@ -269,7 +269,10 @@ Rectangle {
                     const page = stepHost.current
                     if (page) {
                         Qt.callLater(() => stepHost.focusStep(page))
-                        stepNotice.tell(root.progressText() + "，" + page.Accessible.name)
+                        // Told once the step that went is gone (a reader drops what shows while
+                        // the pages change), or at once after the focus where none went.
+                        if (!old)
+                            Qt.callLater(() => stepHost.tellStep(page))
                     }
                     if (old) {
                         // The step on its way out is no longer read: the page is named by the
@@ -297,6 +300,15 @@ Rectangle {
                         first.forceActiveFocus(Qt.OtherFocusReason)
                 }
 
+                // The step shown, told once: where the flow is and the step's title.
+                property Item toldStep: null
+                function tellStep(page: Item) {
+                    if (!page || page !== stepHost.current || page === stepHost.toldStep)
+                        return
+                    stepHost.toldStep = page
+                    stepNotice.tell(root.progressText() + "，" + page.Accessible.name)
+                }
+
                 NumberAnimation {
                     id: fadeIn
                     property: "opacity"
@@ -312,6 +324,7 @@ Rectangle {
                         if (fadeOut.target)
                             fadeOut.target.destroy()
                         fadeOut.target = null
+                        stepHost.tellStep(stepHost.current)
                     }
                 }
             }
