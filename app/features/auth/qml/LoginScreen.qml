@@ -104,6 +104,13 @@ Rectangle {
         onBackRequested: root.st.leave()
     }
 
+    // The sign-in method a key chose, told to a screen reader (Orca speaks no page tab's new
+    // state, and the focus stays on the tab).
+    SpokenNotices {
+        id: modeNotice
+        objectName: "login-mode-notice"
+    }
+
     // The card centred on the page, scrolling as a whole; under the app bar on compact windows.
     // In the inline code step its subtitle says where the code went.
     ExpandedAuthShell {
@@ -122,6 +129,7 @@ Rectangle {
                 width: form.width
                 mode: root.st.mode
                 onModeSelected: mode => root.st.selectLoginMode(mode, false)
+                onChosenByKey: told => modeNotice.tell(told)
             }
 
             // Phone (SMS and password modes).
