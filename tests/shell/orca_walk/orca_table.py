@@ -12,6 +12,9 @@ the scene before it left it), and its steps are keys typed into the window:
   Ask(COMMAND)           a command of the host program (`points N`: the account's balance;
                          `asks TEXT`: the live session's interviewer asks a question; with a
                          `row`: what Orca speaks from then on is judged);
+  Window(TITLE)          the keyboard given to the window of that title once it shows (the
+                         captcha's, a program of its own; the application's again after it):
+                         the session has no window manager to do so;
   SetFocus(NAME, ROLE)   the focus put on a control over the bus, as a reader's user puts it
                          there (its SetFocus action), for a control no key reaches;
   Skip(TARGET)           a dialog that may open by itself skipped by Return on TARGET, reached
@@ -93,6 +96,15 @@ class Ask:
 class SetFocus:
     name: str
     role: str
+
+
+@dataclass
+class Window:
+    title: str
+    # With a `row`: what Orca speaks once the window has the keyboard is judged.
+    row: str = None
+    says: list = field(default_factory=list)
+    not_says: list = field(default_factory=list)
 
 
 @dataclass
@@ -547,6 +559,80 @@ TOLD_ONBOARDING = Scene('the first-run flow\'s steps', [
         says=[r'^notification 第 3 步，共 3 步，面试官准备好了', said('开始面试 push button', '这场会重点问：')]),
 ], group='told')
 
+# The sign-in by code: the captcha, a program's window of its own, is gone round by Tab (from its
+# last control back to its page's first); on the code step the countdown to a new code is a stop
+# read as unavailable, and the code's field says where the code went. (The code step is left by
+# 修改手机号, its number cleared, for the sign-in by password after it.)
+TOLD_CODE = Scene('the sign-in\'s captcha and code', [
+    Reset('/login'),
+    TabTo(r'^短信验证码 page tab'),
+    Key('space'),
+    TabTo(r'^手机号 text'),
+    Type('13800138000'),
+    TabTo(r'^获取验证码 push button'),
+    Key('Return'),
+    Window('安全验证'),
+    TabTo(r'^关闭 push button'),
+    Key('Tab', row='Tab from the captcha\'s last control, 关闭, enters its page on its first control, 通过',
+        says=[r'^通过 push button']),
+    Key('space'),
+    # The captcha passed, the focus is on the code's field.
+    Window('砺言'),
+    Key('shift+Tab', row='the countdown to a new code is a stop before the code\'s field, read with its seconds as unavailable',
+        says=[r'^\d+秒后重新发送 push button grayed']),
+    Key('Tab', row='the code\'s field says where the code went, "短信已发送至 +8613800138000"',
+        says=[said('验证码 text', r'短信已发送至 \+8613800138000')]),
+    TabTo(r'^修改手机号 push button'),
+    Key('Return'),
+    Key('ctrl+a'),
+    Key('BackSpace'),
+], signed_in=False, group='told')
+
+# The sidebar's pages are placed among its pages (not among every entry of the sidebar), the mode
+# among the modes.
+TOLD_CHOICE_PLACES = Scene('Home, the places of the pages and the modes', [
+    Reset('/'),
+    TabTo(r'^主页\b', row='the sidebar\'s "主页" reads 1 of its 4 pages',
+          says=[said('主页', at((1, 4)))]),
+    TabTo(r'^设置\b', row='the sidebar\'s "设置" reads 4 of 4, past the entries between that open no page',
+          says=[said('设置', at((4, 4)))]),
+    TabTo(r'^高级模式\b', row='"高级模式" reads 1 of 2',
+          says=[said('高级模式', at((1, 2)))]),
+    Key('Tab', row='"自动模式" reads 2 of 2',
+        says=[said('自动模式', at((2, 2)))]),
+], group='told')
+
+# 资料's knowledge base and jobs are lists of their own; Space on a job opens its page on its first
+# control, and its report is read by Tab: the summary and each topic whole, each topic's quotes
+# named by the topic.
+TOLD_JOB = Scene('资料, the knowledge base, a job and its report', [
+    Reset('/resumes'),
+    TabTo(r'^介绍一下你自己', row='资料\'s first knowledge-base entry reads 1 of the 3 entries',
+          says=[said('介绍一下你自己', at((1, 3)))]),
+    TabTo(r'^后端开发工程师 · 示例科技', row='资料\'s last job reads 3 of the 3 jobs',
+          says=[said('后端开发工程师 · 示例科技', at((3, 3)))]),
+    Key('space', row='Space on the job opens its page with the keyboard on its first control, 添加岗位',
+        says=[r'^添加岗位 push button']),
+    Key('Tab', row='Tab from the first control reads the report\'s summary whole',
+        says=[said('岗位情报 section', '这是一个偏重后端工程能力的岗位。', '必需：三年以上后端经验', '加分：熟悉云原生')]),
+    TabTo(r'^1\. 分布式系统\b', row='a topic of the report is a stop, read whole',
+          says=[said('1. 分布式系统 section', 'JD 多处提到', '会怎么问：你们的服务是怎么做限流和熔断的？', '准备一个具体案例')]),
+    Key('Tab', row='the topic\'s "JD 原文（1 处）" is named by its topic',
+        says=[r'^JD 原文（1 处），分布式系统 push button']),
+    Key('Tab'),
+    Key('Tab', row='the next topic\'s "JD 原文（1 处）" is named by its own topic',
+        says=[r'^JD 原文（1 处），项目经历 push button']),
+], group='told')
+
+# The knowledge base's entries are placed among the entries, not among its other controls.
+TOLD_KNOWLEDGE_BASE = Scene('知识库, the entries\' places', [
+    Reset('/knowledge-base'),
+    TabTo(r'^介绍一下你自己', row='the knowledge base\'s first entry reads 1 of 3',
+          says=[said('介绍一下你自己', at((1, 3)))]),
+    TabTo(r'^说说一次慢查询的排查过程。', row='the knowledge base\'s last entry reads 3 of 3',
+          says=[said('说说一次慢查询的排查过程。', at((3, 3)))]),
+], group='told')
+
 GROUPS = {
     'reads': 'what the reader gets: sign-in, Home, a dialog, a picker, 设置, 资料\'s drawer',
     'told': ('what the reader must be told: Return acting, a dialog\'s message and an alert heard, the current '
@@ -557,7 +643,9 @@ GROUPS = {
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
           TOLD_LANDING, TOLD_COUNTRIES,
           TOLD_SIGN_IN_METHODS,
-          TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_SIGN_OUT, TOLD_RESUMES,
+          TOLD_CODE,
+          TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_CHOICE_PLACES, TOLD_SIGN_OUT, TOLD_RESUMES,
+          TOLD_JOB, TOLD_KNOWLEDGE_BASE,
           TOLD_SETTINGS,
           TOLD_PAGE_NAMES, TOLD_DRAWER, TOLD_MOCK_CONTEXT,
           # After the demo account's other pages: it takes the account through the first-run flow.

@@ -33,7 +33,9 @@ card that takes the focus is judged here by where Shift+Tab from the question fi
 typed key runs there is left to the in-process suites.)
 
 A step may also reach the application over the bus, where a user of the reader does so without
-keys (SetFocus: the reader's own focus command), or ask its host program (Ask: the balance).
+keys (SetFocus: the reader's own focus command), or ask its host program (Ask: the balance), or
+give the keyboard to another window (Window: the captcha's, a program of its own, which the
+session's missing window manager does not focus as it opens).
 
 By hand (after VQ_BUILD_TARGETS="bus_walk_host captcha" scripts/build):
 
@@ -78,7 +80,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'bus_walk'))
 from bus_walk import Host  # noqa: E402  (the host program and its questions, shared)
 from modal_focus_walk import Walk as Bus  # noqa: E402  (the nodes of the bus, for a reader's SetFocus)
-from orca_table import GROUPS, NOWHERE, SCENES, Ask, Heard, Key, Notice, Reset, SetFocus, Skip, TabTo, Type  # noqa: E402
+from orca_table import GROUPS, NOWHERE, SCENES, Ask, Heard, Key, Notice, Reset, SetFocus, Skip, TabTo, Type, Window  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The bound on what is bound to come: a program's start, a page or popup settling.
@@ -273,15 +275,15 @@ class Walk:
             raise RuntimeError(f'Orca ended ({self.orca.returncode})')
 
     # ---- the window and the keys ---------------------------------------------------------------
-    def focus_window(self):
+    def focus_window(self, title=WINDOW):
         end = time.time() + PATIENCE
         while True:
-            found = subprocess.run(['xdotool', 'search', '--name', f'^{WINDOW}$'], capture_output=True, text=True).stdout.split()
+            found = subprocess.run(['xdotool', 'search', '--name', f'^{re.escape(title)}$'], capture_output=True, text=True).stdout.split()
             if found:
                 subprocess.run(['xdotool', 'windowfocus', '--sync', found[-1]], check=True)
                 return
             if time.time() > end:
-                raise Failed(f'no window titled {WINDOW}')
+                raise Failed(f'no window titled {title}')
             time.sleep(0.2)
 
     def press(self, key, quiet=QUIET):
@@ -384,6 +386,22 @@ class Walk:
         subprocess.run(['xdotool', 'type', '--delay', '40', step.text], check=True)
         # Orca echoes the characters typed.
         self.speech.wait_quiet()
+
+    def window(self, step):
+        """The keyboard given to the window of that title, once it shows (the session has no
+        window manager to give it to a window that opens); what Orca says of it waited for, or
+        with a `row`, judged."""
+        self.alive()
+        self.speech.wait_quiet()
+        mark = len(self.speech.spoken)
+        self.focus_window(step.title)
+        if step.row is None:
+            end = time.time() + TAB_WAIT
+            while len(self.speech.spoken) == mark and time.time() < end:
+                time.sleep(0.05)
+                self.speech.poll()
+            self.speech.wait_quiet()
+        return mark, f'the window {step.title}'
 
     def set_focus(self, step):
         """A reader's SetFocus on the control, and what Orca says of it waited for."""
@@ -531,6 +549,8 @@ class Walk:
                     mark, key = self.heard(step)
                 elif isinstance(step, Skip):
                     mark, key = self.skip(step)
+                elif isinstance(step, Window):
+                    mark, key = self.window(step)
                 else:
                     mark, key = self.tab_to(step) if isinstance(step, TabTo) else self.key(step)
                 self.last = mark, key
