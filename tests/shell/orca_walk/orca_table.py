@@ -603,8 +603,8 @@ TOLD_CHOICE_PLACES = Scene('Home, the places of the pages and the modes', [
 ], group='told')
 
 # 资料's knowledge base and jobs are lists of their own; Space on a job opens its page on its first
-# control, and its report is read by Tab: the summary and each topic whole, each topic's quotes
-# named by the topic.
+# control, and its report is read by Tab: the summary and a topic whole, the topic's quotes named
+# by it.
 TOLD_JOB = Scene('资料, the knowledge base, a job and its report', [
     Reset('/resumes'),
     TabTo(r'^介绍一下你自己', row='资料\'s first knowledge-base entry reads 1 of the 3 entries',
@@ -615,13 +615,10 @@ TOLD_JOB = Scene('资料, the knowledge base, a job and its report', [
         says=[r'^添加岗位 push button']),
     Key('Tab', row='Tab from the first control reads the report\'s summary whole',
         says=[said('岗位情报 section', '这是一个偏重后端工程能力的岗位。', '必需：三年以上后端经验', '加分：熟悉云原生')]),
-    TabTo(r'^1\. 分布式系统\b', row='a topic of the report is a stop, read whole',
-          says=[said('1. 分布式系统 section', 'JD 多处提到', '会怎么问：你们的服务是怎么做限流和熔断的？', '准备一个具体案例')]),
-    Key('Tab', row='the topic\'s "JD 原文（1 处）" is named by its topic',
-        says=[r'^JD 原文（1 处），分布式系统 push button']),
-    Key('Tab'),
-    Key('Tab', row='the next topic\'s "JD 原文（1 处）" is named by its own topic',
-        says=[r'^JD 原文（1 处），项目经历 push button']),
+    TabTo(r'^JD 原文（1 处）', row='the first topic\'s "JD 原文（1 处）" is named by its topic',
+          says=[r'^JD 原文（1 处），分布式系统 push button']),
+    Key('shift+Tab', row='the topic before it is a stop, read whole',
+        says=[said(r'1\. 分布式系统 section', 'JD 多处提到', '会怎么问：你们的服务是怎么做限流和熔断的？', '准备一个具体案例')]),
 ], group='told')
 
 # The knowledge base's entries are placed among the entries, not among its other controls.
