@@ -562,11 +562,9 @@ TOLD_ONBOARDING = Scene('the first-run flow\'s steps', [
 # The sign-in by code: the captcha, a program's window of its own, is gone round by Tab (from its
 # last control back to its page's first); on the code step the countdown to a new code is a stop
 # read as unavailable, and the code's field says where the code went. (The code step is left by
-# 修改手机号, its number cleared, for the sign-in by password after it.)
+# 修改手机号, its number cleared, for the scenes of the sign-in after it.)
 TOLD_CODE = Scene('the sign-in\'s captcha and code', [
     Reset('/login'),
-    TabTo(r'^短信验证码 page tab'),
-    Key('space'),
     TabTo(r'^手机号 text'),
     Type('13800138000'),
     TabTo(r'^获取验证码 push button'),
@@ -639,8 +637,9 @@ GROUPS = {
 
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
           TOLD_LANDING, TOLD_COUNTRIES,
-          TOLD_SIGN_IN_METHODS,
+          # Before 密码登录 is chosen: the sign-in by code.
           TOLD_CODE,
+          TOLD_SIGN_IN_METHODS,
           TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_CHOICE_PLACES, TOLD_SIGN_OUT, TOLD_RESUMES,
           TOLD_JOB, TOLD_KNOWLEDGE_BASE,
           TOLD_SETTINGS,
