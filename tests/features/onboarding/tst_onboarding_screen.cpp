@@ -591,6 +591,14 @@ private Q_SLOTS:
         QAccessibleInterface *preset = accessibleOf(rig.item(QStringLiteral("onboarding-preset-backend-engineer")));
         QCOMPARE(preset->role(), QAccessible::RadioButton);
         QVERIFY(!preset->state().checked);
+        // A reader places each job among the six jobs ("1 of 6"), in a group named for them.
+        QAccessibleInterface *jobs = preset->parent();
+        QVERIFY(jobs);
+        QCOMPARE(jobs->role(), QAccessible::Grouping);
+        QCOMPARE(jobs->text(QAccessible::Name), QStringLiteral("常见岗位"));
+        QCOMPARE(jobs->childCount(), 6);
+        QCOMPARE(jobs->indexOfChild(preset), 0);
+        QCOMPARE(jobs->indexOfChild(accessibleOf(rig.item(QStringLiteral("onboarding-preset-ai-application-engineer")))), 5);
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-preset-backend-engineer")), kPress));
         QTRY_VERIFY(accessibleOf(rig.item(QStringLiteral("onboarding-preset-backend-engineer")))->state().checked);
         QVERIFY(!accessibleOf(rig.item(QStringLiteral("onboarding-preset-frontend-engineer")))->state().checked);

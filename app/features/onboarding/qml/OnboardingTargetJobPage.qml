@@ -131,6 +131,10 @@ FocusScope {
                     columns: 2
                     columnSpacing: 10
                     rowSpacing: 10
+                    // The jobs are one choice: a reader places each among the jobs, not among the
+                    // page's texts and fields.
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: "常见岗位"
 
                     Repeater {
                         model: pageState.presets
