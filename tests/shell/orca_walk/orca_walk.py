@@ -99,10 +99,11 @@ QUIET = 0.5
 TAB_QUIET = 0.25
 TAB_WAIT = 6 * WAIT_FACTOR
 TAB_LIMIT = 40
-# The walk's own bound (CTest's is 660 s): the rows not reached by then are FAIL lines. A walk
-# whose rows hold takes five to six minutes (the first-run flow's analysis alone about one); each
-# row that fails waits for its words.
-WALK_TIME = 600 * WAIT_FACTOR
+# The walk's own bound (CTest's is 960 s): the rows not reached by then are FAIL lines. A walk
+# whose rows hold takes seven to nine minutes on a loaded machine (the first-run flow's analysis
+# about one, the captcha's program starting most of another); each row that fails waits for its
+# words.
+WALK_TIME = 900 * WAIT_FACTOR
 # The exit status CTest reads as "skipped" (SKIP_RETURN_CODE in tests.cmake).
 SKIPPED = 77
 WINDOW = '砺言'
