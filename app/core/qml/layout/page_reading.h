@@ -24,6 +24,9 @@ public:
     // its name. Further calls for the same page do nothing.
     Q_INVOKABLE static void readAsPage(QQuickItem *page);
 
+    // Whether `item` is a page marked by readAsPage (one that names itself included).
+    static bool isReadAsPage(const QQuickItem *item);
+
     // A page's title: the name of its first heading that shows, in reading order (a heading inside
     // a control is the control's); empty for a page without one.
     Q_INVOKABLE static QString titleOf(QQuickItem *page);
