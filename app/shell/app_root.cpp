@@ -31,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <QCoro/QCoroTask>
 
@@ -93,6 +94,10 @@ AppRoot::~AppRoot()
     // What the pages' end started and has not finished yet (a live session's release, waiting on the
     // host and the cloud) still reads the services: they go once it is done.
     ServiceRegistry::tearDownWhenReleased(std::move(m_registry));
+    // The application's work on the global thread pool (the job-description pictures it encodes)
+    // ends with it, and so do the pool's idle threads, which also drew its frames: left to the end
+    // of the process, they would still be ending as it exits.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 bool AppRoot::start(const AppEnvironment &environment)

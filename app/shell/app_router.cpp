@@ -3,6 +3,7 @@
 #include "auth/data/auth_repository.h"
 #include "routing_logging.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -30,7 +31,10 @@ AppRouter::AppRouter(AuthRepository &auth, RouteScreenTracker &screens, RouteTab
     connect(m_root, &PageStack::pageNotCreated, this, [this](RoutePage *page) { onPageNotCreated(m_root, page); });
 }
 
-AppRouter::~AppRouter() = default;
+AppRouter::~AppRouter()
+{
+    markGone(this);
+}
 
 bool AppRouter::isEntryPath(const QString &path)
 {
@@ -71,24 +75,25 @@ PageStack *AppRouter::poppableStack() const
 
 QCoro::Task<void> AppRouter::start()
 {
-    co_await navigate(Operation::go, QString::fromLatin1(initialLocation), {});
+    co_await navigate(Operation::go, QString::fromLatin1(initialLocation), {}); // no object to guard: nothing follows
 }
 
 QCoro::Task<void> AppRouter::goTo(QString location, QVariant extra)
 {
-    co_await navigate(Operation::go, std::move(location), std::move(extra));
+    co_await navigate(Operation::go, std::move(location), std::move(extra)); // no object to guard: nothing follows
 }
 
 QCoro::Task<QVariant> AppRouter::pushFor(QString location, QVariant extra)
 {
+    // no object to guard: only the page, through its QPointer, is read after it
     QPointer<RoutePage> page = co_await navigate(Operation::push, std::move(location), std::move(extra));
-    const QVariant result = co_await RoutePage::resultOf(page.data());
+    const QVariant result = co_await RoutePage::resultOf(page.data()); // no object to guard: only the result follows
     co_return result;
 }
 
 QCoro::Task<void> AppRouter::replaceWith(QString location, QVariant extra)
 {
-    co_await navigate(Operation::replace, std::move(location), std::move(extra));
+    co_await navigate(Operation::replace, std::move(location), std::move(extra)); // no object to guard: nothing follows
 }
 
 void AppRouter::go(const QString &location, const QVariant &extra)
@@ -137,13 +142,12 @@ QCoro::Task<void> AppRouter::goBack()
     if (!stack || !stack->top()->backClosesPage()) {
         co_return;
     }
-    QPointer<AppRouter> self(this);
     QPointer<RoutePage> page(stack->top());
     // Not a navigation of its own: one that starts while the page is asked wins.
     const quint64 generation = m_generation;
     QCoro::Task<bool> asking = RoutePage::mayLeave(page);
-    const bool allowed = co_await std::move(asking);
-    if (!self || !allowed || !page || page->isFinished() || generation != m_generation) {
+    const bool allowed = co_await guarded(this, std::move(asking));
+    if (!allowed || !page || page->isFinished() || generation != m_generation) {
         co_return;
     }
     // Only the page that was asked goes, and only while it is still the one on top.
@@ -183,6 +187,7 @@ QCoro::Task<bool> AppRouter::pagesMayGo(Operation operation, bool inShell)
     }
     // The user's way off the pages shown: each may keep itself (e.g. a save to finish first).
     QCoro::Task<bool> asking = mayLeave(pagesRemovedByGo(inShell));
+    // no object to guard: only the answer is read after it
     const bool allowed = co_await std::move(asking);
     co_return allowed;
 }
@@ -191,6 +196,7 @@ QCoro::Task<bool> AppRouter::mayLeave(QList<QPointer<RoutePage>> pages)
 {
     for (const QPointer<RoutePage> &page : std::as_const(pages)) {
         QCoro::Task<bool> asking = RoutePage::mayLeave(page);
+        // no object to guard: only the pages, through their QPointers, are read after it
         const bool allowed = co_await std::move(asking);
         if (!allowed) {
             co_return false;
@@ -217,6 +223,7 @@ QCoro::Task<QVariant> AppRouter::pushTrackedScreen(std::unique_ptr<RoutePage> pa
     }
     page->setFullscreenDialog(fullscreenDialog);
     RoutePage *pushed = pushPage(std::move(page), rootNavigator);
+    // no object to guard: only the result is read after it
     const QVariant result = co_await RoutePage::resultOf(pushed);
     co_return result;
 }
@@ -224,19 +231,17 @@ QCoro::Task<QVariant> AppRouter::pushTrackedScreen(std::unique_ptr<RoutePage> pa
 QCoro::Task<RoutePage *> AppRouter::navigate(Operation operation, QString location, QVariant extra)
 {
     const quint64 generation = ++m_generation;
-    QPointer<AppRouter> self(this);
     ++m_inFlight;
     RoutePage *shown = nullptr;
     std::exception_ptr failure;
     try {
-        shown = co_await resolve(operation, generation, std::move(location), std::move(extra));
+        shown = co_await guarded(this, resolve(operation, generation, std::move(location), std::move(extra)));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         // A route builder or the sign-in state failed: the flag still comes down, or every later
         // sign-in change would wait for this navigation for ever.
         failure = std::current_exception();
-    }
-    if (!self) {
-        co_return nullptr;
     }
     --m_inFlight;
     if (m_inFlight == 0 && m_refreshPending) {
@@ -251,17 +256,13 @@ QCoro::Task<RoutePage *> AppRouter::navigate(Operation operation, QString locati
 
 QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generation, QString location, QVariant extra)
 {
-    QPointer<AppRouter> self(this);
     RouteLocation target = RouteLocation::parse(location);
     int redirects = 0;
     RoutePage *shown = nullptr;
     bool redirected = false;
 
     while (true) {
-        const bool signedIn = co_await m_auth.isAuthenticated();
-        if (!self) {
-            co_return nullptr;
-        }
+        const bool signedIn = co_await guarded(this, m_auth.isAuthenticated());
         if (generation != m_generation) {
             // A newer navigation took over.
             break;
@@ -274,10 +275,7 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
             if (!route) {
                 qCWarning(lcAppRouter) << "No route for" << target.path;
                 QCoro::Task<bool> asking = pagesMayGo(operation, false);
-                const bool allowed = co_await std::move(asking);
-                if (!self) {
-                    co_return nullptr;
-                }
+                const bool allowed = co_await guarded(this, std::move(asking));
                 if (!allowed || generation != m_generation) {
                     break;
                 }
@@ -318,10 +316,7 @@ QCoro::Task<RoutePage *> AppRouter::resolve(Operation operation, quint64 generat
                     break;
                 }
                 QCoro::Task<bool> asking = pagesMayGo(operation, route->inShell);
-                const bool allowed = co_await std::move(asking);
-                if (!self) {
-                    co_return nullptr;
-                }
+                const bool allowed = co_await guarded(this, std::move(asking));
                 if (!allowed || generation != m_generation) {
                     break;
                 }

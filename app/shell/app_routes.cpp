@@ -176,9 +176,9 @@ RouteTable appRouteTable(RouteContext &context)
                           if (!purpose) {
                               return copilotUnavailablePage(router, state);
                           }
+                          // Escape and the system back close it as its back arrow does: the relay
+                          // stops as the page goes (its state disposes the view model).
                           if (auto page = pcRelayPage(*services, router, state, *purpose)) {
-                              // Its screen stops a running relay before it leaves.
-                              page->setBackClosesPage(false);
                               return page;
                           }
                           return placeholderPage(router, state, QStringLiteral("手机连接电脑"), QStringLiteral("Phone–PC relay"),

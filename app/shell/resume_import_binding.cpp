@@ -5,6 +5,7 @@
 
 #include "services/service_registry.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,16 +16,13 @@ namespace {
 
 QCoro::Task<void> reportSignInState(QPointer<ResumeImportCoordinator> coordinator, AuthRepository *auth, bool foreground)
 {
-    const bool signedIn = co_await auth->isAuthenticated();
-    if (!coordinator) {
-        co_return;
-    }
+    const bool signedIn = co_await guarded(coordinator.data(), auth->isAuthenticated());
     if (foreground && signedIn) {
         auto task = coordinator->onForeground();
-        co_await std::move(task);
+        co_await std::move(task); // no object to guard: nothing follows
     } else {
         auto task = coordinator->onAuthenticationChanged(signedIn);
-        co_await std::move(task);
+        co_await std::move(task); // no object to guard: nothing follows
     }
 }
 

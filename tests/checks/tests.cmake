@@ -16,9 +16,10 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
     COMMAND "${CMAKE_CURRENT_LIST_DIR}/leak_check.sh" $<TARGET_FILE:planted_leak>)
 endif()
 
-# A page can go while its coroutine waits: every wait of a page, screen state or view model goes
-# through the one guard (app/core/utils/guarded.h). The second test keeps the checker itself honest.
+# A page can go while its coroutine waits, and so can a service as the program ends: every wait of
+# the application and its tools goes through the one guard (app/core/utils/guarded.h) or says why
+# it needs none. The second test keeps the checker itself honest.
 add_test(NAME waits_go_through_the_guard
-  COMMAND /usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/guarded_waits.py" "${CMAKE_SOURCE_DIR}/app")
+  COMMAND /usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/guarded_waits.py" "${CMAKE_SOURCE_DIR}/app" "${CMAKE_SOURCE_DIR}/tools")
 add_test(NAME wait_checker_judges_its_samples
   COMMAND /usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/guarded_waits_test.py")

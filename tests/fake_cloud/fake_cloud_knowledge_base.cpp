@@ -1,5 +1,7 @@
 #include "fake_cloud_knowledge_base.h"
 
+#include "fake_cloud_user.h"
+
 #include <QJsonDocument>
 
 namespace vq::test {
@@ -69,22 +71,41 @@ QJsonArray candidatesOf(const QByteArray &document)
 
 } // namespace
 
-QString FakeKnowledgeBaseCloud::addPair(const QString &q, const QString &a)
+QString FakeKnowledgeBaseCloud::addPair(const QString &q, const QString &a, const QString &account)
+{
+    return storePair(knowledgeOf(account), q, a);
+}
+
+QString FakeKnowledgeBaseCloud::storePair(AccountKnowledge &knowledge, const QString &q, const QString &a)
 {
     const QString id = QString::number(m_nextPair++);
-    m_pairs.append({ id, q, a });
+    knowledge.pairs.append({ id, q, a });
     return id;
 }
 
-QJsonObject FakeKnowledgeBaseCloud::pairsPage(int page) const
+const FakeKnowledgeBaseCloud::AccountKnowledge &FakeKnowledgeBaseCloud::knowledgeOf(const QString &account) const
+{
+    static const AccountKnowledge untouched;
+    const auto found = m_accounts.constFind(account);
+    return found == m_accounts.cend() ? untouched : *found;
+}
+
+QString FakeKnowledgeBaseCloud::accountOf(const RecordedRequest &request) const
+{
+    const QString token = QString::fromUtf8(request.header("authorization").mid(7));
+    const auto account = m_cloud->area<FakeUserCloud>().accountOfToken(token);
+    return account ? account->userId : QString();
+}
+
+QJsonObject FakeKnowledgeBaseCloud::pairsPage(const AccountKnowledge &knowledge, int page)
 {
     QJsonArray pairs;
     const qsizetype first = qsizetype(std::max(1, page) - 1) * kPairsPerPage;
-    for (qsizetype i = first; i < std::min<qsizetype>(m_pairs.size(), first + kPairsPerPage); ++i) {
-        const StoredPair &pair = m_pairs.at(i);
+    for (qsizetype i = first; i < std::min<qsizetype>(knowledge.pairs.size(), first + kPairsPerPage); ++i) {
+        const StoredPair &pair = knowledge.pairs.at(i);
         pairs.append(QJsonObject { { QStringLiteral("id"), pair.id }, { QStringLiteral("q"), pair.q }, { QStringLiteral("a"), pair.a } });
     }
-    const qint64 total = m_pairs.size();
+    const qint64 total = knowledge.pairs.size();
     return { { QStringLiteral("pairs"), pairs }, { QStringLiteral("total"), total },
         { QStringLiteral("total_page"), (total + kPairsPerPage - 1) / kPairsPerPage } };
 }
@@ -144,7 +165,7 @@ void FakeKnowledgeBaseCloud::answerHeldUploads()
     }
 }
 
-QJsonObject FakeKnowledgeBaseCloud::newBatch(const QString &requestId, const QStringList &refs)
+QJsonObject FakeKnowledgeBaseCloud::newBatch(AccountKnowledge &knowledge, const QString &requestId, const QStringList &refs)
 {
     QJsonArray candidates;
     QJsonArray files;
@@ -175,8 +196,8 @@ QJsonObject FakeKnowledgeBaseCloud::newBatch(const QString &requestId, const QSt
         batch.insert(QStringLiteral("_fail"), *m_failNextBatch);
         m_failNextBatch.reset();
     }
-    m_batches.insert(id, batch);
-    m_batchByRequest.insert(requestId, id);
+    knowledge.batches.insert(id, batch);
+    knowledge.batchByRequest.insert(requestId, id);
     return batch;
 }
 
@@ -202,14 +223,14 @@ void FakeKnowledgeBaseCloud::advance(QJsonObject &batch)
     }
 }
 
-void FakeKnowledgeBaseCloud::settle(QJsonObject &attempt)
+void FakeKnowledgeBaseCloud::settle(AccountKnowledge &knowledge, QJsonObject &attempt)
 {
     if (m_holdSaveAttempts || attempt.value(QStringLiteral("status")) != QLatin1String("running")) {
         return;
     }
     const qint64 id = attempt.value(QStringLiteral("attempt_id")).toInteger();
-    const QJsonArray pairs = m_attemptPairs.value(id);
-    if (m_pairs.size() + pairs.size() > m_capacity) {
+    const QJsonArray pairs = knowledge.attemptPairs.value(id);
+    if (knowledge.pairs.size() + pairs.size() > knowledge.capacity) {
         // All or nothing.
         attempt.insert(QStringLiteral("status"), QStringLiteral("failed"));
         attempt.insert(QStringLiteral("error_code"), QStringLiteral("capacity_exceeded"));
@@ -217,7 +238,7 @@ void FakeKnowledgeBaseCloud::settle(QJsonObject &attempt)
         return;
     }
     for (const QJsonValue &pair : pairs) {
-        addPair(pair[QStringLiteral("q")].toString(), pair[QStringLiteral("a")].toString());
+        storePair(knowledge, pair[QStringLiteral("q")].toString(), pair[QStringLiteral("a")].toString());
     }
     attempt.insert(QStringLiteral("status"), QStringLiteral("succeeded"));
     attempt.insert(QStringLiteral("inserted_count"), pairs.size());
@@ -247,7 +268,9 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     // --- Pairs -------------------------------------------------------------------------------------
     Route list = Route::bearer("GET", kQaPairs);
     list.requiredQuery = { QStringLiteral("page") };
-    cloud.route(list, [this](Exchange &exchange) { exchange.respondOk(pairsPage(exchange.request().queryValue(QStringLiteral("page")).toInt())); });
+    cloud.route(list, [this](Exchange &exchange) {
+        exchange.respondOk(pairsPage(knowledgeOf(accountOf(exchange.request())), exchange.request().queryValue(QStringLiteral("page")).toInt()));
+    });
 
     Route store = Route::bearer("POST", kQaPairs, true);
     store.check = [](const RecordedRequest &request) {
@@ -256,13 +279,14 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     };
     store.keyOrder = { { QStringLiteral("pairs[]"), { QStringLiteral("q"), QStringLiteral("a") } } };
     cloud.route(store, [this](Exchange &exchange) {
+        AccountKnowledge &knowledge = knowledgeOf(accountOf(exchange.request()));
         const QJsonArray pairs = exchange.request().json().toObject().value(QStringLiteral("pairs")).toArray();
-        if (m_pairs.size() + pairs.size() > m_capacity) {
+        if (knowledge.pairs.size() + pairs.size() > knowledge.capacity) {
             exchange.respondBusinessError(capacityExceededBusinessCode, QStringLiteral("知识库容量已满"));
             return;
         }
         for (const QJsonValue &pair : pairs) {
-            addPair(pair[QStringLiteral("q")].toString(), pair[QStringLiteral("a")].toString());
+            storePair(knowledge, pair[QStringLiteral("q")].toString(), pair[QStringLiteral("a")].toString());
         }
         exchange.respondOk();
     });
@@ -278,7 +302,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     update.keyOrder = { { QString(), { QStringLiteral("id"), QStringLiteral("q"), QStringLiteral("a") } } };
     cloud.route(update, [this](Exchange &exchange) {
         const QString id = bodyText(exchange.request(), QStringLiteral("id"));
-        for (StoredPair &pair : m_pairs) {
+        for (StoredPair &pair : knowledgeOf(accountOf(exchange.request())).pairs) {
             if (pair.id == id) {
                 pair.q = bodyText(exchange.request(), QStringLiteral("q"));
                 pair.a = bodyText(exchange.request(), QStringLiteral("a"));
@@ -293,11 +317,12 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     remove.check = [](const RecordedRequest &request) { return checkKeys(request.json(), request.describe(), { QStringLiteral("ids") }); };
     cloud.route(remove, [this](Exchange &exchange) {
         const QStringList ids = texts(exchange.request().json().toObject().value(QStringLiteral("ids")));
-        m_pairs.removeIf([&ids](const StoredPair &pair) { return ids.contains(pair.id); });
+        knowledgeOf(accountOf(exchange.request())).pairs.removeIf([&ids](const StoredPair &pair) { return ids.contains(pair.id); });
         exchange.respondOk();
     });
 
-    cloud.route(Route::bearer("GET", kQaPairs + QStringLiteral("/limit")), [this](Exchange &exchange) { exchange.respondOk(m_capacity); });
+    cloud.route(Route::bearer("GET", kQaPairs + QStringLiteral("/limit")),
+                [this](Exchange &exchange) { exchange.respondOk(knowledgeOf(accountOf(exchange.request())).capacity); });
 
     // --- Import ------------------------------------------------------------------------------------
     Route uploads = Route::bearer("POST", kImportUploads, true);
@@ -376,9 +401,10 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     };
     createBatch.keyOrder = { { QString(), { QStringLiteral("request_id"), QStringLiteral("upload_refs") } } };
     cloud.route(createBatch, [this](Exchange &exchange) {
+        AccountKnowledge &knowledge = knowledgeOf(accountOf(exchange.request()));
         const QString requestId = bodyText(exchange.request(), QStringLiteral("request_id"));
-        if (const auto existing = m_batchByRequest.constFind(requestId); existing != m_batchByRequest.cend()) {
-            exchange.respondOk(visible(m_batches.value(*existing)));
+        if (const auto existing = knowledge.batchByRequest.constFind(requestId); existing != knowledge.batchByRequest.cend()) {
+            exchange.respondOk(visible(knowledge.batches.value(*existing)));
             return;
         }
         const QStringList refs = texts(exchange.request().json().toObject().value(QStringLiteral("upload_refs")));
@@ -388,7 +414,7 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
                 return;
             }
         }
-        exchange.respondOk(visible(newBatch(requestId, refs)));
+        exchange.respondOk(visible(newBatch(knowledge, requestId, refs)));
     });
 
     Route listBatches = Route::bearer("GET", kImportBatches);
@@ -398,10 +424,11 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
         const int limit = exchange.request().queryValue(QStringLiteral("limit")).toInt();
         const QString statusFilter = exchange.request().queryValue(QStringLiteral("status"));
         const QStringList statuses = statusFilter.isEmpty() ? QStringList() : statusFilter.split(QLatin1Char(','));
+        QMap<qint64, QJsonObject> &batches = knowledgeOf(accountOf(exchange.request())).batches;
         QJsonArray items;
-        const QList<qint64> ids = m_batches.keys();
+        const QList<qint64> ids = batches.keys();
         for (qsizetype i = ids.size() - 1; i >= 0 && items.size() < limit; --i) {
-            QJsonObject &batch = m_batches[ids[i]];
+            QJsonObject &batch = batches[ids[i]];
             advance(batch);
             if (statuses.isEmpty() || statuses.contains(batch.value(QStringLiteral("status")).toString())) {
                 items.append(visible(batch));
@@ -412,8 +439,9 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
 
     cloud.route(Route::bearer("GET", kImportBatches + QStringLiteral("/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
-        auto found = m_batches.find(id);
-        if (found == m_batches.end()) {
+        QMap<qint64, QJsonObject> &batches = knowledgeOf(accountOf(exchange.request())).batches;
+        auto found = batches.find(id);
+        if (found == batches.end()) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("导入任务不存在"));
             return;
         }
@@ -429,29 +457,31 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
     createAttempt.keyOrder = { { QString(), { QStringLiteral("request_id"), QStringLiteral("pairs") } },
         { QStringLiteral("pairs[]"), { QStringLiteral("q"), QStringLiteral("a") } } };
     cloud.route(createAttempt, [this](Exchange &exchange) {
+        AccountKnowledge &knowledge = knowledgeOf(accountOf(exchange.request()));
         const QString requestId = bodyText(exchange.request(), QStringLiteral("request_id"));
-        if (const auto existing = m_attemptByRequest.constFind(requestId); existing != m_attemptByRequest.cend()) {
-            exchange.respondOk(m_saveAttempts.value(*existing));
+        if (const auto existing = knowledge.attemptByRequest.constFind(requestId); existing != knowledge.attemptByRequest.cend()) {
+            exchange.respondOk(knowledge.saveAttempts.value(*existing));
             return;
         }
         const QJsonArray pairs = exchange.request().json().toObject().value(QStringLiteral("pairs")).toArray();
         const qint64 id = m_nextAttempt++;
         QJsonObject attempt { { QStringLiteral("attempt_id"), id }, { QStringLiteral("status"), QStringLiteral("running") },
             { QStringLiteral("requested_count"), pairs.size() }, { QStringLiteral("inserted_count"), 0 } };
-        m_attemptPairs.insert(id, pairs);
-        m_saveAttempts.insert(id, attempt);
-        m_attemptByRequest.insert(requestId, id);
+        knowledge.attemptPairs.insert(id, pairs);
+        knowledge.saveAttempts.insert(id, attempt);
+        knowledge.attemptByRequest.insert(requestId, id);
         exchange.respondOk(attempt);
     });
 
     cloud.route(Route::bearer("GET", kSaveAttempts + QStringLiteral("/{id}")), [this](Exchange &exchange) {
         const qint64 id = exchange.request().pathParams.value(QStringLiteral("id")).toLongLong();
-        auto found = m_saveAttempts.find(id);
-        if (found == m_saveAttempts.end()) {
+        AccountKnowledge &knowledge = knowledgeOf(accountOf(exchange.request()));
+        auto found = knowledge.saveAttempts.find(id);
+        if (found == knowledge.saveAttempts.end()) {
             exchange.respondBusinessError(notFoundBusinessCode, QStringLiteral("保存任务不存在"));
             return;
         }
-        settle(*found);
+        settle(knowledge, *found);
         exchange.respondOk(*found);
     });
 
@@ -530,11 +560,13 @@ void FakeKnowledgeBaseCloud::install(FakeCloud &cloud)
 
 void FakeKnowledgeBaseCloud::seedDemo(FakeCloud &cloud)
 {
-    Q_UNUSED(cloud);
-    addPair(QStringLiteral("介绍一下你自己"), QStringLiteral("我是一名有五年经验的后端工程师，专注于分布式系统。"));
-    addPair(QStringLiteral("你为什么想加入我们？"), QStringLiteral("贵公司的产品方向与我的经验高度契合。"));
+    // The demo entries are the demo account's (the accounts are seeded first).
+    const auto demo = cloud.area<FakeUserCloud>().accountOfPhone(QLatin1String(FakeUserCloud::demoPhone));
+    const QString account = demo ? demo->userId : QString();
+    addPair(QStringLiteral("介绍一下你自己"), QStringLiteral("我是一名有五年经验的后端工程师，专注于分布式系统。"), account);
+    addPair(QStringLiteral("你为什么想加入我们？"), QStringLiteral("贵公司的产品方向与我的经验高度契合。"), account);
     // One of the demo analyses' likely questions, so that Home shows it as answered.
-    addPair(QStringLiteral("说说一次慢查询的排查过程。"), QStringLiteral("先看慢查询日志定位语句，再用执行计划找出缺失的索引。"));
+    addPair(QStringLiteral("说说一次慢查询的排查过程。"), QStringLiteral("先看慢查询日志定位语句，再用执行计划找出缺失的索引。"), account);
 }
 
 } // namespace vq::test

@@ -18,8 +18,11 @@ namespace vq::test {
 // The knowledge base (/api/interview/qa_pairs and its import endpoints) and the written-test answer
 // (/api/interview/written_exam_question/v3), with the upload targets both hand out.
 //
-// Its rules: pairs get decimal text ids; storing beyond the capacity is refused with a business
-// error. An upload target is a PUT (unless told otherwise) to "/upload-targets/knowledge/<ref>" or
+// Its rules: the pairs, the capacity (50 entries until bought or set), the import batches and the
+// save attempts belong to an account (the one whose login token the request carries; tokens that
+// no account owns share one account of their own), and another account's batch or attempt is not
+// found; upload targets belong to whoever holds their ref. Pairs get decimal text ids (unique in the
+// whole cloud); storing beyond the capacity is refused with a business error. An upload target is a PUT (unless told otherwise) to "/upload-targets/knowledge/<ref>" or
 // "/upload-targets/written/<ref>" on this server with a signature header; the upload must carry that
 // header and the announced content type exactly, a fixed Content-Length equal to the announced size,
 // and no API header or authorization. A batch needs uploaded refs; it is "queued" when created and
@@ -66,17 +69,18 @@ public:
     void install(FakeCloud &cloud) override;
     void seedDemo(FakeCloud &cloud) override;
 
-    [[nodiscard]] const QList<StoredPair> &pairs() const { return m_pairs; }
-    QString addPair(const QString &q, const QString &a);
-    void setCapacity(qint64 capacity) { m_capacity = capacity; }
-    [[nodiscard]] qint64 capacity() const { return m_capacity; }
+    // What the cloud keeps of `account` (a user id; empty: the account of tokens no account owns).
+    [[nodiscard]] const QList<StoredPair> &pairs(const QString &account) const { return knowledgeOf(account).pairs; }
+    QString addPair(const QString &q, const QString &a, const QString &account);
+    void setCapacity(qint64 capacity, const QString &account) { knowledgeOf(account).capacity = capacity; }
+    [[nodiscard]] qint64 capacity(const QString &account) const { return knowledgeOf(account).capacity; }
     // Bought capacity (50 entries a pack).
-    void addCapacity(qint64 entries) { m_capacity += entries; }
+    void addCapacity(qint64 entries, const QString &account) { knowledgeOf(account).capacity += entries; }
     // The next batch created ends "failed" with this message instead of "succeeded".
     void failNextBatch(const QString &message) { m_failNextBatch = message; }
     // Save attempts stay "running" at every read while held.
     void setHoldSaveAttempts(bool hold) { m_holdSaveAttempts = hold; }
-    [[nodiscard]] const QMap<qint64, QJsonObject> &saveAttempts() const { return m_saveAttempts; }
+    [[nodiscard]] const QMap<qint64, QJsonObject> &saveAttempts(const QString &account) const { return knowledgeOf(account).saveAttempts; }
 
     // How the next knowledge upload targets look: the method (none leaves the key out) and whether
     // the target names the content type itself (as "Content-Type").
@@ -95,9 +99,9 @@ public:
 
     [[nodiscard]] const QHash<QString, UploadTarget> &knowledgeUploads() const { return m_knowledgeUploads; }
     [[nodiscard]] const QHash<QString, UploadTarget> &writtenUploads() const { return m_writtenUploads; }
-    [[nodiscard]] const QMap<qint64, QJsonObject> &batches() const { return m_batches; }
-    // A batch as stored (overrides the fake's own).
-    void putBatch(qint64 id, const QJsonObject &batch) { m_batches.insert(id, batch); }
+    [[nodiscard]] const QMap<qint64, QJsonObject> &batches(const QString &account) const { return knowledgeOf(account).batches; }
+    // A batch of `account` as stored (overrides the fake's own).
+    void putBatch(qint64 id, const QJsonObject &batch, const QString &account) { knowledgeOf(account).batches.insert(id, batch); }
 
     // The `data` of each event of the written-test answer, in order.
     void setWrittenAnswer(const QList<QByteArray> &events) { m_writtenAnswer = events; }
@@ -108,19 +112,35 @@ public:
     void setWrittenMaxBytes(qint64 maxBytes) { m_writtenMaxBytes = maxBytes; }
 
 private:
-    QJsonObject pairsPage(int page) const;
+    // What the cloud keeps of one account.
+    struct AccountKnowledge {
+        QList<StoredPair> pairs;
+        qint64 capacity = 50;
+        QMap<qint64, QJsonObject> batches;
+        QHash<QString, qint64> batchByRequest;
+        QMap<qint64, QJsonObject> saveAttempts;
+        QHash<QString, qint64> attemptByRequest;
+        QHash<qint64, QJsonArray> attemptPairs;
+    };
+
+    AccountKnowledge &knowledgeOf(const QString &account) { return m_accounts[account]; }
+    const AccountKnowledge &knowledgeOf(const QString &account) const;
+    // The account a request acts for (see the rules above).
+    QString accountOf(const RecordedRequest &request) const;
+    static QJsonObject pairsPage(const AccountKnowledge &knowledge, int page);
     QJsonObject uploadTargetJson(const UploadTarget &target, const QString &path) const;
     QString uploadUrl(const QString &pathPattern, const QString &ref) const;
     void handleUpload(Exchange &exchange, QHash<QString, UploadTarget> &targets);
-    QJsonObject newBatch(const QString &requestId, const QStringList &refs);
+    QJsonObject newBatch(AccountKnowledge &knowledge, const QString &requestId, const QStringList &refs);
     // One step further on the way queued → running → succeeded (or failed).
     void advance(QJsonObject &batch);
-    void settle(QJsonObject &attempt);
+    void settle(AccountKnowledge &knowledge, QJsonObject &attempt);
+    QString storePair(AccountKnowledge &knowledge, const QString &q, const QString &a);
 
     FakeCloud *m_cloud = nullptr;
-    QList<StoredPair> m_pairs;
+    // By user id (empty: the account of tokens no account owns).
+    QHash<QString, AccountKnowledge> m_accounts;
     qint64 m_nextPair = 1;
-    qint64 m_capacity = 50;
     std::optional<QString> m_uploadMethod = QStringLiteral("PUT");
     bool m_targetNamesContentType = false;
     QString m_signedContentType;
@@ -131,13 +151,8 @@ private:
     QHash<QString, UploadTarget> m_knowledgeUploads;
     QHash<QString, UploadTarget> m_writtenUploads;
     qint64 m_nextUpload = 1;
-    QMap<qint64, QJsonObject> m_batches;
-    QHash<QString, qint64> m_batchByRequest;
     qint64 m_nextBatch = 501;
-    QMap<qint64, QJsonObject> m_saveAttempts;
-    QHash<QString, qint64> m_attemptByRequest;
     qint64 m_nextAttempt = 901;
-    QHash<qint64, QJsonArray> m_attemptPairs;
     std::optional<QString> m_failNextBatch;
     bool m_holdSaveAttempts = false;
     QList<QByteArray> m_writtenAnswer;

@@ -143,7 +143,7 @@ void FakeOrderCloud::install(FakeCloud &cloud)
                 return;
             }
             users.addPoints(order.userId, -price);
-            m_cloud->area<FakeKnowledgeBaseCloud>().addCapacity(capacityPackEntries * order.quantity);
+            m_cloud->area<FakeKnowledgeBaseCloud>().addCapacity(capacityPackEntries * order.quantity, order.userId);
             order.status = 2;
             order.credited = true;
         }

@@ -47,6 +47,14 @@ const ScriptedQuestion kInterview[] = {
         "我觉得代码评审非常重要。" },
 };
 
+// The suggested answer to a question outside the script (typed, or asked by a test).
+QString answerTo(const QString &question)
+{
+    return QStringLiteral("关于「%1」，可以这样组织回答：\n\n1. 先用一句话给出结论。\n2. 再举一个你亲身经历的例子，说明做了什么、结果如何。\n"
+                          "3. 最后点出它和这个岗位的关系。")
+        .arg(question);
+}
+
 } // namespace
 
 ScriptedInterviewer::ScriptedInterviewer(FakeInterviewSessionPeer &peer, qint64 sessionId, Account account, int pointsPerMinute, double pace)
@@ -84,14 +92,14 @@ void ScriptedInterviewer::frameArrived()
         }
         const QString typed = frame.json().value(QStringLiteral("question")).toString().trimmed();
         if (!typed.isEmpty()) {
-            const QString id = QStringLiteral("typed-%1").arg(++m_typedQuestions);
-            queueQuestion(id, {}, typed,
-                QStringLiteral("关于「%1」，可以这样组织回答：\n\n1. 先用一句话给出结论。\n2. 再举一个你亲身经历的例子，说明做了什么、结果如何。\n"
-                               "3. 最后点出它和这个岗位的关系。")
-                    .arg(typed),
-                {});
+            queueQuestion(QStringLiteral("typed-%1").arg(++m_typedQuestions), {}, typed, answerTo(typed), {});
         }
     }
+}
+
+void ScriptedInterviewer::ask(const QString &question)
+{
+    queueQuestion(QStringLiteral("asked-%1").arg(++m_askedQuestions), question, question, answerTo(question), {});
 }
 
 void ScriptedInterviewer::startInterview()

@@ -32,6 +32,10 @@ public:
 
     ScriptedInterviewer(FakeInterviewSessionPeer &peer, qint64 sessionId, Account account, int pointsPerMinute, double pace = 1.0);
 
+    // The interviewer asks `question` (its words as the transcript, then the question recognised
+    // and its suggested answer), after what the play still holds.
+    void ask(const QString &question);
+
 private:
     struct Step {
         int delayMs = 0;
@@ -56,6 +60,7 @@ private:
     qsizetype m_framesSeen = 0;
     bool m_interviewStarted = false;
     int m_typedQuestions = 0;
+    int m_askedQuestions = 0;
     QList<Step> m_steps;
     QTimer m_player;
     QTimer m_meter;

@@ -196,6 +196,13 @@ void FakeInstallerHost::resume(std::optional<qint64> bytes)
     }
 }
 
+qsizetype FakeInstallerHost::pausedDownloads() const
+{
+    return std::count_if(m_downloads.begin(), m_downloads.end(), [](const std::shared_ptr<Download> &download) {
+        return download->paused && download->socket && download->socket->state() == QAbstractSocket::ConnectedState;
+    });
+}
+
 void FakeInstallerHost::handleConnection(QTcpSocket *socket)
 {
     auto head = std::make_shared<QByteArray>();
@@ -232,6 +239,9 @@ void FakeInstallerHost::answer(QTcpSocket *socket, const QByteArray &head)
     download->installer = m_installers.value(name);
     QList<InstallerAnswer> &queue = m_scripts[name];
     download->answer = queue.isEmpty() ? InstallerAnswer() : queue.takeFirst();
+    if (m_holding && download->answer.status == 200 && !download->answer.hangBeforeHeaders) {
+        download->answer.pauseAfter = 0;
+    }
     download->bodySize = download->installer.size + download->answer.extraBytes;
     m_downloads.append(download);
     if (download->answer.hangBeforeHeaders) {

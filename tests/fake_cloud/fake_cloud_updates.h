@@ -68,6 +68,12 @@ public:
     void script(const QString &name, const InstallerAnswer &answer);
     // Sends on every paused download: to its end, or `bytes` more before pausing again.
     void resume(std::optional<qint64> bytes = std::nullopt);
+    // While on, every download the host would answer with the installer is held: its headers are
+    // sent and its body waits, paused, until resume() (a scripted refusal is still answered).
+    // Turned off, later downloads are answered at once; those held so far stay held.
+    void holdDownloads(bool hold) { m_holding = hold; }
+    // The downloads paused whose client is still connected.
+    [[nodiscard]] qsizetype pausedDownloads() const;
 
     [[nodiscard]] int requestCount(const QString &name) const { return m_requestCounts.value(name); }
     // Request heads as received ("GET /installers/a.exe HTTP/1.1" and header lines).
@@ -95,6 +101,7 @@ private:
     QHash<QString, int> m_requestCounts;
     QList<QByteArray> m_heads;
     QList<std::shared_ptr<Download>> m_downloads;
+    bool m_holding = false;
 };
 
 // The update check (POST /api/app/update/check, unauthenticated, its body in the documented key

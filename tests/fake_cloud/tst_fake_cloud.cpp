@@ -4,6 +4,7 @@
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_analytics.h"
 #include "fake_cloud_jd_analysis.h"
+#include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_user.h"
 #include "suite_main.h"
 
@@ -403,6 +404,92 @@ private Q_SLOTS:
         QCOMPARE(own.first, 200);
         QCOMPARE(own.second[QStringLiteral("data")][QStringLiteral("attempt_id")].toInteger(), newcomers);
         QCOMPARE(read(demo, demoAnalyses.first()).first, 200);
+        QCOMPARE(reported, QStringList());
+    }
+
+    // The knowledge base belongs to the account that asks: a new account starts empty with room
+    // for 50 entries, whatever the demo account holds; what one account stores, deletes, changes,
+    // buys or imports is its own, and another account's entry, import or save is not found. The
+    // demo's entries are the demo account's.
+    void theKnowledgeBaseBelongsToItsAccount()
+    {
+        FakeCloud cloud;
+        QStringList reported;
+        cloud.setViolationHandler([&reported](const QString &text) { reported.append(text); });
+        cloud.seedDemo();
+        FakeUserCloud &users = cloud.area<FakeUserCloud>();
+        FakeKnowledgeBaseCloud &knowledge = cloud.area<FakeKnowledgeBaseCloud>();
+        const QString demoId = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))->userId;
+        const QByteArray demo = users.issueToken(demoId).toUtf8();
+        const QString newcomerId = users.addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        const QByteArray newcomer = users.issueToken(newcomerId).toUtf8();
+        Client client;
+        const auto headers = [](const QByteArray &token) { return commonHeaders() + HeaderPairs { { "authorization", "Bearer " + token } }; };
+        const auto jsonHeaders = [&headers](const QByteArray &token) { return headers(token) + HeaderPairs { { "Content-Type", Route::restJson() } }; };
+        // The envelope of an answer ({"code": -1} for an HTTP error).
+        const auto answerOf = [](QNetworkReply *reply) {
+            return statusOf(reply) == 200 ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject { { "code", -1 } };
+        };
+        const auto dataOf = [&answerOf](QNetworkReply *reply) { return answerOf(reply).value(QStringLiteral("data")); };
+        const auto codeOf = [&answerOf](QNetworkReply *reply) { return answerOf(reply).value(QStringLiteral("code")).toInteger(); };
+        // "total of limit: questions" as the first page and the capacity read.
+        const auto shelf = [&](const QByteArray &token) {
+            const QJsonValue page = dataOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs?page=1")), "GET", headers(token)));
+            const QJsonValue limit = dataOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs/limit")), "GET", headers(token)));
+            QStringList questions;
+            for (const QJsonValue &pair : page[QStringLiteral("pairs")].toArray()) {
+                questions.append(pair[QStringLiteral("q")].toString());
+            }
+            return QStringLiteral("%1 of %2: %3").arg(page[QStringLiteral("total")].toInteger()).arg(limit.toInteger()).arg(questions.join(u'|'));
+        };
+        const QString demoShelf = QStringLiteral("3 of 50: 介绍一下你自己|你为什么想加入我们？|说说一次慢查询的排查过程。");
+        QCOMPARE(shelf(demo), demoShelf);
+        QCOMPARE(shelf(newcomer), QStringLiteral("0 of 50: "));
+
+        // Stored, deleted and changed for the account that asks.
+        QCOMPARE(codeOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs")), "POST", jsonHeaders(newcomer),
+                     R"({"pairs":[{"q":"新问题","a":"新回答"}]})")),
+            0);
+        QCOMPARE(shelf(newcomer), QStringLiteral("1 of 50: 新问题"));
+        const QString demosFirst = knowledge.pairs(demoId).constFirst().id;
+        QCOMPARE(codeOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs")), "DELETE", jsonHeaders(newcomer),
+                     "{\"ids\":[\"" + demosFirst.toUtf8() + "\"]}")),
+            0);
+        QCOMPARE(codeOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs")), "PUT", jsonHeaders(newcomer),
+                     "{\"id\":\"" + demosFirst.toUtf8() + "\",\"q\":\"改\",\"a\":\"改\"}")),
+            FakeKnowledgeBaseCloud::notFoundBusinessCode);
+        QCOMPARE(shelf(demo), demoShelf);
+
+        // Capacity bought from the balance is the buyer's.
+        users.addPoints(newcomerId, 250);
+        QCOMPARE(codeOf(client.send(cloud.url(QStringLiteral("/api/order/subscribe")), "POST", jsonHeaders(newcomer),
+                     R"({"processor":1,"user_agent":1,"type":"50_qa_pair_limit","discount":"none","quantity":1})")),
+            0);
+        QCOMPARE(shelf(newcomer), QStringLiteral("1 of 100: 新问题"));
+        QCOMPARE(shelf(demo), demoShelf);
+
+        // An import and a save of one account are not found by another.
+        knowledge.putBatch(7, QJsonObject { { "batch_id", 7 }, { "status", "succeeded" }, { "pairs", QJsonArray() } }, demoId);
+        const auto batches = [&](const QByteArray &token) {
+            QList<qint64> ids;
+            const QJsonValue data
+                = dataOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs/import_batches?limit=10")), "GET", headers(token)));
+            for (const QJsonValue &item : data[QStringLiteral("items")].toArray()) {
+                ids.append(item[QStringLiteral("batch_id")].toInteger());
+            }
+            return ids;
+        };
+        QCOMPARE(batches(demo), QList<qint64> { 7 });
+        QCOMPARE(batches(newcomer), QList<qint64>());
+        QCOMPARE(codeOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs/import_batches/7")), "GET", headers(newcomer))),
+            FakeKnowledgeBaseCloud::notFoundBusinessCode);
+        const QJsonValue attempt = dataOf(client.send(cloud.url(QStringLiteral("/api/interview/qa_pairs/import_save_attempts")), "POST",
+            jsonHeaders(newcomer), R"({"request_id":"save-1","pairs":[{"q":"导入的问题","a":"导入的回答"}]})"));
+        const QString attemptPath = QStringLiteral("/api/interview/qa_pairs/import_save_attempts/%1").arg(attempt[QStringLiteral("attempt_id")].toInteger());
+        QCOMPARE(codeOf(client.send(cloud.url(attemptPath), "GET", headers(demo))), FakeKnowledgeBaseCloud::notFoundBusinessCode);
+        QCOMPARE(dataOf(client.send(cloud.url(attemptPath), "GET", headers(newcomer)))[QStringLiteral("status")].toString(), QStringLiteral("succeeded"));
+        QCOMPARE(shelf(newcomer), QStringLiteral("2 of 100: 新问题|导入的问题"));
+        QCOMPARE(shelf(demo), demoShelf);
         QCOMPARE(reported, QStringList());
     }
 

@@ -182,7 +182,7 @@ vq_add_test(tst_home_pickers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/home/tst_home_pickers.cpp ${CMAKE_CURRENT_LIST_DIR}/home/home_test_rig.h
           ${CMAKE_CURRENT_LIST_DIR}/copilot/copilot_test_rig.h
   LIBS vq_test_copilot_doubles vq_test_home_doubles vq_test_home_services_doubles vq_test_interview_doubles vq_test_pc_relay_doubles
-       vq_home vq_shell fake_cloud Qt6::Quick vq_fake_latency_probe)
+       vq_home vq_shell fake_cloud Qt6::Quick Qt6::QuickTest vq_fake_latency_probe)
 target_include_directories(tst_home_pickers INTERFACE ${CMAKE_SOURCE_DIR}/tests/qml/support)
 
 # The phone-app download popover's placement and its QR codes with a logo, read back with zxing-cpp.

@@ -417,6 +417,63 @@ Item {
         tryVerify(() => !sheet.visible)
     }
 
+    // The phone's sheets as a screen reader reads them: a transcript line is named by who spoke
+    // (面试官, 你), when and what, and described by its translation; a question row is described
+    // by its number, when it was heard, "正在看" on the question shown and "最新" on the newest.
+    function test_phoneSheetsAsAReaderReadsThem(): void {
+        const s = open(390, 844)
+        s.fixture.setAutoJump(false)
+        s.fixture.showTranslations()
+        s.fixture.startSession()
+        s.fixture.translatedLine("a", "请讲讲项目", "Tell me about a project")
+        s.fixture.message("b", "", "", "", "我做过支付系统")
+        s.fixture.message("c", "第一问", "答", "", "")
+        s.fixture.message("d", "第二问", "", "", "")
+        mouseClick(find(s.screen, "phone-caption-tap"))
+        const transcript = find(s.screen, "phone-transcript-sheet")
+        tryVerify(() => transcript.opened)
+        tryVerify(() => findChild(transcript.contentItem, "phone-transcript-row-1"))
+        const interviewer = find(transcript.contentItem, "phone-transcript-row-0")
+        const you = find(transcript.contentItem, "phone-transcript-row-1")
+        verify(interviewer.firstSeen.length > 0)
+        compare(interviewer.Accessible.name, "面试官，" + interviewer.firstSeen + "，Tell me about a project")
+        compare(interviewer.Accessible.description, "请讲讲项目")
+        compare(you.Accessible.name, "你，" + you.firstSeen + "，我做过支付系统")
+        compare(you.Accessible.description, "")
+        transcript.close()
+        tryVerify(() => !transcript.visible)
+
+        mouseClick(find(s.screen, "phone-question-counter"))
+        const questions = find(s.screen, "phone-question-sheet")
+        tryVerify(() => questions.opened)
+        tryVerify(() => findChild(questions.contentItem, "phone-question-row-1"))
+        const first = find(questions.contentItem, "phone-question-row-0")
+        const newest = find(questions.contentItem, "phone-question-row-1")
+        compare(first.Accessible.description, ["第 01 题", first.firstSeen, "正在看"].filter(part => part.length > 0).join("，"))
+        compare(newest.Accessible.description, ["第 02 题", newest.firstSeen, "最新"].filter(part => part.length > 0).join("，"))
+        questions.close()
+        tryVerify(() => !questions.visible)
+    }
+
+    // The status pill is read whole, the state and the clock, in the screen's language, also where
+    // the word does not fit beside the clock; before the session it reads "未开启".
+    function test_statusPillIsReadWhole_data(): var {
+        return [
+            { tag: "live, zh", language: "zh", live: true, room: 1000, name: "进行中，剩 10:00" },
+            { tag: "live, no room for the word", language: "zh", live: true, room: 60, name: "进行中，剩 10:00" },
+            { tag: "live, en", language: "en", live: true, room: 1000, name: "Live, 10:00 left" },
+            { tag: "not started, zh", language: "zh", live: false, room: 1000, name: "未开启" },
+            { tag: "not started, en", language: "en", live: false, room: 1000, name: "Not started" },
+        ]
+    }
+    function test_statusPillIsReadWhole(data: var): void {
+        display.apply(data.language, 1.0)
+        const pill = createTemporaryObject(statusPillComponent, window, { live: data.live, maxWidth: data.room,
+                                                                          endTime: new Date(Date.now() + 10 * 60 * 1000 + 500) })
+        compare(pill.Accessible.role, Accessible.StaticText)
+        compare(pill.Accessible.name, data.name)
+    }
+
     function test_phoneStatusLabel_data(): var {
         return [
             { tag: "369 wide: no label", width: 369, label: false },

@@ -16,6 +16,8 @@ Item {
         id: fixtureComponent
         NotificationFixture {}
     }
+    DisplayControl { id: display }
+
     Component {
         id: overlayComponent
         NotificationOverlay { anchors.fill: parent }
@@ -133,6 +135,31 @@ Item {
             tryVerify(function() { return !toasts.visible })
             fixture.advance(120)
             tryVerify(function() { return !cardLayer.visible })
+        }
+
+        // To a screen reader the toasts' layer is a group named "提示：" with the messages it shows,
+        // "；" between them, and with those still shown once one of them went.
+        function test_toastLayerIsNamedByWhatItShows_data() {
+            return [
+                { tag: "zh", language: "zh", one: "提示：已保存", both: "提示：已保存；网络错误", left: "提示：网络错误" },
+                { tag: "en", language: "en", one: "Notice: 已保存", both: "Notice: 已保存; 网络错误", left: "Notice: 网络错误" },
+            ]
+        }
+        function test_toastLayerIsNamedByWhatItShows(data) {
+            display.apply(data.language, 1.0)
+            const layer = findChild(overlay, "toast-layer")
+            fixture.manager.showInfoToast("已保存")
+            tryVerify(function() { return layer.visible })
+            const drawn = layer.contentItem.parent
+            compare(layer.accessibleRole, Accessible.Grouping)
+            tryCompare(drawn.Accessible, "name", data.one)
+            fixture.advance(1000)
+            fixture.manager.showErrorToast("网络错误")
+            tryCompare(drawn.Accessible, "name", data.both)
+            // The first one's three seconds are over; the second stays a second more.
+            fixture.advance(2000)
+            tryCompare(drawn.Accessible, "name", data.left)
+            display.apply("zh", 1.0)
         }
 
         // A toast is centred across, with 30 % of the free height above it (fails if it moves to

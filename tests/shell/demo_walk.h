@@ -33,6 +33,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
+#include <memory>
 
 // Waits for a state, up to the walk's bound.
 #define WALK_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, vq::test::kPatience)
@@ -95,7 +96,9 @@ struct DemoWalk {
     std::shared_ptr<InMemorySecureTokenStore> tokens = std::make_shared<InMemorySecureTokenStore>();
     // The pages the application asked the system's browser to open (none opens).
     std::shared_ptr<QList<QUrl>> openedUrls = std::make_shared<QList<QUrl>>();
-    QQuickView view;
+    // The main window; the host may destroy it, the application with it (`root` is null then).
+    std::unique_ptr<QQuickView> window = std::make_unique<QQuickView>();
+    QQuickView &view = *window;
     AppRoot *root = nullptr;
 
     explicit DemoWalk(DemoData data = DemoData::full)
@@ -155,6 +158,12 @@ struct DemoWalk {
     }
 
     [[nodiscard]] QString location() const { return root->router()->location(); }
+    // The demo account's user id, to which the cloud's demo state belongs.
+    [[nodiscard]] QString demoAccount()
+    {
+        const auto account = cloud.area<FakeUserCloud>().accountOfPhone(kDemoPhone);
+        return account ? account->userId : QString();
+    }
     [[nodiscard]] qint64 cloudBalance()
     {
         const auto account = cloud.area<FakeUserCloud>().accountOfPhone(kDemoPhone);

@@ -161,7 +161,7 @@ inline bool onlyHeldAreUnanswered(DemoWalk &walk)
 // is built as every request of a page is (its headers read first, a few turns of the event loop),
 // so that a request some answer before it set off has gone out by its end. The route is installed
 // on first use.
-inline bool roundTrip(DemoWalk &walk)
+inline void routeTheRoundTrip(FakeCloud &cloud)
 {
     Route route;
     route.path = kRoundTripPath;
@@ -169,9 +169,26 @@ inline bool roundTrip(DemoWalk &walk)
     route.apiHeaders = false;
     // The API's headers, and the login's when signed in.
     route.anyHeaders = true;
-    walk.cloud.route(route, reply::ok());
+    cloud.route(route, reply::ok());
+}
+inline bool roundTrip(DemoWalk &walk)
+{
+    routeTheRoundTrip(walk.cloud);
     const Completion<Result<void>> done = complete(walk.root->registry().get<BaseApiClient>().sendRequest(HttpMethod::Get, kRoundTripPath), kPatience);
     return done.value && done.value->isOk();
+}
+
+// One request of the test's own to the cloud and back on a network of its own, once the
+// application's has gone: the cloud has read whatever was written to it before.
+inline bool cloudRoundTrip(FakeCloud &cloud)
+{
+    routeTheRoundTrip(cloud);
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(cloud.port()).arg(kRoundTripPath))));
+    const bool answered = QTest::qWaitFor([reply] { return reply->isFinished(); }, kPatience);
+    const bool ok = answered && reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return ok;
 }
 
 // Waits until the application has had every answer but those the cloud holds, and what those

@@ -13,8 +13,10 @@
 //   window). What a clipping item cuts away is not shown, so it is not judged.
 // - A text shows all it holds: it is not elided short of its own line limit; a line limit (or a
 //   single line) that cuts it short is kept only where the design gives the text that limit
-//   (intendedLineLimits() lists them); neither its own box (a text field's aside: it scrolls its
-//   line to the cursor) nor a clipping item around it cuts its lines off.
+//   (intendedLineLimits() lists them), and only where it has no room left: a chip capped at a
+//   width of its own is not cut while the row it stands in leaves room for more of it beside it;
+//   neither its own box (a text field's aside: it scrolls its line to the cursor) nor a clipping
+//   item around it cuts its lines off.
 // - Whatever holds something to read has room for it: a shown text, or a control with a text or
 //   something drawn in it, is not of zero or negative width or height (its content would be drawn
 //   over its neighbours, and a screen reader finds no place for it).
@@ -27,7 +29,10 @@
 //   the page: a toast, a top card, a snack bar) shows whole inside the window and can be read over
 //   whatever lies beneath it: each of its texts stands out from what is painted under it (its own
 //   background, or the page and the dims of the dialogs when it brings none) and from what is
-//   painted over it, by at least 3:1 (kNoticeContrast).
+//   painted over it, by at least 3:1 (kNoticeContrast). It is seen apart from what it lies on: on
+//   one side at least its edge (its border, or its fill) stands out from what is seen beyond it by
+//   3:1, or it casts a shadow there; a notice whose edge melts into a page as light as itself reads
+//   as part of the page, drawn over what it covers (a logo, a card's edge).
 // - A text is not cut at its own line break: a line limit (even one the design gives) that drops
 //   the lines after a line break the text holds, while its box is wide enough for the lines it
 //   keeps, cuts what the box could show (a chip that could show its one line whole and more).
@@ -73,6 +78,10 @@ inline constexpr qreal kSliver = 1.0;
 // relative luminances (WCAG's), 3:1 being the least it allows any text (large text; a notice is
 // read at a glance).
 inline constexpr double kNoticeContrast = 3.0;
+
+// A notice's shadow is seen where what it paints just beyond its edge differs from what lies
+// there without it by at least this ratio (the top card's 8 % black over white is 1.19:1).
+inline constexpr double kNoticeShadowContrast = 1.1;
 
 // The type of an item as its QML file or C++ class names it ("AppButton", "Text").
 inline QString typeName(const QObject *object)
@@ -268,7 +277,8 @@ inline const QList<IntendedLineLimit> &intendedLineLimits()
          QStringLiteral("a knowledge-base entry's question, and its answer's preview on compact layouts: two lines at most")},
         {QStringLiteral("KnowledgeBaseEntryRow.qml"), QString(), 1,
          QStringLiteral("a knowledge-base entry's answer preview beside the sidebar: one line")},
-        {QStringLiteral("ResumePill.qml"), QString(), 1, QStringLiteral("a resume's meta chip: at most 260 wide, one line, cut with an ellipsis")},
+        {QStringLiteral("ResumePill.qml"), QString(), 1,
+         QStringLiteral("a resume's meta chip: one line up to its maximum width, cut with an ellipsis")},
         {QStringLiteral("WorkspaceTabButton.qml"), QString(), 1, QStringLiteral("a resume detail's tab: one line, centred, cut with an ellipsis")},
         {QStringLiteral("MockInterviewTopBar.qml"), QStringLiteral("mock-interview-live-title"), 1,
          QStringLiteral("the live mock interview's title in its top bar: one line, cut with an ellipsis")},
@@ -312,6 +322,59 @@ inline const IntendedLineLimit *intendedLimitOf(const QQuickItem *text, const QL
         }
     }
     return nullptr;
+}
+
+// A text cut at its line limit widens into free room beside it before it is cut: at least this
+// much more of it (or all of it, when less is missing) fitting there is a fault.
+inline constexpr qreal kRoomWorthShowing = 32.0;
+
+// The room beside a text that its line limit cuts short. `box`: the outermost item around the
+// text that takes the width of what it holds (a chip around its label, up to the chip's own
+// maximum); `layout`: the item that places that box (a row of chips); `free`: the width free to
+// the right of the box in the layout, up to the next item shown beside it or the layout's end;
+// `missing`: how much wider the text's one line is than its box. `free` is 0 when the text's
+// width is its place's (nothing around it is sized by it, or it fills what is around it).
+struct Room {
+    const QQuickItem *box = nullptr;
+    const QQuickItem *layout = nullptr;
+    qreal free = 0;
+    qreal missing = 0;
+};
+
+inline Room roomBeside(const QQuickItem *text)
+{
+    Room room;
+    room.box = text;
+    room.layout = text->parentItem();
+    room.missing = std::max<qreal>(0, text->implicitWidth() - text->width());
+    const auto sizedByContent = [](const QQuickItem *item) {
+        return item->implicitWidth() > 0 && std::abs(item->width() - item->implicitWidth()) <= kSliver;
+    };
+    // An item as wide as the one around it takes its width from there (a text filling its column),
+    // or gives it its own: either way its place ends where that item does.
+    const auto fills = [](const QQuickItem *item, const QQuickItem *around) { return std::abs(item->width() - around->width()) <= kSliver; };
+    while (room.layout && room.layout->parentItem() && sizedByContent(room.layout) && !fills(room.box, room.layout)) {
+        room.box = room.layout;
+        room.layout = room.layout->parentItem();
+    }
+    if (!room.layout || room.box == text || fills(room.box, room.layout)) {
+        room.box = text;
+        return room;
+    }
+    const QRectF own = room.box->mapRectToItem(room.layout, QRectF(0, 0, room.box->width(), room.box->height()));
+    qreal end = room.layout->width();
+    const QList<QQuickItem *> siblings = room.layout->childItems();
+    for (const QQuickItem *sibling : siblings) {
+        if (sibling == room.box || !sibling->isVisible() || sibling->opacity() <= 0.0 || sibling->width() <= 0 || sibling->height() <= 0) {
+            continue;
+        }
+        const QRectF other = sibling->mapRectToItem(room.layout, QRectF(0, 0, sibling->width(), sibling->height()));
+        if (other.right() > own.right() + kSliver && other.top() < own.bottom() - kSliver && other.bottom() > own.top() + kSliver) {
+            end = std::min(end, std::max(own.right(), other.left()));
+        }
+    }
+    room.free = std::max<qreal>(0, end - own.right());
+    return room;
 }
 
 // Whether an item floats over the page on its own (a toast, a notification card): it says so with a
@@ -397,16 +460,26 @@ struct Backdrop {
     bool known = true;
 };
 
-inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, const QRectF &glyphs)
+// What the scene paints over `area`, in the order the scene graph paints it (see Backdrop). With
+// `text`, also the colour its glyphs are seen in. With `until`, the painting ends at that item:
+// before it (`throughUntil` false: what lies beneath it), or after it and what it holds. Where
+// `area` lies in a rectangle's border alone, the border's colour is what is seen there.
+inline Backdrop paintedOver(const QQuickWindow &window, const QRectF &area, const QQuickItem *text, const QQuickItem *until = nullptr,
+                            bool throughUntil = false)
 {
     // Colours blend by their red, green and blue alone: what they are seen as is opaque.
     Backdrop backdrop;
     backdrop.under = window.color().isValid() ? window.color() : QColor(Qt::white);
-    const QColor ink = text->property("color").value<QColor>();
+    const QColor ink = text ? text->property("color").value<QColor>() : QColor();
     bool painted = false;
+    bool stopped = false;
     // `clip`: what the clipping items around `item` leave of the scene.
     const std::function<void(const QQuickItem *, double, const QRectF &)> visit = [&](const QQuickItem *item, double opacity, const QRectF &clip) {
-        if (!item->isVisible() || item->opacity() <= 0.0) {
+        if (stopped || !item->isVisible() || item->opacity() <= 0.0) {
+            return;
+        }
+        if (item == until && !throughUntil) {
+            stopped = true;
             return;
         }
         opacity *= item->opacity();
@@ -420,12 +493,22 @@ inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, c
                 visit(child, opacity, inside);
             }
         }
-        if (item == text) {
+        if (text && item == text) {
             painted = true;
             backdrop.text = blended(backdrop.under, ink, ink.alphaF() * opacity);
-        } else if (within(glyphs, own.intersected(clip))) {
+        } else if (within(area, own.intersected(clip))) {
             if (item->inherits("QQuickRectangle") && !item->property("gradient").value<QObject *>()) {
-                const QColor fill = item->property("color").value<QColor>();
+                QColor fill = item->property("color").value<QColor>();
+                if (const QObject *border = item->property("border").value<QObject *>()) {
+                    const qreal width = border->property("width").toReal();
+                    const QColor colour = border->property("color").value<QColor>();
+                    // A border never set reads as a 1-pixel black pen that Qt Quick does not draw:
+                    // exactly that is taken for none.
+                    const bool set = width != 1.0 || colour != QColor(Qt::black);
+                    if (set && width >= 0.5 && !own.adjusted(width, width, -width, -width).intersects(area)) {
+                        fill = colour;
+                    }
+                }
                 const double alpha = fill.alphaF() * opacity;
                 backdrop.under = blended(backdrop.under, fill, alpha);
                 // Painted over the text: it covers the glyphs as much as what lies under them.
@@ -442,9 +525,18 @@ inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, c
                 visit(child, opacity, inside);
             }
         }
+        if (item == until) {
+            stopped = true;
+        }
     };
     visit(window.contentItem(), 1.0, QRectF(-1e7, -1e7, 2e7, 2e7));
-    backdrop.known = backdrop.known && painted;
+    return backdrop;
+}
+
+inline Backdrop backdropOf(const QQuickWindow &window, const QQuickItem *text, const QRectF &glyphs)
+{
+    Backdrop backdrop = paintedOver(window, glyphs, text);
+    backdrop.known = backdrop.known && backdrop.text.isValid();
     return backdrop;
 }
 
@@ -680,9 +772,13 @@ private:
             add(QStringLiteral("popup beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
             reported = true;
         }
-        if (!isText(item) && floatingNoticeOf(item) == item && !reported && !own.isEmpty() && !within(own, m_windowRect)) {
-            add(QStringLiteral("notice beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
-            reported = true;
+        if (!isText(item) && floatingNoticeOf(item) == item && !reported && !own.isEmpty()) {
+            if (!within(own, m_windowRect)) {
+                add(QStringLiteral("notice beyond the window"), item, QStringLiteral("at ") + geometry(own) + QStringLiteral(" in a window of ") + size());
+                reported = true;
+            } else {
+                checkNoticeSetApart(item, own);
+            }
         }
         const bool control = item->inherits("QQuickControl") || item->activeFocusOnTab();
         if ((isText(item) || control) && (item->width() <= 0 || item->height() <= 0) && content.contains(own.topLeft())
@@ -863,6 +959,13 @@ private:
                         .arg(lines)
                         .arg(lineLimitOf(item))
                         .arg(declaredIn(item).fileName()));
+            } else if (const Room room = roomBeside(item); room.free >= std::min(room.missing, kRoomWorthShowing)) {
+                add(QStringLiteral("cut short beside free room"), item,
+                    QStringLiteral("cut at %1 px, %2 px short of its text, with %3 px free beside %4 in %5")
+                        .arg(std::round(item->width()))
+                        .arg(std::round(room.missing))
+                        .arg(std::round(room.free))
+                        .arg(describe(room.box), describe(room.layout)));
             }
             return;
         }
@@ -902,6 +1005,52 @@ private:
                         .arg(contrast, 0, 'f', 2)
                         .arg(kNoticeContrast, 0, 'f', 1)
                     + geometry(glyphs));
+        }
+    }
+
+    // A notice over the page is seen apart from it: on one of its sides its edge stands out from
+    // what is seen beyond it (kNoticeContrast), or it casts a shadow there (kNoticeShadowContrast).
+    // Sides over what the scene cannot tell (a picture) are not judged. `box`: the notice in the
+    // scene.
+    void checkNoticeSetApart(const QQuickItem *notice, const QRectF &box)
+    {
+        // Thin bands along each side, clear of its rounded corners: one just inside its edge, one
+        // just beyond it.
+        const qreal across = std::min<qreal>(16, box.width() / 4);
+        const qreal down = std::min<qreal>(16, box.height() / 4);
+        const QRectF rows(box.left() + across, 0, box.width() - 2 * across, 0);
+        const QRectF columns(0, box.top() + down, 0, box.height() - 2 * down);
+        const QList<std::pair<QRectF, QRectF>> sides{
+            {QRectF(rows.left(), box.top() + 0.25, rows.width(), 0.5), QRectF(rows.left(), box.top() - 2.5, rows.width(), 2)},
+            {QRectF(rows.left(), box.bottom() - 0.75, rows.width(), 0.5), QRectF(rows.left(), box.bottom() + 0.5, rows.width(), 2)},
+            {QRectF(box.left() + 0.25, columns.top(), 0.5, columns.height()), QRectF(box.left() - 2.5, columns.top(), 2, columns.height())},
+            {QRectF(box.right() - 0.75, columns.top(), 0.5, columns.height()), QRectF(box.right() + 0.5, columns.top(), 2, columns.height())},
+        };
+        QString seenAs;
+        for (const auto &[inside, beyond] : sides) {
+            if (!within(beyond, m_windowRect)) {
+                continue;
+            }
+            const Backdrop edge = paintedOver(m_window, inside, nullptr, notice, true);
+            const Backdrop seen = paintedOver(m_window, beyond, nullptr, notice, true);
+            const Backdrop beneath = paintedOver(m_window, beyond, nullptr, notice, false);
+            if (!edge.known || !seen.known || !beneath.known) {
+                continue;
+            }
+            const double edgeContrast = contrastOf(edge.under, seen.under);
+            if (edgeContrast >= kNoticeContrast || contrastOf(seen.under, beneath.under) >= kNoticeShadowContrast) {
+                return;
+            }
+            if (seenAs.isEmpty()) {
+                seenAs = QStringLiteral("its edge, seen as %1 on %2, stands out by %3:1 (at least %4:1)")
+                             .arg(edge.under.name(), seen.under.name())
+                             .arg(edgeContrast, 0, 'f', 2)
+                             .arg(kNoticeContrast, 0, 'f', 1);
+            }
+        }
+        if (!seenAs.isEmpty()) {
+            add(QStringLiteral("notice not set apart"), notice,
+                seenAs + QStringLiteral(" and it casts no shadow: it reads as part of what lies beneath it at ") + geometry(box));
         }
     }
 

@@ -8,6 +8,8 @@
 #include "mock_audio/mock_audio_channel.h"
 #include "scripted_mock_audio_engine.h"
 
+#include "program_window.h"
+
 #include "demo_walk.h"
 
 #include "await_task.h"
@@ -50,9 +52,16 @@ enum class Opening {
 // The running application, and the objects an opener hands to a page (they outlive its visit).
 struct RouteWalk {
     DemoWalk walk;
-    // The host's mock-interview audio engine, scripted, behind the host's own channel handler.
+    // The host's mock-interview audio engine, scripted, behind the host's own channel handler
+    // (which the program ends with its window). The calls the application makes on its channel,
+    // before and after the handler has gone (then answered as a channel nobody handles is).
     ScriptedMockAudioEngine engine;
-    host::MockInterviewAudioChannelHandler audioHost{walk.channels.host(), engine};
+    RecordingHostEnd audioEnd{walk.channels.host(), host::mockInterviewAudioChannelName};
+    std::unique_ptr<host::MockInterviewAudioChannelHandler> audioHost = std::make_unique<host::MockInterviewAudioChannelHandler>(audioEnd, engine);
+    std::unique_ptr<channels::MethodChannel> audioGone;
+    ProgramWindow programWindow{walk, [this] { endAudioService(); }};
+    // The window's size once the application has started; the desktop's when invalid.
+    QSize windowSize;
     // Own the argument objects.
     std::unique_ptr<QObject> arguments = std::make_unique<QObject>();
     std::vector<std::shared_ptr<void>> held;
@@ -65,28 +74,33 @@ struct RouteWalk {
     RouteWalk &operator=(const RouteWalk &) = delete;
     // The screens go first, as the application takes them down (a screen still shown, such as a
     // session page a press opened, reads the view model it was handed as it goes), then the pages'
-    // arguments, then the application, then the host.
+    // arguments, then the application. Its channels last for the program's process, longer than
+    // the application: a mock interview's audio engine lets the host's engine go over them after
+    // its page has gone, so they stay until it has done so.
     ~RouteWalk()
     {
-        // A mock interview whose audio the host runs is left first, as a person leaves it, and the
-        // application's engine lets the audio go over the channels while they are there: it stops
-        // it as its page goes and disposes of it as the application goes. (Taken down with the
-        // window mid-session, it gets there only once the channels have gone, and calls into
-        // freed ones from the next walk's event loop.)
         const bool audioStarted = engine.count("start") > 0;
-        if (engine.running && walk.root) {
-            walk.root->router()->go(QStringLiteral("/"));
-            (void)QTest::qWaitFor([this] { return !engine.running; }, kPatience);
-            channelsDelivered();
+        if (walk.window) {
+            walk.view.setSource(QUrl());
         }
-        walk.view.setSource(QUrl());
         held.clear();
         arguments.reset();
         delete walk.root;
         walk.root = nullptr;
         if (audioStarted) {
+            const auto disposed = [this] { return audioEnd.calls.contains(QStringLiteral("dispose")); };
+            if (!QTest::qWaitFor(disposed, kPatience)) {
+                QTest::qFail("the application never let the host's audio engine go", __FILE__, __LINE__);
+            }
             channelsDelivered();
         }
+    }
+    // The program ends the audio engine's service once its window has gone.
+    void endAudioService()
+    {
+        audioHost.reset();
+        audioGone = std::make_unique<channels::MethodChannel>(audioEnd, host::mockInterviewAudioChannelName);
+        audioGone->setMethodCallHandler([](const channels::MethodCall &, channels::MethodResult result) { result.notImplemented(); });
     }
     // What the channels carry was delivered, and what that sent in turn: a message of the host's
     // own, on a channel nobody handles, comes back after everything posted before it (twice).

@@ -30,21 +30,25 @@ target_include_directories(tst_app_access INTERFACE ${CMAKE_SOURCE_DIR}/tests/fe
 # Leaving pages in the same application's page stack: back keys, the tabs and the leave guards.
 vq_add_test(tst_leaving_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_leaving_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
-          ${CMAKE_CURRENT_LIST_DIR}/late_answers.h
+          ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h
           ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
-  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
-# The live screen's connection in the same application: an expired login refusing the session's
-# socket, a session the network drops.
+          ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
+  LIBS fake_cloud vq_shell channels velmotin_host_shell velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
+target_include_directories(tst_leaving_pages INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
+# The live screens' connection in the same application: an expired login refusing the session's
+# socket (the live interview's, the mock interview's), a session the network drops.
 vq_add_test(tst_live_session_connection
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_live_session_connection.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h
-          ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
-  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+          ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+          ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest)
+target_include_directories(tst_live_session_connection INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
 # Every route of the table opened the way the application opens it, and every file picker's dialog.
 vq_add_test(tst_every_route
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_every_route.cpp ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
-  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
-target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest)
+target_include_directories(tst_every_route INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   # Under AddressSanitizer the walks through a live session run with the quick unwinder and
   # without the leak check, as the bus walk does. With whole stacks read at every allocation,
@@ -71,25 +75,30 @@ target_compile_definitions(tst_onboarding_start INTERFACE VQ_APP_VERSION="${PROJ
 # states, with what each of its controls opens, and in the states its screens show of their own (a
 # failed analysis or import, an expired order, an empty report): one entry per walk.
 vq_add_test(tst_route_layout
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_layout.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
-  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest
   SPLIT wideWindow narrowWindow wideWindowLargestFont narrowWindowLargestFont wideWindowInEnglish narrowWindowInEnglish emptyState failingState waitingState setbackState
         pressesInAWideWindow pressesInANarrowWindow pressesWhenRefusedInAWideWindow pressesWhenRefusedInANarrowWindow
         pressesWithSetbacksInAWideWindow pressesWithSetbacksInANarrowWindow ownStatesLaidOut)
-target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+target_include_directories(tst_route_layout INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
 target_compile_definitions(tst_route_layout INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
 # The layout check itself over small scenes, one for each fault it names and for what it leaves be.
 vq_add_test(tst_layout_check SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_layout_check.cpp ${CMAKE_CURRENT_LIST_DIR}/layout_check.h LIBS Qt6::Quick Qt6::QuickTest)
 # Every route of the same table left while what its page asked of the cloud is held (a go
-# elsewhere, back, an expired login), then answered: nothing crashes, asks more or is logged.
+# elsewhere, back, an expired login, 退出登录, the tray's 退出砺言), then answered, and the dialogs
+# and sheets with requests of their own: nothing crashes, asks more or is logged.
 vq_add_test(tst_late_answers
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_late_answers.cpp ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_late_answers.cpp ${CMAKE_CURRENT_LIST_DIR}/late_answers.h ${CMAKE_CURRENT_LIST_DIR}/route_visits.h ${CMAKE_CURRENT_LIST_DIR}/program_window.h
           ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
           ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
-  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio velmotin_host_shell Qt6::Quick Qt6::QuickTest
   SPLIT everyVisitIsListed everyRouteIsListed pagesThatAskNothing whatEachPageReads eachReadHeldAloneAsItOpens eachReadHeldAloneOnItsPress
-        leftByAGoElsewhere leftByBack leftByAnExpiredLogin)
-target_include_directories(tst_late_answers INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
+        leftByAGoElsewhere leftByBack leftByAnExpiredLogin leftBySigningOut leftByTheTraysQuit aMockInterviewUnderWayWhenTheProgramEnds
+        sheetsClosedMidRequest sheetsLeftByAGoElsewhere sheetsLeftByAnExpiredLogin sheetsLeftByTheTraysQuit sheetsPressedTwice
+        sheetsClosedMidRequestInACompactWindow sheetsLeftByAGoElsewhereInACompactWindow sheetsLeftByAnExpiredLoginInACompactWindow
+        sheetsLeftByTheTraysQuitInACompactWindow sheetsPressedTwiceInACompactWindow
+        leftByAGoElsewhereInACompactWindow leftByBackInACompactWindow leftByAnExpiredLoginInACompactWindow)
+target_include_directories(tst_late_answers INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview ${CMAKE_SOURCE_DIR}/tests/host)
 target_compile_definitions(tst_late_answers INTERFACE VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")

@@ -12,9 +12,11 @@
 #include "app_warnings.h"
 #include "await_task.h"
 #include "auth/view_models/captcha_prompt.h"
+#include "copilot/screens/answer_document_style.h"
 #include "demo_walk.h"
 #include "painted_texts.h"
 #include "qml_modules.h"
+#include "qml/accessible_texts.h"
 #include "qml/layout/modal_reach.h"
 #include "storage/app_settings_provider.h"
 #include "storage/json_file_preferences_store.h"
@@ -25,9 +27,11 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QPointer>
+#include <QQuickTextDocument>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <optional>
 
@@ -381,20 +385,29 @@ QString modalFocusProblem(QQuickWindow &window)
 }
 
 // What a screen reader meets of the toasts and top cards shown: each layer they show in is a
-// notification with a name, never a dialog, and each action a card offers is a button with a
-// press (by its label). Empty when all holds.
+// group with a name, never a dialog nor a notification (a reader would announce the layer as well
+// as what it holds), each toast and card a notification, and each action a card offers is a
+// button with a press (by its label). Empty when all holds.
 QStringList noticeProblems(QQuickWindow &window)
 {
     QStringList problems;
     for (const char *layer : {"toast-layer", "top-notification-layer"}) {
         QObject *popup = findOpenPopupIn(window, QLatin1String(layer));
         QAccessibleInterface *node = popup ? accessibleNodeOf(popupItemOf(popup)) : nullptr;
-        if (popup && (!node || node->role() != QAccessible::Notification || node->text(QAccessible::Name).trimmed().isEmpty())) {
-            problems << QStringLiteral("%1 reads %2, not a named notification").arg(QLatin1String(layer), accessibleSummary(node));
+        if (popup && (!node || node->role() != QAccessible::Grouping || node->text(QAccessible::Name).trimmed().isEmpty())) {
+            problems << QStringLiteral("%1 reads %2, not a named group").arg(QLatin1String(layer), accessibleSummary(node));
+        }
+        for (QQuickItem *notice : shownItemsNamedFrom(popup ? popupItemOf(popup) : nullptr, QStringLiteral("to"))) {
+            if (notice->objectName() != QLatin1String("toast") && notice->objectName() != QLatin1String("top-notification-card")) {
+                continue;
+            }
+            QAccessibleInterface *read = accessibleNodeOf(notice);
+            if (!read || read->role() != QAccessible::Notification) {
+                problems << QStringLiteral("%1 reads %2, not a notification").arg(notice->objectName(), accessibleSummary(read));
+            }
         }
     }
-    // A screen reader announces the toasts' layer as it shows, over the toast's own announcement:
-    // the layer's name holds every message it shows.
+    // The toasts' layer's name holds every message it shows.
     QObject *toastLayer = findOpenPopupIn(window, QStringLiteral("toast-layer"));
     QAccessibleInterface *toastNode = toastLayer ? accessibleNodeOf(popupItemOf(toastLayer)) : nullptr;
     for (QQuickItem *toast : shownItemsNamedFrom(popupItemOf(toastLayer), QStringLiteral("toast"))) {
@@ -538,6 +551,50 @@ QString pageHeardAt(QQuickWindow &window)
         }
     }
     return QStringLiteral("no page");
+}
+
+// What a screen reader was told by the notices `notices` (SpokenNotices): the names of their
+// notification nodes shown, oldest first.
+QStringList toldBy(QQuickItem *notices)
+{
+    QStringList told;
+    for (QQuickItem *notice : shownItemsNamedFrom(notices, QStringLiteral("spoken-notice"))) {
+        QAccessibleInterface *node = accessibleOf(notice);
+        if (node && node->role() == QAccessible::Notification) {
+            told << node->text(QAccessible::Name);
+        }
+    }
+    return told;
+}
+
+// What Orca speaks of a dialog as the focus moves into it, after its name and role: the texts
+// under it read as labels (static texts) of three words or more that its name does not hold, in
+// reading order; or, where there is none, its description. (Orca 43 counts words by spaces, so a
+// Chinese sentence is one; it leaves out what stands under a combo box, a table or a tree.)
+QString heardAsDialogOpens(QAccessibleInterface *dialog)
+{
+    QStringList labels;
+    const QString name = dialog->text(QAccessible::Name);
+    const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            if (!child || !child->isValid() || child->state().invisible) {
+                continue;
+            }
+            const QAccessible::Role role = child->role();
+            if (role == QAccessible::ComboBox || role == QAccessible::Table || role == QAccessible::Tree || role == QAccessible::MenuBar) {
+                continue;
+            }
+            const QString text = child->text(QAccessible::Name);
+            if (role == QAccessible::StaticText && text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() >= 3
+                && !name.contains(text) && text != node->text(QAccessible::Name)) {
+                labels << text;
+            }
+            visit(child);
+        }
+    };
+    visit(dialog);
+    return labels.isEmpty() ? dialog->text(QAccessible::Description) : labels.join(u' ');
 }
 
 } // namespace
@@ -1331,6 +1388,10 @@ private Q_SLOTS:
                                             << QStringLiteral("jd-analysis-screen") << QStringLiteral("岗位");
         QTest::newRow("resume page at 390") << QStringLiteral("materials") << 390 << QStringList{QStringLiteral("materials-resume-open-101")}
                                             << QStringLiteral("resume-display-screen") << QStringLiteral("后端工程师简历");
+        QTest::newRow("live interview") << QStringLiteral("live session") << 1280 << QStringList() << QStringLiteral("interview-screen")
+                                        << QStringLiteral("面试辅助");
+        QTest::newRow("live interview at 390") << QStringLiteral("live session") << 390 << QStringList() << QStringLiteral("interview-screen")
+                                               << QStringLiteral("面试辅助");
     }
     void aPageThatComesTakesTheFocusAndTellsItsTitle()
     {
@@ -1370,6 +1431,10 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(focusedInside(walk.view, shown) || (!byKey && walk.view.activeFocusItem() == shown),
                                   qPrintable(focusDescription(walk.view)), kPatience);
         QCOMPARE(pageHeardAt(walk.view), title);
+        if (screen == QLatin1String("live session")) {
+            walk.view.resize(1280, 720);
+            QVERIFY(endLiveSession(walk));
+        }
     }
 
     // Back from a page (Escape) puts the keyboard focus on the control that opened it, by a key
@@ -1565,9 +1630,17 @@ private Q_SLOTS:
     // 生成面试计划 pressed by a key: while the plan is made (the button waits meanwhile) the
     // keyboard focus stays on the workbench, on its first control that can take it (or on the
     // page itself, read by its title, while none can), and once the button can be pressed again
-    // it is back on it; never on the navigator around the page.
+    // it is back on it; never on the navigator around the page. A control the user went on to by
+    // Tab meanwhile keeps the focus.
+    void generatingAPlanKeepsTheFocus_data()
+    {
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("left where the page put it") << false;
+        QTest::newRow("the user goes on by Tab") << true;
+    }
     void generatingAPlanKeepsTheFocus()
     {
+        QFETCH(bool, goesOn);
         const ScreenReaderOn screenReader;
         DemoWalk walk;
         QVERIFY(openScreen(walk, QStringLiteral("mock workbench")));
@@ -1582,8 +1655,21 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!submit->isEnabled());
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == page || focusedInside(walk.view, page),
                                   qPrintable(QStringLiteral("while making: ") + focusDescription(walk.view)), 1000);
+        if (!goesOn) {
+            WALK_TRY_VERIFY(submit->isEnabled() && walk.settled());
+            QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == submit, qPrintable(QStringLiteral("once made: ") + focusDescription(walk.view)), 5000);
+            return;
+        }
+        const QPointer<QQuickItem> stand = walk.view.activeFocusItem();
+        QTest::keyClick(&walk.view, Qt::Key_Tab);
+        const QPointer<QQuickItem> went = walk.view.activeFocusItem();
+        QVERIFY2(went && went != stand && went != submit, qPrintable(focusDescription(walk.view)));
         WALK_TRY_VERIFY(submit->isEnabled() && walk.settled());
-        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() == submit, qPrintable(QStringLiteral("once made: ") + focusDescription(walk.view)), 5000);
+        // What the button's coming back set off has run.
+        bool turned = false;
+        QTimer::singleShot(0, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QCOMPARE(walk.view.activeFocusItem(), went.data());
     }
 
     // A row's place ("N of M", as Orca tells it) is its place among the rows of its list: the
@@ -2861,6 +2947,147 @@ private Q_SLOTS:
         QCOMPARE(description(eye), QStringLiteral("密码已显示"));
     }
 
+    // ---- Names in their context: pages, dialogs and controls as a reader hears them ----------
+
+    // Pages are heard by the names they show: the wide 设置 by its own title (the first heading it
+    // draws is its first section's, "账号与安全"); a page a Return chooses on its sidebar entry is
+    // told as the current page while the focus stays on the entry (Orca speaks a radio button's
+    // new state after Space only); 字体's slider with the page's help beneath it.
+    void pagesAreHeardByTheirNames()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("Home")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        const auto description = [](QQuickItem *item) {
+            QAccessibleInterface *node = accessibleOf(item);
+            return node ? node->text(QAccessible::Description) : QStringLiteral("<no node>");
+        };
+        QQuickItem *settings = walk.waitFor("sidebar-entry-/settings");
+        QVERIFY(settings);
+        QCOMPARE(toldBy(walk.item("sidebar-page-notice")), QStringList());
+        settings->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&walk.view, Qt::Key_Return);
+        QVERIFY(settledAt(walk, "settings-row-language"));
+        QCOMPARE(walk.view.activeFocusItem(), settings);
+        QCOMPARE(toldBy(walk.item("sidebar-page-notice")), QStringList{QStringLiteral("当前页面：设置")});
+
+        walk.item("settings-row-language")->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(pageHeardAt(walk.view), QStringLiteral("设置"));
+
+        QVERIFY(actOn(walk.item("settings-row-font-size"), kPress));
+        QVERIFY(settledAt(walk, "font-size-slider"));
+        QCOMPARE(description(walk.item("font-size-slider")),
+                 QStringLiteral("你可以通过拖动下面的滑块设置字号大小。\n设置后，会改变系统全局的字号大小。如果在使用过程中遇到问题，可以反馈给我们。"));
+    }
+
+    // A dialog is heard as it opens by what it shows: the resume's drawer by the whole resume (Orca
+    // reads a dialog's labels of three words or more where there are any, which left the name,
+    // the companies, the titles and the school out); the personal information's editor not by its
+    // fields' captions, which name the fields.
+    void dialogsAreHeardByWhatTheyShow()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("materials")));
+        QVERIFY(actOn(walk.item("materials-resume-open-101"), kPress));
+        QVERIFY(settledAt(walk, "resume-expanded-name"));
+        QAccessibleInterface *drawer = accessibleOf(walk.item("expanded-resume-detail-sheet"));
+        QVERIFY(drawer);
+        QCOMPARE(drawer->role(), QAccessible::Dialog);
+        QCOMPARE(drawer->text(QAccessible::Name), QStringLiteral("后端工程师简历"));
+        const QString heard = heardAsDialogOpens(drawer);
+        for (const QString &text : {QStringLiteral("演示用户"), QStringLiteral("138 0013 8000"), QStringLiteral("星河科技"), QStringLiteral("高级后端工程师"),
+                                    QStringLiteral("2021.03 - 至今"), QStringLiteral("云帆网络"), QStringLiteral("华东理工大学"),
+                                    QStringLiteral("计算机科学与技术 本科"), QStringLiteral("实时风控平台")}) {
+            QVERIFY2(heard.contains(text), qPrintable(text + QStringLiteral(" is not heard as the drawer opens; Orca says: ") + heard));
+        }
+
+        QVERIFY(actOn(walk.item("resume-expanded-edit-personal-info"), kPress));
+        QObject *editor = nullptr;
+        WALK_TRY_VERIFY((editor = findOpenPopupIn(walk.view, QStringLiteral("personal-info-dialog"))) && editor->property("opened").toBool());
+        QAccessibleInterface *node = accessibleNodeOf(popupItemOf(editor));
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("个人信息"));
+        const QString told = heardAsDialogOpens(node);
+        const QList<std::pair<const char *, QString>> fields{{"editor-field-name", QStringLiteral("姓名")}, {"editor-field-phone", QStringLiteral("电话")},
+                                                             {"editor-field-email", QStringLiteral("邮箱")}, {"editor-field-other", QStringLiteral("其他")}};
+        for (const auto &[field, caption] : fields) {
+            QVERIFY2(!told.contains(caption), qPrintable(QStringLiteral("the editor is heard by its field's caption: ") + told));
+            QQuickItem *box = walk.item(field);
+            QVERIFY(box);
+            QQuickItem *input = box->property("input").value<QQuickItem *>();
+            QVERIFY(input);
+            QCOMPARE(accessibleOf(input)->text(QAccessible::Name), caption);
+        }
+    }
+
+    // The sign-in's methods say which is the current one and what it asks for (a reader speaks no
+    // page tab's state): Space on 密码登录 keeps the focus on the tab and tells, as a notification,
+    // that the password comes below.
+    void signInMethodsSayWhichIsCurrent()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("sign-in")));
+        QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+        const auto description = [&walk](const char *name) {
+            QAccessibleInterface *node = accessibleOf(walk.item(name));
+            return node ? node->text(QAccessible::Description) : QStringLiteral("<no node>");
+        };
+        QCOMPARE(description("login-mode-sms"), QStringLiteral("当前登录方式，用手机号和短信验证码登录"));
+        QCOMPARE(description("login-mode-email"), QString());
+        QCOMPARE(description("login-mode-password"), QString());
+        QQuickItem *password = walk.item("login-mode-password");
+        password->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(toldBy(walk.item("login-mode-notice")), QStringList());
+        QTest::keyClick(&walk.view, Qt::Key_Space);
+        QVERIFY(settledAt(walk, "password-field"));
+        WALK_TRY_COMPARE(description("login-mode-password"), QStringLiteral("当前登录方式，下方填写手机号和密码"));
+        QCOMPARE(description("login-mode-sms"), QString());
+        QCOMPARE(walk.view.activeFocusItem(), password);
+        // Told as the key chose it, the focus staying on the tab.
+        QCOMPARE(toldBy(walk.item("login-mode-notice")), QStringList{QStringLiteral("当前登录方式，下方填写手机号和密码")});
+        QVERIFY(actOn(walk.item("login-mode-email"), kPress));
+        WALK_TRY_COMPARE(description("login-mode-email"), QStringLiteral("当前登录方式，用邮箱和验证码登录"));
+        QCOMPARE(description("login-mode-password"), QString());
+    }
+
+    // 新密码 is described by its rule also for a screen reader that starts once the page is open:
+    // Qt Quick's text field then gives a field its hint (here none) for its description.
+    void aFieldKeepsItsDescriptionForAReaderThatStartsLate()
+    {
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("settings")));
+        walk.root->router()->go(QStringLiteral("/settings/account-security"));
+        QVERIFY(settledAt(walk, "security-new-password"));
+        QQuickItem *input = findShownItem(walk.item("security-new-password"), QStringLiteral("text-input"));
+        QVERIFY(input);
+        const ScreenReaderOn screenReader;
+        QCOMPARE(accessibleOf(input)->text(QAccessible::Description), QStringLiteral("至少 8 个字符，建议使用较长密码。"));
+        QQuickItem *code = findShownItem(walk.item("security-code-field"), QStringLiteral("text-input"));
+        QVERIFY(code);
+        QCOMPARE(accessibleOf(code)->text(QAccessible::Description), QStringLiteral("请输入验证码"));
+    }
+
+    // 模拟面试's plans: each one's start is named with the plan it starts.
+    void planStartsAreNamedWithTheirPlans()
+    {
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("mock workbench")));
+        QStringList names;
+        WALK_TRY_VERIFY(([&] {
+            names.clear();
+            for (QQuickItem *start : shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("mock-plan-start"))) {
+                names << accessibleOf(start)->text(QAccessible::Name);
+            }
+            names.sort();
+            return names.size() == 2;
+        }()));
+        QCOMPARE(names, (QStringList{QStringLiteral("开始面试，资深后端工程师"), QStringLiteral("继续练习，高级产品经理")}));
+    }
+
     // The live session on a phone's width at the largest font, as a screen reader reads it: the
     // status pill says "进行中" with its clock even where the word does not fit beside it; the bar
     // under the answer reads its newest line, and describes the transcript with it; a line of the
@@ -2934,6 +3161,135 @@ private Q_SLOTS:
         QTest::keyClick(&walk.view, Qt::Key_Escape);
         WALK_TRY_VERIFY(!sheet->property("visible").toBool());
         walk.view.resize(1280, 720);
+        QVERIFY(endLiveSession(walk));
+    }
+
+    // A live interview to a reader, on a desktop and on a phone: a typed question and its answer
+    // are told as they come, each once and the answer whole, in notifications; the answer on show
+    // is reached by keyboard from where the question was typed, and a question's answer by way of
+    // its row (the desktop) or its card's action (F6, the phone), each read as drawn; and back.
+    void liveAnswersAreToldAndReachedByKeyboard_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("desktop, 1280 × 720") << false;
+        QTest::newRow("phone, 390 × 844") << true;
+    }
+    void liveAnswersAreToldAndReachedByKeyboard()
+    {
+        QFETCH(bool, phone);
+        const ScreenReaderOn screenReader;
+        DemoWalk walk;
+        QVERIFY(openScreen(walk, QStringLiteral("live session")));
+        QObject *state = walk.item("interview-screen")->property("screenState").value<QObject *>();
+        QVERIFY(state);
+        QSignalSpy told(state, SIGNAL(announced(QString)));
+        const QString question = QStringLiteral("第 4 题：CAP");
+        const QString answer = QStringLiteral("第 4 题的答案：关于「CAP」，可以这样组织回答：\n1. 先用一句话给出结论。\n2. 再举一个你亲身经历的例子，说明做了什么、结果如何。\n"
+                                              "3. 最后点出它和这个岗位的关系。");
+        const auto focusedName = [&walk] { return walk.view.activeFocusItem() ? walk.view.activeFocusItem()->objectName() : QString(); };
+        // Tab (or Shift+Tab) until the focus is on `name`, a few times at most.
+        const auto tabTo = [&walk, &focusedName](const QString &name, bool back) {
+            for (int tabs = 0; tabs < 6 && focusedName() != name; ++tabs) {
+                QTest::keyClick(&walk.view, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            return focusedName() == name;
+        };
+        // The focused answer reads the answer as its view draws it.
+        const auto answerReadAsDrawn = [&walk]() -> QString {
+            QQuickItem *view = walk.view.activeFocusItem();
+            auto *document = view ? view->property("textDocument").value<QQuickTextDocument *>() : nullptr;
+            QAccessibleInterface *node = view ? accessibleOf(view) : nullptr;
+            if (!document || !node || view->objectName() != QLatin1String("copilot-answer-view")) {
+                return QStringLiteral("the focus is on %1").arg(view ? view->objectName() : QStringLiteral("nothing"));
+            }
+            const QString drawn = AnswerDocumentStyle::shownText(*document->textDocument());
+            if (drawn.isEmpty() || node->text(QAccessible::Name) != drawn || !node->state().focused) {
+                return QStringLiteral("%1 reads %2, drawn: %3").arg(view->objectName(), accessibleSummary(node), drawn);
+            }
+            return drawn;
+        };
+        if (phone) {
+            walk.view.resize(390, 844);
+            QVERIFY(settledAt(walk, "phone-keyboard"));
+            QQuickItem *keyboard = walk.item("phone-keyboard");
+            keyboard->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            QVERIFY(settledAt(walk, "interview-text-field"));
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("interview-text-field"));
+            for (const char letter : {'C', 'A', 'P'}) {
+                QTest::keyClick(&walk.view, letter);
+            }
+            QVERIFY(actOn(walk.item("interview-text-send"), kPress));
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("phone-keyboard"));
+        } else {
+            QQuickItem *field = walk.item("desktop-input-field");
+            QVERIFY(field);
+            field->forceActiveFocus(Qt::TabFocusReason);
+            for (const char letter : {'C', 'A', 'P'}) {
+                QTest::keyClick(&walk.view, letter);
+            }
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+        }
+        // What is told of the typed question (the script's three, before it, are told as they end).
+        const auto tellings = [&told] {
+            QStringList texts;
+            for (const QList<QVariant> &arguments : std::as_const(told)) {
+                if (arguments.at(0).toString().startsWith(QStringLiteral("第 4 题"))) {
+                    texts << arguments.at(0).toString();
+                }
+            }
+            return texts;
+        };
+        // The phone does not jump to a new question: the question's card tells of it.
+        const QStringList expected = phone ? QStringList{answer} : QStringList{question, answer};
+        WALK_TRY_VERIFY(tellings().contains(answer));
+        QCOMPARE(tellings(), expected);
+        // What the reader is told is a notification node of its own, by that text.
+        for (const QString &text : expected) {
+            QList<QAccessibleInterface *> nodes;
+            for (QQuickItem *notice : shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("spoken-notice"))) {
+                QAccessibleInterface *node = accessibleOf(notice);
+                if (node && node->role() == QAccessible::Notification && node->text(QAccessible::Name) == text) {
+                    nodes << node;
+                }
+            }
+            QVERIFY2(nodes.size() == 1, qPrintable(text));
+        }
+
+        const QString typedAnswer = answer.mid(answer.indexOf(u'：') + 1);
+        if (phone) {
+            // The answer on show, and back; then the new question's card, its action reached by
+            // F6, which shows the question; its answer, and back.
+            QVERIFY2(tabTo(QStringLiteral("copilot-answer-view"), true), qPrintable(focusedName()));
+            QVERIFY2(answerReadAsDrawn().startsWith(QStringLiteral("开场（30 秒）")), qPrintable(answerReadAsDrawn()));
+            QVERIFY2(tabTo(QStringLiteral("phone-keyboard"), false), qPrintable(focusedName()));
+            WALK_TRY_VERIFY(walk.item("top-notification-action"));
+            QTest::keyClick(&walk.view, Qt::Key_F6);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("top-notification-action"));
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("phone-keyboard"));
+            QVERIFY2(tabTo(QStringLiteral("copilot-answer-view"), true), qPrintable(focusedName()));
+            QCOMPARE(answerReadAsDrawn(), typedAnswer);
+            QVERIFY2(tabTo(QStringLiteral("phone-keyboard"), false), qPrintable(focusedName()));
+            walk.view.resize(1280, 720);
+        } else {
+            QTest::keyClick(&walk.view, Qt::Key_Backtab, Qt::ShiftModifier);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("copilot-answer-view"));
+            QVERIFY2(answerReadAsDrawn().startsWith(QStringLiteral("开场（30 秒）")), qPrintable(answerReadAsDrawn()));
+            QTest::keyClick(&walk.view, Qt::Key_Backtab, Qt::ShiftModifier);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("desktop-question-row-3"));
+            QTest::keyClick(&walk.view, Qt::Key_Return);
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("copilot-answer-view"));
+            QCOMPARE(answerReadAsDrawn(), typedAnswer);
+            // A key typed there changes nothing: the answer is read, not edited.
+            QTest::keyClick(&walk.view, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(&walk.view, 'x');
+            QCOMPARE(answerReadAsDrawn(), typedAnswer);
+            QTest::keyClick(&walk.view, Qt::Key_Tab);
+            WALK_TRY_COMPARE(focusedName(), QStringLiteral("desktop-input-field"));
+        }
+        QCOMPARE(tellings(), expected);
         QVERIFY(endLiveSession(walk));
     }
 

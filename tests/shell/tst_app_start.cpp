@@ -21,6 +21,7 @@
 #include "updates/updater/windows_app_updater.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMetaType>
@@ -34,6 +35,8 @@
 
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
 
 using namespace vq;
 
@@ -144,6 +147,22 @@ std::pair<int, int> filePictures(QQuickItem *item)
         counts.second += ready;
     }
     return counts;
+}
+
+// The names of the process's threads other than this one (the main thread), from /proc.
+QStringList otherThreads()
+{
+    QStringList names;
+    const QString self = QString::number(gettid());
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (task != self && comm.open(QIODevice::ReadOnly)) {
+            names.append(QString::fromUtf8(comm.readAll()).trimmed());
+        }
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -302,8 +321,8 @@ private Q_SLOTS:
     }
 
     // A login that expires while a page covers the shell (字体 over 设置), the keychain removing the
-    // token later, as the system's does: the sign-in page is all that is left, and neither Escape
-    // nor the system back shows the signed-out user the account's pages.
+    // token later, as the system's does: the sign-in page is all that is left, and Escape and the
+    // system back lead from it to the landing page, never back to the account's pages.
     void anExpiredLoginOverACoveringPageLeavesOnlyTheSignIn_data()
     {
         QTest::addColumn<int>("key");
@@ -342,12 +361,13 @@ private Q_SLOTS:
         QTRY_VERIFY(test::findShownItem(start.view.contentItem(), QStringLiteral("login-screen")));
 
         QTest::keyClick(&start.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(router->location(), QStringLiteral("/landing"));
         QVERIFY(QTest::qWaitFor([&] {
             QQuickItem *navigator = test::findShownItem(start.view.contentItem(), QStringLiteral("root-navigator"));
             return navigator && !navigator->property("busy").toBool();
         }));
-        QCOMPARE(router->location(), QStringLiteral("/login"));
         QVERIFY(!router->canPop());
+        QVERIFY(test::findShownItem(start.view.contentItem(), QStringLiteral("landing-screen")));
         QVERIFY(!test::findShownItem(start.view.contentItem(), QStringLiteral("settings-screen")));
     }
 
@@ -495,6 +515,28 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, said);
         start.click(button);
         QTRY_COMPARE(settled.count(), 2);
+    }
+
+    // Once the application and its window have gone, no thread of theirs runs on: not the pool
+    // that drew its frames and ran its work, not the network's, not the QML loader's. (A thread
+    // still ending as the process exits races the leak check's stop of every thread.) Only Qt
+    // Test's watchdog is left beside the main thread.
+    void theApplicationLeavesNoThreadBehind()
+    {
+        const QStringList before = otherThreads();
+        {
+            Start start;
+            start.signInBeforeStart(QStringLiteral("+8613900139000"));
+            QVERIFY(start.run());
+            QVERIFY(start.waitFor("home-screen"));
+            QTRY_COMPARE(start.root->router()->location(), QStringLiteral("/"));
+            QVERIFY(QTest::qWaitForWindowExposed(&start.view));
+            QVERIFY(!start.view.grabWindow().isNull());
+            QVERIFY(otherThreads() != before);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY2(otherThreads() == before, qPrintable(QStringLiteral("left: ") + otherThreads().join(QStringLiteral(", "))
+                                                          + QStringLiteral("; before: ") + before.join(QStringLiteral(", "))));
     }
 
     // The updaters exist before the first view, idle: start-up itself checks nothing.

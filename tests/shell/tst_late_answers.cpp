@@ -23,8 +23,15 @@
 #include "api/api_errors.h"
 #include "auth/view_models/captcha_prompt.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_mock_session.h"
+#include "fake_cloud_updates.h"
+#include "log_capture.h"
+#include "updates/updater/windows_app_updater.h"
 
+#include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
@@ -42,6 +49,20 @@ enum class Leaving {
     back,
     // A login that expires: a request comes back 401, and the sign-in page replaces every page.
     expiredLogin,
+    // 退出登录 from the sidebar's account menu, confirmed, where the page shows the sidebar.
+    signOut,
+    // The tray menu's 退出砺言: the host destroys the window, and the application goes with its
+    // root view and its services, without a notice, while what it asked is still on its way.
+    trayQuit,
+};
+
+// The ways off a dialog or sheet while its request is out.
+enum class SheetLeaving {
+    // Escape, as a person closes it (or, where the request is the page's own, leaves the page).
+    closed,
+    go,
+    expiredLogin,
+    trayQuit,
 };
 
 // A press on a page that has opened, as a person presses it; false when it could not be made.
@@ -90,6 +111,9 @@ struct Asks {
     Press back;
     // The page has no way back (the first-run flow's back asks to skip it).
     bool noWayBack = false;
+    // Its profile read is the sidebar's (the balance beside the page), which a compact window
+    // does not draw.
+    bool sidebarReadsTheProfile = false;
 
     [[nodiscard]] QStringList first(Phase phase) const { return phase == Phase::opening ? opening : pressing; }
     // A request of the page's own reads (a poll on its clock) while its press is answered, not of
@@ -143,10 +167,23 @@ bool startTheMockInterview(RouteWalk &w, QQuickItem *)
     return pressWhenActive(w, "mock-interview-preflight-primary");
 }
 
+// A live screen's top bar's "返回": the desktop's, or the phone's in a compact window.
+bool pressTheTopBarsBack(RouteWalk &w)
+{
+    const char *shown = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            shown = w.walk.item("desktop-back") ? "desktop-back" : w.walk.item("phone-back") ? "phone-back" : nullptr;
+            return shown != nullptr;
+        },
+        kPatience);
+    return found && pressWhenActive(w, shown);
+}
+
 // The live interview screen's own "返回" (its screen takes the system's back).
 bool pressTheLiveScreensBack(RouteWalk &w, QQuickItem *)
 {
-    return pressWhenActive(w, "desktop-back");
+    return pressTheTopBarsBack(w);
 }
 
 // The mock interview's "返回" while its session connects: "结束面试？" answered "结束面试", then
@@ -154,7 +191,7 @@ bool pressTheLiveScreensBack(RouteWalk &w, QQuickItem *)
 bool leaveTheMockInterview(RouteWalk &w, QQuickItem *screen)
 {
     const QPointer<QQuickItem> page(screen);
-    if (!pressWhenActive(w, "desktop-back")) {
+    if (!pressTheTopBarsBack(w)) {
         return false;
     }
     if (!QTest::qWaitFor([&] { return page.isNull() || w.walk.item("confirm-yes"); }, kPatience)) {
@@ -169,11 +206,20 @@ bool leaveTheMockInterview(RouteWalk &w, QQuickItem *screen)
     return QTest::qWaitFor([&] { return page.isNull(); }, kPatience);
 }
 
+// 退出登录 from the sidebar's account menu (its footer opens it), confirmed in its dialog.
+bool signOutFromTheAccountMenu(RouteWalk &w)
+{
+    return pressWhenActive(w, "sidebar-user-footer") && pressWhenActive(w, "sidebar-logout") && pressWhenActive(w, "sidebar-logout-confirm");
+}
+
 // The first-run flow's "跳过", confirmed.
 bool skipTheFirstRun(RouteWalk &w, QQuickItem *)
 {
     return pressWhenActive(w, "onboarding-skip") && pressWhenActive(w, "onboarding-skip-confirm");
 }
+
+// A phone's window, where the pages show their compact layouts.
+const QSize kCompact(390, 844);
 
 const QString kProfile = QStringLiteral("GET /api/user/profile");
 const QString kRequestCode = QStringLiteral("POST /api/user/login_sms/request_code");
@@ -202,7 +248,7 @@ bool openTheImportsReview(RouteWalk &w, QQuickItem *)
 
 void putAFinishedImport(RouteWalk &w)
 {
-    w.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7));
+    w.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7), w.walk.demoAccount());
 }
 
 // Every visit's entry.
@@ -229,7 +275,7 @@ const QList<Asks> &allAsks()
         // Its one entry leads to Home, whose opening is below (where a redirect leads there).
         a.append(Asks{.route = "/copilot", .how = "as a tab"});
         a.append(Asks{.route = "/copilot/interview/session", .how = "from Home's start", .opening = kLiveScreen, .showsItsOpenersObject = true,
-                  .back = pressTheLiveScreensBack});
+                  .back = pressTheLiveScreensBack, .sidebarReadsTheProfile = true});
         a.append(Asks{.route = "/copilot/interview/session", .how = "without a session", .opening = kHome, .openingLater = kHomeLater});
         a.append(Asks{.route = "/copilot/interview/jd-picker", .how = "from Home's job row", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts"}});
@@ -238,13 +284,14 @@ const QList<Asks> &allAsks()
         a.append(Asks{.route = "/settings/account-security", .how = "from the settings", .opening = {kProfile}});
         a.append(Asks{.route = "/settings/font-size", .how = "from the settings"});
         a.append(Asks{.route = "/knowledge-base", .how = "from the materials", .opening = kKnowledgeBase, .openingLater = {"GET /api/interview/qa_pairs"},
-                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater});
+                  .prepare = putAFinishedImport, .press = openTheImportsReview, .pressing = importReview, .pressingLater = importReviewLater,
+                  .sidebarReadsTheProfile = true});
         // The opener's knowledge base read again (its limit, the points, its first page).
         a.append(Asks{.route = "/knowledge-base/purchase", .how = "from the knowledge base", .opening = {"GET /api/interview/qa_pairs/limit", kProfile},
                   .openingLater = {"GET /api/interview/qa_pairs"}, .showsItsOpenersObject = true,
-                  .openerGoesOnWith = {kProfile, "GET /api/interview/qa_pairs"}});
+                  .openerGoesOnWith = {kProfile, "GET /api/interview/qa_pairs"}, .sidebarReadsTheProfile = true});
         a.append(Asks{.route = "/knowledge-base/purchase", .how = "without the knowledge base", .opening = kKnowledgeBase,
-                  .openingLater = {"GET /api/interview/qa_pairs"}});
+                  .openingLater = {"GET /api/interview/qa_pairs"}, .sidebarReadsTheProfile = true});
         a.append(Asks{.route = "/jd-analysis", .how = "from the mock interview's form", .opening = kJobAnalysis,
                   .openingLater = {"GET /api/jd-analysis/attempts"}});
         a.append(Asks{.route = "/jd-analysis", .how = "from Home's likely questions", .opening = kJobAnalysis,
@@ -290,6 +337,198 @@ const QList<Asks> &allAsks()
         return a;
     }();
     return all;
+}
+
+// One step of the way into a dialog or sheet: a control pressed, or a field given a text.
+struct Step {
+    QString name;
+    // The text typed into the field `name` (its input, where the field wraps one); a press when
+    // empty.
+    QString text;
+    // A step of its own in place of the press (a wait for what the steps before set off, `name`
+    // saying what); false when it did not come.
+    std::function<bool(RouteWalk &)> act;
+};
+
+// A dialog or sheet of a page that sends a request of its own: the page, the steps a person takes
+// to the request (the last one sends it), and the request ("METHOD /path"). The page is opened
+// with its reads answered; then what the steps send is held (every request whose "METHOD /path"
+// begins with `request`).
+struct Sheet {
+    QString name;
+    Visit visit;
+    std::function<void(RouteWalk &)> prepare;
+    QList<Step> steps;
+    QString request;
+    // The last step can be pressed again while the request is out (a poll is not pressed).
+    bool pressedTwice = true;
+    // What the page, still shown once the sheet has closed, reads again when the request has
+    // been answered ("METHOD /path"; the knowledge base after an entry was added).
+    QStringList pageReadsAfter;
+    // A file of this name in the home folder, where the file dialog opens (a picture, or a PDF).
+    QString homeFile;
+    // Once Home has had its own update check answered, the check offers a forced update, whose
+    // installer the installer host serves (trusted by the application's network) and the
+    // application downloads into a temporary folder of the row's own.
+    bool forcedUpdate = false;
+    // The request is that installer's download (`request` is "GET /installers/<name>"): the
+    // installer host holds it, its headers sent and its body paused.
+    bool download = false;
+    // The sheet exists in a compact window too (a phone's width), where its steps are
+    // `compactSteps` when there are any.
+    bool compact = true;
+    QList<Step> compactSteps;
+};
+
+// The demo account has used up its free resume imports: the next costs 100 points.
+void noFreeImportLeft(RouteWalk &w)
+{
+    auto &users = w.walk.cloud.area<FakeUserCloud>();
+    if (const auto account = users.accountOfPhone(kDemoPhone)) {
+        users.setResumeImportTerms(account->userId, 0, 100);
+    }
+}
+
+// The installer of the update the cloud offers.
+const QString kInstaller = QStringLiteral("setup.exe");
+
+FakeInstallerHost &installerHost(RouteWalk &w)
+{
+    return w.walk.cloud.area<FakeUpdatesCloud>().installerHost();
+}
+
+// The update check offers a forced update of the installer host's 64 KiB installer.
+void offerAForcedUpdate(RouteWalk &w)
+{
+    FakeInstallerHost::trustInProcess();
+    auto &updates = w.walk.cloud.area<FakeUpdatesCloud>();
+    installerHost(w).addInstaller(kInstaller, 64 * 1024);
+    updates.setDecisionData(updates.installerDecision(QStringLiteral("force_update"), kInstaller));
+}
+
+// The installer host refuses the first download (500).
+void refuseTheFirstDownload(RouteWalk &w)
+{
+    installerHost(w).script(kInstaller, {.status = 500});
+}
+
+// The update dialog's first download refused: the dialog offers 重试, and what the application
+// has logged meanwhile is the updater's one warning of the refusal.
+bool theFirstDownloadRefused(RouteWalk &w)
+{
+    QStringList warnings;
+    bool offered = false;
+    {
+        const LogCapture log;
+        offered = w.walk.waitFor("app-update-retry") != nullptr;
+        for (const LogLine &line : log.lines()) {
+            const bool ofTheApplication = line.category.startsWith(QLatin1String("vq.")) || line.category.startsWith(QLatin1String("qml"))
+                                          || line.category.startsWith(QLatin1String("qt.qml")) || line.category == QLatin1String("js");
+            if ((line.type == QtWarningMsg || line.type == QtCriticalMsg) && ofTheApplication) {
+                warnings.append(line.category + QStringLiteral(": ") + line.message);
+            }
+        }
+    }
+    const bool theRefusal = warnings.size() == 1
+                            && warnings.first() == QStringLiteral("vq.WindowsAppUpdater: Windows 应用内更新失败: Exception: 下载返回 500");
+    if (!theRefusal) {
+        qInfo("logged while the first download was refused: %s", qPrintable(warnings.join(QStringLiteral("; "))));
+    }
+    return offered && theRefusal;
+}
+
+const QList<Sheet> &sheets()
+{
+    static const QList<Sheet> all = [] {
+        const Visit settings{"/settings", "from the sidebar", Opening::go, {}, "settings-screen", "/settings"};
+        const Visit home{"/", "from the sidebar", Opening::go, {}, "home-screen", "/"};
+        const Visit materials{"/resumes", "from the sidebar", Opening::go, {}, "materials-screen", "/resumes"};
+        const Visit accountSecurity{"/settings/account-security", "from the settings", Opening::push, {}, "account-security-screen",
+                                    "/settings/account-security"};
+        QList<Sheet> s;
+        s.append({"the paywall from the settings, its order", settings, {}, {{"settings-buy-now"}, {"paywall-continue"}},
+                  "POST /api/order/subscribe"});
+        // A compact window draws no sidebar.
+        s.append({.name = "the paywall from the sidebar's 购买, its order", .visit = home, .steps = {{"sidebar-purchase"}, {"paywall-continue"}},
+                  .request = "POST /api/order/subscribe", .compact = false});
+        s.append({"the payment step, its status poll", settings, {}, {{"settings-buy-now"}, {"paywall-continue"}}, "GET /api/order/status/",
+                  false});
+        s.append({"the redeem code", settings, {}, {{"settings-row-redeem"}, {"redeem-code-field", "VQ2026"}, {"redeem-confirm"}},
+                  "POST /api/user/promotion/redeem"});
+        s.append({"账号与安全's code", accountSecurity, passTheCaptcha, {{"security-code-button"}}, "POST /api/user/password/request_code"});
+        s.append({"the knowledge base's new entry, its save", materials, {},
+                  {{"materials-knowledge-base-manual-add"},
+                   {"knowledge-base-item-question-field", "离职原因"},
+                   {"knowledge-base-item-answer-field", "想在更大的团队里做基础服务。"},
+                   {"knowledge-base-item-save"}},
+                  "POST /api/interview/qa_pairs", true,
+                  {"GET /api/interview/qa_pairs/limit", "GET /api/user/profile", "GET /api/interview/qa_pairs"}});
+        s.append({"Home's write-my-answer, its save", home, {},
+                  {{"likely-write-answer"}, {"write-my-answer-field", "先讲背景，再讲我做了什么。"}, {"write-my-answer-save"}},
+                  "POST /api/interview/qa_pairs"});
+        // The first resume's latest analysis, read as its drawer opens on it; the materials page
+        // beneath reads on with its own polls of the analyses under way.
+        s.append({"the resume drawer's analysis", materials, {}, {{"materials-resume-badge-101"}}, "GET /api/resume-analysis/attempts/502",
+                  false, {"GET /api/resume-analysis/attempts", "GET /api/jd-analysis/attempts"}});
+        // A screenshot chosen in the file dialog, uploaded as it is attached; in a compact window
+        // the page opens on its list of analyses, whose 新建 opens the form.
+        s.append({.name = "the job description's image picker, its upload",
+                  .visit = {"/jd-analysis", "from the mock interview's form", Opening::push, {}, "jd-analysis-screen", "/jd-analysis"},
+                  .steps = {{"jd-analysis-upload-image"}, {"file-open-row-shot.png"}, {"file-open-accept"}},
+                  .request = "POST /api/jd-analysis/images",
+                  .pressedTwice = false,
+                  .homeFile = "shot.png",
+                  .compactSteps = {{"jd-analysis-add"}, {"jd-analysis-upload-image"}, {"file-open-row-shot.png"}, {"file-open-accept"}}});
+        // With no free import left, an import costs points: the balance and the price are read
+        // before its payment dialog asks (the import itself, once confirmed, is the import
+        // service's, whatever page is shown).
+        s.append({"the resume import, its read before the payment dialog", materials, noFreeImportLeft,
+                  {{"materials-resume-import"}, {"file-open-row-resume.pdf"}, {"file-open-accept"}}, "GET /api/user/profile", false, {},
+                  "resume.pdf"});
+        // The expanded detail's switch to the other resume, its read: Escape waits while it runs,
+        // and once answered the other resume's panel reads its analyses (over the materials page,
+        // which reads on with its own polls of the analyses under way).
+        // A compact window shows the resume as a page of its own, without the switch.
+        s.append({.name = "the expanded resume detail's switch, its read",
+                  .visit = materials,
+                  .steps = {{"materials-resume-badge-101"}, {"resume-switcher"}, {"resume-switcher-entry-102"}},
+                  .request = "GET /api/resumes/102",
+                  .pageReadsAfter = {"GET /api/resume-analysis/attempts", "GET /api/jd-analysis/attempts", "GET /api/resume-analysis/config",
+                                     "GET /api/user/profile", "GET /api/resume-analysis/attempts/505"},
+                  .compact = false});
+        // The settings' 检查更新 with a forced update on offer: the check (answered on a page still
+        // shown, it opens the update dialog, which downloads), then the update dialog's download
+        // (which begins as the dialog opens: no press), then its 重试 after a refused first
+        // download.
+        s.append({.name = "the settings' update check",
+                  .visit = settings,
+                  .steps = {{"settings-row-check-update"}},
+                  .request = "POST /api/app/update/check",
+                  .pageReadsAfter = {"GET /installers/setup.exe"},
+                  .forcedUpdate = true});
+        s.append({.name = "the update dialog, its download",
+                  .visit = settings,
+                  .steps = {{"settings-row-check-update"}},
+                  .request = "GET /installers/setup.exe",
+                  .pressedTwice = false,
+                  .forcedUpdate = true,
+                  .download = true});
+        s.append({.name = "the update dialog, its download's retry",
+                  .visit = settings,
+                  .prepare = refuseTheFirstDownload,
+                  .steps = {{"settings-row-check-update"}, {"the first download refused", {}, theFirstDownloadRefused}, {"app-update-retry"}},
+                  .request = "GET /installers/setup.exe",
+                  .forcedUpdate = true,
+                  .download = true});
+        return s;
+    }();
+    return all;
+}
+
+// The sheet's steps in a window of that size.
+const QList<Step> &stepsOf(const Sheet &sheet, QSize window)
+{
+    return window == kCompact && !sheet.compactSteps.isEmpty() ? sheet.compactSteps : sheet.steps;
 }
 
 const Asks *asksOf(const Visit &visit)
@@ -358,6 +597,21 @@ QList<Phase> askingPhases(const Asks &asks)
     return phases;
 }
 
+// Whether the visit's page shows the sidebar with its account menu (in the walk's wide window): a
+// tab's page, or a page framed beside the sidebar.
+bool showsTheAccountMenu(const Visit &visit)
+{
+    if (!visit.signedIn) {
+        return false;
+    }
+    ServiceRegistry registry;
+    RouteContext context{registry, buildPlatform()};
+    const RouteTable table = appRouteTable(context);
+    return std::any_of(table.routes.cbegin(), table.routes.cend(), [&visit](const RouteDefinition &route) {
+        return route.path == pathOf(visit.shownAt) && (route.inShell || route.sidebarFramed);
+    });
+}
+
 // The rows of the visits that ask the cloud something and can be left `way`; with `alone`, one
 // row for each kind of request a page's reads send in `only` (in both phases when none).
 void visitRows(Leaving way, bool alone = false, std::optional<Phase> only = std::nullopt)
@@ -372,7 +626,8 @@ void visitRows(Leaving way, bool alone = false, std::optional<Phase> only = std:
         if (!asks) {
             continue;
         }
-        if ((way == Leaving::back && (visit.opening != Opening::push || asks->noWayBack)) || (way == Leaving::expiredLogin && !visit.signedIn)) {
+        if ((way == Leaving::back && (visit.opening != Opening::push || asks->noWayBack)) || (way == Leaving::expiredLogin && !visit.signedIn)
+            || (way == Leaving::signOut && !showsTheAccountMenu(visit))) {
             continue;
         }
         for (Phase phase : askingPhases(*asks)) {
@@ -399,7 +654,7 @@ class TestLateAnswers : public QObject
 private:
     // The visit opened with what it asks held (or only the row's kind of request), left `way`,
     // then answered.
-    static void leaveMidRequest(Leaving way)
+    static void leaveMidRequest(Leaving way, QSize window = QSize())
     {
         QFETCH(int, index);
         QFETCH(Phase, phase);
@@ -408,6 +663,7 @@ private:
         const Asks *asks = asksOf(visit);
         QVERIFY(asks);
         RouteWalk w;
+        w.windowSize = window;
         QPointer<QQuickItem> screen = openHolding(w, visit, *asks, phase, held.isEmpty() ? Holding::first : Holding::alone, held);
         if (QTest::currentTestFailed()) {
             return;
@@ -431,6 +687,13 @@ private:
             } else {
                 router->backFromKeyboard();
             }
+        } else if (way == Leaving::signOut) {
+            destination = QStringLiteral("/landing");
+            shown = "landing-screen";
+            QVERIFY(signOutFromTheAccountMenu(w));
+        } else if (way == Leaving::trayQuit) {
+            leaveByTheTraysQuit(w, screen, *asks);
+            return;
         } else {
             destination = QStringLiteral("/login");
             shown = "login-screen";
@@ -457,24 +720,267 @@ private:
         }
         QVERIFY(settledButHeld(w.walk));
 
-        // The answers, late: the gone page neither reads on nor asks for more. (The requests that
-        // waited in the application's network for a connection go out now: asked before.)
-        const qsizetype before = cloud.requests().size();
-        QStringList waiting = awaitedRequests(w.walk).unanswered;
-        cloud.releaseHeld();
-        QVERIFY(settledButHeld(w.walk));
-        QStringList after;
-        const QList<RecordedRequest> &all = cloud.requests();
-        for (qsizetype i = before; i < all.size(); ++i) {
-            const bool openers = way == Leaving::back && asks->openerGoesOnWith.contains(kindOf(all[i]));
-            if (isPageRequest(all[i]) && !isServiceRequest(*asks, all[i]) && !openers && !waiting.removeOne(requestTarget(all[i]))) {
-                after.append(requestTarget(all[i]));
-            }
-        }
+        // The answers, late: the gone page neither reads on nor asks for more.
+        const QStringList after = sentOnceAnswered(w, [&](const RecordedRequest &request) {
+            const bool openers = way == Leaving::back && asks->openerGoesOnWith.contains(kindOf(request));
+            return isServiceRequest(*asks, request) || openers;
+        });
         QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent once the answers came: ") + after.join(QStringLiteral(", "))));
         QCOMPARE(pathOf(w.walk.location()), destination);
         QVERIFY(shownScreen(w, QString::fromLatin1(shown)));
         QVERIFY(drawnFrame(w.walk.view));
+    }
+
+    // The tray's 退出砺言 with the page's requests held: the window goes, the application with it,
+    // and its services once what its end began has ended; then the held requests are answered
+    // into the closed connections. Nothing crashes, nothing more is asked, nothing is logged.
+    static void leaveByTheTraysQuit(RouteWalk &w, const QPointer<QQuickItem> &screen, const Asks &asks)
+    {
+        FakeCloud &cloud = w.walk.cloud;
+        const QPointer<QNetworkAccessManager> network(&appNetwork(w.walk));
+        // Requests asked before the quit that wait in the application's network for one of the
+        // held requests' connections go out once those are answered, if the network is still
+        // there then (its services end after the window): they were asked before, not after.
+        QStringList askedBefore = awaitedRequests(w.walk).unanswered;
+        w.programWindow.trayExit();
+        if (w.walk.window) {
+            // A session under way keeps the close guard on: the host asks the application first,
+            // which asks "结束面试？"; ended (its stop carried to the cloud), it has the host quit.
+            QVERIFY(w.programWindow.closeGuard());
+            QVERIFY(pressWhenActive(w, "confirm-yes"));
+            WALK_TRY_VERIFY(!w.walk.window);
+        }
+        QVERIFY(screen.isNull());
+        const qsizetype before = cloud.requests().size();
+        // The opener's object went with its page.
+        w.held.clear();
+        w.arguments.reset();
+        cloud.releaseHeld();
+        WALK_TRY_VERIFY(network.isNull());
+        QVERIFY(cloudRoundTrip(cloud));
+        QStringList after;
+        const QList<RecordedRequest> &all = cloud.requests();
+        for (qsizetype i = before; i < all.size(); ++i) {
+            if (isPageRequest(all[i]) && !isServiceRequest(asks, all[i]) && !askedBefore.removeOne(requestTarget(all[i]))) {
+                after.append(requestTarget(all[i]));
+            }
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent after the quit: ") + after.join(QStringLiteral(", "))));
+    }
+
+    // The sheet's page opened with its reads answered, and the steps taken with the sheet's
+    // request held: the page's screen, or null after a failure.
+    static QQuickItem *openTheSheetHolding(RouteWalk &w, const Sheet &sheet)
+    {
+        w.walk.signInBeforeStart();
+        if (!w.walk.start()) {
+            QTest::qFail("the application did not start", __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (w.windowSize.isValid()) {
+            w.walk.view.resize(w.windowSize);
+        }
+        QQuickItem *home = shownScreen(w, QStringLiteral("home-screen"));
+        if (!home || !settledButHeld(w.walk)) {
+            QTest::qFail("Home never settled", __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (sheet.forcedUpdate) {
+            offerAForcedUpdate(w);
+        }
+        if (sheet.prepare) {
+            sheet.prepare(w);
+        }
+        if (sheet.visit.opening == Opening::push) {
+            w.walk.root->router()->push(sheet.visit.route);
+        } else {
+            w.walk.root->router()->go(sheet.visit.route);
+        }
+        QQuickItem *screen = shownScreen(w, sheet.visit.screen);
+        if (!screen || !settledButHeld(w.walk)) {
+            QTest::qFail(qPrintable(sheet.visit.screen + QStringLiteral(" never settled")), __FILE__, __LINE__);
+            return nullptr;
+        }
+        const QString request = sheet.request;
+        const qsizetype before = w.walk.cloud.requests().size();
+        w.walk.cloud.holdWhere([request](const RecordedRequest &recorded) { return kindOf(recorded).startsWith(request); });
+        if (sheet.download) {
+            installerHost(w).holdDownloads(true);
+        }
+        for (const Step &step : stepsOf(sheet, w.windowSize)) {
+            if (!takeStep(w, step)) {
+                QTest::qFail(qPrintable(QStringLiteral("no step ") + step.name), __FILE__, __LINE__);
+                return nullptr;
+            }
+        }
+        if (!QTest::qWaitFor([&w, &sheet] { return heldOf(w, sheet) > 0; }, kPatience) || !settledButHeld(w.walk)) {
+            QTest::qFail(qPrintable(QStringLiteral("the sheet never asked for ") + sheet.request + QStringLiteral("; it asked for ")
+                                    + pageRequestsSince(w.walk.cloud, before).join(QStringLiteral(", "))),
+                         __FILE__, __LINE__);
+            return nullptr;
+        }
+        return screen;
+    }
+    static bool takeStep(RouteWalk &w, const Step &step)
+    {
+        if (step.act) {
+            return step.act(w);
+        }
+        if (step.text.isEmpty()) {
+            return pressWhenActive(w, qPrintable(step.name));
+        }
+        QQuickItem *field = w.walk.waitFor(qPrintable(step.name));
+        QQuickItem *input = field ? findShownItem(field, QStringLiteral("field-input")) : nullptr;
+        return field && (input ? input : field)->setProperty("text", step.text);
+    }
+    static qsizetype heldOf(RouteWalk &w, const Sheet &sheet)
+    {
+        if (sheet.download) {
+            return installerHost(w).pausedDownloads();
+        }
+        const QList<Exchange *> held = w.walk.cloud.held();
+        return std::count_if(held.begin(), held.end(), [&sheet](const Exchange *exchange) { return kindOf(exchange->request()).startsWith(sheet.request); });
+    }
+
+    // A sheet's request held, the sheet left `way` (pressed a second time first, with `twice`),
+    // then answered: nothing crashes, nothing more is asked, nothing is logged.
+    static void leaveASheetMidRequest(SheetLeaving way, bool twice = false, QSize window = QSize())
+    {
+        QFETCH(int, index);
+        const Sheet &sheet = sheets().at(index);
+        // The file dialog opens in the home folder; the updater downloads into the temporary one.
+        QTemporaryDir home;
+        QTemporaryDir temporary;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        const auto restoreHome = qScopeGuard([oldHome, oldTemporary] {
+            qputenv("HOME", oldHome);
+            if (oldTemporary.isNull()) {
+                qunsetenv("TMPDIR");
+            } else {
+                qputenv("TMPDIR", oldTemporary);
+            }
+        });
+        if (sheet.forcedUpdate) {
+            qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        }
+        if (sheet.homeFile.endsWith(QLatin1String(".png"))) {
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QVERIFY(picture.save(home.filePath(sheet.homeFile), "PNG"));
+        } else if (!sheet.homeFile.isEmpty()) {
+            QFile pdf(home.filePath(sheet.homeFile));
+            QVERIFY(pdf.open(QIODevice::WriteOnly) && pdf.write("%PDF-1.4\n%resume\n") > 0);
+        }
+        if (!sheet.homeFile.isEmpty()) {
+            qputenv("HOME", QFile::encodeName(home.path()));
+        }
+        RouteWalk w;
+        w.windowSize = window;
+        const QPointer<QQuickItem> screen = openTheSheetHolding(w, sheet);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        FakeCloud &cloud = w.walk.cloud;
+        if (twice) {
+            // A control the first press turned off, or hid, takes no second press.
+            QQuickItem *control = w.walk.item(qPrintable(stepsOf(sheet, window).constLast().name));
+            if (control && control->isEnabled()) {
+                const ScreenReaderOn screenReader;
+                (void)actOn(control, kPress);
+            }
+            QVERIFY(settledButHeld(w.walk));
+            QCOMPARE(heldOf(w, sheet), qsizetype(1));
+        }
+        cloud.holdWhere({});
+        // The downloads the leaving sets off, and those once the answers have come, are counted.
+        const int downloads = sheet.forcedUpdate ? installerHost(w).requestCount(kInstaller) : 0;
+        if (sheet.forcedUpdate) {
+            installerHost(w).holdDownloads(false);
+        }
+        if (way == SheetLeaving::trayQuit) {
+            leaveByTheTraysQuit(w, screen, Asks{});
+            if (sheet.forcedUpdate) {
+                // The download held, answered into the closed connection.
+                installerHost(w).resume();
+                QVERIFY(cloudRoundTrip(cloud));
+                QCOMPARE(installerHost(w).requestCount(kInstaller), downloads);
+            }
+            return;
+        }
+        if (way == SheetLeaving::closed) {
+            QTest::keyClick(&w.walk.view, Qt::Key_Escape);
+        } else if (way == SheetLeaving::go) {
+            w.walk.root->router()->go(QStringLiteral("/copilot"));
+            WALK_TRY_VERIFY(screen.isNull());
+        } else {
+            QVERIFY(w.walk.tokens->stored);
+            cloud.area<FakeUserCloud>().revokeToken(*w.walk.tokens->stored);
+            const auto profile = awaitTask(w.registry().get<UserApi>().getProfile(), kPatience);
+            QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+            WALK_TRY_COMPARE(pathOf(w.walk.location()), QStringLiteral("/login"));
+            WALK_TRY_VERIFY(screen.isNull());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(settledButHeld(w.walk));
+        const QString location = w.walk.location();
+        if (sheet.download) {
+            installerHost(w).resume();
+        }
+        QStringList after = sentOnceAnswered(w, [&](const RecordedRequest &request) {
+            return way == SheetLeaving::closed && sheet.pageReadsAfter.contains(kindOf(request));
+        });
+        if (sheet.forcedUpdate) {
+            // The download held, or the one a sheet still shown sets off once answered, ends with
+            // the installer whole in the application's updater, whichever page is shown; no other
+            // download begins.
+            const QString download = QStringLiteral("GET /installers/") + kInstaller;
+            const bool goesOn = way == SheetLeaving::closed && sheet.pageReadsAfter.contains(download);
+            if (sheet.download || goesOn) {
+                WALK_TRY_COMPARE(w.registry().get<WindowsAppUpdater>().phase(), WindowsUpdatePhase::readyToInstall);
+            }
+            for (int i = downloads + (goesOn ? 1 : 0); i < installerHost(w).requestCount(kInstaller); ++i) {
+                after.append(download);
+            }
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent once the answers came: ") + after.join(QStringLiteral(", "))));
+        QCOMPARE(w.walk.location(), location);
+        QVERIFY(drawnFrame(w.walk.view));
+    }
+    // The rows of the sheets (those pressed twice, with `twice`; those a compact window has, with
+    // `compact`).
+    static void sheetRows(bool twice = false, bool compact = false)
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < sheets().size(); ++i) {
+            if ((!twice || sheets()[i].pressedTwice) && (!compact || sheets()[i].compact)) {
+                QTest::newRow(qPrintable(sheets()[i].name)) << i;
+            }
+        }
+    }
+
+    // The held requests answered once everything else has settled, and what the pages sent
+    // after them, "GET /path?query" each: neither the analytics reports nor the requests that
+    // waited in the application's network for a connection (asked before, they go out now), nor
+    // those `expected` takes. Empty after a failure.
+    static QStringList sentOnceAnswered(RouteWalk &w, const std::function<bool(const RecordedRequest &)> &expected)
+    {
+        FakeCloud &cloud = w.walk.cloud;
+        const qsizetype before = cloud.requests().size();
+        QStringList waiting = awaitedRequests(w.walk).unanswered;
+        cloud.releaseHeld();
+        if (!settledButHeld(w.walk)) {
+            QTest::qFail("the answers never settled", __FILE__, __LINE__);
+            return {};
+        }
+        QStringList after;
+        const QList<RecordedRequest> &all = cloud.requests();
+        for (qsizetype i = before; i < all.size(); ++i) {
+            if (isPageRequest(all[i]) && !expected(all[i]) && !waiting.removeOne(requestTarget(all[i]))) {
+                after.append(requestTarget(all[i]));
+            }
+        }
+        return after;
     }
 
     // What openHolding holds in its phase: nothing, every request (checked against the entry's
@@ -503,6 +1009,9 @@ private:
         if (!w.walk.start()) {
             QTest::qFail("the application did not start", __FILE__, __LINE__);
             return nullptr;
+        }
+        if (w.windowSize.isValid()) {
+            w.walk.view.resize(w.windowSize);
         }
         const QString start = visit.signedIn ? QStringLiteral("home-screen") : QStringLiteral("landing-screen");
         QQuickItem *startScreen = shownScreen(w, start);
@@ -544,6 +1053,9 @@ private:
             }
         }
         QStringList expected = holding == Holding::first ? asks.first(phase) : holding == Holding::alone ? QStringList{alone} : QStringList();
+        if (w.windowSize == kCompact && asks.sidebarReadsTheProfile) {
+            expected.removeAll(kProfile);
+        }
         expected.sort();
         (void)QTest::qWaitFor([&w, &expected] { return asksAll(w, expected); }, kPatience);
         if (!settledButHeld(w.walk)) {
@@ -691,6 +1203,102 @@ private Q_SLOTS:
     void leftByBack() { leaveMidRequest(Leaving::back); }
     void leftByAnExpiredLogin_data() { visitRows(Leaving::expiredLogin); }
     void leftByAnExpiredLogin() { leaveMidRequest(Leaving::expiredLogin); }
+    // The same in a compact window (a phone's width), where the pages show their compact layouts.
+    void leftByAGoElsewhereInACompactWindow_data() { visitRows(Leaving::go); }
+    void leftByAGoElsewhereInACompactWindow() { leaveMidRequest(Leaving::go, kCompact); }
+    void leftByBackInACompactWindow_data() { visitRows(Leaving::back); }
+    void leftByBackInACompactWindow() { leaveMidRequest(Leaving::back, kCompact); }
+    void leftByAnExpiredLoginInACompactWindow_data() { visitRows(Leaving::expiredLogin); }
+    void leftByAnExpiredLoginInACompactWindow() { leaveMidRequest(Leaving::expiredLogin, kCompact); }
+    void leftBySigningOut_data() { visitRows(Leaving::signOut); }
+    void leftBySigningOut() { leaveMidRequest(Leaving::signOut); }
+    void leftByTheTraysQuit_data() { visitRows(Leaving::trayQuit); }
+    void leftByTheTraysQuit() { leaveMidRequest(Leaving::trayQuit); }
+
+    // The dialogs and sheets that send requests of their own, left while a request is out: closed
+    // (Escape), by a go elsewhere, by an expired login, by the tray's 退出砺言; and pressed a second
+    // time while the first request is out, which sends nothing more, then closed.
+    void sheetsClosedMidRequest_data() { sheetRows(); }
+    void sheetsClosedMidRequest() { leaveASheetMidRequest(SheetLeaving::closed); }
+    void sheetsLeftByAGoElsewhere_data() { sheetRows(); }
+    void sheetsLeftByAGoElsewhere() { leaveASheetMidRequest(SheetLeaving::go); }
+    void sheetsLeftByAnExpiredLogin_data() { sheetRows(); }
+    void sheetsLeftByAnExpiredLogin() { leaveASheetMidRequest(SheetLeaving::expiredLogin); }
+    void sheetsLeftByTheTraysQuit_data() { sheetRows(); }
+    void sheetsLeftByTheTraysQuit() { leaveASheetMidRequest(SheetLeaving::trayQuit); }
+    void sheetsPressedTwice_data() { sheetRows(true); }
+    void sheetsPressedTwice() { leaveASheetMidRequest(SheetLeaving::closed, true); }
+    // The same in a compact window, where the sheet exists there.
+    void sheetsClosedMidRequestInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsClosedMidRequestInACompactWindow() { leaveASheetMidRequest(SheetLeaving::closed, false, kCompact); }
+    void sheetsLeftByAGoElsewhereInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsLeftByAGoElsewhereInACompactWindow() { leaveASheetMidRequest(SheetLeaving::go, false, kCompact); }
+    void sheetsLeftByAnExpiredLoginInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsLeftByAnExpiredLoginInACompactWindow() { leaveASheetMidRequest(SheetLeaving::expiredLogin, false, kCompact); }
+    void sheetsLeftByTheTraysQuitInACompactWindow_data() { sheetRows(false, true); }
+    void sheetsLeftByTheTraysQuitInACompactWindow() { leaveASheetMidRequest(SheetLeaving::trayQuit, false, kCompact); }
+    void sheetsPressedTwiceInACompactWindow_data() { sheetRows(true, true); }
+    void sheetsPressedTwiceInACompactWindow() { leaveASheetMidRequest(SheetLeaving::closed, true, kCompact); }
+
+    // A mock interview under way (its socket open, the host's engine running) when the program
+    // ends: its close guard has the host ask first. "结束面试" to the tray's 退出砺言 ends the
+    // session and then the program; "结束面试" to the window's close ends it and leaves the window
+    // open on the ended session, whose close hides it, and the tray's 退出砺言 then ends the
+    // program at once; a question left unanswered ends the program when the host's wait runs out,
+    // with the session and its question still there. Each way the
+    // socket closes, the host's engine stops, the services go, nothing more is asked of the cloud
+    // once the window has gone, and nothing is logged; the walk then ends without a visit to Home.
+    void aMockInterviewUnderWayWhenTheProgramEnds_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the tray's 退出砺言, 结束面试") << "quit";
+        QTest::newRow("the window's close, 结束面试, then the tray's 退出砺言") << "close";
+        QTest::newRow("the tray's 退出砺言, left unanswered") << "unanswered";
+    }
+    void aMockInterviewUnderWayWhenTheProgramEnds()
+    {
+        QFETCH(QString, way);
+        const auto visit = std::find_if(visits().cbegin(), visits().cend(), [](const Visit &candidate) {
+            return candidate.route == QLatin1String("/mock-interview/live") && candidate.how == QLatin1String("from the workbench");
+        });
+        QVERIFY(visit != visits().cend());
+        RouteWalk w;
+        QVERIFY(openHolding(w, *visit, *asksOf(*visit), Phase::pressing, Holding::nothing));
+        FakeCloud &cloud = w.walk.cloud;
+        auto &sessions = cloud.area<FakeMockSessionCloud>();
+        WALK_TRY_VERIFY(sessions.lastPeer() && sessions.lastPeer()->isConnected());
+        WALK_TRY_VERIFY(w.engine.running);
+        WALK_TRY_VERIFY(w.programWindow.closeGuard());
+        const QPointer<QNetworkAccessManager> network(&appNetwork(w.walk));
+
+        if (way == QLatin1String("close")) {
+            // The window stays open on the ended session; closed again, it hides to the tray.
+            QVERIFY(!w.walk.view.close());
+            QVERIFY(pressWhenActive(w, "confirm-yes"));
+            WALK_TRY_VERIFY(!w.engine.running);
+            WALK_TRY_VERIFY(!w.programWindow.closeGuard());
+            QVERIFY(w.walk.view.isVisible());
+            QVERIFY(!w.walk.view.close());
+            QVERIFY(!w.walk.view.isVisible());
+            w.programWindow.trayExit();
+        } else {
+            w.programWindow.trayExit();
+            QVERIFY(w.walk.waitFor("confirm-yes"));
+            if (way == QLatin1String("quit")) {
+                QVERIFY(pressWhenActive(w, "confirm-yes"));
+            } else {
+                QVERIFY(w.walk.window);
+                w.programWindow.guardTimer().fire();
+            }
+        }
+        WALK_TRY_VERIFY(!w.walk.window);
+        const qsizetype before = cloud.requests().size();
+        WALK_TRY_VERIFY(!sessions.lastPeer()->isConnected());
+        WALK_TRY_VERIFY(!w.engine.running);
+        WALK_TRY_VERIFY(network.isNull());
+        QVERIFY(cloudRoundTrip(cloud));
+        QCOMPARE(pageRequestsSince(cloud, before), QStringList());
+    }
 };
 
 VQ_TEST_MAIN(TestLateAnswers)

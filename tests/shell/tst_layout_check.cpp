@@ -1,7 +1,8 @@
 // The layout check of the route suite (layout_check.h) over small scenes, each drawn whole or
 // broken in one way: each rule fires on the fault it names, and stays quiet on what is laid out
 // on purpose (a text scrolled under a fixed bar, a part cut away by a clipping item, a popup over
-// the page, a text marked as overlapping, a notice on a background of its own).
+// the page, a text marked as overlapping, a notice on a background of its own, a chip cut where
+// its row ends).
 
 #include "layout_check.h"
 #include "suite_main.h"
@@ -232,7 +233,7 @@ private Q_SLOTS:
             "T.Popup { x: 100; y: 150; width: 200; height: 60; modal: true; dim: true; Component.onCompleted: open()\n"
             "  T.Overlay.modal: Rectangle { color: '#D0000000' }\n"
             "  contentItem: Text { text: 'Dialog'; font.pixelSize: 14 } }",
-            {"notice hard to read"});
+            {"notice not set apart", "notice hard to read"});
         row("a toast past the window's bottom edge",
             "Rectangle { x: 20; y: 280; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
@@ -252,16 +253,19 @@ private Q_SLOTS:
             "  contentItem: Text { text: 'Saved'; color: 'white'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
             {"popup beyond the window"});
         row("a toast with a hidden dark cover",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
             "  Rectangle { anchors.fill: parent; color: '#17120E'; visible: false } }",
             none);
         row("a toast under a light veil",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 }\n"
             "  Rectangle { anchors.fill: parent; color: '#99FFFFFF' } }",
             {"notice hard to read"});
         row("a toast's own background drawn over a darker one",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "  Rectangle { anchors.fill: parent; color: 'white' }\n"
@@ -281,7 +285,7 @@ private Q_SLOTS:
             "  Item { x: 20; y: 20; width: 120; height: 40; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "    Rectangle { anchors.fill: parent; color: '#40FFFFFF' }\n"
             "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
-            {"notice hard to read"});
+            {"notice not set apart", "notice hard to read"});
         // An alert inside a dialog is the dialog's to show: the dialog is its background.
         row("an alert inside a dialog, in the dialog's own colours",
             "T.Popup { x: 20; y: 20; width: 200; height: 60; modal: true; dim: false; Component.onCompleted: open()\n"
@@ -289,10 +293,37 @@ private Q_SLOTS:
             "  contentItem: Text { text: 'Failed to load'; color: '#EEEEEE'; font.pixelSize: 14; Accessible.role: Accessible.AlertMessage } }",
             none);
         row("a toast of white on white under a transparent picture",
+            "Rectangle { anchors.fill: parent; color: '#17120E' }\n"
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
             "  Text { x: 10; y: 10; text: 'Saved'; color: 'white'; font.pixelSize: 14 }\n"
             "  Image { anchors.fill: parent; opacity: 0; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' } }",
             {"notice hard to read"});
+        // Seen apart from the page it floats over: by its edge, or by its shadow.
+        row("a white toast on a white card, its light border melting into it",
+            "Rectangle { anchors.fill: parent; color: 'white'\n"
+            "  Rectangle { x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'; border.width: 1; border.color: '#ECE7E1'\n"
+            "    property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            {"notice not set apart"});
+        row("a white toast on a white card, casting a shadow",
+            "Rectangle { anchors.fill: parent; color: 'white'\n"
+            "  Rectangle { id: toast; x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'; border.width: 1; border.color: '#ECE7E1'\n"
+            "    property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Rectangle { z: -1; anchors.fill: parent; anchors.topMargin: 3; anchors.bottomMargin: -3; radius: 10; color: '#1F000000' }\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            none);
+        row("a white toast on a white card, with an edge that stands out",
+            "Rectangle { anchors.fill: parent; color: 'white'\n"
+            "  Rectangle { x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'; border.width: 1; border.color: '#767676'\n"
+            "    property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "    Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } } }",
+            none);
+        row("a white toast over a picture on all its sides",
+            "Image { anchors.fill: parent; source: 'data:image/svg+xml;utf8,<svg xmlns=\\'http://www.w3.org/2000/svg\\' width=\\'16\\' height=\\'16\\'><rect width=\\'16\\' height=\\'16\\'/></svg>' }\n"
+            "Rectangle { x: 20; y: 20; width: 160; height: 40; radius: 10; color: 'white'\n"
+            "  property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
+            "  Text { x: 10; y: 10; text: 'Saved'; color: '#17120E'; font.pixelSize: 14 } }",
+            none);
         // Over a picture the scene cannot tell the colours beneath the text: it is not judged.
         row("a toast's text over a picture",
             "Rectangle { x: 20; y: 20; width: 120; height: 40; color: 'white'; property bool overlaysPage: true; Accessible.role: Accessible.Notification\n"
@@ -313,6 +344,36 @@ private Q_SLOTS:
         row("a chip too narrow for its first line, which holds a line break",
             "Text { objectName: 'chip'; y: 20; width: 80; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
             "  text: 'Shanghai, five years of backend work\\nLooking for a backend role' }",
+            none);
+        // A chip capped at a width of its own is cut only where its row has no room for more of it.
+        row("a capped chip cut beside free room in its row",
+            "Flow { width: 400; spacing: 8\n"
+            "  Rectangle { implicitWidth: Math.min(120, label.implicitWidth + 16); implicitHeight: 24\n"
+            "    Text { id: label; objectName: 'chip'; x: 8; y: 4; width: Math.min(implicitWidth, 104); elide: Text.ElideRight; maximumLineCount: 1\n"
+            "      font.pixelSize: 12; text: 'Shanghai, five years of backend work' } } }",
+            {"cut short beside free room"});
+        row("a chip cut at the width of its row",
+            "Flow { id: chips; width: 400; spacing: 8\n"
+            "  Rectangle { implicitWidth: Math.min(chips.width, label.implicitWidth + 16); implicitHeight: 24\n"
+            "    Text { id: label; objectName: 'chip'; x: 8; y: 4; width: Math.min(implicitWidth, chips.width - 16); elide: Text.ElideRight\n"
+            "      maximumLineCount: 1; font.pixelSize: 12\n"
+            "      text: 'Shanghai, five years of backend work, looking for a backend role in a team that ships every week' } } }",
+            none);
+        row("a capped chip with the next chip right beside it",
+            "Row { spacing: 8\n"
+            "  Rectangle { implicitWidth: Math.min(120, label.implicitWidth + 16); implicitHeight: 24\n"
+            "    Text { id: label; objectName: 'chip'; x: 8; y: 4; width: Math.min(implicitWidth, 104); elide: Text.ElideRight; maximumLineCount: 1\n"
+            "      font.pixelSize: 12; text: 'Shanghai, five years of backend work' } }\n"
+            "  Rectangle { width: 270; height: 24 } }",
+            none);
+        row("a preview filling its column beside the row's button",
+            "Item { width: 400; height: 60\n"
+            "  Row { x: 16; width: 340; spacing: 12\n"
+            "    Rectangle { width: 18; height: 18 }\n"
+            "    Column { width: 310\n"
+            "      Text { objectName: 'chip'; width: parent.width; elide: Text.ElideRight; maximumLineCount: 1; font.pixelSize: 12\n"
+            "        text: 'Shanghai, five years of backend work, looking for a backend role in a team that ships' } } }\n"
+            "  T.Button { x: 364; width: 20; height: 20 } }",
             none);
         // In styled text a newline is a space: the chip is cut by its width.
         row("a styled chip cut by its width",

@@ -1,14 +1,20 @@
 // Leaving pages in the application's own page stack (page_walk.h): a job description opened from
-// the materials page is left by Escape, Alt+Left, the sidebar or the bottom bar; a resume whose
+// the materials page is left by Escape, Alt+Left, the sidebar or the bottom bar; the sign-in page a
+// login that expired leads to goes back to the landing page; the written test's relay page and the
+// mock interview's preflight are left by Escape and Alt+Left; a resume whose
 // latest edit failed to save is not left by the tabs before the save gate has asked; Escape and
 // Alt+Left on the analysis history (over the detail dialog or the detail page) and on an editor
 // page over the detail page act on the page on top, and only there; Home and the live screen over
 // it, which borrows Home's copilot, go together in either order. Nothing on the way may log a QML
 // warning.
+// The host's headers before Qt's.
+#include "program_window.h"
+
 #include "accessibility.h"
 #include "app_warnings.h"
 #include "late_answers.h"
 #include "page_walk.h"
+#include "route_visits.h"
 #include "qml_modules.h"
 #include "suite_main.h"
 
@@ -17,6 +23,7 @@
 #include "await_task.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_knowledge_base.h"
+#include "fake_cloud_user.h"
 #include "platform/display_wake_lock.h"
 
 using namespace vq;
@@ -56,6 +63,12 @@ class TestLeavingPages : public QObject
     Q_OBJECT
 
 private:
+    static void backKeys()
+    {
+        QTest::addColumn<BackKey>("key");
+        QTest::newRow("Escape") << BackKey::escape;
+        QTest::newRow("Alt+Left") << BackKey::altLeft;
+    }
     static void waysBack(bool sidebar)
     {
         QTest::addColumn<QString>("way");
@@ -92,19 +105,22 @@ private Q_SLOTS:
 
     // The live screen over Home borrows Home's copilot, and a single navigation takes both away:
     // a go to another tab's page (the settings), or a login that expires (the whole stack gives
-    // way to the sign-in page). Whichever page goes first, the session is closed with the cloud,
-    // the host's capture stops and the display may sleep again; for the expired login the sign-in
-    // page shows.
+    // way to the sign-in page); so does the tray's 退出砺言, which takes the window and the whole
+    // application (no close guard runs for a live interview). Whichever page goes first, the
+    // session is closed with the cloud, the host's capture stops and the display may sleep again;
+    // for the expired login the sign-in page shows.
     void homeAndTheLiveScreenGoTogether_data()
     {
         QTest::addColumn<QString>("way");
         QTest::newRow("go to the settings") << "go";
         QTest::newRow("expired login") << "401";
+        QTest::newRow("the tray's 退出砺言") << "quit";
     }
     void homeAndTheLiveScreenGoTogether()
     {
         QFETCH(QString, way);
         PageWalk p;
+        ProgramWindow program(p.walk, [] {});
         QVERIFY(p.start(QSize(1280, 720)));
         auto wakeChanges = std::make_shared<QList<bool>>();
         p.walk.root->registry().add<DisplayWakeLock>(
@@ -131,6 +147,19 @@ private Q_SLOTS:
         };
         const auto stopsBefore = stops();
 
+        if (way == QLatin1String("quit")) {
+            const QPointer<QNetworkAccessManager> network(&p.walk.root->registry().get<QNetworkAccessManager>());
+            program.trayExit();
+            QVERIFY(!p.walk.window);
+            WALK_TRY_COMPARE(p.walk.openInterviewSockets(), qsizetype(0));
+            QVERIFY(p.walk.interviewSockets().constLast()->clientCloseCode().has_value());
+            WALK_TRY_VERIFY(!p.walk.capture.listening());
+            QVERIFY(stops() > stopsBefore);
+            WALK_TRY_COMPARE(*wakeChanges, (QList<bool>{true, false}));
+            // The services go once the release has ended.
+            WALK_TRY_VERIFY(network.isNull());
+            return;
+        }
         if (way == QLatin1String("go")) {
             router->go(QStringLiteral("/settings"));
             WALK_TRY_VERIFY(p.walk.item("settings-screen"));
@@ -154,6 +183,109 @@ private Q_SLOTS:
         QVERIFY(stops() > stopsBefore);
         WALK_TRY_COMPARE(*wakeChanges, (QList<bool>{true, false}));
         QVERIFY(p.walk.item(way == QLatin1String("go") ? "settings-screen" : "login-screen"));
+    }
+
+    // A login that expires replaces the whole stack with the sign-in page. Its back leads to the
+    // landing page, where a signed-out user starts: the compact app bar's arrow by a click, Space,
+    // Return or a screen reader's press, and Escape and Alt+Left in either layout.
+    void theSignInPageAfterAnExpiredLoginGoesBackToTheLanding_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"click", "Space", "Return", "screen reader", "Escape", "Alt+Left"}) {
+            QTest::addRow("compact, %s", way) << QSize(390, 844) << way;
+        }
+        QTest::newRow("wide, Escape") << QSize(1280, 720) << "Escape";
+        QTest::newRow("wide, Alt+Left") << QSize(1280, 720) << "Alt+Left";
+    }
+    void theSignInPageAfterAnExpiredLoginGoesBackToTheLanding()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, way);
+        PageWalk p;
+        QVERIFY(p.start(window));
+        QVERIFY(p.walk.tokens->stored);
+        p.walk.cloud.area<FakeUserCloud>().revokeToken(*p.walk.tokens->stored);
+        const auto profile = awaitTask(p.walk.root->registry().get<UserApi>().getProfile());
+        QCOMPARE(profile->errorAs<ApiError>()->httpStatusCode(), 401);
+        QVERIFY(p.walk.waitFor("login-screen"));
+        WALK_TRY_COMPARE(p.walk.location(), QStringLiteral("/login"));
+        QVERIFY(!p.walk.root->router()->canPop());
+
+        if (way == QLatin1String("Escape")) {
+            p.press(BackKey::escape);
+        } else if (way == QLatin1String("Alt+Left")) {
+            p.press(BackKey::altLeft);
+        } else {
+            QQuickItem *back = p.walk.waitFor("app-bar-back");
+            QVERIFY(back);
+            WALK_TRY_VERIFY(p.settled());
+            if (way == QLatin1String("click")) {
+                p.tap(back);
+            } else if (way == QLatin1String("screen reader")) {
+                const ScreenReaderOn screenReader;
+                QVERIFY(actOn(back, kPress));
+            } else {
+                back->forceActiveFocus(Qt::TabFocusReason);
+                WALK_TRY_VERIFY(back->hasActiveFocus());
+                QTest::keyClick(&p.walk.view, way == QLatin1String("Space") ? Qt::Key_Space : Qt::Key_Return);
+            }
+        }
+        WALK_TRY_COMPARE(p.walk.location(), QStringLiteral("/landing"));
+        QVERIFY(p.walk.waitFor("landing-screen"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(!p.walk.item("login-screen"));
+    }
+
+    // The written test's relay page (笔试截图转发, from the sidebar's 笔试辅助) and the mock
+    // interview's preflight (开始前检查, from a plan's start) are left by Escape and Alt+Left as by
+    // their back arrows: back to the page they were opened from.
+    void escapeAndAltLeftLeaveTheWrittenTestsRelayPage_data() { backKeys(); }
+    void escapeAndAltLeftLeaveTheWrittenTestsRelayPage()
+    {
+        QFETCH(BackKey, key);
+        PageWalk p;
+        QVERIFY(p.start(QSize(1280, 720)));
+        p.tap(p.walk.waitFor("sidebar-entry-writtenTest"));
+        const QPointer<QQuickItem> relay = p.walk.waitFor("pc-relay-screen");
+        QVERIFY(relay);
+        WALK_TRY_COMPARE(p.walk.location(), QStringLiteral("/copilot/pc-relay"));
+
+        p.press(key);
+        WALK_TRY_COMPARE(p.walk.location(), QStringLiteral("/"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(relay.isNull());
+    }
+    // The preflight checks the host's mock-interview audio engine (a scripted one here).
+    void escapeAndAltLeftLeaveTheMockInterviewsPreflight_data() { backKeys(); }
+    void escapeAndAltLeftLeaveTheMockInterviewsPreflight()
+    {
+        QFETCH(BackKey, key);
+        RouteWalk w;
+        w.walk.signInBeforeStart();
+        QVERIFY(w.walk.start());
+        w.walk.view.resize(1280, 720);
+        w.walk.view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&w.walk.view));
+        QVERIFY(w.walk.waitFor("home-screen"));
+        w.walk.click(w.walk.waitFor("sidebar-entry-/mock-interview"));
+        WALK_TRY_COMPARE(w.walk.location(), QStringLiteral("/mock-interview"));
+        w.walk.click(w.walk.waitFor("mock-plan-start"));
+        const QPointer<QQuickItem> preflight = w.walk.waitFor("mock-interview-preflight");
+        QVERIFY(preflight);
+        WALK_TRY_COMPARE(locationPath(w.walk.location()), QStringLiteral("/mock-interview/live"));
+
+        WALK_TRY_VERIFY(w.walk.settled());
+        QVERIFY(QQuickTest::qWaitForPolish(&w.walk.view));
+        if (key == BackKey::escape) {
+            QTest::keyClick(&w.walk.view, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(&w.walk.view, Qt::Key_Left, Qt::AltModifier);
+        }
+        WALK_TRY_COMPARE(w.walk.location(), QStringLiteral("/mock-interview"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(preflight.isNull());
+        QVERIFY(w.walk.item("mock-workbench-screen"));
     }
 
     // The other pages that show an object of the page beneath them (the opener's knowledge base
@@ -227,7 +359,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         PageWalk p;
-        p.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7));
+        p.walk.cloud.area<FakeKnowledgeBaseCloud>().putBatch(7, finishedImport(7), p.walk.demoAccount());
         QVERIFY(p.start(QSize(1280, 720)));
         QVERIFY(p.openMaterials());
         const char *screen = "materials-screen";

@@ -1,14 +1,22 @@
 // The live screen's connection to the cloud in the whole application (page_walk.h): a login that
-// the cloud no longer accepts refuses the session's socket, which signs the user out as any
-// refused call does; a session whose connection the network drops ends without a word in the log.
+// the cloud no longer accepts refuses the session's socket, the live interview's or the mock
+// interview's (route_visits.h), which signs the user out as any refused call does; a session whose
+// connection the network drops ends without a word in the log.
+
+// The host's headers before Qt's.
+#include "route_visits.h"
+
 #include "page_walk.h"
 #include "qml_modules.h"
 #include "suite_main.h"
 
+#include "accessibility.h"
 #include "await_task.h"
 #include "copilot/view_models/copilot_view_model.h"
+#include "fake_cloud_analytics.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_user.h"
+#include "mock_interview/screens/mock_interview_live_screen_state.h"
 #include "qml/notifications/notification_manager.h"
 
 #include <QSignalSpy>
@@ -119,6 +127,79 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         WALK_TRY_VERIFY(!copilot);
         QVERIFY2(shown.cards.isEmpty(), qPrintable(shown.cards.join(QStringLiteral(" | "))));
+        QVERIFY2(shown.otherToasts.isEmpty(), qPrintable(shown.otherToasts.join(QStringLiteral(" | "))));
+        QCOMPARE(shown.errorToasts, QStringList { QStringLiteral("登录已过期，请重新登录") });
+    }
+
+    // The same for the mock interview: its login expires as its start knocks on the session's
+    // socket. The user is signed out and told so once, the sign-in page replaces the stack, and
+    // the session fails nothing of its own on the way: no failure is laid out behind the sign-in
+    // page and no mock_session_failed is reported.
+    void anExpiredLoginRefusesTheMockSessionAndLeadsToSignIn()
+    {
+        RouteWalk w;
+        w.walk.signInBeforeStart();
+        QVERIFY(w.walk.start());
+        QVERIFY(w.walk.waitFor("home-screen"));
+        const auto visit = std::find_if(visits().cbegin(), visits().cend(), [](const Visit &v) {
+            return v.route == QLatin1String("/mock-interview/live") && v.how == QLatin1String("from the workbench");
+        });
+        QVERIFY(visit != visits().cend());
+        const Opened opened = visit->opened(w);
+        QVERIFY(!QTest::currentTestFailed());
+        w.walk.root->router()->push(opened.location, opened.argument);
+        const QPointer<QQuickItem> screen = w.walk.waitFor("mock-interview-live-screen");
+        QVERIFY(screen);
+        auto *state = screen->property("screenState").value<MockInterviewLiveScreenState *>();
+        QVERIFY(state);
+        // Every layout the screen takes from now on.
+        QList<MockInterviewLiveScreenState::Layout> layouts;
+        QObject::connect(state, &MockInterviewLiveScreenState::layoutChanged, state, [state, &layouts] { layouts.append(state->layout()); });
+        ShownNotices shown(w.registry().get<NotificationManager>());
+        QVERIFY(w.walk.tokens->stored);
+        auto &users = w.walk.cloud.area<FakeUserCloud>();
+        const QString token = *w.walk.tokens->stored;
+        QObject::connect(&w.walk.cloud, &FakeCloud::requestReceived, &w.walk.cloud, [&users, token](const RecordedRequest &request) {
+            if (request.path == QLatin1String(FakeMockSessionCloud::sessionPath)) {
+                users.revokeToken(token);
+            }
+        });
+
+        QQuickItem *start = nullptr;
+        WALK_TRY_VERIFY((start = w.walk.item("mock-interview-preflight-primary")) && start->isEnabled());
+        {
+            const ScreenReaderOn screenReader;
+            QVERIFY(actOn(start, kPress));
+        }
+        WALK_TRY_VERIFY(!shown.errorToasts.isEmpty() || !shown.cards.isEmpty());
+        QVERIFY2(shown.cards.isEmpty(), qPrintable(shown.cards.join(QStringLiteral(" | "))));
+        QCOMPARE(shown.errorToasts, QStringList { QStringLiteral("登录已过期，请重新登录") });
+        WALK_TRY_VERIFY(w.walk.item("login-screen"));
+        QCOMPARE(w.walk.location(), QStringLiteral("/login"));
+        WALK_TRY_VERIFY(!w.walk.tokens->stored);
+        WALK_TRY_VERIFY(!screen);
+        WALK_TRY_VERIFY(!w.engine.running);
+        // The refusal was the session socket's own, and nothing knocked again.
+        const QList<RecordedRequest> handshakes = w.walk.cloud.requestsTo("GET", QLatin1String(FakeMockSessionCloud::sessionPath));
+        QCOMPARE(handshakes.size(), 1);
+        QVERIFY(handshakes.first().webSocket);
+        QVERIFY(!layouts.contains(MockInterviewLiveScreenState::Layout::Failure));
+        // The sign-in page's own screen view comes after anything the session would have reported.
+        const auto &collector = w.walk.cloud.area<FakeAnalyticsCollector>();
+        const auto loginViewed = [&collector] {
+            for (const QJsonObject &event : collector.eventsNamed(QStringLiteral("screen_viewed"))) {
+                if (event.value(QStringLiteral("data")).toObject().value(QStringLiteral("screen")) == QLatin1String("sign_in")) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        WALK_TRY_VERIFY(loginViewed());
+        QStringList actions;
+        for (const QJsonObject &event : collector.eventsNamed(QStringLiteral("interview_action"))) {
+            actions.append(event.value(QStringLiteral("data")).toObject().value(QStringLiteral("action")).toString());
+        }
+        QVERIFY2(!actions.contains(QStringLiteral("mock_session_failed")), qPrintable(actions.join(QStringLiteral(", "))));
         QVERIFY2(shown.otherToasts.isEmpty(), qPrintable(shown.otherToasts.join(QStringLiteral(" | "))));
         QCOMPARE(shown.errorToasts, QStringList { QStringLiteral("登录已过期，请重新登录") });
     }

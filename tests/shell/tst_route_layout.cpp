@@ -23,7 +23,8 @@
 //   the first is pressed (the others open the same over another entry).
 // - The states a screen shows of its own (ownStates()), each reached as a person reaches it: a
 //   failed resume analysis, an empty resume or job report, a failed import on its screen and in
-//   the materials strip, an expired order, at both start sizes and at both font scales.
+//   the materials strip, an expired order, the sign-in page with the toast of an expired login, at
+//   both start sizes and at both font scales.
 //
 // Each row prints what it laid out (sizes, states, pages and popups) and what it left out, with the
 // reason; a popup the page declares that is laid out neither from its opener nor on its own, and is
@@ -43,6 +44,7 @@
 #include "fake_cloud_resume_import.h"
 #include "fake_cloud_user.h"
 
+#include "account/api/user_api.h"
 #include "navigation/page_stack.h"
 #include "navigation/route_page.h"
 #include "storage/json_file_preferences_store.h"
@@ -713,6 +715,8 @@ struct OwnState {
     // (any text when empty).
     QString shows;
     QString showsText;
+    // The state signs the user out (the walk then ends at the landing page).
+    bool signsOut = false;
 };
 
 // Fails the job of the import `requestId` once the cloud has created it.
@@ -799,6 +803,17 @@ const QList<OwnState> &ownStates()
         states.append({QStringLiteral("the professional terms saved"), {"/", "from the start", Opening::go, {}, "home-screen", "/"}, {}, {},
                        {QStringLiteral("card-settings-row-action"), QStringLiteral("settings-hotwords"), QStringLiteral("hotword-save")}, {},
                        QStringLiteral("snack-text"), QStringLiteral("专业词已保存")});
+        // A login that expires on Home: the sign-in page with the expiry's toast over it.
+        states.append({QStringLiteral("the sign-in page after an expired login"), {"/", "from the start", Opening::go, {}, "home-screen", "/"},
+                       {}, {}, {},
+                       [](RouteWalk &w) {
+                           QVERIFY(w.walk.tokens->stored);
+                           w.walk.cloud.area<FakeUserCloud>().revokeToken(*w.walk.tokens->stored);
+                           const auto profile = completed(w.registry().get<UserApi>().getProfile(), kPatience);
+                           QVERIFY(profile.isError());
+                           QVERIFY(w.walk.waitFor("login-screen"));
+                       },
+                       QStringLiteral("toast"), QStringLiteral("登录已过期，请重新登录"), true});
         // A WeChat Pay order that expired before it was paid: the payment step's expired code.
         states.append({QStringLiteral("an expired order"), {"/settings", "from the sidebar", Opening::go, {}, "settings-screen", "/settings"},
                        [](RouteWalk &w) {
@@ -920,7 +935,7 @@ private Q_SLOTS:
         if (!screen) {
             return;
         }
-        const auto leave = qScopeGuard([&w, &own] { leaveVisit(w, own.visit); });
+        const auto leave = qScopeGuard([&w, &own] { leaveVisit(w, own.visit, own.signsOut); });
         QVERIFY2(settle(w), "the window never settled");
         for (const QString &name : own.presses) {
             QQuickItem *control = nullptr;
@@ -1002,10 +1017,11 @@ private:
     // Back at the start page, as the visit's opener leaves its page: a pushed page is popped (its
     // own leaving, which a page that asks before it goes does not ask about), a tab is left for the
     // start. False when it never gets there.
-    static bool backToTheStart(RouteWalk &w, const Visit &visit)
+    // `signedOut`: the visit signed the user out on its way (the start is then the landing page).
+    static bool backToTheStart(RouteWalk &w, const Visit &visit, bool signedOut = false)
     {
         closePopups(w);
-        const QString startLocation = visit.signedIn ? QStringLiteral("/") : QStringLiteral("/landing");
+        const QString startLocation = visit.signedIn && !signedOut ? QStringLiteral("/") : QStringLiteral("/landing");
         for (int round = 0; round < 6 && w.walk.location() != startLocation; ++round) {
             const QString before = w.walk.location();
             const qsizetype depth = pagesOf(w).size();
@@ -1021,11 +1037,11 @@ private:
     }
 
     // Leaves the visit's page before the walk ends: its arguments go only after it.
-    static void leaveVisit(RouteWalk &w, const Visit &visit)
+    static void leaveVisit(RouteWalk &w, const Visit &visit, bool signedOut = false)
     {
         const bool startPage = visit.screen == QLatin1String("home-screen") || visit.screen == QLatin1String("landing-screen");
         const QPointer<QQuickItem> screen = startPage ? nullptr : findShownItem(w.walk.view.contentItem(), visit.screen);
-        if (!backToTheStart(w, visit) || !QTest::qWaitFor([&] { return screen.isNull(); }, kPatience)) {
+        if (!backToTheStart(w, visit, signedOut) || !QTest::qWaitFor([&] { return screen.isNull(); }, kPatience)) {
             QTest::qFail("the page never left", __FILE__, __LINE__);
             return;
         }

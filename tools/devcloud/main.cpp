@@ -152,8 +152,10 @@ int main(int argc, char **argv)
         users.addPoints(demo->userId, demoPoints - demo->point);
     }
     if (parser.isSet(nearlyFullOption)) {
-        auto &knowledge = cloud.area<FakeKnowledgeBaseCloud>();
-        knowledge.setCapacity(knowledge.pairs().size() + 1);
+        if (const auto demo = users.accountOfPhone(QLatin1String(FakeUserCloud::demoPhone))) {
+            auto &knowledge = cloud.area<FakeKnowledgeBaseCloud>();
+            knowledge.setCapacity(knowledge.pairs(demo->userId).size() + 1, demo->userId);
+        }
     }
     // Every live-interview socket gets a scripted interviewer that charges the account it belongs
     // to (for an unknown token, the account signed in last).

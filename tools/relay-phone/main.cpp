@@ -49,7 +49,7 @@ QCoro::Task<void> run(PcRelayPairingInfo pairing)
 {
     SystemClock clock;
     out << "Connecting to " << pairing.toString() << Qt::endl;
-    const Result<WebSocketChannel> connected =
+    const Result<WebSocketChannel> connected = // no object to guard: only its own locals and the application follow
         co_await connectToPcRelay(clock, pairing.host, pairing.port, nullptr, std::chrono::seconds(10));
     if (connected.isError()) {
         out << "Could not connect: " << connected.errorText() << Qt::endl;

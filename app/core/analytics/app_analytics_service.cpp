@@ -4,6 +4,7 @@
 
 #include "build_config.h"
 #include "api/api_origin.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QJsonDocument>
@@ -210,7 +211,6 @@ QCoro::Task<bool> UmamiAppAnalyticsService::track(QString eventName, AnalyticsPr
     if (!m_config.enabled) {
         co_return false;
     }
-    QPointer<UmamiAppAnalyticsService> self(this);
     const QString anonymousId = m_identity.getOrCreateAnonymousId();
     const std::optional<QString> distinctId = m_identity.getAnalyticsDistinctId();
 
@@ -243,7 +243,7 @@ QCoro::Task<bool> UmamiAppAnalyticsService::track(QString eventName, AnalyticsPr
     }
 
     try {
-        const AppInfoSnapshot info = co_await m_appInfo.getAppInfo();
+        const AppInfoSnapshot info = co_await guarded(this, m_appInfo.getAppInfo());
         all.append({ QStringLiteral("app_version"), info.version });
         all.append({ QStringLiteral("build_number"), info.buildNumberText });
         if (info.platform != QStringLiteral("unknown")) {
@@ -253,13 +253,7 @@ QCoro::Task<bool> UmamiAppAnalyticsService::track(QString eventName, AnalyticsPr
     } catch (const std::exception &) {
         // The event goes out without the app properties.
     }
-    if (!self) {
-        co_return false;
-    }
-    const AppDeviceInfo device = co_await bestEffortAppDeviceInfo(m_deviceInfo, m_clock);
-    if (!self) {
-        co_return false;
-    }
+    const AppDeviceInfo device = co_await guarded(this, bestEffortAppDeviceInfo(m_deviceInfo, m_clock));
     const auto deviceProperties = device.toAnalyticsProperties();
     for (auto it = deviceProperties.cbegin(); it != deviceProperties.cend(); ++it) {
         all.append({ it.key(), it.value() });
@@ -287,12 +281,11 @@ QCoro::Task<bool> UmamiAppAnalyticsService::post(QString eventName, QByteArray b
 {
     const QNetworkRequest request = makeNetworkRequest(m_config.endpoint, { { "Content-Type", "application/json" } });
     const ReplyOwner reply(sendOnce(m_network, request, "POST", body));
-    QPointer<UmamiAppAnalyticsService> self(this);
     bool answered = reply->isFinished();
     if (!answered) {
-        answered = co_await waitForSignal(m_clock, reply.get(), &QNetworkReply::finished, answerTimeout);
+        answered = co_await guarded(this, waitForSignal(m_clock, reply.get(), &QNetworkReply::finished, answerTimeout));
     }
-    if (!self || !reply.get()) {
+    if (!reply.get()) {
         co_return false;
     }
     if (!answered) {

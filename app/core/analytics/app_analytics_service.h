@@ -56,6 +56,13 @@ public:
         const AnalyticsProperties &properties = {});
     // "auth_action" on the sign-in form (SMS) with `action` and `result` when given.
     QCoro::Task<bool> trackAuthAction(const QString &action, const std::optional<QString> &result = std::nullopt);
+
+    // Stands for the service in the waits of those who report to it after a wait that may outlive
+    // their page (guarded.h): it goes with the service.
+    [[nodiscard]] const QObject *life() const { return &m_life; }
+
+private:
+    QObject m_life;
 };
 
 // Where and as what events are sent.

@@ -179,6 +179,7 @@ void BaseApiClient::handleUnauthorized(const std::optional<QString> &sent)
 
 QCoro::Task<Result<void>> BaseApiClient::sendRequest(HttpMethod method, QString path, RequestOptions options)
 {
+    // no object to guard: only the reply is read after it
     const Result<std::optional<QJsonValue>> outcome = co_await sendJsonRequest(method, std::move(path), std::move(options));
     co_return outcome.isOk() ? Result<void>::ok() : Result<void>::error(outcome.error());
 }
@@ -203,6 +204,7 @@ QCoro::Task<HeaderList> ApiClientImpl::baseHeaders()
     };
     QPointer<ApiClientImpl> self(this);
     try {
+        // no object to guard: `self` is looked at before the client is read again
         const AppInfoSnapshot info = co_await m_appInfo.getAppInfo();
         headers.append({ "X-App-Version", info.version.toUtf8() });
         headers.append({ "X-App-Build-Number", info.buildNumberText.toUtf8() });
@@ -216,6 +218,7 @@ QCoro::Task<HeaderList> ApiClientImpl::baseHeaders()
     if (!self) {
         co_return headers;
     }
+    // no object to guard: as above
     const AppDeviceInfo device = co_await bestEffortAppDeviceInfo(m_deviceInfo, m_clock);
     if (!self) {
         co_return headers;
@@ -226,6 +229,7 @@ QCoro::Task<HeaderList> ApiClientImpl::baseHeaders()
     }
     if (m_analyticsHeaders) {
         try {
+            // no object to guard: only the headers, a local, are read after it
             const HeaderList analytics = co_await m_analyticsHeaders();
             headers += analytics;
         } catch (const std::exception &) {
@@ -245,6 +249,7 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
     const QUrl url = m_origin.httpUrl(path, options.queryParams ? encodeQuery(queryItems(*options.queryParams)) : QString());
 
     QPointer<ApiClientImpl> self(this);
+    // no object to guard: `self` is looked at before the client is read; a request outliving it answers that the client is gone
     HeaderList headers = co_await baseHeaders();
     if (!self) {
         co_return Outcome::error(StateException(QStringLiteral("The API client is gone")));
@@ -275,6 +280,7 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
     }
     if (!reply->isFinished()) {
         // Also resumes when the reply goes unfinished (its network manager destroyed first).
+        // no object to guard: as above
         co_await waitForSignalOrDestroyed(reply.get(), &QNetworkReply::finished);
     }
     if (cancellation && reply.get()) {
@@ -339,6 +345,7 @@ QCoro::Task<std::optional<HeaderList>> ApiClientImpl::streamHeaders(const QPoint
     if (!self) {
         co_return std::nullopt;
     }
+    // no object to guard: `self` is looked at before the client is read, and a gone client ends the stream
     HeaderList headers = co_await self->baseHeaders();
     // The client may have gone, or the stream been cancelled, while the headers were read.
     if (!self || cancelled) {
@@ -361,6 +368,7 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
 
     auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url,
                    std::optional<QString> lastEventId) -> QCoro::Task<void> {
+        // no object to guard: only the stream's own state is read after it, the client through `self`
         std::optional<HeaderList> headers = co_await streamHeaders(self, state->cancelled);
         if (!headers) {
             state->out->close();
@@ -414,6 +422,7 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, Js
     QPointer<ApiClientImpl> self(this);
 
     auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url, QByteArray body) -> QCoro::Task<void> {
+        // no object to guard: as above
         std::optional<HeaderList> headers = co_await streamHeaders(self, state->cancelled);
         if (!headers) {
             state->out->close();
@@ -478,6 +487,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectWebSocket(QString pa
     }
 
     QPointer<ApiClientImpl> self(this);
+    // no object to guard: `self` is looked at before the client is read; a request outliving it answers that the client is gone
     HeaderList headers = co_await baseHeaders();
     if (!self) {
         co_return Outcome::error(StateException(QStringLiteral("The API client is gone")));
@@ -527,6 +537,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectRawSameOriginWebSock
         co_return Outcome::error(RawWebSocketSecurityException(QStringLiteral("Authenticated WebSocket requires a Bearer token.")));
     }
     QPointer<ApiClientImpl> self(this);
+    // no object to guard: as above
     HeaderList headers = co_await baseHeaders();
     if (!self) {
         co_return Outcome::error(StateException(QStringLiteral("The API client is gone")));
@@ -576,6 +587,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::openWebSocket(
     QPointer<ApiClientImpl> self(this);
     raw->open(request);
     if (!opening.done()) {
+        // no object to guard: only the opening's locals are read after it, the client through `self`
         co_await qCoro(&opening, &detail::SignalRace::finished);
     }
     timer->stop();

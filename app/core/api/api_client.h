@@ -246,6 +246,7 @@ auto BaseApiClient::sendRequest(F parser, HttpMethod method, QString path, Reque
     -> QCoro::Task<Result<std::invoke_result_t<F, const QJsonValue &>>>
 {
     using T = std::invoke_result_t<F, const QJsonValue &>;
+    // no object to guard: only the reply and the parser, the task's own, are read after it
     const Result<std::optional<QJsonValue>> outcome = co_await sendJsonRequest(method, std::move(path), std::move(options));
     if (outcome.isError()) {
         co_return Result<T>::error(outcome.error());

@@ -3,6 +3,7 @@
 #include "build_config.h"
 #include "utils/exceptions.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -65,11 +66,7 @@ QCoro::Task<AppDeviceInfo> PlatformAppDeviceInfoProvider::getDeviceInfo()
         startDetached(load(), "device info load");
     }
     if (!m_value) {
-        QPointer<PlatformAppDeviceInfoProvider> self(this);
-        co_await waitForSignalOrDestroyed(this, &PlatformAppDeviceInfoProvider::loaded);
-        if (!self) {
-            co_return AppDeviceInfo{};
-        }
+        co_await guarded(this, waitForSignalOrDestroyed(this, &PlatformAppDeviceInfoProvider::loaded));
     }
     // A copy: co_return of a member lvalue would move out of it.
     co_return AppDeviceInfo(*m_value);
@@ -77,15 +74,11 @@ QCoro::Task<AppDeviceInfo> PlatformAppDeviceInfoProvider::getDeviceInfo()
 
 QCoro::Task<void> PlatformAppDeviceInfoProvider::load()
 {
-    QPointer<PlatformAppDeviceInfoProvider> self(this);
     AppDeviceInfo value;
     try {
-        value = co_await m_loader();
+        value = co_await guarded(this, m_loader());
     } catch (const std::exception &) {
         value = {};
-    }
-    if (!self) {
-        co_return;
     }
     m_value = value;
     m_loading = false;
@@ -94,6 +87,7 @@ QCoro::Task<void> PlatformAppDeviceInfoProvider::load()
 
 QCoro::Task<AppDeviceInfo> bestEffortAppDeviceInfo(AppDeviceInfoProvider &provider, Clock &clock)
 {
+    // no object to guard: only the answer is read after it
     const auto info = co_await awaitWithTimeout(clock, provider.getDeviceInfo(), 500ms);
     co_return info.value_or(AppDeviceInfo{});
 }

@@ -34,6 +34,7 @@ QCoro::Task<bool> LeaveGuard::check()
             co_return *m_answer;
         }
     }
+    // no object to guard: only the answer is read after it
     const std::optional<bool> answer = co_await waitForSignalValueOrDestroyed<bool>(this, &LeaveGuard::answered);
     co_return answer.value_or(true);
 }

@@ -77,6 +77,7 @@ QCoro::Task<bool> RoutePage::mayLeave(QPointer<RoutePage> page)
         co_return true;
     }
     if (page->m_checkingLeave) {
+        // no object to guard: only the shared answer is read after it
         const std::optional<bool> shared = co_await waitForSignalValueOrDestroyed<bool>(page.data(), &RoutePage::leaveChecked);
         co_return shared.value_or(true);
     }
@@ -88,6 +89,7 @@ QCoro::Task<bool> RoutePage::mayLeave(QPointer<RoutePage> page)
             // Kept here while it runs: the guard may be a lambda whose captures its task reads.
             const LeaveCheck guard = page->m_leaveGuard;
             QCoro::Task<bool> asking = guard();
+            // no object to guard: the page is read only through its QPointer
             allowed = co_await std::move(asking);
         }
         QList<QPointer<LeaveGuard>> screenGuards;
@@ -102,10 +104,11 @@ QCoro::Task<bool> RoutePage::mayLeave(QPointer<RoutePage> page)
             }
             if (guard) {
                 QCoro::Task<bool> asking = guard->check();
+                // no object to guard: as above
                 allowed = co_await std::move(asking);
             }
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure and reads the page only through its QPointer
         failure = std::current_exception();
     }
     if (page) {
@@ -165,6 +168,7 @@ QCoro::Task<QVariant> RoutePage::resultOf(RoutePage *page)
         r->settle(true);
     });
     connect(page, &QObject::destroyed, r, [r] { r->settle(false); });
+    // no object to guard: only the race's result, the task's own, is read after it
     co_await qCoro(r, &detail::SignalRace::finished);
     co_return QVariant(*result);
 }

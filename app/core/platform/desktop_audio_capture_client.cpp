@@ -288,6 +288,7 @@ void DesktopAudioCaptureEventHub::detach(HubSubscription *listener)
 QCoro::Task<void> DesktopAudioCaptureEventHub::awaitListen(QCoro::Task<void> listen, QPointer<DesktopAudioCaptureEventHub> hub, quint64 round)
 {
     try {
+        // no object to guard: the hub is read only through its QPointer
         co_await std::move(listen);
     } catch (const Exception &e) {
         // The host refused to send events: every listener of this round hears it as a stream error.
@@ -392,6 +393,7 @@ QCoro::Task<DesktopAudioCapturePermissionStatus> MethodChannelDesktopAudioCaptur
 
 QCoro::Task<DesktopAudioCapturePermissionStatus> MethodChannelDesktopAudioCaptureClient::permissionStatus(QString method, QVariant arguments)
 {
+    // no object to guard: only the answer is read after it
     const QVariant answer = co_await m_channel.invokeMethod(std::move(method), std::move(arguments));
     co_return capturePermissionFrom(answer);
 }
@@ -400,12 +402,14 @@ QCoro::Task<void> MethodChannelDesktopAudioCaptureClient::start(DesktopAudioCapt
 {
     // The call is sent before the task is first awaited; nothing is read from the answer.
     QCoro::Task<QVariant> call = m_channel.invokeMethod(method("start"), sourcesArgument(sources));
+    // no object to guard: nothing follows
     return [](QCoro::Task<QVariant> c) -> QCoro::Task<void> { co_await std::move(c); }(std::move(call));
 }
 
 QCoro::Task<void> MethodChannelDesktopAudioCaptureClient::stop()
 {
     QCoro::Task<QVariant> call = m_channel.invokeMethod(method("stop"));
+    // no object to guard: nothing follows
     return [](QCoro::Task<QVariant> c) -> QCoro::Task<void> { co_await std::move(c); }(std::move(call));
 }
 

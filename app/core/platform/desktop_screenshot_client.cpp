@@ -57,6 +57,7 @@ QCoro::Task<std::optional<QString>> MethodChannelDesktopScreenshotClient::captur
 {
     QVariant answer;
     try {
+        // no object to guard: only the answer is read after it
         answer = co_await m_channel.invokeMethod(std::move(method));
     } catch (const PlatformException &e) {
         throw captureFailure(e);
@@ -76,6 +77,7 @@ QCoro::Task<DesktopScreenshotPermissionStatus> MethodChannelDesktopScreenshotCli
 
 QCoro::Task<DesktopScreenshotPermissionStatus> MethodChannelDesktopScreenshotClient::permissionStatus(QString method)
 {
+    // no object to guard: as above
     const QVariant answer = co_await m_channel.invokeMethod(std::move(method));
     co_return screenshotPermissionFrom(answer);
 }

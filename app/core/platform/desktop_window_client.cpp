@@ -54,6 +54,7 @@ QCoro::Task<void> MethodChannelDesktopWindowClient::setCloseGuard(bool enabled)
 
 QCoro::Task<void> MethodChannelDesktopWindowClient::call(QString method, QVariant arguments)
 {
+    // no object to guard: nothing is read after it
     co_await m_channel.invokeMethod(std::move(method), std::move(arguments));
 }
 

@@ -300,6 +300,7 @@ struct MethodChannelMockInterviewAudioEngine::Flight {
     QCoro::Task<void> wait()
     {
         if (!done.isDone()) {
+            // no object to guard: the flight is held by its waiter, and only it is read after it
             co_await waitForSignalOrDestroyed(&done, &OneShotCompletion::finished);
         }
         if (done.failure()) {
@@ -359,8 +360,9 @@ QCoro::Task<QVariant> MethodChannelMockInterviewAudioEngine::call(QString method
     std::exception_ptr failure;
     QVariant reply;
     try {
+        // no object to guard: only the reply and its failure, locals, are read after it
         reply = co_await m_channel.invokeMethod(std::move(method), std::move(arguments));
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure, which it normalises
         failure = std::current_exception();
     }
     if (failure) {
@@ -372,6 +374,7 @@ QCoro::Task<QVariant> MethodChannelMockInterviewAudioEngine::call(QString method
 QCoro::Task<MockInterviewAudioSupport> MethodChannelMockInterviewAudioEngine::checkSupport()
 {
     throwIfDisposed();
+    // no object to guard: only the reply is read after it
     const QVariant reply = co_await call(QStringLiteral("checkSupport"));
     const QVariantMap map = mia_requireMap(reply, QStringLiteral("checkSupport result"));
     MockInterviewAudioSupport support;
@@ -395,6 +398,7 @@ QCoro::Task<MockInterviewAudioSupport> MethodChannelMockInterviewAudioEngine::ch
 QCoro::Task<MockInterviewAudioPermissionStatus> MethodChannelMockInterviewAudioEngine::permission(QString method)
 {
     throwIfDisposed();
+    // no object to guard: as above
     const QVariant reply = co_await call(method);
     co_return mia_parsePermission(reply, method);
 }
@@ -423,6 +427,7 @@ QCoro::Task<MockInterviewAudioSession> MethodChannelMockInterviewAudioEngine::st
         startDetached(runStart(m_starting), "mock interview audio: start");
     }
     const std::shared_ptr<Flight> flight = m_starting;
+    // no object to guard: only the flight, which the wait holds, is read after it
     co_await flight->wait();
     co_return MockInterviewAudioSession(*flight->session);
 }
@@ -434,6 +439,7 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::runStart(std::shared_pt
     PlatformMethodChannel *channel = &m_channel;
     std::exception_ptr failure;
     try {
+        // no object to guard: the engine is read only through `self`
         const QVariant reply = co_await call(QStringLiteral("start"), lease);
         try {
             flight->session = mia_parseStartReply(reply);
@@ -444,12 +450,13 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::runStart(std::shared_pt
             // The host runs a session nobody will use: let it go before failing.
             try {
                 if (self) {
+                    // no object to guard: called only while `self` is there, and nothing of the engine follows
                     co_await channel->invokeMethod(QStringLiteral("stop"), lease);
                 }
-            } catch (...) {
+            } catch (...) { // no object to guard: a stop that fails is let go
             }
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the engine is read only through `self`
         failure = std::current_exception();
     }
     if (self) {
@@ -473,6 +480,7 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::stop()
         startDetached(runStop(m_stopping), "mock interview audio: stop");
     }
     const std::shared_ptr<Flight> flight = m_stopping;
+    // no object to guard: only the flight, which the wait holds, is read after it
     co_await flight->wait();
 }
 
@@ -483,18 +491,20 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::runStop(std::shared_ptr
     bool startFailed = false;
     if (const std::shared_ptr<Flight> starting = m_starting) {
         try {
+            // no object to guard: the engine is read only through `self`
             co_await starting->wait();
-        } catch (...) {
+        } catch (...) { // no object to guard: a start that failed is only noted
             startFailed = true;
         }
     }
     if (self && !startFailed && self->m_session) {
         try {
+            // no object to guard: as above
             co_await self->call(QStringLiteral("stop"), self->leaseArguments());
             if (self) {
                 self->m_session.reset();
             }
-        } catch (...) {
+        } catch (...) { // no object to guard: it keeps the failure; the engine is read only through `self`
             failure = std::current_exception();
         }
     }
@@ -515,7 +525,7 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::interrupt()
     }
     QVariantMap arguments;
     arguments.insert(QStringLiteral("generation"), m_session->generation);
-    co_await call(QStringLiteral("interrupt"), arguments);
+    co_await call(QStringLiteral("interrupt"), arguments); // no object to guard: nothing follows
 }
 
 QCoro::Task<MockInterviewAudioEnqueueResult> MethodChannelMockInterviewAudioEngine::enqueue(QString responseId, QByteArray pcm, bool isFinal)
@@ -546,6 +556,7 @@ QCoro::Task<MockInterviewAudioEnqueueResult> MethodChannelMockInterviewAudioEngi
     arguments.insert(QStringLiteral("responseId"), responseId);
     arguments.insert(QStringLiteral("pcm"), copy);
     arguments.insert(QStringLiteral("isFinal"), isFinal);
+    // no object to guard: only the reply is read after it
     const QVariant reply = co_await call(QStringLiteral("enqueue"), arguments);
     const QVariantMap map = mia_requireMap(reply, QStringLiteral("enqueue result"));
     MockInterviewAudioEnqueueResult result;
@@ -560,6 +571,7 @@ QCoro::Task<QMap<QString, qint64>> MethodChannelMockInterviewAudioEngine::diagno
     QVariant reply;
     std::optional<MockInterviewAudioException> failure;
     try {
+        // no object to guard: as above
         reply = co_await call(QStringLiteral("diagnostics"));
     } catch (const MockInterviewAudioException &error) {
         failure = error;
@@ -591,6 +603,7 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::dispose()
         startDetached(runDispose(m_disposing), "mock interview audio: dispose");
     }
     const std::shared_ptr<Flight> flight = m_disposing;
+    // no object to guard: only the flight, which the wait holds, is read after it
     co_await flight->wait();
 }
 
@@ -599,15 +612,17 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::runDispose(std::shared_
     QPointer<MethodChannelMockInterviewAudioEngine> self(this);
     std::exception_ptr stopFailure;
     try {
+        // no object to guard: the engine is read only through `self`
         co_await stop();
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the engine is read only through `self`
         stopFailure = std::current_exception();
     }
     std::exception_ptr disposeFailure;
     if (self) {
         try {
+            // no object to guard: as above
             co_await self->call(QStringLiteral("dispose"), self->leaseArguments());
-        } catch (...) {
+        } catch (...) { // no object to guard: as above
             disposeFailure = std::current_exception();
         }
     }

@@ -32,6 +32,7 @@ PlatformException toPlatformException(const channels::MethodError &error)
 // Waits for the answer to a call already sent.
 QCoro::Task<channels::MethodReply> awaitReply(std::shared_ptr<detail::PendingChannelReply> pending)
 {
+    // no object to guard: the reply is shared with its callback, and only it is read after it
     const channels::MethodReply &reply = co_await pending->wait();
     co_return channels::MethodReply(reply);
 }
@@ -91,6 +92,7 @@ QCoro::Task<QVariant> PlatformMethodChannel::invokeMethod(QString method, QVaria
 
 QCoro::Task<QVariant> PlatformMethodChannel::answerOf(std::shared_ptr<detail::PendingChannelReply> pending, QString method, QString channel)
 {
+    // no object to guard: only the reply is read after it
     const channels::MethodReply reply = co_await awaitReply(std::move(pending));
     co_return valueOf(reply, method, channel);
 }
@@ -169,6 +171,7 @@ QCoro::Task<void> PlatformEventStream::listen(QVariant arguments)
 QCoro::Task<void> PlatformEventStream::listenAnswer(std::shared_ptr<detail::PendingChannelReply> pending,
     QPointer<PlatformEventStream> self, std::shared_ptr<int> subscription, QString channel)
 {
+    // no object to guard: the stream is read only through its QPointer
     const channels::MethodReply reply = co_await awaitReply(std::move(pending));
     if (!std::holds_alternative<channels::MethodSuccess>(reply) && self && self->m_subscription == subscription) {
         self->m_listening = false;

@@ -105,6 +105,7 @@ QCoro::Task<WindowsLegacyPreferencesMigrationResult> WindowsLegacyPreferencesMig
     }
     QString supportFolder;
     try {
+        // no object to guard: the migrator is its caller's, held until the migration it awaits ends
         supportFolder = co_await m_supportFolder();
     } catch (const std::exception &) {
         qCWarning(lcWindowsLegacyPreferencesMigrator).noquote()

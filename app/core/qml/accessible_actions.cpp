@@ -208,9 +208,45 @@ bool isPasswordField(const QQuickItem *item)
     return echoMode == 2 || echoMode == 3;
 }
 
+// The first control shown in the tree from `node` on (itself included): what a text just before it
+// would be the label of. Null where there is none.
+QAccessibleInterface *firstControlFrom(QAccessibleInterface *node)
+{
+    if (!node || !node->isValid() || node->state().invisible) {
+        return nullptr;
+    }
+    const QAccessible::Role role = node->role();
+    if (const auto *item = qobject_cast<const QQuickItem *>(node->object());
+        item && readsItsTextsByName(item) && role != QAccessible::StaticText && role != QAccessible::Heading) {
+        return node;
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface *found = firstControlFrom(node->child(i))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the text `text`, the child `index` of `parent`, is the label of the control that comes
+// next (a field's caption above its box): the control reads it by its name.
+bool labelsTheNextControl(const QAccessibleInterface *parent, int index, const QString &text)
+{
+    for (int i = index + 1; i < parent->childCount(); ++i) {
+        QAccessibleInterface *next = parent->child(i);
+        if (!next || !next->isValid() || next->state().invisible) {
+            continue;
+        }
+        const QAccessibleInterface *control = firstControlFrom(next);
+        return control && control->text(QAccessible::Name).trimmed() == text;
+    }
+    return false;
+}
+
 // What a dialog says, as a screen reader announces it: the texts shown in its tree outside its
-// controls and headings (its title, a section's), in reading order, one a line. A text a control
-// reads (a row's subtitle, a button's label) is the control's own; a popup inside it says its own.
+// controls and headings (its title, a section's), static texts and paragraphs, in reading order,
+// one a line. A text a control reads (a row's subtitle, a button's label, a field's caption) is
+// the control's own; a popup inside it says its own.
 QString messageUnder(const QAccessibleInterface *node)
 {
     QStringList lines;
@@ -221,9 +257,9 @@ QString messageUnder(const QAccessibleInterface *node)
                 continue;
             }
             const QAccessible::Role role = child->role();
-            if (role == QAccessible::StaticText) {
+            if (role == QAccessible::StaticText || role == QAccessible::Paragraph) {
                 const QString text = child->text(QAccessible::Name).trimmed();
-                if (!text.isEmpty() && (lines.isEmpty() || lines.constLast() != text)) {
+                if (!text.isEmpty() && (lines.isEmpty() || lines.constLast() != text) && !labelsTheNextControl(at, i, text)) {
                     lines << text;
                 }
                 continue;
@@ -323,11 +359,19 @@ public:
         }
         const QString text = quick()->text(type);
         // A dialog the screen did not describe is described by what it says: Orca reads a
-        // dialog's description as the focus enters it, and of its texts only those of three words
-        // or more (a Chinese sentence is one).
-        if (type == QAccessible::Description && text.isEmpty() && target() && target()->inherits("QQuickPopupItem")
-            && role() == QAccessible::Dialog) {
+        // dialog's description as the focus enters it, where the dialog holds no label of three
+        // words or more (a Chinese sentence is one), which it reads instead.
+        if (type == QAccessible::Description && text.isEmpty() && target() && role() == QAccessible::Dialog) {
             return messageUnder(this);
+        }
+        // Qt Quick's text field replaces the description given in `Accessible.description` with
+        // its hint when a screen reader starts after the field was made (and nothing tells the
+        // field's binding again): a field that declares its `accessibleDescription` is described
+        // by it.
+        if (type == QAccessible::Description && target() && target()->inherits("QQuickTextInput")) {
+            if (const QString declared = target()->property("accessibleDescription").toString(); !declared.isEmpty()) {
+                return declared;
+            }
         }
         // A field's hint, shown while it is empty, describes it.
         if (type == QAccessible::Description && text.isEmpty() && target()) {

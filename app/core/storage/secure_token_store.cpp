@@ -36,6 +36,7 @@ QCoro::Task<void> runJob(Clock &clock, std::unique_ptr<JobT> &job, std::chrono::
                          bool notFoundIsSuccess = false)
 {
     job->start();
+    // no object to guard: the job is the caller's local, held by its frame while it waits
     const bool finished = co_await waitForSignal(clock, job.get(), &QKeychain::Job::finished, timeout);
     if (!finished) {
         job->setAutoDelete(true);
@@ -66,7 +67,7 @@ KeychainSecureTokenStore::KeychainSecureTokenStore(Clock &clock, QString service
 QCoro::Task<std::optional<QString>> KeychainSecureTokenStore::read()
 {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, m_key);
-    co_await runJob(m_clock, job, jobTimeout, "reading the token", true);
+    co_await runJob(m_clock, job, jobTimeout, "reading the token", true); // no object to guard: only the job, a local, is read after it
     if (job->error() == QKeychain::EntryNotFound) {
         co_return std::nullopt;
     }
@@ -78,13 +79,13 @@ QCoro::Task<void> KeychainSecureTokenStore::write(QString token)
 {
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, m_key);
     job->setTextData(token);
-    co_await runJob(m_clock, job, jobTimeout, "writing the token");
+    co_await runJob(m_clock, job, jobTimeout, "writing the token"); // no object to guard: nothing follows
 }
 
 QCoro::Task<void> KeychainSecureTokenStore::remove()
 {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, m_key);
-    co_await runJob(m_clock, job, jobTimeout, "removing the token", true);
+    co_await runJob(m_clock, job, jobTimeout, "removing the token", true); // no object to guard: nothing follows
 }
 
 } // namespace vq

@@ -36,6 +36,7 @@ QCoro::Task<SharedPreferencesService::TextResult> SharedPreferencesService::fetc
     qCDebug(lcSharedPreferencesService) << "Got token from SharedPreferences";
     std::exception_ptr readFailure;
     try {
+        // no object to guard: the preferences service is the application's, and nothing of a page is read after it
         if (auto token = co_await m_tokenStore.read()) {
             // A token moved by an interrupted earlier run must not stay readable in the file.
             if (m_store.containsKey(kTokenKey)) {
@@ -64,6 +65,7 @@ QCoro::Task<SharedPreferencesService::TextResult> SharedPreferencesService::fetc
         // Write first: a failed write keeps the legacy token, so that it signs the user in now
         // and is moved by a later run.
         try {
+            // no object to guard: as above
             co_await m_tokenStore.write(*legacy);
         } catch (const std::exception &) {
             warn("Failed to get token", true, std::current_exception());
@@ -82,6 +84,7 @@ QCoro::Task<Result<void>> SharedPreferencesService::saveToken(std::optional<QStr
     try {
         if (token && !token->isEmpty()) {
             qCDebug(lcSharedPreferencesService) << "Replaced token";
+            // no object to guard: as above
             co_await m_tokenStore.write(*token);
         } else {
             qCDebug(lcSharedPreferencesService) << "Removed token";
@@ -90,6 +93,7 @@ QCoro::Task<Result<void>> SharedPreferencesService::saveToken(std::optional<QStr
             if (m_store.containsKey(kTokenKey)) {
                 m_store.remove(kTokenKey);
             }
+            // no object to guard: as above
             co_await m_tokenStore.remove();
         }
         co_return Result<void>::ok();

@@ -59,6 +59,7 @@ QCoro::Task<void> Clock::sleep(std::chrono::milliseconds delay)
     auto timer = createTimer();
     timer->setSingleShot(true);
     timer->start(delay);
+    // no object to guard: nothing is read after it, and the timer is the task's own
     co_await qCoro(timer.get(), &AppTimer::timeout);
 }
 

@@ -67,9 +67,12 @@ protected:
         m_result.reset();
         Q_EMIT changed();
         std::optional<Result<T>> outcome;
+        // A command gone mid-run (with its view model) ends the run quietly, not with OwnerGone: whoever
+        // awaits it may be another object, still there, that goes on without the result.
         try {
+            // no object to guard: the command is read only through `self`
             outcome.emplace(co_await action());
-        } catch (...) {
+        } catch (...) { // no object to guard: it reads the command only through `self`, and rethrows
             if (self) {
                 m_running = false;
                 Q_EMIT changed();

@@ -21,6 +21,7 @@ template<typename T>
 QCoro::Task<void> runDetached(QCoro::Task<T> task, const char *what)
 {
     try {
+        // no object to guard: the runner holds nothing but the task
         co_await std::move(task);
     } catch (const OwnerGone &) {
         // Its object went while it waited: nothing failed, and nothing is left to do.

@@ -21,7 +21,21 @@ namespace vq {
 struct OwnerGone final {
 };
 
+// Marks `owner` gone for every guard from here on. A guard's pointer clears only when
+// `QObject::~QObject` begins, after the derived destructor and the members: a wait that this
+// teardown ends (a dispose settling what the owner awaits, a member closing it as it goes) and
+// whose waiter resumes at once, inside the call that ends it (a host call closed with its link),
+// would otherwise resume inside the destructor with the owner still there. (A signal's waiter
+// resumes from the event loop, by when the pointer has cleared.) So an owner whose coroutines wait
+// guarded on itself calls this first thing in its destructor; such a wait then ends with OwnerGone.
+// The mark lasts while the object does: it goes with the object, and an object built later at the
+// same address is not gone.
+void markGone(const QObject *owner);
+
 namespace detail {
+
+// Whether `owner`, still there, has begun to go (markGone).
+[[nodiscard]] bool markedGone(const QObject *owner);
 
 // The objects a wait is bound to: all of them must still be there when it resumes.
 class OwnerSet
@@ -41,7 +55,7 @@ public:
     [[nodiscard]] bool allThere() const
     {
         for (const QPointer<const QObject> &owner : m_owners) {
-            if (!owner) {
+            if (!owner || markedGone(owner.data())) {
                 return false;
             }
         }
@@ -59,7 +73,8 @@ private:
 // only while `this` is still there when the task ends; once it has gone (a page left mid-request, a
 // stack replaced by a sign-out), the waiting coroutine ends with OwnerGone instead, without reading
 // its object again. The task itself runs to its end either way; its late value is dropped. Several
-// objects can be named: guarded({this, m_viewModel.data()}, …). A null owner counts as gone.
+// objects can be named: guarded({this, m_viewModel.data()}, …). A null owner counts as gone, and so
+// does one whose destructor has begun (markGone).
 // Await into a local, never straight into a member (`m_x = co_await guarded(…)`): g++ 12 reads the
 // object (its vptr, under the sanitizer) as the wait resumes, before the guard has looked.
 template<typename T>
@@ -67,8 +82,8 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task)
 {
     if constexpr (std::is_void_v<T>) {
         try {
-            co_await std::move(task);
-        } catch (...) {
+            co_await std::move(task); // no object to guard: the guard's own wait, which reads only its owners' pointers
+        } catch (...) { // no object to guard: the guard's own handler, which reads only its owners' pointers
             if (!owners.allThere()) {
                 throw OwnerGone();
             }
@@ -80,8 +95,8 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task)
     } else {
         std::optional<T> value;
         try {
-            value.emplace(co_await std::move(task));
-        } catch (...) {
+            value.emplace(co_await std::move(task)); // no object to guard: the guard's own wait, as above
+        } catch (...) { // no object to guard: the guard's own handler, which reads only its owners' pointers
             if (!owners.allThere()) {
                 throw OwnerGone();
             }
@@ -104,8 +119,8 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task, Release rel
 {
     std::optional<T> value;
     try {
-        value.emplace(co_await std::move(task));
-    } catch (...) {
+        value.emplace(co_await std::move(task)); // no object to guard: the guard's own wait, as above
+    } catch (...) { // no object to guard: the guard's own handler, as above
         if (!owners.allThere()) {
             throw OwnerGone();
         }

@@ -50,6 +50,7 @@ QCoro::Task<bool> waitForSignal(Clock &clock, Sender *sender, Signal signal, std
     QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
     QObject::connect(timer.get(), &AppTimer::timeout, r, [r] { r->settle(false); });
     timer->start(timeout);
+    // no object to guard: only the race, the task's own, is read after it
     const bool fired = co_await qCoro(r, &detail::SignalRace::finished);
     co_return fired;
 }
@@ -67,6 +68,7 @@ QCoro::Task<bool> waitForSignalOrDestroyed(Sender *sender, Signal signal)
     detail::SignalRace *r = race.get();
     QObject::connect(sender, signal, r, [r] { r->settle(true); });
     QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
+    // no object to guard: as above
     const bool fired = co_await qCoro(r, &detail::SignalRace::finished);
     co_return fired;
 }
@@ -89,6 +91,7 @@ QCoro::Task<std::optional<Value>> waitForSignalValueOrDestroyed(Sender *sender, 
         r->settle(true);
     });
     QObject::connect(sender, &QObject::destroyed, r, [r] { r->settle(false); });
+    // no object to guard: only the race and the value, the task's own, are read after it
     co_await qCoro(r, &detail::SignalRace::finished);
     co_return *value;
 }
@@ -111,14 +114,16 @@ QCoro::Task<std::optional<T>> awaitWithTimeout(Clock &clock, QCoro::Task<T> task
     timer->start(timeout);
     auto runner = [](QCoro::Task<T> t, std::shared_ptr<State> s) -> QCoro::Task<void> {
         try {
+            // no object to guard: the state is shared with the waiter
             s->value = co_await std::move(t);
-        } catch (...) {
+        } catch (...) { // no object to guard: it keeps the failure, OwnerGone too, for the waiter to rethrow
             s->error = std::current_exception();
         }
         s->race.settle(true);
     };
     startDetached(runner(std::move(task), state), "awaitWithTimeout");
     if (!state->race.done()) {
+        // no object to guard: only the shared state is read after it
         co_await qCoro(&state->race, &detail::SignalRace::finished);
     }
     if (!state->race.fired()) {

@@ -19,6 +19,7 @@
 #include "services/service_registry.h"
 #include "storage/app_settings_provider.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -69,7 +70,11 @@ ResumeDetailServices resumeDetailServices(ServiceRegistry &registry, Navigator &
 ResumeAnalysisViewModelFactory resumeAnalysisViewModelFactory(ServiceRegistry &registry, ResumeViewModel &resumes)
 {
     QPointer<ResumeViewModel> owner(&resumes);
-    return [&registry, owner](const Thread &thread) {
+    return [&registry, owner](const Thread &thread) -> std::unique_ptr<ResumeAnalysisViewModel> {
+        // The resume view model is its opener's, and may have gone by the time a panel is made.
+        if (!owner) {
+            return nullptr;
+        }
         return std::make_unique<ResumeAnalysisViewModel>(registry.get<AppAnalyticsService>(), registry.get<ResumeAnalysisPendingCreateStore>(),
                                                          registry.get<ResumeAnalysisRepository>(), *owner, thread.id,
                                                          registry.get<UserRepository>(), registry.get<Clock>());
@@ -82,6 +87,9 @@ QCoro::Task<void> presentResumeDetail(ResumeDetailServices services, AppLayoutDa
 {
     Navigator &navigator = services.navigator;
     std::unique_ptr<ResumeAnalysisViewModel> analysis = factory(thread);
+    if (!analysis) {
+        co_return;
+    }
     const std::function<QCoro::Task<std::optional<bool>>()> compact = [&]() -> QCoro::Task<std::optional<bool>> {
         auto *state = new ResumeDetailState(services, thread, resumeViewModel, std::move(analysis), initialTab, initialTopicIndex);
         auto page = std::make_unique<RoutePage>(QUrl(QLatin1String(resume_detail_qml::ResumeDisplayScreen)), QStringLiteral("resume_detail"));
@@ -92,14 +100,20 @@ QCoro::Task<void> presentResumeDetail(ResumeDetailServices services, AppLayoutDa
         page->setLeaveGuard([gated]() { return ResumeDetailState::leaveCheckOf(gated); });
         state->start();
         QCoro::Task<QVariant> shown = navigator.pushTrackedScreen(std::move(page), QStringLiteral("resume_detail"));
-        co_await std::move(shown);
+        co_await std::move(shown); // no object to guard: nothing is read after it
         co_return true;
     };
     const std::function<QCoro::Task<std::optional<bool>>()> expanded = [&]() -> QCoro::Task<std::optional<bool>> {
         QPointer<ResumeViewModel> owner(&resumeViewModel);
+        // The host outlives this frame and may outlive the resume view model, its opener's: a panel
+        // is made only while that is still there.
         ExpandedResumeDetailHost::PanelFactory panels = [services, factory, owner](const Thread &shown, ResumeWorkspaceTab tab,
                                                                                   std::optional<int> topic) {
-            auto panel = std::make_unique<ResumeDetailState>(services, shown, *owner, factory(shown), tab, topic);
+            std::unique_ptr<ResumeAnalysisViewModel> panelAnalysis = owner ? factory(shown) : nullptr;
+            if (!owner || !panelAnalysis) {
+                return std::unique_ptr<ResumeDetailState>();
+            }
+            auto panel = std::make_unique<ResumeDetailState>(services, shown, *owner, std::move(panelAnalysis), tab, topic);
             panel->setPagesOverWindow(true);
             return panel;
         };
@@ -115,11 +129,11 @@ QCoro::Task<void> presentResumeDetail(ResumeDetailServices services, AppLayoutDa
         page->setLeaveGuard([gated]() { return ExpandedResumeDetailHost::leaveCheckOf(gated); });
         host->panel()->start();
         QCoro::Task<QVariant> shown = RoutePage::resultOf(navigator.pushPage(std::move(page), true));
-        co_await std::move(shown);
+        co_await std::move(shown); // no object to guard: nothing is read after it
         co_return true;
     };
     QCoro::Task<std::optional<bool>> presenting = presentAdaptive<bool>(layout, compact, expanded);
-    co_await std::move(presenting);
+    co_await std::move(presenting); // no object to guard: nothing follows
 }
 
 QCoro::Task<void> openResumeAnalysis(ServiceRegistry &registry, Navigator &navigator, AppLayoutData layout, QString resumeId,
@@ -130,10 +144,8 @@ QCoro::Task<void> openResumeAnalysis(ServiceRegistry &registry, Navigator &navig
     // Kept until the detail closes: its save queue holds the edits made there.
     auto resumes = std::make_unique<ResumeViewModel>(registry.get<InterviewRepository>());
     QCoro::Task<void> reading = resumes->getResume().execute(resumeId);
-    co_await std::move(reading);
-    if (!nav) {
-        co_return;
-    }
+    // The navigator the detail goes on may have gone meanwhile (the resume view model is this task's).
+    co_await guarded(nav.data(), std::move(reading));
     const std::optional<Result<Thread>> &result = resumes->getResume().result();
     if (!result || result->isError() || !result->value().resume) {
         if (services.notifications) {
@@ -145,6 +157,7 @@ QCoro::Task<void> openResumeAnalysis(ServiceRegistry &registry, Navigator &navig
     const Thread thread = result->value();
     QCoro::Task<void> presenting = presentResumeDetail(services, layout, resumeAnalysisViewModelFactory(registry, *resumes), resumes->threads(),
                                                        thread, *resumes, ResumeWorkspaceTab::analysis, initialTopicIndex);
+    // no object to guard: nothing follows; the task holds the resume view model until the detail closes
     co_await std::move(presenting);
 }
 

@@ -20,7 +20,8 @@ class ResumeAnalysisViewModel;
 class ResumeViewModel;
 class ServiceRegistry;
 
-// Makes the analysis view model of one resume (the detail owns it from then on).
+// Makes the analysis view model of one resume (the detail owns it from then on); none when the
+// resume view model it reads has gone.
 using ResumeAnalysisViewModelFactory = std::function<std::unique_ptr<ResumeAnalysisViewModel>(const Thread &thread)>;
 
 // The detail of a resume that carries its document: on the expanded layout a side sheet in a modal
@@ -34,7 +35,7 @@ QCoro::Task<void> presentResumeDetail(ResumeDetailServices services, AppLayoutDa
 
 // The detail services of the application's registry for `navigator`.
 [[nodiscard]] ResumeDetailServices resumeDetailServices(ServiceRegistry &registry, Navigator &navigator);
-// Analysis view models over the registry's services and `resumes`.
+// Analysis view models over the registry's services and `resumes`, while `resumes` is there.
 [[nodiscard]] ResumeAnalysisViewModelFactory resumeAnalysisViewModelFactory(ServiceRegistry &registry, ResumeViewModel &resumes);
 
 // A resume's detail on its analysis tab, at the topic `initialTopicIndex` when given: the resume is

@@ -22,6 +22,11 @@ StackView {
 
     required property PageStack stack
 
+    // A bare area to screen readers, which they pass over: the page it shows is named by its own
+    // title, and a reader announces an unnamed layered pane (Qt's role of a navigator) by its
+    // role each time the focus comes back into the page from a dialog.
+    readonly property int accessibleRole: Accessible.Client
+
     // The pages currently shown, bottom first, parallel to the StackView's items.
     property list<RoutePage> shown
     // Parallel to `shown`: the control that opened each page pushed alone (the one last pressed,

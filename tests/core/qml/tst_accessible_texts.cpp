@@ -71,6 +71,36 @@ const char *const kTextSceneQml =
     "    }\n"
     "}\n";
 
+// A dialog with a message before and after two fields, each named by the caption above it (one
+// field beside its caption, one inside a group of its own).
+const char *const kDialogSceneQml =
+    "import QtQuick\n"
+    "import QtQuick.Templates as T\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "    AdaptiveAppDialog {\n"
+    "        objectName: \"dialog\"\n"
+    "        title: \"核对信息\"\n"
+    "        showCloseButton: false\n"
+    "        Column {\n"
+    "            width: parent.width\n"
+    "            Text { text: \"请核对下面的信息\" }\n"
+    "            Text { text: \"姓名\" }\n"
+    "            T.TextField { width: 200; height: 30; Accessible.name: \"姓名\" }\n"
+    "            Text { text: \"邮箱\" }\n"
+    "            Item {\n"
+    "                width: 200; height: 30\n"
+    "                Accessible.role: Accessible.Grouping\n"
+    "                T.TextField { anchors.fill: parent; Accessible.name: \"邮箱\" }\n"
+    "            }\n"
+    "            Text { text: \"保存后立即生效\" }\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
 struct TextScene {
     TextScene()
     {
@@ -184,6 +214,33 @@ private Q_SLOTS:
             const QStringList unread = unreadPaintedTexts(scene.view).filter(scene.item(text)->property("text").toString());
             QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u' ') + u'\n' + accessibleTreeDump(scene.view.contentItem())));
         }
+    }
+
+    // A dialog is described by what it says, to its last text: a field's caption is the field's
+    // name (beside it, or with the field inside a group of its own), not part of the message.
+    void dialogIsDescribedByItsTextsNotItsCaptions()
+    {
+        const ScreenReaderOn screenReader;
+        QQuickView view;
+        vq::addAppQmlImportPath(*view.engine());
+        vq::applyDisplaySettings(*view.engine(), QStringLiteral("zh"), 1.0);
+        QQmlComponent component(view.engine());
+        component.setData(accessible_texts_test::kDialogSceneQml, QUrl(QStringLiteral("qrc:/accessible-dialog-scene.qml")));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        view.setContent(QUrl(), &component, root);
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "open");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto *content = dialog->property("contentItem").value<QQuickItem *>();
+        QAccessibleInterface *node = content ? QAccessible::queryAccessibleInterface(content->parentItem()) : nullptr;
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::Dialog);
+        QCOMPARE(node->text(QAccessible::Description), QStringLiteral("请核对下面的信息\n保存后立即生效"));
     }
 
     // A text's node follows it: a new text renames it, and a text that shows later is read once it

@@ -777,6 +777,64 @@ private Q_SLOTS:
         QCOMPARE(bought, 0);
         QVERIFY(!view->hasActiveFocus());
     }
+
+    // F6 is the keyboard's way to a card's action, which the card never takes by itself: from
+    // wherever the focus is to the newest card's action, and from there back to where it came
+    // from (each time to the control it came from then). The card stays while its action has the
+    // focus, and leaves once the focus goes if its time has passed. Without a card F6 does nothing.
+    void f6GoesToTheNewestCardsActionAndBack()
+    {
+        const ScreenReaderOn reader;
+        FakeClock clock;
+        vq::FlashNotificationManager manager(clock);
+        Scene scene(kNoticeScene, {{QStringLiteral("manager"), QVariant::fromValue(&manager)}});
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view));
+        QObject *layer = scene.object(QStringLiteral("top-notification-layer"));
+        const auto focusedAction = [&scene]() -> QString {
+            QQuickItem *at = scene.view.activeFocusItem();
+            return at && at->objectName() == QLatin1String("top-notification-action") ? at->property("text").toString() : QString();
+        };
+        scene.item(QStringLiteral("question"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&scene.view, Qt::Key_F6);
+        QCOMPARE(scene.focused(), QStringLiteral("question"));
+
+        int bought = 0;
+        int viewed = 0;
+        manager.showTopSnackBar(10, QStringLiteral("剩余 19 砺点"), QStringLiteral("点数即将用完"),
+                                {QStringLiteral("购买点数"), {}, [&bought] { ++bought; }, vq::NotificationTone::warning});
+        QTRY_VERIFY(layer->property("visible").toBool());
+        QCOMPARE(scene.focused(), QStringLiteral("question"));
+        QTest::keyClick(&scene.view, Qt::Key_F6);
+        QTRY_COMPARE(focusedAction(), QStringLiteral("购买点数"));
+        QVERIFY(accessibleOf(scene.view.activeFocusItem())->state().focused);
+        QTest::keyClick(&scene.view, Qt::Key_F6);
+        QCOMPARE(scene.focused(), QStringLiteral("question"));
+
+        // From another control, back to that one; a reader on the action keeps the card.
+        scene.item(QStringLiteral("send"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&scene.view, Qt::Key_F6);
+        QTRY_COMPARE(focusedAction(), QStringLiteral("购买点数"));
+        clock.advance(20s);
+        QCOMPARE(focusedAction(), QStringLiteral("购买点数"));
+        QTest::keyClick(&scene.view, Qt::Key_F6);
+        QCOMPARE(scene.focused(), QStringLiteral("send"));
+        clock.advance(120ms);
+        QTRY_VERIFY(!layer->property("visible").toBool());
+        QCOMPARE(bought, 0);
+
+        // The newest card's action; Return on it acts.
+        manager.showTopSnackBar(10, QStringLiteral("剩余 9 砺点"), QStringLiteral("点数即将用完"),
+                                {QStringLiteral("购买点数"), {}, [&bought] { ++bought; }, vq::NotificationTone::warning});
+        manager.showTopSnackBar(3, QStringLiteral("你怎么看待代码评审？"), QStringLiteral("新问题 2"),
+                                {QStringLiteral("查看"), {}, [&viewed] { ++viewed; }, vq::NotificationTone::info});
+        QTRY_VERIFY(layer->property("visible").toBool());
+        QTest::keyClick(&scene.view, Qt::Key_F6);
+        QTRY_COMPARE(focusedAction(), QStringLiteral("查看"));
+        QTest::keyClick(&scene.view, Qt::Key_Return);
+        QCOMPARE(viewed, 1);
+        QCOMPARE(bought, 0);
+    }
 };
 
 VQ_TEST_MAIN(TestModalFocus)

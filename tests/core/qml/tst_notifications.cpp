@@ -81,6 +81,37 @@ private Q_SLOTS:
         QCOMPARE(manager.currentCard(), nullptr);
     }
 
+    // A card held (its action has the keyboard focus) outlasts its time, and leaves as it is let
+    // go past it; let go within its time, it leaves at its time. A newer card still closes it.
+    void heldCardStaysUntilLetGo()
+    {
+        FakeClock clock;
+        FlashNotificationManager manager(clock);
+        const ModelTesters testers(manager);
+        QPointer<TopNotification> card = manager.showTopSnackBar(3, QString(), QStringLiteral("t"), {.actionLabel = QStringLiteral("查看"), .onTap = [] {}});
+        card->markBuilt();
+        card->setHeld(true);
+        clock.advance(10s);
+        QVERIFY(!card->isLeaving());
+        card->setHeld(false);
+        QVERIFY(card->isLeaving());
+
+        QPointer<TopNotification> brief = manager.showTopSnackBar(3, QString(), QStringLiteral("t2"));
+        brief->markBuilt();
+        brief->setHeld(true);
+        clock.advance(1s);
+        brief->setHeld(false);
+        QVERIFY(!brief->isLeaving());
+        clock.advance(2s);
+        QVERIFY(brief->isLeaving());
+
+        QPointer<TopNotification> held = manager.showTopSnackBar(3, QString(), QStringLiteral("t3"));
+        held->markBuilt();
+        held->setHeld(true);
+        manager.showTopSnackBar(3, QString(), QStringLiteral("t4"))->markBuilt();
+        QVERIFY(held->isLeaving());
+    }
+
     void cardClosedBeforeItWasBuiltLeavesAfterItsFirstFrame()
     {
         FakeClock clock;

@@ -2,6 +2,10 @@
 #include "utils/command.h"
 #include "utils/detached_task.h"
 #include "utils/guarded.h"
+#include "platform/platform_channel.h"
+#include "platform/platform_exception.h"
+
+#include "channel_test_support.h"
 
 #include "log_capture.h"
 
@@ -46,6 +50,11 @@ QCoro::Task<int> heldRead(HeldReply *reply)
     co_return value;
 }
 
+QCoro::Task<void> heldDone(HeldReply *reply)
+{
+    (void)co_await heldRead(reply);
+}
+
 // A page's state: what it shows is written after each wait, as a view model's coroutine does.
 class PageState : public QObject
 {
@@ -80,7 +89,66 @@ public:
     }
 };
 
+// How an owner's own teardown ends the wait of one of its coroutines, before QObject's destructor:
+// through a call to the host, whose caller resumes at once, inside the closing that ends it (a
+// signal's waiter resumes only from the event loop, by when the owner's pointer has cleared).
+enum class Teardown {
+    // `~Owner() { dispose(); }`, and the dispose closes the link the call waits on.
+    destructorCloses,
+    // A member the owner holds (not a child) closes the link as it is destroyed with the owner.
+    memberCloses,
+};
+
+// An owner that writes what it shows after its wait, as a view model does, and whose destructor
+// marks it gone first thing, as every such owner does.
+class TearingDownOwner : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TearingDownOwner(Teardown teardown)
+        : m_teardown(teardown)
+    {
+    }
+    ~TearingDownOwner() override
+    {
+        markGone(this);
+        if (m_teardown == Teardown::destructorCloses) {
+            m_link.reset();
+        }
+    }
+    // `steps` outlives the owner: it tells what ran after the wait.
+    QCoro::Task<void> ask(std::shared_ptr<QStringList> steps)
+    {
+        try {
+            const QVariant answer = co_await guarded(this, m_channel.invokeMethod(QStringLiteral("ask")));
+            steps->append(QStringLiteral("answered"));
+            m_shown = answer.toInt();
+        } catch (const PlatformException &failure) {
+            steps->append(QStringLiteral("failure handled: ") + failure.code());
+            m_error = failure.code();
+        }
+    }
+
+private:
+    Teardown m_teardown;
+    // Delivers on the event loop: the call stays queued until the link closes.
+    std::unique_ptr<test::LoopMessenger> m_link = std::make_unique<test::LoopMessenger>();
+    PlatformMethodChannel m_channel{m_link->app(), QStringLiteral("test/owner")};
+    int m_shown = 0;
+    QString m_error;
+};
+
+// The guard's three forms: with the task's value, without one, and handing back what nobody takes.
+enum class GuardForm {
+    value,
+    noValue,
+    releasing,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Teardown)
+Q_DECLARE_METATYPE(GuardForm)
 
 class TestGuarded : public QObject
 {
@@ -147,6 +215,87 @@ private Q_SLOTS:
         QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
     }
 
+    // Every form of the guard: while the owner is there the task's value or failure comes through;
+    // once it has gone, neither does, whichever way the task ended (and a value nobody takes is
+    // handed back, a failure is not).
+    void eachFormEndsAsItsOwnerDoes_data()
+    {
+        QTest::addColumn<GuardForm>("form");
+        QTest::addColumn<bool>("ownerGoes");
+        QTest::addColumn<bool>("replyFails");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QList<int>>("released");
+        const struct {
+            const char *name;
+            GuardForm form;
+            const char *answered;
+        } forms[] = {{"value", GuardForm::value, "value 5"}, {"no value", GuardForm::noValue, "done"}, {"releasing", GuardForm::releasing, "value 5"}};
+        for (const auto &form : forms) {
+            QTest::addRow("%s: there, answered", form.name) << form.form << false << false << QString::fromLatin1(form.answered) << QList<int>{};
+            QTest::addRow("%s: there, failed", form.name) << form.form << false << true << QStringLiteral("failure: the read failed") << QList<int>{};
+            QTest::addRow("%s: gone, answered", form.name)
+                << form.form << true << false << QStringLiteral("owner gone")
+                << (form.form == GuardForm::releasing ? QList<int>{5} : QList<int>{});
+            QTest::addRow("%s: gone, failed", form.name) << form.form << true << true << QStringLiteral("owner gone") << QList<int>{};
+        }
+    }
+    void eachFormEndsAsItsOwnerDoes()
+    {
+        QFETCH(GuardForm, form);
+        QFETCH(bool, ownerGoes);
+        QFETCH(bool, replyFails);
+        QFETCH(QString, outcome);
+        QFETCH(QList<int>, released);
+        auto owner = std::make_unique<QObject>();
+        HeldReply reply;
+        auto ended = std::make_shared<QString>();
+        auto handedBack = std::make_shared<QList<int>>();
+        auto flow = [](GuardForm f, QObject *o, HeldReply *r, std::shared_ptr<QString> out, std::shared_ptr<QList<int>> back) -> QCoro::Task<void> {
+            try {
+                if (f == GuardForm::noValue) {
+                    co_await guarded(o, heldDone(r));
+                    *out = QStringLiteral("done");
+                } else if (f == GuardForm::value) {
+                    const int value = co_await guarded(o, heldRead(r));
+                    *out = QStringLiteral("value ") + QString::number(value);
+                } else {
+                    auto release = [back](int value) { back->append(value); };
+                    const int value = co_await guarded(o, heldRead(r), release);
+                    *out = QStringLiteral("value ") + QString::number(value);
+                }
+            } catch (const OwnerGone &) {
+                *out = QStringLiteral("owner gone");
+            } catch (const std::exception &failure) {
+                *out = QStringLiteral("failure: ") + QString::fromUtf8(failure.what());
+            }
+        };
+        startDetached(flow(form, owner.get(), &reply, ended, handedBack), "flow");
+        if (ownerGoes) {
+            owner.reset();
+        }
+        if (replyFails) {
+            reply.fail();
+        } else {
+            reply.answer(5);
+        }
+        QTRY_COMPARE(*ended, outcome);
+        QCOMPARE(*handedBack, released);
+    }
+
+    // The check at a coroutine's start sees what the guard sees: a null owner and one whose
+    // destructor has begun are gone.
+    void throwIfGoneSeesWhatTheGuardSees()
+    {
+        auto owner = std::make_unique<QObject>();
+        throwIfGone(owner.get());
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone(nullptr));
+        QObject other;
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone({&other, nullptr}));
+        markGone(owner.get());
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone(owner.get()));
+        throwIfGone(&other);
+    }
+
     // Several objects: the wait is over once any of them has gone.
     void everyNamedObjectMustStillBeThere()
     {
@@ -202,6 +351,57 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(*released, ownerGoes ? QList<int>{9} : QList<int>{});
         QCOMPARE(*taken, ownerGoes ? QList<int>{} : QList<int>{9});
+    }
+
+    // The owner's own teardown ends the wait while the owner is still, by its pointer, there: its
+    // destructor closes what the wait waits on, or a member it holds does as it goes. The coroutine
+    // never resumes inside the half-destroyed owner (not even its failure handler), and ends as
+    // quietly as it would after the owner had gone.
+    void anOwnerTearingDownCountsAsGone_data()
+    {
+        QTest::addColumn<Teardown>("teardown");
+        QTest::newRow("its destructor ends the wait") << Teardown::destructorCloses;
+        QTest::newRow("a member's destructor ends the wait") << Teardown::memberCloses;
+    }
+    void anOwnerTearingDownCountsAsGone()
+    {
+        QFETCH(Teardown, teardown);
+        LogCapture logs;
+        auto owner = std::make_unique<TearingDownOwner>(teardown);
+        auto steps = std::make_shared<QStringList>();
+        bool ended = false;
+        auto flow = [](TearingDownOwner *o, std::shared_ptr<QStringList> s, bool &endedFlag) -> QCoro::Task<void> {
+            try {
+                co_await o->ask(std::move(s));
+            } catch (const OwnerGone &) {
+                endedFlag = true;
+            }
+        };
+        startDetached(flow(owner.get(), steps, ended), "owner flow");
+        QVERIFY(!ended);
+        owner.reset();
+        QCOMPARE(steps->join(QStringLiteral("; ")), QString());
+        QVERIFY(ended);
+        QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
+    }
+
+    // The mark goes with its object: an object built later at the same address is there for the
+    // guard, and its wait gives its value.
+    void aMarkGoesWithItsObject()
+    {
+        alignas(HeldReply) unsigned char storage[sizeof(HeldReply)];
+        auto *first = new (storage) HeldReply;
+        markGone(first);
+        QVERIFY(detail::markedGone(first));
+        first->~HeldReply();
+        auto *second = new (storage) HeldReply;
+        QCOMPARE(static_cast<void *>(second), static_cast<void *>(first));
+        int value = 0;
+        auto read = [](HeldReply *owner, int &out) -> QCoro::Task<void> { out = co_await guarded(owner, heldRead(owner)); };
+        startDetached(read(second, value), "read");
+        second->answer(4);
+        QTRY_COMPARE(value, 4);
+        second->~HeldReply();
     }
 
     // A view model's command whose action waited while the view model went: the command went with

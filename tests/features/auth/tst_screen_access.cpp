@@ -683,6 +683,38 @@ private Q_SLOTS:
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("密码"));
     }
 
+    // The password's eye button says what it does and what the field shows, in the screen's
+    // language, before its press and after it.
+    void eyeButtonSaysWhatItDoes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("zh") << QStringLiteral("zh") << QStringList{QStringLiteral("显示密码"), QStringLiteral("密码已隐藏")}
+                            << QStringList{QStringLiteral("隐藏密码"), QStringLiteral("密码已显示")};
+        QTest::newRow("en") << QStringLiteral("en") << QStringList{QStringLiteral("Show password"), QStringLiteral("Password hidden")}
+                            << QStringList{QStringLiteral("Hide password"), QStringLiteral("Password shown")};
+    }
+    void eyeButtonSaysWhatItDoes()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, hidden);
+        QFETCH(QStringList, shown);
+        const ScreenReaderOn screenReader;
+        LoginHarness h(kWideWindow, language);
+        QQuickItem *screen = showScreen(h, QStringLiteral("/login"), QStringLiteral("login-mode-password"));
+        QVERIFY(screen);
+        QQuickItem *eye = h.item(screen, "password-visibility");
+        QVERIFY(eye);
+        const auto said = [eye] {
+            QAccessibleInterface *node = accessibleOf(eye);
+            return node ? QStringList{node->text(QAccessible::Name), node->text(QAccessible::Description)} : QStringList();
+        };
+        QCOMPARE(said(), hidden);
+        QVERIFY(actOn(eye, kPress));
+        QTRY_COMPARE(said(), shown);
+    }
+
     // While the country picker (a modal dialog on the desktop, a sheet on the phone) is open,
     // nothing behind it can be acted on: every control there reads disabled, and a press or
     // toggle sent to one does nothing. Escape closes the picker and the focus is back on the

@@ -22,6 +22,7 @@
 
 using namespace vq;
 using namespace vq::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -377,6 +378,82 @@ private Q_SLOTS:
         card->tap();
         QCOMPARE(vm.currentQuestionMessage()->id, QStringLiteral("c"));
         QCOMPARE(state.questions().size(), 3);
+    }
+
+    // A screen reader is told each question as it comes and its answer once it is whole, each
+    // once (not the answer's partial texts): the answer as its view shows it, when it has not
+    // grown for 1.5 s. On a phone that does not jump to a new question, the question's card tells
+    // of it instead. What the session held as the screen opened is not told.
+    void questionsAndWholeAnswersAreToldOnce_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<bool>("autoJump");
+        QTest::addColumn<bool>("questionsTold");
+        QTest::newRow("desktop") << true << false << true;
+        QTest::newRow("phone, jumping to new questions") << false << true << true;
+        QTest::newRow("phone, with a card for a new question") << false << false << false;
+    }
+    void questionsAndWholeAnswersAreToldOnce()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(bool, autoJump);
+        QFETCH(bool, questionsTold);
+        InterviewScreenRig rig;
+        auto &state = rig.create();
+        auto &vm = *rig.copilot.vm;
+        vm.setAutoJumpToNewQuestion(autoJump);
+        rig.copilot.coordinator->runSession(rig.copilot.clock.now());
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("before"), QStringLiteral("开场前的问题"), QStringLiteral("答")));
+        QSignalSpy told(&state, &InterviewScreenState::announced);
+        state.setExpanded(expanded);
+        state.open();
+        const auto tellings = [&told] {
+            QStringList texts;
+            for (const QList<QVariant> &arguments : std::as_const(told)) {
+                texts << arguments.at(0).toString();
+            }
+            return texts;
+        };
+        const auto send = [&vm](const char *question, const char *answer) {
+            vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("q"), QString::fromUtf8(question), QString::fromUtf8(answer)));
+        };
+
+        send(" 你最大的缺点是什么？ ", "");
+        const QStringList question = questionsTold ? QStringList{QStringLiteral("第 2 题：你最大的缺点是什么？")} : QStringList();
+        QVERIFY2(tellings() == question, qPrintable(tellings().join(u'|')));
+        send("", "**先说**结论");
+        rig.copilot.clock.advance(1'400ms);
+        send("", "**先说**结论\n\n1. 举例");
+        rig.copilot.clock.advance(1'400ms);
+        send("", "**先说**结论\n\n1. 举例\n2. 改进");
+        rig.copilot.clock.advance(1'499ms);
+        QVERIFY2(tellings() == question, qPrintable(tellings().join(u'|')));
+        rig.copilot.clock.advance(1ms);
+        QCOMPARE(tellings(), question + QStringList{QStringLiteral("第 2 题的答案：先说结论\n1. 举例\n2. 改进")});
+        // Told once: neither time nor the same answer sent again tells it again.
+        send("", "**先说**结论\n\n1. 举例\n2. 改进");
+        rig.copilot.clock.advance(10s);
+        QCOMPARE(told.size(), question.size() + 1);
+
+        // The transcript goes on meanwhile: an answer is whole when it has not grown, whatever else
+        // comes.
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("r"), QStringLiteral("你为什么离职？")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("r"), {}, QStringLiteral("想做基础服务")));
+        told.clear();
+        rig.copilot.clock.advance(1'000ms);
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("r"), {}, {}, QStringLiteral("面试官还在说")));
+        rig.copilot.clock.advance(499ms);
+        QCOMPARE(told.size(), 0);
+        rig.copilot.clock.advance(1ms);
+        QCOMPARE(tellings(), QStringList{QStringLiteral("第 3 题的答案：想做基础服务")});
+
+        // A typed question comes from the service as a recognised one does.
+        told.clear();
+        QVERIFY(state.submitQuestion(QStringLiteral("CAP")));
+        vm.handleIncomingServerMessage(CopilotRig::message(QStringLiteral("typed"), QStringLiteral("CAP"), QStringLiteral("先下结论")));
+        rig.copilot.clock.advance(1'500ms);
+        QCOMPARE(tellings(),
+                 (questionsTold ? QStringList{QStringLiteral("第 4 题：CAP")} : QStringList()) + QStringList{QStringLiteral("第 4 题的答案：先下结论")});
     }
 
     void desktopNewQuestionsStayUnseenUntilPicked()

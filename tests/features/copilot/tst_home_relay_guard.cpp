@@ -48,6 +48,78 @@ private Q_SLOTS:
         QCOMPARE(relay.stops, 0);
     }
 
+    // The relay goes only at the application's end, but a screen may still be asking then: the
+    // answer that comes after the relay has gone stops nothing, not even a relay made since at its
+    // address, and decides nothing.
+    void aRelayGoneWhileAskingIsNotStopped()
+    {
+        alignas(FakeRelay) unsigned char storage[sizeof(FakeRelay)];
+        auto *relay = new (storage) FakeRelay;
+        HomeRelayGuard guard(relay);
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        QSignalSpy decided(&guard, &HomeRelayGuard::decided);
+        guard.check(false);
+        QVERIFY(asked.size() == 1 || asked.wait(2000));
+        relay->~FakeRelay();
+        auto *later = new (storage) FakeRelay;
+        guard.answer(true);
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(later->stops, 0);
+        QCOMPARE(decided.size(), 0);
+        later->~FakeRelay();
+    }
+
+    // Without the guard to ask through, or once the asking screen has gone, the answer is no at
+    // once, and nobody is asked.
+    void askingWithoutAGuardOrAScreenAnswersNo_data()
+    {
+        QTest::addColumn<bool>("withGuard");
+        QTest::newRow("no guard") << false;
+        QTest::newRow("no screen") << true;
+    }
+    void askingWithoutAGuardOrAScreenAnswersNo()
+    {
+        QFETCH(bool, withGuard);
+        FakeRelay relay;
+        HomeRelayGuard guard(&relay);
+        QObject screen;
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        auto answer = std::make_shared<std::optional<bool>>();
+        auto ask = [](QPointer<HomeRelayGuard> through, QPointer<QObject> context, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            const bool yes = co_await askThroughGuard(through, context, QStringLiteral("正在转发到手机。"));
+            *out = yes;
+        };
+        startDetached(ask(withGuard ? &guard : nullptr, withGuard ? nullptr : &screen, answer), "ask");
+        QCOMPARE(*answer, std::optional<bool>(false));
+        QCOMPARE(asked.size(), 0);
+    }
+
+    // The screen that asked goes with its dialog still open: the answer is no, and the relay runs on.
+    void aScreenGoneWhileAskingAnswersNo()
+    {
+        FakeRelay relay;
+        HomeRelayGuard guard(&relay);
+        auto screen = std::make_unique<QObject>();
+        QSignalSpy asked(&guard, &HomeRelayGuard::confirmationNeeded);
+        auto answer = std::make_shared<std::optional<bool>>();
+        const QPointer<HomeRelayGuard> through(&guard);
+        const QPointer<QObject> context(screen.get());
+        HomeRelayConfirm confirm = [through, context](QString message) { return askThroughGuard(through, context, std::move(message)); };
+        auto run = [](HomeRelayController *target, HomeRelayConfirm ask, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            QCoro::Task<bool> checking = ensureHomeRelayStoppedBeforeLocalInterview(target, std::move(ask));
+            const bool mayStart = co_await std::move(checking);
+            *out = mayStart;
+        };
+        startDetached(run(&relay, confirm, answer), "local interview");
+        QVERIFY(asked.size() == 1 || asked.wait(2000));
+        screen.reset();
+        QTRY_COMPARE(*answer, std::optional<bool>(false));
+        QCOMPARE(relay.stops, 0);
+        QVERIFY(relay.relaying);
+    }
+
     void noRelayAnswersYesWithoutAsking_data()
     {
         QTest::addColumn<bool>("withController");

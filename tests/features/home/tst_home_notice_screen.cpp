@@ -2,6 +2,7 @@
 // of the home route over the fake cloud (its version document, update check and installer host),
 // and the top notice of a copilot error.
 
+#include "accessibility.h"
 #include "home_notices_rig.h"
 #include "home_route_services.h"
 #include "home_test_rig.h"
@@ -186,6 +187,24 @@ private Q_SLOTS:
 
         QMetaObject::invokeMethod(notice->findChild<QQuickItem *>(QStringLiteral("notice-button")), "clicked");
         QTRY_COMPARE(w.launcher.started.size(), 1);
+    }
+
+    // The notices come by themselves: a screen reader announces each as it shows, by what it
+    // says, and reads the update's button on its own.
+    void noticesAreToldToAReader()
+    {
+        const ScreenReaderOn screenReader;
+        NoticeWindow w(QSize(1280, 720), QStringLiteral("zh"));
+        w.decide(QStringLiteral("optional_update"));
+        w.show();
+        QTRY_VERIFY(w.visible(QStringLiteral("home-banner")) && w.visible(QStringLiteral("home-update-notice")));
+        const QList<AccessibleRow> table{
+            {QStringLiteral("home-banner"), QAccessible::Notification, QStringLiteral("新版本上线，欢迎体验！"), {}, {}},
+            {QStringLiteral("home-update-notice"), QAccessible::Notification, QStringLiteral("新版本已就绪，1.2.3 -> 1.3.0"), {}, {}},
+            {QStringLiteral("notice-button"), QAccessible::Button, QStringLiteral("安装并重启"), {kPress}, {QStringLiteral("focusable")}},
+        };
+        const QStringList wrong = accessibleTableMismatches(w.view.contentItem(), table);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // Without an announcement the forced update stands 16 below the header, under the cloud's own

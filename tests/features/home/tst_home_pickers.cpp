@@ -28,6 +28,7 @@
 #include "pc_relay/view_models/pc_relay_view_model.h"
 #include "qml/display_settings.h"
 #include "qml_modules.h"
+#include "recording_notifications.h"
 #include "utils/clock.h"
 
 #include <QQuickItem>
@@ -35,6 +36,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace vq;
 using namespace vq::test;
@@ -81,7 +83,10 @@ private:
 // Home in a window over the fake cloud, settled (tiers and resumes loaded). `withRelay`: the
 // desktop's relay to the phone is there, as in the app.
 struct HomeWindow {
-    explicit HomeWindow(QSize size, bool withRelay = false)
+    // `platform`: the route's (a phone's Home has no relay card); `language`: the application's,
+    // as the settings hold it.
+    explicit HomeWindow(QSize size, bool withRelay = false, AppPlatform platform = AppPlatform::windows,
+                        const QString &language = QStringLiteral("zh"))
     {
         if (withRelay) {
             registry.add<PcRelayViewModelFactory>([this](ServiceRegistry &) { return std::make_unique<RigRelayFactory>(relayRig); });
@@ -93,16 +98,21 @@ struct HomeWindow {
             analytics = made.get();
             return made;
         });
+        registry.addBorrowed<NotificationManager>(notifications);
         addHomeRouteServices(registry, home);
+        if (language != QLatin1String("zh")) {
+            awaitTask(registry.get<AppSettingsProvider>().setLocale({language, {}}));
+        }
         // One page of two finished analyses, newest first.
         pickedJob = home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("数据平台工程师"), home.userId);
         home.cloud.area<FakeJdAnalysisCloud>().addJobAttempt(QStringLiteral("succeeded"), {}, QStringLiteral("后端开发工程师"), home.userId);
         RouteContext context{registry};
+        context.platform = platform;
         RouteDefinitions routes = homeRoutes(context);
         page = routes.front().build(navigator, RouteState{});
         state = qobject_cast<HomeScreenState *>(page->properties().value(QStringLiteral("screenState")).value<QObject *>());
         addAppQmlImportPath(*view.engine());
-        applyDisplaySettings(*view.engine(), QStringLiteral("zh"), 1.0);
+        applyDisplaySettings(*view.engine(), language, 1.0);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(size);
         view.setInitialProperties(page->properties());
@@ -152,6 +162,7 @@ struct HomeWindow {
     }
 
     std::unique_ptr<RelayViewModelRig> relayRig;
+    RecordingNotifications notifications;
     HomeCloud home;
     // The older of the two analyses: the picker's second row.
     qint64 pickedJob = 0;
@@ -414,7 +425,7 @@ private Q_SLOTS:
         }
 
         // Saved elsewhere with other white space; Home's index reads it on its next reload.
-        w.home.cloud.area<FakeKnowledgeBaseCloud>().addPair(QStringLiteral("问题\u30002-1 "), QStringLiteral("我的回答"));
+        w.home.cloud.area<FakeKnowledgeBaseCloud>().addPair(QStringLiteral("问题\u30002-1 "), QStringLiteral("我的回答"), w.home.userId);
         const auto reload = launch(saved->refresh());
         QTRY_VERIFY(reload->done);
         QTRY_VERIFY(HomeWindow::shownUnder(tiles(w).at(1), QStringLiteral("likely-answer-saved")));
@@ -541,6 +552,37 @@ private Q_SLOTS:
             QVERIFY(side->y() >= card->height() + 32);
             QCOMPARE(side->x(), 0.0);
         }
+    }
+
+    // The phone's microphone dialog (Home's "microphone" picker, which the start opens when only
+    // the system settings can grant the microphone): its "设置" where the settings cannot be opened
+    // (this build has no permission service on a phone) says so in a toast in the application's
+    // language, and the card's start line stays empty.
+    void theMicrophoneDialogSaysTheSettingsDidNotOpen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("Chinese") << "zh" << "无法打开系统设置，请自己前往系统设置，允许砺言使用麦克风。";
+        QTest::newRow("English") << "en" << "Couldn't open the system settings. Open them yourself and allow microphone access.";
+    }
+    void theMicrophoneDialogSaysTheSettingsDidNotOpen()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml|QML|QQmlComponent")));
+        HomeWindow w(QSize(390, 844), false, AppPlatform::android, language);
+        QVERIFY(w.state);
+        QTRY_VERIFY(w.settled());
+        QVERIFY(!w.state->controller().desktop());
+        QVERIFY(QMetaObject::invokeMethod(w.state, "pickerRequested", Q_ARG(QString, QStringLiteral("microphone"))));
+        QQuickItem *settings = nullptr;
+        QTRY_VERIFY((settings = w.shown(QStringLiteral("microphone-settings"))));
+        QTRY_VERIFY(QQuickTest::qWaitForPolish(&w.view));
+        w.tap(settings);
+
+        QTRY_COMPARE(w.notifications.errorToasts, QStringList{notice});
+        QTRY_VERIFY(!w.loaded());
+        QCOMPARE(w.state->startError(), QString());
     }
 
     // Advanced mode on a desktop with the answers read on the phone: the card shows the relay card

@@ -23,6 +23,8 @@ namespace {
 using Kb = FakeKnowledgeBaseCloud;
 
 const QString kPath = QStringLiteral("/api/interview/qa_pairs");
+// The cloud's account of the rig's login token, which no account owns.
+const QString kUnownedAccount;
 
 // A signed-in repository over the fake cloud.
 struct KbRig {
@@ -148,7 +150,7 @@ private Q_SLOTS:
     void pairsRoundTrip()
     {
         KbRig t;
-        t.kb().setCapacity(3);
+        t.kb().setCapacity(3, kUnownedAccount);
         const QList<QaPair> fresh { { QStringLiteral("local-1"), QStringLiteral("介绍一下你自己"), QStringLiteral("我是……") },
             { QString(), QStringLiteral("Why us?"), QStringLiteral("Because…") } };
         QVERIFY(complete(t.repository.storeQaPairs(fresh)).value->isOk());
@@ -173,11 +175,11 @@ private Q_SLOTS:
         const RecordedRequest updated = t.sentTo("PUT", kPath).constFirst();
         QCOMPARE(updated.keyOrder(), (QStringList { "id", "q", "a" }));
         QCOMPARE(updated.json().toObject().value("id").toString(), QStringLiteral("2"));
-        QCOMPARE(t.kb().pairs()[1].a, changed.answer);
+        QCOMPARE(t.kb().pairs(kUnownedAccount)[1].a, changed.answer);
 
         QVERIFY(complete(t.repository.deleteQaPair({ QStringLiteral("1") })).value->isOk());
         QCOMPARE(t.sentTo("DELETE", kPath).constFirst().json().toObject().value("ids").toArray(), QJsonArray { "1" });
-        QCOMPARE(t.kb().pairs().size(), 1);
+        QCOMPARE(t.kb().pairs(kUnownedAccount).size(), 1);
 
         const auto limit = complete(t.repository.getNumberOfQaPairsLimit());
         QCOMPARE(limit.value->value(), 3);
@@ -382,7 +384,7 @@ private Q_SLOTS:
         const auto again = complete(t.repository.getKnowledgeImportSaveAttempt(saved.value->value().id));
         QCOMPARE(again.value->value().status, KnowledgeImportSaveAttemptStatus::succeeded);
         QCOMPARE(again.value->value().insertedCount, 2);
-        QCOMPARE(t.kb().pairs().size(), 2);
+        QCOMPARE(t.kb().pairs(kUnownedAccount).size(), 2);
         QCOMPARE(t.rig.cloud.violations(), QStringList());
     }
 

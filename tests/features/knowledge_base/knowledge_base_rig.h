@@ -36,7 +36,7 @@ struct KnowledgeBaseRig {
     void seedPairs(int count)
     {
         for (int i = 1; i <= count; ++i) {
-            kb().addPair(QStringLiteral("问题 %1").arg(i), QStringLiteral("答案 %1").arg(i));
+            kb().addPair(QStringLiteral("问题 %1").arg(i), QStringLiteral("答案 %1").arg(i), purchase.userId);
         }
     }
     std::unique_ptr<KnowledgeBaseViewModel> viewModel()

@@ -120,6 +120,43 @@ private Q_SLOTS:
         QVERIFY(!post.body.contains("\"id\""));
     }
 
+    // What a save tells in the active language, for a new entry and for a change alike: saved,
+    // "更新成功" / "Updated successfully"; refused, "出错了，请稍后再试。" / "An error occurred, please
+    // try again later.".
+    void saveToldInTheActiveLanguage_data()
+    {
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("infoToast");
+        QTest::addColumn<QString>("errorToast");
+        QTest::newRow("new entry, Chinese, saved") << true << true << 200 << "更新成功" << "";
+        QTest::newRow("new entry, English, saved") << true << false << 200 << "Updated successfully" << "";
+        QTest::newRow("change, Chinese, saved") << false << true << 200 << "更新成功" << "";
+        QTest::newRow("change, English, saved") << false << false << 200 << "Updated successfully" << "";
+        QTest::newRow("new entry, English, refused") << true << false << 500 << "" << "An error occurred, please try again later.";
+        QTest::newRow("change, English, refused") << false << false << 500 << "" << "An error occurred, please try again later.";
+    }
+    void saveToldInTheActiveLanguage()
+    {
+        QFETCH(bool, creating);
+        QFETCH(bool, chinese);
+        QFETCH(int, status);
+        QFETCH(QString, infoToast);
+        QFETCH(QString, errorToast);
+        EntriesRig t;
+        if (status != 200) {
+            t.rig.cloud().script(creating ? "POST" : "PUT", kEntryPairs, reply::status(status));
+        }
+        auto editor = t.editor(Form::dialog, creating ? std::nullopt : std::optional(t.vm->pairs().first()), QStringLiteral("缓存怎么设计"), chinese);
+        editor->setAnswer(QStringLiteral("先讲读写比例。"));
+        editor->save();
+        QTRY_VERIFY(!editor->saving());
+        QCOMPARE(t.sent(creating ? "POST" : "PUT").size(), 1);
+        QCOMPARE(t.rig.notifications.infoToasts, infoToast.isEmpty() ? QStringList{} : QStringList{infoToast});
+        QCOMPARE(t.rig.notifications.errorToasts, errorToast.isEmpty() ? QStringList{} : QStringList{errorToast});
+    }
+
     // The screen: the pencil enters edit mode; back asks "保存修改" only with a change; a saved
     // change leaves edit mode with the sent entry.
     void screenEditing()
@@ -148,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(editor->shownAnswer(), existing.answer + QStringLiteral("。"));
         const RecordedRequest put = t.sent("PUT").constFirst();
         QCOMPARE(put.json().toObject(), (QJsonObject{{"id", existing.id}, {"q", existing.question}, {"a", existing.answer + "。"}}));
-        QCOMPARE(t.rig.kb().pairs().at(2).a, existing.answer + QStringLiteral("。"));
+        QCOMPARE(t.rig.kb().pairs(t.rig.purchase.userId).at(2).a, existing.answer + QStringLiteral("。"));
     }
 
     // A failed save keeps the view open with the input.
@@ -276,6 +313,38 @@ private Q_SLOTS:
         editor.reset();
         t.rig.cloud().unanswered().constFirst()->respond(500, "{}");
         QTRY_COMPARE(t.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+        QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
+    }
+
+    // A save whose view model has gone with its page, before the save or while it is on its way,
+    // tells nothing and leaves the editor open: the save is not known to have happened, and what
+    // would tell of it went with the page.
+    void aSaveWhoseViewModelWentTellsNothing_data()
+    {
+        QTest::addColumn<bool>("whileSaving");
+        QTest::newRow("gone before the save") << false;
+        QTest::newRow("gone while it is on its way") << true;
+    }
+    void aSaveWhoseViewModelWentTellsNothing()
+    {
+        QFETCH(bool, whileSaving);
+        EntriesRig t;
+        t.rig.cloud().script("PUT", kEntryPairs, reply::hang());
+        auto editor = t.editor(Form::dialog, t.vm->pairs().first());
+        editor->setAnswer(QStringLiteral("新的答案"));
+        QSignalSpy closed(editor.get(), &KnowledgeBaseEntryEditor::closeRequested);
+        if (!whileSaving) {
+            t.vm.reset();
+        }
+        editor->save();
+        if (whileSaving) {
+            QTRY_COMPARE(t.rig.cloud().unanswered().size(), 1);
+            t.vm.reset();
+            t.rig.cloud().unanswered().constFirst()->respond(500, "{}");
+        }
+        QTRY_VERIFY(!editor->saving());
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(t.rig.notifications.errorToasts, QStringList{});
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{});
     }
 

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QFETCH(bool, manualAdd);
         PageWindow w;
         w.rig.seedPairs(entries);
-        w.rig.kb().setCapacity(capacity);
+        w.rig.kb().setCapacity(capacity, w.rig.purchase.userId);
         KnowledgeBaseMainScreenState *state = w.showMain();
         QVERIFY(KnowledgeBaseRig::loaded(*state->viewModel()));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-usage")));
@@ -275,7 +275,7 @@ private Q_SLOTS:
     void purchaseFigures()
     {
         PageWindow w(QSize(390, 844));
-        w.rig.kb().setCapacity(200);
+        w.rig.kb().setCapacity(200, w.rig.purchase.userId);
         KnowledgeBaseViewModel *vm = &w.loadedOpener();
         w.showPurchase(*vm);
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-purchase-card")));
@@ -358,8 +358,8 @@ private Q_SLOTS:
     void reviewLoop()
     {
         PageWindow w;
-        w.rig.kb().setCapacity(5);
-        w.rig.kb().putBatch(7, succeededBatch(8));
+        w.rig.kb().setCapacity(5, w.rig.purchase.userId);
+        w.rig.kb().putBatch(7, succeededBatch(8), w.rig.purchase.userId);
         KnowledgeBaseMainScreenState *state = w.showMain();
         QVERIFY(KnowledgeBaseRig::loaded(*state->viewModel()));
         state->openImportBatch(7, true);
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QTRY_COMPARE(w.text(QStringLiteral("knowledge-import-review-toggle")), QStringLiteral("按剩余容量选择（最多 5 项）"));
         QCOMPARE(label("knowledge-import-review-save"), QStringLiteral("保存选中条目 (4)"));
         review->setAnswer(0, QStringLiteral("我的说法"));
-        w.rig.kb().setCapacity(2);
+        w.rig.kb().setCapacity(2, w.rig.purchase.userId);
         w.tap(QStringLiteral("knowledge-import-review-save"));
         const auto settled = [&w] {
             w.rig.clock().advance(3s);
@@ -411,8 +411,8 @@ private Q_SLOTS:
     void reviewSavedOnThePage()
     {
         PageWindow w(QSize(390, 844));
-        w.rig.kb().setCapacity(50);
-        w.rig.kb().putBatch(7, succeededBatch(3));
+        w.rig.kb().setCapacity(50, w.rig.purchase.userId);
+        w.rig.kb().putBatch(7, succeededBatch(3), w.rig.purchase.userId);
         KnowledgeBaseMainScreenState *state = w.showMain();
         QVERIFY(KnowledgeBaseRig::loaded(*state->viewModel()));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-import-batch-7")));
@@ -436,7 +436,7 @@ private Q_SLOTS:
     {
         PageWindow w;
         QJsonObject failed = succeededBatch(0);
-        w.rig.kb().putBatch(7, failed);
+        w.rig.kb().putBatch(7, failed, w.rig.purchase.userId);
         KnowledgeBaseMainScreenState *state = w.showMain();
         QVERIFY(KnowledgeBaseRig::loaded(*state->viewModel()));
         state->openImportBatch(7, true);
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QVERIFY(!w.shown(QStringLiteral("materials-knowledge-base-loading")));
         QVERIFY(w.active(QStringLiteral("materials-knowledge-base-import")));
         QVERIFY(!w.active(QStringLiteral("materials-knowledge-base-manual-add")));
-        w.rig.kb().setCapacity(50);
+        w.rig.kb().setCapacity(50, w.rig.purchase.userId);
         w.tap(QStringLiteral("materials-knowledge-base-retry"));
         QTRY_VERIFY(w.shown(QStringLiteral("materials-knowledge-base-empty")));
         QVERIFY(!w.shown(QStringLiteral("materials-knowledge-base-usage")));
@@ -486,7 +486,7 @@ private Q_SLOTS:
         QFETCH(int, rows);
         PageWindow w;
         w.rig.seedPairs(5);
-        w.rig.kb().setCapacity(50);
+        w.rig.kb().setCapacity(50, w.rig.purchase.userId);
         w.cardImports = w.imports();
         QVERIFY(w.showCard(w.loadedOpener(), *w.cardImports, wide));
         QTRY_VERIFY(w.shown(QStringLiteral("materials-knowledge-base-see-all")));

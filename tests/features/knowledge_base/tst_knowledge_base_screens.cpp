@@ -239,7 +239,7 @@ private Q_SLOTS:
         w.tap(QStringLiteral("knowledge-base-item-save"));
         QTRY_VERIFY(result->done);
         QCOMPARE(*result->value, std::optional<bool>(true));
-        QCOMPARE(w.rig.kb().pairs().constLast().q, QStringLiteral("推荐系统 冷启动"));
+        QCOMPARE(w.rig.kb().pairs(w.rig.purchase.userId).constLast().q, QStringLiteral("推荐系统 冷启动"));
         QCOMPARE(w.navigator.depth(), 0);
     }
 
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-unsaved-discard")));
         w.tap(QStringLiteral("knowledge-base-unsaved-discard"));
         QTRY_VERIFY(closed->done);
-        QCOMPARE(w.rig.kb().pairs().constFirst().a, QStringLiteral("答案 1"));
+        QCOMPARE(w.rig.kb().pairs(w.rig.purchase.userId).constFirst().a, QStringLiteral("答案 1"));
     }
 };
 

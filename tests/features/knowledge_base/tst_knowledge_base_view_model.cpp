@@ -6,6 +6,7 @@
 #include "suite_main.h"
 
 #include "await_task.h"
+#include "log_capture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -64,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         KnowledgeBaseRig rig;
         rig.seedPairs(int(total));
-        rig.kb().setCapacity(limit);
+        rig.kb().setCapacity(limit, rig.purchase.userId);
         auto vm = rig.viewModel();
         QCOMPARE(knowledgeBaseCapacityStateText(vm->capacityState()), QStringLiteral("KnowledgeBaseCapacityState.loading"));
         QVERIFY(vm->isRefreshingSnapshot());
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(vm->points(), 900);
 
         rig.seedPairs(2);
-        rig.kb().setCapacity(7);
+        rig.kb().setCapacity(7, rig.purchase.userId);
         rig.setPoints(10);
         rig.cloud().script("GET", kPairs, reply::status(500));
         QSignalSpy changed(vm.get(), &KnowledgeBaseViewModel::changed);
@@ -334,7 +335,7 @@ private Q_SLOTS:
                      (std::pair<QString, QVariant>{QStringLiteral("screen"), QStringLiteral("knowledge_base_purchase")}));
         }
         QTEST(rig.purchase.points(), "left");
-        QTEST(rig.kb().capacity(), "capacity");
+        QTEST(rig.kb().capacity(rig.purchase.userId), "capacity");
         // The view model reloads nothing itself.
         QCOMPARE(vm->limit(), 50);
         QVERIFY(awaitTask(vm->refreshCapacitySnapshot())->isOk());
@@ -360,7 +361,7 @@ private Q_SLOTS:
         KnowledgeBaseRig rig;
         auto vm = rig.viewModel();
         QVERIFY(KnowledgeBaseRig::loaded(*vm));
-        rig.kb().setCapacity(capacity);
+        rig.kb().setCapacity(capacity, rig.purchase.userId);
         rig.seedPairs(stored);
         rig.cloud().clearRequests();
         const auto result = awaitTask(vm->getImportReviewRemainingCapacity());
@@ -368,6 +369,65 @@ private Q_SLOTS:
         QCOMPARE(rig.requestsTo("GET", kPairs), pageReads);
         // The count comes with page 1.
         QCOMPARE(pagesAsked(rig), pageReads ? QList<int>{1} : QList<int>{});
+    }
+
+    // The page goes, with its view model, while the capacity order is on its way. The order's answer
+    // is still reported, with the purchase's properties, since the report goes to the application's
+    // analytics and not to the page; nothing else of the gone view model is touched: a refusal for
+    // too few points reads no balance, and nothing is logged. Once the analytics has gone too,
+    // nothing is sent at all.
+    void aPurchaseAnsweredAfterItsPageWentIsReported_data()
+    {
+        QTest::addColumn<bool>("refused");
+        // The application's analytics goes too before the answer comes (the application ends).
+        QTest::addColumn<bool>("analyticsGone");
+        // What is sent once the answer has come.
+        QTest::addColumn<QStringList>("reported");
+        QTest::newRow("bought") << false << false << QStringList{"payment_start_result/alipay/50_qa_pair_limit/success"};
+        QTest::newRow("refused for too few points") << true << false << QStringList{"payment_start_result/alipay/50_qa_pair_limit/failure"};
+        QTest::newRow("bought, the analytics gone too") << false << true << QStringList{};
+    }
+    void aPurchaseAnsweredAfterItsPageWentIsReported()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, analyticsGone);
+        QFETCH(QStringList, reported);
+        KnowledgeBaseRig rig;
+        rig.setPoints(600);
+        // Destroyed in place when it goes, so that a report made through it after that fails loudly.
+        std::optional<RecordingAnalytics> analytics;
+        analytics.emplace();
+        auto vm = std::make_unique<KnowledgeBaseViewModel>(*analytics, rig.interview, rig.purchase.orders, rig.users);
+        QVERIFY(KnowledgeBaseRig::loaded(*vm));
+        rig.cloud().script("POST", kSubscribe, reply::hang());
+        const auto purchase = launch(vm->purchaseKnowledgeBaseCapacity().execute(2));
+        QTRY_COMPARE(rig.cloud().unanswered().size(), 1);
+        const QStringList sentBefore = PurchaseRig::purchaseActionsOf(*analytics);
+        QCOMPARE(sentBefore, QStringList{"payment_started/alipay/50_qa_pair_limit"});
+        const qsizetype requestsBefore = rig.cloud().requests().size();
+        LogCapture log;
+        vm.reset();
+        if (analyticsGone) {
+            analytics.reset();
+        }
+
+        Exchange *order = rig.cloud().unanswered().first();
+        if (refused) {
+            order->respondBusinessError(407002, QStringLiteral("点数不足"));
+        } else {
+            order->respondOk(QJsonObject{{"pay_url", "https://pay.fake.test/alipay/o"}, {"order", "o"}});
+        }
+        QTRY_VERIFY(purchase->done);
+        QCoreApplication::processEvents();
+        if (analytics) {
+            QCOMPARE(PurchaseRig::purchaseActionsOf(*analytics), sentBefore + reported);
+            // With the purchase's own properties last, as the answer of a page still there.
+            const AnalyticsProperties &late = analytics->events.constLast().properties;
+            QCOMPARE(late.at(late.size() - 2), (std::pair<QString, QVariant>{QStringLiteral("screen"), QStringLiteral("knowledge_base_purchase")}));
+            QCOMPARE(late.constLast(), (std::pair<QString, QVariant>{QStringLiteral("quantity"), 2}));
+        }
+        QCOMPARE(rig.cloud().requests().size(), requestsBefore);
+        QCOMPARE(log.lines().size(), 0);
     }
 
     // After dispose nothing is announced; a read still running completes silently.

@@ -210,9 +210,9 @@ private Q_SLOTS:
         QCOMPARE(t.rig.notifications.infoToasts, QStringList{"候选知识已保存"});
         QVERIFY(t.result);
         QCOMPARE(t.result->outcome, KnowledgeImportReviewOutcome::saved);
-        QCOMPARE(t.rig.kb().pairs().size(), 5);
-        QCOMPARE(t.rig.kb().pairs().constFirst().a, QStringLiteral("改过的答案"));
-        QCOMPARE(t.rig.kb().pairs().constLast().q, QStringLiteral("问题 5"));
+        QCOMPARE(t.rig.kb().pairs(t.rig.purchase.userId).size(), 5);
+        QCOMPARE(t.rig.kb().pairs(t.rig.purchase.userId).constFirst().a, QStringLiteral("改过的答案"));
+        QCOMPARE(t.rig.kb().pairs(t.rig.purchase.userId).constLast().q, QStringLiteral("问题 5"));
     }
 
     // A save refused for capacity ends with needCapacity and every draft as edited; handed back,
@@ -221,7 +221,7 @@ private Q_SLOTS:
     void capacityExceededKeepsTheDrafts()
     {
         ReviewRig t(8, 5);
-        t.rig.kb().setCapacity(2);
+        t.rig.kb().setCapacity(2, t.rig.purchase.userId);
         t.review.setAnswer(1, QStringLiteral("我的版本"));
         t.saveAndSettle();
         QVERIFY(t.result);

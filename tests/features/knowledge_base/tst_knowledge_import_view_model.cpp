@@ -263,7 +263,7 @@ private Q_SLOTS:
         QTRY_VERIFY(saving->done);
         QCOMPARE(saving->value->value(), 2);
         QVERIFY(!t.vm->isSaving());
-        QCOMPARE(t.rig.kb().pairs().size(), 2);
+        QCOMPARE(t.rig.kb().pairs(t.rig.purchase.userId).size(), 2);
 
         const auto again = awaitTask(t.vm->saveCandidates(candidates(), QStringLiteral("batch:7")));
         QCOMPARE(again->value(), 2);
@@ -331,7 +331,7 @@ private Q_SLOTS:
     void saveRefusedForCapacity()
     {
         ImportRig t;
-        t.rig.kb().setCapacity(1);
+        t.rig.kb().setCapacity(1, t.rig.purchase.userId);
         QSignalSpy changed(t.vm.get(), &KnowledgeImportViewModel::changed);
         auto saving = launch(t.vm->saveCandidates(candidates(), QStringLiteral("batch:7")));
         QTRY_COMPARE(changed.count(), 2);
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(failure);
         QVERIFY(failure->isCapacityExceeded());
         QCOMPARE(t.vm->errorMessage(), std::optional<QString>(QStringLiteral("知识库容量已满")));
-        QCOMPARE(t.rig.kb().pairs().size(), 0);
+        QCOMPARE(t.rig.kb().pairs(t.rig.purchase.userId).size(), 0);
 
         const qsizetype before = changed.count();
         auto retry = launch(t.vm->saveCandidates(candidates(), QStringLiteral("batch:7")));

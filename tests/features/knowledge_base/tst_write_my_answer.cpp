@@ -213,7 +213,7 @@ private Q_SLOTS:
         QFETCH(qint64, expanded);
         WriteRig t;
         t.rig.seedPairs(stored - 3);
-        t.rig.kb().setCapacity(capacity);
+        t.rig.kb().setCapacity(capacity, t.rig.purchase.userId);
         auto shown = t.open(QStringLiteral("说说限流"));
         WriteMyAnswerState *state = t.ready();
         QCOMPARE(state->viewModel()->total(), qint64(stored));
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(!state->saving());
         QVERIFY(!state->viewModel()->storeQaPair().running());
 
-        t.rig.kb().setCapacity(expanded);
+        t.rig.kb().setCapacity(expanded, t.rig.purchase.userId);
         const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
         t.navigator.purchase.close();
         state->expandCapacity();
@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, leaving);
         WriteRig t;
-        t.rig.kb().setCapacity(3);
+        t.rig.kb().setCapacity(3, t.rig.purchase.userId);
         auto shown = t.open(QStringLiteral("说说限流"));
         QPointer<WriteMyAnswerState> state = t.ready();
         QVERIFY(state && state->full());
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(*shown->value, false);
         QCOMPARE(bool(state), leaving);
         const int limitReads = int(t.rig.cloud().requestsTo("GET", QStringLiteral("/api/interview/qa_pairs/limit")).size());
-        t.rig.kb().setCapacity(50);
+        t.rig.kb().setCapacity(50, t.rig.purchase.userId);
         t.navigator.purchase.open();
         QTRY_COMPARE(t.navigator.returnedFor, 1);
         // A read would have started as the purchase page returned (with the view gone, on a view

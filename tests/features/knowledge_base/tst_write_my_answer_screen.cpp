@@ -188,7 +188,7 @@ private Q_SLOTS:
         w.tap(QStringLiteral("write-my-answer-save"));
         QTRY_COMPARE(w.navigator.depth(), 0);
         QCOMPARE(w.notifications.infoToasts, QStringList{"已存进知识库"});
-        QCOMPARE(w.kb().pairs().constLast().a, QStringLiteral("先定位慢查询，再补索引。"));
+        QCOMPARE(w.kb().pairs(w.home.userId).constLast().a, QStringLiteral("先定位慢查询，再补索引。"));
         QVERIFY(!question.isEmpty());
         QTRY_VERIFY(shownUnder(w.tiles().constFirst(), QStringLiteral("likely-answer-saved")));
         QVERIFY(!shownUnder(w.tiles().constFirst(), QStringLiteral("likely-write-answer")));
@@ -215,7 +215,7 @@ private Q_SLOTS:
         w.tap(QStringLiteral("write-my-answer-discard-confirm"));
         QTRY_COMPARE(w.navigator.depth(), 0);
         QVERIFY(shownUnder(w.tiles().constFirst(), QStringLiteral("likely-write-answer")));
-        QCOMPARE(w.kb().pairs().size(), 3);
+        QCOMPARE(w.kb().pairs(w.home.userId).size(), 3);
 
         // Nothing written: it closes at once.
         QVERIFY(w.open());
@@ -230,7 +230,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         HomeWindow w(size);
-        w.kb().setCapacity(0);
+        w.kb().setCapacity(0, w.home.userId);
         QTRY_VERIFY_WITH_TIMEOUT(w.ready(), 10000);
         WriteMyAnswerState *state = w.open();
         QVERIFY(state);
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(counter->property("color").value<QColor>(), QColor(QStringLiteral("#A0470A")));
         w.tap(QStringLiteral("write-my-answer-save"));
         QTRY_COMPARE(w.navigator.depth(), 0);
-        QCOMPARE(w.kb().pairs().constLast().a, answerThumbs(500));
+        QCOMPARE(w.kb().pairs(w.home.userId).constLast().a, answerThumbs(500));
     }
 };
 

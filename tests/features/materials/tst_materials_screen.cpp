@@ -699,6 +699,61 @@ private Q_SLOTS:
         }
     }
 
+    // A resume row pressed while its resume is read shows that it loads: a spinner in its tile, on
+    // that row only, on the materials page and on the all-resumes page. A second press, of that
+    // row or another, reads nothing more; the answer takes the spinner away and opens the detail.
+    void aPressedRowShowsItsResumeLoading_data()
+    {
+        QTest::addColumn<bool>("allResumes");
+        QTest::newRow("materials page") << false;
+        QTest::newRow("all resumes") << true;
+    }
+    void aPressedRowShowsItsResumeLoading()
+    {
+        QFETCH(bool, allResumes);
+        MaterialsWindow w(4);
+        w.open();
+        QVERIFY(w.settled());
+        if (allResumes) {
+            w.state->openAllResumes();
+            QTRY_VERIFY(w.shown(QStringLiteral("resume-list-all-page")));
+        }
+        // The rows of the page on top.
+        QQuickItem *page = allResumes ? w.shown(QStringLiteral("resume-list-all-page")) : w.view.contentItem();
+        const auto shown = [page](const QString &name) { return shownUnder(page, name); };
+        const auto tap = [&](const QString &id) {
+            QQuickItem *row = nullptr;
+            QVERIFY(QTest::qWaitFor([&] { return (row = shown(QStringLiteral("materials-resume-open-") + id)) && QQuickTest::qWaitForPolish(&w.view); }));
+            QTest::mouseClick(&w.view, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        };
+        const QString first = w.state->resumeRows().at(0).toMap().value(QStringLiteral("id")).toString();
+        const QString second = w.state->resumeRows().at(1).toMap().value(QStringLiteral("id")).toString();
+        const QString opening = QStringLiteral("materials-resume-opening-");
+        const QString path = QStringLiteral("/api/resumes/{id}");
+        QTRY_VERIFY(shown(QStringLiteral("materials-resume-open-") + second));
+        QVERIFY(!shown(opening + first));
+        w.rig.cloud().holdWhere([](const RecordedRequest &request) { return request.method == "GET" && request.path.startsWith(QLatin1String("/api/resumes/")); });
+
+        tap(first);
+        QTRY_COMPARE(w.rig.cloud().held().size(), qsizetype(1));
+        QTRY_VERIFY(shown(opening + first));
+        QVERIFY(!shown(opening + second));
+        tap(first);
+        tap(second);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.rig.cloud().requestsTo("GET", path).size(), qsizetype(1));
+        QVERIFY(shown(opening + first));
+        QVERIFY(!shown(opening + second));
+
+        w.rig.cloud().holdWhere({});
+        QCOMPARE(w.rig.cloud().releaseHeld(), qsizetype(1));
+        QTRY_COMPARE(w.details.size(), qsizetype(1));
+        QCOMPARE(w.details.first().id, first);
+        QTRY_VERIFY(!shown(opening + first));
+        QCOMPARE(w.rig.cloud().requestsTo("GET", path).size(), qsizetype(1));
+        QVERIFY(w.rig.notifications.errorToasts.isEmpty());
+    }
+
     // The import screen on screen: the growing resume replaces the placeholder in place, created
     // by its loader without a QML warning.
     void theImportScreenShowsTheLivePreview()

@@ -845,6 +845,133 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.engine().running, false);
     }
 
+    // The cloud refuses a session socket with 401, the first one or a reconnect's: the login has
+    // expired. The API client's sign-out answers that (the user is signed out, told so and taken
+    // to the sign-in page, which replaces the screen); the session ends without a failure of its
+    // own: no mock_session_failed, no failure for the screen, no more sockets, the engine stopped.
+    void anExpiredLoginEndsTheSessionWithoutAFailure_data()
+    {
+        QTest::addColumn<bool>("reconnecting");
+        QTest::newRow("the first socket") << false;
+        QTest::newRow("a reconnect's socket") << true;
+    }
+    void anExpiredLoginEndsTheSessionWithoutAFailure()
+    {
+        QFETCH(bool, reconnecting);
+        SessionRig rig;
+        int signOuts = 0;
+        rig.api.client->setOnUnauthorized([&signOuts] { ++signOuts; });
+        if (reconnecting) {
+            FakeMockSessionPeer *peer = rig.startLive();
+            QVERIFY(peer);
+            rig.cloud.refuseNextUpgrades(1, 401);
+            peer->drop();
+            QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+            rig.api.clock.advance(2000ms);
+            QTRY_COMPARE(signOuts, 1);
+        } else {
+            rig.cloud.refuseNextUpgrades(1, 401);
+            QVERIFY(awaitTask(rig.coordinator->start()));
+            QCOMPARE(signOuts, 1);
+        }
+        QTRY_COMPARE(rig.engine().running, false);
+        QCOMPARE(rig.coordinator->failure(), std::nullopt);
+        QCOMPARE(rig.diagnosticNames().contains(QStringLiteral("mock_session_failed")), false);
+        QCOMPARE(rig.phase(), Phase::detached);
+        // Nothing tries again, however long one waits.
+        const int connects = rig.transport->connects;
+        rig.api.clock.advance(90000ms);
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(rig.transport->connects, connects);
+        QCOMPARE(rig.coordinator->failure(), std::nullopt);
+        QCOMPARE(rig.diagnosticNames().contains(QStringLiteral("mock_session_failed")), false);
+    }
+
+    // A session that is over (failed, ended by the server, or left for an expired login) stays as
+    // it ended: the engine's later trouble (a broken event, a restart asked for) fails nothing
+    // again, restarts nothing and reports nothing.
+    void aSessionOverStaysOver_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QStringList>("failures");
+        QTest::newRow("failed") << "failed" << "error" << QStringList { "server_error" };
+        QTest::newRow("ended") << "ended" << "ended" << QStringList {};
+        QTest::newRow("left for an expired login") << "expired login" << "detached" << QStringList {};
+    }
+    void aSessionOverStaysOver()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, phase);
+        QFETCH(QStringList, failures);
+        SessionRig rig;
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        if (ending == QLatin1String("failed")) {
+            peer->sendError();
+        } else if (ending == QLatin1String("ended")) {
+            peer->sendEnded();
+        } else {
+            rig.cloud.refuseNextUpgrades(1, 401);
+            peer->drop();
+            QTRY_COMPARE(rig.phase(), Phase::reconnecting);
+            rig.api.clock.advance(2000ms);
+        }
+        QTRY_COMPARE(mockInterviewConnectionPhaseName(rig.phase()), phase);
+        const std::optional<MockInterviewFailure> failure = rig.coordinator->failure();
+        const auto causes = [&rig] {
+            QStringList out;
+            for (const auto &[name, properties] : rig.diagnostics) {
+                if (name == QLatin1String("mock_session_failed")) {
+                    out.append(properties.value(QStringLiteral("cause")).toString());
+                }
+            }
+            return out;
+        };
+        QCOMPARE(causes(), failures);
+
+        engine.emitEvent("inputLevel", { { "rms", 0.5 }, { "peak", 0.25 } });
+        engine.emitEvent("status", { { "state", "needsRestart" } });
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(mockInterviewConnectionPhaseName(rig.phase()), phase);
+        QCOMPARE(rig.coordinator->failure(), failure);
+        QCOMPARE(causes(), failures);
+        QCOMPARE(engine.count("start"), 1);
+        QVERIFY(!rig.diagnosticNames().contains(QStringLiteral("mock_audio_restart")));
+    }
+
+    // A session that fails or ends while an audio restart waits for the engine to stop abandons the
+    // restart: the engine is not started again and no restart is reported.
+    void aSessionOverDuringAnAudioRestartAbandonsIt_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("failed") << true;
+        QTest::newRow("ended") << false;
+    }
+    void aSessionOverDuringAnAudioRestartAbandonsIt()
+    {
+        QFETCH(bool, failing);
+        SessionRig rig(false, QStringLiteral("/api/mock-interview/session?session_id=42"), true);
+        auto &engine = rig.engine();
+        FakeMockSessionPeer *peer = rig.startLive();
+        QVERIFY(peer);
+        engine.emitEvent("status", { { "state", "needsRestart" } });
+        // The restart's stop has reached the engine; its answer waits.
+        QTRY_COMPARE(rig.stopHolder->heldStops, 1);
+        if (failing) {
+            peer->sendError();
+        } else {
+            peer->sendEnded();
+        }
+        QTRY_COMPARE(rig.phase(), failing ? Phase::error : Phase::ended);
+        rig.stopHolder->release();
+        QVERIFY(rig.hostCaughtUp());
+        QCOMPARE(engine.count("start"), 1);
+        QCOMPARE(engine.running, false);
+        QVERIFY(!rig.diagnosticNames().contains(QStringLiteral("mock_audio_restart")));
+    }
+
     // A first socket still opening after 20 s fails the session; when it opens at last, it is
     // closed at once as stale.
     void theFirstSocketHasTwentySecondsToOpen()

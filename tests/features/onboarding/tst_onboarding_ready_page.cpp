@@ -54,6 +54,9 @@ private Q_SLOTS:
             {QStringLiteral("onboarding-ready-topic-2"), QAccessible::StaticText, QStringLiteral("3 团队协作"), {}, {}},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        // The topics, which no control reads, are heard with the button the step's focus comes to.
+        QCOMPARE(accessibleNodeOf(rig.item(QStringLiteral("onboarding-ready-start")))->text(QAccessible::Description),
+                 QStringLiteral("这场会重点问：项目深挖，系统设计，团队协作"));
         for (const QString &text : {QStringLiteral("面试官准备好了"), QStringLiteral("点开始后会检查麦克风 · 戴耳机效果更好")}) {
             QVERIFY2(readsText(rig.view->contentItem(), text), qPrintable(text));
         }

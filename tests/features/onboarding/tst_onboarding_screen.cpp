@@ -21,6 +21,7 @@
 #include "qml/dialogs/file_open_dialog.h"
 #include "qml/display_settings.h"
 #include "qml/layout/keyboard_focus_keeper.h"
+#include "qml/layout/page_reading.h"
 #include "qml/notifications/notification_manager.h"
 
 #include <QMimeData>
@@ -544,39 +545,76 @@ private Q_SLOTS:
 
     // A step that comes as the user goes on takes the focus too: the job after the pick (the
     // press left it on the import button, which goes with its page), the analysis after "开始准备",
-    // the ready page after the analysis bar's way on.
+    // the ready page after the analysis bar's way on. Each is told as it comes, with where the flow
+    // is (a notification of the progress and the step's title, which no control reads as the focus
+    // goes into the step), and names the page a reader hears as the navigator reads it, not the
+    // step that went; the preparation turning ready is told as it happens (the bar promised
+    // "好了会在这里叫你"); the job chosen reads chosen, as a radio button.
     void eachStepTakesTheFocusAsItComes()
     {
+        const ScreenReaderOn screenReader;
         QTemporaryDir dir;
         ScreenRig rig;
         rig.holdJdReads = false;
         rig.flowRig.scriptPreparationSucceeds();
         QVERIFY(rig.show());
         QTRY_VERIFY(rig.importPageShown());
-        QTRY_VERIFY(rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-import-button")));
+        auto *screen = qobject_cast<QQuickItem *>(rig.view->rootObject());
+        QVERIFY(screen);
+        PageReading::readAsPage(screen);
+        // The newest step told (a notification node of its own, under the screen's notices).
+        const auto told = [&rig] {
+            QString newest = QStringLiteral("<none told>");
+            const QList<QQuickItem *> notices = rig.item(QStringLiteral("onboarding-step-notice"))->childItems();
+            for (QQuickItem *notice : notices) {
+                QAccessibleInterface *node = notice->objectName() == QLatin1String("spoken-notice") ? accessibleOf(notice) : nullptr;
+                if (node && node->role() == QAccessible::Notification && notice->isVisible()) {
+                    newest = node->text(QAccessible::Name);
+                }
+            }
+            return newest;
+        };
+        const auto page = [screen] { return accessibleOf(screen)->text(QAccessible::Name); };
+        const auto focusedOn = [&rig](const char *name) {
+            QQuickItem *control = rig.item(QLatin1String(name));
+            return control && rig.view->activeFocusItem() == control;
+        };
+        QTRY_COMPARE(told(), QStringLiteral("第 1 步，共 3 步，有了简历，答案才像你自己说的"));
+        QTRY_VERIFY2(focusedOn("onboarding-import-button"), qPrintable(focusedPath(*rig.view)));
+        QCOMPARE(page(), QStringLiteral("有了简历，答案才像你自己说的"));
 
         rig.files.answer = {fileOf(dir, QStringLiteral("简历.pdf"), 1024)};
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-import-button")), kPress));
-        QTRY_COMPARE(rig.state->step(), OnboardingStep::targetJob);
-        QTRY_VERIFY2(rig.item(QStringLiteral("onboarding-preset-backend-engineer")) && rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-preset-backend-engineer")),
-                     qPrintable(focusedPath(*rig.view)));
+        QTRY_COMPARE(told(), QStringLiteral("第 2 步，共 3 步，你要面什么岗位？"));
+        QTRY_VERIFY2(focusedOn("onboarding-preset-backend-engineer"), qPrintable(focusedPath(*rig.view)));
+        QTRY_COMPARE(page(), QStringLiteral("你要面什么岗位？"));
+        QAccessibleInterface *preset = accessibleOf(rig.item(QStringLiteral("onboarding-preset-backend-engineer")));
+        QCOMPARE(preset->role(), QAccessible::RadioButton);
+        QVERIFY(!preset->state().checked);
+        QVERIFY(actOn(rig.item(QStringLiteral("onboarding-preset-backend-engineer")), kPress));
+        QTRY_VERIFY(accessibleOf(rig.item(QStringLiteral("onboarding-preset-backend-engineer")))->state().checked);
+        QVERIFY(!accessibleOf(rig.item(QStringLiteral("onboarding-preset-frontend-engineer")))->state().checked);
 
         OnboardingFlowViewModel &flow = *rig.state->flow();
         QVERIFY(rig.flowRig.finishImport(flow));
         flow.updateJdDraft(QStringLiteral("负责支付系统的后端开发"));
         QTRY_VERIFY(rig.item(QStringLiteral("onboarding-start")) && rig.item(QStringLiteral("onboarding-start"))->property("hasAction").toBool());
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-start")), kPress));
-        QTRY_COMPARE(rig.state->step(), OnboardingStep::analysis);
-        QTRY_VERIFY2(rig.item(QStringLiteral("onboarding-analysis-tab-resume"))
-                         && rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-analysis-tab-resume")),
-                     qPrintable(focusedPath(*rig.view)));
+        QTRY_COMPARE(told(), QStringLiteral("第 2 步，共 3 步，先看看面试官可能问你什么"));
+        QTRY_VERIFY2(focusedOn("onboarding-analysis-tab-resume"), qPrintable(focusedPath(*rig.view)));
+        QTRY_COMPARE(page(), QStringLiteral("先看看面试官可能问你什么"));
+        QVERIFY(!rig.item(QStringLiteral("onboarding-ready-notice")));
 
         QVERIFY(rig.flowRig.pollUntil([&] { return flow.interviewPlan().has_value(); }));
+        QQuickItem *ready = nullptr;
+        QTRY_VERIFY((ready = rig.item(QStringLiteral("onboarding-ready-notice"))));
+        QCOMPARE(accessibleOf(ready)->role(), QAccessible::Notification);
+        QCOMPARE(accessibleOf(ready)->text(QAccessible::Name), QStringLiteral("可以开始模拟面试了"));
         QTRY_VERIFY(rig.item(QStringLiteral("onboarding-bar-ready")));
         QVERIFY(actOn(rig.item(QStringLiteral("onboarding-bar-ready")), kPress));
-        QTRY_COMPARE(rig.state->step(), OnboardingStep::ready);
-        QTRY_VERIFY2(rig.item(QStringLiteral("onboarding-ready-start")) && rig.view->activeFocusItem() == rig.item(QStringLiteral("onboarding-ready-start")),
-                     qPrintable(focusedPath(*rig.view)));
+        QTRY_COMPARE(told(), QStringLiteral("第 3 步，共 3 步，面试官准备好了"));
+        QTRY_VERIFY2(focusedOn("onboarding-ready-start"), qPrintable(focusedPath(*rig.view)));
+        QTRY_COMPARE(page(), QStringLiteral("面试官准备好了"));
     }
 
     // The back key on the first two steps asks for the confirmation; it never pops the page.

@@ -236,7 +236,7 @@ private Q_SLOTS:
         TargetJobWindow page;
         const QStringList press{kPress};
         const auto preset = [&press](const char *id, const char *label, bool chosen) {
-            return AccessibleRow{QStringLiteral("onboarding-preset-") + QLatin1String(id), QAccessible::Button, QString::fromUtf8(label), press,
+            return AccessibleRow{QStringLiteral("onboarding-preset-") + QLatin1String(id), QAccessible::RadioButton, QString::fromUtf8(label), press,
                                  {QStringLiteral("focusable"), QStringLiteral("checkable"), chosen ? QStringLiteral("checked") : QStringLiteral("!checked")}};
         };
         QList<AccessibleRow> table{
@@ -265,7 +265,7 @@ private Q_SLOTS:
     }
 
     // A preset fills the box with its text, caret at the start and scrolled to the top, and is
-    // shown selected; typing in the box takes the selection away. Tiles are selectable buttons.
+    // shown selected; typing in the box takes the selection away. Tiles are radio buttons, one chosen.
     void presetFillsTheBoxAndEditingClearsIt()
     {
         TargetJobWindow page;
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(tile);
         QCOMPARE(tile->property("text").toString(), QStringLiteral("后端开发"));
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(tile);
-        QCOMPARE(node->role(), QAccessible::Button);
+        QCOMPARE(node->role(), QAccessible::RadioButton);
         QVERIFY(node->state().checkable);
         QVERIFY(!node->state().checked);
         QVERIFY(actOn(tile, kPress));

@@ -47,10 +47,48 @@ void tap(QQuickWindow *window, QQuickItem *item)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
-// The application's router in its view with a plain page at "/", and the presenter Home opens the
-// connect flow with, over it: the sheets come and go as they do in the app.
+// The system's clipboard and share sheet, each call waiting until the test releases it (a share
+// then fails, as where the platform has none, and the sheet copies instead); every call is
+// recorded.
+class HeldPlatform final : public PcConnectClipboard, public PcLinkSharer
+{
+public:
+    QStringList calls;
+
+    QCoro::Task<std::optional<QString>> readText() override
+    {
+        calls.append(QStringLiteral("read"));
+        co_await waitForSignalOrDestroyed(&m_release, &QObject::objectNameChanged);
+        co_return QStringLiteral("192.168.1.23:1212");
+    }
+    QCoro::Task<void> writeText(QString text) override
+    {
+        calls.append(QStringLiteral("write ") + text);
+        co_await waitForSignalOrDestroyed(&m_release, &QObject::objectNameChanged);
+    }
+    QCoro::Task<void> share(QUrl link, std::optional<QRectF>) override
+    {
+        calls.append(QStringLiteral("share ") + link.toString());
+        co_await waitForSignalOrDestroyed(&m_release, &QObject::objectNameChanged);
+        throw StateException(QStringLiteral("no share sheet"));
+    }
+    // Answers every call waiting.
+    void release() { m_release.setObjectName(m_release.objectName() + QLatin1Char('.')); }
+
+private:
+    QObject m_release;
+};
+
+// The application's router in its view with a plain page at "/" (and at "/elsewhere", and the
+// signed-out entry page at "/landing"), and the presenter Home opens the connect flow with, over it: the
+// sheets come and go as they do in the app. The platform's clipboard and share sheet answer at
+// once, or are the test's.
 struct PresenterWindow {
     PresenterWindow()
+        : PresenterWindow(ownClipboard, ownSharer)
+    {
+    }
+    PresenterWindow(PcConnectClipboard &clipboard, PcLinkSharer &sharer)
         : router(auth, screens, table())
         , presenter(router, PcConnectServices{clipboard, sharer, clock, gateway, {}, [] { return std::optional<bool>(true); }})
     {
@@ -83,10 +121,15 @@ struct PresenterWindow {
                                 "import QtQuick\nimport Velmotin.Core\nimport Velmotin.Shell\n"
                                 "Item { id: shell; objectName: \"shell-page\"; required property PageStack stack\n"
                                 "  RouterView { objectName: \"shell-navigator\"; anchors.fill: parent; stack: shell.stack } }\n");
+        const QUrl elsewhere = file(QStringLiteral("Elsewhere.qml"), "import QtQuick\nItem { objectName: \"elsewhere-page\" }\n");
+        const QUrl landing = file(QStringLiteral("Landing.qml"), "import QtQuick\nItem { objectName: \"landing-page\" }\n");
+        const auto page = [](const QUrl &component) {
+            return [component](Navigator &, const RouteState &state) { return std::make_unique<RoutePage>(component, state.path()); };
+        };
         RouteTable table;
-        table.routes = {RouteDefinition{QStringLiteral("/"), {}, true, {}, [home](Navigator &, const RouteState &state) {
-                                            return std::make_unique<RoutePage>(home, state.path());
-                                        }}};
+        table.routes = {RouteDefinition{QStringLiteral("/"), {}, true, {}, page(home)},
+                        RouteDefinition{QStringLiteral("/elsewhere"), {}, true, {}, page(elsewhere)},
+                        RouteDefinition{QStringLiteral("/landing"), {}, false, {}, page(landing)}};
         table.shell = [shell](Navigator &) { return std::make_unique<RoutePage>(shell, QStringLiteral("shell")); };
         table.error = [home](Navigator &, const QString &) { return std::make_unique<RoutePage>(home, QStringLiteral("error")); };
         return table;
@@ -105,10 +148,10 @@ struct PresenterWindow {
     QTemporaryDir folder;
     FakeAuthRepository auth{true};
     LocalRouteScreenTracker screens;
+    RigClipboard ownClipboard;
+    UnavailablePcLinkSharer ownSharer;
     AppRouter router;
     QQuickView view;
-    RigClipboard clipboard;
-    UnavailablePcLinkSharer sharer;
     SystemClock clock;
     RigGateway gateway;
     NavigatorPcConnectPresenter presenter;
@@ -346,6 +389,85 @@ private Q_SLOTS:
         QCOMPARE(w.rootPages(), 2);
         QVERIFY(!download->done);
         QVERIFY(findShownItem(w.root(), QStringLiteral("desktop-app-account-line")));
+    }
+
+    // The sheets' own requests of the platform, left while they wait: the address entry's 粘贴
+    // (a read of the clipboard), the download sheet's 复制链接 (a write) and 分享 (the share sheet,
+    // which copies when it fails). The sheet is closed (Escape), left by a go elsewhere, by a
+    // sign-out (as an expired login signs out: the entry page replaces every page) or with the
+    // program's end (the window and its navigator gone); or its control is pressed a second time while the first call
+    // waits, which asks nothing more. Then the platform answers: nothing more is asked of it, no
+    // sheet stays, and nothing is logged.
+    void sheetsLeftWhileThePlatformAnswers_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("way");
+        const QString link = QStringLiteral("https://") + pcDesktopDownloadDisplayUrl();
+        const QList<std::tuple<QString, QString, QString, QStringList>> requests{
+            {"粘贴", "entry", "pc-address-entry-paste", {"read"}},
+            {"复制链接", "download", "desktop-app-copy-link", {"write " + link}},
+            {"分享", "download", "desktop-app-share-link", {"share " + link}},
+        };
+        for (const auto &[name, sheet, control, calls] : requests) {
+            for (const QString way : {"closed", "go", "signed out", "program ends", "pressed twice"}) {
+                QTest::newRow(qPrintable(name + QStringLiteral(", ") + way)) << sheet << control << calls << way;
+            }
+        }
+    }
+    void sheetsLeftWhileThePlatformAnswers()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, control);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, way);
+        HeldPlatform platform;
+        std::optional<PresenterWindow> w(std::in_place, platform, platform);
+        QVERIFY(QTest::qWaitForWindowActive(&w->view));
+        QVERIFY(awaitTask(w->router.goTo(QStringLiteral("/"))));
+        std::shared_ptr<Completion<std::optional<PcScanResult>>> entry;
+        std::shared_ptr<Completion<bool>> download;
+        if (sheet == QLatin1String("entry")) {
+            entry = launch(w->presenter.showPcAddressEntry(PcScanAccept::interviewAndWrittenTest, std::nullopt));
+        } else {
+            download = launch(w->presenter.showDesktopAppNotInstalledSheet(QStringLiteral("139****5678")));
+        }
+        QQuickItem *pressed = nullptr;
+        QTRY_VERIFY((pressed = findShownItem(w->root(), control)));
+        click(pressed);
+        QCOMPARE(platform.calls, calls);
+
+        if (way == QLatin1String("pressed twice")) {
+            click(pressed);
+            QCoreApplication::processEvents();
+            QCOMPARE(platform.calls, calls);
+            QTest::keyClick(&w->view, Qt::Key_Escape);
+        } else if (way == QLatin1String("closed")) {
+            QTest::keyClick(&w->view, Qt::Key_Escape);
+        } else if (way == QLatin1String("go")) {
+            w->router.go(QStringLiteral("/elsewhere"));
+            QTRY_VERIFY(findShownItem(w->root(), QStringLiteral("elsewhere-page")));
+        } else if (way == QLatin1String("signed out")) {
+            w->auth.setSignedIn(false);
+            QTRY_VERIFY(findShownItem(w->root(), QStringLiteral("landing-page")));
+        } else {
+            w.reset();
+        }
+        if (w) {
+            QTRY_VERIFY(entry ? entry->done : download->done);
+            QTRY_COMPARE(w->rootPages(), 1);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The platform answers, late; a share's failure would copy instead.
+        platform.release();
+        QCoreApplication::processEvents();
+        platform.release();
+        QCoreApplication::processEvents();
+        QCOMPARE(platform.calls, calls);
+        if (w) {
+            QCOMPARE(w->rootPages(), 1);
+        }
     }
 
     // The download sheet through the presenter: over the whole shell; the barrier closes it.

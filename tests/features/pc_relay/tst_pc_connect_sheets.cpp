@@ -2,6 +2,7 @@
 // values, the address entry's texts and the download sheet's copy and share.
 #include "await_task.h"
 #include "fake_clock.h"
+#include "log_capture.h"
 #include "suite_main.h"
 
 #include "pc_relay/connect/pc_connect_sheets.h"
@@ -20,15 +21,25 @@ namespace {
 const QString kSheetToken = QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde");
 const QString kPairing = QStringLiteral("ws://192.168.1.23:1212/?v=2&purpose=written_test&token=") + kSheetToken;
 
-// A clipboard that holds what the test puts there.
+// A clipboard that holds what the test puts there; while `fails`, every read and write fails.
 class ScriptedClipboard final : public PcConnectClipboard
 {
 public:
     std::optional<QString> text;
     QStringList written;
-    QCoro::Task<std::optional<QString>> readText() override { co_return text; }
+    bool fails = false;
+    QCoro::Task<std::optional<QString>> readText() override
+    {
+        if (fails) {
+            throw StateException(QStringLiteral("no clipboard"));
+        }
+        co_return text;
+    }
     QCoro::Task<void> writeText(QString value) override
     {
+        if (fails) {
+            throw StateException(QStringLiteral("no clipboard"));
+        }
         written.append(value);
         text = value;
         co_return;
@@ -268,6 +279,31 @@ private Q_SLOTS:
         sheet.paste();
         QCoreApplication::processEvents();
         QCOMPARE(sheet.text(), QStringLiteral("192.168.1.50:1212"));
+    }
+
+    // A read or write of the clipboard that failed (logged as a failed task) leaves 粘贴 and 复制链接
+    // working: the next press reaches the clipboard.
+    void aFailedClipboardTakesTheNextPress()
+    {
+        ScriptedClipboard clipboard;
+        ScriptedSharer sharer;
+        FakeClock clock;
+        PcAddressEntryState entry(PcScanAccept::interviewAndWrittenTest, std::nullopt, clipboard);
+        DesktopAppNotInstalledState download(std::nullopt, clipboard, sharer, clock);
+        {
+            const LogCapture log;
+            clipboard.fails = true;
+            entry.paste();
+            download.copy();
+            QTRY_COMPARE(log.linesOf(QStringLiteral("vq.DetachedTask")).size(), 2);
+        }
+        clipboard.fails = false;
+        clipboard.text = QStringLiteral("192.168.1.50:1212");
+        entry.paste();
+        QTRY_COMPARE(entry.text(), QStringLiteral("192.168.1.50:1212"));
+        download.copy();
+        QTRY_VERIFY(download.copied());
+        QCOMPARE(clipboard.written, QStringList{pcDesktopDownloadUri().toString()});
     }
 
     void downloadAddress()

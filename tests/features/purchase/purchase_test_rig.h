@@ -76,7 +76,8 @@ struct PurchaseRig {
     }
 
     // The purchase_action events as "action[/payment method][/plan id][/result]".
-    [[nodiscard]] QStringList purchaseActions() const
+    [[nodiscard]] QStringList purchaseActions() const { return purchaseActionsOf(analytics); }
+    [[nodiscard]] static QStringList purchaseActionsOf(const RecordingAnalytics &analytics)
     {
         QStringList out;
         for (const auto &event : analytics.events) {

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 using namespace vq;
 using namespace vq::test;
 
@@ -259,24 +261,39 @@ void TestPurchaseViewModel::failedOrderReportsFailure()
 void TestPurchaseViewModel::aClosedOpeningIsLeftAlone_data()
 {
     QTest::addColumn<QString>("waiting");
-    QTest::newRow("an order being created") << "order";
-    QTest::newRow("the store asked whether it sells") << "available";
-    QTest::newRow("a store purchase being sent") << "buy";
+    // The application's analytics goes too before the answer comes (the application ends).
+    QTest::addColumn<bool>("analyticsGone");
+    // What is sent once the answer has come.
+    QTest::addColumn<QStringList>("reported");
+    const QString storeProduct = QStringLiteral("com.tesvard.vasterquill.3000points");
+    QTest::newRow("an order being created") << "order" << false << QStringList { "payment_start_result/wechat/1000_points/success" };
+    QTest::newRow("an order being created, the analytics gone too") << "order" << true << QStringList {};
+    QTest::newRow("the store asked whether it sells") << "available" << false << QStringList {};
+    QTest::newRow("a store purchase being sent") << "buy" << false
+                                                 << QStringList { "payment_start_result/apple_iap/" + storeProduct + "/success" };
+    QTest::newRow("a store purchase being sent, the analytics gone too") << "buy" << true << QStringList {};
 }
 
-// The paywall closes (its view model goes) while the cloud or the store has yet to answer: the
-// late answer touches nothing of the gone opening: it sends no event, asks nothing more and logs
-// nothing.
+// The paywall closes (its view model goes) while the cloud or the store has yet to answer. The
+// answer to an order or a store purchase is still reported, with the opening's properties, since
+// the report goes to the application's analytics and not to the opening; nothing else of the gone
+// opening is touched: it asks nothing more and logs nothing. Once the analytics has gone too,
+// nothing is sent at all.
 void TestPurchaseViewModel::aClosedOpeningIsLeftAlone()
 {
     QFETCH(QString, waiting);
+    QFETCH(bool, analyticsGone);
+    QFETCH(QStringList, reported);
     PurchaseRig rig;
+    // Destroyed in place when it goes, so that a report made through it after that fails loudly.
+    std::optional<RecordingAnalytics> analytics;
+    analytics.emplace();
     FakeStore store;
     store.products = allProducts();
     store.held = waiting;
     const bool storePath = waiting != QLatin1String("order");
     auto viewModel = std::make_unique<PurchaseViewModel>(
-        AnalyticsProperties { { QStringLiteral("screen"), QStringLiteral("paywall") } }, rig.analytics, rig.orders,
+        AnalyticsProperties { { QStringLiteral("screen"), QStringLiteral("paywall") } }, *analytics, rig.orders,
         PurchaseRequestUserAgent::mobile, StorePurchasePath { &store, storePath });
     const auto ended = std::make_shared<bool>(false);
     if (waiting == QLatin1String("order")) {
@@ -295,10 +312,13 @@ void TestPurchaseViewModel::aClosedOpeningIsLeftAlone()
         watch(viewModel->buyIosProduct().execute(product("3000points", 30)), ended);
         QCOMPARE(store.waiting, 1);
     }
-    const QStringList sentBefore = rig.purchaseActions();
+    const QStringList sentBefore = PurchaseRig::purchaseActionsOf(*analytics);
     const qsizetype requestsBefore = rig.cloud().requests().size();
     LogCapture log;
     viewModel.reset();
+    if (analyticsGone) {
+        analytics.reset();
+    }
 
     if (waiting == QLatin1String("order")) {
         rig.cloud().unanswered().first()->respondOk(QJsonObject { { "pay_url", "https://pay.fake.test/wechat/o" }, { "order", "o" } });
@@ -308,7 +328,12 @@ void TestPurchaseViewModel::aClosedOpeningIsLeftAlone()
     }
     QTRY_VERIFY(*ended);
     QCoreApplication::processEvents();
-    QCOMPARE(rig.purchaseActions(), sentBefore);
+    if (analytics) {
+        QCOMPARE(PurchaseRig::purchaseActionsOf(*analytics), sentBefore + reported);
+        for (qsizetype i = sentBefore.size(); i < analytics->events.size(); ++i) {
+            QCOMPARE(sentValue(analytics->events.at(i), QStringLiteral("screen")), QVariant(QStringLiteral("paywall")));
+        }
+    }
     QCOMPARE(rig.cloud().requests().size(), requestsBefore);
     QVERIFY(store.asked.isEmpty());
     QCOMPARE(log.lines().size(), 0);

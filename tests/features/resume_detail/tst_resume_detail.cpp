@@ -161,6 +161,17 @@ struct Rig {
         out.chinese = [this] { return zh; };
         return out;
     }
+    // The services the application's registry gives the detail.
+    void addServicesTo(ServiceRegistry &registry)
+    {
+        registry.addBorrowed<InterviewRepository>(interviewRepository);
+        registry.addBorrowed<AppAnalyticsService>(analytics);
+        registry.addBorrowed<ResumeAnalysisPendingCreateStore>(*pendingStore);
+        registry.addBorrowed<ResumeAnalysisRepository>(repository);
+        registry.addBorrowed<UserRepository>(users);
+        registry.addBorrowed<Clock>(api.clock);
+        registry.addBorrowed<NotificationManager>(notifications);
+    }
     std::unique_ptr<ResumeAnalysisViewModel> analysisFor(const Thread &thread)
     {
         return std::make_unique<ResumeAnalysisViewModel>(analytics, *pendingStore, repository, *resumes, thread.id, users, api.clock,
@@ -614,6 +625,60 @@ private Q_SLOTS:
         QCOMPARE(rig.api.cloud.requestsTo("GET", QStringLiteral("/api/resumes/{id}")).size(), reads);
     }
 
+    // A leave check while a switch runs (a go elsewhere meanwhile) is answered by the switch's own
+    // check of the shown resume's save: the dialog may go once that edit is out, even with the
+    // other resume's read still on its way, and stays when the user keeps a failed save. Its own
+    // Escape meanwhile closes nothing: the switch ends on the resume chosen (or, kept, the one
+    // shown).
+    void aLeaveCheckDuringASwitchGoesByTheShownResumesSave_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("the other resume's read") << "read" << true;
+        QTest::newRow("the shown resume's save") << "save" << true;
+        QTest::newRow("a failed save, kept") << "kept" << false;
+    }
+    void aLeaveCheckDuringASwitchGoesByTheShownResumesSave()
+    {
+        QFETCH(QString, during);
+        QFETCH(bool, allowed);
+        Rig rig;
+        ExpandedResumeDetailHost &host = rig.showDialog(rig.bothResumes());
+        if (during == QLatin1String("read")) {
+            rig.api.cloud.holdWhere([](const RecordedRequest &request) { return request.path == QStringLiteral("/api/resumes/") + kSecond; });
+        } else {
+            rig.interview->setHoldResumeUpdates(true);
+            rig.editName(QStringLiteral("韩梅梅"));
+            QTRY_COMPARE(rig.interview->heldResumeUpdates(), 1);
+        }
+        QVERIFY(rig.tap(QStringLiteral("resume-switcher")));
+        QTRY_VERIFY(rig.shown(QStringLiteral("resume-switcher-entry-") + kSecond));
+        QVERIFY(rig.tap(QStringLiteral("resume-switcher-entry-") + kSecond));
+        QVERIFY(host.switching());
+        if (during == QLatin1String("read")) {
+            QTRY_COMPARE(rig.api.cloud.held().size(), qsizetype(1));
+        }
+        QTest::keyClick(&rig.view, Qt::Key_Escape);
+        QVERIFY(!host.closing());
+        const auto check = launch(ExpandedResumeDetailHost::leaveCheckOf(&host));
+        if (during == QLatin1String("save")) {
+            QVERIFY(!check->done);
+            QVERIFY(rig.interview->releaseResumeUpdate());
+        } else if (during == QLatin1String("kept")) {
+            QVERIFY(!check->done);
+            QVERIFY(rig.interview->failResumeUpdate(500));
+            QTRY_VERIFY(rig.shown(QStringLiteral("resume-save-gate-cancel")));
+            QVERIFY(rig.tap(QStringLiteral("resume-save-gate-cancel")));
+        }
+        QTRY_VERIFY(check->done);
+        QCOMPARE(check->value, std::optional<bool>(allowed));
+        rig.api.cloud.releaseHeld();
+        QTRY_VERIFY(!host.switching());
+        QCOMPARE(host.panel()->resumeId(), allowed ? kSecond : kFirst);
+        QVERIFY(!host.closing());
+        QCOMPARE(rig.closes, 0);
+    }
+
     // The expanded dialog's sheet: 62 % of the window's width, never under 720 nor over 900, at the
     // window's right edge.
     void expandedSheetWidth_data()
@@ -818,19 +883,43 @@ private Q_SLOTS:
         QTRY_VERIFY(expanded->done);
     }
 
+    // On the expanded layout the presenter makes the panels the dialog switches to: the other
+    // resume's, with its analysis, whose pages (the history) open over the window as the dialog
+    // does; a switch that worked tells of no error.
+    void expandedSwitchMakesThePresentersPanel()
+    {
+        Rig rig;
+        ServiceRegistry registry;
+        rig.addServicesTo(registry);
+        const QList<Thread> both = rig.bothResumes();
+        const Thread shown = rig.thread(kFirst);
+        auto presenting = launch(presentResumeDetail(rig.services(), AppLayout::forWidth(1280), resumeAnalysisViewModelFactory(registry, *rig.resumes),
+                                                     both, shown, *rig.resumes));
+        QTRY_VERIFY(rig.navigator.top());
+        auto *host = rig.navigator.top()->properties().value(QStringLiteral("host")).value<ExpandedResumeDetailHost *>();
+        QVERIFY(host);
+        host->switchResume(kSecond);
+        QTRY_COMPARE(host->panel()->resumeId(), kSecond);
+        QVERIFY(!host->switching());
+        QVERIFY(host->panel()->analysis());
+        QCOMPARE(rig.notifications.cards.size(), 0);
+        host->panel()->openHistory();
+        QTRY_COMPARE(rig.navigator.top()->component(), QUrl(QLatin1String(resume_analysis_qml::ResumeAnalysisHistoryScreen)));
+        QCOMPARE(rig.navigator.overWindow.last(), true);
+        rig.navigator.pop({});
+        host->close();
+        QTRY_VERIFY(host->closing());
+        host->finishClose();
+        QTRY_VERIFY(presenting->done);
+    }
+
     // Home's way in: the resume read by its own view model, then the detail on the analysis tab at
     // the topic; a failed read only says so.
     void openFromHome()
     {
         Rig rig;
         ServiceRegistry registry;
-        registry.addBorrowed<InterviewRepository>(rig.interviewRepository);
-        registry.addBorrowed<AppAnalyticsService>(rig.analytics);
-        registry.addBorrowed<ResumeAnalysisPendingCreateStore>(*rig.pendingStore);
-        registry.addBorrowed<ResumeAnalysisRepository>(rig.repository);
-        registry.addBorrowed<UserRepository>(rig.users);
-        registry.addBorrowed<Clock>(rig.api.clock);
-        registry.addBorrowed<NotificationManager>(rig.notifications);
+        rig.addServicesTo(registry);
 
         auto opening = launch(openResumeAnalysis(registry, rig.navigator, AppLayout::forWidth(390), kSecond, 3));
         QTRY_VERIFY(rig.navigator.top());
@@ -847,6 +936,23 @@ private Q_SLOTS:
         QTRY_VERIFY(failing->done);
         QCOMPARE(rig.notifications.errorToasts, QStringList{QStringLiteral("出错了，请稍后再试。")});
         QVERIFY(!rig.navigator.top());
+    }
+
+    // The analysis factory a detail keeps for the panels it makes later reads the resume view model
+    // of the page that opened it, which may go first: then it makes none, and never reads the one
+    // that has gone.
+    void analysisFactoryOfAGoneResumeListMakesNone()
+    {
+        Rig rig;
+        ServiceRegistry registry;
+        rig.addServicesTo(registry);
+        const Thread shown = rig.thread(kFirst);
+        const ResumeAnalysisViewModelFactory factory = resumeAnalysisViewModelFactory(registry, *rig.resumes);
+        const std::unique_ptr<ResumeAnalysisViewModel> made = factory(shown);
+        QVERIFY(made);
+        QCOMPARE(made->resumeId(), std::optional<qint64>(11));
+        rig.resumes.reset();
+        QVERIFY(!factory(shown));
     }
 };
 

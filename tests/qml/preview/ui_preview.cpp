@@ -257,6 +257,10 @@ int main(int argc, char **argv)
     parser.addOption(onboardingTargetJobOption);
     const QCommandLineOption phoneOption(QStringLiteral("phone"), QStringLiteral("The pages as a phone shows them (Home's phone card)."));
     parser.addOption(phoneOption);
+    const QCommandLineOption errorToastOption(QStringLiteral("error-toast"),
+                                              QStringLiteral("Show an error toast with this text over the location (the sign-in page a 401 leads to)."),
+                                              QStringLiteral("text"));
+    parser.addOption(errorToastOption);
     const QCommandLineOption pcRelayRouteOption(QStringLiteral("pc-relay-route"),
         QStringLiteral("Signed in, on /: the written-test relay page as the sidebar's written-test entry opens it, through its route, "
                        "on three networks: idle (none chosen yet) or running (Wi-Fi chosen and started: its QR code)."),
@@ -396,6 +400,10 @@ int main(int argc, char **argv)
                       homeCloud->userId);
     }
     router.go(parser.value(locationOption));
+    // As a login that expired shows it: the toast, over the page the router goes to.
+    if (parser.isSet(errorToastOption)) {
+        QTimer::singleShot(300, &app, [&] { notifications.showErrorToast(parser.value(errorToastOption)); });
+    }
 
     // The paywall over the page, at its plans step or (continued with the selected plan) its
     // payment step.
@@ -686,7 +694,7 @@ int main(int argc, char **argv)
         const QString state = parser.value(writeAnswerOption);
         if (state == QLatin1String("full")) {
             auto &knowledge = homeCloud->cloud.area<vq::test::FakeKnowledgeBaseCloud>();
-            knowledge.setCapacity(knowledge.pairs().size());
+            knowledge.setCapacity(knowledge.pairs(homeCloud->userId).size(), homeCloud->userId);
         }
         QTimer::singleShot(700, &app, [&view, state] {
             auto *screen = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("home-screen"));
@@ -715,7 +723,7 @@ int main(int argc, char **argv)
         auto &knowledge = homeCloud->cloud.area<vq::test::FakeKnowledgeBaseCloud>();
         for (int i = 1; i <= 12; ++i) {
             knowledge.addPair(QStringLiteral("Redis 缓存击穿 第 %1 种情况").arg(i),
-                              QStringLiteral("先加互斥锁重建缓存，\n    热点 key 设置逻辑过期，后台异步刷新。"));
+                              QStringLiteral("先加互斥锁重建缓存，\n    热点 key 设置逻辑过期，后台异步刷新。"), homeCloud->userId);
         }
         knowledgeBase = std::make_unique<vq::KnowledgeBaseViewModel>(registry.get<vq::AppAnalyticsService>(), registry.get<vq::InterviewRepository>(),
                                                                      orders, registry.get<vq::UserRepository>());
@@ -751,9 +759,9 @@ int main(int argc, char **argv)
         auto &knowledge = homeCloud->cloud.area<vq::test::FakeKnowledgeBaseCloud>();
         for (int i = 1; i <= 6; ++i) {
             knowledge.addPair(QStringLiteral("Redis 缓存击穿 第 %1 种情况").arg(i),
-                              QStringLiteral("先加互斥锁重建缓存，\n    热点 key 设置逻辑过期，后台异步刷新。"));
+                              QStringLiteral("先加互斥锁重建缓存，\n    热点 key 设置逻辑过期，后台异步刷新。"), homeCloud->userId);
         }
-        knowledge.setCapacity(kbView == QLatin1String("main-full") ? knowledge.pairs().size() : 50);
+        knowledge.setCapacity(kbView == QLatin1String("main-full") ? knowledge.pairs(homeCloud->userId).size() : 50, homeCloud->userId);
         QJsonArray candidates;
         const QStringList questions{QStringLiteral("讲讲你做过最有挑战的项目"), QStringLiteral("为什么离开上一家公司"), QStringLiteral("Redis 持久化怎么选"),
                                     QStringLiteral("如何设计一个限流器"), QStringLiteral("说说你的缺点"), QStringLiteral("MySQL 索引失效的场景"),
@@ -775,9 +783,9 @@ int main(int argc, char **argv)
                                {QStringLiteral("source"), QJsonObject{{QStringLiteral("files"), QJsonArray{QJsonObject{{QStringLiteral("file_name"), file}}}}}},
                                {QStringLiteral("created_at"), created - id * 600000}};
         };
-        knowledge.putBatch(3, batch(3, QStringLiteral("running"), QStringLiteral("项目复盘.pdf"), {}));
-        knowledge.putBatch(2, batch(2, QStringLiteral("succeeded"), QStringLiteral("面经整理.md"), candidates));
-        knowledge.putBatch(1, batch(1, QStringLiteral("failed"), QStringLiteral("旧简历.pdf"), {}));
+        knowledge.putBatch(3, batch(3, QStringLiteral("running"), QStringLiteral("项目复盘.pdf"), {}), homeCloud->userId);
+        knowledge.putBatch(2, batch(2, QStringLiteral("succeeded"), QStringLiteral("面经整理.md"), candidates), homeCloud->userId);
+        knowledge.putBatch(1, batch(1, QStringLiteral("failed"), QStringLiteral("旧简历.pdf"), {}), homeCloud->userId);
         if (kbView == QLatin1String("card")) {
             cardKnowledgeBase = std::make_unique<vq::KnowledgeBaseViewModel>(registry.get<vq::AppAnalyticsService>(), registry.get<vq::InterviewRepository>(),
                                                                              orders, registry.get<vq::UserRepository>());

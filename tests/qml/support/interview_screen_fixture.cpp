@@ -30,6 +30,19 @@ void InterviewScreenFixture::message(const QString &id, const QString &question,
     m_rig->copilot.vm->handleIncomingServerMessage(CopilotRig::message(id, question, answer, sound, microphone));
 }
 
+void InterviewScreenFixture::showTranslations()
+{
+    m_rig->copilot.vm->setTranslateToCode(QStringLiteral("en-US"));
+    m_rig->copilot.vm->setShowTranslation(ShowTranslation::both);
+}
+
+void InterviewScreenFixture::translatedLine(const QString &id, const QString &sound, const QString &translation)
+{
+    InterviewCopilotMessage line = CopilotRig::message(id, {}, {}, sound);
+    line.soundTranslation = translation;
+    m_rig->copilot.vm->handleIncomingServerMessage(line);
+}
+
 void InterviewScreenFixture::useTwoStreams()
 {
     m_rig->copilot.vm->setInterviewMode(InterviewCopilotSessionMode::doubleStream);

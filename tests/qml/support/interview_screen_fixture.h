@@ -29,6 +29,11 @@ public:
     // One server update of message `id`; empty texts leave the message's texts as they are.
     Q_INVOKABLE void message(const QString &id, const QString &question, const QString &answer, const QString &sound,
                              const QString &microphone);
+    // The session translates what it hears into English and shows the original and the
+    // translation (before it starts).
+    Q_INVOKABLE void showTranslations();
+    // One server update of message `id` with the interviewer's line `sound` and its translation.
+    Q_INVOKABLE void translatedLine(const QString &id, const QString &sound, const QString &translation);
     // The session hears the interviewer and the user on separate streams.
     Q_INVOKABLE void useTwoStreams();
     Q_INVOKABLE void setTranscriptionStatus(int status);

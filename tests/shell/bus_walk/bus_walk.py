@@ -970,7 +970,8 @@ class BusWalk(Walk):
         self.find(app, '启动服务', 'push button', wait=PATIENCE)
         self.check_screen()
         self.press(self.find(app, '返回', 'push button'))
-        self.find(app, '开始面试', 'push button', wait=PATIENCE)
+        # Back on the mock workbench, whose plans' starts are named with their plans.
+        self.find(app, '开始面试，资深后端工程师', 'push button', wait=PATIENCE)
 
     # ---- the settings ------------------------------------------------------------------------
     def settings(self, app):

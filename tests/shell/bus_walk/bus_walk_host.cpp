@@ -33,6 +33,8 @@
 //                 next screen after one that failed: {};
 //   resize W H    the window W × H (a phone's width lays the screens out compact): {};
 //   points N      the local cloud's balance of the demo account N points: {};
+//   asks TEXT     the interviewer of the live session open asks TEXT, as recognition brings a
+//                 question (its words, the question, its answer): {}, or {error} without one;
 //   warnings      the warnings and critical messages logged since the last time it was asked
 //                 (Qt's, QML's and the application's): [{category, text}].
 // `scene` also tells whether the pages are still moving (`busy`: a page transition runs).
@@ -43,6 +45,8 @@
 
 #include "demo_walk.h"
 
+#include "fake_cloud_interview.h"
+#include "fake_cloud_interview_session.h"
 #include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_user.h"
 #include "painted_texts.h"
@@ -432,6 +436,19 @@ int main(int argc, char **argv)
                     users.addPoints(account->userId, command.mid(7).toLongLong() - account->point);
                 }
                 answer(QJsonObject());
+            } else if (command.startsWith(QLatin1String("asks "))) {
+                ScriptedInterviewer *interviewer = nullptr;
+                for (FakeInterviewSessionPeer *peer : walk->cloud.area<FakeInterviewCloud>().sessionPeers()) {
+                    if (peer->isConnected() && peer->findChild<ScriptedInterviewer *>()) {
+                        interviewer = peer->findChild<ScriptedInterviewer *>();
+                    }
+                }
+                if (interviewer) {
+                    interviewer->ask(command.mid(5));
+                    answer(QJsonObject());
+                } else {
+                    answer(QJsonObject{{QStringLiteral("error"), QStringLiteral("no live session to ask in")}});
+                }
             } else if (command.startsWith(QLatin1String("resize "))) {
                 const QStringList size = command.mid(7).split(u' ');
                 walk->view.resize(size.value(0).toInt(), size.value(1).toInt());

@@ -9,12 +9,21 @@ the scene before it left it), and its steps are keys typed into the window:
   Key(KEY)               one key (xdotool's name: Tab, shift+Tab, Return, space, Escape, Down, End,
                          Next for Page Down);
   Type(TEXT)             the text typed into the focused field;
-  Ask(COMMAND)           a command of the host program (`points N`: the account's balance);
+  Ask(COMMAND)           a command of the host program (`points N`: the account's balance;
+                         `asks TEXT`: the live session's interviewer asks a question; with a
+                         `row`: what Orca speaks from then on is judged);
   SetFocus(NAME, ROLE)   the focus put on a control over the bus, as a reader's user puts it
                          there (its SetFocus action), for a control no key reaches;
+  Skip(TARGET)           a dialog that may open by itself skipped by Return on TARGET, reached
+                         by Tab (the sound check before a live session, which opens until it was
+                         once skipped); with a `row`: what Orca speaks after that Return, or,
+                         when no dialog opened, after the key before, is judged;
   Notice(ACTION)         waits for a top card offering ACTION to show (fresh=True: a card that
                          comes once the one shown went; with a `row`: what Orca speaks from
-                         then on is judged).
+                         then on is judged);
+  Heard(ROW, SAYS)       no key: what Orca speaks from then on, by itself (a notification of
+                         something that came in its own time), waited for up to `within`
+                         seconds.
 A step given a `row` is a row of the table: after its key, what Orca speaks must match each regex
 of `says` (it is waited for, up to a bound), and must match none of `not_says` nor NOWHERE. The
 regexes run over the utterances spoken after the key (its echo, "tab" for Tab, and what came
@@ -74,6 +83,11 @@ class Type:
 @dataclass
 class Ask:
     command: str
+    # With a `row`: what Orca speaks from the command on is judged (what the command brings
+    # about by itself: a question the interviewer asks).
+    row: str = None
+    says: list = field(default_factory=list)
+    not_says: list = field(default_factory=list)
 
 
 @dataclass
@@ -88,6 +102,24 @@ class Notice:
     row: str = None
     # A card that comes once the one shown went.
     fresh: bool = False
+    says: list = field(default_factory=list)
+    not_says: list = field(default_factory=list)
+
+
+@dataclass
+class Heard:
+    row: str
+    says: list
+    not_says: list = field(default_factory=list)
+    # The bound on the wait (s), stretched by the build's factor: what comes by itself may take
+    # its time (an analysis that a poll every 3 s finds ready).
+    within: float = 120
+
+
+@dataclass
+class Skip:
+    target: str
+    row: str = None
     says: list = field(default_factory=list)
     not_says: list = field(default_factory=list)
 
@@ -348,17 +380,83 @@ TOLD_CARDS = Scene('a live session\'s top cards', [
     Ask('points 19'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
-    TabTo(r'^跳过检测 push button'),
-    Key('Return'),
+    Skip(r'^跳过检测 push button'),
     Notice('购买点数'),
     SetFocus('购买点数', 'push button'),
     SetFocus('输入问题', 'text'),
     # The balance lasts two minutes: the card of its last minute comes a minute after the first.
     Notice('购买点数', fresh=True),
     # A card that took the focus keeps it from the field: Shift+Tab stays in the card, or goes
-    # from the card back to the field.
+    # from the card back to the field. (Before the field stands the answer on show, a label.)
     Key('shift+Tab', row='Shift+Tab after the card came goes from the question field to the control before it, not into the card',
-        says=[rf'^\S.* {CONTROL}\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
+        says=[rf'^\S.* (?:{CONTROL}|label)\b'], not_says=[r'^购买点数 push button', r'^输入问题 text\b']),
+], group='told')
+
+# ---- told: the live interview -----------------------------------------------------------------
+
+# What a notification of the live interview says once: `text` (a regex) after "notification".
+def told_once(text):
+    return rf'^notification {text}'
+
+
+def told_twice(text):
+    return rf'^notification {text}[\s\S]*^notification {text}'
+
+
+# The live interview: the page heard by its title; a top card's action reached by F6 from the
+# question field and left by it (the low balance's card, of two minutes left, which comes as the
+# session starts); each question that comes, recognised or typed, heard once as a notification,
+# and its answer once it is whole, not its partial texts; the answer on show reached by keyboard
+# from the question field, a question's row chosen, its whole answer read, and the field again
+# after it; on a phone, a new question's card saying how the keyboard reaches its action.
+TOLD_LIVE = Scene('the live interview\'s questions and answers', [
+    Reset('/'),
+    Ask('points 19'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    Skip(r'^跳过检测 push button', row='the live page is heard by its title 面试辅助',
+         says=[page_heard('面试辅助')], not_says=[r'^对话记录\b', r'^layered pane$']),
+    Notice('购买点数'),
+    TabTo(r'^输入问题 text'),
+    Key('F6', row='F6 from the question field goes to the top card\'s action, 购买点数',
+        says=[r'^购买点数 push button'], not_says=[r'^输入问题 text\b']),
+    Key('F6', row='F6 from the card\'s action goes back to the question field',
+        says=[r'^输入问题 text']),
+    # A question recognition brings, once the page has settled (Orca drops what shows while a page
+    # builds).
+    Ask('asks 你为什么想离开现在的公司？', row='a question recognition brings is heard as it comes, and its whole answer once it is '
+        'complete, each once',
+        says=[told_once('第 4 题：你为什么想离开现在的公司？'),
+              told_once(said('第 4 题的答案：关于「你为什么想离开现在的公司？」', '最后点出它和这个岗位的关系', within=200))],
+        not_says=[told_twice('第 4 题：'), told_twice('第 4 题的答案：')]),
+    TabTo(r'^输入问题 text'),
+    Type('CAP'),
+    Key('Return', row='a typed question is heard as it comes, and its whole answer once it is complete, each once',
+        says=[told_once('第 5 题：CAP'), told_once(said('第 5 题的答案：关于「CAP」', '最后点出它和这个岗位的关系', within=200))],
+        not_says=[told_twice('第 5 题：'), told_twice('第 5 题的答案：')]),
+    Key('shift+Tab', row='Shift+Tab from the question field reaches the answer on show, read whole',
+        says=[said('开场（30 秒）', '收尾：点出与岗位的契合点', within=300)]),
+    Key('shift+Tab', row='Shift+Tab from the answer reaches the typed question\'s row',
+        says=[r'^CAP push button']),
+    Key('Return'),
+    Key('Tab', row='Tab from the chosen question\'s row reaches its whole answer',
+        says=[said('关于「CAP」', '先用一句话给出结论', '最后点出它和这个岗位的关系', within=200)]),
+    Key('Tab', row='Tab from the answer goes back to the question field',
+        says=[r'^输入问题 text']),
+    Ask('resize 390 844'),
+    Ask('asks 你的期望薪资是多少？', row='on a phone, a new question\'s card is heard with its question and how the keyboard reaches '
+        'its action',
+        says=[said('notification 新问题 6', '你的期望薪资是多少？', '按 F6 转到「查看」', within=80)],
+        not_says=[r'^你的期望薪资是多少？$']),
+    Ask('resize 1280 720'),
+], group='told')
+
+# A toast is heard once, as a notification of its own: not again by the layer it shows in.
+TOLD_TOAST = Scene('a toast, heard once', [
+    Reset('/settings'),
+    TabTo(r'^检查更新\b'),
+    Key('Return', row='the update check\'s toast "已经是最新版本了" is heard once, and its layer not at all',
+        says=[told_once('已经是最新版本了')], not_says=[told_twice('已经是最新版本了'), r'^notification 提示']),
 ], group='told')
 
 # The keyboard goes on where the user goes on: back from the live page on 开始面试, which opened it
@@ -369,8 +467,7 @@ TOLD_BACK_FROM_LIVE = Scene('back from the live page', [
     Ask('points 1200'),
     TabTo(r'^开始面试 push button'),
     Key('Return'),
-    TabTo(r'^跳过检测 push button'),
-    Key('Return'),
+    Skip(r'^跳过检测 push button'),
     TabTo(r'^返回 push button', back=True),
     Key('Return'),
     TabTo(r'^结束 push button'),
@@ -387,6 +484,95 @@ TOLD_PAYWALL = Scene('the paywall\'s 继续', [
         says=[r'^返回选择点数 push button'], not_says=[r'^继续 push button']),
 ], group='told')
 
+# ---- told: names in their context ---------------------------------------------------------------
+# What a page, a dialog or a control is heard as, with what it belongs to: the page's own title,
+# the current page and sign-in method, a plan's start, the checks, the help, the password's rule,
+# the whole resume, and the first-run flow's steps as they come.
+
+# The wide 设置 is heard by its own title, not by its first section's ("账号与安全"); a Return on the
+# sidebar says that the entry's page is now the current one; 字体's slider is heard with the page's
+# help.
+TOLD_PAGE_NAMES = Scene('设置 and the sidebar, heard by name', [
+    Reset('/'),
+    TabTo(r'^设置\b'),
+    Key('Return', row='Return on the sidebar\'s "设置" chooses its page, and the reader hears that it is now the current page',
+        says=[r'^notification 当前页面：设置']),
+    Reset('/settings'),
+    TabTo(r'^字体\b'),
+    Key('Return'),
+    TabTo(r'^缩放比例 slider', row='字体\'s slider is heard with the page\'s help',
+          says=[said('缩放比例 slider', '你可以通过拖动下面的滑块设置字号大小')]),
+    Key('Escape', row='back from 字体, the reader hears the page "设置", not its first section "账号与安全"',
+        says=[page_heard('设置')], not_says=[r'^账号与安全$']),
+    TabTo(r'^账号与安全\.'),
+    Key('Return'),
+    TabTo(r'^新密码 password text', row='新密码 is heard with its rule',
+          says=[said('新密码 password text', '至少 8 个字符，建议使用较长密码。')]),
+], group='told')
+
+# 资料's drawer is read whole as it opens: Orca reads a dialog by its labels of three words or more
+# where there are any, and a Chinese name is one word.
+TOLD_DRAWER = Scene('资料, a resume\'s drawer read whole', [
+    Reset('/'),
+    TabTo(r'^资料\b', back=True),
+    Key('space'),
+    TabTo(r'^后端工程师简历\b'),
+    Key('Return', row='the resume\'s drawer is read whole as it opens: the name, the companies, the titles and the school',
+        says=[r'^后端工程师简历 dialog\b', '演示用户', '星河科技', '高级后端工程师', '华东理工大学']),
+    Key('Escape'),
+], group='told')
+
+# 模拟面试: a plan's start says which plan it starts; the preflight's start says what the checks
+# found; the stage's back asks in a dialog named by its question.
+TOLD_MOCK_CONTEXT = Scene('模拟面试, what each control belongs to', [
+    Reset('/mock-interview'),
+    TabTo(r'^(?:开始面试|继续练习)\b', row='a plan\'s start is named with the plan it starts',
+          says=[r'^(?:开始面试|继续练习)，\S.* push button']),
+    TabTo(r'^继续练习\b'),
+    Key('Return'),
+    TabTo(r'^开始模拟面试 push button', row='the preflight\'s start is heard with what the checks found',
+          says=[said('开始模拟面试 push button', '麦克风：已授权', '输出设备')]),
+    Key('Return'),
+    TabTo(r'^返回 push button', back=True),
+    Key('Return', row='the stage\'s back asks in a dialog named "结束面试？", on its 取消',
+        says=[r'^结束面试？ dialog\b', r'^取消 push button']),
+    Key('Tab'),
+    Key('Return'),
+], group='told')
+
+# The sign-in's methods: the current one says so and what it asks for; Space on 密码登录 keeps the
+# focus on the tab and tells that the password comes below.
+TOLD_SIGN_IN_METHODS = Scene('the sign-in\'s current method', [
+    Reset('/login'),
+    TabTo(r'^短信验证码 page tab', row='the current sign-in method says it is the current one and what it asks for',
+          says=[said('短信验证码 page tab', '当前登录方式，用手机号和短信验证码登录', within=80)]),
+    Key('Tab'),
+    Key('Tab'),
+    Key('space', row='Space on 密码登录 tells that it is now the current method and that the password comes below',
+        says=[r'^notification 当前登录方式，下方填写手机号和密码']),
+], signed_in=False, group='told')
+
+# The first-run flow (opened for the demo account, whose file dialog finds the walk's resume.pdf):
+# each step is told as it comes, with where the flow is; the job chosen reads chosen; the
+# preparation turning ready is heard as it happens; the ready step's start says what the
+# interview will ask about.
+TOLD_ONBOARDING = Scene('the first-run flow\'s steps', [
+    Reset('/onboarding'),
+    TabTo(r'^导入简历 push button'),
+    Key('Return'),
+    TabTo(r'^resume\.pdf\b'),
+    Key('Return', row='the job step is told as it comes: where the flow is and the step\'s title',
+        says=[r'^notification 第 2 步，共 3 步，你要面什么岗位？']),
+    Key('space', row='Space on a job chooses it, and it reads chosen', says=[ON]),
+    TabTo(r'^开始准备 push button'),
+    Key('Return', row='the analysis step is told as it comes', says=[r'^notification 第 2 步，共 3 步，先看看面试官可能问你什么']),
+    Heard(row='the preparation turning ready is heard as it happens (the bar said "好了会在这里叫你")',
+          says=[r'^notification 可以开始模拟面试了']),
+    TabTo(r'^可以开始模拟面试了 push button'),
+    Key('Return', row='the ready step is told as it comes, and its start with what the interview will ask about',
+        says=[r'^notification 第 3 步，共 3 步，面试官准备好了', said('开始面试 push button', '这场会重点问：')]),
+], group='told')
+
 GROUPS = {
     'reads': 'what the reader gets: sign-in, Home, a dialog, a picker, 设置, 资料\'s drawer',
     'told': ('what the reader must be told: Return acting, a dialog\'s message and an alert heard, the current '
@@ -395,5 +581,12 @@ GROUPS = {
 }
 
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
-          TOLD_LANDING, TOLD_COUNTRIES, TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_SIGN_OUT, TOLD_RESUMES,
-          TOLD_SETTINGS, TOLD_CARDS, TOLD_BACK_FROM_LIVE, TOLD_PAYWALL]
+          TOLD_LANDING, TOLD_COUNTRIES,
+          TOLD_SIGN_IN_METHODS,
+          TOLD_SIGN_IN, TOLD_SIDEBAR, TOLD_CHOICES, TOLD_SIGN_OUT, TOLD_RESUMES,
+          TOLD_SETTINGS,
+          TOLD_PAGE_NAMES, TOLD_DRAWER, TOLD_MOCK_CONTEXT,
+          # After the demo account's other pages: it takes the account through the first-run flow.
+          TOLD_ONBOARDING,
+          TOLD_CARDS,
+          TOLD_LIVE, TOLD_TOAST, TOLD_BACK_FROM_LIVE, TOLD_PAYWALL]

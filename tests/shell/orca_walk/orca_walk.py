@@ -78,7 +78,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'bus_walk'))
 from bus_walk import Host  # noqa: E402  (the host program and its questions, shared)
 from modal_focus_walk import Walk as Bus  # noqa: E402  (the nodes of the bus, for a reader's SetFocus)
-from orca_table import GROUPS, NOWHERE, SCENES, Ask, Notice, Reset, SetFocus, TabTo, Type  # noqa: E402
+from orca_table import GROUPS, NOWHERE, SCENES, Ask, Heard, Key, Notice, Reset, SetFocus, Skip, TabTo, Type  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The bound on what is bound to come: a program's start, a page or popup settling.
@@ -97,9 +97,10 @@ QUIET = 0.5
 TAB_QUIET = 0.25
 TAB_WAIT = 6 * WAIT_FACTOR
 TAB_LIMIT = 40
-# The walk's own bound (CTest's is 480 s): the rows not reached by then are FAIL lines. A walk
-# whose rows hold takes two to three minutes; each row that fails waits for its words.
-WALK_TIME = 420 * WAIT_FACTOR
+# The walk's own bound (CTest's is 660 s): the rows not reached by then are FAIL lines. A walk
+# whose rows hold takes five to six minutes (the first-run flow's analysis alone about one); each
+# row that fails waits for its words.
+WALK_TIME = 600 * WAIT_FACTOR
 # The exit status CTest reads as "skipped" (SKIP_RETURN_CODE in tests.cmake).
 SKIPPED = 77
 WINDOW = '砺言'
@@ -250,6 +251,8 @@ class Walk:
         self.waited = 0
         # Where what Orca spoke after the last step began, when that step was a Reset.
         self.reset_mark = None
+        # The mark and key of the last step that typed a key (or waited for a card).
+        self.last = 0, None
 
     def count(self, failed=False):
         self.rows[self.group] = self.rows.get(self.group, 0) + 1
@@ -427,6 +430,28 @@ class Walk:
             self.speech.wait_quiet()
         return mark, 'the card'
 
+    def heard(self, step):
+        """What Orca speaks by itself from now on: the row's words waited for up to the step's
+        bound (something that comes in its own time), then what must not be said."""
+        self.alive()
+        mark = len(self.speech.spoken)
+        says = [re.compile(pattern, re.M) for pattern in step.says]
+        end = time.time() + step.within * WAIT_FACTOR
+        while time.time() < end:
+            self.speech.poll()
+            if all(pattern.search('\n'.join(self.speech.spoken[mark:])) for pattern in says):
+                break
+            time.sleep(0.1)
+        return mark, 'nothing typed'
+
+    def skip(self, step):
+        """Return on the step's target when a dialog shows; the mark and key of that Return, or,
+        when none shows, of the key before."""
+        if not any(popup['kind'] == 'dialog' for popup in self.host.ask('scene')['popups']):
+            return self.last
+        self.tab_to(TabTo(step.target))
+        return self.key(Key('Return', row=step.row))
+
     def key(self, step):
         mark = self.press(step.key)
         self.wait_echo(mark, step.key)
@@ -487,7 +512,13 @@ class Walk:
                     self.type(step)
                     continue
                 if isinstance(step, Ask):
-                    self.host.ask(step.command)
+                    self.speech.wait_quiet()
+                    mark = len(self.speech.spoken)
+                    answer = self.host.ask(step.command)
+                    if isinstance(answer, dict) and answer.get('error'):
+                        raise Failed(f'the host answered "{step.command}" with: {answer["error"]}')
+                    if step.row is not None:
+                        self.judge(step, mark, 'the interviewer')
                     continue
                 if isinstance(step, SetFocus):
                     self.set_focus(step)
@@ -496,8 +527,13 @@ class Walk:
                     self.reset_mark = None
                 if isinstance(step, Notice):
                     mark, key = self.notice(step)
+                elif isinstance(step, Heard):
+                    mark, key = self.heard(step)
+                elif isinstance(step, Skip):
+                    mark, key = self.skip(step)
                 else:
                     mark, key = self.tab_to(step) if isinstance(step, TabTo) else self.key(step)
+                self.last = mark, key
                 self.reset_mark = None
                 if self.verbose and step.row is None:
                     print(f'    [{self.scene}] {key}: {self.told(mark, key)}', flush=True)
@@ -600,6 +636,10 @@ def main():
     host = None
     walk = None
     try:
+        # A resume for the first-run flow's import to pick: the application's file dialog opens in
+        # the session's home folder.
+        with open(os.path.join(os.environ['HOME'], 'resume.pdf'), 'wb') as resume:
+            resume.write(b'%PDF-1.4\n')
         start_speech_service(folder, services)
         host = Program(options.host, ['--signed-in'] if scenes[0].signed_in else [], log)
         if not host.ready():

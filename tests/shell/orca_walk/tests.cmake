@@ -4,11 +4,11 @@
 # machine without Orca, with a line that says so.
 add_test(NAME orca_walk
   COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/bus_walk/bus_session /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/orca_walk.py $<TARGET_FILE:bus_walk_host>)
-# A walk of two to three minutes when its rows hold; each wait bounded, and the walk's own bound
-# (seven minutes) comes before this one.
+# A walk of five to six minutes when its rows hold; each wait bounded, and the walk's own bound
+# (ten minutes) comes before this one.
 # Both stretch by the build's factor, and under AddressSanitizer the host runs as in the bus walk
 # (bus_walk/tests.cmake says why).
-math(EXPR vq_orca_walk_timeout "480 * ${VQ_WAIT_FACTOR}")
+math(EXPR vq_orca_walk_timeout "660 * ${VQ_WAIT_FACTOR}")
 set(vq_orca_walk_environment "VQ_WAIT_FACTOR=${VQ_WAIT_FACTOR}")
 list(APPEND vq_orca_walk_environment ${VQ_QUICK_STACKS_ENVIRONMENT})
 # One screen-reader session at a time: the bus walk's and this one share the user's accessibility

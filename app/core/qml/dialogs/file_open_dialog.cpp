@@ -117,6 +117,7 @@ QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::openApplicationDialog(File
     // past the wait only the folder, which the wait keeps, is written.
     const std::shared_ptr<QUrl> folder = m_folder;
     if (!answer->isDone()) {
+        // no object to guard: only the answer and the folder, which the wait keeps, are read after it
         co_await waitForSignalOrDestroyed(answer.get(), &FileOpenDialogAnswer::finished);
     }
     if (answer->folder().isValid()) {
@@ -169,6 +170,7 @@ QCoro::Task<Result<QList<QUrl>>> QuickFileOpenDialog::openPlatformDialog(FileOpe
         co_return unavailable();
     }
     if (!answer->isDone()) {
+        // no object to guard: only the answer and the dialogs it made, through QPointers, are read after it
         co_await waitForSignalOrDestroyed(answer.get(), &FileOpenDialogAnswer::finished);
     }
     for (const QPointer<QObject> &quick : std::as_const(made)) {

@@ -266,7 +266,7 @@ bool KeyboardFocusKeeper::eventFilter(QObject *watched, QEvent *event)
             notePress(item);
             return isPressingReturn(*key) && !m_deliveringReturn && pressesOnReturn(item) && pressOnReturn(item, key);
         }
-        return leaveTextBox(item, *key) || keepTabInPanel(item, *key) || leaveNotice(item, *key);
+        return leaveTextBox(item, *key) || keepTabInPanel(item, *key) || leaveNotice(item, *key) || reachNotice(item, *key);
     }
     switch (static_cast<QFocusEvent *>(event)->reason()) {
     case Qt::MouseFocusReason:
@@ -569,10 +569,7 @@ void KeyboardFocusKeeper::noteFocus()
     if (popup && popupOf(m_lastFocused) != popup && (!m_openers.contains(popup) || !m_openers.value(popup).open)) {
         Opener opener = currentOpener();
         opener.focusedBefore = m_lastFocused;
-        m_openers.insert(popup, opener);
-        connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()), Qt::UniqueConnection);
-        connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()), Qt::UniqueConnection);
-        connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
+        noteOpener(popup, opener);
     }
     // The focus left on the frame of a popup that takes none (a card's action that had it went)
     // goes back to the page, once the change that left it there is over.
@@ -649,6 +646,14 @@ void KeyboardFocusKeeper::popupClosed()
         return;
     }
     refocus(opener);
+}
+
+void KeyboardFocusKeeper::noteOpener(QObject *popup, const Opener &opener)
+{
+    m_openers.insert(popup, opener);
+    connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()), Qt::UniqueConnection);
+    connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()), Qt::UniqueConnection);
+    connect(popup, &QObject::destroyed, this, &KeyboardFocusKeeper::forgetPopup, Qt::UniqueConnection);
 }
 
 void KeyboardFocusKeeper::leaveNoticeFrame(QObject *popup)
@@ -833,6 +838,59 @@ bool KeyboardFocusKeeper::leaveNotice(QQuickItem *from, const QKeyEvent &key)
     QQuickItem *target = next && next != opener.item && canTakeFocus(next) ? next : opener.item.data();
     target->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     return true;
+}
+
+bool KeyboardFocusKeeper::reachNotice(QQuickItem *from, const QKeyEvent &key)
+{
+    if (key.key() != Qt::Key_F6 || key.modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    // From a notice's action back, as if the notice had gone.
+    if (QObject *popup = popupOf(from); takesNoFocus(popup)) {
+        refocus(m_openers.value(popup));
+        return true;
+    }
+    QQuickItem *action = noticeAction();
+    if (!action) {
+        return false;
+    }
+    // The control the focus comes from is where it goes back to (the notices' layer may have
+    // shown for a while, and the focus been given from elsewhere before).
+    QQuickItem *focused = m_window->activeFocusItem();
+    if (focused && isFocusStop(focused)) {
+        noteOpener(popupOf(action), {focused, neighboursOf(focused), true, focused});
+    }
+    action->forceActiveFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+QQuickItem *KeyboardFocusKeeper::noticeAction() const
+{
+    const QQuickItem *overlay = m_window ? overlayOf(m_window) : nullptr;
+    if (!overlay) {
+        return nullptr;
+    }
+    // The last in the order they were made: the newest card's.
+    QQuickItem *found = nullptr;
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *at) {
+        if (!at->isVisible() || !at->isEnabled()) {
+            return;
+        }
+        if (isFocusStop(at) && canTakeFocus(at)) {
+            found = at;
+        }
+        const QList<QQuickItem *> children = at->childItems();
+        for (QQuickItem *child : children) {
+            visit(child);
+        }
+    };
+    const QList<QQuickItem *> popups = overlay->childItems();
+    for (QQuickItem *popup : popups) {
+        if (takesNoFocus(popupOf(popup))) {
+            visit(popup);
+        }
+    }
+    return found;
 }
 
 bool KeyboardFocusKeeper::pressOnReturn(QQuickItem *control, QKeyEvent *key)

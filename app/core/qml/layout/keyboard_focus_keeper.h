@@ -63,6 +63,9 @@ namespace vq {
 //   screen reader may still put it on a card's action (its SetFocus); Tab and Shift+Tab then go
 //   back to the page (to the control after the one the focus came from, or to that one), and
 //   once the action goes (its card left or was replaced) the focus goes back to that control too.
+// - F6 (without a modifier) goes from wherever the focus is to the action of the notice on show
+//   (the newest top card's), and from a notice's action back to the control it came from: the
+//   keyboard's way to a card's action, which the card never takes by itself.
 // - A popup (dialog, sheet, menu) that has opened, or a modal panel (a drawer, a dialog page)
 //   that has come, with the focus on no control of its own (on its frame, or still on the page it
 //   covers, which reads disabled there) takes it on its first control, or, in a picker (one row
@@ -141,6 +144,13 @@ private:
     // Tab and Shift+Tab from a control of a popup that takes no focus go back to the page; true
     // when it took the key.
     bool leaveNotice(QQuickItem *from, const QKeyEvent &key);
+    // F6: to the action of the notice on show, or from a notice's action back to where the focus
+    // came from; true when it took the key.
+    bool reachNotice(QQuickItem *from, const QKeyEvent &key);
+    // The action of the newest notice on show that can take the focus, or null.
+    QQuickItem *noticeAction() const;
+    // Notes `opener` as the control `popup` took the focus from, and follows the popup.
+    void noteOpener(QObject *popup, const Opener &opener);
     // Return or Enter on a control of a button template: the control's own handler, else a press
     // as by Space. True when the key was taken (by either).
     bool pressOnReturn(QQuickItem *control, QKeyEvent *key);

@@ -51,6 +51,10 @@ QString headingUnder(const QQuickItem *item)
         if (!child->isVisible()) {
             continue;
         }
+        // A part the page took out of the reading (a step on its way out) holds no title.
+        if (const QObject *attached = accessibleAttachedOf(child); attached && attached->property("ignored").toBool()) {
+            continue;
+        }
         if (isHeading(child)) {
             const QString name = accessibleAttachedOf(child)->property("name").toString();
             const QString shown = name.isEmpty() ? shownTextOf(child->property("text").toString(), child->property("textFormat").toInt()) : name;
@@ -176,7 +180,13 @@ void PageReading::readAsPage(QQuickItem *page)
 
 QString PageReading::titleOf(QQuickItem *page)
 {
-    return page && page->isVisible() ? headingUnder(page) : QString();
+    if (!page || !page->isVisible()) {
+        return {};
+    }
+    if (const QString declared = page->property("pageTitle").toString(); !declared.isEmpty()) {
+        return declared;
+    }
+    return headingUnder(page);
 }
 
 QQuickItem *PageReading::firstControlOf(QQuickItem *page)

@@ -27,8 +27,11 @@ public:
     // Whether `item` is a page marked by readAsPage (one that names itself included).
     static bool isReadAsPage(const QQuickItem *item);
 
-    // A page's title: the name of its first heading that shows, in reading order (a heading inside
-    // a control is the control's); empty for a page without one.
+    // A page's title: the title it declares (a `pageTitle` property that is not empty: a page whose
+    // own title shows only in some layouts, while another heading comes first in the others),
+    // else the name of its first heading that shows, in reading order (a heading inside a control
+    // is the control's, one inside a part the page took out of the reading is no one's); empty
+    // for a page without one.
     Q_INVOKABLE static QString titleOf(QQuickItem *page);
 
     // The first control of the Tab order inside `page` that can take the focus now (shown and

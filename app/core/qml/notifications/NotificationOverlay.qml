@@ -9,8 +9,9 @@ import Velmotin.Core
 // message. The popups are open only while they show something, take no focus and have no area of
 // their own: their content hangs outside them, so a tap on a toast reaches what lies beneath it,
 // and a tap on a card reaches the card even while a modal dialog is open. To a screen reader each
-// popup is a notification named for what it holds ("提示：" and the toasts' messages, "通知"),
-// never a dialog, and so is each toast and card in it.
+// toast and card is a notification, which a reader announces as it shows, once; each popup is a
+// group named for what it holds ("提示：" and the toasts' messages, "通知"), never a dialog, and
+// no notification itself: a reader would announce it as well, after the toast or card it holds.
 Item {
     id: root
 
@@ -23,10 +24,9 @@ Item {
     T.Popup {
         id: toastLayer
         objectName: "toast-layer"
-        // A notification to screen readers, not a dialog.
-        readonly property int accessibleRole: Accessible.Notification
-        // Named with the messages it shows: a screen reader announces the layer as it comes, after
-        // (and over) the toast's own announcement.
+        // A group to screen readers, not a dialog; each toast in it is announced as it comes.
+        readonly property int accessibleRole: Accessible.Grouping
+        // Named with the messages it shows.
         property string messages
         readonly property PopupReading reading: PopupReading {
             popup: toastLayer
@@ -85,7 +85,34 @@ Item {
                         radius: 10
                         color: AppTheme.white
                         border.width: 1
-                        border.color: AppTheme.border
+                        // An error toast's edge in a tint of its text's red.
+                        border.color: toast.error ? "#66F44336" : AppTheme.border
+
+                        // Its shadow: the toast floats over the page, and reads so also where it
+                        // lies on a page as white as itself (a card, a logo it covers a moment).
+                        Rectangle {
+                            z: -1
+                            anchors.fill: parent
+                            anchors.topMargin: 4
+                            anchors.bottomMargin: -4
+                            radius: toast.radius
+                            color: "#1A000000"
+                        }
+                        Repeater {
+                            model: 3
+                            delegate: Rectangle {
+                                required property int index
+                                z: -2
+                                x: -(index + 2)
+                                y: 2 - index
+                                width: toast.width + 2 * (index + 2)
+                                height: toast.height + 2 * (index + 2)
+                                radius: toast.radius + index + 2
+                                color: "transparent"
+                                border.width: 1
+                                border.color: Qt.rgba(0, 0, 0, 0.06 - index * 0.018)
+                            }
+                        }
 
                         Text {
                             id: label
@@ -112,7 +139,7 @@ Item {
     T.Popup {
         id: cardLayer
         objectName: "top-notification-layer"
-        readonly property int accessibleRole: Accessible.Notification
+        readonly property int accessibleRole: Accessible.Grouping
         readonly property PopupReading reading: PopupReading {
             popup: cardLayer
             title: L.t("通知", "Notification")

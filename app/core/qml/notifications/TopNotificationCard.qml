@@ -6,7 +6,8 @@ import Velmotin.Core
 // One top card: icon disc, title and message, and the action label when the card has a tap
 // action. Its sizes are fixed; they do not follow the font scale.
 //
-// Access: a notification named by its title, its message the description; the action is a button
+// Access: a notification named by its title, its message the description, which says too how the
+// keyboard reaches the action (F6: the card takes no focus by itself); the action is a button
 // named by its label, whose press (Space, Enter, a screen reader's) acts as a tap on the card.
 Item {
     id: root
@@ -19,7 +20,16 @@ Item {
     // Read out as one notification: the title, with the message as its description.
     Accessible.role: Accessible.Notification
     Accessible.name: root.card.title
-    Accessible.description: root.card.message
+    Accessible.description: {
+        const message = root.card.message
+        if (root.card.actionLabel === "")
+            return message
+        const hint = L.t("按 F6 转到「%1」。", "Press F6 to go to \"%1\".").arg(root.card.actionLabel)
+        if (message === "")
+            return hint
+        // The message as a sentence of its own before the hint.
+        return message + (/[。！？.!?]$/.test(message) ? L.t("", " ") : L.t("。", ". ")) + hint
+    }
     implicitWidth: 440
     implicitHeight: body.implicitHeight + 24
 
@@ -73,6 +83,8 @@ Item {
                 font: AppTheme.fixedFont(14, 600)
                 color: AppTheme.ink
                 wrapMode: Text.Wrap
+                // Read as the card's name.
+                Accessible.ignored: true
             }
             Text {
                 objectName: "top-notification-message"
@@ -84,6 +96,8 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: root.card.actionLabel !== "" ? 4 : 1000
                 elide: root.card.actionLabel !== "" ? Text.ElideRight : Text.ElideNone
+                // Read in the card's description (a text of its own would be read besides it).
+                Accessible.ignored: true
             }
         }
         T.AbstractButton {
@@ -98,6 +112,8 @@ Item {
             text: root.card.actionLabel
             Accessible.name: root.card.actionLabel
             onClicked: root.card.tap()
+            // A reader on the action (by F6 or its own focus command) keeps the card.
+            onActiveFocusChanged: root.card.setHeld(action.activeFocus)
 
             contentItem: Row {
                 id: actionRow

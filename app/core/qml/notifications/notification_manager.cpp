@@ -95,8 +95,21 @@ void TopNotification::markBuilt()
     }
     m_timer = m_clock.createTimer();
     m_timer->setSingleShot(true);
-    connect(m_timer.get(), &AppTimer::timeout, this, &TopNotification::dismiss);
+    connect(m_timer.get(), &AppTimer::timeout, this, [this] {
+        m_expired = true;
+        if (!m_held) {
+            dismiss();
+        }
+    });
     m_timer->start(m_duration);
+}
+
+void TopNotification::setHeld(bool held)
+{
+    m_held = held;
+    if (!held && m_expired) {
+        dismiss();
+    }
 }
 
 void TopNotification::tap()

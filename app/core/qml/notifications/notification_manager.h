@@ -90,6 +90,10 @@ public:
     Q_INVOKABLE void tap();
     // Closes the card (a swipe, its owner, or a newer card).
     Q_INVOKABLE void dismiss();
+    // While held (its action has the keyboard focus: a reader is on it), the card outlasts its
+    // display time; let go past that time, it leaves then. Its owner or a newer card still
+    // closes it.
+    Q_INVOKABLE void setHeld(bool held);
 
 Q_SIGNALS:
     void leavingChanged();
@@ -109,6 +113,9 @@ private:
     bool m_closed = false;
     bool m_leaving = false;
     bool m_finished = false;
+    bool m_held = false;
+    // Its display time ran out while it was held.
+    bool m_expired = false;
 };
 
 // The cards on screen, the current one last (a replaced card stays while it leaves).

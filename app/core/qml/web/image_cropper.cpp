@@ -82,6 +82,7 @@ QCoro::Task<std::optional<QString>> ImageCropper::cropB64(QString input)
     file.close();
     std::optional<QString> cropped;
     try {
+        // no object to guard: only the crop's answer is read after it
         cropped = co_await m_screen.crop(path);
     } catch (const Exception &error) {
         fail(error.toString());

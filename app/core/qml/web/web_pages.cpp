@@ -77,6 +77,7 @@ std::unique_ptr<RoutePage> WebPageOpener::webPageRoute(Navigator &router, const 
 QCoro::Task<void> WebPageOpener::openWebPage(Navigator &router, QString title, QUrl url) const
 {
     RoutePage *page = router.pushPage(webPageRoute(router, title, url));
+    // no object to guard: nothing is read after it
     co_await RoutePage::resultOf(page);
 }
 

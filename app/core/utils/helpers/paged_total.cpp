@@ -10,6 +10,7 @@ QCoro::Task<std::optional<qint64>> resolvePagedTotal(int firstPageCount, PageCou
     if (firstPageCount <= 0) {
         co_return std::nullopt;
     }
+    // no object to guard: only the answer and the task's own values are read after it
     const Result<int> last = co_await pageCount(pageCountTotal);
     if (last.isError()) {
         co_return std::nullopt;

@@ -17,6 +17,7 @@ UserRepositoryImpl::UserRepositoryImpl(UserApi &api, AnalyticsIdentityService &i
 QCoro::Task<Result<UserProfile>> UserRepositoryImpl::getUserProfile()
 {
     const QPointer<UserRepositoryImpl> self(this);
+    // no object to guard: `self` is looked at before the repository is read
     const Result<UserProfileApiModel> outcome = co_await m_api.getProfile();
     if (outcome.isError()) {
         co_return Result<UserProfile>::error(outcome.error());
@@ -31,6 +32,7 @@ QCoro::Task<Result<UserProfile>> UserRepositoryImpl::getUserProfile()
 
 QCoro::Task<Result<PromotionCode>> UserRepositoryImpl::redeemCode(QString code)
 {
+    // no object to guard: only the answer is read after it
     const Result<QString> outcome = co_await m_api.redeemCode(std::move(code));
     if (outcome.isError()) {
         co_return Result<PromotionCode>::error(outcome.error());

@@ -62,6 +62,7 @@ QCoro::Task<bool> AuthRepositoryImpl::isAuthenticated()
         co_return *m_signedIn;
     }
     const QPointer<AuthRepositoryImpl> self(this);
+    // no object to guard: `self` is looked at before the repository is read
     const SharedPreferencesService::TextResult stored = co_await m_preferences.fetchToken();
     if (!self) {
         co_return false;
@@ -88,6 +89,7 @@ QCoro::Task<bool> AuthRepositoryImpl::isAuthenticated()
 QCoro::Task<Result<void>> AuthRepositoryImpl::requestCode(QCoro::Task<Result<void>> call, QString resultAction)
 {
     const QPointer<AuthRepositoryImpl> self(this);
+    // no object to guard: `self` is looked at before the repository is read
     Result<void> outcome = co_await std::move(call);
     if (self) {
         track(resultAction, outcome.isOk() ? kSuccess : kFailure);
@@ -112,6 +114,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::requestEmailCode(QString email, Ca
 QCoro::Task<Result<void>> AuthRepositoryImpl::completeLogin(QCoro::Task<Result<LoginResponse>> call, QString resultAction)
 {
     const QPointer<AuthRepositoryImpl> self(this);
+    // no object to guard: `self` is looked at before the repository is read
     const Result<LoginResponse> outcome = co_await std::move(call);
     if (!self) {
         co_return outcome.isOk() ? Result<void>::ok() : Result<void>::error(outcome.error());
@@ -121,6 +124,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::completeLogin(QCoro::Task<Result<L
         co_return Result<void>::error(outcome.error());
     }
     const LoginResponse &response = outcome.value();
+    // no object to guard: `self` is looked at before the repository is read
     const Result<void> saved = co_await m_preferences.saveToken(response.token);
     if (!self) {
         co_return Result<void>::ok();
@@ -172,6 +176,7 @@ QCoro::Task<Result<QString>> AuthRepositoryImpl::requestPasswordCode(CaptchaRequ
 QCoro::Task<Result<void>> AuthRepositoryImpl::setPassword(QString code, QString newPassword)
 {
     const QPointer<AuthRepositoryImpl> self(this);
+    // no object to guard: `self` is looked at before the repository is read
     const Result<QString> outcome = co_await m_api.setPassword(std::move(code), std::move(newPassword));
     if (outcome.isError()) {
         co_return Result<void>::error(outcome.error());
@@ -184,6 +189,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::setPassword(QString code, QString 
     const QString &token = outcome.value();
     // At once, so that later requests carry it; the flag stays and nobody is notified.
     m_token = token;
+    // no object to guard: `self` is looked at before the repository is read
     const Result<void> saved = co_await m_preferences.saveToken(token);
     if (self && saved.isError()) {
         qCCritical(lcAuthRepositoryImpl).noquote() << "Failed to store replacement token:" << saved.errorText();
@@ -199,6 +205,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::logout()
     ++m_logoutsRunning;
     std::optional<Result<void>> cleared;
     try {
+        // no object to guard: `self` is looked at before the repository is read
         cleared.emplace(co_await m_preferences.saveToken(std::nullopt));
         if (!self) {
             co_return *std::move(cleared);
@@ -207,7 +214,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::logout()
             qCCritical(lcAuthRepositoryImpl).noquote() << "Failed to clear stored auth token:" << cleared->errorText();
         }
         m_identity.resetForLogout();
-    } catch (...) {
+    } catch (...) { // no object to guard: it reads the repository only through `self`, and rethrows
         // Listeners hear of the attempt all the same; the exception is the caller's.
         if (self) {
             --m_logoutsRunning;

@@ -36,6 +36,13 @@ Rectangle {
         value: root.compact
     }
 
+    // Escape and the system back leave as the app bar's arrow does, also where the page has
+    // nothing beneath it.
+    Keys.onBackPressed: event => {
+        event.accepted = true
+        root.st.leave()
+    }
+
     Component.onCompleted: Qt.callLater(root.applyAutoFocus)
     Component.onDestruction: root.st.dispose()
     onAutoFocusKeyChanged: Qt.callLater(root.applyAutoFocus)
@@ -93,7 +100,15 @@ Rectangle {
         width: root.width
         title: L.t("登录", "Login")
         showBack: true
-        router: root.router
+        hasBackAction: true
+        onBackRequested: root.st.leave()
+    }
+
+    // The sign-in method a key chose, told to a screen reader (Orca speaks no page tab's new
+    // state, and the focus stays on the tab).
+    SpokenNotices {
+        id: modeNotice
+        objectName: "login-mode-notice"
     }
 
     // The card centred on the page, scrolling as a whole; under the app bar on compact windows.
@@ -114,6 +129,7 @@ Rectangle {
                 width: form.width
                 mode: root.st.mode
                 onModeSelected: mode => root.st.selectLoginMode(mode, false)
+                onChosenByKey: told => modeNotice.tell(told)
             }
 
             // Phone (SMS and password modes).

@@ -11,7 +11,10 @@ CaptchaPrompt::CaptchaPrompt(CaptchaSeam seam, QObject *parent)
 {
 }
 
-CaptchaPrompt::~CaptchaPrompt() = default;
+CaptchaPrompt::~CaptchaPrompt()
+{
+    markGone(this);
+}
 
 QCoro::Task<CaptchaOutcome> CaptchaPrompt::ask()
 {

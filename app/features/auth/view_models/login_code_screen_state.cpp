@@ -19,7 +19,10 @@ LoginCodeScreenState::LoginCodeScreenState(SmsLoginViewModel &viewModel, LoginPa
     resendCountdown().start();
 }
 
-LoginCodeScreenState::~LoginCodeScreenState() = default;
+LoginCodeScreenState::~LoginCodeScreenState()
+{
+    markGone(this);
+}
 
 int LoginCodeScreenState::secondsLeft() const
 {

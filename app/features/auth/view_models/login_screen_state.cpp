@@ -23,7 +23,10 @@ LoginScreenState::LoginScreenState(SmsLoginViewModel &viewModel, LoginPageServic
 {
 }
 
-LoginScreenState::~LoginScreenState() = default;
+LoginScreenState::~LoginScreenState()
+{
+    markGone(this);
+}
 
 void LoginScreenState::setCompact(bool compact)
 {
@@ -252,6 +255,11 @@ void LoginScreenState::returnToExpandedIdentifier()
     clearCode();
     Q_EMIT changed();
     Q_EMIT focusRequested(m_mode == LoginMode::Email ? Field::EmailField : Field::PhoneField);
+}
+
+void LoginScreenState::leave()
+{
+    services().popOr(QStringLiteral("/landing"));
 }
 
 void LoginScreenState::submitPassword()

@@ -105,6 +105,10 @@ public:
     Q_INVOKABLE void resendExpandedCode();
     Q_INVOKABLE void returnToExpandedIdentifier();
     Q_INVOKABLE void submitPassword();
+    // Back from the sign-in page (its app bar's arrow, Escape, the system back): to the page beneath
+    // it, or to the landing page where nothing lies beneath (a login that expired replaced the
+    // whole stack with this page).
+    Q_INVOKABLE void leave();
 
 Q_SIGNALS:
     void phoneTextChanged();

@@ -27,7 +27,10 @@ SignInScreenState::SignInScreenState(SmsLoginViewModel &viewModel, LoginPageServ
     }
 }
 
-SignInScreenState::~SignInScreenState() = default;
+SignInScreenState::~SignInScreenState()
+{
+    markGone(this);
+}
 
 bool SignInScreenState::countdownRunning() const
 {

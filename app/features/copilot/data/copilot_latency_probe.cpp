@@ -11,6 +11,7 @@ std::shared_ptr<InterviewEdgeLatencyProbe> createHttpInterviewEdgeLatencyProbe(C
 
 QCoro::Task<std::optional<qint64>> measureLatencyMilliseconds(std::shared_ptr<InterviewEdgeLatencyProbe> probe, QUrl url)
 {
+    // no object to guard: the task holds the probe, and only its answer is read after it
     const std::optional<std::chrono::milliseconds> duration = co_await probe->measure(std::move(url));
     if (!duration) {
         co_return std::nullopt;

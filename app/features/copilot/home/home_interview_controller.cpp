@@ -59,6 +59,7 @@ void HomeInterviewController::start()
 
 HomeInterviewController::~HomeInterviewController()
 {
+    markGone(this);
     dispose();
 }
 

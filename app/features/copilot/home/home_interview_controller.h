@@ -180,11 +180,14 @@ private:
     std::optional<QString> m_pendingResumeId;
 };
 
-// The app-wide owner of Home's relay to a phone; optional (absent when none is registered).
-class HomeRelayController
+// The app-wide owner of Home's relay to a phone; optional (absent when none is registered). One for
+// the application, in its service registry, which takes it down at the program's end, after the
+// screens, though a task a screen started may still hold it: a wait that reads it afterwards names
+// it to the guard (a QObject for that alone).
+class HomeRelayController : public QObject
 {
 public:
-    virtual ~HomeRelayController() = default;
+    ~HomeRelayController() override = default;
     // Starting, running or stopping.
     [[nodiscard]] virtual bool isRelaying() const = 0;
     [[nodiscard]] virtual bool phoneConnected() const = 0;

@@ -10,21 +10,20 @@ namespace vq {
 
 namespace {
 
-// The relay controller is the application's: it outlives every screen that asks, and a screen that
-// goes before the answer is answered no (askThroughGuard).
-QCoro::Task<bool> confirmAndStop(HomeRelayController *relay, HomeRelayConfirm confirm, QString message)
+// The relay controller is the application's, and goes only at its end; a screen may still be asking
+// then, so the wait for the answer names it to the guard. A screen that goes before the answer is
+// answered no (askThroughGuard).
+QCoro::Task<bool> confirmAndStop(QPointer<HomeRelayController> relay, HomeRelayConfirm confirm, QString message)
 {
     if (!relay || !relay->isRelaying()) {
         co_return true;
     }
     QCoro::Task<bool> asked = confirm(std::move(message));
-    // no object to guard: only the answer is read, and the relay is the application's
-    const bool yes = co_await asked;
+    const bool yes = co_await guarded(relay.data(), std::move(asked));
     if (!yes) {
         co_return false;
     }
-    // no object to guard: the relay is the application's, and nothing else is read after it
-    co_await relay->stopRelay();
+    co_await relay->stopRelay(); // no object to guard: nothing of the relay is read after it
     co_return true;
 }
 
@@ -45,7 +44,7 @@ QCoro::Task<bool> askThroughGuard(QPointer<HomeRelayGuard> guard, QPointer<QObje
     co_return yes.value_or(false);
 }
 
-QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(HomeRelayController *relay, HomeRelayConfirm confirm)
+QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(QPointer<HomeRelayController> relay, HomeRelayConfirm confirm)
 {
     const bool phone = relay && relay->phoneConnected();
     return confirmAndStop(relay, std::move(confirm),
@@ -53,7 +52,7 @@ QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(HomeRelayController
                                 : QStringLiteral("正在转发到手机。在这台电脑上开始面试会先停止转发。"));
 }
 
-QCoro::Task<bool> ensureHomeRelayStoppedBeforeRelay(HomeRelayController *relay, HomeRelayConfirm confirm)
+QCoro::Task<bool> ensureHomeRelayStoppedBeforeRelay(QPointer<HomeRelayController> relay, HomeRelayConfirm confirm)
 {
     const bool phone = relay && relay->phoneConnected();
     return confirmAndStop(relay, std::move(confirm),
@@ -71,7 +70,7 @@ void HomeRelayGuard::check(bool beforeRelay)
 {
     QPointer<HomeRelayGuard> self(this);
     HomeRelayConfirm confirm = [self](QString message) { return askThroughGuard(self, self.data(), std::move(message)); };
-    startDetached([](QPointer<HomeRelayGuard> self, HomeRelayController *relay, HomeRelayConfirm confirm,
+    startDetached([](QPointer<HomeRelayGuard> self, QPointer<HomeRelayController> relay, HomeRelayConfirm confirm,
                      bool beforeRelay) -> QCoro::Task<void> {
         // Not a conditional expression: g++ 12 mishandles co_await inside one.
         bool mayContinue = false;

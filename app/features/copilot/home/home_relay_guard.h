@@ -18,8 +18,8 @@ namespace vq {
 // with the message and answers true only from its "停止转发并继续".
 using HomeRelayConfirm = std::function<QCoro::Task<bool>(QString message)>;
 
-QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(HomeRelayController *relay, HomeRelayConfirm confirm);
-QCoro::Task<bool> ensureHomeRelayStoppedBeforeRelay(HomeRelayController *relay, HomeRelayConfirm confirm);
+QCoro::Task<bool> ensureHomeRelayStoppedBeforeLocalInterview(QPointer<HomeRelayController> relay, HomeRelayConfirm confirm);
+QCoro::Task<bool> ensureHomeRelayStoppedBeforeRelay(QPointer<HomeRelayController> relay, HomeRelayConfirm confirm);
 
 class HomeRelayGuard;
 
@@ -51,7 +51,7 @@ Q_SIGNALS:
     void decided(bool mayContinue);
 
 private:
-    HomeRelayController *m_relay;
+    QPointer<HomeRelayController> m_relay;
     QString m_message;
 };
 

@@ -77,6 +77,7 @@ void SharedPreferencesInterviewHomePrefsStore::setString(const QString &key, con
 
 QCoro::Task<std::optional<QString>> SharedPreferencesInterviewHomePrefsStore::accountKey()
 {
+    // no object to guard: the store is the application's
     const Result<std::optional<QString>> scope = co_await m_accountScope.currentAccountScope();
     if (scope.isError() || !scope.value()) {
         co_return std::nullopt;
@@ -88,7 +89,7 @@ namespace {
 
 QCoro::Task<Result<void>> asResult(QCoro::Task<void> task)
 {
-    co_await std::move(task);
+    co_await std::move(task); // no object to guard: nothing of an object follows
     co_return Result<void>::ok();
 }
 
@@ -105,11 +106,12 @@ QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::serialised(QString s
     // capturing coroutine lambda would outlive its captures here.
     // Named first: g++ 12 may destroy a temporary std::function inside a co_await twice.
     SerialTaskQueue::Work work = [write = std::move(write)]() { return asResult(write()); };
-    co_await keep->enqueue(std::move(work));
+    co_await keep->enqueue(std::move(work)); // no object to guard: nothing follows; the queue holds itself while it runs
 }
 
 QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::writeResumeIdNow(std::optional<QString> id)
 {
+    // no object to guard: the store is the application's
     const std::optional<QString> account = co_await accountKey();
     if (account) {
         setString(resumeKeyPrefix + *account, id);
@@ -184,6 +186,7 @@ QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::writeEdgeChoice(std:
 
 QCoro::Task<std::optional<QString>> SharedPreferencesInterviewHomePrefsStore::readResumeId()
 {
+    // no object to guard: as above
     const std::optional<QString> account = co_await accountKey();
     if (!account) {
         co_return std::nullopt;
@@ -199,7 +202,7 @@ QCoro::Task<void> SharedPreferencesInterviewHomePrefsStore::writeResumeId(std::o
 {
     // One slot for every account: the key is only known after the look-up.
     std::function<QCoro::Task<void>()> write = [this, id] { return writeResumeIdNow(id); };
-    co_await serialised(resumeKeyPrefix, std::move(write));
+    co_await serialised(resumeKeyPrefix, std::move(write)); // no object to guard: nothing follows
 }
 
 QCoro::Task<bool> SharedPreferencesInterviewHomePrefsStore::readSoundChecked(HomeInterviewMode mode)

@@ -48,6 +48,8 @@ AdaptiveAppDialog {
 
     Text {
         objectName: "confirm-message"
+        // A question in the title alone has no message beneath it: nothing is shown or read.
+        visible: root.message !== ""
         width: parent.width
         text: root.message
         wrapMode: Text.Wrap

@@ -9,6 +9,8 @@ Item {
     id: root
 
     required property var question
+    // Whether the answer is a stop of the Tab order (a page off to the side of a pager is not).
+    property bool reachable: true
 
     // 0 writing, 1 written, 2 failed, 3 none.
     readonly property int status: root.question ? root.question.answerStatus : 0
@@ -29,6 +31,8 @@ Item {
         // (the numbers of numbered lists in the accent colour, the answer's line height). Its
         // content is the answer read by AnswerDocumentStyle, never the view's own Markdown: that
         // one obeys inline HTML and fetches the images an answer names.
+        // A stop of the Tab order, so that a reader reaches the answer by keyboard (a tap gives
+        // it no focus: there is nothing to type).
         TextEdit {
             id: view
             objectName: "copilot-answer-view"
@@ -36,7 +40,8 @@ Item {
             readOnly: true
             selectByMouse: false
             activeFocusOnPress: false
-            activeFocusOnTab: false
+            // Kept while it has the focus (Qt refuses to drop it then).
+            activeFocusOnTab: root.reachable || view.activeFocus
             textFormat: TextEdit.PlainText
             // List items are laid out a little past the text width; the padding keeps them inside.
             rightPadding: 20
@@ -46,6 +51,12 @@ Item {
             color: AppTheme.ink
             Accessible.role: Accessible.StaticText
             Accessible.name: answerStyle.plainText
+
+            FocusRing {
+                control: view
+                controlRadius: 6
+                shown: view.activeFocus
+            }
         }
         AnswerDocumentStyle {
             id: answerStyle

@@ -9,6 +9,9 @@ Flickable {
     id: root
 
     required property var question
+    // Whether this is the page on show: only its answer is a stop of the Tab order (the pager
+    // keeps its neighbours made, off to the sides).
+    property bool current: true
     property real padding: 20
     property string tag
     property string tagIcon
@@ -56,6 +59,7 @@ Flickable {
         CopilotAnswerBody {
             width: parent.width
             question: root.question
+            reachable: root.current
         }
     }
 }

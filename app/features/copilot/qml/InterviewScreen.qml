@@ -19,6 +19,11 @@ FocusScope {
 
     objectName: "interview-screen"
     focus: true
+    // A reader hears the page by its title as the focus moves into it, in either layout (the
+    // phone's draws none, and the first heading of the desktop's is its transcript's), read as a
+    // titled page is.
+    Accessible.role: Accessible.LayeredPane
+    Accessible.name: root.st.title
 
     onExpandedChanged: root.st.expanded = root.expanded
     Component.onCompleted: {
@@ -40,6 +45,9 @@ FocusScope {
             endDialog.shouldPopAfterEnd = shouldPopAfterEnd
             endDialog.open()
         }
+        function onAnnounced(text: string) {
+            spokenNotices.tell(text)
+        }
         function onBalanceExhaustedDialogRequested() {
             // The session has stopped by itself: "end it?" asks nothing any more.
             endDialog.close()
@@ -51,6 +59,11 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: AppTheme.pageBackground
+    }
+
+    // The questions and answers as they come, told to a screen reader.
+    SpokenNotices {
+        id: spokenNotices
     }
 
     InterviewExpandedView {
@@ -135,6 +148,7 @@ FocusScope {
                     width: pager.width
                     height: pager.height
                     question: questionView
+                    current: ListView.isCurrentItem
                 }
 
                 // Shows the current question: compares the page on show (not only the pager's

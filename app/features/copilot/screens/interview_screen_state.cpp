@@ -1,5 +1,6 @@
 #include "interview_screen_state.h"
 
+#include "answer_document_style.h"
 #include "copilot_session_presenter.h"
 
 #include "copilot/copilot_logging.h"
@@ -19,10 +20,22 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace vq {
 
+namespace {
+
+// An answer as its view shows it (AnswerDocumentStyle reads it the same way for its view).
+QString shownAnswer(const QString &answer)
+{
+    QTextDocument document;
+    AnswerDocumentStyle::fill(document, answerMarkdownForDisplay(answer));
+    return AnswerDocumentStyle::shownText(document);
+}
+
+} // namespace
 
 InterviewScreenState::InterviewScreenState(Services services, QObject *parent)
     : QObject(parent)
@@ -37,7 +50,10 @@ InterviewScreenState::InterviewScreenState(Services services, QObject *parent)
     refreshRows();
 }
 
-InterviewScreenState::~InterviewScreenState() = default;
+InterviewScreenState::~InterviewScreenState()
+{
+    markGone(this);
+}
 
 bool InterviewScreenState::isZh() const
 {
@@ -95,8 +111,10 @@ void InterviewScreenState::open()
     m_connections << connect(&m_viewModel->startInterviewCopilotSession(), &Command::changed, this, &InterviewScreenState::rowsChanged);
     m_connections << connect(&m_viewModel->startSingleStreamInterviewWithRecording(), &Command::changed, this,
                              &InterviewScreenState::rowsChanged);
-    // The session may have moved on since this state was made.
+    // The session may have moved on since this state was made; from now on a reader is told
+    // what comes.
     refreshRows();
+    m_telling = true;
     noteShownQuestion();
     // 7. The display stays awake while the screen is open.
     if (m_services.keepAwake) {
@@ -144,6 +162,7 @@ void InterviewScreenState::close()
         m_services.keepAwake(false);
     }
     m_pointsTimer.reset();
+    m_answerSettleTimer.reset();
     if (!m_viewModel) {
         return;
     }
@@ -177,7 +196,62 @@ void InterviewScreenState::refreshRows()
     const CopilotSessionPresenter presenter = CopilotSessionPresenter::of(*m_viewModel);
     m_questionRows->setRows(presenter.questions(m_viewModel->questionAnswerPairs()));
     m_transcriptRows->setRows(presenter.transcript(m_viewModel->speechToTextMessages()));
+    tellNewQuestions();
     Q_EMIT rowsChanged();
+}
+
+void InterviewScreenState::tellNewQuestions()
+{
+    const QList<CopilotQuestionView> &rows = m_questionRows->rows();
+    if (rows.isEmpty()) {
+        m_told.clear();
+        return;
+    }
+    // Until the screen has opened, what the session holds is only noted: it was there before.
+    const bool telling = m_telling && !m_closed;
+    // On a phone that does not jump to a new question, its card says which one came.
+    const bool cardTells = !m_expanded && !m_viewModel->autoJumpToNewQuestion();
+    bool grew = false;
+    for (const CopilotQuestionView &row : rows) {
+        Told &told = m_told[row.id];
+        const QString question = row.question.trimmed();
+        if (!told.question && !question.isEmpty()) {
+            told.question = true;
+            if (telling && !cardTells) {
+                Q_EMIT announced(pick("第 %1 题：", "Question %1: ").arg(row.number) + question);
+            }
+        }
+        if (told.answer || row.answerStatus() != CopilotAnswerStatus::written) {
+            continue;
+        }
+        QString answer = shownAnswer(row.answer);
+        told.answer = !telling;
+        if (answer != told.answerText) {
+            told.answerText = std::move(answer);
+            grew = telling;
+        }
+    }
+    if (!grew) {
+        return;
+    }
+    if (!m_answerSettleTimer) {
+        m_answerSettleTimer = m_services.clock.createTimer();
+        m_answerSettleTimer->setSingleShot(true);
+        connect(m_answerSettleTimer.get(), &AppTimer::timeout, this, &InterviewScreenState::tellSettledAnswers);
+    }
+    m_answerSettleTimer->start(answerSettleTime);
+}
+
+void InterviewScreenState::tellSettledAnswers()
+{
+    // No answer has grown since the timer started.
+    for (const CopilotQuestionView &row : m_questionRows->rows()) {
+        Told &told = m_told[row.id];
+        if (!told.answer && !told.answerText.isEmpty()) {
+            told.answer = true;
+            Q_EMIT announced(pick("第 %1 题的答案：", "Answer to question %1: ").arg(row.number) + told.answerText);
+        }
+    }
 }
 
 QVariantList InterviewScreenState::questions() const

@@ -4,6 +4,7 @@
 #include "copilot/view_models/copilot_view_model.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -74,6 +75,9 @@ public:
 
     static constexpr std::chrono::milliseconds pointsRefreshInterval{60'000};
     static constexpr qint64 balanceExhaustedCode = 407002;
+    // An answer is taken as whole once it has not grown for so long: the service streams it in
+    // pieces and says no "done".
+    static constexpr std::chrono::milliseconds answerSettleTime{1'500};
 
     struct Services {
         // Borrowed from its owner (Home); read only while it is there.
@@ -171,6 +175,11 @@ Q_SIGNALS:
     void balanceExhaustedDialogRequested();
     // The phone pager shows the current question.
     void currentQuestionChanged();
+    // What a screen reader is told of the session as it goes, each once, as a notification: a
+    // question as it comes ("第 2 题：…"), recognised or typed, and its answer once it is whole
+    // ("第 2 题的答案：…", the answer as its view shows it), never its partial texts. What the
+    // session held as the screen opened is not told again.
+    void announced(const QString &text);
 
 private:
     [[nodiscard]] QString pick(const char *zh, const char *en) const;
@@ -195,6 +204,10 @@ private:
     void noteShownQuestion();
     // Brings the row models to the view model's messages, then announces the change.
     void refreshRows();
+    // Tells what came of the questions since the rows were last read (see `announced`).
+    void tellNewQuestions();
+    // Tells the answers that have not grown since the settle timer started.
+    void tellSettledAnswers();
     void onPointsTick();
     void updatePointsTimer();
     // Runs `step` after the current frame's work, unless the screen has closed meanwhile.
@@ -217,6 +230,16 @@ private:
     bool m_closed = false;
     bool m_wasLive = false;
     std::unique_ptr<AppTimer> m_pointsTimer;
+    // What a reader has been told of each question (by id), and its answer as last read.
+    struct Told {
+        bool question = false;
+        bool answer = false;
+        QString answerText;
+    };
+    QHash<QString, Told> m_told;
+    // Whether what comes is told (from the end of the opening on).
+    bool m_telling = false;
+    std::unique_ptr<AppTimer> m_answerSettleTimer;
     QList<QMetaObject::Connection> m_connections;
 };
 

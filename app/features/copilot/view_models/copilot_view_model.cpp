@@ -101,6 +101,7 @@ CopilotViewModel::CopilotViewModel(CopilotViewModelDependencies dependencies, QO
 
 CopilotViewModel::~CopilotViewModel()
 {
+    markGone(this);
     if (!m_disposed) {
         dispose();
     }

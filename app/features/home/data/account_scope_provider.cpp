@@ -19,6 +19,7 @@ QCoro::Task<Result<std::optional<QString>>> IdentityAccountScopeProvider::curren
     if (!distinct.isEmpty()) {
         co_return Result<std::optional<QString>>::ok(QStringLiteral("account:") + distinct);
     }
+    // no object to guard: the provider is the application's
     const Result<UserProfile> profile = co_await m_users.getUserProfile();
     if (profile.isError()) {
         co_return Result<std::optional<QString>>::error(profile.error());

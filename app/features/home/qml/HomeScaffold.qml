@@ -241,6 +241,12 @@ Item {
         }
     }
 
+    // The page a key chose on the sidebar, told to a screen reader (the entries say when).
+    SpokenNotices {
+        id: pageNotice
+        objectName: "sidebar-page-notice"
+    }
+
     Rectangle {
         visible: root.sidebar
         x: sidebarColumn.width
@@ -375,6 +381,9 @@ Item {
         checked: selected
         Accessible.checkable: route !== ""
         Accessible.checked: selected
+        // A page chosen by a key on its entry (the focus stays on the entry) is told to a screen
+        // reader, which speaks a radio button's new state after Space only, not after Return.
+        onSelectedChanged: if (entry.selected && entry.activeFocus) pageNotice.tell(L.t("当前页面：", "Current page: ") + entry.label)
         onClicked: {
             if (route !== "")
                 root.scaffoldState.openSidebarTab(route)

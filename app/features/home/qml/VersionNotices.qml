@@ -34,6 +34,10 @@ Column {
         radius: 8
         color: "#FBF9F6"
         clip: true
+        // A notice that comes by itself: a screen reader announces it as it shows, by what it
+        // says (its button is read on its own).
+        Accessible.role: Accessible.Notification
+        Accessible.name: block.subtitle !== "" ? block.title + L.t("，", ", ") + block.subtitle : block.title
 
         Rectangle {
             objectName: "notice-stripe"

@@ -26,7 +26,10 @@ HomeRelayCard::HomeRelayCard(PcRelayViewModel &viewModel, std::function<QCoro::T
     });
 }
 
-HomeRelayCard::~HomeRelayCard() = default;
+HomeRelayCard::~HomeRelayCard()
+{
+    markGone(this);
+}
 
 bool HomeRelayCard::metersRunning() const
 {

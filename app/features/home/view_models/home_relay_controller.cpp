@@ -28,6 +28,8 @@ HomeRelayControllerImpl::HomeRelayControllerImpl(ViewModelFactory createViewMode
 
 HomeRelayControllerImpl::~HomeRelayControllerImpl()
 {
+    // A screen's wait may be guarded by the relay, whose dispose ends its work: it counts as gone first.
+    markGone(this);
     dispose();
 }
 

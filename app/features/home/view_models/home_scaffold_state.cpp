@@ -43,7 +43,10 @@ HomeScaffoldState::HomeScaffoldState(Services services, QObject *parent)
     connect(&m_services.navigator, &Navigator::locationChanged, this, &HomeScaffoldState::locationChanged);
 }
 
-HomeScaffoldState::~HomeScaffoldState() = default;
+HomeScaffoldState::~HomeScaffoldState()
+{
+    markGone(this);
+}
 
 QString HomeScaffoldState::path() const
 {

@@ -144,6 +144,7 @@ void HomeScreenState::setVersionNotices(std::unique_ptr<HomeVersionNotices> noti
 
 HomeScreenState::~HomeScreenState()
 {
+    markGone(this);
     dispose();
 }
 

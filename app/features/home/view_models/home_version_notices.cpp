@@ -31,6 +31,7 @@ HomeVersionNotices::HomeVersionNotices(Services services, QObject *parent)
 
 HomeVersionNotices::~HomeVersionNotices()
 {
+    markGone(this);
     dispose();
 }
 

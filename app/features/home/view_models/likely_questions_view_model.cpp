@@ -24,6 +24,7 @@ LikelyQuestionsViewModel::LikelyQuestionsViewModel(JdAnalysisRepository &jobs, R
 
 LikelyQuestionsViewModel::~LikelyQuestionsViewModel()
 {
+    markGone(this);
     dispose();
 }
 

@@ -38,6 +38,7 @@ MicLevelProbe::MicLevelProbe(MicrophoneAudioRecorderFactory recorderFactory, QOb
 
 MicLevelProbe::~MicLevelProbe()
 {
+    markGone(this);
     dispose();
 }
 

@@ -20,7 +20,10 @@ PermissionGuide::PermissionGuide(CopilotViewModel &copilot, AppPlatform platform
     connect(m_timer.get(), &AppTimer::timeout, this, &PermissionGuide::recheck);
 }
 
-PermissionGuide::~PermissionGuide() = default;
+PermissionGuide::~PermissionGuide()
+{
+    markGone(this);
+}
 
 bool PermissionGuide::advanced() const
 {

@@ -72,6 +72,7 @@ PhoneSoundCheckState::PhoneSoundCheckState(std::unique_ptr<MicLevelProbe> probe,
 
 PhoneSoundCheckState::~PhoneSoundCheckState()
 {
+    markGone(this);
     close();
 }
 

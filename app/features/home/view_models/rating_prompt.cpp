@@ -27,7 +27,10 @@ RatingPrompt::RatingPrompt(UserRatingRepository &rating, Clock &clock, Notificat
     connect(m_timer.get(), &AppTimer::timeout, this, [this] { startDetached(checkAndShow(), "rating prompt"); });
 }
 
-RatingPrompt::~RatingPrompt() = default;
+RatingPrompt::~RatingPrompt()
+{
+    markGone(this);
+}
 
 void RatingPrompt::schedule()
 {

@@ -245,6 +245,7 @@ InterviewApiImpl::startInterviewCopilotSession(InterviewCopilotSessionInitialSet
         // The account token travels in the query; the cloud path never names an edge node.
         co_return co_await client->connectWebSocket(sessionPath, interviewSessionQueryParams(model, false));
     }
+    // no object to guard: the client is read only through its QPointer
     const Result<InterviewEdgePrepareResponseApiModel> prepared = co_await prepareInterviewEdgeSession(model);
     if (prepared.isError()) {
         co_return Outcome::error(prepared.error());

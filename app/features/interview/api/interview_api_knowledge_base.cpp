@@ -159,7 +159,7 @@ QCoro::Task<Result<void>> InterviewApiImpl::uploadKnowledgeImportFile(KnowledgeI
             QObject::connect(cancellation, &KnowledgeImportUploadCancellation::cancelled, reply, &QNetworkReply::abort);
         }
     };
-    const StreamedUploadOutcome outcome =
+    const StreamedUploadOutcome outcome = // no object to guard: only the upload's outcome and its own callbacks are read after it
         co_await sendStreamedUpload(url, uploadTargetHeaders(target.headers, file.contentType), uploadTargetMethod(target.method),
                                     std::move(source), file.size, onProgress, isCancelled, onSent);
     if (outcome.cancelled) {

@@ -20,6 +20,7 @@ auto readReply(BaseApiClient &client, Read read, HttpMethod method, QString path
     -> QCoro::Task<Result<std::invoke_result_t<Read, const QJsonValue &>>>
 {
     using T = std::invoke_result_t<Read, const QJsonValue &>;
+    // no object to guard: only the reply and the reader, the task's own, are read after it
     const Result<std::optional<QJsonValue>> outcome = co_await client.sendJsonRequest(method, std::move(path), std::move(options));
     if (outcome.isError()) {
         co_return Result<T>::error(outcome.error());

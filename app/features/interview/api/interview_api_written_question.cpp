@@ -127,6 +127,7 @@ QCoro::Task<Step<bool>> putWrittenQuestionImage(std::shared_ptr<WrittenQuestionC
     ReplyOwner owner(reply);
     state->upload = reply;
     if (!reply->isFinished()) {
+        // no object to guard: only the upload's shared state and its reply are read after it
         co_await waitForSignalOrDestroyed(reply, &QNetworkReply::finished);
     }
     if (state->upload == reply) {
@@ -165,6 +166,7 @@ QCoro::Task<Step<WrittenTestRequestApiModel>> prepareWrittenQuestionRequest(QPoi
     RequestOptions options;
     options.cancellation = state->restToken.get();
     options.jsonBody = JsonBody(init.toJson());
+    // no object to guard: only the shared state is read after it, the client through its QPointer
     const Result<WrittenQuestionV3ImageUploadInitResponseApiModel> targets = co_await client->sendRequest(
         &WrittenQuestionV3ImageUploadInitResponseApiModel::fromData, HttpMethod::Post, kImageUploadsPath, std::move(options));
     if (state->cancelled) {
@@ -180,6 +182,7 @@ QCoro::Task<Step<WrittenTestRequestApiModel>> prepareWrittenQuestionRequest(QPoi
     if (target.maxBytes < image.bytes.size()) {
         co_return std::make_exception_ptr(Exception(QStringLiteral("image exceeds upload limit")));
     }
+    // no object to guard: only the shared state is read after it
     const Step<bool> uploaded = co_await putWrittenQuestionImage(state, target, image.bytes);
     if (state->cancelled || std::holds_alternative<Cancelled>(uploaded)) {
         co_return Cancelled {};
@@ -195,6 +198,7 @@ QCoro::Task<void> startWrittenQuestionV3Stream(QPointer<BaseApiClient> client, s
                                                WrittenQuestionV3ImageUploadInput image)
 {
     try {
+        // no object to guard: only the shared state and the stream it feeds are read after it, the client through its QPointer
         const Step<WrittenTestRequestApiModel> prepared = co_await prepareWrittenQuestionRequest(client, state, request, image);
         if (state->cancelled || std::holds_alternative<Cancelled>(prepared)) {
             co_return;
@@ -228,7 +232,7 @@ QCoro::Task<void> startWrittenQuestionV3Stream(QPointer<BaseApiClient> client, s
                     }
                 },
                 [out] { out.close(); } });
-    } catch (...) {
+    } catch (...) { // no object to guard: it reads only the shared state and the stream
         if (!state->cancelled) {
             out.add(streamErrorFromException(std::current_exception()));
             out.close();

@@ -60,6 +60,7 @@ QCoro::Task<StreamedUploadOutcome> sendStreamedUpload(QUrl url, HeaderList heade
         onSent(reply);
     }
     if (!reply->isFinished()) {
+        // no object to guard: only the upload's own reply and outcome are read after it
         co_await waitForSignalOrDestroyed(reply, &QNetworkReply::finished);
     }
     if (!owner.get()) {

@@ -68,6 +68,7 @@ QCoro::Task<void> MacDesktopAudioSource::start()
     }
 
     // A failed query passes through unchanged.
+    // no object to guard: `self` is looked at before the source is read
     const DesktopAudioCapturePermissionStatus status = co_await m_client->checkPermissions();
     if (!self) {
         co_return;
@@ -80,6 +81,7 @@ QCoro::Task<void> MacDesktopAudioSource::start()
         fail(denial->code, denial->message);
     }
 
+    // no object to guard: as above
     co_await cancelSubscription();
     if (!self) {
         co_return;
@@ -95,8 +97,9 @@ QCoro::Task<void> MacDesktopAudioSource::start()
 
     std::exception_ptr startError;
     try {
+        // no object to guard: as above
         co_await m_client->start(wanted);
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         startError = std::current_exception();
     }
     if (!self) {
@@ -109,6 +112,7 @@ QCoro::Task<void> MacDesktopAudioSource::start()
     }
     if (startError) {
         if (m_subscription.get() == subscription) {
+            // no object to guard: `self` is looked at before the source is read
             co_await cancelSubscription();
         }
         if (!self) {
@@ -121,14 +125,16 @@ QCoro::Task<void> MacDesktopAudioSource::start()
     if (m_streamErrorDuringStart) {
         const QString text = *std::exchange(m_streamErrorDuringStart, std::nullopt);
         if (m_subscription.get() == subscription) {
+            // no object to guard: as above
             co_await cancelSubscription();
         }
         if (!self) {
             co_return;
         }
         try {
+            // no object to guard: as above
             co_await m_client->stop();
-        } catch (...) {
+        } catch (...) { // no object to guard: the stop is best effort; the source is read only after `self`
             // The capture nobody hears is stopped best effort; the start fails either way.
         }
         if (!self) {
@@ -155,11 +161,13 @@ QCoro::Task<void> MacDesktopAudioSource::stop(bool /*flush*/)
     QPointer<MacDesktopAudioSource> self(this);
     std::exception_ptr stopError;
     try {
+        // no object to guard: `self` is looked at before the source is read
         co_await m_client->stop();
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         stopError = std::current_exception();
     }
     if (self) {
+        // no object to guard: `self` is looked at before the source is read
         co_await cancelSubscription();
     }
     if (self) {
@@ -178,7 +186,7 @@ QCoro::Task<void> MacDesktopAudioSource::cancelSubscription()
     }
     // Nothing of it reaches this source any more, even while the cancellation completes.
     subscription->disconnect(this);
-    co_await subscription->cancel();
+    co_await subscription->cancel(); // no object to guard: nothing follows
 }
 
 void MacDesktopAudioSource::handleEvent(const DesktopAudioCaptureEvent &event)

@@ -87,7 +87,7 @@ TimeoutException stageBeyondDeadline(const char *label)
 
 QCoro::Task<bool> completion(QCoro::Task<void> task)
 {
-    co_await std::move(task);
+    co_await std::move(task); // no object to guard: nothing of an object follows
     co_return true;
 }
 
@@ -104,6 +104,7 @@ QCoro::Task<void> runStage(Clock &clock, const char *label, QCoro::Task<void> ta
         }
         timeout = std::min(timeout, std::chrono::milliseconds(remaining));
     }
+    // no object to guard: only the answer is read after it
     const std::optional<bool> finished = co_await awaitWithTimeout(clock, completion(std::move(task)), timeout);
     if (!finished) {
         throw stageTimedOut(label);
@@ -113,23 +114,24 @@ QCoro::Task<void> runStage(Clock &clock, const char *label, QCoro::Task<void> ta
 // The recorder's operations, each holding the recorder alive for as long as it runs.
 QCoro::Task<void> recorderOpen(std::shared_ptr<MicrophoneAudioRecorder> recorder)
 {
-    co_await recorder->open();
+    co_await recorder->open(); // no object to guard: the task holds the recorder
 }
 
 QCoro::Task<void> recorderStart(std::shared_ptr<MicrophoneAudioRecorder> recorder, std::shared_ptr<MicrophoneByteSink> sink)
 {
+    // no object to guard: the task holds the recorder and the sink
     co_await recorder->start(MicrophoneAudioCodec::pcm16bits, MobileMicrophoneAudioSource::channelCount,
         MobileMicrophoneAudioSource::sampleRate, std::move(sink));
 }
 
 QCoro::Task<void> recorderStop(std::shared_ptr<MicrophoneAudioRecorder> recorder)
 {
-    co_await recorder->stop();
+    co_await recorder->stop(); // no object to guard: the task holds the recorder
 }
 
 QCoro::Task<void> recorderClose(std::shared_ptr<MicrophoneAudioRecorder> recorder)
 {
-    co_await recorder->close();
+    co_await recorder->close(); // no object to guard: the task holds the recorder
 }
 
 // Closes a recorder, bounded, ignoring its failure.
@@ -139,8 +141,9 @@ QCoro::Task<void> closeBestEffort(Clock &clock, std::shared_ptr<MicrophoneAudioR
         co_return;
     }
     try {
+        // no object to guard: the task holds the recorder it closes
         co_await runStage(clock, "close", recorderClose(std::move(recorder)), policy.closeTimeout, deadlineMs);
-    } catch (...) {
+    } catch (...) { // no object to guard: a close that fails is let go
         // Best effort: a recorder that does not close is dropped.
     }
 }
@@ -148,6 +151,7 @@ QCoro::Task<void> closeBestEffort(Clock &clock, std::shared_ptr<MicrophoneAudioR
 QCoro::Task<void> waitFirstChunk(std::shared_ptr<detail::MicrophoneFirstChunk> first)
 {
     if (!first->done()) {
+        // no object to guard: the task holds the first chunk's completion
         co_await waitForSignalOrDestroyed(first.get(), &detail::MicrophoneFirstChunk::finished);
     }
 }
@@ -155,6 +159,7 @@ QCoro::Task<void> waitFirstChunk(std::shared_ptr<detail::MicrophoneFirstChunk> f
 QCoro::Task<void> waitOperation(std::shared_ptr<OneShotCompletion> operation)
 {
     if (operation && !operation->isDone()) {
+        // no object to guard: the task holds the operation
         co_await waitForSignalOrDestroyed(operation.get(), &OneShotCompletion::finished);
     }
 }
@@ -168,10 +173,11 @@ QCoro::Task<void> backoff(Clock &clock, qint64 deadlineMs)
         throw stageBeyondDeadline("retry-backoff");
     }
     if (remaining < policy.retryBackoff.count()) {
+        // no object to guard: only the application's clock, the caller's, is read
         co_await clock.sleep(std::chrono::milliseconds(remaining));
         throw stageTimedOut("retry-backoff");
     }
-    co_await clock.sleep(policy.retryBackoff);
+    co_await clock.sleep(policy.retryBackoff); // no object to guard: nothing follows
 }
 
 std::unique_ptr<MicrophoneAudioRecorder> platformRecorder()
@@ -268,7 +274,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::open()
         co_return;
     }
     if (std::shared_ptr<OneShotCompletion> inFlight = m_open) {
-        co_await waitOperation(inFlight);
+        co_await waitOperation(inFlight); // no object to guard: only the operation in flight, which the task holds, is read after it
         if (inFlight->failure()) {
             std::rethrow_exception(inFlight->failure());
         }
@@ -279,8 +285,8 @@ QCoro::Task<void> MobileMicrophoneAudioSource::open()
     QPointer<MobileMicrophoneAudioSource> self(this);
     std::exception_ptr error;
     try {
-        co_await runOpen();
-    } catch (...) {
+        co_await runOpen(); // no object to guard: `self` is looked at before the source is read
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         error = std::current_exception();
     }
     if (self && m_open == operation) {
@@ -299,16 +305,18 @@ QCoro::Task<void> MobileMicrophoneAudioSource::runOpen()
     std::shared_ptr<MicrophoneAudioRecorder> recorder(m_recorderFactory());
     std::exception_ptr error;
     try {
+        // no object to guard: `self` is looked at before the source is read
         co_await runStage(clock, "open", recorderOpen(recorder), policy.openTimeout, std::nullopt);
         if (!self || m_disposed) {
             std::rethrow_exception(disposedError());
         }
         m_recorder = recorder;
         m_recorderStarted = false;
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         error = std::current_exception();
     }
     if (error) {
+        // no object to guard: only the task's own clock and recorder are read, and nothing of the source follows
         co_await closeBestEffort(clock, recorder, std::nullopt);
         std::rethrow_exception(error);
     }
@@ -340,12 +348,12 @@ QCoro::Task<void> MobileMicrophoneAudioSource::start()
     std::exception_ptr error;
     try {
         if (!m_recorder) {
-            co_await open();
+            co_await open(); // no object to guard: `self` is looked at before the source is read
         }
         if (self && isCurrent(generation) && m_recorder) {
-            co_await startCapture(generation, m_recorder, false, std::nullopt);
+            co_await startCapture(generation, m_recorder, false, std::nullopt); // no object to guard: as above
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         error = std::current_exception();
     }
     if (!error) {
@@ -383,8 +391,9 @@ QCoro::Task<std::shared_ptr<detail::MicrophoneFirstChunk>> MobileMicrophoneAudio
     m_startStageInProgress = true;
     QPointer<MobileMicrophoneAudioSource> self(this);
     try {
+        // no object to guard: `self` is looked at before the source is read
         co_await runStage(*m_clock, "start", recorderStart(std::move(recorder), sink), policy.startTimeout, deadlineMs);
-    } catch (...) {
+    } catch (...) { // no object to guard: it reads the source only after `self`, and rethrows
         if (self) {
             m_startStageInProgress = false;
         }
@@ -503,8 +512,8 @@ void MobileMicrophoneAudioSource::requestRecovery(Reason reason, std::exception_
     auto run = [](QPointer<MobileMicrophoneAudioSource> self, std::shared_ptr<OneShotCompletion> op, quint64 generation,
                    Reason why, std::exception_ptr cause) -> QCoro::Task<void> {
         try {
-            co_await self->recover(generation, why, std::move(cause));
-        } catch (...) {
+            co_await self->recover(generation, why, std::move(cause)); // no object to guard: the source is read only through `self`
+        } catch (...) { // no object to guard: it reads the source only through `self`
             // recover() keeps its failures; nothing reaches here but a bug, logged by the runner.
             if (self && self->m_recovery == op) {
                 self->m_recovery.reset();
@@ -530,7 +539,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
     std::exception_ptr error = cause;
 
     try {
-        co_await retireRecorder(recoveryDeadline);
+        co_await retireRecorder(recoveryDeadline); // no object to guard: `self` is looked at before the source is read
         if (!self) {
             co_return;
         }
@@ -546,7 +555,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
                 break;
             }
             if (m_episodeAttempts > 0) {
-                co_await backoff(clock, recoveryDeadline);
+                co_await backoff(clock, recoveryDeadline); // no object to guard: as above
                 if (!self) {
                     co_return;
                 }
@@ -568,12 +577,12 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
             std::exception_ptr attemptError;
             try {
                 made = std::shared_ptr<MicrophoneAudioRecorder>(m_recorderFactory());
-                co_await runStage(clock, "open", recorderOpen(made), policy.openTimeout, attemptDeadline);
+                co_await runStage(clock, "open", recorderOpen(made), policy.openTimeout, attemptDeadline); // no object to guard: as above
                 if (!self) {
                     co_return;
                 }
                 if (!isCurrent(generation) || !isActive()) {
-                    co_await closeBestEffort(clock, made, recoveryDeadline);
+                    co_await closeBestEffort(clock, made, recoveryDeadline); // no object to guard: as above
                     if (self && isCurrent(generation) && !isActive()) {
                         giveAttemptBack();
                     }
@@ -582,10 +591,12 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
                 m_recorder = made;
                 m_recorderStarted = false;
                 kept = true;
+                // no object to guard: as above
                 const std::shared_ptr<detail::MicrophoneFirstChunk> first = co_await startCapture(generation, made, true, attemptDeadline);
                 if (!self) {
                     co_return;
                 }
+                // no object to guard: as above
                 co_await runStage(clock, "first-frame", waitFirstChunk(first), policy.rebuildFirstFrameWait, attemptDeadline);
                 if (!self) {
                     co_return;
@@ -597,7 +608,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
                     co_return;
                 }
                 attemptError = first->error() ? first->error() : noFirstFrameError();
-            } catch (...) {
+            } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
                 attemptError = std::current_exception();
             }
             if (!self) {
@@ -605,7 +616,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
             }
             error = attemptError;
             if (made && !kept) {
-                co_await closeBestEffort(clock, made, attemptDeadline);
+                co_await closeBestEffort(clock, made, attemptDeadline); // no object to guard: `self` is looked at before the source is read
                 if (!self) {
                     co_return;
                 }
@@ -618,12 +629,12 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
                 moveTo(Phase::suspended, Reason::environmentSuspended);
                 co_return;
             }
-            co_await retireRecorder(attemptDeadline);
+            co_await retireRecorder(attemptDeadline); // no object to guard: as above
             if (!self) {
                 co_return;
             }
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         error = std::current_exception();
     }
     if (!self || !isCurrent(generation)) {
@@ -634,8 +645,8 @@ QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reaso
         co_return;
     }
     try {
-        co_await retireRecorder(recoveryDeadline);
-    } catch (...) {
+        co_await retireRecorder(recoveryDeadline); // no object to guard: `self` is looked at before the source is read
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         if (!error) {
             error = std::current_exception();
         }
@@ -674,12 +685,13 @@ QCoro::Task<void> MobileMicrophoneAudioSource::retireRecorder(std::optional<qint
     Clock &clock = *m_clock;
     if (started) {
         try {
+            // no object to guard: only the task's own clock and recorder are read after it
             co_await runStage(clock, "stop", recorderStop(recorder), policy.stopTimeout, deadlineMs);
-        } catch (...) {
+        } catch (...) { // no object to guard: a recorder being retired is closed whatever its stop says
             // A recorder being retired may fail to stop; it is closed and dropped all the same.
         }
     }
-    co_await closeBestEffort(clock, recorder, deadlineMs);
+    co_await closeBestEffort(clock, recorder, deadlineMs); // no object to guard: nothing follows
 }
 
 void MobileMicrophoneAudioSource::detachCapture(bool raiseCaptureNumber)
@@ -739,12 +751,13 @@ QCoro::Task<void> MobileMicrophoneAudioSource::stop(bool flush)
         if (const std::shared_ptr<detail::MicrophoneFirstChunk> first = m_firstChunk) {
             first->complete(false);
         }
-        co_await waitOperation(recovery);
+        co_await waitOperation(recovery); // no object to guard: `self` is looked at before the source is read
     }
     if (!self) {
         co_return;
     }
     if (const std::shared_ptr<OneShotCompletion> opening = m_open) {
+        // no object to guard: as above
         co_await waitOperation(opening); // its failure is the opener's
     }
     // A start (or another stop) that came while this one waited owns the recorder now: a late
@@ -766,8 +779,8 @@ QCoro::Task<void> MobileMicrophoneAudioSource::stop(bool flush)
     std::exception_ptr stopError;
     if (recorder && started) {
         try {
-            co_await runStage(*m_clock, "stop", recorderStop(recorder), policy.stopTimeout, std::nullopt);
-        } catch (...) {
+            co_await runStage(*m_clock, "stop", recorderStop(recorder), policy.stopTimeout, std::nullopt); // no object to guard: as above
+        } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
             stopError = std::current_exception();
         }
         if (!self) {
@@ -788,8 +801,8 @@ QCoro::Task<void> MobileMicrophoneAudioSource::close()
     QPointer<MobileMicrophoneAudioSource> self(this);
     std::exception_ptr firstError;
     try {
-        co_await stop();
-    } catch (...) {
+        co_await stop(); // no object to guard: `self` is looked at before the source is read
+    } catch (...) { // no object to guard: it keeps the failure; the source is read only after `self`
         firstError = std::current_exception();
     }
     if (!self) {
@@ -799,8 +812,9 @@ QCoro::Task<void> MobileMicrophoneAudioSource::close()
     m_recorderStarted = false;
     if (recorder) {
         try {
+            // no object to guard: only the task's own recorder and failure are read after it
             co_await runStage(*m_clock, "close", recorderClose(recorder), policy.closeTimeout, std::nullopt);
-        } catch (...) {
+        } catch (...) { // no object to guard: it keeps the failure
             if (!firstError) {
                 firstError = std::current_exception();
             }
@@ -822,14 +836,15 @@ QCoro::Task<void> MobileMicrophoneAudioSource::dispose()
     m_watchdog->stop();
     QPointer<MobileMicrophoneAudioSource> self(this);
     try {
-        co_await stop(false);
-    } catch (...) {
+        co_await stop(false); // no object to guard: `self` is looked at before the source is read
+    } catch (...) { // no object to guard: disposal goes on whatever the recorder says
         // Disposal goes on whatever the recorder says.
     }
     if (!self) {
         co_return;
     }
     Clock &clock = *m_clock;
+    // no object to guard: `self` is looked at before the source is read
     co_await closeBestEffort(clock, std::exchange(m_recorder, nullptr), std::nullopt);
     if (!self) {
         co_return;

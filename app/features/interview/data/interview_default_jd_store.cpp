@@ -56,6 +56,7 @@ std::optional<InterviewJdAttachment> SharedPreferencesInterviewDefaultJdStore::d
 
 QCoro::Task<std::optional<QString>> SharedPreferencesInterviewDefaultJdStore::accountKey()
 {
+    // no object to guard: the store is the application's
     const Result<std::optional<QString>> scope = co_await m_accountScope.currentAccountScope();
     if (scope.isError() || !scope.value()) {
         co_return std::nullopt;
@@ -65,10 +66,12 @@ QCoro::Task<std::optional<QString>> SharedPreferencesInterviewDefaultJdStore::ac
 
 QCoro::Task<std::optional<InterviewJdAttachment>> SharedPreferencesInterviewDefaultJdStore::read()
 {
+    // no object to guard: as above
     const std::optional<QString> key = co_await accountKey();
     if (!key) {
         co_return std::nullopt;
     }
+    // no object to guard: as above
     const auto record = co_await m_preferences.fetchInterviewDefaultJd(*key);
     if (record.isError() || !record.value()) {
         co_return std::nullopt;
@@ -76,6 +79,7 @@ QCoro::Task<std::optional<InterviewJdAttachment>> SharedPreferencesInterviewDefa
     auto attachment = decode(*record.value());
     if (!attachment) {
         qCInfo(lcInterviewDefaultJdStore) << "Removed an unreadable default job description record";
+        // no object to guard: as above
         (void)co_await m_preferences.saveInterviewDefaultJd(*key, std::nullopt);
     }
     co_return attachment;
@@ -83,12 +87,13 @@ QCoro::Task<std::optional<InterviewJdAttachment>> SharedPreferencesInterviewDefa
 
 QCoro::Task<void> SharedPreferencesInterviewDefaultJdStore::write(std::optional<InterviewJdAttachment> attachment)
 {
+    // no object to guard: as above
     const std::optional<QString> key = co_await accountKey();
     if (!key) {
         co_return;
     }
     const std::optional<QString> text = attachment ? std::optional<QString>(encode(*attachment)) : std::nullopt;
-    (void)co_await m_preferences.saveInterviewDefaultJd(*key, text);
+    (void)co_await m_preferences.saveInterviewDefaultJd(*key, text); // no object to guard: nothing follows
 }
 
 } // namespace vq

@@ -55,13 +55,14 @@ QCoro::Task<std::optional<InterviewEdgeLatencySample>> HttpInterviewEdgeLatencyP
     const int samples = m_options.samples;
     for (int i = 0; i < warmUps; ++i) {
         // Opens the connection; its time is not a sample.
-        (void)co_await pingOnce(url);
+        (void)co_await pingOnce(url); // no object to guard: `self` is looked at before the probe is read
         if (!self || self->m_closed) {
             co_return std::nullopt;
         }
     }
     std::optional<InterviewEdgeLatencySample> best;
     for (int i = 0; i < samples; ++i) {
+        // no object to guard: as above
         const std::optional<InterviewEdgeLatencySample> sample = co_await pingOnce(url);
         if (sample && (!best || *sample < *best)) {
             best = sample;
@@ -98,6 +99,7 @@ QCoro::Task<std::optional<InterviewEdgeLatencySample>> HttpInterviewEdgeLatencyP
     QObject::connect(timer.get(), &AppTimer::timeout, r, [r] { r->settle(false); });
     timer->start(m_options.requestTimeout);
     if (!r->done()) {
+        // no object to guard: only the reply, through its QPointer, and the race and clock it holds are read after it
         co_await qCoro(r, &detail::SignalRace::finished);
     }
     // The reply goes with the probe's network as the probe closes or goes, and the clock may have

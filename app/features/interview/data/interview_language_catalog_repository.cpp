@@ -98,6 +98,7 @@ QCoro::Task<Result<InterviewLanguageCatalogLoad>> InterviewLanguageCatalogReposi
     std::optional<InterviewLanguagesApiModel> fresh;
     std::exception_ptr failure;
     try {
+        // no object to guard: the repository is read only while `alive` says it is there
         auto outcome = co_await awaitWithTimeout(m_clock, m_api.getInterviewLanguages(locale, edge), m_timeout);
         if (!outcome) {
             throw TimeoutException(QStringLiteral("Interview language catalog request timed out"));
@@ -109,7 +110,7 @@ QCoro::Task<Result<InterviewLanguageCatalogLoad>> InterviewLanguageCatalogReposi
         } else {
             fresh = std::move(*outcome).value();
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the repository is read only while `alive` says it is there
         failure = std::current_exception();
     }
     if (failure && isProgrammingError(failure)) {

@@ -24,6 +24,7 @@ auto mapped(QCoro::Task<Result<Wire>> call, Convert convert)
     -> QCoro::Task<Result<std::invoke_result_t<Convert, const Wire &>>>
 {
     using Domain = std::invoke_result_t<Convert, const Wire &>;
+    // no object to guard: only the answer and the converter, the task's own, are read after it
     const Result<Wire> wire = co_await std::move(call);
     if (wire.isError()) {
         co_return Result<Domain>::error(wire.error());
@@ -177,6 +178,7 @@ QCoro::Task<Result<WebSocketChannel>> InterviewRepositoryImpl::startInterviewCop
 {
     // Without a model tier this raises before anything is sent.
     const InterviewCopilotSessionInitialSettingsApiModel model = toApi(settings);
+    // no object to guard: only the answer is read after it
     Result<WebSocketChannel> result = co_await m_api.startInterviewCopilotSession(model);
     if (result.isError()) {
         if (const std::optional<QString> reason = languageRejectionReason(result.error())) {

@@ -15,6 +15,7 @@ template<typename Wire, typename Convert>
 auto mappedOrError(QCoro::Task<Result<Wire>> call, Convert convert) -> QCoro::Task<Result<std::invoke_result_t<Convert, const Wire &>>>
 {
     using Domain = std::invoke_result_t<Convert, const Wire &>;
+    // no object to guard: only the answer and the converter, the task's own, are read after it
     const Result<Wire> wire = co_await std::move(call);
     if (wire.isError()) {
         co_return Result<Domain>::error(wire.error());

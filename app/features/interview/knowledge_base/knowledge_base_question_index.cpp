@@ -71,6 +71,7 @@ QCoro::Task<std::optional<QSet<QString>>> loadKeys(InterviewRepository &reposito
 {
     // The capacity read runs beside page 1; a failed one means the account's state is unknown.
     QCoro::Task<Result<qint64>> capacity = repository.getNumberOfQaPairsLimit();
+    // no object to guard: the repository is the application's, and only its answers are read after these
     const Result<GetQaPairsResponse> first = co_await repository.getQaPairs(1);
     if (first.isError()) {
         co_return std::nullopt;
@@ -85,7 +86,7 @@ QCoro::Task<std::optional<QSet<QString>>> loadKeys(InterviewRepository &reposito
         }
         std::vector<Result<GetQaPairsResponse>> results;
         for (auto &read : reads) {
-            results.push_back(co_await std::move(read));
+            results.push_back(co_await std::move(read)); // no object to guard: as above
         }
         for (const auto &result : results) {
             if (result.isError()) {
@@ -94,7 +95,9 @@ QCoro::Task<std::optional<QSet<QString>>> loadKeys(InterviewRepository &reposito
             pages.append(result.value());
         }
     }
-    if ((co_await std::move(capacity)).isError()) {
+    // Into a named local first: g++ 12 mishandles a co_await inside a condition.
+    const Result<qint64> limit = co_await std::move(capacity); // no object to guard: only the answer follows
+    if (limit.isError()) {
         co_return std::nullopt;
     }
     QSet<QString> keys;
@@ -214,6 +217,7 @@ QCoro::Task<void> KnowledgeBaseQuestionIndex::refresh()
         startDetached(runReload(QPointer(this), m_shared, done, m_repository), "knowledge base question index reload");
     }
     if (!done->isDone()) {
+        // no object to guard: only the completion, which the task holds, is read after it
         co_await waitForSignalOrDestroyed(done.get(), &OneShotCompletion::finished);
     }
     if (done->failure()) {
@@ -226,11 +230,12 @@ QCoro::Task<void> KnowledgeBaseQuestionIndex::runReload(QPointer<KnowledgeBaseQu
 {
     std::exception_ptr failure;
     try {
+        // no object to guard: the index is read only through `self`
         std::optional<QSet<QString>> keys = co_await loadKeys(repository);
         if (keys) {
             shared->keys = std::move(*keys);
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the index is read only through `self`
         failure = std::current_exception();
     }
     if (shared->inFlight == done) {

@@ -59,7 +59,7 @@ QCoro::Task<void> PcRelayClient::close()
     m_channel->close();
     // The socket may report its end from inside close().
     if (self && !m_ended) {
-        co_await waitForSignalOrDestroyed(this, &PcRelayClient::ended);
+        co_await waitForSignalOrDestroyed(this, &PcRelayClient::ended); // no object to guard: nothing follows
     }
 }
 

@@ -85,6 +85,7 @@ QCoro::Task<Result<WebSocketChannel>> connectToPcRelay(Clock &clock, QString hos
         raw->open(QUrl(uri));
     }
     if (!race->done()) {
+        // no object to guard: only the race, the timer and the channel, which the task holds, are read after it
         co_await qCoro(race.get(), &detail::SignalRace::finished);
     }
     timer.reset();

@@ -67,6 +67,7 @@ InterviewSessionStartOperationResult failed(const QString &message)
 QCoro::Task<void> awaitCompletion(CompletionRef completion)
 {
     if (!completion->isDone()) {
+        // no object to guard: only the completion, which the task holds, is read after it
         co_await waitForSignalOrDestroyed(completion.get(), &Completion::finished);
     }
     if (completion->failure()) {
@@ -85,8 +86,8 @@ QCoro::Task<void> whenAll(std::vector<QCoro::Task<void>> tasks)
         completions.push_back(completion);
         auto runner = [](QCoro::Task<void> t, CompletionRef c) -> QCoro::Task<void> {
             try {
-                co_await std::move(t);
-            } catch (...) {
+                co_await std::move(t); // no object to guard: the task holds the release and its completion
+            } catch (...) { // no object to guard: a release that fails is only logged
                 qCDebug(lcInterviewSessionCoordinator) << "A release failed:" << exceptionText(std::current_exception());
             }
             c->settle();
@@ -95,6 +96,7 @@ QCoro::Task<void> whenAll(std::vector<QCoro::Task<void>> tasks)
     }
     for (const CompletionRef &completion : completions) {
         if (!completion->isDone()) {
+            // no object to guard: only the completions, which the task holds, are read after it
             co_await waitForSignalOrDestroyed(completion.get(), &Completion::finished);
         }
     }
@@ -222,6 +224,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
     std::shared_ptr<StartFlight> flight, InterviewSessionStartOutcome outcomeForCaller)
 {
     if (!flight->done->isDone()) {
+        // no object to guard: only the flight, which the task holds, is read after it
         co_await waitForSignalOrDestroyed(flight->done.get(), &Completion::finished);
     }
     if (!flight->result) {
@@ -239,8 +242,9 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::runStart(std::shared_ptr<Star
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
     std::optional<InterviewSessionStartOperationResult> result;
     try {
+        // no object to guard: the coordinator is read only through `self`
         result = co_await startSessionExecution(flight);
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure as the start's answer; the coordinator is read only through `self`
         // Whatever happens, the callers waiting for this start get an answer.
         result = failed(std::current_exception());
     }
@@ -305,13 +309,14 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
     try {
         // The audio source.
         if (m_desktopSource && (request->useDesktopAudioCapture || doubleStream)) {
+            // no object to guard: `self` is looked at before the coordinator is read
             const Result<void> started = co_await startDesktopAudioSource();
             if (!self) {
                 co_return superseded();
             }
             if (!isCurrentStart(generation)) {
                 if (started.isOk()) {
-                    co_await cleanupPendingStartResources(nullptr, true, false);
+                    co_await cleanupPendingStartResources(nullptr, true, false); // no object to guard: nothing of the coordinator follows
                 }
                 co_return superseded();
             }
@@ -326,6 +331,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
                 throw Exception(QStringLiteral("PC relay address is missing"));
             }
             const Result<WebSocketChannel> relay =
+                // no object to guard: `self` is looked at before the coordinator is read
                 co_await connectToPcWithRetry(flight, *request->pcRelayHost, *request->pcRelayPort);
             if (!self) {
                 co_return superseded();
@@ -360,6 +366,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         }
 
         if (request->startMicrophoneCapture) {
+            // no object to guard: `self` is looked at before the coordinator is read
             const bool started = co_await startMicrophoneRecording();
             if (!self) {
                 co_return superseded();
@@ -367,10 +374,11 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
             if (!isCurrentStart(generation)) {
                 // A close that came while the microphone was starting may have stopped it before
                 // its start took hold: what this start started, it stops.
-                co_await cleanupPendingStartResources(nullptr, false, started);
+                co_await cleanupPendingStartResources(nullptr, false, started); // no object to guard: nothing of the coordinator follows
                 co_return superseded();
             }
             if (!started) {
+                // no object to guard: `self` is looked at before the coordinator is read
                 co_await cleanupPendingStartResources(nullptr, desktopStarted, false);
                 if (!self) {
                     co_return superseded();
@@ -384,6 +392,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
 
         // The server connection.
         const Result<WebSocketChannel> connection =
+            // no object to guard: as above
             co_await awaitStartConnection(settings, flight->cancellation, QStringLiteral("interview server"),
                                           serverConnectTimeout);
         if (!self) {
@@ -394,7 +403,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
                 releasePendingRelay();
                 co_return superseded();
             }
-            co_await cleanupPendingStartResources(nullptr, desktopStarted, microphoneStarted);
+            co_await cleanupPendingStartResources(nullptr, desktopStarted, microphoneStarted); // no object to guard: as above
             if (!self) {
                 co_return superseded();
             }
@@ -423,7 +432,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         }
         m_pendingPcRelay.subscription.clear();
         if (!isCurrentStart(generation)) {
-            co_await cleanupPendingStartResources(transport, false, false);
+            co_await cleanupPendingStartResources(transport, false, false); // no object to guard: nothing of the coordinator follows
             co_return superseded();
         }
 
@@ -431,6 +440,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         if (request->startMicrophoneCapture) {
             const MobileMicrophoneCaptureHealthPhase phase = microphonePhase();
             if (phase == MobileMicrophoneCaptureHealthPhase::idle || phase == MobileMicrophoneCaptureHealthPhase::failed) {
+                // no object to guard: `self` is looked at before the coordinator is read
                 co_await cleanupPendingStartResources(transport, desktopStarted, microphoneStarted);
                 if (!self) {
                     co_return superseded();
@@ -442,7 +452,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         }
 
         if (relayClient && flight->relayLost) {
-            co_await cleanupPendingStartResources(transport, desktopStarted, microphoneStarted);
+            co_await cleanupPendingStartResources(transport, desktopStarted, microphoneStarted); // no object to guard: as above
             if (!self) {
                 co_return superseded();
             }
@@ -487,7 +497,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         trackInterviewAction(QStringLiteral("start_result"), mode, {{QStringLiteral("screen"), kScreen}},
                              QStringLiteral("success"));
         co_return outcome(InterviewSessionStartOutcome::started, Result<void>::ok());
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         escaped = std::current_exception();
     }
 
@@ -496,10 +506,11 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
         co_return superseded();
     }
     if (!isCurrentStart(generation)) {
-        co_await cleanupPendingStartResources(transport, false, false);
+        co_await cleanupPendingStartResources(transport, false, false); // no object to guard: nothing of the coordinator follows
         co_return superseded();
     }
     const QString message = QStringLiteral("Failed to start interview copilot session: ") + exceptionText(escaped);
+    // no object to guard: `self` is looked at before the coordinator is read
     co_await cleanupPendingStartResources(transport, desktopStarted, microphoneStarted);
     if (!self) {
         co_return superseded();
@@ -527,7 +538,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::cleanupPendingStartResources(
         RelayBinding pending = std::exchange(m_pendingPcRelay, {});
         releases.push_back(runOwnedCleanup(closePcRelayClient(std::move(pending)), "pending PC relay close"));
     }
-    co_await whenAll(std::move(releases));
+    co_await whenAll(std::move(releases)); // no object to guard: nothing follows
 }
 
 void InterviewSessionCoordinatorImpl::releasePendingRelay()
@@ -543,7 +554,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::closePcRelayClient(RelayBindi
         QObject::disconnect(connection);
     }
     if (binding.client) {
-        co_await binding.client->close();
+        co_await binding.client->close(); // no object to guard: nothing follows
     }
 }
 
@@ -566,9 +577,10 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::connectTo
         // The try ends by itself within the time left and when the start is cancelled.
         std::optional<Result<WebSocketChannel>> outcome;
         try {
+            // no object to guard: only the answer is read before `self` is looked at
             Result<WebSocketChannel> tried = co_await std::move(attempt);
             outcome = std::move(tried);
-        } catch (...) {
+        } catch (...) { // no object to guard: it turns the failure into the answer
             outcome = Result<WebSocketChannel>::error(
                 Exception(QStringLiteral("PC relay connection failed: ") + exceptionText(std::current_exception())));
         }
@@ -589,6 +601,7 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::connectTo
             break;
         }
         if (!flight->cancellation->isDone()) {
+            // no object to guard: the loop looks at `self` before the coordinator is read
             co_await waitForSignal(m_clock, flight->cancellation.get(), &Completion::finished,
                                    std::min(pcRelayRetryPause, left));
         }
@@ -613,8 +626,8 @@ QCoro::Task<Result<void>> InterviewSessionCoordinatorImpl::startDesktopAudioSour
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
     std::exception_ptr failure;
     try {
-        co_await source->start();
-    } catch (...) {
+        co_await source->start(); // no object to guard: `self` is looked at before the coordinator is read
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         failure = std::current_exception();
     }
     if (!self) {
@@ -625,7 +638,7 @@ QCoro::Task<Result<void>> InterviewSessionCoordinatorImpl::startDesktopAudioSour
         co_return Result<void>::ok();
     }
     cancelDesktopSubscriptions();
-    co_await retireDesktopAudioSource(false);
+    co_await retireDesktopAudioSource(false); // no object to guard: `self` is looked at before the coordinator is read
     if (!self) {
         co_return Result<void>::error(failure);
     }
@@ -657,9 +670,9 @@ QCoro::Task<bool> InterviewSessionCoordinatorImpl::startMicrophoneRecording()
     bool started = false;
     m_microphoneStarting = true;
     try {
-        co_await m_microphoneSource.start();
+        co_await m_microphoneSource.start(); // no object to guard: `self` is looked at before the coordinator is read
         started = true;
-    } catch (...) {
+    } catch (...) { // no object to guard: it only logs; the coordinator is read only after `self`
         qCInfo(lcInterviewSessionCoordinator) << "Microphone start failed:" << exceptionText(std::current_exception());
     }
     if (!self) {
@@ -673,8 +686,8 @@ QCoro::Task<bool> InterviewSessionCoordinatorImpl::startMicrophoneRecording()
     }
     cancelMicrophonePacketSubscription();
     try {
-        co_await m_microphoneSource.stop(false);
-    } catch (...) {
+        co_await m_microphoneSource.stop(false); // no object to guard: nothing of the coordinator follows
+    } catch (...) { // no object to guard: the stop is best effort
         // Already failed; the stop is best effort.
     }
     co_return false;
@@ -696,8 +709,9 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::awaitStar
                          QPointer<InterviewSessionCoordinatorImpl> owner) -> QCoro::Task<void> {
         std::optional<Result<WebSocketChannel>> outcome;
         try {
+            // no object to guard: the task holds the race it answers, the coordinator through its QPointer
             outcome.emplace(co_await std::move(connection));
-        } catch (...) {
+        } catch (...) { // no object to guard: it turns the failure into the answer
             outcome.emplace(Result<WebSocketChannel>::error(
                 Exception(label + QStringLiteral(" connection failed: ") + exceptionText(std::current_exception()))));
         }
@@ -737,6 +751,7 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::awaitStar
         }
     }
     if (!race->done.isDone()) {
+        // no object to guard: only the race, which the task holds, is read after it
         co_await waitForSignalOrDestroyed(&race->done, &Completion::finished);
     }
     timer.reset();
@@ -1402,7 +1417,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::close(bool flushRecording,
 {
     if (m_closeInFlight) {
         CompletionRef running = m_closeInFlight;
-        co_await awaitCompletion(running);
+        co_await awaitCompletion(running); // no object to guard: nothing follows
         co_return;
     }
     if ((expectedServerTransport && expectedServerTransport != m_transport.get())
@@ -1410,7 +1425,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::close(bool flushRecording,
         co_return;
     }
     CompletionRef closing = beginClose(flushRecording, true, true);
-    co_await awaitCompletion(closing);
+    co_await awaitCompletion(closing); // no object to guard: nothing follows
 }
 
 InterviewSessionCoordinatorImpl::CompletionRef InterviewSessionCoordinatorImpl::beginClose(bool flushRecording,
@@ -1442,8 +1457,9 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::runClose(CompletionRef comple
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
     std::exception_ptr failure;
     try {
+        // no object to guard: the coordinator is read only through `self`
         co_await closeCurrentResources(generation, flushRecording, stopMicrophone);
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only through `self`
         failure = std::current_exception();
     }
     if (self) {
@@ -1477,8 +1493,9 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::closeCurrentResources(int gen
     }
     if (stopMicrophone) {
         try {
+            // no object to guard: `self` is looked at before the coordinator is read
             co_await stopMicrophoneRecording(flushRecording && transport);
-        } catch (...) {
+        } catch (...) { // no object to guard: a failed stop is swallowed
             // A failed stop is swallowed.
         }
         if (!self) {
@@ -1521,12 +1538,12 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::closeCurrentResources(int gen
     if (stopMicrophone && m_microphone) {
         releases.push_back(runOwnedCleanup(m_microphone->close(), "microphone recorder close"));
     }
-    co_await whenAll(std::move(releases));
+    co_await whenAll(std::move(releases)); // no object to guard: `self` is looked at before the coordinator is read
     if (!self) {
         co_return;
     }
     if (flight && !flight->done->isDone()) {
-        co_await waitForSignal(m_clock, flight->done.get(), &Completion::finished, ownedCleanupWait);
+        co_await waitForSignal(m_clock, flight->done.get(), &Completion::finished, ownedCleanupWait); // no object to guard: nothing follows
     }
 }
 
@@ -1539,8 +1556,8 @@ InterviewSessionCoordinatorImpl::CompletionRef InterviewSessionCoordinatorImpl::
     auto running = [](QCoro::Task<void> a, CompletionRef c, QPointer<InterviewSessionCoordinatorImpl> owner,
                       quint64 key, const char *label) -> QCoro::Task<void> {
         try {
-            co_await std::move(a);
-        } catch (...) {
+            co_await std::move(a); // no object to guard: the task holds the cleanup, the coordinator through its QPointer
+        } catch (...) { // no object to guard: a cleanup that fails is only logged
             qCDebug(lcInterviewSessionCoordinator) << label << "failed:" << exceptionText(std::current_exception());
         }
         if (owner) {
@@ -1556,19 +1573,19 @@ InterviewSessionCoordinatorImpl::CompletionRef InterviewSessionCoordinatorImpl::
 QCoro::Task<void> InterviewSessionCoordinatorImpl::awaitOwnedCleanup(CompletionRef cleanup)
 {
     if (!cleanup->isDone()) {
-        co_await waitForSignal(m_clock, cleanup.get(), &Completion::finished, ownedCleanupWait);
+        co_await waitForSignal(m_clock, cleanup.get(), &Completion::finished, ownedCleanupWait); // no object to guard: nothing follows
     }
 }
 
 QCoro::Task<void> InterviewSessionCoordinatorImpl::runOwnedCleanup(QCoro::Task<void> action, const char *what)
 {
     CompletionRef cleanup = beginOwnedCleanup(std::move(action), what);
-    co_await awaitOwnedCleanup(cleanup);
+    co_await awaitOwnedCleanup(cleanup); // no object to guard: nothing follows
 }
 
 QCoro::Task<void> InterviewSessionCoordinatorImpl::closeTransport(TransportRef transport)
 {
-    co_await transport->close();
+    co_await transport->close(); // no object to guard: nothing follows
 }
 
 QCoro::Task<void> InterviewSessionCoordinatorImpl::stopDesktopAudioSource(bool flush)
@@ -1577,7 +1594,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::stopDesktopAudioSource(bool f
     const bool wasActive = m_desktopCaptureActive;
     m_desktopCaptureActive = false;
     if (wasActive) {
-        co_await retireDesktopAudioSource(flush);
+        co_await retireDesktopAudioSource(flush); // no object to guard: nothing follows
     }
 }
 
@@ -1600,7 +1617,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::retireDesktopAudioSource(bool
         }
     }
     if (CompletionRef retirement = m_desktopRetirement) {
-        co_await awaitOwnedCleanup(retirement);
+        co_await awaitOwnedCleanup(retirement); // no object to guard: nothing follows
     }
 }
 
@@ -1612,7 +1629,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::stopMicrophoneRecording(bool 
         co_return;
     }
     // Bounded like every release: a stop that hangs must not hold the close.
-    co_await runOwnedCleanup(m_microphoneSource.stop(flush), "microphone stop");
+    co_await runOwnedCleanup(m_microphoneSource.stop(flush), "microphone stop"); // no object to guard: nothing follows
 }
 
 void InterviewSessionCoordinatorImpl::cancelDesktopSubscriptions()
@@ -1642,6 +1659,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::dispose()
     const QPointer<InterviewSessionCoordinatorImpl> self(this);
     CompletionRef closing = beginClose(false, false, false);
     if (!closing->isDone()) {
+        // no object to guard: only the closing, which the task holds, is read before `self` is looked at
         co_await waitForSignalOrDestroyed(closing.get(), &Completion::finished);
     }
     const std::exception_ptr failure = closing->failure();
@@ -1654,9 +1672,9 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::dispose()
     }
     m_microphoneHealthSubscription.clear();
     if (m_microphone) {
-        co_await runOwnedCleanup(m_microphone->dispose(), "microphone dispose");
+        co_await runOwnedCleanup(m_microphone->dispose(), "microphone dispose"); // no object to guard: only the failure, a local, follows
     } else if (m_plainMicrophoneRecording) {
-        co_await stopMicrophoneRecording(false);
+        co_await stopMicrophoneRecording(false); // no object to guard: as above
     }
     if (failure) {
         std::rethrow_exception(failure);

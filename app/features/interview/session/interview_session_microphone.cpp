@@ -87,14 +87,14 @@ void MobileMicrophoneSessionMicrophone::updateEnvironment(MobileMicrophoneCaptur
 QCoro::Task<void> MobileMicrophoneSessionMicrophone::close()
 {
     if (m_source) {
-        co_await m_source->close();
+        co_await m_source->close(); // no object to guard: nothing follows
     }
 }
 
 QCoro::Task<void> MobileMicrophoneSessionMicrophone::dispose()
 {
     if (m_source) {
-        co_await m_source->dispose();
+        co_await m_source->dispose(); // no object to guard: nothing follows
     }
 }
 

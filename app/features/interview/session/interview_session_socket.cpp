@@ -80,6 +80,7 @@ QCoro::Task<void> WebSocketChannelInterviewSessionSocket::close()
     channel->close();
     QWebSocket *socket = channel->socket();
     if (socket->state() != QAbstractSocket::UnconnectedState) {
+        // no object to guard: only the socket, which the task's channel holds, is read after it
         const bool closed = co_await waitForSignal(clock, socket, &QWebSocket::disconnected, closeTimeout);
         if (!closed) {
             // The peer never answered the close: drop the connection.

@@ -88,7 +88,7 @@ void InterviewSessionTransport::startReceiving()
 
 QCoro::Task<void> InterviewSessionTransport::close()
 {
-    co_await m_socket->close();
+    co_await m_socket->close(); // no object to guard: nothing follows
 }
 
 bool InterviewSessionTransport::sendText(const QString &text)

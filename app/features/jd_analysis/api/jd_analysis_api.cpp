@@ -60,6 +60,7 @@ QCoro::Task<Result<void>> putImage(JdAnalysisImageUploadTargetApiModel target, Q
         cancellation->setUploadClient(reply);
     }
     if (!reply->isFinished()) {
+        // no object to guard: only the upload's own client, reply and cancellation, which it holds, are read after it
         co_await waitForSignalOrDestroyed(reply, &QNetworkReply::finished);
     }
     if (cancellation) {
@@ -195,10 +196,12 @@ QCoro::Task<Result<QString>> JdAnalysisApiImpl::uploadImage(JdAnalysisImageUploa
     if (cancellation && cancellation->isCancelled()) {
         co_return Result<QString>::error(JdAnalysisUploadCancelledException());
     }
+    // no object to guard: only the answers are read after these
     const Result<JdAnalysisImageUploadTargetApiModel> target = co_await createImageUpload(input.contentType, cancellation);
     if (target.isError()) {
         co_return Result<QString>::error(target.error());
     }
+    // no object to guard: as above
     const Result<void> put = co_await putImage(target.value(), input.bytes, input.contentType, cancellation);
     if (put.isError()) {
         co_return Result<QString>::error(put.error());

@@ -52,23 +52,23 @@ JdAnalysisRepository::~JdAnalysisRepository() = default;
 
 QCoro::Task<Result<JdAnalysisConfig>> JdAnalysisRepositoryImpl::getConfig()
 {
-    co_return mapped<JdAnalysisConfig>(co_await m_api.getConfig());
+    co_return mapped<JdAnalysisConfig>(co_await m_api.getConfig()); // no object to guard: only the answer is read after it
 }
 
 QCoro::Task<Result<JdAnalysisAttemptList>> JdAnalysisRepositoryImpl::listAttempts(int page)
 {
-    co_return mapped<JdAnalysisAttemptList>(co_await m_api.listAttempts(page));
+    co_return mapped<JdAnalysisAttemptList>(co_await m_api.listAttempts(page)); // no object to guard: only the answer is read after it
 }
 
 QCoro::Task<Result<JdAnalysisAttemptDetail>> JdAnalysisRepositoryImpl::getAttempt(qint64 attemptId)
 {
-    co_return mapped<JdAnalysisAttemptDetail>(co_await m_api.getAttempt(attemptId));
+    co_return mapped<JdAnalysisAttemptDetail>(co_await m_api.getAttempt(attemptId)); // no object to guard: only the answer is read after it
 }
 
 QCoro::Task<Result<JdAnalysisCreateResult>> JdAnalysisRepositoryImpl::createAnalysis(QStringList imageKeys, QString jdText,
                                                                                      QString requestId, std::optional<QString> tier)
 {
-    co_return mapped<JdAnalysisCreateResult>(
+    co_return mapped<JdAnalysisCreateResult>( // no object to guard: only the answer is read after it
         co_await m_api.createAnalysis(std::move(jdText), std::move(requestId), std::move(tier), std::move(imageKeys)));
 }
 

@@ -110,6 +110,7 @@ namespace {
 // What the worker answered; no answer is an image that could not be read.
 QCoro::Task<JdPickedImage> workersAnswer(QFuture<std::optional<JdPickedImage>> work)
 {
+    // no object to guard: only the worker's answer is read after it
     const std::optional<JdPickedImage> answer = co_await work;
     if (!answer) {
         throw JdImageReadException();
@@ -139,6 +140,7 @@ QCoro::Task<std::optional<JdPickedImage>> PlatformJdImagePicker::pickFromFiles()
     FileOpenRequest request;
     request.filterLabel = QStringLiteral("Images");
     request.extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    // no object to guard: only the dialog's answer and the file it names are read after it
     const Result<QList<QUrl>> answer = co_await m_dialog.open(request);
     // A dialog that could not be shown is a failure of the pick, not a cancel.
     const QList<QUrl> files = answer.valueOrThrow();

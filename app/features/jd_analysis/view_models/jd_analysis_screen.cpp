@@ -33,6 +33,7 @@ JdAnalysisScreenState::JdAnalysisScreenState(std::unique_ptr<JdAnalysisViewModel
 
 JdAnalysisScreenState::~JdAnalysisScreenState()
 {
+    markGone(this);
     m_viewModel->dispose();
 }
 

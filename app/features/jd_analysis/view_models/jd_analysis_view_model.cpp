@@ -73,6 +73,7 @@ JdAnalysisViewModel::JdAnalysisViewModel(JdAnalysisRepository &repository, UserR
 
 JdAnalysisViewModel::~JdAnalysisViewModel()
 {
+    markGone(this);
     dispose();
 }
 

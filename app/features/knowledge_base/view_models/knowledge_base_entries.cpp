@@ -36,20 +36,26 @@ double knowledgeBasePageInset(double windowWidth)
 namespace {
 
 // Sends an entry through `command` and toasts how it went, from copies alone: the outcome is the
-// user's whatever becomes of the editor meanwhile (its page may be torn down under it). True once
-// saved.
+// user's whatever becomes of the editor meanwhile, as long as the command's view model (and so its
+// page) is still there. True once saved.
 QCoro::Task<bool> saveEntryAndTell(QPointer<Command1<void, QaPair>> command, QaPair pair, NotificationManager *notifications,
                                    std::function<bool()> chinese)
 {
     const auto pickText = [&chinese](const char *zh, const char *en) {
         return !chinese || chinese() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
     };
-    if (command) {
-        // no object to guard: only these copies are read after it, and the command through its QPointer
-        co_await command->execute(pair);
+    if (!command) {
+        co_return false;
     }
-    // A command gone with its view model has no result: the save is not known to have happened.
-    const bool saved = command && command->result() && command->result()->isOk();
+    // no object to guard: only these copies are read after it, and the command through its QPointer
+    co_await command->execute(pair);
+    // A command gone with its view model went with its page, and what toasts for the page (its
+    // language, the application's notifications, when the program ended meanwhile) may have gone
+    // too: nothing is told, and the save is not known to have happened.
+    if (!command) {
+        co_return false;
+    }
+    const bool saved = command->result() && command->result()->isOk();
     if (notifications) {
         if (saved) {
             notifications->showInfoToast(pickText("更新成功", "Updated successfully"));
@@ -76,7 +82,10 @@ KnowledgeBaseEntryEditor::KnowledgeBaseEntryEditor(KnowledgeBaseViewModel &viewM
 {
 }
 
-KnowledgeBaseEntryEditor::~KnowledgeBaseEntryEditor() = default;
+KnowledgeBaseEntryEditor::~KnowledgeBaseEntryEditor()
+{
+    markGone(this);
+}
 
 QString KnowledgeBaseEntryEditor::text(const char *zh, const char *en) const
 {
@@ -246,7 +255,10 @@ KnowledgeBaseEntryList::KnowledgeBaseEntryList(KnowledgeBaseViewModel &viewModel
     });
 }
 
-KnowledgeBaseEntryList::~KnowledgeBaseEntryList() = default;
+KnowledgeBaseEntryList::~KnowledgeBaseEntryList()
+{
+    markGone(this);
+}
 
 bool KnowledgeBaseEntryList::hasMore() const
 {

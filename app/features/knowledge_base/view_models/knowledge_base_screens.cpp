@@ -25,6 +25,7 @@ KnowledgeBaseMainScreenState::KnowledgeBaseMainScreenState(std::unique_ptr<Knowl
 
 KnowledgeBaseMainScreenState::~KnowledgeBaseMainScreenState()
 {
+    markGone(this);
     // Stops the batch poll and any running upload; the knowledge base view model holds no timer.
     m_importViewModel->dispose();
     m_viewModel->dispose();
@@ -125,7 +126,10 @@ KnowledgeBasePurchaseState::KnowledgeBasePurchaseState(KnowledgeBaseViewModel &v
     connect(&viewModel.purchaseKnowledgeBaseCapacity(), &Command::changed, this, &KnowledgeBasePurchaseState::changed);
 }
 
-KnowledgeBasePurchaseState::~KnowledgeBasePurchaseState() = default;
+KnowledgeBasePurchaseState::~KnowledgeBasePurchaseState()
+{
+    markGone(this);
+}
 
 bool KnowledgeBasePurchaseState::purchasing() const
 {

@@ -29,6 +29,20 @@ constexpr qint64 kNotEnoughPointsBusinessCode = 407002;
 const QString kPaymentMethod = QStringLiteral("alipay");
 const QString kPlanId = QStringLiteral("50_qa_pair_limit");
 
+// The capacity order's answer, reported as "payment_start_result" with the purchase's properties
+// and passed on. It is reported also when the view model has gone with its page meanwhile: the
+// report goes to the application's analytics, so the wait is bound to that service alone, and the
+// report is made of what the caller handed over.
+QCoro::Task<Result<PurchaseResponse>> reportedCapacityOrder(AppAnalyticsService &analytics, AnalyticsProperties properties,
+                                                            QCoro::Task<Result<PurchaseResponse>> ordering)
+{
+    Result<PurchaseResponse> order = co_await guarded(analytics.life(), std::move(ordering));
+    startDetached(analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), kPaymentMethod, kPlanId,
+                                                order.isOk() ? QStringLiteral("success") : QStringLiteral("failure"), properties),
+                  "knowledge base purchase result");
+    co_return order;
+}
+
 } // namespace
 
 QString knowledgeBaseCapacityStateText(KnowledgeBaseCapacityState state)
@@ -91,7 +105,10 @@ KnowledgeBaseViewModel::KnowledgeBaseViewModel(AppAnalyticsService &analytics, I
     startDetached(m_load->execute(), "knowledge base load");
 }
 
-KnowledgeBaseViewModel::~KnowledgeBaseViewModel() = default;
+KnowledgeBaseViewModel::~KnowledgeBaseViewModel()
+{
+    markGone(this);
+}
 
 void KnowledgeBaseViewModel::notify()
 {
@@ -293,10 +310,8 @@ QCoro::Task<Result<void>> KnowledgeBaseViewModel::purchase(int quantity)
     request.type = PurchaseRequestType::fiftyPairLimit;
     request.discount = PurchaseRequestDiscount::none;
     request.quantity = quantity;
-    auto order = co_await guarded(this, m_orders.purchase(request));
-    startDetached(m_analytics.trackPurchaseAction(QStringLiteral("payment_start_result"), kPaymentMethod, kPlanId,
-                                                order.isOk() ? QStringLiteral("success") : QStringLiteral("failure"), properties),
-                  "knowledge base purchase result");
+    QCoro::Task<Result<PurchaseResponse>> ordering = reportedCapacityOrder(m_analytics, properties, m_orders.purchase(request));
+    auto order = co_await guarded(this, std::move(ordering));
     if (order.isOk()) {
         co_return Result<void>::ok();
     }

@@ -124,7 +124,10 @@ KnowledgeImportReview::KnowledgeImportReview(KnowledgeImportViewModel &importVie
     connect(&importViewModel, &KnowledgeImportViewModel::changed, this, &KnowledgeImportReview::changed);
 }
 
-KnowledgeImportReview::~KnowledgeImportReview() = default;
+KnowledgeImportReview::~KnowledgeImportReview()
+{
+    markGone(this);
+}
 
 QString KnowledgeImportReview::sourceName() const
 {

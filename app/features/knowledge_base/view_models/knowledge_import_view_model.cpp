@@ -95,7 +95,10 @@ KnowledgeImportViewModel::KnowledgeImportViewModel(InterviewRepository &reposito
     connect(m_pollTimer.get(), &AppTimer::timeout, this, [this] { startDetached(refreshBatches(), "knowledge import poll"); });
 }
 
-KnowledgeImportViewModel::~KnowledgeImportViewModel() = default;
+KnowledgeImportViewModel::~KnowledgeImportViewModel()
+{
+    markGone(this);
+}
 
 QString KnowledgeImportViewModel::randomRequestId()
 {

@@ -44,7 +44,10 @@ WriteMyAnswerState::WriteMyAnswerState(KnowledgeBaseViewModel &viewModel, Servic
     connect(this, &WriteMyAnswerState::answerChanged, this, &WriteMyAnswerState::stateChanged);
 }
 
-WriteMyAnswerState::~WriteMyAnswerState() = default;
+WriteMyAnswerState::~WriteMyAnswerState()
+{
+    markGone(this);
+}
 
 void WriteMyAnswerState::setAnswer(const QString &text)
 {

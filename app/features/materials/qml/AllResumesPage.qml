@@ -94,6 +94,7 @@ Item {
                 divider: resumeRow.index < list.count - 1
                 status: root.screenState.summaries.revision >= 0 ? root.screenState.summaries.statusFor(resumeRow.resumeId) : "none"
                 isPreparing: root.screenState.summaries.isPreparing
+                opening: root.screenState.openingResumeId === resumeRow.resumeId
                 onOpened: analysisTab => root.screenState.openResume(resumeRow.resumeId, analysisTab)
                 onRenameRequested: dialogs.rename(resumeRow.row)
                 onDeleteRequested: dialogs.remove(resumeRow.row)

@@ -67,6 +67,7 @@ Column {
                 divider: index < root.rows.length - 1
                 status: root.screenState.summaries.revision >= 0 ? root.screenState.summaries.statusFor(modelData.id) : "none"
                 isPreparing: root.screenState.summaries.isPreparing
+                opening: root.screenState.openingResumeId === modelData.id
                 onOpened: analysisTab => root.screenState.openResume(modelData.id, analysisTab)
                 onRenameRequested: root.dialogs.rename(modelData)
                 onDeleteRequested: root.dialogs.remove(modelData)

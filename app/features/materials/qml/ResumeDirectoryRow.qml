@@ -11,7 +11,8 @@ import Velmotin.ResumeAnalysis
 // the resume, tapping the badge its analysis.
 //
 // Access: the row is one list item (named by the title, described by the date) that holds the
-// badge and the menu button, so that a screen reader counts it once among the list's rows.
+// badge and the menu button, so that a screen reader counts it once among the list's rows. While
+// its resume is read to be opened, a spinner stands in the document tile.
 Item {
     id: root
 
@@ -20,6 +21,8 @@ Item {
     property string status: "none"
     property bool isPreparing: false
     property bool divider: false
+    // Its resume is being read to be opened: the tile turns to a spinner until the detail opens.
+    property bool opening: false
 
     signal opened(bool analysisTab)
     signal renameRequested()
@@ -63,7 +66,14 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            AppIcon { anchors.centerIn: parent; name: "document"; size: 22; color: AppTheme.accent }
+            AppIcon { anchors.centerIn: parent; visible: !root.opening; name: "document"; size: 22; color: AppTheme.accent }
+            Spinner {
+                objectName: "materials-resume-opening-" + root.row.id
+                anchors.centerIn: parent
+                visible: root.opening
+                size: 20
+                color: AppTheme.accent
+            }
         }
         Column {
             id: texts

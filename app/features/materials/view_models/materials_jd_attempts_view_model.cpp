@@ -18,7 +18,10 @@ MaterialsJdAttemptsViewModel::MaterialsJdAttemptsViewModel(JdAnalysisRepository 
 {
 }
 
-MaterialsJdAttemptsViewModel::~MaterialsJdAttemptsViewModel() = default;
+MaterialsJdAttemptsViewModel::~MaterialsJdAttemptsViewModel()
+{
+    markGone(this);
+}
 
 bool MaterialsJdAttemptsViewModel::hasMore() const
 {

@@ -138,6 +138,7 @@ MaterialsScreenState::MaterialsScreenState(std::unique_ptr<ResumeViewModel> resu
 
 MaterialsScreenState::~MaterialsScreenState()
 {
+    markGone(this);
     dispose();
 }
 
@@ -400,8 +401,10 @@ QCoro::Task<void> MaterialsScreenState::navigateToResumeDisplay(Thread thread, R
         // the read refused meanwhile is no failure to show).
         co_return;
     }
+    setOpeningResumeId(thread.id);
     QCoro::Task<void> reading = m_resumes->getResume().execute(thread.id);
     co_await guarded(this, std::move(reading));
+    setOpeningResumeId({});
     if (!mounted()) {
         co_return;
     }
@@ -417,6 +420,15 @@ QCoro::Task<void> MaterialsScreenState::navigateToResumeDisplay(Thread thread, R
         co_return;
     }
     startDetached(m_summaries->refresh(false), "materials badges after a detail");
+}
+
+void MaterialsScreenState::setOpeningResumeId(const QString &id)
+{
+    if (m_openingResumeId == id) {
+        return;
+    }
+    m_openingResumeId = id;
+    Q_EMIT openingResumeIdChanged();
 }
 
 void MaterialsScreenState::renameResume(const QString &resumeId, const QString &title)

@@ -92,6 +92,8 @@ class MaterialsScreenState : public QObject
     // Pages remain to be loaded.
     Q_PROPERTY(bool hasMoreResumes READ hasMoreResumes NOTIFY resumesChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    // The resume being read to be opened (its row shows that it loads); empty while none is.
+    Q_PROPERTY(QString openingResumeId READ openingResumeId NOTIFY openingResumeIdChanged)
     Q_PROPERTY(bool chinese READ chinese CONSTANT)
     // The window's width, which decides between dialogs and pages and how routes are opened.
     Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
@@ -130,6 +132,7 @@ public:
     [[nodiscard]] QString resumeSeeAllText() const;
     [[nodiscard]] bool hasMoreResumes() const;
     [[nodiscard]] bool refreshing() const { return m_refreshing; }
+    [[nodiscard]] QString openingResumeId() const { return m_openingResumeId; }
     [[nodiscard]] double windowWidth() const { return m_layout.width; }
     void setWindowWidth(double width);
     [[nodiscard]] const AppLayoutData &layout() const { return m_layout; }
@@ -179,6 +182,7 @@ Q_SIGNALS:
     void renameFinished(const QString &resumeId, bool succeeded);
     void deleteFinished(const QString &resumeId, bool succeeded);
     void windowWidthChanged();
+    void openingResumeIdChanged();
 
 private:
     // Runs `task` while the page is covered by what it opens.
@@ -194,6 +198,7 @@ private:
     QCoro::Task<void> openResumeById(QString resumeId, ResumeWorkspaceTab tab);
     void uncover();
     [[nodiscard]] bool mounted() const { return m_started && !m_disposed; }
+    void setOpeningResumeId(const QString &id);
     void toast(bool error, const QString &zh, const QString &en) const;
     void errorToast() const;
 
@@ -212,6 +217,7 @@ private:
     bool m_started = false;
     bool m_disposed = false;
     bool m_refreshing = false;
+    QString m_openingResumeId;
 };
 
 } // namespace vq

@@ -17,7 +17,10 @@ ResumeImportEntry::ResumeImportEntry(ResumeImportEntryServices services, QObject
 {
 }
 
-ResumeImportEntry::~ResumeImportEntry() = default;
+ResumeImportEntry::~ResumeImportEntry()
+{
+    markGone(this);
+}
 
 bool ResumeImportEntry::acceptsFile(const QString &filePath)
 {

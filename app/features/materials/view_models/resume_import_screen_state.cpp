@@ -104,6 +104,7 @@ ResumeImportScreenState::ResumeImportScreenState(Services services, QString requ
 
 ResumeImportScreenState::~ResumeImportScreenState()
 {
+    markGone(this);
     dispose();
 }
 

@@ -73,6 +73,7 @@ ResumeImportStrip::ResumeImportStrip(Services services, QObject *parent)
 
 ResumeImportStrip::~ResumeImportStrip()
 {
+    markGone(this);
     dispose();
 }
 

@@ -20,7 +20,7 @@ template<typename T>
 QCoro::Task<Result<T>> refused(QString message)
 {
     // Callers are told on a later turn of the event loop, never while they are still calling.
-    co_await QCoro::sleepFor(0ms);
+    co_await QCoro::sleepFor(0ms); // no object to guard: nothing of an object follows
     co_return Result<T>::error(FormatException(std::move(message)));
 }
 

@@ -113,6 +113,7 @@ QCoro::Task<Result<std::optional<MockInterviewPrepPendingRecord>>> SharedPrefere
         co_return R::error(blankScopeError().error());
     }
     const QString key = accountKeyForScope(accountScope);
+    // no object to guard: the store is the application's
     const auto stored = co_await m_preferences.fetchMockInterviewPrepPending(key);
     if (stored.isError()) {
         co_return R::error(stored.error());
@@ -133,6 +134,7 @@ QCoro::Task<Result<std::optional<MockInterviewPrepPendingRecord>>> SharedPrefere
         co_return R::ok(std::move(record));
     }
     // A record that cannot be trusted is dropped: it would otherwise block every creation.
+    // no object to guard: only the answer is read after it
     const Result<void> removed = co_await m_preferences.saveMockInterviewPrepPending(key, std::nullopt);
     if (removed.isError()) {
         co_return R::error(removed.error());

@@ -1,5 +1,6 @@
 #include "mock_interview_session_coordinator.h"
 
+#include "api/api_errors.h"
 #include "platform/platform_exception.h"
 #include "utils/completion.h"
 #include "utils/detached_task.h"
@@ -129,6 +130,18 @@ QByteArray plainMessage(const char *type)
     return OrderedJsonObject().add(QStringLiteral("type"), QString::fromLatin1(type)).toJson();
 }
 
+// The cloud refused the socket's handshake for its login (401): the login has expired.
+bool refusedForTheLogin(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError &e) {
+        return e.httpStatusCode() == 401;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Closes a socket that is no longer wanted; its failure is nobody's concern.
 QCoro::Task<void> closeQuietly(std::shared_ptr<MockInterviewSessionConnection> connection, int code, QString reason)
 {
@@ -136,16 +149,16 @@ QCoro::Task<void> closeQuietly(std::shared_ptr<MockInterviewSessionConnection> c
         co_return;
     }
     try {
-        co_await connection->close(code, std::move(reason));
-    } catch (...) {
+        co_await connection->close(code, std::move(reason)); // no object to guard: the task holds the connection it closes
+    } catch (...) { // no object to guard: a close that fails is let go
     }
 }
 
 QCoro::Task<void> interruptQuietly(std::shared_ptr<MockInterviewAudioEngine> engine)
 {
     try {
-        co_await engine->interrupt();
-    } catch (...) {
+        co_await engine->interrupt(); // no object to guard: the task holds the engine
+    } catch (...) { // no object to guard: an interrupt that fails is let go
     }
 }
 
@@ -159,11 +172,11 @@ QCoro::Task<void> releaseEngineQuietly(std::shared_ptr<MockInterviewAudioEngine>
 {
     try {
         if (teardown == AudioTeardown::stop) {
-            co_await engine->stop();
+            co_await engine->stop(); // no object to guard: the task holds the engine
         } else if (teardown == AudioTeardown::dispose) {
-            co_await engine->dispose();
+            co_await engine->dispose(); // no object to guard: the task holds the engine
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: a release that fails is let go
     }
 }
 
@@ -173,15 +186,15 @@ QCoro::Task<void> bestEffortTeardown(int code, QString reason, std::shared_ptr<M
     std::shared_ptr<MockInterviewAudioEngine> engine, AudioTeardown teardown, bool audioFirst)
 {
     if (audioFirst) {
-        co_await releaseEngineQuietly(engine, teardown);
-        co_await QCoro::sleepFor(0ms);
+        co_await releaseEngineQuietly(engine, teardown); // no object to guard: the task holds what it tears down
+        co_await QCoro::sleepFor(0ms); // no object to guard: as above
     }
     if (connection) {
         QObject::disconnect(connection.get(), nullptr, nullptr, nullptr);
-        co_await closeQuietly(connection, code, reason);
+        co_await closeQuietly(connection, code, reason); // no object to guard: as above
     }
     if (!audioFirst) {
-        co_await releaseEngineQuietly(engine, teardown);
+        co_await releaseEngineQuietly(engine, teardown); // no object to guard: as above
     }
 }
 
@@ -326,8 +339,9 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
     const std::shared_ptr<MockInterviewAudioEngine> keptEngine = m_audioEngine;
     std::exception_ptr failure;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         co_await keptEngine->start();
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         failure = std::current_exception();
     }
     if (!self || m_disposed || !m_running) {
@@ -341,8 +355,8 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
     m_diagnosticsBaseline = baseline;
     auto fetchBaseline = [](std::shared_ptr<MockInterviewAudioEngine> engine, std::shared_ptr<DiagnosticsBaseline> into) -> QCoro::Task<void> {
         try {
-            into->values = co_await engine->diagnostics();
-        } catch (...) {
+            into->values = co_await engine->diagnostics(); // no object to guard: the task holds the engine and the baseline it fills
+        } catch (...) { // no object to guard: a baseline it cannot read is empty
             into->values.clear();
         }
         into->done.settle();
@@ -355,7 +369,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
         // stop goes on the connection it schedules itself.
         co_return;
     }
-    co_await connectAttempt(true);
+    co_await connectAttempt(true); // no object to guard: nothing follows
 }
 
 QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> MockInterviewSessionCoordinator::openConnection(QString url)
@@ -364,6 +378,7 @@ QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> MockInterviewSessio
     auto abandoned = std::make_shared<bool>(false);
     auto guarded = [](std::shared_ptr<MockInterviewSessionTransport> transport, QString location,
                        std::shared_ptr<bool> late) -> QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> {
+        // no object to guard: the task holds the transport and the flag it reads
         std::shared_ptr<MockInterviewSessionConnection> connection = co_await transport->connect(location);
         if (*late) {
             startDetached(closeQuietly(connection, 1000, QStringLiteral("stale_connect")), "mock interview: late socket");
@@ -371,6 +386,7 @@ QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> MockInterviewSessio
         co_return connection;
     };
     QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> opening = guarded(m_transport, std::move(url), abandoned);
+    // no object to guard: only the outcome and the shared flag are read after it
     auto outcome = co_await awaitWithTimeout(*m_clock, std::move(opening), 20s);
     if (!outcome) {
         *abandoned = true;
@@ -399,6 +415,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
     std::exception_ptr failure;
     try {
         std::shared_ptr<MockInterviewSessionConnection> connection
+            // no object to guard: `self` is looked at before the coordinator is read
             = co_await openConnection(mockInterviewSocketPath(m_socketPath, m_suggestedAnswersRequested));
         if (!self || m_disposed || !m_running || generation != m_generation) {
             startDetached(closeQuietly(connection, 1000, QStringLiteral("stale_connect")), "mock interview: stale socket");
@@ -417,10 +434,14 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
             armStopAcknowledgement();
         }
         connection->startEvents();
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         failure = std::current_exception();
     }
     if (!failure || !self || generation != m_generation || m_disposed || !m_running) {
+        co_return;
+    }
+    if (refusedForTheLogin(failure)) {
+        endForExpiredLogin();
         co_return;
     }
     if (initial) {
@@ -573,8 +594,9 @@ QCoro::Task<void> MockInterviewSessionCoordinator::runPlaybackChain()
         m_playbackQueue.pop_front();
         std::exception_ptr failure;
         try {
+            // no object to guard: `self` is looked at before the coordinator is read
             co_await enqueueWithBackpressure(std::move(operation));
-        } catch (...) {
+        } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
             failure = std::current_exception();
         }
         if (self && failure && !m_disposed) {
@@ -595,6 +617,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(Playb
     while (self && !m_disposed && operation.epoch == m_epoch) {
         if (const std::shared_ptr<OneShotCompletion> restart = m_restart) {
             if (!restart->isDone()) {
+                // no object to guard: only the restart it holds and the application's clock are read before the loop looks at `self`
                 co_await waitForSignalOrDestroyed(restart.get(), &OneShotCompletion::finished);
             }
             giveUpMs = clock->elapsedMs() + 4000;
@@ -604,6 +627,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(Playb
         std::exception_ptr failure;
         bool recoverable = false;
         try {
+            // no object to guard: `self` is looked at before the coordinator is read
             const MockInterviewAudioEnqueueResult result = co_await engine->enqueue(operation.responseId, operation.pcm, operation.isFinal);
             refused = !result.accepted;
         } catch (const MockInterviewAudioException &audio) {
@@ -628,13 +652,13 @@ QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(Playb
         if (clock->elapsedMs() > giveUpMs) {
             throw StateException(QStringLiteral("Mock interview playback queue remained full."));
         }
-        co_await clock->sleep(10ms);
+        co_await clock->sleep(10ms); // no object to guard: the loop looks at `self` before the coordinator is read
     }
 }
 
 void MockInterviewSessionCoordinator::handleAudioEvent(const MockInterviewAudioEvent &event)
 {
-    if (m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error) {
+    if (isOver()) {
         MockInterviewSessionConnection *terminal = m_terminalConnection.get();
         if (const auto *completed = std::get_if<MockInterviewAudioPlaybackCompletedEvent>(&event)) {
             sendReceipt(terminal, "playback_completed", completed->responseId, completed->playedMs);
@@ -747,12 +771,13 @@ QCoro::Task<void> MockInterviewSessionCoordinator::interruptForBargeIn()
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     std::exception_ptr failure;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         co_await engine->interrupt();
     } catch (const MockInterviewAudioException &audio) {
         if (audio.code() != QLatin1String("invalid_state")) {
             failure = std::current_exception();
         }
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         failure = std::current_exception();
     }
     if (self && failure) {
@@ -837,8 +862,9 @@ QCoro::Task<void> MockInterviewSessionCoordinator::stop()
     QPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         co_await engine->stop();
-    } catch (...) {
+    } catch (...) { // no object to guard: a stop that fails is let go
     }
     if (!self || m_disposed) {
         co_return;
@@ -879,18 +905,21 @@ QCoro::Task<void> MockInterviewSessionCoordinator::runRestart(QString reason, in
 {
     QPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
+    // no object to guard: `self` is looked at before the coordinator is read
     co_await interruptQuietly(engine);
     std::exception_ptr failure;
     bool abandoned = false;
     if (self) {
         try {
+            // no object to guard: as above
             co_await engine->stop();
             if (!self || m_disposed || !m_running || m_stopRequested) {
                 abandoned = true;
             } else {
+                // no object to guard: as above
                 co_await engine->start();
             }
-        } catch (...) {
+        } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
             failure = std::current_exception();
         }
     }
@@ -909,43 +938,54 @@ QCoro::Task<void> MockInterviewSessionCoordinator::runRestart(QString reason, in
     done->settle();
 }
 
+bool MockInterviewSessionCoordinator::isOver() const
+{
+    return m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error
+        || m_phase == MockInterviewConnectionPhase::detached;
+}
+
 void MockInterviewSessionCoordinator::fail(const MockInterviewFailure &failure, const QString &cause)
 {
-    if (m_disposed || m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error) {
+    if (m_disposed || isOver()) {
         return;
     }
     report(QStringLiteral("mock_session_failed"),
         { { QStringLiteral("result"), mockInterviewFailureKindName(failure.kind) }, { QStringLiteral("cause"), cause },
             { QStringLiteral("phase"), mockInterviewConnectionPhaseName(m_phase) } });
-    m_running = false;
     m_failure = failure;
-    setPhase(MockInterviewConnectionPhase::error);
-    m_turnState = reduceMockInterviewSessionEnded(m_turnState);
-    ++m_generation;
-    cancelTimers();
-    stopAwaitingQuestionCard();
-    suppressAudio();
-    m_sessionClockStoppedUs = m_clock->elapsedUs();
-    beginTerminalTeardown(4011, QStringLiteral("client_error"));
-    notify();
+    end(MockInterviewConnectionPhase::error, 4011, QStringLiteral("client_error"));
 }
 
 void MockInterviewSessionCoordinator::finish(const QString &reason)
 {
-    if (m_disposed || m_phase == MockInterviewConnectionPhase::ended || m_phase == MockInterviewConnectionPhase::error) {
+    if (m_disposed || isOver()) {
         return;
     }
-    m_running = false;
     m_endReason = reason;
     m_failure.reset();
-    setPhase(MockInterviewConnectionPhase::ended);
+    end(MockInterviewConnectionPhase::ended, 1000, reason);
+}
+
+void MockInterviewSessionCoordinator::endForExpiredLogin()
+{
+    if (m_disposed || isOver()) {
+        return;
+    }
+    // No socket is open by then: the refused one never opened, and a reconnect let the last one go.
+    end(MockInterviewConnectionPhase::detached, 1000, QStringLiteral("dispose"));
+}
+
+void MockInterviewSessionCoordinator::end(MockInterviewConnectionPhase phase, int closeCode, const QString &closeReason)
+{
+    m_running = false;
+    setPhase(phase);
     m_turnState = reduceMockInterviewSessionEnded(m_turnState);
     ++m_generation;
     cancelTimers();
     stopAwaitingQuestionCard();
     suppressAudio();
     m_sessionClockStoppedUs = m_clock->elapsedUs();
-    beginTerminalTeardown(1000, reason);
+    beginTerminalTeardown(closeCode, closeReason);
     notify();
 }
 
@@ -960,6 +1000,7 @@ void MockInterviewSessionCoordinator::beginTerminalTeardown(int code, const QStr
     auto run = [](QPointer<MockInterviewSessionCoordinator> self, int closeCode, QString closeReason,
                    std::shared_ptr<MockInterviewSessionConnection> socket, std::shared_ptr<MockInterviewAudioEngine> engine,
                    std::shared_ptr<OneShotCompletion> finished) -> QCoro::Task<void> {
+        // no object to guard: the coordinator is read only through `self`
         co_await bestEffortTeardown(closeCode, closeReason, socket, engine, AudioTeardown::stop, true);
         if (self && self->m_terminalConnection == socket) {
             self->m_terminalConnection.reset();
@@ -979,11 +1020,13 @@ QCoro::Task<void> MockInterviewSessionCoordinator::reportGlitches()
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     QMap<QString, qint64> current;
     try {
+        // no object to guard: `self` is looked at before the coordinator is read
         current = co_await engine->diagnostics();
-    } catch (...) {
+    } catch (...) { // no object to guard: a read that fails ends it
         co_return;
     }
     if (!baseline->done.isDone()) {
+        // no object to guard: as above
         co_await waitForSignalOrDestroyed(&baseline->done, &OneShotCompletion::finished);
     }
     if (!self || baseline->values.isEmpty()) {
@@ -1036,8 +1079,10 @@ void MockInterviewSessionCoordinator::dispose()
     } else {
         auto afterTerminal = [](std::shared_ptr<OneShotCompletion> waitFor, std::shared_ptr<MockInterviewAudioEngine> engine) -> QCoro::Task<void> {
             if (!waitFor->isDone()) {
+                // no object to guard: the task holds the completion and the engine
                 co_await waitForSignalOrDestroyed(waitFor.get(), &OneShotCompletion::finished);
             }
+            // no object to guard: as above
             co_await bestEffortTeardown(1000, QStringLiteral("dispose"), nullptr, engine, AudioTeardown::dispose, false);
         };
         startDetached(afterTerminal(terminal, m_audioEngine), "mock interview: dispose after teardown");

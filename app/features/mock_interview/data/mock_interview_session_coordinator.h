@@ -35,7 +35,8 @@ enum class MockInterviewConnectionPhase {
     stopping,
     ended,
     error,
-    // Never entered by the coordinator; treated like ended.
+    // The cloud refused the session's socket for its login (an expired login, answered by the
+    // API client's sign-out): the session is over without a failure of its own. Treated like ended.
     detached,
 };
 
@@ -175,8 +176,15 @@ private:
     void restartAudio(const QString &reason);
     QCoro::Task<void> runRestart(QString reason, int restartCount, std::shared_ptr<OneShotCompletion> done);
     QCoro::Task<void> interruptForBargeIn();
+    // Ended, failed or detached: nothing runs any more.
+    [[nodiscard]] bool isOver() const;
     void fail(const MockInterviewFailure &failure, const QString &cause);
     void finish(const QString &reason);
+    // The sign-out that the refusal started answers it (the user is told, the sign-in page replaces
+    // the screen): the session ends detached, reports nothing and keeps no failure for the screen.
+    void endForExpiredLogin();
+    // Into a final phase: nothing runs any more, the engine stops and the socket closes.
+    void end(MockInterviewConnectionPhase phase, int closeCode, const QString &closeReason);
     void beginTerminalTeardown(int code, const QString &reason);
     QCoro::Task<void> reportGlitches();
     void appendPlayback(PlaybackOperation operation);

@@ -95,6 +95,7 @@ IoMockInterviewSessionTransport::IoMockInterviewSessionTransport(BaseApiClient &
 
 QCoro::Task<std::shared_ptr<MockInterviewSessionConnection>> IoMockInterviewSessionTransport::connect(QString url)
 {
+    // no object to guard: only the answer is read after it
     const Result<WebSocketChannel> result = co_await m_api->connectRawSameOriginWebSocket(std::move(url));
     if (result.isError()) {
         std::rethrow_exception(result.error());

@@ -19,15 +19,13 @@ Rectangle {
     objectName: "mock-interview-live-screen"
     color: AppTheme.pageBackground
 
-    // The system back: true when the screen handled it (asked to end), false when the route may
-    // close the screen.
-    function handleSystemBack(): bool {
-        if (root.st.backClosesScreen) {
-            return false
-        }
+    // Escape and the system back leave as the screen's back arrows do: at once outside a running
+    // session (the preflight, the failure and end panels), after "结束面试？" in one.
+    Keys.onBackPressed: event => {
+        event.accepted = true
         root.st.handleLeave()
-        return true
     }
+
     function openTranscript(): void {
         transcriptSheet.open()
     }

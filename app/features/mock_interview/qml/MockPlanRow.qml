@@ -97,6 +97,9 @@ Rectangle {
                 y: root.wide ? (parent.height - height) / 2 : texts.implicitHeight + 8
                 width: root.wide ? implicitWidth : parent.width
                 label: root.actionLabel
+                // Named with the plan it starts: each plan has one, and the label alone does not
+                // say which.
+                Accessible.name: root.title !== "" ? root.actionLabel + "，" + root.title : root.actionLabel
                 variant: AppButton.Variant.Secondary
                 compact: true
                 iconLoading: root.preparing

@@ -115,6 +115,7 @@ Flickable {
             Column {
                 width: parent.width
                 StatusRow {
+                    id: microphoneRow
                     objectName: "mock-interview-preflight-microphone"
                     rowName: "麦克风"
                     status: root.st.microphoneStatusText
@@ -123,6 +124,7 @@ Flickable {
                 }
                 Rectangle { width: parent.width; height: 1; color: AppTheme.border }
                 StatusRow {
+                    id: outputRow
                     rowName: "输出设备"
                     status: "可使用扬声器；佩戴耳机会更稳定"
                     mark: "check"
@@ -233,6 +235,9 @@ Flickable {
                 visible: root.st.primaryLabel.length > 0
                 width: parent.width
                 label: root.st.primaryLabel
+                // What the checks above found, which nothing a screen reader's focus comes to
+                // reads: heard with the button that acts on them.
+                Accessible.description: [microphoneRow.Accessible.name, outputRow.Accessible.name].join("，")
                 icon.name: root.st.primaryIcon
                 variant: root.st.primaryFilled ? AppButton.Variant.Primary : AppButton.Variant.Secondary
                 onClicked: root.st.runPrimaryAction()

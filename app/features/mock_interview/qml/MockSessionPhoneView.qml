@@ -90,6 +90,7 @@ Rectangle {
             width: pager.width
             height: pager.height
             question: page.questionView
+            current: page.index === root.page
             tag: page.tagInfo ? page.tagInfo.label : ""
             tagAccent: page.tagInfo ? page.tagInfo.accent : false
             tagIcon: page.tagInfo ? (page.tagInfo.accent ? "auto_awesome" : "history") : ""

@@ -101,6 +101,7 @@ MockInterviewLiveScreenState::MockInterviewLiveScreenState(Parameters parameters
 
 MockInterviewLiveScreenState::~MockInterviewLiveScreenState()
 {
+    markGone(this);
     dispose();
 }
 
@@ -529,7 +530,8 @@ void MockInterviewLiveScreenState::handleLeave()
 QCoro::Task<void> MockInterviewLiveScreenState::runLeave()
 {
     const bool confirmed = co_await guarded(this, confirmEnd());
-    // The dialog is also answered (no) by dispose, inside the destructor: m_disposed says so.
+    // The dialog is also answered (no) by dispose, inside the destructor, which marks the screen
+    // gone first: the guard ends the wait then, and m_disposed says so as well.
     if (m_disposed || !confirmed || !isRunning()) {
         co_return;
     }

@@ -67,6 +67,7 @@ MockInterviewWorkbenchRouteOwner::MockInterviewWorkbenchRouteOwner(const ViewMod
 
 MockInterviewWorkbenchRouteOwner::~MockInterviewWorkbenchRouteOwner()
 {
+    markGone(this);
     disconnect(m_lifecycle);
     disconnect(m_location);
     m_viewModel->dispose();

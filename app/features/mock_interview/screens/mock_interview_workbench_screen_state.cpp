@@ -444,7 +444,10 @@ MockInterviewWorkbenchScreenState::MockInterviewWorkbenchScreenState(MockIntervi
     updateRows();
 }
 
-MockInterviewWorkbenchScreenState::~MockInterviewWorkbenchScreenState() = default;
+MockInterviewWorkbenchScreenState::~MockInterviewWorkbenchScreenState()
+{
+    markGone(this);
+}
 
 bool MockInterviewWorkbenchScreenState::isLoading() const
 {

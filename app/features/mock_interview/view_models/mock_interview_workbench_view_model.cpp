@@ -97,7 +97,10 @@ MockInterviewWorkbenchViewModel::MockInterviewWorkbenchViewModel(MockInterviewRe
 {
 }
 
-MockInterviewWorkbenchViewModel::~MockInterviewWorkbenchViewModel() = default;
+MockInterviewWorkbenchViewModel::~MockInterviewWorkbenchViewModel()
+{
+    markGone(this);
+}
 
 void MockInterviewWorkbenchViewModel::notify()
 {

@@ -19,6 +19,7 @@ OnboardingEntry::OnboardingEntry(ResumeImportAccountScopeProvider &accountScope,
 
 QCoro::Task<bool> OnboardingEntry::shouldOpen()
 {
+    // no object to guard: the entry is the application's
     const Result<std::optional<QString>> scopeResult = co_await m_accountScope.currentAccountScope();
     if (scopeResult.isError() || !scopeResult.value()) {
         co_return false;
@@ -28,6 +29,7 @@ QCoro::Task<bool> OnboardingEntry::shouldOpen()
         co_return false;
     }
 
+    // no object to guard: as above
     const Result<std::optional<OnboardingProgress>> stored = co_await m_progress.read(scope);
     const std::optional<OnboardingProgress> progress = stored.isOk() ? stored.value() : std::nullopt;
     // A trial interview was started and not settled: the flow resumes whatever the server says.
@@ -35,12 +37,14 @@ QCoro::Task<bool> OnboardingEntry::shouldOpen()
         co_return true;
     }
 
+    // no object to guard: as above
     const Result<OnboardingState> state = co_await m_api.getState();
     if (state.isError()) {
         co_return false;
     }
     if (!state.value().isSupported() || !state.value().showOnboarding) {
         if (progress) {
+            // no object to guard: as above
             (void)co_await m_progress.clear(scope);
         }
         m_declinedScopes.insert(scope);
@@ -50,6 +54,7 @@ QCoro::Task<bool> OnboardingEntry::shouldOpen()
         co_return true;
     }
 
+    // no object to guard: as above
     const Result<ListThreads> resumes = co_await m_interview.listResumes(1);
     if (resumes.isError()) {
         co_return false;

@@ -48,6 +48,7 @@ QCoro::Task<Result<std::optional<OnboardingProgress>>> SharedPreferencesOnboardi
 {
     using R = Result<std::optional<OnboardingProgress>>;
     const QString key = accountKey(accountScope);
+    // no object to guard: the store is the application's
     const auto stored = co_await m_preferences.fetchOnboardingProgress(key);
     if (stored.isError()) {
         co_return R::error(stored.error());
@@ -62,6 +63,7 @@ QCoro::Task<Result<std::optional<OnboardingProgress>>> SharedPreferencesOnboardi
         // A record this version cannot use: the flow starts afresh for the account.
     }
     if (!progress) {
+        // no object to guard: nothing of the store follows
         (void)co_await m_preferences.saveOnboardingProgress(key, std::nullopt);
     }
     co_return R::ok(std::move(progress));

@@ -53,6 +53,17 @@ Item {
         }
     }
 
+    // The preparation turning ready is told to a screen reader as it happens (the bar promised
+    // "好了会在这里叫你"): a notification over the bar, drawing nothing, shown with the ready bar
+    // while the step is in use (not as it goes).
+    Item {
+        objectName: "onboarding-ready-notice"
+        anchors.fill: box
+        visible: root.enabled && root.bar.key === "ready" && root.bar.headline !== ""
+        Accessible.role: Accessible.Notification
+        Accessible.name: root.bar.headline
+    }
+
     component BarIcon: Rectangle {
         implicitWidth: 36
         implicitHeight: 36

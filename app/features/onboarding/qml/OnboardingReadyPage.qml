@@ -191,6 +191,9 @@ Item {
             objectName: "onboarding-ready-start"
             width: parent.width
             label: root.pageState.startLabel
+            // What the interview will ask about, which the topics card shows and nothing else
+            // reads: a screen reader hears it with the button the step's focus comes to.
+            Accessible.description: root.hasTopics ? "这场会重点问：" + root.topics.join("，") : ""
             icon.name: "mic"
             busy: root.pageState.busy
             onClicked: root.pageState.start()

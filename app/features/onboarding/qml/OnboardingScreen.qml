@@ -41,6 +41,12 @@ Rectangle {
         function onSkipConfirmationRequested() { skipDialog.open() }
     }
 
+    // Where the flow is, as the progress shows it (read from the state: a step that changes tells
+    // it before its bindings follow).
+    function progressText(): string {
+        return "第 " + root.screenState.filledSegments + " 步，共 3 步"
+    }
+
     // The first stop of the Tab order inside `scope`, or null while it has none.
     function firstStopIn(scope: Item): Item {
         let at = scope
@@ -108,11 +114,12 @@ Rectangle {
         }
 
         Row {
+            id: progress
             objectName: "onboarding-progress"
             anchors.centerIn: parent
             spacing: 6
             Accessible.role: Accessible.ProgressBar
-            Accessible.name: "第 " + root.screenState.filledSegments + " 步，共 3 步"
+            Accessible.name: root.progressText()
 
             Repeater {
                 model: 3
@@ -127,6 +134,14 @@ Rectangle {
                     Behavior on color { ColorAnimation { duration: 200 } }
                 }
             }
+        }
+
+        // Where the flow is, told to a screen reader as each step comes (it shows the step by its
+        // progress and its title, which no control reads as the focus goes into the step).
+        SpokenNotices {
+            id: stepNotice
+            objectName: "onboarding-step-notice"
+            anchors.centerIn: progress
         }
 
         T.AbstractButton {
@@ -252,9 +267,17 @@ Rectangle {
                     }
                     stepHost.currentStep = stepHost.wantedStep
                     const page = stepHost.current
-                    if (page)
+                    if (page) {
                         Qt.callLater(() => stepHost.focusStep(page))
+                        // Told once the step that went is gone (a reader drops what shows while
+                        // the pages change), or at once after the focus where none went.
+                        if (!old)
+                            Qt.callLater(() => stepHost.tellStep(page))
+                    }
                     if (old) {
+                        // The step on its way out is no longer read: the page is named by the
+                        // step that came.
+                        old.Accessible.ignored = true
                         old.enabled = false
                         fadeOut.target = old
                         fadeOut.start()
@@ -277,6 +300,15 @@ Rectangle {
                         first.forceActiveFocus(Qt.OtherFocusReason)
                 }
 
+                // The step shown, told once: where the flow is and the step's title.
+                property Item toldStep: null
+                function tellStep(page: Item) {
+                    if (!page || page !== stepHost.current || page === stepHost.toldStep)
+                        return
+                    stepHost.toldStep = page
+                    stepNotice.tell(root.progressText() + "，" + page.Accessible.name)
+                }
+
                 NumberAnimation {
                     id: fadeIn
                     property: "opacity"
@@ -292,6 +324,7 @@ Rectangle {
                         if (fadeOut.target)
                             fadeOut.target.destroy()
                         fadeOut.target = null
+                        stepHost.tellStep(stepHost.current)
                     }
                 }
             }

@@ -598,7 +598,9 @@ FocusScope {
         implicitHeight: 48
         text: tile.modelData.label
         checkable: false
-        Accessible.role: Accessible.Button
+        // One job among the six, chosen or not: a radio button, whose state screen readers speak
+        // (Qt 6.4 overwrites a control's Accessible.role; the control declares the one it reads as).
+        readonly property int accessibleRole: Accessible.RadioButton
         Accessible.name: tile.modelData.label
         Accessible.checkable: true
         checked: tile.selected

@@ -282,7 +282,10 @@ OnboardingAnalysisPageState::OnboardingAnalysisPageState(QObject *parent)
 {
 }
 
-OnboardingAnalysisPageState::~OnboardingAnalysisPageState() = default;
+OnboardingAnalysisPageState::~OnboardingAnalysisPageState()
+{
+    markGone(this);
+}
 
 void OnboardingAnalysisPageState::setFlow(OnboardingFlowViewModel *flow)
 {

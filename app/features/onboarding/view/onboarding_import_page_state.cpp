@@ -45,7 +45,10 @@ OnboardingImportPageState::OnboardingImportPageState(OnboardingFlowViewModel &fl
 {
 }
 
-OnboardingImportPageState::~OnboardingImportPageState() = default;
+OnboardingImportPageState::~OnboardingImportPageState()
+{
+    markGone(this);
+}
 
 void OnboardingImportPageState::pick()
 {

@@ -58,7 +58,10 @@ OnboardingReadyPageState::OnboardingReadyPageState(OnboardingFlowViewModel &flow
     connect(&flow, &OnboardingFlowViewModel::changed, this, &OnboardingReadyPageState::changed);
 }
 
-OnboardingReadyPageState::~OnboardingReadyPageState() = default;
+OnboardingReadyPageState::~OnboardingReadyPageState()
+{
+    markGone(this);
+}
 
 QString OnboardingReadyPageState::micResultName(MicResult result)
 {

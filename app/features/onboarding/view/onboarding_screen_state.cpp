@@ -34,6 +34,7 @@ OnboardingScreenState::OnboardingScreenState(std::unique_ptr<OnboardingFlowViewM
 
 OnboardingScreenState::~OnboardingScreenState()
 {
+    markGone(this);
     disconnect(m_flow.get(), nullptr, this, nullptr);
     m_flow->dispose();
 }

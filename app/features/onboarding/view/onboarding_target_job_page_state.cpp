@@ -33,7 +33,10 @@ OnboardingTargetJobPageState::OnboardingTargetJobPageState(QObject *parent)
 {
 }
 
-OnboardingTargetJobPageState::~OnboardingTargetJobPageState() = default;
+OnboardingTargetJobPageState::~OnboardingTargetJobPageState()
+{
+    markGone(this);
+}
 
 void OnboardingTargetJobPageState::setFlow(OnboardingFlowViewModel *flow)
 {

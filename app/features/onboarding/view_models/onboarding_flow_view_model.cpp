@@ -140,6 +140,7 @@ OnboardingFlowViewModel::OnboardingFlowViewModel(OnboardingFlowDependencies depe
 
 OnboardingFlowViewModel::~OnboardingFlowViewModel()
 {
+    markGone(this);
     dispose();
 }
 

@@ -109,12 +109,26 @@ void PcAddressEntryState::clear()
 
 void PcAddressEntryState::paste()
 {
+    // One read at a time: a phone may ask the user before each read of its clipboard.
+    if (m_pasting) {
+        return;
+    }
+    m_pasting = true;
     startDetached(pasteFlow(), "address entry paste");
 }
 
 QCoro::Task<void> PcAddressEntryState::pasteFlow()
 {
-    const std::optional<QString> pasted = co_await guarded(this, m_clipboard.readText());
+    std::optional<QString> pasted;
+    try {
+        pasted = co_await guarded(this, m_clipboard.readText());
+    } catch (const OwnerGone &) {
+        throw;
+    } catch (...) {
+        m_pasting = false;
+        throw;
+    }
+    m_pasting = false;
     if (!m_shown) {
         co_return;
     }
@@ -169,6 +183,7 @@ DesktopAppNotInstalledState::DesktopAppNotInstalledState(std::optional<QString> 
 
 DesktopAppNotInstalledState::~DesktopAppNotInstalledState()
 {
+    markGone(this);
     markClosed();
 }
 
@@ -204,7 +219,20 @@ void DesktopAppNotInstalledState::copy()
 
 QCoro::Task<void> DesktopAppNotInstalledState::copyFlow()
 {
-    co_await guarded(this, m_clipboard.writeText(pcDesktopDownloadUri().toString()));
+    // One write at a time: a second press while the first is on its way asks nothing more.
+    if (m_copying) {
+        co_return;
+    }
+    m_copying = true;
+    try {
+        co_await guarded(this, m_clipboard.writeText(pcDesktopDownloadUri().toString()));
+    } catch (const OwnerGone &) {
+        throw;
+    } catch (...) {
+        m_copying = false;
+        throw;
+    }
+    m_copying = false;
     if (!m_shown) {
         co_return;
     }
@@ -234,6 +262,11 @@ void DesktopAppNotInstalledState::share(const QVariant &anchor)
 
 QCoro::Task<void> DesktopAppNotInstalledState::shareFlow(std::optional<QRectF> anchor)
 {
+    // One share sheet at a time.
+    if (m_sharing) {
+        co_return;
+    }
+    m_sharing = true;
     bool shared = true;
     try {
         co_await guarded(this, m_sharer.share(pcDesktopDownloadUri(), anchor));
@@ -242,6 +275,7 @@ QCoro::Task<void> DesktopAppNotInstalledState::shareFlow(std::optional<QRectF> a
     } catch (...) {
         shared = false;
     }
+    m_sharing = false;
     if (!shared) {
         co_await guarded(this, copyFlow());
     }

@@ -88,6 +88,8 @@ private:
     std::optional<QString> m_error;
     PcConnectClipboard &m_clipboard;
     bool m_shown = true;
+    // A read of the clipboard is on its way.
+    bool m_pasting = false;
 };
 
 // "电脑上还没装砺言？": where to download the desktop app, with copy and share of the address.
@@ -135,6 +137,9 @@ private:
     bool m_copied = false;
     std::unique_ptr<AppTimer> m_copiedResetTimer;
     bool m_shown = true;
+    // A write of the clipboard, or the share sheet, is on its way.
+    bool m_copying = false;
+    bool m_sharing = false;
 };
 
 // What the connect sheets and the scanner need of the platform.

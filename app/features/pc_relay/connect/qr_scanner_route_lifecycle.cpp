@@ -60,6 +60,7 @@ QrScannerRouteLifecycle::QrScannerRouteLifecycle(Dependencies dependencies, QObj
 
 QrScannerRouteLifecycle::~QrScannerRouteLifecycle()
 {
+    markGone(this);
     dispose();
 }
 

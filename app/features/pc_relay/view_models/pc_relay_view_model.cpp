@@ -196,6 +196,7 @@ PcRelayViewModel::PcRelayViewModel(std::shared_ptr<DesktopPcRelayService> servic
 
 PcRelayViewModel::~PcRelayViewModel()
 {
+    markGone(this);
     dispose();
 }
 

@@ -34,6 +34,7 @@ PurchaseRequestApiModel OrderRepositoryImpl::wireRequestOf(const PurchaseRequest
 
 QCoro::Task<Result<PointsPricing>> OrderRepositoryImpl::getPointsPricing()
 {
+    // no object to guard: only the answer is read after it
     const auto offer = co_await m_api.getPointsOffer();
     if (offer.isError()) {
         co_return Result<PointsPricing>::error(offer.error());
@@ -43,6 +44,7 @@ QCoro::Task<Result<PointsPricing>> OrderRepositoryImpl::getPointsPricing()
 
 QCoro::Task<Result<PurchaseResponse>> OrderRepositoryImpl::purchase(PurchaseRequest request)
 {
+    // no object to guard: as above
     const auto response = co_await m_api.purchase(wireRequestOf(request));
     if (response.isError()) {
         co_return Result<PurchaseResponse>::error(response.error());
@@ -52,6 +54,7 @@ QCoro::Task<Result<PurchaseResponse>> OrderRepositoryImpl::purchase(PurchaseRequ
 
 QCoro::Task<Result<OrderStatusResponse>> OrderRepositoryImpl::getOrderStatus(QString orderId)
 {
+    // no object to guard: as above
     const auto response = co_await m_api.getOrderStatus(std::move(orderId));
     if (response.isError()) {
         co_return Result<OrderStatusResponse>::error(response.error());
@@ -61,6 +64,7 @@ QCoro::Task<Result<OrderStatusResponse>> OrderRepositoryImpl::getOrderStatus(QSt
 
 QCoro::Task<Result<ApplePurchaseContext>> OrderRepositoryImpl::getApplePurchaseContext()
 {
+    // no object to guard: as above
     const auto response = co_await m_api.getApplePurchaseContext();
     if (response.isError()) {
         co_return Result<ApplePurchaseContext>::error(response.error());

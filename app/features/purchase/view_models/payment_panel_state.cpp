@@ -34,6 +34,7 @@ PaymentPanelState::PaymentPanelState(PurchaseViewModel &viewModel, PointsPlan pl
 
 PaymentPanelState::~PaymentPanelState()
 {
+    markGone(this);
     // Replies still on their way see a newer generation and the panel gone.
     ++m_generation;
 }

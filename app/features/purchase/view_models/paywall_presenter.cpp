@@ -21,7 +21,10 @@ DialogPaywallPresenter::DialogPaywallPresenter(Services services)
     : m_services(services)
 { }
 
-DialogPaywallPresenter::~DialogPaywallPresenter() = default;
+DialogPaywallPresenter::~DialogPaywallPresenter()
+{
+    markGone(this);
+}
 
 QCoro::Task<bool> DialogPaywallPresenter::showPaywall(Navigator &navigator, QString source)
 {

@@ -21,6 +21,7 @@ PaywallState::PaywallState(
 
 PaywallState::~PaywallState()
 {
+    markGone(this);
     if (m_panel) {
         m_panel->dispose();
     }

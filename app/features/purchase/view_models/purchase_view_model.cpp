@@ -75,6 +75,52 @@ QString messageOf(const std::exception_ptr &error)
     }
 }
 
+// A purchase_action event through `analytics` with the opening's properties, then `properties`
+// (later keys win); not awaited. It reads no view model.
+void sendPurchaseAction(AppAnalyticsService &analytics, AnalyticsProperties openingProperties, const QString &action,
+    const std::optional<QString> &paymentMethod, const std::optional<QString> &planId, const AnalyticsProperties &properties,
+    const std::optional<QString> &result)
+{
+    openingProperties.append(properties);
+    startDetached(analytics.trackPurchaseAction(action, paymentMethod, planId, result, openingProperties), "purchase analytics");
+}
+
+// The answers to an order and to a store purchase are reported also when the paywall has closed
+// meanwhile: the report goes to the application's analytics, not to the opening. So these waits
+// are bound to that service alone, and the report is made of what the caller handed over; the
+// caller waits for them bound to itself.
+
+// The order's answer, reported as "payment_start_result" and passed on.
+QCoro::Task<Result<PurchaseResponse>> reportedOrder(AppAnalyticsService &analytics, AnalyticsProperties openingProperties,
+    QString method, QString planId, QCoro::Task<Result<PurchaseResponse>> ordering)
+{
+    Result<PurchaseResponse> response = co_await guarded(analytics.life(), std::move(ordering));
+    sendPurchaseAction(analytics, std::move(openingProperties), QStringLiteral("payment_start_result"), method, planId, {},
+        response.isOk() ? QStringLiteral("success") : QStringLiteral("failure"));
+    co_return response;
+}
+
+// Whether the store took the purchase (its failure passed on), reported as "payment_start_result".
+QCoro::Task<bool> reportedStorePurchase(AppAnalyticsService &analytics, AnalyticsProperties openingProperties, QString method,
+    QString productId, QCoro::Task<bool> buying)
+{
+    bool sent = false;
+    std::exception_ptr failure;
+    try {
+        sent = co_await guarded(analytics.life(), std::move(buying));
+    } catch (const OwnerGone &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    sendPurchaseAction(analytics, std::move(openingProperties), QStringLiteral("payment_start_result"), method, productId, {},
+        sent ? QStringLiteral("success") : QStringLiteral("failure"));
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return sent;
+}
+
 } // namespace
 
 QString storeCurrencySymbol(const StoreProduct &product)
@@ -109,7 +155,10 @@ PurchaseViewModel::PurchaseViewModel(AnalyticsProperties baseProperties, AppAnal
     }
 }
 
-PurchaseViewModel::~PurchaseViewModel() = default;
+PurchaseViewModel::~PurchaseViewModel()
+{
+    markGone(this);
+}
 
 QCoro::Task<Result<PointsOffer>> PurchaseViewModel::runLoadPointsOffer()
 {
@@ -232,14 +281,14 @@ QCoro::Task<Result<void>> PurchaseViewModel::runBuyIosProduct(StoreProduct produ
     bool sent = false;
     std::exception_ptr failure;
     try {
-        sent = co_await guarded(this, m_storeGateway.buyNonConsumable(product, token));
+        QCoro::Task<bool> buying = reportedStorePurchase(
+            m_analytics, m_baseProperties, method, product.id, m_storeGateway.buyNonConsumable(product, token));
+        sent = co_await guarded(this, std::move(buying));
     } catch (const OwnerGone &) {
         throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    trackPurchaseAction(QStringLiteral("payment_start_result"), method, product.id, {},
-        sent ? QStringLiteral("success") : QStringLiteral("failure"));
     if (sent) {
         co_return Result<void>::ok();
     }
@@ -272,11 +321,10 @@ QCoro::Task<Result<PurchaseResponse>> PurchaseViewModel::runPurchase(PurchaseReq
     const QString method = processorName(request.processor);
     const QString planId = purchaseRequestTypeWireText(request.type);
     trackPurchaseAction(QStringLiteral("payment_started"), method, planId);
-    // An order answered after the paywall closed is left to the cloud, where an unpaid order
-    // expires by itself; nobody is left to report it.
-    Result<PurchaseResponse> response = co_await guarded(this, m_orders.purchase(request));
-    trackPurchaseAction(QStringLiteral("payment_start_result"), method, planId, {},
-        response.isOk() ? QStringLiteral("success") : QStringLiteral("failure"));
+    // An order answered after the paywall closed is reported, and the unpaid order itself is left
+    // to the cloud, where it expires by itself.
+    QCoro::Task<Result<PurchaseResponse>> ordering = reportedOrder(m_analytics, m_baseProperties, method, planId, m_orders.purchase(request));
+    Result<PurchaseResponse> response = co_await guarded(this, std::move(ordering));
     co_return response;
 }
 
@@ -288,9 +336,7 @@ QCoro::Task<Result<OrderStatusResponse>> PurchaseViewModel::checkOrderStatus(QSt
 void PurchaseViewModel::trackPurchaseAction(const QString &action, const std::optional<QString> &paymentMethod,
     const std::optional<QString> &planId, const AnalyticsProperties &properties, const std::optional<QString> &result)
 {
-    AnalyticsProperties all = m_baseProperties;
-    all.append(properties);
-    startDetached(m_analytics.trackPurchaseAction(action, paymentMethod, planId, result, all), "purchase analytics");
+    sendPurchaseAction(m_analytics, m_baseProperties, action, paymentMethod, planId, properties, result);
 }
 
 } // namespace vq

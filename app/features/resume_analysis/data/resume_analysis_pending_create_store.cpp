@@ -132,6 +132,7 @@ QCoro::Task<Result<void>> SharedPreferencesResumeAnalysisPendingCreateStore::wri
 QCoro::Task<Result<std::optional<ResumeAnalysisPendingCreateRecord>>> SharedPreferencesResumeAnalysisPendingCreateStore::read(qint64 resumeId)
 {
     using R = Result<std::optional<ResumeAnalysisPendingCreateRecord>>;
+    // no object to guard: only the answer is read after it
     const SharedPreferencesService::TextResult stored = co_await m_preferences.fetchResumeAnalysisPendingCreate(resumeId);
     if (stored.isError()) {
         co_return R::error(stored.error());

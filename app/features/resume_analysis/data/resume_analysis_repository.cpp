@@ -50,26 +50,27 @@ ResumeAnalysisAttemptDetail toDomain(const ResumeAnalysisAttemptDetailApiModel &
 
 QCoro::Task<Result<ResumeAnalysisConfig>> ResumeAnalysisRepositoryImpl::getConfig()
 {
-    const auto wire = co_await m_api.getConfig();
+    const auto wire = co_await m_api.getConfig(); // no object to guard: only the answer is read after it
     co_return convertedAnalysisResult<ResumeAnalysisConfig>(wire);
 }
 
 QCoro::Task<Result<ResumeAnalysisCreateResult>> ResumeAnalysisRepositoryImpl::createAnalysis(QString requestId, qint64 resumeId,
                                                                                              std::optional<QString> tier)
 {
+    // no object to guard: only the answer is read after it
     const auto wire = co_await m_api.createAnalysis(std::move(requestId), resumeId, std::move(tier));
     co_return convertedAnalysisResult<ResumeAnalysisCreateResult>(wire);
 }
 
 QCoro::Task<Result<ResumeAnalysisAttemptList>> ResumeAnalysisRepositoryImpl::listAttempts(int page, std::optional<qint64> resumeId)
 {
-    const auto wire = co_await m_api.listAttempts(page, resumeId);
+    const auto wire = co_await m_api.listAttempts(page, resumeId); // no object to guard: only the answer is read after it
     co_return convertedAnalysisResult<ResumeAnalysisAttemptList>(wire);
 }
 
 QCoro::Task<Result<ResumeAnalysisAttemptDetail>> ResumeAnalysisRepositoryImpl::getAttempt(qint64 attemptId)
 {
-    const auto wire = co_await m_api.getAttempt(attemptId);
+    const auto wire = co_await m_api.getAttempt(attemptId); // no object to guard: only the answer is read after it
     co_return convertedAnalysisResult<ResumeAnalysisAttemptDetail>(wire);
 }
 

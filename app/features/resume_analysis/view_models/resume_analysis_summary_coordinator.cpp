@@ -34,7 +34,10 @@ ResumeAnalysisSummaryCoordinator::ResumeAnalysisSummaryCoordinator(ResumeAnalysi
     });
 }
 
-ResumeAnalysisSummaryCoordinator::~ResumeAnalysisSummaryCoordinator() = default;
+ResumeAnalysisSummaryCoordinator::~ResumeAnalysisSummaryCoordinator()
+{
+    markGone(this);
+}
 
 void ResumeAnalysisSummaryCoordinator::setResumeIds(const QSet<QString> &ids)
 {

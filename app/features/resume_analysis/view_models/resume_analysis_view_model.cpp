@@ -123,6 +123,7 @@ ResumeAnalysisViewModel::ResumeAnalysisViewModel(AppAnalyticsService &analytics,
 
 ResumeAnalysisViewModel::~ResumeAnalysisViewModel()
 {
+    markGone(this);
     dispose();
 }
 

@@ -229,7 +229,10 @@ ResumeAnalysisWorkspace::ResumeAnalysisWorkspace(QObject *parent)
 {
 }
 
-ResumeAnalysisWorkspace::~ResumeAnalysisWorkspace() = default;
+ResumeAnalysisWorkspace::~ResumeAnalysisWorkspace()
+{
+    markGone(this);
+}
 
 void ResumeAnalysisWorkspace::setViewModel(ResumeAnalysisViewModel *viewModel)
 {

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Velmotin.Core
 import Velmotin.Resumes
 import Velmotin.ResumeDetail
@@ -79,16 +80,20 @@ Item {
         }
     }
 
-    Rectangle {
+    // A control, so that a screen reader reads it as the application's dialogs: described by what
+    // it shows (the resume), which Orca reads as the focus comes into it.
+    T.Control {
         id: sheet
         objectName: "expanded-resume-detail-sheet"
         width: root.expanded ? Math.max(720, Math.min(900, root.width * 0.62)) : root.width
         height: parent.height
         x: root.width - width + root.width * 0.04 * root.hiddenAmount
         opacity: 1 - root.hiddenAmount
-        color: AppTheme.pageBackground
-        // A dialog to a screen reader, named by the resume it shows.
-        Accessible.role: Accessible.Dialog
+        padding: 0
+        background: Rectangle { color: AppTheme.pageBackground }
+        // A dialog to a screen reader, named by the resume it shows (Qt 6.4 overwrites a control's
+        // Accessible.role: the control declares the one it reads as).
+        readonly property int accessibleRole: Accessible.Dialog
         Accessible.name: root.host.panel ? root.host.panel.title : ""
 
         Rectangle {

@@ -76,6 +76,7 @@ ResumeDetailState::ResumeDetailState(ResumeDetailServices services, Thread threa
 
 ResumeDetailState::~ResumeDetailState()
 {
+    markGone(this);
     disconnect(m_lifecycle);
     m_workspace->setViewModel(nullptr);
     if (m_analysis) {
@@ -338,7 +339,10 @@ ExpandedResumeDetailHost::ExpandedResumeDetailHost(std::unique_ptr<ResumeDetailS
     keptByCpp(m_panel.get());
 }
 
-ExpandedResumeDetailHost::~ExpandedResumeDetailHost() = default;
+ExpandedResumeDetailHost::~ExpandedResumeDetailHost()
+{
+    markGone(this);
+}
 
 QVariantList ExpandedResumeDetailHost::resumeRows() const
 {
@@ -367,13 +371,16 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
         co_return;
     }
     m_switching = true;
+    m_switchSaved = false;
     Q_EMIT busyChanged();
     // The resume view model is the opener's: it may go while this host stays (then the switch
     // fails as a failed read does), so the waits end only with the host.
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
     QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
     const bool passed = co_await guarded(this, std::move(gate));
-    std::optional<Thread> loaded;
+    m_switchSaved = passed;
+    Q_EMIT switchSaveChecked(passed);
+    std::unique_ptr<ResumeDetailState> next;
     if (passed && resumes) {
         QCoro::Task<void> reading = resumes->getResume().execute(thread.id);
         co_await guarded(this, std::move(reading));
@@ -382,8 +389,10 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
             result = resumes->getResume().result();
         }
         if (result && result->isOk() && result->value().id == thread.id && result->value().resume) {
-            loaded = result->value();
-        } else if (m_notifications) {
+            // At once, while the resume view model the panel reads is there: none once it has gone.
+            next = m_factory(result->value(), tab, std::nullopt);
+        }
+        if (!next && m_notifications) {
             TopNotification::Options options;
             options.tone = NotificationTone::error;
             m_notifications->showTopSnackBar(4, localization(m_chinese).pick(QStringLiteral("出错了，请稍后再试。"),
@@ -391,8 +400,7 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
                                              QString(), options);
         }
     }
-    if (loaded) {
-        std::unique_ptr<ResumeDetailState> next = m_factory(*loaded, tab, std::nullopt);
+    if (next) {
         keptByCpp(next.get());
         // The old panel's items go with the next frame; its state (and analysis) goes after them.
         std::unique_ptr<ResumeDetailState> previous = std::exchange(m_panel, std::move(next));
@@ -439,7 +447,15 @@ QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheck()
         co_return shared.value_or(true);
     }
     if (m_switching) {
-        co_return false;
+        // The switch makes sure of the shown resume's save first: the dialog may go once it has
+        // (the other resume's read, still on its way, goes unanswered with it), not if the user
+        // chose to stay.
+        if (m_switchSaved) {
+            co_return true;
+        }
+        const std::optional<bool> saved
+            = co_await guarded(this, waitForSignalValueOrDestroyed<bool>(this, &ExpandedResumeDetailHost::switchSaveChecked));
+        co_return saved.value_or(true);
     }
     m_checking = true;
     m_closing = true;

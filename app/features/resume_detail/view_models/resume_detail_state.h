@@ -191,7 +191,8 @@ class ExpandedResumeDetailHost : public QObject
     Q_PROPERTY(vq::ResumeSaveGate *saveGate READ saveGate CONSTANT)
 
 public:
-    // Makes the panel of a thread: its state with a new analysis view model.
+    // Makes the panel of a thread: its state with a new analysis view model; none when the resume
+    // view model it reads has gone (the switch then fails as a failed read does).
     using PanelFactory = std::function<std::unique_ptr<ResumeDetailState>(const Thread &thread, ResumeWorkspaceTab tab, std::optional<int> topic)>;
 
     ExpandedResumeDetailHost(std::unique_ptr<ResumeDetailState> first, QList<Thread> resumes, PanelFactory factory, NotificationManager *notifications,
@@ -213,7 +214,8 @@ public:
     QCoro::Task<void> closeFlow();
     // Whether the dialog may go now: the shown resume's latest edit has been saved (or the user,
     // asked, retried until it was). `closing` holds while it runs; a second check meanwhile gets
-    // the first one's answer; during a switch the answer is no. The dialog page's leave guard.
+    // the first one's answer; during a switch the answer is the switch's own check of that save.
+    // The dialog page's leave guard.
     QCoro::Task<bool> leaveCheck();
     static QCoro::Task<bool> leaveCheckOf(QPointer<ExpandedResumeDetailHost> host);
     // Runs the close action; the dialog calls it once its leaving animation is over.
@@ -227,6 +229,8 @@ Q_SIGNALS:
     void closeApproved();
     // A leave check has answered.
     void leaveChecked(bool allowed);
+    // A switch has made sure of the shown resume's save (or the user chose to stay).
+    void switchSaveChecked(bool saved);
 
 private:
     std::unique_ptr<ResumeDetailState> m_panel;
@@ -236,6 +240,8 @@ private:
     std::function<bool()> m_chinese;
     ResumeSaveGate *m_saveGate;
     bool m_switching = false;
+    // The running switch has had the shown resume's save made sure of.
+    bool m_switchSaved = false;
     bool m_closing = false;
     bool m_checking = false;
     bool m_closeApproved = false;

@@ -101,7 +101,7 @@ QCoro::Task<Result<void>> ResumeImportJobApiImpl::uploadToTarget(ResumeImportUpl
             QObject::connect(cancellation, &ResumeImportUploadCancellation::cancelled, reply, &QNetworkReply::abort);
         }
     };
-    const StreamedUploadOutcome outcome =
+    const StreamedUploadOutcome outcome = // no object to guard: only the upload's outcome is read after it
         co_await sendStreamedUpload(url, uploadTargetHeaders(target.headers, file.contentType), uploadTargetMethod(target.method),
                                     std::move(source), total, progress, isCancelled, onSent);
     if (outcome.cancelled || outcome.bodyFailure || outcome.transportFailure || !outcome.status) {

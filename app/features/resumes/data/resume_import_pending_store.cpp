@@ -156,6 +156,7 @@ QCoro::Task<Result<std::optional<ResumeImportPendingRecord>>> SharedPreferencesR
     if (!key) {
         co_return R::error(blankScopeError().error());
     }
+    // no object to guard: the store is the application's
     const auto stored = co_await m_preferences.fetchResumeImportPending(*key);
     if (stored.isError()) {
         co_return R::error(stored.error());

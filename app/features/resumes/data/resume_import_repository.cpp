@@ -75,7 +75,7 @@ ResumeImportStreamEvent ResumeImportRepositoryImpl::toDomain(const ResumeImportS
 
 QCoro::Task<Result<ResumeImportUploadTarget>> ResumeImportRepositoryImpl::createUploadTarget(ResumeImportUploadFile file)
 {
-    const auto result = co_await m_api.createUploadTarget(toApiFile(file));
+    const auto result = co_await m_api.createUploadTarget(toApiFile(file)); // no object to guard: only the answer is read after it
     co_return mapImportResult<ResumeImportUploadTarget>(result, &toDomainTarget);
 }
 
@@ -89,6 +89,7 @@ QCoro::Task<Result<ResumeImportJobCreate>> ResumeImportRepositoryImpl::createJob
                                                                                  ResumeImportPaymentPolicy paymentPolicy,
                                                                                  std::optional<qint64> expectedPointPrice)
 {
+    // no object to guard: only the answer is read after it
     const auto result = co_await m_api.createJob(std::move(requestId), std::move(uploadRef), paymentPolicy, expectedPointPrice);
     co_return mapImportResult<ResumeImportJobCreate>(result, [](const ResumeImportJobCreateApiModel &created) {
         return ResumeImportJobCreate{toDomain(created.job)};
@@ -97,25 +98,25 @@ QCoro::Task<Result<ResumeImportJobCreate>> ResumeImportRepositoryImpl::createJob
 
 QCoro::Task<Result<ResumeImportJob>> ResumeImportRepositoryImpl::getJob(qint64 jobId)
 {
-    const auto result = co_await m_api.getJob(jobId);
+    const auto result = co_await m_api.getJob(jobId); // no object to guard: only the answer is read after it
     co_return mapImportResult<ResumeImportJob>(result, [](const ResumeImportJobApiModel &job) { return toDomain(job); });
 }
 
 QCoro::Task<Result<ResumeImportJob>> ResumeImportRepositoryImpl::getJobByRequest(QString requestId)
 {
-    const auto result = co_await m_api.getJobByRequest(std::move(requestId));
+    const auto result = co_await m_api.getJobByRequest(std::move(requestId)); // no object to guard: only the answer is read after it
     co_return mapImportResult<ResumeImportJob>(result, [](const ResumeImportJobApiModel &job) { return toDomain(job); });
 }
 
 QCoro::Task<Result<ResumeImportJob>> ResumeImportRepositoryImpl::acknowledgeJob(qint64 jobId)
 {
-    const auto result = co_await m_api.acknowledgeJob(jobId);
+    const auto result = co_await m_api.acknowledgeJob(jobId); // no object to guard: only the answer is read after it
     co_return mapImportResult<ResumeImportJob>(result, [](const ResumeImportJobApiModel &job) { return toDomain(job); });
 }
 
 QCoro::Task<Result<ResumeImportJobList>> ResumeImportRepositoryImpl::listRecoverableJobs(int limit)
 {
-    const auto result = co_await m_api.listRecoverableJobs(limit);
+    const auto result = co_await m_api.listRecoverableJobs(limit); // no object to guard: only the answer is read after it
     co_return mapImportResult<ResumeImportJobList>(result, [](const ResumeImportJobListApiModel &list) {
         ResumeImportJobList out;
         for (const auto &job : list.jobs) {

@@ -166,6 +166,7 @@ QCoro::Task<T> runUnderPendingLock(std::shared_ptr<OneShotCompletion> previous, 
                                    std::function<QCoro::Task<T>()> action)
 {
     if (previous && !previous->isDone()) {
+        // no object to guard: only the completions, which the task holds, are read after it
         const bool finished = co_await waitForSignalOrDestroyed(previous.get(), &OneShotCompletion::finished);
         Q_UNUSED(finished);
     }
@@ -173,8 +174,9 @@ QCoro::Task<T> runUnderPendingLock(std::shared_ptr<OneShotCompletion> previous, 
     std::optional<T> value;
     try {
         auto task = action();
+        // no object to guard: as above
         value.emplace(co_await std::move(task));
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure to rethrow once the lock is let go
         error = std::current_exception();
     }
     mine->settle();
@@ -289,12 +291,13 @@ template<typename T>
 QCoro::Task<Result<T>> ResumeImportCoordinator::bounded(QCoro::Task<Result<T>> request, std::chrono::milliseconds limit)
 {
     try {
+        // no object to guard: only the outcome is read after it
         std::optional<Result<T>> outcome = co_await awaitWithTimeout(m_clock, std::move(request), limit);
         if (!outcome) {
             co_return Result<T>::error(TimeoutException(QStringLiteral("resume import request timed out")));
         }
         co_return std::move(*outcome);
-    } catch (...) {
+    } catch (...) { // no object to guard: it turns the failure into the answer; nothing of the coordinator is read
         co_return Result<T>::error(std::current_exception());
     }
 }
@@ -376,7 +379,7 @@ QCoro::Task<void> ResumeImportCoordinator::clearPending(QString accountScope)
     std::function<QCoro::Task<Result<void>>()> action = [store, accountScope]() { return store->clear(accountScope); };
     auto previous = std::exchange(m_pendingLock->tail, std::make_shared<OneShotCompletion>());
     auto task = runUnderPendingLock<Result<void>>(previous, m_pendingLock->tail, action);
-    const Result<void> cleared = co_await std::move(task);
+    const Result<void> cleared = co_await std::move(task); // no object to guard: nothing follows
     Q_UNUSED(cleared);
 }
 
@@ -384,7 +387,7 @@ QCoro::Task<void> ResumeImportCoordinator::clearPendingIfExact(ResumeImportPendi
 {
     ResumeImportPendingStore *store = &m_pendingStore;
     std::function<QCoro::Task<Result<void>>()> action = [store, record]() -> QCoro::Task<Result<void>> {
-        const auto stored = co_await store->read(record.accountScope);
+        const auto stored = co_await store->read(record.accountScope); // no object to guard: the store is the application's
         if (stored.isOk() && stored.value() && samePendingRecord(*stored.value(), record)) {
             co_return co_await store->clear(record.accountScope);
         }
@@ -392,7 +395,7 @@ QCoro::Task<void> ResumeImportCoordinator::clearPendingIfExact(ResumeImportPendi
     };
     auto previous = std::exchange(m_pendingLock->tail, std::make_shared<OneShotCompletion>());
     auto task = runUnderPendingLock<Result<void>>(previous, m_pendingLock->tail, action);
-    const Result<void> cleared = co_await std::move(task);
+    const Result<void> cleared = co_await std::move(task); // no object to guard: nothing follows
     Q_UNUSED(cleared);
 }
 
@@ -400,7 +403,7 @@ QCoro::Task<void> ResumeImportCoordinator::clearPendingIfMatching(QString accoun
 {
     ResumeImportPendingStore *store = &m_pendingStore;
     std::function<QCoro::Task<Result<void>>()> action = [store, accountScope, requestId]() -> QCoro::Task<Result<void>> {
-        const auto stored = co_await store->read(accountScope);
+        const auto stored = co_await store->read(accountScope); // no object to guard: the store is the application's
         if (stored.isOk() && stored.value() && stored.value()->requestId == requestId) {
             co_return co_await store->clear(accountScope);
         }
@@ -408,7 +411,7 @@ QCoro::Task<void> ResumeImportCoordinator::clearPendingIfMatching(QString accoun
     };
     auto previous = std::exchange(m_pendingLock->tail, std::make_shared<OneShotCompletion>());
     auto task = runUnderPendingLock<Result<void>>(previous, m_pendingLock->tail, action);
-    const Result<void> cleared = co_await std::move(task);
+    const Result<void> cleared = co_await std::move(task); // no object to guard: nothing follows
     Q_UNUSED(cleared);
 }
 
@@ -438,7 +441,7 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
                                                            std::optional<qint64> expectedPointPrice)
 {
     QPointer<ResumeImportCoordinator> self(this);
-    co_await activate();
+    co_await activate(); // no object to guard: `self` is looked at before the coordinator is read
     if (!self) {
         co_return;
     }
@@ -490,6 +493,7 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
         setClientProgress(requestId, ResumeImportClientPhase::preparing, 0.0);
 
         auto targetTask = bounded(m_repository.createUploadTarget(upload));
+        // no object to guard: as above
         const Result<ResumeImportUploadTarget> target = co_await std::move(targetTask);
         if (!self || !importGoesOn(requestId, scope, epoch)) {
             co_return;
@@ -507,6 +511,7 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
             }
         };
         auto uploadTask = m_repository.uploadToTarget(target.value(), upload, onProgress, cancellation);
+        // no object to guard: only the cancellation, through its QPointer, is read before `self` is looked at
         std::optional<Result<void>> uploaded = co_await awaitWithTimeout(m_clock, std::move(uploadTask), uploadLimit);
         if (cancellation) {
             if (!uploaded) {
@@ -537,6 +542,7 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
         record.paymentPolicy = paymentPolicy;
         record.expectedPointPrice = paymentPolicy == ResumeImportPaymentPolicy::quotaThenPoints ? expectedPointPrice : std::nullopt;
         auto writeTask = writePending(record);
+        // no object to guard: `self` is looked at before the coordinator is read
         const Result<void> written = co_await std::move(writeTask);
         if (!self) {
             co_return;
@@ -551,8 +557,8 @@ QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QS
             co_return;
         }
         auto submitTask = submitCreate(record, epoch, true);
-        co_await std::move(submitTask);
-    } catch (...) {
+        co_await std::move(submitTask); // no object to guard: nothing follows but the handler below
+    } catch (...) { // no object to guard: it reads the coordinator only after `self`
         if (self && isCurrent(scope, epoch)) {
             qCWarning(lcResumeImportCoordinator).noquote() << importLine("Resume upload failed", std::current_exception());
             failLocally(requestId, uploadFailedText());
@@ -584,25 +590,26 @@ QCoro::Task<void> ResumeImportCoordinator::submitCreate(ResumeImportPendingRecor
         co_return;
     }
     auto createTask = bounded(m_repository.createJob(record.requestId, record.uploadRef, record.paymentPolicy, record.expectedPointPrice));
+    // no object to guard: `self` is looked at before the coordinator is read
     const Result<ResumeImportJobCreate> created = co_await std::move(createTask);
     if (!self || !isCurrent(record.accountScope, epoch)) {
         co_return;
     }
     if (created.isOk()) {
         auto acceptTask = acceptJob(record, created.value().job, epoch);
-        co_await std::move(acceptTask);
+        co_await std::move(acceptTask); // no object to guard: nothing follows
         co_return;
     }
     qCWarning(lcResumeImportCoordinator).noquote() << importLine("Resume import create rejected", created.error());
     const std::optional<ApiError> apiError = created.errorAs<ApiError>();
     if (apiError && apiError->businessCode() == 402009) {
         auto lookupTask = lookupUnknownCreate(record, epoch, false);
-        co_await std::move(lookupTask);
+        co_await std::move(lookupTask); // no object to guard: nothing follows
         co_return;
     }
     if (apiError && apiError->httpStatusCode() != 408 && apiError->httpStatusCode() < 500) {
         auto clearTask = clearPending(record.accountScope);
-        co_await std::move(clearTask);
+        co_await std::move(clearTask); // no object to guard: `self` is looked at before the coordinator is read
         if (!self) {
             co_return;
         }
@@ -612,7 +619,7 @@ QCoro::Task<void> ResumeImportCoordinator::submitCreate(ResumeImportPendingRecor
     }
     if (lookupMayFollow) {
         auto lookupTask = lookupUnknownCreate(record, epoch, true);
-        co_await std::move(lookupTask);
+        co_await std::move(lookupTask); // no object to guard: nothing follows
     } else {
         scheduleUnknownRecovery(record, epoch);
     }
@@ -625,13 +632,14 @@ QCoro::Task<void> ResumeImportCoordinator::lookupUnknownCreate(ResumeImportPendi
         co_return;
     }
     auto lookupTask = bounded(m_repository.getJobByRequest(record.requestId));
+    // no object to guard: `self` is looked at before the coordinator is read
     const Result<ResumeImportJob> found = co_await std::move(lookupTask);
     if (!self || !isCurrent(record.accountScope, epoch)) {
         co_return;
     }
     if (found.isOk()) {
         auto acceptTask = acceptJob(record, found.value(), epoch);
-        co_await std::move(acceptTask);
+        co_await std::move(acceptTask); // no object to guard: nothing follows
         co_return;
     }
     const std::optional<ApiError> apiError = found.errorAs<ApiError>();
@@ -639,10 +647,10 @@ QCoro::Task<void> ResumeImportCoordinator::lookupUnknownCreate(ResumeImportPendi
     if (noJob && mayCreate) {
         if (m_clock.nowMs() < record.expiresAt) {
             auto submitTask = submitCreate(record, epoch, false);
-            co_await std::move(submitTask);
+            co_await std::move(submitTask); // no object to guard: nothing follows
         } else {
             auto clearTask = clearPending(record.accountScope);
-            co_await std::move(clearTask);
+            co_await std::move(clearTask); // no object to guard: `self` is looked at before the coordinator is read
             if (self && isCurrent(record.accountScope, epoch)) {
                 failLocally(record.requestId, uploadExpiredText());
             }
@@ -668,6 +676,7 @@ QCoro::Task<void> ResumeImportCoordinator::acceptJob(ResumeImportPendingRecord r
     }
     const ResumeImportPendingRecord accepted = record.accepted(job.jobId);
     auto writeTask = writePending(accepted);
+    // no object to guard: as above
     const Result<void> written = co_await std::move(writeTask);
     if (!self) {
         co_return;
@@ -710,8 +719,9 @@ QCoro::Task<void> ResumeImportCoordinator::activate(bool forceRecovery)
     Result<std::optional<QString>> resolved = Result<std::optional<QString>>::ok(std::nullopt);
     try {
         auto scopeTask = m_accountScopes.currentAccountScope();
+        // no object to guard: as above
         resolved = co_await std::move(scopeTask);
-    } catch (...) {
+    } catch (...) { // no object to guard: it keeps the failure; the coordinator is read only after `self`
         resolved = Result<std::optional<QString>>::error(std::current_exception());
     }
     if (!self || m_disposed || !m_authenticated || epoch != m_epoch) {
@@ -730,7 +740,7 @@ QCoro::Task<void> ResumeImportCoordinator::activate(bool forceRecovery)
     }
     if (!m_recoveryDone || forceRecovery) {
         auto recoveryTask = recover();
-        co_await std::move(recoveryTask);
+        co_await std::move(recoveryTask); // no object to guard: `self` is looked at before the coordinator is read
         if (self && m_accountScope == scope) {
             m_recoveryDone = true;
         }
@@ -763,7 +773,7 @@ QCoro::Task<void> ResumeImportCoordinator::onAuthenticationChanged(bool signedIn
     if (signedIn) {
         m_authenticated = true;
         auto activation = activate();
-        co_await std::move(activation);
+        co_await std::move(activation); // no object to guard: nothing follows
         co_return;
     }
     m_authenticated = false;
@@ -778,14 +788,14 @@ QCoro::Task<void> ResumeImportCoordinator::onAuthenticationChanged(bool signedIn
     if (previous) {
         // An import interrupted by the sign-out is not resumed at the next sign-in.
         auto clearTask = clearPending(*previous);
-        co_await std::move(clearTask);
+        co_await std::move(clearTask); // no object to guard: nothing follows
     }
 }
 
 QCoro::Task<void> ResumeImportCoordinator::onForeground()
 {
     auto activation = activate(true);
-    co_await std::move(activation);
+    co_await std::move(activation); // no object to guard: nothing follows
 }
 
 void ResumeImportCoordinator::cancelAsyncWork()
@@ -821,6 +831,7 @@ QCoro::Task<void> ResumeImportCoordinator::recover()
         startDetached(runRecovery(*m_accountScope, m_epoch, running), "resume import recovery");
     }
     if (!running->isDone()) {
+        // no object to guard: only the recovery, which the task holds, is read after it
         const bool finished = co_await waitForSignalOrDestroyed(running.get(), &OneShotCompletion::finished);
         Q_UNUSED(finished);
     }
@@ -831,8 +842,8 @@ QCoro::Task<void> ResumeImportCoordinator::runRecovery(QString accountScope, qui
     QPointer<ResumeImportCoordinator> self(this);
     try {
         auto task = recoverAccount(accountScope, epoch);
-        co_await std::move(task);
-    } catch (...) {
+        co_await std::move(task); // no object to guard: the coordinator is read only through `self`
+    } catch (...) { // no object to guard: it settles the recovery, which the task holds
         done->settle(std::current_exception());
     }
     done->settle();
@@ -845,6 +856,7 @@ QCoro::Task<void> ResumeImportCoordinator::recoverAccount(QString accountScope, 
 {
     QPointer<ResumeImportCoordinator> self(this);
     auto readTask = readPending(accountScope);
+    // no object to guard: `self` is looked at before the coordinator is read
     const Result<std::optional<ResumeImportPendingRecord>> stored = co_await std::move(readTask);
     if (!self || !isCurrent(accountScope, epoch)) {
         co_return;
@@ -864,16 +876,17 @@ QCoro::Task<void> ResumeImportCoordinator::recoverAccount(QString accountScope, 
         }
         if (record.phase == ResumeImportPendingPhase::accepted && record.jobId) {
             auto pollTask = pollJob(*record.jobId, epoch, record.requestId);
-            co_await std::move(pollTask);
+            co_await std::move(pollTask); // no object to guard: `self` is looked at before the coordinator is read
         } else {
             auto lookupTask = lookupUnknownCreate(record, epoch, true);
-            co_await std::move(lookupTask);
+            co_await std::move(lookupTask); // no object to guard: as above
         }
     }
     if (!self || !isCurrent(accountScope, epoch)) {
         co_return;
     }
     auto listTask = bounded(m_repository.listRecoverableJobs(20));
+    // no object to guard: as above
     const Result<ResumeImportJobList> listed = co_await std::move(listTask);
     if (!self || !isCurrent(accountScope, epoch)) {
         co_return;
@@ -908,6 +921,7 @@ QCoro::Task<void> ResumeImportCoordinator::acknowledge(QString requestId)
     m_acknowledgementsInFlight.insert(jobId);
     const quint64 epoch = m_epoch;
     auto ackTask = bounded(m_repository.acknowledgeJob(jobId));
+    // no object to guard: as above
     const Result<ResumeImportJob> answered = co_await std::move(ackTask);
     if (!self) {
         co_return;
@@ -1021,6 +1035,7 @@ QCoro::Task<void> ResumeImportCoordinator::pollJob(qint64 jobId, quint64 epoch, 
     const std::optional<QString> expected = unresolvedRequestId ? unresolvedRequestId
                                                                 : (before ? std::optional<QString>(before->requestId) : std::nullopt);
     auto readTask = bounded(m_repository.getJob(jobId));
+    // no object to guard: as above
     const Result<ResumeImportJob> read = co_await std::move(readTask);
     if (!self) {
         co_return;
@@ -1185,6 +1200,7 @@ QCoro::Task<void> ResumeImportCoordinator::fetchImportedResume(ResumeImportJob j
     }
     m_resumeFetchesInFlight.insert(requestId);
     auto readTask = bounded(m_readResume(QString::number(*job.resumeId)));
+    // no object to guard: as above
     const Result<Thread> read = co_await std::move(readTask);
     if (!self) {
         co_return;

@@ -4,6 +4,7 @@ import Velmotin.Core
 
 // The personal information of the expanded resume view: the 64 × 64 portrait (when there is an
 // address) beside the name ("-" when empty), and below the name the phone, email and other chips.
+// Its texts are paragraphs of the resume to screen readers (ExpandedResumeItem says why).
 Item {
     id: root
 
@@ -33,26 +34,35 @@ Item {
             wrapMode: Text.Wrap
             font: AppTheme.fixedFont(24, 700)
             color: AppTheme.ink
-            Accessible.role: Accessible.StaticText
+            Accessible.role: Accessible.Paragraph
             Accessible.name: text
         }
+        // The chips take the width they need up to the block's: nothing stands beside them, so a
+        // long "other" line is cut only where the block ends.
         Flow {
+            id: chips
             visible: (root.info.phone || "") !== "" || (root.info.email || "") !== "" || (root.info.other || "") !== ""
             width: parent.width
             spacing: 8
 
-            ResumeMetaChip {
+            ResumePill {
                 visible: (root.info.phone || "") !== ""
+                maxWidth: chips.width
+                Accessible.role: Accessible.Paragraph
                 icon: "phone"
                 text: root.info.phone || ""
             }
-            ResumeMetaChip {
+            ResumePill {
                 visible: (root.info.email || "") !== ""
+                maxWidth: chips.width
+                Accessible.role: Accessible.Paragraph
                 icon: "mail"
                 text: root.info.email || ""
             }
-            ResumeMetaChip {
+            ResumePill {
                 visible: (root.info.other || "") !== ""
+                maxWidth: chips.width
+                Accessible.role: Accessible.Paragraph
                 icon: "info"
                 text: root.info.other || ""
             }

@@ -4,7 +4,10 @@ import Velmotin.Core
 
 // One entry of a repeated section in the expanded resume view: the title in bold ("-" when empty)
 // and the subtitle on the left, the duration and location chips on the right, the description
-// below, and a divider when another entry follows. Its texts are static texts to screen readers.
+// below, and a divider when another entry follows. Its texts are paragraphs of the resume to screen
+// readers, not labels: Orca announces a dialog by the labels in it of three words or more
+// (a Chinese one is one word), which would leave the companies, titles and schools out of the
+// resume's drawer; without labels it reads the drawer's description, which holds them all.
 Column {
     id: root
 
@@ -37,7 +40,7 @@ Column {
                 wrapMode: Text.Wrap
                 font: AppTheme.fixedFont(15, 700)
                 color: AppTheme.ink
-                Accessible.role: Accessible.StaticText
+                Accessible.role: Accessible.Paragraph
                 Accessible.name: text
             }
             Text {
@@ -47,7 +50,7 @@ Column {
                 wrapMode: Text.Wrap
                 font: AppTheme.fixedFont(14)
                 color: AppTheme.secondaryText
-                Accessible.role: Accessible.StaticText
+                Accessible.role: Accessible.Paragraph
                 Accessible.name: text
             }
         }
@@ -85,7 +88,7 @@ Column {
         font: AppTheme.fixedFont(14)
         color: AppTheme.ink
         lineHeight: 1.3
-        Accessible.role: Accessible.StaticText
+        Accessible.role: Accessible.Paragraph
         Accessible.name: text
     }
     Item {

@@ -177,7 +177,8 @@ Item {
             font: AppTheme.fixedFont(14)
             color: AppTheme.ink
             lineHeight: 1.3
-            Accessible.role: Accessible.StaticText
+            // A paragraph of the resume (ExpandedResumeItem says why).
+            Accessible.role: Accessible.Paragraph
             Accessible.name: text
         }
     }

@@ -44,6 +44,8 @@ Rectangle {
             maximumLineCount: 1
             font: AppTheme.fixedFont(12)
             color: AppTheme.secondaryText
+            // The tag reads it by its name.
+            Accessible.ignored: true
         }
     }
 }

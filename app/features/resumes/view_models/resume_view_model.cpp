@@ -61,6 +61,7 @@ ResumeViewModel::ResumeViewModel(InterviewRepository &repository, QObject *paren
 
 ResumeViewModel::~ResumeViewModel()
 {
+    markGone(this);
     // A drain outlives the view model; it tells nobody from now on.
     m_saveQueue->setOnChanged({});
 }

@@ -146,6 +146,8 @@ Rectangle {
                             value: root.st.pendingScale
                             focusPolicy: Qt.StrongFocus
                             Accessible.name: L.t("缩放比例", "Scale")
+                            // The page's help, drawn in the sample beneath: heard with the slider.
+                            Accessible.description: sample.text
                             onMoved: root.st.pendingScale = slider.value
                             // Home and End take it to its ends, as the arrows take it a step.
                             Keys.onPressed: event => {

@@ -19,6 +19,10 @@ Rectangle {
     // the window, and a medium window must not read as a compact one.
     property real windowWidth: Window.width
     readonly property bool compact: !AppLayout.usesSidebarShell(root.windowWidth)
+    // The page's title, which a screen reader hears the page by: the app bar shows it on a narrow
+    // window; on a wide one the sidebar's chosen entry does, and the first heading drawn is a
+    // section's.
+    readonly property string pageTitle: L.t("设置", "Settings")
 
     objectName: "settings-screen"
     color: AppTheme.pageBackground
@@ -31,7 +35,7 @@ Rectangle {
         visible: root.compact
         width: root.width
         height: visible ? implicitHeight : 0
-        title: L.t("设置", "Settings")
+        title: root.pageTitle
         showBottomDivider: true
     }
 

@@ -41,6 +41,7 @@ AccountSecurityState::AccountSecurityState(Services services, QObject *parent)
 
 AccountSecurityState::~AccountSecurityState()
 {
+    markGone(this);
     m_countdown->stop();
 }
 

@@ -53,7 +53,10 @@ SettingScreenState::SettingScreenState(SettingViewModel *viewModel, Services ser
     connect(&viewModel->logout(), &Command::changed, this, &SettingScreenState::logoutChanged);
 }
 
-SettingScreenState::~SettingScreenState() = default;
+SettingScreenState::~SettingScreenState()
+{
+    markGone(this);
+}
 
 QString SettingScreenState::text(const char *zh, const char *en) const
 {

@@ -27,7 +27,10 @@ SettingViewModel::SettingViewModel(AuthRepository &auth, UserRepository &users, 
     startDetached(m_load->execute(), "settings load");
 }
 
-SettingViewModel::~SettingViewModel() = default;
+SettingViewModel::~SettingViewModel()
+{
+    markGone(this);
+}
 
 QString SettingViewModel::displayIdFor(const UserProfile &profile)
 {

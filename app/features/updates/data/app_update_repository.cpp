@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_identity_service.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 #include "utils/type_error.h"
 
 #include <QLocale>
@@ -32,7 +33,9 @@ QString AppUpdateRepositoryImpl::systemLocaleTag()
 QCoro::Task<Result<AppInfoSnapshot>> AppUpdateRepositoryImpl::getCurrentAppInfo()
 {
     try {
-        co_return Result<AppInfoSnapshot>::ok(co_await m_services.appInfo.getAppInfo());
+        co_return Result<AppInfoSnapshot>::ok(co_await m_services.appInfo.getAppInfo()); // no object to guard: nothing follows
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         co_return Result<AppInfoSnapshot>::error(std::current_exception());
     }
@@ -41,6 +44,7 @@ QCoro::Task<Result<AppInfoSnapshot>> AppUpdateRepositoryImpl::getCurrentAppInfo(
 QCoro::Task<Result<AppUpdateDecision>> AppUpdateRepositoryImpl::checkForUpdate(bool forceRefresh)
 {
     if (m_updatesThroughStore) {
+        // no object to guard: only the answer is read after it
         const Result<AppInfoSnapshot> info = co_await getCurrentAppInfo();
         if (info.isError()) {
             co_return Result<AppUpdateDecision>::error(info.error());
@@ -56,6 +60,7 @@ QCoro::Task<Result<AppUpdateDecision>> AppUpdateRepositoryImpl::checkForUpdate(b
 QCoro::Task<Result<AppUpdateDecision>> AppUpdateRepositoryImpl::askCloud()
 {
     try {
+        // no object to guard: the repository is the application's
         const AppInfoSnapshot info = co_await m_services.appInfo.getAppInfo();
         if (info.platform == QLatin1String("ohos")) {
             co_return Result<AppUpdateDecision>::ok(AppUpdateDecision::unsupportedPlatform(info));
@@ -73,6 +78,7 @@ QCoro::Task<Result<AppUpdateDecision>> AppUpdateRepositoryImpl::askCloud()
         request.build = info.buildNumber;
         request.locale = m_locale();
         request.installIdHash = installId;
+        // no object to guard: as above
         const Result<AppUpdateCheckResponseApiModel> response = co_await m_services.api.checkForUpdate(std::move(request));
         if (response.isError()) {
             co_return Result<AppUpdateDecision>::error(response.error());
@@ -82,6 +88,8 @@ QCoro::Task<Result<AppUpdateDecision>> AppUpdateRepositoryImpl::askCloud()
         co_return Result<AppUpdateDecision>::ok(std::move(decision));
     } catch (const TypeError &error) {
         co_return Result<AppUpdateDecision>::error(FormatException(error.message()));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         co_return Result<AppUpdateDecision>::error(std::current_exception());
     }

@@ -86,6 +86,7 @@ QCoro::Task<void> DialogAppUpdatePrompter::showAppUpdateDialog(Navigator &naviga
         m_services.notifications.showInfoToast(pick(m_services.settings, "正在下载新版本…", "Downloading the new version…"));
         const std::shared_ptr<bool> alive = m_alive;
         const QPointer<WindowsAppUpdater> updater(&m_services.updater);
+        // no object to guard: the prompter is read only while `alive` says it is there
         co_await m_services.updater.download(std::move(decision));
         if (*alive && updater && updater->phase() == WindowsUpdatePhase::error) {
             m_services.notifications.showErrorToast(
@@ -96,6 +97,7 @@ QCoro::Task<void> DialogAppUpdatePrompter::showAppUpdateDialog(Navigator &naviga
     const QUrl primary(decision.primaryUrl);
     const std::shared_ptr<bool> alive = m_alive;
     QCoro::Task<QVariant> shown = pushDialog(navigator, std::move(decision));
+    // no object to guard: as above
     const QVariant result = co_await std::move(shown);
     // An optional update's "立即更新" answers true: the download page opens outside.
     if (*alive && result.metaType() == QMetaType::fromType<bool>() && result.toBool() && !primary.isEmpty()) {

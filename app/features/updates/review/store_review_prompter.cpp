@@ -58,6 +58,8 @@ QCoro::Task<bool> StoreReviewPrompter::requestAfterInterview(std::chrono::micros
         co_return co_await request(duration);
     } catch (const TypeError &error) {
         logFailure(error.toString());
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         logFailure(exceptionText(std::current_exception()));
     }
@@ -67,21 +69,25 @@ QCoro::Task<bool> StoreReviewPrompter::requestAfterInterview(std::chrono::micros
 QCoro::Task<bool> StoreReviewPrompter::request(std::chrono::microseconds duration)
 {
     const QDateTime now = m_services.clock.now().toLocalTime();
+    // no object to guard: the prompter is the application's
     const std::optional<QDateTime> last = co_await m_services.ratings.getLastStoreReviewRequestAt();
     if (last && now < last->addSecs(requestGap.count())) {
         co_return false;
     }
     bool available = false;
     try {
+        // no object to guard: as above
         available = co_await m_services.store.isAvailable();
-    } catch (...) {
+    } catch (...) { // no object to guard: an availability it cannot read is none
         available = false;
     }
     if (!available) {
         co_return false;
     }
     // Before the request: a request that fails still counts for the gap.
+    // no object to guard: as above
     co_await m_services.ratings.recordStoreReviewRequestAt(now);
+    // no object to guard: as above
     co_await m_services.store.requestReview();
     // Not awaited: the answer does not wait for the event, nor fail with it.
     startDetached(m_services.analytics.track(QStringLiteral("app_review_prompt"), requestedProperties(duration)), "review prompt analytics");

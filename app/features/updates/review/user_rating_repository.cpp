@@ -117,11 +117,14 @@ QCoro::Task<Result<void>> UserRatingRepository::sendFeedback(QString text)
 
 QCoro::Task<bool> UserRatingRepository::shouldOfferInAppRating()
 {
-    if (co_await hasUserRated()) {
+    // Each wait into a named local first: g++ 12 mishandles a co_await inside a condition.
+    // no object to guard: the repository is the application's
+    const bool rated = co_await hasUserRated();
+    if (rated) {
         co_return false;
     }
-    const qint64 minutes = co_await getTotalInterviewDuration();
-    const qint64 tests = co_await getCompletedWrittenTestCount();
+    const qint64 minutes = co_await getTotalInterviewDuration(); // no object to guard: as above
+    const qint64 tests = co_await getCompletedWrittenTestCount(); // no object to guard: only the answers follow
     co_return minutes >= 20 || tests >= 10;
 }
 

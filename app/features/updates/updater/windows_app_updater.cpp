@@ -6,6 +6,8 @@
 #include "api/api_errors.h"
 #include "platform/private_files.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
+#include "utils/signal_wait.h"
 #include "utils/timeout_exception.h"
 #include "utils/type_error.h"
 
@@ -286,7 +288,10 @@ WindowsAppUpdater::WindowsAppUpdater(WindowsInstallerLauncher &launcher, QNetwor
     , m_timeouts(timeouts)
 { }
 
-WindowsAppUpdater::~WindowsAppUpdater() = default;
+WindowsAppUpdater::~WindowsAppUpdater()
+{
+    markGone(this);
+}
 
 QString WindowsAppUpdater::folderPath() const
 {
@@ -392,7 +397,6 @@ void WindowsAppUpdater::prepareFolder(qint64 build)
 
 QCoro::Task<void> WindowsAppUpdater::runDownload(AppUpdateDecision decision, QUrl url, QString sha256)
 {
-    const QPointer<WindowsAppUpdater> self(this);
     const qint64 build = decision.target.build;
     const qint64 size = decision.sizeBytes;
     const QString folder = folderPath();
@@ -400,16 +404,13 @@ QCoro::Task<void> WindowsAppUpdater::runDownload(AppUpdateDecision decision, QUr
     const QString exePath = folder + QLatin1Char('/') + installerFileName(build);
     try {
         prepareFolder(build);
-        // A child of the updater: if the updater goes mid-transfer, so does the transfer, and this
-        // coroutine is never resumed on a destroyed object.
+        // A child of the updater: if the updater goes mid-transfer, so does the transfer, and the
+        // guard ends this coroutine.
         auto *transfer = new InstallerTransfer(m_network, m_clock, m_timeouts, url, size, partPath,
             [this](double progress) { setState({ WindowsUpdatePhase::downloading, progress, std::nullopt }); }, this);
         transfer->start();
         if (!transfer->isDone()) {
-            co_await qCoro(transfer, &InstallerTransfer::finished);
-        }
-        if (!self) {
-            co_return;
+            co_await guarded(this, waitForSignalOrDestroyed(transfer, &InstallerTransfer::finished));
         }
         const std::exception_ptr error = transfer->error();
         const QString digest = transfer->digest();
@@ -464,20 +465,17 @@ QCoro::Task<void> WindowsAppUpdater::install()
         fail(WindowsUpdateErrorKind::launch);
         co_return;
     }
-    const QPointer<WindowsAppUpdater> self(this);
     m_busy = true;
     setState({ WindowsUpdatePhase::launching, 0.0, std::nullopt });
     try {
-        co_await m_launcher.installAndExit(*path);
+        co_await guarded(this, m_launcher.installAndExit(*path));
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
-        if (self) {
-            qCWarning(lcWindowsAppUpdater).noquote() << "Windows 安装器启动失败:" << exceptionText(std::current_exception());
-            fail(WindowsUpdateErrorKind::launch);
-        }
+        qCWarning(lcWindowsAppUpdater).noquote() << "Windows 安装器启动失败:" << exceptionText(std::current_exception());
+        fail(WindowsUpdateErrorKind::launch);
     }
-    if (self) {
-        m_busy = false;
-    }
+    m_busy = false;
 }
 
 } // namespace vq

@@ -19,7 +19,7 @@ QCoro::Task<void> invoke(channels::BinaryMessenger *messenger, QString method, Q
         throw StateException(QStringLiteral("No host to hand the installer to"));
     }
     const PlatformMethodChannel channel(*messenger, QString::fromLatin1(MethodChannelWindowsInstallerLauncher::channelName));
-    co_await channel.invokeMethod(std::move(method), std::move(arguments));
+    co_await channel.invokeMethod(std::move(method), std::move(arguments)); // no object to guard: nothing follows
 }
 
 } // namespace

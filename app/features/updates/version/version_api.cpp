@@ -92,6 +92,7 @@ QCoro::Task<Result<VersionActivityInfoResponseApiModel>> VersionApiImpl::getVers
     QPointer<QNetworkReply> reply = m_network.get(request);
     if (!reply->isFinished()) {
         // Also resumes when the reply goes unfinished (its network manager destroyed first).
+        // no object to guard: only the reply, through its QPointer, is read after it
         co_await waitForSignalOrDestroyed(reply.data(), &QNetworkReply::finished);
     }
     if (!reply) {

@@ -15,10 +15,12 @@ VersionRepositoryImpl::VersionRepositoryImpl(VersionApi &api, SharedPreferencesS
 
 QCoro::Task<Result<VersionActivityInfoResponseApiModel>> VersionRepositoryImpl::getVersionAndActivityInfo()
 {
+    // no object to guard: the repository is the application's
     Result<VersionActivityInfoResponseApiModel> result = co_await m_api.getVersionAndActivityInfo();
     if (result.isOk()) {
         const VersionDetailApiModel windows = result.value().interview.versions.windows;
         // Its failure is the preferences service's to log; the document is returned all the same.
+        // no object to guard: only the result, a local, is read after it
         (void)co_await m_preferences.saveVersionInfo(windows.latest, windows.min, windows.url);
     }
     co_return result;

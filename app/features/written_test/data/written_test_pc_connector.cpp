@@ -20,7 +20,7 @@ std::shared_ptr<PcRelayClient> sharedClient(PcRelayClient *client)
 
 QCoro::Task<void> closeQuietly(std::shared_ptr<PcRelayClient> client)
 {
-    co_await client->close();
+    co_await client->close(); // no object to guard: the task holds the client it closes
 }
 
 } // namespace
@@ -33,7 +33,7 @@ QCoro::Task<Result<std::shared_ptr<PcRelayClient>>> connectWrittenTestPc(Clock &
         co_return Outcome::error(PcRelayPairingException(QStringLiteral("secure_pairing_required"),
                                                          QStringLiteral("A secure written-test pairing is required")));
     }
-    const Result<WebSocketChannel> opened =
+    const Result<WebSocketChannel> opened = // no object to guard: only the answer is read after it
         co_await connectToPcRelay(clock, pairing.host, pairing.port, nullptr, writtenTestReadyTimeout);
     if (opened.isError()) {
         co_return Outcome::error(opened.error());
@@ -84,6 +84,7 @@ QCoro::Task<Result<std::shared_ptr<PcRelayClient>>> connectWrittenTestPc(Clock &
         fail(std::make_exception_ptr(Exception(QStringLiteral("The PC relay closed the connection before pairing"))));
     }
     if (!r->done()) {
+        // no object to guard: only the client, the race and the timer, which the task holds, are read after it
         co_await qCoro(r, &detail::SignalRace::finished);
     }
     timer.reset();

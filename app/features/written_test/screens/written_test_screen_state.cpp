@@ -45,6 +45,7 @@ WrittenTestScreenState::WrittenTestScreenState(Services services, QObject *paren
 
 WrittenTestScreenState::~WrittenTestScreenState()
 {
+    markGone(this);
     if (m_services.keepAwake) {
         m_services.keepAwake(false);
     }

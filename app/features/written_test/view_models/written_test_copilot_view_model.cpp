@@ -137,6 +137,7 @@ WrittenTestCopilotViewModel::WrittenTestCopilotViewModel(Dependencies dependenci
 
 WrittenTestCopilotViewModel::~WrittenTestCopilotViewModel()
 {
+    markGone(this);
     dispose();
 }
 

@@ -125,6 +125,8 @@ Item {
             const primary = find(s.screen, "mock-interview-preflight-primary")
             compare(primary.label, data.primary)
             compare(primary.Accessible.name, data.primary)
+            // What the checks found is heard with the button that acts on them.
+            compare(primary.Accessible.description, "麦克风：" + data.status + "，输出设备：可使用扬声器；佩戴耳机会更稳定")
             compare(find(s.screen, "mock-interview-preflight-failure").visible, data.failure.length > 0)
             if (data.failure.length > 0) {
                 compare(find(s.screen, "mock-interview-preflight-failure-title").text, data.failure)
@@ -372,6 +374,9 @@ Item {
             const dialog = find(s.screen, "mock-interview-end-dialog")
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "结束面试？")
+            // Named by its question, which is all it asks: no message beneath it is shown or read.
+            compare(dialog.contentItem.parent.Accessible.name, "结束面试？")
+            verify(!find(dialog.contentItem, "confirm-message").visible)
             press(find(dialog.contentItem, "confirm-no"))
             tryCompare(dialog, "visible", false)
             compare(s.fixture.phase, "connecting")

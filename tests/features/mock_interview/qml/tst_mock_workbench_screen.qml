@@ -148,7 +148,8 @@ Item {
             verify(find(r, "mock-plan-status").text.endsWith(" · 已覆盖 3/8"))
             const start = find(r, "mock-plan-start")
             compare(start.label, "返回面试")
-            compare(start.Accessible.name, "返回面试")
+            // Named with the plan it goes back to.
+            compare(start.Accessible.name, "返回面试，" + find(r, "mock-plan-title").text)
             press(start)
             tryCompare(testCase.fixture, "pushes", ["/mock-interview/live?session_id=" + session])
             compare(testCase.fixture.requests("POST", "/api/mock-interview/prepare"), 0)

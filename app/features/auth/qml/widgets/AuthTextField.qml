@@ -73,10 +73,13 @@ Column {
             implicitWidth: input.contentWidth
             placeholderText: root.hint
             Accessible.name: root.accessibleLabel
-            Accessible.description: [root.hint, root.description].filter(part => part !== "").join(L.t("，", ", "))
+            Accessible.description: input.accessibleDescription
             // The name of the field while it hides a password (Qt Quick withholds its
             // Accessible.name then).
             property string accessibleName: root.accessibleLabel
+            // Its description whenever a screen reader started (Qt Quick replaces
+            // Accessible.description with the hint as one starts).
+            property string accessibleDescription: [root.hint, root.description].filter(part => part !== "").join(L.t("，", ", "))
             anchors.left: leading.visible ? leading.right : parent.left
             anchors.right: trailingSlot.left
             anchors.leftMargin: leading.visible ? 8 : 12

@@ -7,14 +7,20 @@ import Velmotin.Auth
 // The three sign-in methods as equal tabs; a tap reports the tab's mode, also the selected one.
 //
 // Access: a page tab list named "登录方式"; each tab is a TabButton (the page-tab role), named by
-// its label and selected (and checked) while it is the mode shown; Tab and Shift+Tab move between
-// the tabs, Space or Enter selects one, with the accent focus ring.
+// its label and selected (and checked) while it is the mode shown, and then described as the
+// current method with the fields it asks for (a reader speaks no page tab's state); a tab that a
+// key chooses tells that (`chosenByKey`: the password method's fields come below while the focus
+// stays on the tab); Tab and Shift+Tab move between the tabs, Space or Enter selects one, with
+// the accent focus ring.
 Rectangle {
     id: root
 
     // 0 sms, 1 email, 2 password
     property int mode: 0
     signal modeSelected(int mode)
+    // A tab that a key chose, with the focus staying on it: what a screen reader is to be told
+    // (the screen tells it beside the list, which holds its tabs alone).
+    signal chosenByKey(string told)
 
     objectName: "login-mode-switch"
     Accessible.role: Accessible.PageTabList
@@ -28,15 +34,26 @@ Rectangle {
         anchors.margins: 4
         Repeater {
             model: ListModel {
-                ListElement { key: "login-mode-sms"; zh: "短信验证码"; en: "SMS code" }
-                ListElement { key: "login-mode-email"; zh: "邮箱验证码"; en: "Email code" }
-                ListElement { key: "login-mode-password"; zh: "密码登录"; en: "Password login" }
+                ListElement {
+                    key: "login-mode-sms"; zh: "短信验证码"; en: "SMS code"
+                    fieldsZh: "用手机号和短信验证码登录"; fieldsEn: "phone number and SMS code"
+                }
+                ListElement {
+                    key: "login-mode-email"; zh: "邮箱验证码"; en: "Email code"
+                    fieldsZh: "用邮箱和验证码登录"; fieldsEn: "email and code"
+                }
+                ListElement {
+                    key: "login-mode-password"; zh: "密码登录"; en: "Password login"
+                    fieldsZh: "下方填写手机号和密码"; fieldsEn: "phone number and password, entered below"
+                }
             }
             delegate: T.TabButton {
                 id: tab
                 required property string key
                 required property string zh
                 required property string en
+                required property string fieldsZh
+                required property string fieldsEn
                 required property int index
                 readonly property bool selected: root.mode === tab.index
                 objectName: tab.key
@@ -49,12 +66,16 @@ Rectangle {
                 checkable: false
                 checked: tab.selected
                 Accessible.name: tab.text
+                // What the tab says of itself as the current method.
+                readonly property string current: L.t("当前登录方式，", "Current sign-in method: ") + L.t(tab.fieldsZh, tab.fieldsEn)
+                Accessible.description: tab.selected ? tab.current : ""
                 Accessible.checkable: true
                 Accessible.checked: tab.selected
                 Accessible.selectable: true
                 Accessible.selected: tab.selected
 
                 onClicked: root.modeSelected(tab.index)
+                onSelectedChanged: if (tab.selected && tab.activeFocus) root.chosenByKey(tab.current)
 
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor
