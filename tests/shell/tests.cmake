@@ -24,7 +24,9 @@ vq_add_test(tst_points_shown
 # Home and the live screen of the same application driven by accessible actions alone.
 vq_add_test(tst_app_access
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_access.cpp ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h ${CMAKE_SOURCE_DIR}/tests/core/platform/scripted_capture_host.h
-  LIBS fake_cloud vq_shell channels Qt6::Quick Qt6::QuickTest)
+          ${CMAKE_SOURCE_DIR}/tests/features/mock_interview/scripted_mock_audio_engine.h
+  LIBS fake_cloud vq_shell channels velmotin_mock_audio Qt6::Quick Qt6::QuickTest)
+target_include_directories(tst_app_access INTERFACE ${CMAKE_SOURCE_DIR}/tests/features/mock_interview)
 # Leaving pages in the same application's page stack: back keys, the tabs and the leave guards.
 vq_add_test(tst_leaving_pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_leaving_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/page_walk.h ${CMAKE_CURRENT_LIST_DIR}/demo_walk.h

@@ -3,6 +3,11 @@
 // alone, from Home into a session over the local cloud, a typed question, its end and back; each
 // control's role, name, actions and state, and the texts a sighted user reads. Nothing on the way
 // may log a warning of QML or of the application.
+
+// The host's headers before Qt's.
+#include "mock_audio/mock_audio_channel.h"
+#include "scripted_mock_audio_engine.h"
+
 #include "accessibility.h"
 #include "app_warnings.h"
 #include "await_task.h"
@@ -1482,6 +1487,121 @@ private Q_SLOTS:
         WALK_TRY_VERIFY(!walk.item(qPrintable(page)) && walk.settled());
         QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == opener,
                                   qPrintable(focusDescription(walk.view)), 5000);
+    }
+
+    // The keyboard goes back where the user goes on from, as a page, a step or a popup goes: back
+    // from the live page on 开始面试, which opened it through the sound check (the start waited
+    // meanwhile, its neighbour holding the focus); past the paywall's 继续 on the payment step;
+    // after a top-up from the dialog that tells the points ran out (opened by itself while the
+    // user read a question) on the session's start; after the first-run flow's file dialog on
+    // 导入简历, which waited while the file was picked; after the mock stage's 结束面试, whose
+    // controls went with the session, on the first control of the screen that shows it ended.
+    void focusGoesOnWhereTheUserGoesOn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("back from the live page") << QStringLiteral("live page") << QStringLiteral("start-interview");
+        QTest::newRow("the paywall's 继续") << QStringLiteral("paywall") << QStringLiteral("paywall-back");
+        QTest::newRow("a top-up from the exhausted dialog") << QStringLiteral("top-up") << QStringLiteral("desktop-start");
+        QTest::newRow("the first-run flow's file dialog") << QStringLiteral("file dialog") << QStringLiteral("onboarding-import-button");
+        QTest::newRow("the mock stage's 结束面试") << QStringLiteral("mock stage") << QStringLiteral("mock-interview-live-back");
+    }
+    void focusGoesOnWhereTheUserGoesOn()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, focused);
+        const ScreenReaderOn screenReader;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
+        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n") > 0);
+        resume.close();
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        DemoWalk walk;
+        // The host's mock-interview audio engine, scripted, behind the host's own channel handler.
+        ScriptedMockAudioEngine engine;
+        host::MockInterviewAudioChannelHandler audioHost{walk.channels.host(), engine};
+        // Space on a control that the keyboard is on, as its user presses it.
+        const auto press = [&walk](const char *name) {
+            QQuickItem *control = walk.waitFor(name);
+            if (!control || !QTest::qWaitFor([&] { return walk.settled() && control->isVisible() && control->isEnabled(); }, kPatience)) {
+                return false;
+            }
+            control->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+            return true;
+        };
+        if (how == QLatin1String("mock stage")) {
+            QVERIFY(openScreen(walk, QStringLiteral("mock workbench")));
+            QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+            // A plan that is ready to practise.
+            QQuickItem *start = nullptr;
+            WALK_TRY_VERIFY([&] {
+                for (QQuickItem *each : shownItemsNamedFrom(walk.view.contentItem(), QStringLiteral("mock-plan-start"))) {
+                    start = each->isEnabled() ? each : start;
+                }
+                return start != nullptr;
+            }());
+            start->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&walk.view, Qt::Key_Space);
+            QVERIFY(press("mock-interview-preflight-primary"));
+            QQuickItem *end = nullptr;
+            WALK_TRY_VERIFY((end = walk.item("desktop-end")) && end->isEnabled() && walk.settled());
+            QVERIFY(press("desktop-end"));
+            // "结束面试？" asks first where the session has begun.
+            WALK_TRY_VERIFY(walk.item("confirm-yes") || walk.item("mock-session-ended-panel"));
+            if (walk.item("confirm-yes")) {
+                QVERIFY(press("confirm-yes"));
+            }
+            WALK_TRY_VERIFY(walk.item("mock-session-ended-panel") && walk.settled());
+        } else if (how == QLatin1String("file dialog")) {
+            QVERIFY(openScreen(walk, QStringLiteral("onboarding")));
+            QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+            QVERIFY(press("onboarding-import-button"));
+            WALK_TRY_VERIFY(walk.item("file-open-row-resume.pdf") && walk.settled());
+            QTest::keyClick(&walk.view, Qt::Key_Escape);
+            WALK_TRY_VERIFY(!walk.item("file-open-list"));
+        } else if (how == QLatin1String("live page")) {
+            QVERIFY(openScreen(walk, QStringLiteral("Home")));
+            QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+            QVERIFY(press("start-interview"));
+            QVERIFY(press("sound-check-skip"));
+            QVERIFY(settledAt(walk, "interview-screen"));
+            QVERIFY(press("desktop-back"));
+            QVERIFY(press("interview-end-confirm"));
+            WALK_TRY_VERIFY(walk.location() == QStringLiteral("/") && walk.settled() && walk.openInterviewSockets() == 0);
+        } else {
+            QVERIFY(openScreen(walk, how == QLatin1String("paywall") ? QStringLiteral("Home") : QStringLiteral("live session")));
+            QVERIFY(QTest::qWaitForWindowActive(&walk.view));
+            // The order the paywall makes is paid on its own, as a user pays it on the phone; on
+            // the payment step that the paywall's 继续 leads to, not before the focus is judged.
+            walk.cloud.area<FakeOrderCloud>().setAutoPayAfter(how == QLatin1String("top-up") ? std::optional(std::chrono::milliseconds(200))
+                                                                                             : std::nullopt);
+            if (how == QLatin1String("top-up")) {
+                // The user reads a question as the points run out (the balance left: a few seconds).
+                walk.item("desktop-question-row-2")->forceActiveFocus(Qt::TabFocusReason);
+                auto &users = walk.cloud.area<FakeUserCloud>();
+                const auto account = users.accountOfPhone(kDemoPhone);
+                QVERIFY(account);
+                users.addPoints(account->userId, 5 - account->point);
+                WALK_TRY_VERIFY(walk.item("interview-balance-buy") && walk.settled());
+                QVERIFY(press("interview-balance-buy"));
+            } else {
+                QVERIFY(press("sidebar-purchase"));
+            }
+            WALK_TRY_VERIFY(walk.item("plan-card-0") && !walk.item("plan-card-0")->property("placeholder").toBool());
+            QVERIFY(press("paywall-continue"));
+            if (how == QLatin1String("top-up")) {
+                QVERIFY(press("payment-method-wechat"));
+                WALK_TRY_VERIFY(!walk.item("paywall-dialog") && walk.settled());
+            }
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(walk.view.activeFocusItem() && walk.view.activeFocusItem()->objectName() == focused && isFocusedControl(walk.view.activeFocusItem()),
+                                  qPrintable(focusDescription(walk.view)), kPatience);
+        // The session the points stopped has closed its sockets.
+        WALK_TRY_VERIFY(walk.openInterviewSockets() == 0);
     }
 
     // Closing the sound check that a start asked for (its close button or Escape) gives the

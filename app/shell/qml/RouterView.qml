@@ -104,8 +104,12 @@ StackView {
             return
         const first = PageReading.firstControlOf(page)
         ;(first ?? page).forceActiveFocus(Qt.OtherFocusReason)
-        if (root.disabledControl)
+        if (root.disabledControl) {
             root.stand = first
+            // What opens meanwhile (the sound check of a start that is starting) is opened by the
+            // control out of use, which takes the focus back once that has closed.
+            root.ModalPanel.holdFocusFor(first, root.disabledControl)
+        }
     }
 
     // A control that goes out of use while it has the focus (disabled while its action runs)
@@ -234,8 +238,11 @@ StackView {
         root.shown = pages.slice()
         root.openers = openers
         root.disabledControl = null
-        root.pendingOpener = refocus ? refocus.control : null
-        root.pendingOpenerName = refocus && root.depth > 0 ? refocus.name : ""
+        // An opener that stood in a popup that has closed since (the sound check's 跳过检测, which
+        // opened the live page) hands on to the control that opened that popup (开始面试).
+        const standing = refocus && refocus.control ? root.ModalPanel.standingOpener(refocus.control) : null
+        root.pendingOpener = standing
+        root.pendingOpenerName = refocus && root.depth > 0 ? (standing && standing !== refocus.control ? standing.objectName : refocus.name) : ""
         root.pendingOpenerPage = refocus && root.depth > 0 ? refocus.page : null
         root.refocusOpener()
         settling.restart()

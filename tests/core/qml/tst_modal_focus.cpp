@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 extern void qml_register_types_Velmotin_Core();
@@ -281,6 +282,41 @@ const char *const kRemadeScene =
     "    Component { id: second; Column { AppButton { objectName: root.secondName; label: \"导入简历\" } } }\n"
     "}\n";
 
+// A control beside a frame that shows a page (a sidebar's entry beside its page): the page starts
+// with a text field; `how` says what holds the focus: the page itself, read by its title, or a
+// bare item that is no control and no page.
+const char *const kRestingScene =
+    "import QtQuick\n"
+    "import QtQuick.Controls.Basic\n"
+    "import Velmotin.Core\n"
+    "\n"
+    "Item {\n"
+    "    id: root\n"
+    "    width: 800\n"
+    "    height: 600\n"
+    "    property string how\n"
+    "    function rest() { (root.how === \"page\" ? page : bare).forceActiveFocus() }\n"
+    "\n"
+    "    KeyboardFocusKeeper { }\n"
+    "\n"
+    "    Column {\n"
+    "        AppButton { objectName: \"home\"; label: \"主页\" }\n"
+    "        Item {\n"
+    "            width: 400\n"
+    "            height: 200\n"
+    "            Item {\n"
+    "                id: page\n"
+    "                objectName: \"page\"\n"
+    "                anchors.fill: parent\n"
+    "                Component.onCompleted: PageReading.readAsPage(page)\n"
+    "                Text { text: \"知识库\"; Accessible.role: Accessible.Heading; Accessible.name: text }\n"
+    "                TextField { objectName: \"search\"; y: 40; width: 200 }\n"
+    "            }\n"
+    "        }\n"
+    "        Item { id: bare; objectName: \"bare\"; width: 10; height: 10 }\n"
+    "    }\n"
+    "}\n";
+
 struct Scene {
     explicit Scene(const char *qml, const QVariantMap &properties = {})
     {
@@ -528,6 +564,34 @@ private Q_SLOTS:
         scene.item(QStringLiteral("more-b"))->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(QMetaObject::invokeMethod(scene.root, "removeRow", Q_ARG(QVariant, 1)));
         QTRY_COMPARE(scene.focused(), QStringLiteral("row-c"));
+    }
+
+    // Focus that rests on no control goes to the first control that shows, once the window has
+    // drawn; a page read by its title keeps it (it holds it while its first control is a text
+    // field, which would open a phone's keyboard), also shown inside a frame.
+    void focusRestingOnNoControlGoesToTheFirstControl_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("on a bare item") << QStringLiteral("bare") << QStringLiteral("home");
+        QTest::newRow("on a page read by its title") << QStringLiteral("page") << QStringLiteral("page");
+    }
+    void focusRestingOnNoControlGoesToTheFirstControl()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, focused);
+        Scene scene(kRestingScene, {{QStringLiteral("how"), how}});
+        QVERIFY(scene.root);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.view));
+        QVERIFY(QMetaObject::invokeMethod(scene.root, "rest"));
+        QCOMPARE(scene.focused(), how);
+        // Frames drawn after the focus came to rest there.
+        QSignalSpy frames(&scene.view, &QQuickWindow::afterAnimating);
+        for (int drawn = 0; drawn < 3; ++drawn) {
+            scene.view.update();
+            QVERIFY(frames.wait());
+        }
+        QTRY_COMPARE(scene.focused(), focused);
     }
 
     // The focused control made again in its place (a loader's content switched, the page's other

@@ -39,7 +39,8 @@ The scenes stand in two groups, each judged and counted on its own:
   told   what the reader must be told and was not: Return acting on what it is on, a dialog's
          message and an alert as they show, the state of the current choice, a row's place
          counted over its list's rows, the page heard after a page change (not the window's
-         root), a top card that leaves the focus where it was.
+         root), a top card that leaves the focus where it was, the focus going back where
+         the user goes on (back from a page, a dialog's step that gave way to the next).
 """
 import re
 from dataclasses import dataclass, field
@@ -470,6 +471,31 @@ TOLD_TOAST = Scene('a toast, heard once', [
         says=[told_once('已经是最新版本了')], not_says=[told_twice('已经是最新版本了'), r'^notification 提示']),
 ], group='told')
 
+# The keyboard goes on where the user goes on: back from the live page on 开始面试, which opened it
+# through the sound check (not on the control before it); past the paywall's 继续 on the payment
+# step's first control (not on the 继续 its step hid).
+TOLD_BACK_FROM_LIVE = Scene('back from the live page', [
+    Reset('/'),
+    Ask('points 1200'),
+    TabTo(r'^开始面试 push button'),
+    Key('Return'),
+    Skip(r'^跳过检测 push button'),
+    TabTo(r'^返回 push button', back=True),
+    Key('Return'),
+    TabTo(r'^结束 push button'),
+    Key('Return', row='back from the live page, the focus is on 开始面试 again, which started it',
+        says=[r'^开始面试 push button'], not_says=[r'^高级模式\b']),
+], group='told')
+
+TOLD_PAYWALL = Scene('the paywall\'s 继续', [
+    Reset('/'),
+    TabTo(r'^购买 push button', back=True),
+    Key('space'),
+    TabTo(r'^继续 push button'),
+    Key('Return', row='the paywall\'s 继续 goes to the payment step, on its first control',
+        says=[r'^返回选择点数 push button'], not_says=[r'^继续 push button']),
+], group='told')
+
 # ---- told: names in their context ---------------------------------------------------------------
 # What a page, a dialog or a control is heard as, with what it belongs to: the page's own title,
 # the current page and sign-in method, a plan's start, the checks, the help, the password's rule,
@@ -632,7 +658,7 @@ GROUPS = {
     'reads': 'what the reader gets: sign-in, Home, a dialog, a picker, 设置, 资料\'s drawer',
     'told': ('what the reader must be told: Return acting, a dialog\'s message and an alert heard, the current '
              'choice\'s state, a row\'s place among its list\'s rows, the page heard after a page change, a top '
-             'card that takes no focus'),
+             'card that takes no focus, the focus back where the user goes on'),
 }
 
 SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_TABS, COUNTRY_PICKER,
@@ -647,4 +673,4 @@ SCENES = [HOME_ACCOUNT, MATERIALS_DRAWER, SETTINGS, SIGN_OUT, LANDING, SIGN_IN_T
           # After the demo account's other pages: it takes the account through the first-run flow.
           TOLD_ONBOARDING,
           TOLD_CARDS,
-          TOLD_LIVE, TOLD_TOAST]
+          TOLD_LIVE, TOLD_TOAST, TOLD_BACK_FROM_LIVE, TOLD_PAYWALL]

@@ -1,6 +1,7 @@
 #include "keyboard_focus_keeper.h"
 
 #include "modal_reach.h"
+#include "page_reading.h"
 #include "qml/accessible_texts.h"
 
 #include <QAccessible>
@@ -96,6 +97,16 @@ bool focusRestsNowhere(const QQuickWindow *window)
 {
     const QQuickItem *focused = window->activeFocusItem();
     return !focused || !isFocusStop(focused);
+}
+
+// Whether the focus on `item`, no control, is a navigator's to settle: `item` is a page read by
+// its title (which holds it by its own choice while its first control is a text field), a
+// navigator (a StackView) or the frame a navigator shows a page in.
+bool heldByANavigator(const QQuickItem *item)
+{
+    return item
+           && (PageReading::isReadAsPage(item) || item->inherits("QQuickStackView")
+               || (item->parentItem() && item->parentItem()->inherits("QQuickStackView")));
 }
 
 // Whether `key` is Return or Enter (the keypad's too) without a modifier: a press, as Space is.
@@ -226,7 +237,7 @@ KeyboardFocusKeeper::KeyboardFocusKeeper(QQuickItem *parent)
 KeyboardFocusKeeper::~KeyboardFocusKeeper()
 {
     if (m_window) {
-        ModalPanels::instance().setOpeningControlSource(m_window, {});
+        ModalPanels::instance().setOpenerSource(m_window, {});
     }
 }
 
@@ -275,7 +286,7 @@ void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &va
     if (change == ItemSceneChange && value.window != m_window) {
         if (m_window) {
             disconnect(m_window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusKeeper::noteFocus);
-            ModalPanels::instance().setOpeningControlSource(m_window, {});
+            ModalPanels::instance().setOpenerSource(m_window, {});
         }
         m_window = value.window;
         m_lastFocused = nullptr;
@@ -284,9 +295,15 @@ void KeyboardFocusKeeper::itemChange(ItemChange change, const ItemChangeData &va
         if (m_window) {
             connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocusKeeper::noteFocus);
             QPointer<KeyboardFocusKeeper> self(this);
-            ModalPanels::instance().setOpeningControlSource(m_window, [self]() -> QQuickItem * {
-                return self ? self->currentOpener().item.data() : nullptr;
-            });
+            ModalPanels::instance().setOpenerSource(m_window, {[self]() -> QQuickItem * { return self ? self->currentOpener().item.data() : nullptr; },
+                                                               [self](QQuickItem *control) -> QQuickItem * {
+                                                                   return self ? self->throughClosedPopups({control, {}}).item.data() : control;
+                                                               },
+                                                               [self](QQuickItem *standIn, QQuickItem *control) {
+                                                                   if (self && self->m_window && self->m_window->activeFocusItem() == standIn) {
+                                                                       self->awaitOpener(control, standIn);
+                                                                   }
+                                                               }});
         }
     }
     QQuickItem::itemChange(change, value);
@@ -303,6 +320,10 @@ void KeyboardFocusKeeper::notePress(QQuickItem *item)
 
 KeyboardFocusKeeper::Opener KeyboardFocusKeeper::currentOpener() const
 {
+    // The focus waiting on a neighbour for an opener out of use stands for that opener.
+    if (m_awaited && !m_pressed && m_lastFocused && m_lastFocused == m_standIn) {
+        return {m_awaited, neighboursOf(m_awaited)};
+    }
     QQuickItem *opener = m_pressed ? m_pressed.data() : m_lastFocused.data();
     return {opener, opener == m_lastFocused ? m_lastNeighbours : neighboursOf(opener)};
 }
@@ -348,35 +369,121 @@ bool KeyboardFocusKeeper::canTakeFocus(const QQuickItem *item) const
     return item && m_window && item->window() == m_window && item->isVisible() && item->isEnabled() && !outOfModalReach(item);
 }
 
-bool KeyboardFocusKeeper::refocus(const Opener &opener)
+KeyboardFocusKeeper::Opener KeyboardFocusKeeper::openerOf(QObject *popup) const
+{
+    auto *named = popup ? popup->property("returnsFocusTo").value<QQuickItem *>() : nullptr;
+    if (named && canTakeFocus(named)) {
+        return {named, neighboursOf(named)};
+    }
+    return m_openers.value(popup);
+}
+
+KeyboardFocusKeeper::Opener KeyboardFocusKeeper::throughClosedPopups(const Opener &opener) const
 {
     Opener from = opener;
-    // An opener inside a popup that has closed since (the menu whose item opened this) hands on
-    // to the control that opened that popup.
     for (int hops = 0; hops < 8 && from.item && !canTakeFocus(from.item); ++hops) {
         QObject *popup = popupOf(from.item);
         if (!popup || popup->property("visible").toBool() || !m_openers.contains(popup)) {
             break;
         }
-        from = m_openers.value(popup);
+        from = openerOf(popup);
     }
+    return from;
+}
+
+bool KeyboardFocusKeeper::refocus(const Opener &opener)
+{
+    // An opener inside a popup that has closed since (the menu whose item opened this) hands on
+    // to the control that opened that popup.
+    const Opener from = throughClosedPopups(opener);
     if (canTakeFocus(from.item)) {
         from.item->forceActiveFocus(Qt::PopupFocusReason);
         m_givenBack = from.item;
         return true;
     }
+    // An opener out of use while the action it started runs (disabled, still shown) takes the
+    // focus back once it can; a neighbour holds it meanwhile.
+    const bool waiting = from.item && from.item->window() == m_window && from.item->isVisible() && !from.item->isEnabled()
+                         && !outOfModalReach(from.item);
+    QQuickItem *standIn = nullptr;
     for (const Neighbour &neighbour : std::as_const(from.neighbours)) {
         QQuickItem *item = canTakeFocus(neighbour.item) ? neighbour.item.data() : uniqueShownItem(neighbour.scope, neighbour.name);
         if (canTakeFocus(item)) {
-            item->forceActiveFocus(Qt::PopupFocusReason);
-            return true;
+            standIn = item;
+            break;
         }
     }
-    if (QQuickItem *first = firstStopInReach()) {
-        first->forceActiveFocus(Qt::PopupFocusReason);
-        return true;
+    if (!standIn) {
+        standIn = firstStopInReach();
     }
-    return false;
+    if (!standIn) {
+        // Nothing shows yet that could take it (what comes in place of what went is on its way):
+        // the first control of what shows takes it once one does.
+        awaitAnyControl();
+        return false;
+    }
+    standIn->forceActiveFocus(Qt::PopupFocusReason);
+    if (waiting) {
+        awaitOpener(from.item, standIn);
+    }
+    return true;
+}
+
+void KeyboardFocusKeeper::awaitAnyControl()
+{
+    if (m_window && !m_framesWatched) {
+        m_framesWatched = connect(m_window, &QQuickWindow::afterAnimating, this, &KeyboardFocusKeeper::frameCame);
+    }
+}
+
+void KeyboardFocusKeeper::frameCame()
+{
+    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    // On a control, in a popup, or on a page or navigator (which take care of it): taken care of.
+    if (!m_window || !focusRestsNowhere(m_window) || (focused && popupOf(focused)) || heldByANavigator(focused)) {
+        disconnect(std::exchange(m_framesWatched, {}));
+        return;
+    }
+    // While a popup or panel closes, what it gives back comes first; a control out of use that
+    // is waited for takes it back itself once it can.
+    if (m_panelsClosing > 0 || (m_awaited && m_awaited->isVisible())) {
+        return;
+    }
+    if (QQuickItem *first = firstStopInReach()) {
+        disconnect(std::exchange(m_framesWatched, {}));
+        first->forceActiveFocus(Qt::OtherFocusReason);
+    }
+}
+
+void KeyboardFocusKeeper::awaitOpener(QQuickItem *opener, QQuickItem *standIn)
+{
+    disconnect(m_awaitedEnabled);
+    m_awaited = opener;
+    m_standIn = standIn;
+    m_awaitedEnabled = connect(opener, &QQuickItem::enabledChanged, this, &KeyboardFocusKeeper::awaitedOpenerChanged);
+}
+
+void KeyboardFocusKeeper::stopAwaiting()
+{
+    disconnect(m_awaitedEnabled);
+    m_awaited = nullptr;
+    m_standIn = nullptr;
+}
+
+void KeyboardFocusKeeper::awaitedOpenerChanged()
+{
+    const QPointer<QQuickItem> opener = m_awaited;
+    if (!opener || !opener->isEnabled()) {
+        return;
+    }
+    const QPointer<QQuickItem> standIn = m_standIn;
+    stopAwaiting();
+    // Only where the focus waited for it (or fell to nothing): a user who went on is left there.
+    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    if ((focused == standIn || !focused || !isFocusStop(focused)) && canTakeFocus(opener)) {
+        opener->forceActiveFocus(Qt::PopupFocusReason);
+        m_givenBack = opener;
+    }
 }
 
 QQuickItem *KeyboardFocusKeeper::firstStopInReach() const
@@ -402,8 +509,11 @@ QQuickItem *KeyboardFocusKeeper::firstStopInReach() const
 void KeyboardFocusKeeper::focusedItemHidden()
 {
     const QPointer<QQuickItem> hidden = m_watched;
-    // A control (a panel or page hidden as a whole gives the focus back through its opener).
-    if (!hidden || hidden->isVisible() || !isFocusStop(hidden) || popupOf(hidden)) {
+    // A control (a panel, page or popup hidden as a whole gives the focus back through its
+    // opener); in a popup that stays open, one hidden with the part it stands in (a step that
+    // gave way to the next).
+    QObject *popup = hidden ? popupOf(hidden) : nullptr;
+    if (!hidden || hidden->isVisible() || !isFocusStop(hidden) || (popup && !popup->property("visible").toBool())) {
         return;
     }
     // Once the change that hid it is over: a page taken away gives the focus elsewhere itself.
@@ -445,6 +555,12 @@ void KeyboardFocusKeeper::noteFocus()
             m_lostPlace = m_lastPlace;
             QMetaObject::invokeMethod(this, &KeyboardFocusKeeper::recoverLostFocus, Qt::QueuedConnection);
         }
+        // On no control, nor on a page read by its title or the navigator that shows it (which
+        // gives its page the focus itself): once nothing gives it elsewhere, the first control
+        // of what shows takes it (in a frame to come, if none shows yet).
+        if (!heldByANavigator(focused)) {
+            awaitAnyControl();
+        }
         m_lastNeighbours.clear();
         m_lastFocused = nullptr;
         m_lastPlace = {};
@@ -462,6 +578,10 @@ void KeyboardFocusKeeper::noteFocus()
     }
     if (focused != m_givenBack && isFocusStop(focused)) {
         m_givenBack = nullptr;
+    }
+    // The user (or a page that came) took the focus elsewhere: the opener is no longer waited for.
+    if (m_awaited && focused && focused != m_standIn && isFocusStop(focused)) {
+        stopAwaiting();
     }
     // The focus moved on by itself: an earlier press opens nothing any more.
     if (focused != m_pressed && !(m_pressed && popup && popupOf(m_pressed) != popup)) {
@@ -510,7 +630,7 @@ void KeyboardFocusKeeper::popupClosed()
     QObject *popup = sender();
     // Kept for a popup opened from inside this one; taken anew when it opens again.
     m_openers[popup].open = false;
-    const Opener opener = m_openers.value(popup);
+    const Opener opener = openerOf(popup);
     if (!m_window) {
         return;
     }

@@ -31,13 +31,23 @@ namespace vq {
 // - A popup (dialog, sheet, drawer, menu) or a modal panel that closes and leaves nothing focused
 //   gives the focus back to the control that opened it: the one last pressed (by a tap, a key or
 //   a screen reader's press action, which moves no focus by itself), else the one that had the
-//   focus. An opener inside a popup that has closed meanwhile (a menu's item) hands on to that
-//   popup's opener. An opener that has gone (a row deleted) hands on to its nearest neighbour in
-//   the Tab order that is still there. Focus that the popup's action put elsewhere stays there.
+//   focus. A popup that opens by itself over what the user was doing may name the control where
+//   the user goes on from it instead (`returnsFocusTo`: the session's start, after the dialog that
+//   tells the points ran out), also once a popup it opened in turn closes. An opener inside a popup that has closed meanwhile (a menu's item) hands on to that
+//   popup's opener, and so does a page's that the router asks about as the page goes (the sound
+//   check's 跳过检测, which opened the live page, stands for 开始面试, which opened the check). An
+//   opener that has gone (a row deleted) hands on to its nearest neighbour in the Tab order that
+//   is still there. An opener out of use while the action it started runs (disabled, shown: a
+//   start that is starting, an import whose file is being read) takes the focus back once it is
+//   enabled again, unless the focus went elsewhere meanwhile; its nearest neighbour holds it until
+//   then, and stands for it as the opener of what opens meanwhile. Focus that the popup's action
+//   put elsewhere stays there.
 // - When the focused control itself goes (deleted, hidden) and the focus falls to nothing, its
 //   nearest neighbour that is still there takes it. A control hidden with the part of the page it
-//   stands in (a sign-in mode's field when another mode is chosen) keeps the keyboard in Qt
-//   Quick, where nobody sees it and keys go on typing into it: its neighbour takes it too.
+//   stands in (a sign-in mode's field when another mode is chosen), or of an open popup (a step
+//   that gave way to the next: the paywall's 继续), keeps the keyboard in Qt Quick, where nobody
+//   sees it and keys go on typing into it: its neighbour takes it too, else the first control
+//   of what shows.
 // - A control made again in the place of the focused one as it goes (a loader's content or a
 //   list's row made anew, a page's other layout shown), before the focus settles on a neighbour,
 //   takes it first: the one control shown in the same page (the page a navigator shows, else the
@@ -46,7 +56,8 @@ namespace vq {
 //   object name has no place to be found by.
 // - Where none of these is there any more (a popup that opened by itself, over a page that has
 //   gone), the first control of what shows takes the focus: a reader's user is never left on no
-//   control at all.
+//   control at all. Where none shows yet (what comes in place of what went is on its way: the
+//   panel of a mock interview that ended), the first that shows in a frame to come takes it.
 // - A popup that takes no focus (neither modal nor focus: true: the layers of toasts and top
 //   cards, a snack bar, a tooltip) is given none: the focus is not put into it as it opens. A
 //   screen reader may still put it on a card's action (its SetFocus); Tab and Shift+Tab then go
@@ -81,6 +92,8 @@ private Q_SLOTS:
     void panelActivated(QQuickItem *panel);
     void panelDeactivated(QObject *panel);
     void popupOpened();
+    void awaitedOpenerChanged();
+    void frameCame();
 
 private:
     // Room kept between a revealed item and the view's edge, so that its focus ring shows too.
@@ -156,9 +169,20 @@ private:
     static QList<Neighbour> neighboursOf(QQuickItem *control);
     // Whether the focus can be given to `item` now: it is there, shows, is enabled and in reach.
     bool canTakeFocus(const QQuickItem *item) const;
+    // The control `popup` gives the focus back to: the one it names (`returnsFocusTo`) where that
+    // can take the focus, else its opener.
+    Opener openerOf(QObject *popup) const;
+    // `opener`, or, while it cannot take the focus and stood inside a popup that has closed since,
+    // that popup's opener (through popups closed in turn).
+    Opener throughClosedPopups(const Opener &opener) const;
     // Gives the focus to the opener, or through a popup that has closed to its opener, or to the
     // nearest neighbour still there, or to the first stop in reach; false when none can take it.
     bool refocus(const Opener &opener);
+    // Waits, from frame to frame, for a control that can take the focus that rests nowhere.
+    void awaitAnyControl();
+    // Waits for `opener`, out of use, to take the focus back from `standIn` once it is enabled.
+    void awaitOpener(QQuickItem *opener, QQuickItem *standIn);
+    void stopAwaiting();
     // After the focused control went: the focus, if it rests nowhere, goes to the control made in
     // its place, else to a neighbour.
     void recoverLostFocus();
@@ -193,6 +217,13 @@ private:
     QHash<QObject *, Opener> m_openers;
     // Panels gone whose opener is yet to take the focus back.
     int m_panelsClosing = 0;
+    // An opener out of use waited for, the control that holds the focus meanwhile, and the
+    // connection to the opener's enabled state.
+    QPointer<QQuickItem> m_awaited;
+    QPointer<QQuickItem> m_standIn;
+    QMetaObject::Connection m_awaitedEnabled;
+    // While the focus rests nowhere and nothing could take it yet: the window's frames.
+    QMetaObject::Connection m_framesWatched;
     // The control that Return put down as Space does, until the key comes up.
     QPointer<QQuickItem> m_returnPressed;
     // While a Return goes to a control's own handler first.

@@ -149,6 +149,18 @@ QQuickItem *ModalPanelAttached::openingControl() const
     return m_item ? ModalPanels::instance().openingControl(m_item->window()) : nullptr;
 }
 
+QQuickItem *ModalPanelAttached::standingOpener(QQuickItem *control) const
+{
+    return m_item ? ModalPanels::instance().standingOpener(m_item->window(), control) : control;
+}
+
+void ModalPanelAttached::holdFocusFor(QQuickItem *standIn, QQuickItem *control) const
+{
+    if (m_item) {
+        ModalPanels::instance().holdFocusFor(m_item->window(), standIn, control);
+    }
+}
+
 ModalPanelAttached *ModalPanel::qmlAttachedProperties(QObject *object)
 {
     return new ModalPanelAttached(object);
@@ -173,16 +185,30 @@ QQuickItem *ModalPanels::topPanel(const QQuickWindow *window) const
 
 QQuickItem *ModalPanels::openingControl(const QQuickWindow *window) const
 {
-    const auto source = m_openingControls.constFind(window);
-    return source != m_openingControls.cend() && *source ? (*source)() : nullptr;
+    const auto source = m_openerSources.constFind(window);
+    return source != m_openerSources.cend() && source->opening ? source->opening() : nullptr;
 }
 
-void ModalPanels::setOpeningControlSource(const QQuickWindow *window, std::function<QQuickItem *()> source)
+QQuickItem *ModalPanels::standingOpener(const QQuickWindow *window, QQuickItem *control) const
 {
-    if (source) {
-        m_openingControls.insert(window, std::move(source));
+    const auto source = m_openerSources.constFind(window);
+    return source != m_openerSources.cend() && source->standingFor ? source->standingFor(control) : control;
+}
+
+void ModalPanels::holdFocusFor(const QQuickWindow *window, QQuickItem *standIn, QQuickItem *control) const
+{
+    const auto source = m_openerSources.constFind(window);
+    if (source != m_openerSources.cend() && source->holdFor && standIn && control) {
+        source->holdFor(standIn, control);
+    }
+}
+
+void ModalPanels::setOpenerSource(const QQuickWindow *window, OpenerSource source)
+{
+    if (source.opening || source.standingFor || source.holdFor) {
+        m_openerSources.insert(window, std::move(source));
     } else {
-        m_openingControls.remove(window);
+        m_openerSources.remove(window);
     }
 }
 

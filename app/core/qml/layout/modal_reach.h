@@ -38,6 +38,16 @@ public:
     // null where no keeper follows the window or nothing had the focus. The router asks it before
     // it shows a page, to give that control the focus back when the page goes.
     Q_INVOKABLE QQuickItem *openingControl() const;
+    // The control that stands for `control` as an opener in the item's window: itself, or, where
+    // it stood in a popup that has closed since (a dialog's button that opened the page), the
+    // control that opened that popup, through popups closed in turn; `control` where no keeper
+    // follows the window. The router asks it as a page goes, for the control to focus again.
+    Q_INVOKABLE QQuickItem *standingOpener(QQuickItem *control) const;
+    // Tells the item's window's keyboard keeper that `standIn` holds the focus for `control`, out
+    // of use while its action runs, until it takes the focus back: meanwhile `standIn` stands for
+    // `control` as the opener of what opens (a page, a popup). The router tells it as its page's
+    // first control takes the focus for a control disabled while it had it.
+    Q_INVOKABLE void holdFocusFor(QQuickItem *standIn, QQuickItem *control) const;
 
 Q_SIGNALS:
     void activeChanged();
@@ -73,11 +83,27 @@ public:
     // shows), or null.
     [[nodiscard]] QQuickItem *topPanel(const QQuickWindow *window) const;
 
+    // What the window's keyboard keeper tells of openers.
+    struct OpenerSource {
+        // The control that a panel or page opening now takes the focus from.
+        std::function<QQuickItem *()> opening;
+        // The control that stands for an opener (see ModalPanelAttached::standingOpener).
+        std::function<QQuickItem *(QQuickItem *)> standingFor;
+        // A stand-in holds the focus for a control (see ModalPanelAttached::holdFocusFor).
+        std::function<void(QQuickItem *, QQuickItem *)> holdFor;
+    };
+
     // The control that a panel or page opening now in `window` takes the focus from, as told by
     // the source the window's keyboard keeper set; null without one.
     [[nodiscard]] QQuickItem *openingControl(const QQuickWindow *window) const;
-    // Sets (or, with an empty function, clears) the source of openingControl for `window`.
-    void setOpeningControlSource(const QQuickWindow *window, std::function<QQuickItem *()> source);
+    // The control that stands for `control` as an opener in `window`, as told by the same source;
+    // `control` without one.
+    [[nodiscard]] QQuickItem *standingOpener(const QQuickWindow *window, QQuickItem *control) const;
+    // Tells the same source that `standIn` holds the focus for `control`.
+    void holdFocusFor(const QQuickWindow *window, QQuickItem *standIn, QQuickItem *control) const;
+    // Sets (or, with an empty source, clears) the source of openingControl, standingOpener and
+    // holdFocusFor for `window`.
+    void setOpenerSource(const QQuickWindow *window, OpenerSource source);
 
 Q_SIGNALS:
     // `panel` became active, or stopped being so (inactive, hidden, or destroyed: then `panel`
@@ -92,7 +118,7 @@ private:
 
     // In the order they became active.
     QList<QPointer<QQuickItem>> m_panels;
-    QHash<const QQuickWindow *, std::function<QQuickItem *()>> m_openingControls;
+    QHash<const QQuickWindow *, OpenerSource> m_openerSources;
 };
 
 // The ancestries of `a` and `b`, each from the scene's root down to the item itself, and how many

@@ -18,6 +18,8 @@ namespace {
 // the page. A page without a title is a bare client area, which readers pass over (an unnamed
 // layered pane would be announced as one).
 constexpr QAccessible::Role titledPageRole = QAccessible::LayeredPane;
+// Marks a page that readAsPage was asked for.
+constexpr const char *kReadAsPage = "_vq_readAsPage";
 constexpr QAccessible::Role untitledPageRole = QAccessible::Client;
 
 // Makes the `Accessible` attached object of `item` (as QML does when it sets one of its
@@ -155,11 +157,17 @@ PageReading::PageReading(QObject *parent)
 {
 }
 
+bool PageReading::isReadAsPage(const QQuickItem *item)
+{
+    return item && item->property(kReadAsPage).toBool();
+}
+
 void PageReading::readAsPage(QQuickItem *page)
 {
     if (!page || page->findChild<PageTitleKeeper *>(QString(), Qt::FindDirectChildrenOnly)) {
         return;
     }
+    page->setProperty(kReadAsPage, true);
     QObject *attached = attachedOf(page);
     if (!attached) {
         return;

@@ -24,6 +24,9 @@ public:
     // its name. Further calls for the same page do nothing.
     Q_INVOKABLE static void readAsPage(QQuickItem *page);
 
+    // Whether `item` is a page marked by readAsPage (one that names itself included).
+    static bool isReadAsPage(const QQuickItem *item);
+
     // A page's title: the title it declares (a `pageTitle` property that is not empty: a page whose
     // own title shows only in some layouts, while another heading comes first in the others),
     // else the name of its first heading that shows, in reading order (a heading inside a control

@@ -22,6 +22,8 @@ Item {
     property bool hasStart: true
     // Buttons placed after settings, in their order.
     property alias extraActions: extraRow.data
+    // The session button, where the keyboard goes on from a dialog about the session.
+    readonly property alias sessionControl: sessionButton
 
     signal backRequested()
     signal settingsRequested()

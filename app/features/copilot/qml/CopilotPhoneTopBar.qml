@@ -20,6 +20,8 @@ Rectangle {
     property bool hasSettings: true
     property bool hasStart: true
     property bool ending: false
+    // The session button, where the keyboard goes on from a dialog about the session.
+    readonly property alias sessionControl: solid
 
     signal backRequested()
     signal questionListRequested()

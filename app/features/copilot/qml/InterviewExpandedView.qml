@@ -11,6 +11,8 @@ Rectangle {
     required property InterviewScreenState screenState
 
     readonly property InterviewScreenState st: root.screenState
+    // The top bar's session button (start, or end while live).
+    readonly property alias sessionControl: topBar.sessionControl
 
     signal settingsRequested()
 

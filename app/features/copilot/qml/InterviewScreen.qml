@@ -67,6 +67,7 @@ FocusScope {
     }
 
     InterviewExpandedView {
+        id: expandedView
         anchors.fill: parent
         visible: root.expanded
         screenState: root.st
@@ -312,6 +313,9 @@ FocusScope {
         id: exhaustedDialog
         property bool bought: false
         objectName: "interview-balance-exhausted-dialog"
+        // It opens by itself over what the user was doing, the session stopped: as it closes, and
+        // as the purchase it leads to ends, the keyboard goes to the session's start.
+        readonly property Item returnsFocusTo: root.expanded ? expandedView.sessionControl : topBar.sessionControl
         title: "点数已用完，面试已停止"
         icon: "warning"
         showCloseButton: false
