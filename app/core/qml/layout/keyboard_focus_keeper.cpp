@@ -445,8 +445,9 @@ void KeyboardFocusKeeper::frameCame()
         return;
     }
     // While a popup or panel closes, what it gives back comes first; a control out of use that
-    // is waited for takes it back itself once it can.
-    if (m_panelsClosing > 0 || (m_awaited && m_awaited->isVisible())) {
+    // is waited for takes it back itself once it can; a control that went is looked for where it
+    // was made again first (a layout that changed makes its controls anew).
+    if (m_panelsClosing > 0 || (m_awaited && m_awaited->isVisible()) || !m_lost.neighbours.isEmpty()) {
         return;
     }
     if (QQuickItem *first = firstStopInReach()) {

@@ -278,6 +278,11 @@ Rectangle {
                         // The step on its way out is no longer read: the page is named by the
                         // step that came.
                         old.Accessible.ignored = true
+                        // The focus goes into the step that came before the one that went is out
+                        // of use, so that it never rests on nothing meanwhile (a reader told of
+                        // the step as the focus moves twice would drop what it was told).
+                        if (page)
+                            stepHost.focusStep(page)
                         old.enabled = false
                         fadeOut.target = old
                         fadeOut.start()
