@@ -597,6 +597,39 @@ QString heardAsDialogOpens(QAccessibleInterface *dialog)
     return labels.isEmpty() ? dialog->text(QAccessible::Description) : labels.join(u' ');
 }
 
+// The home folder a file dialog opens in: a folder of the test's own, holding the PDFs named,
+// set as HOME while the fixture lives.
+class HomeFolder
+{
+public:
+    explicit HomeFolder(const QStringList &pdfs, const QByteArray &content = "%PDF-1.4\n")
+        : m_oldHome(qgetenv("HOME"))
+    {
+        m_ready = m_dir.isValid();
+        for (const QString &name : pdfs) {
+            m_ready = m_ready && addPdf(name, content);
+        }
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~HomeFolder() { qputenv("HOME", m_oldHome); }
+    HomeFolder(const HomeFolder &) = delete;
+    HomeFolder &operator=(const HomeFolder &) = delete;
+
+    [[nodiscard]] bool ready() const { return m_ready; }
+    // Puts one more PDF into the folder (a file that comes while a dialog shows it).
+    [[nodiscard]] bool addPdf(const QString &name, const QByteArray &content = "%PDF-1.4\n") const
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(content) > 0;
+    }
+    [[nodiscard]] QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    bool m_ready = false;
+};
+
 } // namespace
 
 class TestAppAccess : public QObject
@@ -801,14 +834,8 @@ private Q_SLOTS:
         QFETCH(QString, opener);
         QFETCH(QString, ownReturn);
         const ScreenReaderOn screenReader;
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
-        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n") > 0);
-        resume.close();
-        const QByteArray oldHome = qgetenv("HOME");
-        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const HomeFolder home({QStringLiteral("resume.pdf")});
+        QVERIFY(home.ready());
         DemoWalk walk;
         QVERIFY2(openScreen(walk, screen), qPrintable(screen + QStringLiteral(" did not come")));
         if (!opener.isEmpty()) {
@@ -1511,14 +1538,8 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(QString, focused);
         const ScreenReaderOn screenReader;
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
-        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n") > 0);
-        resume.close();
-        const QByteArray oldHome = qgetenv("HOME");
-        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const HomeFolder home({QStringLiteral("resume.pdf")});
+        QVERIFY(home.ready());
         DemoWalk walk;
         // The host's mock-interview audio engine, scripted, behind the host's own channel handler.
         ScriptedMockAudioEngine engine;
@@ -1886,14 +1907,8 @@ private Q_SLOTS:
             return;
         }
         // The file dialog opens in the home folder, where the imported resume lies.
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
-        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n%demo resume\n") > 0);
-        resume.close();
-        const QByteArray oldHome = qgetenv("HOME");
-        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const HomeFolder home({QStringLiteral("resume.pdf")}, "%PDF-1.4\n%demo resume\n");
+        QVERIFY(home.ready());
         walk.signInBeforeStart();
         QVERIFY(walk.start());
         QVERIFY(QTest::qWaitForWindowActive(&walk.view));
@@ -1960,18 +1975,12 @@ private Q_SLOTS:
     void fileDialogAfterALiveSessionOverAChangingFolder()
     {
         const ScreenReaderOn screenReader;
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const auto write = [&home](const QString &name) {
-            QFile file(home.filePath(name));
-            return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0;
-        };
+        QStringList pdfs;
         for (int i = 10; i < 50; ++i) {
-            QVERIFY(write(QStringLiteral("resume-%1.pdf").arg(i)));
+            pdfs << QStringLiteral("resume-%1.pdf").arg(i);
         }
-        const QByteArray oldHome = qgetenv("HOME");
-        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const HomeFolder home(pdfs);
+        QVERIFY(home.ready());
         DemoWalk walk;
         QVERIFY(openScreen(walk, QStringLiteral("live session")));
         QVERIFY(endLiveSession(walk));
@@ -1987,7 +1996,7 @@ private Q_SLOTS:
         QTest::keyClick(&walk.view, Qt::Key_Down);
         for (int round = 0; round < 12; ++round) {
             const QString name = QStringLiteral("0-%1.pdf").arg(round);
-            QVERIFY(write(name));
+            QVERIFY(home.addPdf(name));
             WALK_TRY_VERIFY(walk.item(qPrintable(QStringLiteral("file-open-row-") + name)));
             QVERIFY(QFile::remove(home.filePath(name)));
             WALK_TRY_VERIFY(!walk.item(qPrintable(QStringLiteral("file-open-row-") + name)) && walk.item("file-open-row-resume-10.pdf"));
@@ -2005,14 +2014,8 @@ private Q_SLOTS:
     void onboardingStepsTakeTheFocusPastTheFileDialog()
     {
         const ScreenReaderOn screenReader;
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QFile resume(home.filePath(QStringLiteral("resume.pdf")));
-        QVERIFY(resume.open(QIODevice::WriteOnly) && resume.write("%PDF-1.4\n") > 0);
-        resume.close();
-        const QByteArray oldHome = qgetenv("HOME");
-        const auto restore = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
-        qputenv("HOME", QFile::encodeName(home.path()));
+        const HomeFolder home({QStringLiteral("resume.pdf")});
+        QVERIFY(home.ready());
         DemoWalk walk;
         QVERIFY(openScreen(walk, QStringLiteral("onboarding")));
         QQuickItem *import = walk.waitFor("onboarding-import-button");
