@@ -408,6 +408,112 @@ private Q_SLOTS:
         QCOMPARE(p.walk.location(), page == QLatin1String("materials") ? QStringLiteral("/settings") : QStringLiteral("/resumes"));
     }
 
+    // 资料 → 全部 4 份简历 → 添加简历 → 新建空白简历, and the page left before POST /api/resumes
+    // answers: for another tab (Home), or by 退出登录. Left for another tab, the resume the user
+    // created is created whole: its content, the four headings of a blank resume, follows its
+    // title. Signed out, the rest is not sent without the login that asked for it: the title alone
+    // stays with the account, and nothing more goes out for it.
+    void aBlankResumeLeftBeforeItsTitleIsAnswered_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("Home") << false;
+        QTest::newRow("退出登录") << true;
+    }
+    void aBlankResumeLeftBeforeItsTitleIsAnswered()
+    {
+        QFETCH(bool, signOut);
+        PageWalk p;
+        // Four resumes in all, so that 资料 links to all of them.
+        auto &interview = p.walk.cloud.area<FakeInterviewCloud>();
+        interview.addResume(QStringLiteral("简历 3"), {}, FakeInterviewCloud::demoResumeZh(), p.walk.demoAccount());
+        interview.addResume(QStringLiteral("简历 4"), {}, FakeInterviewCloud::demoResumeZh(), p.walk.demoAccount());
+        // Tall enough to show the link below the knowledge base.
+        QVERIFY(p.start(QSize(1280, 1400)));
+        QVERIFY(p.openMaterials());
+        p.tap(p.walk.waitFor("materials-resume-see-all"));
+        QVERIFY(p.walk.waitFor("resume-list-all-page"));
+        p.tap(p.walk.waitFor("resume-list-all-add"));
+        QQuickItem *blank = p.walk.waitFor("materials-add-blank");
+        QVERIFY(blank);
+        const QString resumes = QStringLiteral("/api/resumes");
+        p.walk.cloud.holdWhere([resumes](const RecordedRequest &request) { return request.method == "POST" && request.path == resumes; });
+        p.tap(blank);
+        WALK_TRY_COMPARE(p.walk.cloud.held().size(), qsizetype(1));
+        p.walk.cloud.holdWhere({});
+
+        if (signOut) {
+            p.tap(p.walk.waitFor("sidebar-user-footer"));
+            p.tap(p.walk.waitFor("sidebar-logout"));
+            p.tap(p.walk.waitFor("sidebar-logout-confirm"));
+            WALK_TRY_VERIFY(p.walk.location() != QLatin1String("/resumes") && !p.walk.item("sidebar-user-footer"));
+        } else {
+            p.tap(p.walk.waitFor("sidebar-entry-/"));
+            QVERIFY(p.walk.waitFor("home-screen"));
+        }
+        WALK_TRY_VERIFY(!p.walk.item("resume-list-all-page") && !p.walk.item("materials-screen"));
+        QVERIFY(settledButHeld(p.walk));
+        const qsizetype before = p.walk.cloud.requests().size();
+
+        QCOMPARE(p.walk.cloud.releaseHeld(), qsizetype(1));
+        QVERIFY(settledButHeld(p.walk));
+        const QList<FakeInterviewCloud::StoredResume> stored = interview.resumesOf(p.walk.demoAccount());
+        QCOMPARE(stored.size(), 5);
+        const FakeInterviewCloud::StoredResume created = stored.constFirst();
+        QCOMPARE(created.title, QStringLiteral("未命名简历"));
+        const QStringList after = pageRequestsSince(p.walk.cloud, before);
+        const QStringList writes = after.filter(QStringLiteral("PATCH /api/resumes/"));
+        if (signOut) {
+            QVERIFY2(writes.isEmpty(), qPrintable(QStringLiteral("after the answer: ") + after.join(QStringLiteral(", "))));
+            QCOMPARE(created.resume, QJsonObject());
+        } else {
+            QCOMPARE(writes, QStringList{QStringLiteral("PATCH /api/resumes/") + created.id});
+            const QJsonObject metadata = created.resume.value(QStringLiteral("metadata")).toObject();
+            QCOMPARE(metadata.value(QStringLiteral("personal_info_section_title")).toString(), QStringLiteral("个人信息"));
+            QCOMPARE(metadata.value(QStringLiteral("professional_experience_section_title")).toString(), QStringLiteral("工作经历"));
+            QCOMPARE(metadata.value(QStringLiteral("education_section_title")).toString(), QStringLiteral("教育经历"));
+            QCOMPARE(metadata.value(QStringLiteral("projects_section_title")).toString(), QStringLiteral("项目经历"));
+        }
+    }
+
+    // A knowledge-base entry added on 资料 (the card's 手动添加, in its dialog) whose save is still out
+    // when the dialog's × closes it: the save ends with "更新成功", and the card counts the entry from
+    // then on, without the page being left: the demo's three entries become "已用 4 / 50 条" and
+    // "全部 4 条", as the list has four.
+    void anEntrySavedAfterItsDialogClosedIsCounted()
+    {
+        PageWalk p;
+        QVERIFY(p.start(QSize(1280, 720)));
+        QVERIFY(p.openMaterials());
+        const auto label = [&p](const char *name, const char *property) {
+            QQuickItem *item = p.walk.item(name);
+            return item ? item->property(property).toString() : QString();
+        };
+        WALK_TRY_COMPARE(label("materials-knowledge-base-usage", "text"), QStringLiteral("已用 3 / 50 条"));
+        QCOMPARE(label("materials-knowledge-base-see-all", "label"), QStringLiteral("全部 3 条"));
+        p.tap(p.walk.waitFor("materials-knowledge-base-manual-add"));
+        QQuickItem *question = p.walk.waitFor("knowledge-base-item-question-field");
+        QQuickItem *answer = p.walk.waitFor("knowledge-base-item-answer-field");
+        QVERIFY(question && answer);
+        findShownItem(question, QStringLiteral("field-input"))->setProperty("text", QStringLiteral("缓存穿透怎么防"));
+        findShownItem(answer, QStringLiteral("field-input"))->setProperty("text", QStringLiteral("布隆过滤器加空值缓存。"));
+        const QString pairs = QStringLiteral("/api/interview/qa_pairs");
+        p.walk.cloud.holdWhere([pairs](const RecordedRequest &request) { return request.method == "POST" && request.path == pairs; });
+        p.tap(p.walk.waitFor("knowledge-base-item-save"));
+        WALK_TRY_COMPARE(p.walk.cloud.held().size(), qsizetype(1));
+        p.walk.cloud.holdWhere({});
+        p.tap(p.walk.waitFor("dialog-close"));
+        WALK_TRY_VERIFY(!p.walk.item("knowledge-base-item-dialog-page"));
+        QVERIFY(settledButHeld(p.walk));
+        QCOMPARE(label("materials-knowledge-base-usage", "text"), QStringLiteral("已用 3 / 50 条"));
+
+        QCOMPARE(p.walk.cloud.releaseHeld(), qsizetype(1));
+        QVERIFY(settledButHeld(p.walk));
+        QCOMPARE(p.walk.cloud.area<FakeKnowledgeBaseCloud>().pairs(p.walk.demoAccount()).size(), 4);
+        WALK_TRY_COMPARE(label("materials-knowledge-base-usage", "text"), QStringLiteral("已用 4 / 50 条"));
+        QCOMPARE(label("materials-knowledge-base-see-all", "label"), QStringLiteral("全部 4 条"));
+        QCOMPARE(p.walk.location(), QStringLiteral("/resumes"));
+    }
+
     // A job description opened from "资料" goes back to "资料" every way a person goes back, in
     // each layout (one function per layout: each walk starts the whole application).
     void aJobDescriptionIsLeftInAWideWindow_data() { waysBack(true); }

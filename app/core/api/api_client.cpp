@@ -260,6 +260,11 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
     std::optional<QString> sentAuthorization;
     if (options.requireAuth) {
         sentAuthorization = authorizationValue();
+        // Checked where the authorization is read: nothing can change the login between the check
+        // and the request.
+        if (options.login && *options.login != loginOf(sentAuthorization)) {
+            co_return Outcome::error(ApiLoginChangedException());
+        }
         if (sentAuthorization) {
             headers.append({ "authorization", sentAuthorization->toUtf8() });
         }

@@ -74,6 +74,24 @@ private:
     QByteArray m_text;
 };
 
+// Which login a call belongs to: the authorization in place when it was taken (none: signed out).
+// Two are equal when they stand for the same login; it shows nothing of the token. Default: signed
+// out.
+class ApiLogin
+{
+public:
+    ApiLogin() = default;
+    friend bool operator==(const ApiLogin &, const ApiLogin &) = default;
+
+private:
+    friend class BaseApiClient;
+    explicit ApiLogin(std::optional<QString> authorization)
+        : m_authorization(std::move(authorization))
+    {
+    }
+    std::optional<QString> m_authorization;
+};
+
 // The named arguments of a REST call.
 struct RequestOptions {
     QPointer<ApiRequestCancellation> cancellation;
@@ -82,6 +100,11 @@ struct RequestOptions {
     std::optional<QueryParams> queryParams;
     // With false the authorization header is never sent and a 401 runs no hook.
     bool requireAuth = true;
+    // An authorised call sent only under this login: when another is in place as it is about to go
+    // out (signed out, or in as another account, meanwhile), it ends with
+    // Error(ApiLoginChangedException) and nothing is sent. For the later steps of a write that goes
+    // on after its page: they belong to the account that began it.
+    std::optional<ApiLogin> login;
 };
 
 namespace detail {
@@ -132,6 +155,9 @@ public:
     void setAuthHeaderProvider(AuthHeaderProvider provider) { m_authHeaderProvider = std::move(provider); }
     void setOnUnauthorized(Hook hook) { m_onUnauthorized = std::move(hook); }
     void setOnLoginRequired(Hook hook) { m_onLoginRequired = std::move(hook); }
+
+    // The login in place now, for binding later calls to it (RequestOptions::login).
+    [[nodiscard]] ApiLogin currentLogin() const { return ApiLogin(authorizationValue()); }
 
     // A REST call whose `data` is converted by `parser` (a callable from const QJsonValue & to T).
     // When `data` is absent or null the parser is not called: a parser returning std::optional
@@ -185,6 +211,8 @@ protected:
     // authorization the refused call carried: when another login is in place by the answer (signed
     // in, or out and in again, meanwhile), the refusal is not of that login and no hook runs.
     void handleUnauthorized(const std::optional<QString> &sent);
+    // The login that `authorization` stands for.
+    [[nodiscard]] static ApiLogin loginOf(std::optional<QString> authorization) { return ApiLogin(std::move(authorization)); }
 
 private:
     AuthHeaderProvider m_authHeaderProvider;

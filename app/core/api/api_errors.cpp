@@ -59,6 +59,15 @@ QString ApiRequestCancelledException::toString() const
     return message();
 }
 
+ApiLoginChangedException::ApiLoginChangedException()
+    : Exception(QStringLiteral("API request not sent: the login changed"))
+{ }
+
+QString ApiLoginChangedException::toString() const
+{
+    return message();
+}
+
 QString RawWebSocketSecurityException::toString() const
 {
     return QStringLiteral("RawWebSocketSecurityException: ") + message();

@@ -52,6 +52,15 @@ public:
     [[nodiscard]] QString toString() const override;
 };
 
+// A REST call bound to a login (RequestOptions::login) that was no longer in place as it was about
+// to go out (signed out, or signed in as another account meanwhile): nothing was sent.
+class ApiLoginChangedException : public Exception
+{
+public:
+    ApiLoginChangedException();
+    [[nodiscard]] QString toString() const override;
+};
+
 // A WebSocket address or credential that the client refuses to use.
 class RawWebSocketSecurityException : public Exception
 {

@@ -329,6 +329,58 @@ private Q_SLOTS:
         QVERIFY(rig.cloud.requests().isEmpty());
     }
 
+    // A call bound to a login goes out only under that login: the login is read as the request
+    // leaves, after the headers were gathered. One that changed meanwhile (signed out, or another
+    // login in place) ends the call unsent; the same login again (signed out and back in) sends it.
+    // (An empty text: no authorization.)
+    void aCallBoundToALoginGoesOutOnlyUnderIt_data()
+    {
+        QTest::addColumn<QString>("inPlaceAsItLeaves");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("the same login") << "Bearer first" << true;
+        QTest::newRow("signed out meanwhile") << "" << false;
+        QTest::newRow("another login meanwhile") << "Bearer next" << false;
+    }
+    void aCallBoundToALoginGoesOutOnlyUnderIt()
+    {
+        QFETCH(QString, inPlaceAsItLeaves);
+        QFETCH(bool, sent);
+        ApiRig rig;
+        rig.cloud.addValidToken(QStringLiteral("first"));
+        rig.cloud.addValidToken(QStringLiteral("next"));
+        QString authorization = QStringLiteral("Bearer first");
+        rig.client->setAuthHeaderProvider(
+            [&authorization] { return authorization.isEmpty() ? std::nullopt : std::optional(authorization); });
+        rig.cloud.route(probe("POST", inPlaceAsItLeaves.isEmpty() ? Auth::None : Auth::Bearer), reply::ok(QJsonObject()));
+        int hooks = 0;
+        rig.client->setOnUnauthorized([&hooks] { ++hooks; });
+        RequestOptions options;
+        options.login = rig.client->currentLogin();
+        rig.deviceInfo.slow = true;
+        auto task = rig.client->sendRequest(HttpMethod::Post, QStringLiteral("/api/probe"), options);
+        QVERIFY(!task.isReady());
+        authorization = inPlaceAsItLeaves;
+        rig.deviceInfo.release();
+        const auto result = awaitTask(std::move(task));
+        QVERIFY(result);
+        if (sent) {
+            QVERIFY2(result->isOk(), qPrintable(result->errorText()));
+            QCOMPARE(rig.cloud.requests().size(), 1);
+            QCOMPARE(rig.cloud.requests().first().header("authorization"), QByteArray("Bearer first"));
+        } else {
+            const auto error = errorOf<ApiLoginChangedException>(*result);
+            QVERIFY2(error, qPrintable(result->errorText()));
+            QCOMPARE(error->toString(), QStringLiteral("API request not sent: the login changed"));
+            QVERIFY(rig.cloud.requests().isEmpty());
+        }
+        QCOMPARE(hooks, 0);
+        // Unbound, the same call goes out under whatever login is in place.
+        const auto unbound = awaitTask(rig.client->sendRequest(HttpMethod::Post, QStringLiteral("/api/probe")));
+        QVERIFY(unbound);
+        QVERIFY2(unbound->isOk(), qPrintable(unbound->errorText()));
+        QCOMPARE(rig.cloud.requests().last().header("authorization"), inPlaceAsItLeaves.toUtf8());
+    }
+
     // Cancelled while the request runs: the connection is aborted and the call ends with that
     // connection's Error; a second cancel is harmless.
     void cancelledWhileRunning()

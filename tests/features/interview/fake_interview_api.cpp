@@ -27,12 +27,12 @@ QCoro::Task<Result<ThreadApiModel>> FakeInterviewApi::getResume(QString)
     co_return unused<ThreadApiModel>();
 }
 
-QCoro::Task<Result<ThreadApiModel>> FakeInterviewApi::createResume(QString)
+QCoro::Task<Result<ThreadApiModel>> FakeInterviewApi::createResume(QString, std::optional<ApiLogin>)
 {
     co_return unused<ThreadApiModel>();
 }
 
-QCoro::Task<Result<void>> FakeInterviewApi::updateResume(QString, Resume)
+QCoro::Task<Result<void>> FakeInterviewApi::updateResume(QString, Resume, std::optional<ApiLogin>)
 {
     co_return unused<void>();
 }

@@ -56,8 +56,9 @@ public:
 
     QCoro::Task<Result<ListResumesResponseApiModel>> listResumes(int) override;
     QCoro::Task<Result<ThreadApiModel>> getResume(QString) override;
-    QCoro::Task<Result<ThreadApiModel>> createResume(QString) override;
-    QCoro::Task<Result<void>> updateResume(QString, Resume) override;
+    QCoro::Task<Result<ThreadApiModel>> createResume(QString, std::optional<ApiLogin> = std::nullopt) override;
+    QCoro::Task<Result<void>> updateResume(QString, Resume, std::optional<ApiLogin> = std::nullopt) override;
+    [[nodiscard]] ApiLogin currentLogin() const override { return {}; }
     QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override;
     QCoro::Task<Result<void>> deleteResume(QString) override;
     QCoro::Task<Result<InterviewModelTiersResponseApiModel>> getInterviewModelTiers() override;

@@ -12,12 +12,12 @@ QCoro::Task<Result<Thread>> UnusedInterviewRepository::getResume(QString)
     co_return unused<Thread>();
 }
 
-QCoro::Task<Result<QString>> UnusedInterviewRepository::createResume(QString)
+QCoro::Task<Result<QString>> UnusedInterviewRepository::createResume(QString, std::optional<ApiLogin>)
 {
     co_return unused<QString>();
 }
 
-QCoro::Task<Result<void>> UnusedInterviewRepository::updateResume(QString, Resume)
+QCoro::Task<Result<void>> UnusedInterviewRepository::updateResume(QString, Resume, std::optional<ApiLogin>)
 {
     co_return unused<void>();
 }

@@ -15,8 +15,9 @@ class UnusedInterviewRepository : public InterviewRepository
 public:
     QCoro::Task<Result<ListThreads>> listResumes(int) override;
     QCoro::Task<Result<Thread>> getResume(QString) override;
-    QCoro::Task<Result<QString>> createResume(QString) override;
-    QCoro::Task<Result<void>> updateResume(QString, Resume) override;
+    QCoro::Task<Result<QString>> createResume(QString, std::optional<ApiLogin> = std::nullopt) override;
+    QCoro::Task<Result<void>> updateResume(QString, Resume, std::optional<ApiLogin> = std::nullopt) override;
+    [[nodiscard]] ApiLogin currentLogin() const override { return {}; }
     QCoro::Task<Result<void>> updateResumeTitle(QString, QString) override;
     QCoro::Task<Result<void>> deleteResume(QString) override;
 

@@ -194,6 +194,7 @@ struct MockLiveScreenRig::Impl {
     std::shared_ptr<HeldSocketTransport> transport;
     std::unique_ptr<MockInterviewLiveScreenState> state;
     int closes = 0;
+    int signOuts = 0;
     QStringList endReasons;
     int settings = 0;
 };
@@ -212,6 +213,7 @@ MockLiveScreenRig::MockLiveScreenRig(Options options)
     host.app.calls.clear();
     host.window.calls.clear();
     d->api.signIn();
+    d->api.client->setOnUnauthorized([impl = d.get()] { ++impl->signOuts; });
     if (options.storedChoice) {
         d->api.preferences.setBool(QStringLiteral("MOCK_INTERVIEW_SHOWS_ANSWERS_V1"), *options.storedChoice);
     }
@@ -267,6 +269,9 @@ bool MockLiveScreenRig::hostCaughtUp() const
 MockInterviewLiveScreenState *MockLiveScreenRig::state() const { return d->state.get(); }
 FakeClock &MockLiveScreenRig::clock() const { return d->api.clock; }
 FakeMockSessionCloud &MockLiveScreenRig::cloud() const { return d->cloud; }
+FakeCloud &MockLiveScreenRig::wholeCloud() const { return d->api.cloud; }
+void MockLiveScreenRig::replaceLogin(const QString &token) { d->api.signIn(token); }
+int MockLiveScreenRig::signOuts() const { return d->signOuts; }
 
 FakeMockSessionPeer *MockLiveScreenRig::waitForPeer(int count) const
 {

@@ -18,6 +18,7 @@
 namespace vq::test {
 
 class FakeClock;
+class FakeCloud;
 class FakeMockSessionCloud;
 class FakeMockSessionPeer;
 
@@ -48,6 +49,13 @@ public:
     [[nodiscard]] MockInterviewLiveScreenState *state() const;
     [[nodiscard]] FakeClock &clock() const;
     [[nodiscard]] FakeMockSessionCloud &cloud() const;
+    // The whole fake cloud (holding requests).
+    [[nodiscard]] FakeCloud &wholeCloud() const;
+    // Another login takes the place of the one in place (a replacement token of the same account,
+    // which the cloud accepts), without a sign-out.
+    void replaceLogin(const QString &token);
+    // How often the API client's 401 path asked for a sign-out.
+    [[nodiscard]] int signOuts() const;
     // The session socket number `count` (from 1) once the client spoke on it; null after 5 s.
     [[nodiscard]] FakeMockSessionPeer *waitForPeer(int count = 1) const;
     // The engine's permission answer from now on ("granted", …), as when the user changes it in

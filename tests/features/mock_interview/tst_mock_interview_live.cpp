@@ -376,6 +376,66 @@ private Q_SLOTS:
         QCOMPARE(rig.closeRequests(), 1);
     }
 
+    // The cloud refuses the session's socket with 401, but for a login already replaced: the socket
+    // was asked for with the login before it (its token replaced meanwhile, without a sign-out). No
+    // sign-out follows, so no sign-in page replaces the screen: the session ends as an ended one
+    // does, the end panel shown ("本场面试已结束"), not "正在结束面试" until 返回; the close guard is
+    // taken back and back closes the screen. The trial closes itself, as it does when it ends. The
+    // interview itself did not end: no end is reported.
+    void aRefusalForAReplacedLoginEndsTheSession_data()
+    {
+        QTest::addColumn<bool>("trial");
+        QTest::addColumn<bool>("reconnecting");
+        QTest::newRow("the first socket") << false << false;
+        QTest::newRow("a reconnect's socket") << false << true;
+        QTest::newRow("the trial's first socket") << true << false;
+    }
+    void aRefusalForAReplacedLoginEndsTheSession()
+    {
+        QFETCH(bool, trial);
+        QFETCH(bool, reconnecting);
+        MockLiveScreenRig::Options options;
+        options.onboardingTrial = trial;
+        MockLiveScreenRig rig(options);
+        const auto upgrades = [](const RecordedRequest &request) { return request.path == QLatin1String(FakeMockSessionCloud::sessionPath); };
+        if (reconnecting) {
+            FakeMockSessionPeer *peer = startSession(rig);
+            QVERIFY(peer);
+            peer->sendReady();
+            QTRY_COMPARE(phaseOf(rig), Phase::live);
+            rig.wholeCloud().holdWhere(upgrades);
+            peer->drop();
+            QTRY_COMPARE(phaseOf(rig), Phase::reconnecting);
+            rig.clock().advance(2000ms);
+        } else {
+            rig.wholeCloud().holdWhere(upgrades);
+            rig.state()->open();
+            if (!trial) {
+                QVERIFY(waitForPreflight(rig, State::Preflight::Ready));
+                rig.state()->startInterview();
+            }
+        }
+        QTRY_COMPARE(rig.wholeCloud().held().size(), 1);
+        rig.wholeCloud().holdWhere({});
+        rig.replaceLogin(QStringLiteral("tok-2"));
+        rig.cloud().refuseNextUpgrades(1, 401);
+        QCOMPARE(rig.wholeCloud().releaseHeld(), 1);
+        QTRY_COMPARE(phaseOf(rig), Phase::detached);
+        QCOMPARE(rig.signOuts(), 0);
+        if (trial) {
+            QTRY_COMPARE(rig.closeRequests(), 1);
+        } else {
+            QTRY_COMPARE(rig.state()->layout(), State::Layout::Ended);
+            QTRY_VERIFY(rig.windowCalls().contains(QStringLiteral("setCloseGuard false")));
+            QVERIFY(rig.state()->backClosesScreen());
+            QCOMPARE(rig.closeRequests(), 0);
+            rig.state()->handleLeave();
+            QCOMPARE(rig.closeRequests(), 1);
+        }
+        QVERIFY(rig.endReasons().isEmpty());
+        QTRY_VERIFY(!rig.engineRunning());
+    }
+
     // The close guard is on exactly while the session runs, each change sent once.
     void theWindowsCloseDuringASessionEndsItAndStays()
     {

@@ -602,6 +602,73 @@ private Q_SLOTS:
         QTRY_COMPARE(vm->threadsModel()->rowCount(), 1);
     }
 
+    // An edit queued while another of the same resume is out, and the login changes before that
+    // one is answered (a sign-out, with or without another account's sign-in): the queued edit is
+    // the first account's and goes out neither under the next login nor without one. The resume's
+    // save fails as a failed send does, holding the edit; the next account's resumes stay untouched.
+    void aQueuedEditGoesOutOnlyUnderItsLogin_data()
+    {
+        QTest::addColumn<bool>("anotherAccount");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("signed in as another account") << true;
+    }
+    void aQueuedEditGoesOutOnlyUnderItsLogin()
+    {
+        QFETCH(bool, anotherAccount);
+        Rig rig;
+        auto &users = rig.api.cloud.area<FakeUserCloud>();
+        const QString owner = users.addAccount(QStringLiteral("+8613900000001"), QStringLiteral("pw-1"));
+        const QString other = users.addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        rig.cloud().addResume(QStringLiteral("简历"), kId, {}, owner);
+        rig.api.signIn(users.issueToken(owner));
+        rig.cloud().setHoldResumeUpdates(true);
+        auto vm = loadedViewModel(rig);
+        auto a = launch(vm->updateResume().execute(kId, named(QStringLiteral("A"))));
+        auto b = launch(vm->updateResume().execute(kId, named(QStringLiteral("B"))));
+        QTRY_COMPARE(rig.cloud().heldResumeUpdates(), 1);
+        if (anotherAccount) {
+            rig.api.signIn(users.issueToken(other));
+        } else {
+            rig.api.client->setAuthHeaderProvider([] { return std::optional<QString>(); });
+        }
+        QVERIFY(rig.cloud().releaseResumeUpdate());
+        QTRY_VERIFY(a->done && b->done);
+        QCOMPARE(rig.patches().size(), 1);
+        QCOMPARE(Rig::sentName(rig.patches().at(0)), QStringLiteral("A"));
+        QVERIFY(b->value->errorAs<ApiLoginChangedException>());
+        QCOMPARE(vm->saveStatusFor(kId), ResumeSaveStatus::error);
+        QVERIFY(vm->hasPendingResumeSave(kId));
+        QCOMPARE(Resume::fromJson(rig.cloud().resume(kId)->resume), named(QStringLiteral("A")));
+        QCOMPARE(rig.cloud().resumesOf(other).size(), 0);
+    }
+
+    // A retry is asked for on the resume's own page, which only its account sees: it goes out under
+    // the login in place then, also when the account's token was replaced after the failed send.
+    void aRetryGoesOutUnderTheLoginInPlace()
+    {
+        Rig rig;
+        auto &users = rig.api.cloud.area<FakeUserCloud>();
+        const QString owner = users.addAccount(QStringLiteral("+8613900000001"), QStringLiteral("pw-1"));
+        rig.cloud().addResume(QStringLiteral("简历"), kId, {}, owner);
+        rig.api.signIn(users.issueToken(owner));
+        rig.cloud().setHoldResumeUpdates(true);
+        auto vm = loadedViewModel(rig);
+        auto a = launch(vm->updateResume().execute(kId, named(QStringLiteral("A"))));
+        QTRY_COMPARE(rig.cloud().heldResumeUpdates(), 1);
+        QVERIFY(rig.cloud().failResumeUpdate(500));
+        QTRY_VERIFY(a->done);
+        QCOMPARE(vm->saveStatusFor(kId), ResumeSaveStatus::error);
+        const QString replaced = users.issueToken(owner);
+        rig.api.signIn(replaced);
+        rig.cloud().setHoldResumeUpdates(false);
+        const auto retried = awaitTask(vm->retryResumeSave(kId));
+        QVERIFY(retried);
+        QVERIFY2(retried->isOk(), qPrintable(retried->errorText()));
+        QCOMPARE(rig.patches().size(), 2);
+        QCOMPARE(rig.patches().at(1).header("authorization"), (QStringLiteral("Bearer ") + replaced).toUtf8());
+        QCOMPARE(Resume::fromJson(rig.cloud().resume(kId)->resume), named(QStringLiteral("A")));
+    }
+
     // --- Creating a resume ------------------------------------------------------------------------
 
     void createSendsTitleThenContentThenReads()
@@ -651,28 +718,76 @@ private Q_SLOTS:
     }
 
     // The view model goes (its page left) while the creation waits for the title's answer: the
-    // content and the read that would follow are not sent for nobody, and nothing is logged; the
-    // resume stays on the server under its title.
-    void createEndsWithItsViewModel()
+    // content still follows it, so the resume the user created is there whole, not as a bare title;
+    // only the read that would have shown it is not sent, and nothing is logged as a failure.
+    void aCreationOutlivesItsViewModel()
     {
         LogCapture logs;
         Rig rig;
         auto vm = loadedViewModel(rig);
         rig.api.cloud.clearRequests();
-        rig.api.cloud.script("POST", QStringLiteral("/api/resumes"), reply::hang());
+        rig.api.cloud.holdWhere([](const RecordedRequest &request) { return request.method == "POST" && request.path == QStringLiteral("/api/resumes"); });
         auto creating = launch(vm->createResume().execute({QStringLiteral("未命名简历"), named(QStringLiteral("李雷"))}));
-        QTRY_COMPARE(rig.api.cloud.unanswered().size(), 1);
+        QTRY_COMPARE(rig.api.cloud.held().size(), 1);
         vm.reset();
-        rig.api.cloud.unanswered().constFirst()->respondOk(QJsonObject{
-            {QStringLiteral("resume_id"), 77}, {QStringLiteral("title"), QStringLiteral("未命名简历")}, {QStringLiteral("update_at"), 1000}});
-        // Done once the creation has ended: had it gone on, its content and its read were sent by now.
+        rig.api.cloud.holdWhere({});
+        QCOMPARE(rig.api.cloud.releaseHeld(), 1);
+        QTRY_COMPARE(rig.patches().size(), 1);
         QTRY_VERIFY(creating->done);
+        QCOMPARE(rig.cloud().resumes().size(), 1);
+        const FakeInterviewCloud::StoredResume stored = rig.cloud().resumes().constFirst();
+        QCOMPARE(stored.title, QStringLiteral("未命名简历"));
+        QCOMPARE(stored.resume[QStringLiteral("personal_info")][QStringLiteral("name")].toString(), QStringLiteral("李雷"));
+        QCOMPARE(rig.patches().constFirst().keyOrder(), QStringList{QStringLiteral("resume")});
+        QStringList sent;
+        for (const RecordedRequest &request : rig.api.cloud.requests()) {
+            sent.append(request.describe());
+        }
+        QCOMPARE(sent, (QStringList{QStringLiteral("POST /api/resumes"), QStringLiteral("PATCH /api/resumes/") + stored.id}));
+        QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
+    }
+
+    // The login changes while the creation waits for the title's answer (a sign-out, with or
+    // without the sign-in of another account): the resume was made for the first account, so its
+    // content is not sent under the next login, nor without one; the creation ends with that error,
+    // and the next account's resumes stay untouched.
+    void aCreationGoesOnOnlyUnderItsLogin_data()
+    {
+        QTest::addColumn<bool>("anotherAccount");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("signed in as another account") << true;
+    }
+    void aCreationGoesOnOnlyUnderItsLogin()
+    {
+        QFETCH(bool, anotherAccount);
+        Rig rig;
+        auto &users = rig.api.cloud.area<FakeUserCloud>();
+        const QString owner = users.addAccount(QStringLiteral("+8613900000001"), QStringLiteral("pw-1"));
+        const QString other = users.addAccount(QStringLiteral("+8613900000002"), QStringLiteral("pw-2"));
+        rig.api.signIn(users.issueToken(owner));
+        auto vm = loadedViewModel(rig);
+        rig.api.cloud.clearRequests();
+        rig.api.cloud.holdWhere([](const RecordedRequest &request) { return request.method == "POST" && request.path == QStringLiteral("/api/resumes"); });
+        auto creating = launch(vm->createResume().execute({QStringLiteral("未命名简历"), named(QStringLiteral("李雷"))}));
+        QTRY_COMPARE(rig.api.cloud.held().size(), 1);
+        if (anotherAccount) {
+            rig.api.signIn(users.issueToken(other));
+        } else {
+            rig.api.client->setAuthHeaderProvider([] { return std::optional<QString>(); });
+        }
+        rig.api.cloud.holdWhere({});
+        QCOMPARE(rig.api.cloud.releaseHeld(), 1);
+        QTRY_VERIFY(creating->done);
+        QVERIFY(vm->createResume().error());
+        QVERIFY(vm->createResume().result()->errorAs<ApiLoginChangedException>());
         QStringList sent;
         for (const RecordedRequest &request : rig.api.cloud.requests()) {
             sent.append(request.describe());
         }
         QCOMPARE(sent, QStringList{QStringLiteral("POST /api/resumes")});
-        QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
+        QCOMPARE(rig.cloud().resumesOf(owner).size(), 1);
+        QCOMPARE(rig.cloud().resumesOf(owner).constFirst().resume, QJsonObject());
+        QCOMPARE(rig.cloud().resumesOf(other).size(), 0);
     }
 
     // The remaining commands forward one call each and leave the list alone.

@@ -38,10 +38,12 @@ public:
     virtual QCoro::Task<Result<ListResumesResponseApiModel>> listResumes(int page) = 0;
     // GET /api/resumes/<id>
     virtual QCoro::Task<Result<ThreadApiModel>> getResume(QString id) = 0;
-    // POST /api/resumes {title}
-    virtual QCoro::Task<Result<ThreadApiModel>> createResume(QString title) = 0;
-    // PATCH /api/resumes/<id> {resume}
-    virtual QCoro::Task<Result<void>> updateResume(QString id, Resume resume) = 0;
+    // POST /api/resumes {title}. With a login: sent only under it (RequestOptions::login).
+    virtual QCoro::Task<Result<ThreadApiModel>> createResume(QString title, std::optional<ApiLogin> login = std::nullopt) = 0;
+    // PATCH /api/resumes/<id> {resume}. With a login: sent only under it.
+    virtual QCoro::Task<Result<void>> updateResume(QString id, Resume resume, std::optional<ApiLogin> login = std::nullopt) = 0;
+    // The login in place now (BaseApiClient::currentLogin).
+    [[nodiscard]] virtual ApiLogin currentLogin() const = 0;
     // PATCH /api/resumes/<id> {title}
     virtual QCoro::Task<Result<void>> updateResumeTitle(QString id, QString title) = 0;
     // DELETE /api/resumes/<id>

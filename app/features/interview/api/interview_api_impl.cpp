@@ -116,13 +116,14 @@ QCoro::Task<Result<ThreadApiModel>> InterviewApiImpl::getResume(QString id)
     return readReply(m_client, &ThreadApiModel::fromData, HttpMethod::Get, path);
 }
 
-QCoro::Task<Result<ThreadApiModel>> InterviewApiImpl::createResume(QString title)
+QCoro::Task<Result<ThreadApiModel>> InterviewApiImpl::createResume(QString title, std::optional<ApiLogin> login)
 {
-    return readReply(m_client, &ThreadApiModel::fromData, HttpMethod::Post, kResumesPath,
-                     withBody({{QStringLiteral("title"), title}}));
+    RequestOptions options = withBody({{QStringLiteral("title"), title}});
+    options.login = std::move(login);
+    return readReply(m_client, &ThreadApiModel::fromData, HttpMethod::Post, kResumesPath, std::move(options));
 }
 
-QCoro::Task<Result<void>> InterviewApiImpl::updateResume(QString id, Resume resume)
+QCoro::Task<Result<void>> InterviewApiImpl::updateResume(QString id, Resume resume, std::optional<ApiLogin> login)
 {
     QString path;
     try {
@@ -133,7 +134,9 @@ QCoro::Task<Result<void>> InterviewApiImpl::updateResume(QString id, Resume resu
     // QJsonObject would sort the resume's keys; the server's documents keep their fixed order.
     ij::OrderedObject body;
     body.addRaw(QStringLiteral("resume"), resume.toOrderedJson());
-    return m_client.sendRequest(HttpMethod::Patch, path, withJsonBody(JsonBody(body)));
+    RequestOptions options = withJsonBody(JsonBody(body));
+    options.login = std::move(login);
+    return m_client.sendRequest(HttpMethod::Patch, path, std::move(options));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::updateResumeTitle(QString id, QString title)

@@ -18,8 +18,9 @@ public:
 
     QCoro::Task<Result<ListResumesResponseApiModel>> listResumes(int page) override;
     QCoro::Task<Result<ThreadApiModel>> getResume(QString id) override;
-    QCoro::Task<Result<ThreadApiModel>> createResume(QString title) override;
-    QCoro::Task<Result<void>> updateResume(QString id, Resume resume) override;
+    QCoro::Task<Result<ThreadApiModel>> createResume(QString title, std::optional<ApiLogin> login = std::nullopt) override;
+    QCoro::Task<Result<void>> updateResume(QString id, Resume resume, std::optional<ApiLogin> login = std::nullopt) override;
+    [[nodiscard]] ApiLogin currentLogin() const override { return m_client.currentLogin(); }
     QCoro::Task<Result<void>> updateResumeTitle(QString id, QString title) override;
     QCoro::Task<Result<void>> deleteResume(QString id) override;
 

@@ -35,9 +35,13 @@ public:
 
     virtual QCoro::Task<Result<ListThreads>> listResumes(int page) = 0;
     virtual QCoro::Task<Result<Thread>> getResume(QString resumeId) = 0;
-    // The id of the created resume.
-    virtual QCoro::Task<Result<QString>> createResume(QString title) = 0;
-    virtual QCoro::Task<Result<void>> updateResume(QString resumeId, Resume resume) = 0;
+    // The id of the created resume. With a login, each of these is sent only under it: once another
+    // is in place (signed out, or in as another account), Error(ApiLoginChangedException) and
+    // nothing is sent.
+    virtual QCoro::Task<Result<QString>> createResume(QString title, std::optional<ApiLogin> login = std::nullopt) = 0;
+    virtual QCoro::Task<Result<void>> updateResume(QString resumeId, Resume resume, std::optional<ApiLogin> login = std::nullopt) = 0;
+    // The login in place now, to bind the later steps of a write to the account that began it.
+    [[nodiscard]] virtual ApiLogin currentLogin() const = 0;
     virtual QCoro::Task<Result<void>> updateResumeTitle(QString resumeId, QString title) = 0;
     virtual QCoro::Task<Result<void>> deleteResume(QString resumeId) = 0;
 

@@ -95,14 +95,14 @@ QCoro::Task<Result<Thread>> InterviewRepositoryImpl::getResume(QString resumeId)
     return mapped(m_api.getResume(std::move(resumeId)), &toResumeDomain);
 }
 
-QCoro::Task<Result<QString>> InterviewRepositoryImpl::createResume(QString title)
+QCoro::Task<Result<QString>> InterviewRepositoryImpl::createResume(QString title, std::optional<ApiLogin> login)
 {
-    return mapped(m_api.createResume(std::move(title)), &resumeDomainId);
+    return mapped(m_api.createResume(std::move(title), std::move(login)), &resumeDomainId);
 }
 
-QCoro::Task<Result<void>> InterviewRepositoryImpl::updateResume(QString resumeId, Resume resume)
+QCoro::Task<Result<void>> InterviewRepositoryImpl::updateResume(QString resumeId, Resume resume, std::optional<ApiLogin> login)
 {
-    return m_api.updateResume(std::move(resumeId), std::move(resume));
+    return m_api.updateResume(std::move(resumeId), std::move(resume), std::move(login));
 }
 
 QCoro::Task<Result<void>> InterviewRepositoryImpl::updateResumeTitle(QString resumeId, QString title)

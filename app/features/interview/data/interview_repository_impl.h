@@ -26,8 +26,9 @@ public:
 
     QCoro::Task<Result<ListThreads>> listResumes(int page) override;
     QCoro::Task<Result<Thread>> getResume(QString resumeId) override;
-    QCoro::Task<Result<QString>> createResume(QString title) override;
-    QCoro::Task<Result<void>> updateResume(QString resumeId, Resume resume) override;
+    QCoro::Task<Result<QString>> createResume(QString title, std::optional<ApiLogin> login = std::nullopt) override;
+    QCoro::Task<Result<void>> updateResume(QString resumeId, Resume resume, std::optional<ApiLogin> login = std::nullopt) override;
+    [[nodiscard]] ApiLogin currentLogin() const override { return m_api.currentLogin(); }
     QCoro::Task<Result<void>> updateResumeTitle(QString resumeId, QString title) override;
     QCoro::Task<Result<void>> deleteResume(QString resumeId) override;
 

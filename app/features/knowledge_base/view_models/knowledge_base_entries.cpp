@@ -37,9 +37,11 @@ namespace {
 
 // Sends an entry through `command` and toasts how it went, from copies alone: the outcome is the
 // user's whatever becomes of the editor meanwhile, as long as the command's view model (and so its
-// page) is still there. True once saved.
-QCoro::Task<bool> saveEntryAndTell(QPointer<Command1<void, QaPair>> command, QaPair pair, NotificationManager *notifications,
-                                   std::function<bool()> chinese)
+// page) is still there. When the entry's view was closed before the save ended, its opener has read
+// the knowledge base already, before the entry was there: it is read again here, so that the saved
+// entry counts wherever the knowledge base is shown. True once saved.
+QCoro::Task<bool> saveEntryAndTell(QPointer<KnowledgeBaseViewModel> viewModel, QPointer<Command1<void, QaPair>> command, QaPair pair,
+                                   NotificationManager *notifications, std::function<bool()> chinese, std::shared_ptr<const bool> viewClosed)
 {
     const auto pickText = [&chinese](const char *zh, const char *en) {
         return !chinese || chinese() ? QString::fromUtf8(zh) : QString::fromUtf8(en);
@@ -47,7 +49,7 @@ QCoro::Task<bool> saveEntryAndTell(QPointer<Command1<void, QaPair>> command, QaP
     if (!command) {
         co_return false;
     }
-    // no object to guard: only these copies are read after it, and the command through its QPointer
+    // no object to guard: only these copies are read after it, the command and its view model through their QPointers
     co_await command->execute(pair);
     // A command gone with its view model went with its page, and what toasts for the page (its
     // language, the application's notifications, when the program ended meanwhile) may have gone
@@ -56,6 +58,9 @@ QCoro::Task<bool> saveEntryAndTell(QPointer<Command1<void, QaPair>> command, QaP
         co_return false;
     }
     const bool saved = command->result() && command->result()->isOk();
+    if (saved && *viewClosed && viewModel && !viewModel->isDisposed()) {
+        startDetached(viewModel->refreshCapacitySnapshot(), "knowledge base after a save whose view closed");
+    }
     if (notifications) {
         if (saved) {
             notifications->showInfoToast(pickText("更新成功", "Updated successfully"));
@@ -85,6 +90,14 @@ KnowledgeBaseEntryEditor::KnowledgeBaseEntryEditor(KnowledgeBaseViewModel &viewM
 KnowledgeBaseEntryEditor::~KnowledgeBaseEntryEditor()
 {
     markGone(this);
+    // Gone with its view: a save still running is the last to know of its entry.
+    *m_viewClosed = true;
+}
+
+void KnowledgeBaseEntryEditor::markClosed()
+{
+    m_closed = true;
+    *m_viewClosed = true;
 }
 
 QString KnowledgeBaseEntryEditor::text(const char *zh, const char *en) const
@@ -138,7 +151,7 @@ QCoro::Task<void> KnowledgeBaseEntryEditor::saveFlow()
     const QaPair pair{m_current.id, trim ? m_question.trimmed() : m_question, trim ? m_answer.trimmed() : m_answer};
     Command1<void, QaPair> *command = !m_viewModel ? nullptr : m_creating ? &m_viewModel->storeQaPair() : &m_viewModel->updateQaPair();
     // The toast comes whatever becomes of this editor; the rest only while it is there.
-    QCoro::Task<bool> saving = saveEntryAndTell(command, pair, m_services.notifications, m_services.chinese);
+    QCoro::Task<bool> saving = saveEntryAndTell(m_viewModel, command, pair, m_services.notifications, m_services.chinese, m_viewClosed);
     const bool saved = co_await guarded(this, std::move(saving));
     if (m_form == Form::screen || !m_closed) {
         m_saving = false;

@@ -43,7 +43,8 @@ struct KnowledgeBaseViewServices {
 // the server never sees). Saving checks that both texts are filled (after trimming), sends them as
 // typed from the screen and trimmed from the dialog, and on success toasts "更新成功" and asks to
 // close (closeRequested: none from the screen, true from the dialog). A save's outcome is toasted
-// even when the view has been closed meanwhile.
+// even when the view has been closed meanwhile, and a save that ends after its view closed reads
+// the knowledge base again (its opener read it as the view closed, before the save ended).
 class KnowledgeBaseEntryEditor : public QObject
 {
     Q_OBJECT
@@ -91,7 +92,8 @@ public:
     Q_INVOKABLE void cancel();
     // The dialog's close control: closes with no result, also while saving.
     Q_INVOKABLE void close();
-    void markClosed() { m_closed = true; }
+    // Its view has closed (popped); a save still running reads the knowledge base again once it ends.
+    void markClosed();
 
 Q_SIGNALS:
     void stateChanged();
@@ -115,6 +117,8 @@ private:
     bool m_editing;
     bool m_saving = false;
     bool m_closed = false;
+    // Shared with the saves it started: whether its view closed (or it went) before they ended.
+    std::shared_ptr<bool> m_viewClosed = std::make_shared<bool>(false);
 };
 
 // The rows of the entries loaded so far. Roles: IdRole "entryId", QuestionRole "question",

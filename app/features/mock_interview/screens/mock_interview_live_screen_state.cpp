@@ -72,6 +72,15 @@ bool isRunningPhase(Phase phase)
     return false;
 }
 
+// Ended, or left for a refused login. A refusal that the sign-out answers has its screen replaced
+// by the sign-in page; one that no sign-out follows (the refused socket carried a login already
+// replaced) leaves the screen to end the session as an ended one, not on "正在结束面试" for ever.
+// Only an end of the interview itself is reported as its end.
+bool isOver(Phase phase)
+{
+    return phase == Phase::ended || phase == Phase::detached;
+}
+
 MockInterviewFailure audioDeviceFailure()
 {
     return { MockInterviewFailureKind::audioDevice, QStringLiteral("音频设备准备失败"), QStringLiteral("请切换音频设备后重试。") };
@@ -403,7 +412,7 @@ void MockInterviewLiveScreenState::syncLayout()
 {
     const Phase phase = m_coordinator->phase();
     const bool failure = phase == Phase::error;
-    const bool ended = phase == Phase::ended && !m_parameters.isOnboardingTrial;
+    const bool ended = isOver(phase) && !m_parameters.isOnboardingTrial;
     const bool answers = m_coordinator->showsSuggestedAnswers();
     if (failure == m_failureLayout && ended == m_endedLayout && answers == m_answersLayout) {
         return;
@@ -469,7 +478,7 @@ void MockInterviewLiveScreenState::reportEnded()
 
 void MockInterviewLiveScreenState::closeOnceEnded()
 {
-    if (m_closed || m_coordinator->phase() != Phase::ended) {
+    if (m_closed || !isOver(m_coordinator->phase())) {
         return;
     }
     m_closed = true;

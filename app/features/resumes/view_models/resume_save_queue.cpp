@@ -46,6 +46,7 @@ QCoro::Task<Result<void>> ResumeSaveQueue::queue(QString id, Resume resume)
     ResumeSaveEntry &entry = m_entries[id];
     // Of several edits that arrive before a send begins, only the newest is ever sent.
     entry.pending = std::move(resume);
+    entry.pendingLogin = m_repository.currentLogin();
     if (entry.status == ResumeSaveStatus::error) {
         return settled(Result<void>::error(entry.lastError));
     }
@@ -80,6 +81,9 @@ QCoro::Task<Result<void>> ResumeSaveQueue::retry(QString id)
         return ResumeSaveCompletion::wait(it->inFlight);
     }
     it->lastError = nullptr;
+    // A retry is asked for from the resume's page, which only the account that queued it sees:
+    // sent under the login in place now (the same account's, its token maybe replaced meanwhile).
+    it->pendingLogin = m_repository.currentLogin();
     return ResumeSaveCompletion::wait(startDrain(id));
 }
 
@@ -131,6 +135,7 @@ QCoro::Task<Result<void>> ResumeSaveQueue::drain(QString id)
 {
     for (;;) {
         std::optional<Resume> next = std::exchange(m_entries[id].pending, std::nullopt);
+        const ApiLogin login = m_entries[id].pendingLogin;
         if (!next) {
             m_entries[id].status = ResumeSaveStatus::idle;
             co_return Result<void>::ok();
@@ -138,7 +143,7 @@ QCoro::Task<Result<void>> ResumeSaveQueue::drain(QString id)
         Result<void> sent = Result<void>::ok();
         try {
             // no object to guard: runDrain holds the queue (see there)
-            sent = co_await m_repository.updateResume(id, *next);
+            sent = co_await m_repository.updateResume(id, *next, login);
         } catch (const OwnerGone &) {
             // The queue is no page's: a send that ever ended this way failed like any other, and
             // its edit is held for a retry.
@@ -159,6 +164,7 @@ QCoro::Task<Result<void>> ResumeSaveQueue::drain(QString id)
         // waits for the retry.
         if (!entry.pending) {
             entry.pending = std::move(next);
+            entry.pendingLogin = login;
         }
         entry.status = ResumeSaveStatus::error;
         entry.lastError = sent.error();

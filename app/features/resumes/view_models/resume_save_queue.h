@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_client.h"
 #include "interview/domain/resume.h"
 #include "utils/result.h"
 
@@ -48,6 +49,8 @@ struct ResumeSaveEntry {
     ResumeSaveStatus status = ResumeSaveStatus::idle;
     // The newest resume not sent yet.
     std::optional<Resume> pending;
+    // The login it was queued under: it is sent only under that one.
+    ApiLogin pendingLogin;
     // The failure of the last send, until a retry clears it.
     std::exception_ptr lastError;
     // The running drain, if any.
@@ -57,7 +60,9 @@ struct ResumeSaveEntry {
 // The queue through which every edit of an existing resume's content reaches the server
 // (PATCH /api/resumes/<id> {resume}). Per id at most one update is in flight; of the edits that
 // arrive meanwhile only the newest is sent after it; a failure holds the newest unsent resume until
-// an explicit retry. Ids run independently. The queue does not compare contents.
+// an explicit retry. Ids run independently. The queue does not compare contents. Each resume is
+// sent only under the login it was queued under: once that login has gone (a sign-out, or another
+// account signed in), its send fails unsent (ApiLoginChangedException) like any failed send.
 //
 // Shared-owned: a running drain keeps the queue alive and goes on until nothing is pending or a
 // send fails, also after the view model that owns it is gone. `onChanged` is told when an entry

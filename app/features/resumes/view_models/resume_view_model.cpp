@@ -211,20 +211,42 @@ QCoro::Task<void> ResumeViewModel::resolveTotalResumes()
     }
 }
 
-QCoro::Task<Result<Thread>> ResumeViewModel::createResumeNow(ResumeCreation creation)
+namespace {
+
+// The writes of a new resume, its title and then its content, as one: they go on when the page that
+// asked has gone meanwhile (a resume the user created is created whole, never left as a bare title),
+// and only under the login that asked: after a sign-out, or a sign-in as another account, what is
+// left is not sent. The id of the resume, or the error of the first write that failed.
+QCoro::Task<Result<QString>> writeNewResume(InterviewRepository &repository, ApiLogin login, ResumeCreation creation)
 {
-    const Result<QString> created = co_await guarded(this, m_repository.createResume(creation.title));
+    // no object to guard: it reads only the repository, which outlives every page
+    const Result<QString> created = co_await repository.createResume(creation.title, login);
     if (created.isError()) {
-        co_return Result<Thread>::error(created.error());
+        co_return Result<QString>::error(created.error());
     }
     const QString id = created.value();
     // The first content goes directly, outside the save queue; a failure here leaves the resume on
     // the server under its title.
-    const Result<void> written = co_await guarded(this, m_repository.updateResume(id, creation.resume));
+    // no object to guard: as above
+    const Result<void> written = co_await repository.updateResume(id, std::move(creation.resume), login);
+    if (written.isError()) {
+        qCInfo(lcResumeViewModel) << "The content of the new resume" << id << "was not sent";
+        co_return Result<QString>::error(written.error());
+    }
+    co_return Result<QString>::ok(id);
+}
+
+} // namespace
+
+QCoro::Task<Result<Thread>> ResumeViewModel::createResumeNow(ResumeCreation creation)
+{
+    QCoro::Task<Result<QString>> writing = writeNewResume(m_repository, m_repository.currentLogin(), std::move(creation));
+    const Result<QString> written = co_await guarded(this, std::move(writing));
     if (written.isError()) {
         co_return Result<Thread>::error(written.error());
     }
-    co_return co_await m_repository.getResume(id);
+    // The read is the page's: nobody is left to show it once the view model has gone.
+    co_return co_await guarded(this, m_repository.getResume(written.value()));
 }
 
 } // namespace vq

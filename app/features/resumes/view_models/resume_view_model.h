@@ -105,7 +105,8 @@ public:
     Command1<ListThreads, int> &listResumes() { return *m_listResumes; }
     Command1<void, QString> &deleteResume() { return *m_deleteResume; }
     // POST {title}, then the content by PATCH {resume} (outside the queue), then GET: the new
-    // summary with its resume, or the error of the first step that failed.
+    // summary with its resume, or the error of the first step that failed. The two writes finish
+    // also when the view model goes meanwhile, each only under the login that started them.
     Command1<Thread, ResumeCreation> &createResume() { return *m_createResume; }
     Command1<Thread, QString> &getResume() { return *m_getResume; }
     Command1<void, ResumeTitleChange> &updateResumeTitle() { return *m_updateResumeTitle; }
