@@ -778,13 +778,13 @@ private Q_SLOTS:
         rig.api.cloud.holdWhere({});
         QCOMPARE(rig.api.cloud.releaseHeld(), 1);
         QTRY_VERIFY(creating->done);
-        QVERIFY(vm->createResume().error());
-        QVERIFY(vm->createResume().result()->errorAs<ApiLoginChangedException>());
         QStringList sent;
         for (const RecordedRequest &request : rig.api.cloud.requests()) {
             sent.append(request.describe());
         }
         QCOMPARE(sent, QStringList{QStringLiteral("POST /api/resumes")});
+        QVERIFY(vm->createResume().error());
+        QVERIFY(vm->createResume().result()->errorAs<ApiLoginChangedException>());
         QCOMPARE(rig.cloud().resumesOf(owner).size(), 1);
         QCOMPARE(rig.cloud().resumesOf(owner).constFirst().resume, QJsonObject());
         QCOMPARE(rig.cloud().resumesOf(other).size(), 0);
