@@ -239,29 +239,56 @@ private Q_SLOTS:
         w.tap(QStringLiteral("knowledge-base-item-save"));
         QTRY_VERIFY(result->done);
         QCOMPARE(*result->value, std::optional<bool>(true));
+        // Still open when its save ended: the dialog's opener reads the knowledge base, not the save.
+        QVERIFY(!w.vm->isRefreshingSnapshot());
         QCOMPARE(w.rig.kb().pairs(w.rig.purchase.userId).constLast().q, QStringLiteral("推荐系统 冷启动"));
         QCOMPARE(w.navigator.depth(), 0);
     }
 
     // A new entry's save that hangs: the dialog's close control still closes it (with no result),
-    // and the 500 that comes afterwards is told with the error toast.
-    void entryDialogClosedWhileSavingTellsTheFailure()
+    // and what comes afterwards is told: a 500 with the error toast; a success with "更新成功", and
+    // the knowledge base is read again then, so that the new entry counts (its opener read it as
+    // the dialog closed, before the entry was there).
+    void entryDialogClosedWhileSavingTellsTheOutcome_data()
     {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("refused") << false;
+        QTest::newRow("saved") << true;
+    }
+    void entryDialogClosedWhileSavingTellsTheOutcome()
+    {
+        QFETCH(bool, saved);
         EntryWindow w(1);
-        w.rig.cloud().script("POST", kScreenPairs, reply::hang());
+        QCOMPARE(w.vm->total(), 1);
+        if (!saved) {
+            w.rig.cloud().script("POST", kScreenPairs, reply::status(500, "{}"));
+        }
+        w.rig.cloud().holdWhere([](const RecordedRequest &request) { return request.method == "POST" && request.path == kScreenPairs; });
         auto result = launch(showKnowledgeBaseItemDialog(w.services(), *w.vm, QStringLiteral("推荐系统 冷启动"), std::nullopt));
         QTRY_VERIFY(w.shown(QStringLiteral("knowledge-base-item-save")));
         shownUnder(w.shown(QStringLiteral("knowledge-base-item-answer-field")), QStringLiteral("field-input"))
             ->setProperty("text", QStringLiteral("先用热门内容兜底。"));
         w.tap(QStringLiteral("knowledge-base-item-save"));
-        QTRY_COMPARE(w.rig.cloud().unanswered().size(), 1);
+        QTRY_COMPARE(w.rig.cloud().held().size(), 1);
+        w.rig.cloud().holdWhere({});
         QTRY_VERIFY(w.shown(QStringLiteral("dialog-close")));
         w.tap(QStringLiteral("dialog-close"));
         QTRY_VERIFY(result->done);
         QCOMPARE(*result->value, std::optional<bool>());
         QVERIFY(w.rig.notifications.errorToasts.isEmpty());
-        w.rig.cloud().unanswered().constFirst()->respond(500, "{}");
-        QTRY_COMPARE(w.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+        const int firstPageReads = w.pageReads(1);
+        QCOMPARE(w.rig.cloud().releaseHeld(), 1);
+        if (saved) {
+            QTRY_COMPARE(w.rig.notifications.infoToasts, QStringList{"更新成功"});
+            QTRY_COMPARE(w.vm->total(), 2);
+            QCOMPARE(w.vm->pairCount(), 2);
+            QCOMPARE(w.pageReads(1), firstPageReads + 1);
+        } else {
+            QTRY_COMPARE(w.rig.notifications.errorToasts, QStringList{"出错了，请稍后再试。"});
+            QVERIFY(!w.vm->isRefreshingSnapshot());
+            QCOMPARE(w.pageReads(1), firstPageReads);
+            QCOMPARE(w.vm->total(), 1);
+        }
     }
 
     // The system's back (Escape here) leaves the page in display mode; in edit mode it is refused,

@@ -747,19 +747,24 @@ private Q_SLOTS:
         QVERIFY(logs.linesOf(QStringLiteral("vq.DetachedTask")).isEmpty());
     }
 
-    // The login changes while the creation waits for the title's answer (a sign-out, with or
-    // without the sign-in of another account): the resume was made for the first account, so its
-    // content is not sent under the next login, nor without one; the creation ends with that error,
-    // and the next account's resumes stay untouched.
+    // The login changes while the creation is under way (a sign-out, with or without the sign-in
+    // of another account): as the title is about to leave, or while it waits for its answer. The
+    // resume is the first account's: nothing of it is sent under the next login, nor without one
+    // (a resume made before stays with its title alone); the creation ends with that error, and
+    // the next account's resumes stay untouched.
     void aCreationGoesOnOnlyUnderItsLogin_data()
     {
         QTest::addColumn<bool>("anotherAccount");
-        QTest::newRow("signed out") << false;
-        QTest::newRow("signed in as another account") << true;
+        QTest::addColumn<bool>("titleSent");
+        QTest::newRow("signed out as the title leaves") << false << false;
+        QTest::newRow("another account as the title leaves") << true << false;
+        QTest::newRow("signed out while the title is answered") << false << true;
+        QTest::newRow("another account while the title is answered") << true << true;
     }
     void aCreationGoesOnOnlyUnderItsLogin()
     {
         QFETCH(bool, anotherAccount);
+        QFETCH(bool, titleSent);
         Rig rig;
         auto &users = rig.api.cloud.area<FakeUserCloud>();
         const QString owner = users.addAccount(QStringLiteral("+8613900000001"), QStringLiteral("pw-1"));
@@ -767,26 +772,40 @@ private Q_SLOTS:
         rig.api.signIn(users.issueToken(owner));
         auto vm = loadedViewModel(rig);
         rig.api.cloud.clearRequests();
-        rig.api.cloud.holdWhere([](const RecordedRequest &request) { return request.method == "POST" && request.path == QStringLiteral("/api/resumes"); });
+        if (titleSent) {
+            rig.api.cloud.holdWhere(
+                [](const RecordedRequest &request) { return request.method == "POST" && request.path == QStringLiteral("/api/resumes"); });
+        } else {
+            // The request's headers are still being gathered when the login changes.
+            rig.api.deviceInfo.slow = true;
+        }
         auto creating = launch(vm->createResume().execute({QStringLiteral("未命名简历"), named(QStringLiteral("李雷"))}));
-        QTRY_COMPARE(rig.api.cloud.held().size(), 1);
+        if (titleSent) {
+            QTRY_COMPARE(rig.api.cloud.held().size(), 1);
+        }
         if (anotherAccount) {
             rig.api.signIn(users.issueToken(other));
         } else {
             rig.api.client->setAuthHeaderProvider([] { return std::optional<QString>(); });
         }
-        rig.api.cloud.holdWhere({});
-        QCOMPARE(rig.api.cloud.releaseHeld(), 1);
+        if (titleSent) {
+            rig.api.cloud.holdWhere({});
+            QCOMPARE(rig.api.cloud.releaseHeld(), 1);
+        } else {
+            rig.api.deviceInfo.release();
+        }
         QTRY_VERIFY(creating->done);
         QStringList sent;
         for (const RecordedRequest &request : rig.api.cloud.requests()) {
             sent.append(request.describe());
         }
-        QCOMPARE(sent, QStringList{QStringLiteral("POST /api/resumes")});
+        QCOMPARE(sent, titleSent ? QStringList{QStringLiteral("POST /api/resumes")} : QStringList{});
         QVERIFY(vm->createResume().error());
         QVERIFY(vm->createResume().result()->errorAs<ApiLoginChangedException>());
-        QCOMPARE(rig.cloud().resumesOf(owner).size(), 1);
-        QCOMPARE(rig.cloud().resumesOf(owner).constFirst().resume, QJsonObject());
+        QCOMPARE(rig.cloud().resumesOf(owner).size(), titleSent ? 1 : 0);
+        if (titleSent) {
+            QCOMPARE(rig.cloud().resumesOf(owner).constFirst().resume, QJsonObject());
+        }
         QCOMPARE(rig.cloud().resumesOf(other).size(), 0);
     }
 

@@ -58,7 +58,7 @@ QCoro::Task<bool> saveEntryAndTell(QPointer<KnowledgeBaseViewModel> viewModel, Q
         co_return false;
     }
     const bool saved = command->result() && command->result()->isOk();
-    if (saved && *viewClosed && viewModel && !viewModel->isDisposed()) {
+    if (saved && *viewClosed && viewModel) {
         startDetached(viewModel->refreshCapacitySnapshot(), "knowledge base after a save whose view closed");
     }
     if (notifications) {

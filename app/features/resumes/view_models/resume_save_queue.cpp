@@ -162,9 +162,9 @@ QCoro::Task<Result<void>> ResumeSaveQueue::drain(QString id)
         ResumeSaveEntry &entry = m_entries[id];
         // A newer resume that arrived during the request stays pending; otherwise the failed one
         // waits for the retry.
+        // The failed one keeps the login it was queued under: taking it left the entry's login as it was.
         if (!entry.pending) {
             entry.pending = std::move(next);
-            entry.pendingLogin = login;
         }
         entry.status = ResumeSaveStatus::error;
         entry.lastError = sent.error();
