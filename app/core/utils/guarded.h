@@ -167,6 +167,10 @@ public:
         : m_object(object)
     {
     }
+    GuardedPointer(const QPointer<T> &object) // NOLINT(google-explicit-constructor): a caller's QPointer
+        : m_object(object)
+    {
+    }
     [[nodiscard]] explicit operator bool() const { return m_object && !detail::markedGone(m_object.data()); }
     // The object, for guarded(self.data(), …) and for reading it where `self` said it is there
     // (null once it has gone, as a QPointer's).
