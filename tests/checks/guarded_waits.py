@@ -167,9 +167,9 @@ def top_level_arguments(text: str):
     """A call's arguments split at its own commas."""
     parts, depth, start = [], 0, 0
     for k, c in enumerate(text):
-        if c in "([{<":
+        if c in "([{":
             depth += 1
-        elif c in ")]}>":
+        elif c in ")]}":
             depth -= 1
         elif c == "," and depth == 0:
             parts.append(text[start:k])
@@ -301,13 +301,13 @@ def wait_problems(src: Source):
             continue
         yield number, "waits without the guard: " + src.text_of(number)
 
-    continuations = [(m, m.end() - 1, None) for m in re.finditer(r"\.\s*then\s*\(", code)]
+    continuations = [(m, m.end() - 1, False) for m in re.finditer(r"\.\s*then\s*\(", code)]
     continuations += [(m, m.end() - 1, True) for m in re.finditer(r"\bQCoro\s*::\s*connect\s*\(", code)]
     for m, open_at, is_connect in continuations:
         arguments = code[open_at + 1:matching_paren(code, open_at)]
         if is_connect:
-            task, _, callback = arguments.partition(",")
-            callback = ",".join(top_level_arguments(arguments)[1:])
+            task, *rest = top_level_arguments(arguments)
+            callback = ",".join(rest)
             guarded_task = re.match(r"\s*guarded\s*\(", task) is not None
         else:
             callback = arguments

@@ -173,7 +173,7 @@ SAMPLES = [
 
     # QCoro's continuation runs after a wait as well.
     ("a QCoro::connect continuation reading its object", VIEW_MODEL,
-     "void SampleViewModel::refresh()\n{\nQCoro::connect(m_repo.load(), this, [this](int total) { m_total = total; });\n}\n",
+     "void SampleViewModel::refresh()\n{\nQCoro::connect(m_repo->load(), this, [this](int total) -> void { m_total = total; });\n}\n",
      "continues without the guard"),
     ("a QCoro::connect continuation of a guarded task", VIEW_MODEL,
      MARKED + "void SampleViewModel::refresh()\n{\nQCoro::connect(guarded(this, m_repo.load()), this, [this](int total) { m_total = total; });\n}\n",
