@@ -6,6 +6,7 @@
 #include "api/api_client.h"
 #include "app_info/app_info.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 #include "utils/ordered_json.h"
 
 #include <QJsonObject>
@@ -104,6 +105,7 @@ private:
     UmamiAnalyticsConfig m_config;
     QNetworkAccessManager &m_network;
     Clock &m_clock;
+    GoneMark m_gone{this};
 };
 
 // The analytics request headers of every cloud API call: "X-Analytics-Anonymous-Id", then the

@@ -3,6 +3,7 @@
 #include "sse_client.h"
 
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QCoreApplication>
@@ -202,7 +203,7 @@ QCoro::Task<HeaderList> ApiClientImpl::baseHeaders()
         { "X-App-Bundle-Id", "com.tesvard.vasterquill" },
         { "X-JD-Report-Schema", "2" },
     };
-    QPointer<ApiClientImpl> self(this);
+    GuardedPointer<ApiClientImpl> self(this);
     try {
         // no object to guard: `self` is looked at before the client is read again
         const AppInfoSnapshot info = co_await m_appInfo.getAppInfo();
@@ -248,7 +249,7 @@ QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(Ht
     }
     const QUrl url = m_origin.httpUrl(path, options.queryParams ? encodeQuery(queryItems(*options.queryParams)) : QString());
 
-    QPointer<ApiClientImpl> self(this);
+    GuardedPointer<ApiClientImpl> self(this);
     // no object to guard: `self` is looked at before the client is read; a request outliving it answers that the client is gone
     HeaderList headers = co_await baseHeaders();
     if (!self) {
@@ -344,7 +345,7 @@ Result<std::optional<QJsonValue>> ApiClientImpl::outcomeOf(QNetworkReply &reply,
     return Outcome::ok(data);
 }
 
-QCoro::Task<std::optional<HeaderList>> ApiClientImpl::streamHeaders(const QPointer<ApiClientImpl> &self,
+QCoro::Task<std::optional<HeaderList>> ApiClientImpl::streamHeaders(const GuardedPointer<ApiClientImpl> &self,
                                                                     const bool &cancelled)
 {
     if (!self) {
@@ -369,9 +370,9 @@ StreamResponse<SseEvent> ApiClientImpl::sendRawSseRequest(QString path, std::opt
     auto [controller, stream] = StreamController<SseEvent>::create();
     state->out = controller;
     const QUrl url = m_origin.httpUrl(path);
-    QPointer<ApiClientImpl> self(this);
+    GuardedPointer<ApiClientImpl> self(this);
 
-    auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url,
+    auto run = [](GuardedPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url,
                    std::optional<QString> lastEventId) -> QCoro::Task<void> {
         // no object to guard: only the stream's own state is read after it, the client through `self`
         std::optional<HeaderList> headers = co_await streamHeaders(self, state->cancelled);
@@ -424,9 +425,9 @@ StreamResponse<QJsonValue> ApiClientImpl::sendJsonStreamRequest(QString path, Js
     auto [controller, stream] = StreamController<QJsonValue>::create();
     state->out = controller;
     const QUrl url = m_origin.httpUrl(path);
-    QPointer<ApiClientImpl> self(this);
+    GuardedPointer<ApiClientImpl> self(this);
 
-    auto run = [](QPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url, QByteArray body) -> QCoro::Task<void> {
+    auto run = [](GuardedPointer<ApiClientImpl> self, std::shared_ptr<State> state, QUrl url, QByteArray body) -> QCoro::Task<void> {
         // no object to guard: as above
         std::optional<HeaderList> headers = co_await streamHeaders(self, state->cancelled);
         if (!headers) {
@@ -491,7 +492,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectWebSocket(QString pa
         url = m_origin.webSocketUrl(pathOrUrl, encodeQuery(queryItems(query)));
     }
 
-    QPointer<ApiClientImpl> self(this);
+    GuardedPointer<ApiClientImpl> self(this);
     // no object to guard: `self` is looked at before the client is read; a request outliving it answers that the client is gone
     HeaderList headers = co_await baseHeaders();
     if (!self) {
@@ -541,7 +542,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::connectRawSameOriginWebSock
     if (!authorization || authorization->trimmed().isEmpty()) {
         co_return Outcome::error(RawWebSocketSecurityException(QStringLiteral("Authenticated WebSocket requires a Bearer token.")));
     }
-    QPointer<ApiClientImpl> self(this);
+    GuardedPointer<ApiClientImpl> self(this);
     // no object to guard: as above
     HeaderList headers = co_await baseHeaders();
     if (!self) {
@@ -589,7 +590,7 @@ QCoro::Task<Result<WebSocketChannel>> ApiClientImpl::openWebSocket(
         opening.settle(false);
     });
     timer->start(webSocketConnectTimeout);
-    QPointer<ApiClientImpl> self(this);
+    GuardedPointer<ApiClientImpl> self(this);
     raw->open(request);
     if (!opening.done()) {
         // no object to guard: only the opening's locals are read after it, the client through `self`

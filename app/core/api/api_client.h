@@ -9,6 +9,7 @@
 
 #include "app_info/app_info.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 #include "utils/ordered_json.h"
 #include "utils/result.h"
 
@@ -259,7 +260,7 @@ private:
     // was cancelled while they were being read. Both arguments belong to the awaiting coroutine:
     // passed by reference, so that the co_await expression creates no temporary to destroy (g++ 12
     // can destroy such a temporary twice).
-    static QCoro::Task<std::optional<HeaderList>> streamHeaders(const QPointer<ApiClientImpl> &self, const bool &cancelled);
+    static QCoro::Task<std::optional<HeaderList>> streamHeaders(const GuardedPointer<ApiClientImpl> &self, const bool &cancelled);
 
     ApiOrigin m_origin;
     QNetworkAccessManager &m_network;
@@ -267,6 +268,7 @@ private:
     AppInfoProvider &m_appInfo;
     AppDeviceInfoProvider &m_deviceInfo;
     AnalyticsHeadersProvider m_analyticsHeaders;
+    GoneMark m_gone{this};
 };
 
 template<typename F>

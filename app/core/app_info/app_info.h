@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/clock.h"
+#include "utils/guarded.h"
 
 #include <QMap>
 #include <QObject>
@@ -95,6 +96,7 @@ private:
     Loader m_loader;
     std::optional<AppDeviceInfo> m_value;
     bool m_loading = false;
+    GoneMark m_gone{this};
 };
 
 // getDeviceInfo, but no longer than 500 ms: after that the empty record (the load goes on and is

@@ -1,5 +1,6 @@
 #include "leave_guard.h"
 
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ void LeaveGuard::setActive(bool active)
 
 QCoro::Task<bool> LeaveGuard::check()
 {
-    QPointer<LeaveGuard> self(this);
+    GuardedPointer<LeaveGuard> self(this);
     if (!m_asking) {
         if (!m_active) {
             co_return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/guarded.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -56,6 +58,7 @@ private:
     bool m_active = true;
     bool m_asking = false;
     std::optional<bool> m_answer;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq

@@ -4,6 +4,7 @@
 #include "page_shortcuts.h"
 #include "page_stack.h"
 
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QQuickItem>
@@ -21,7 +22,10 @@ RoutePage::RoutePage(QUrl component, QString name, QObject *parent)
 {
 }
 
-RoutePage::~RoutePage() = default;
+RoutePage::~RoutePage()
+{
+    markGone(this);
+}
 
 void RoutePage::setInitialProperty(const QString &name, QObject *value)
 {
@@ -71,7 +75,7 @@ void RoutePage::setCovered(bool covered)
     PageShortcuts::setCovered(qobject_cast<QQuickItem *>(m_item.data()), covered);
 }
 
-QCoro::Task<bool> RoutePage::mayLeave(QPointer<RoutePage> page)
+QCoro::Task<bool> RoutePage::mayLeave(GuardedPointer<RoutePage> page)
 {
     if (!page || page->isFinished()) {
         co_return true;
@@ -89,7 +93,7 @@ QCoro::Task<bool> RoutePage::mayLeave(QPointer<RoutePage> page)
             // Kept here while it runs: the guard may be a lambda whose captures its task reads.
             const LeaveCheck guard = page->m_leaveGuard;
             QCoro::Task<bool> asking = guard();
-            // no object to guard: the page is read only through its QPointer
+            // no object to guard: the page is read only through its GuardedPointer
             allowed = co_await std::move(asking);
         }
         QList<QPointer<LeaveGuard>> screenGuards;
@@ -108,7 +112,7 @@ QCoro::Task<bool> RoutePage::mayLeave(QPointer<RoutePage> page)
                 allowed = co_await std::move(asking);
             }
         }
-    } catch (...) { // no object to guard: it keeps the failure and reads the page only through its QPointer
+    } catch (...) { // no object to guard: it keeps the failure and reads the page only through its GuardedPointer
         failure = std::current_exception();
     }
     if (page) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/guarded.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -81,7 +83,7 @@ public:
     // Runs the page's guards: its own, then those of the LeaveGuard items on its screen (a page that
     // holds a navigator of its own has none: its pages answer for themselves). A check under way is
     // shared: every caller gets its answer. True when the page may go, also when it has gone.
-    static QCoro::Task<bool> mayLeave(QPointer<RoutePage> page);
+    static QCoro::Task<bool> mayLeave(GuardedPointer<RoutePage> page);
     [[nodiscard]] bool checkingLeave() const { return m_checkingLeave; }
 
     // Whether the back action closes this page (true unless its screen takes the system back for

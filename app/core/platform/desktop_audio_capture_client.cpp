@@ -3,6 +3,7 @@
 #include "platform_exception.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 #include <QPointer>
 
@@ -210,7 +211,7 @@ public:
     void detach(HubSubscription *listener);
 
 private:
-    static QCoro::Task<void> awaitListen(QCoro::Task<void> listen, QPointer<DesktopAudioCaptureEventHub> hub, quint64 round);
+    static QCoro::Task<void> awaitListen(QCoro::Task<void> listen, GuardedPointer<DesktopAudioCaptureEventHub> hub, quint64 round);
     void deliverValue(const QVariant &value);
     void deliverError(const QString &text);
     void deliverDone();
@@ -264,6 +265,7 @@ private:
 
 DesktopAudioCaptureEventHub::~DesktopAudioCaptureEventHub()
 {
+    markGone(this);
     for (HubSubscription *listener : std::as_const(m_listeners)) {
         listener->orphan();
     }
@@ -273,7 +275,7 @@ void DesktopAudioCaptureEventHub::attach(HubSubscription *listener)
 {
     m_listeners.append(listener);
     if (m_listeners.size() == 1) {
-        startDetached(awaitListen(m_stream.listen(), QPointer(this), ++m_round), "desktop audio events: listen");
+        startDetached(awaitListen(m_stream.listen(), GuardedPointer(this), ++m_round), "desktop audio events: listen");
     }
 }
 
@@ -285,10 +287,11 @@ void DesktopAudioCaptureEventHub::detach(HubSubscription *listener)
     }
 }
 
-QCoro::Task<void> DesktopAudioCaptureEventHub::awaitListen(QCoro::Task<void> listen, QPointer<DesktopAudioCaptureEventHub> hub, quint64 round)
+QCoro::Task<void> DesktopAudioCaptureEventHub::awaitListen(QCoro::Task<void> listen, GuardedPointer<DesktopAudioCaptureEventHub> hub,
+                                                             quint64 round)
 {
     try {
-        // no object to guard: the hub is read only through its QPointer
+        // no object to guard: the hub is read only through its GuardedPointer
         co_await std::move(listen);
     } catch (const Exception &e) {
         // The host refused to send events: every listener of this round hears it as a stream error.

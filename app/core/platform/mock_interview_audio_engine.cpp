@@ -3,6 +3,7 @@
 #include "platform_exception.h"
 #include "utils/completion.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QHash>
@@ -325,7 +326,10 @@ MethodChannelMockInterviewAudioEngine::MethodChannelMockInterviewAudioEngine(
     });
 }
 
-MethodChannelMockInterviewAudioEngine::~MethodChannelMockInterviewAudioEngine() = default;
+MethodChannelMockInterviewAudioEngine::~MethodChannelMockInterviewAudioEngine()
+{
+    markGone(this);
+}
 
 void MethodChannelMockInterviewAudioEngine::deliver(const QVariant &value)
 {
@@ -434,7 +438,7 @@ QCoro::Task<MockInterviewAudioSession> MethodChannelMockInterviewAudioEngine::st
 
 QCoro::Task<void> MethodChannelMockInterviewAudioEngine::runStart(std::shared_ptr<Flight> flight)
 {
-    QPointer<MethodChannelMockInterviewAudioEngine> self(this);
+    GuardedPointer<MethodChannelMockInterviewAudioEngine> self(this);
     const QVariantMap lease = leaseArguments();
     PlatformMethodChannel *channel = &m_channel;
     std::exception_ptr failure;
@@ -486,7 +490,7 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::stop()
 
 QCoro::Task<void> MethodChannelMockInterviewAudioEngine::runStop(std::shared_ptr<Flight> flight)
 {
-    QPointer<MethodChannelMockInterviewAudioEngine> self(this);
+    GuardedPointer<MethodChannelMockInterviewAudioEngine> self(this);
     std::exception_ptr failure;
     bool startFailed = false;
     if (const std::shared_ptr<Flight> starting = m_starting) {
@@ -609,7 +613,7 @@ QCoro::Task<void> MethodChannelMockInterviewAudioEngine::dispose()
 
 QCoro::Task<void> MethodChannelMockInterviewAudioEngine::runDispose(std::shared_ptr<Flight> flight)
 {
-    QPointer<MethodChannelMockInterviewAudioEngine> self(this);
+    GuardedPointer<MethodChannelMockInterviewAudioEngine> self(this);
     std::exception_ptr stopFailure;
     try {
         // no object to guard: the engine is read only through `self`

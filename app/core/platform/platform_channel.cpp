@@ -1,5 +1,7 @@
 #include "platform_channel.h"
 
+#include "utils/guarded.h"
+
 #include "channel_values.h"
 #include "platform_exception.h"
 
@@ -126,6 +128,7 @@ PlatformEventStream::PlatformEventStream(channels::BinaryMessenger &messenger, Q
 
 PlatformEventStream::~PlatformEventStream()
 {
+    markGone(this);
     if (m_listening) {
         cancel();
     }
@@ -169,9 +172,9 @@ QCoro::Task<void> PlatformEventStream::listen(QVariant arguments)
 }
 
 QCoro::Task<void> PlatformEventStream::listenAnswer(std::shared_ptr<detail::PendingChannelReply> pending,
-    QPointer<PlatformEventStream> self, std::shared_ptr<int> subscription, QString channel)
+    GuardedPointer<PlatformEventStream> self, std::shared_ptr<int> subscription, QString channel)
 {
-    // no object to guard: the stream is read only through its QPointer
+    // no object to guard: the stream is read only through its GuardedPointer
     const channels::MethodReply reply = co_await awaitReply(std::move(pending));
     if (!std::holds_alternative<channels::MethodSuccess>(reply) && self && self->m_subscription == subscription) {
         self->m_listening = false;

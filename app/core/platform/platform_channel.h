@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/guarded.h"
+
 #include <channels/binary_messenger.h>
 #include <channels/standard_codec.h>
 
@@ -140,7 +142,7 @@ Q_SIGNALS:
     void done();
 
 private:
-    static QCoro::Task<void> listenAnswer(std::shared_ptr<detail::PendingChannelReply> pending, QPointer<PlatformEventStream> self,
+    static QCoro::Task<void> listenAnswer(std::shared_ptr<detail::PendingChannelReply> pending, GuardedPointer<PlatformEventStream> self,
         std::shared_ptr<int> subscription, QString channel);
 
     channels::BinaryMessenger *m_messenger;

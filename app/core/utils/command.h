@@ -1,5 +1,6 @@
 #pragma once
 
+#include "guarded.h"
 #include "result.h"
 
 #include <QObject>
@@ -40,6 +41,9 @@ Q_SIGNALS:
 protected:
     virtual void resetResult() = 0;
     bool m_running = false;
+
+private:
+    GoneMark m_gone{this};
 };
 
 template<typename T>
@@ -62,7 +66,7 @@ protected:
         if (m_running) {
             co_return;
         }
-        QPointer<Command> self(this);
+        GuardedPointer<Command> self(this);
         m_running = true;
         m_result.reset();
         Q_EMIT changed();

@@ -27,10 +27,30 @@ struct OwnerGone final {
 // whose waiter resumes at once, inside the call that ends it (a host call closed with its link),
 // would otherwise resume inside the destructor with the owner still there. (A signal's waiter
 // resumes from the event loop, by when the pointer has cleared.) So an owner whose coroutines wait
-// guarded on itself calls this first thing in its destructor; such a wait then ends with OwnerGone.
+// guarded on itself (or look at it through a GuardedPointer) calls this first thing in the
+// destructor it writes, or holds a GoneMark when it writes none; such a wait then ends with OwnerGone.
 // The mark lasts while the object does: it goes with the object, and an object built later at the
 // same address is not gone.
 void markGone(const QObject *owner);
+
+// How an owner that writes no destructor is marked gone: declared as the last thing in its class
+// (`GoneMark m_gone{this};`), it is the first of the owner's members destroyed, and it marks the
+// owner gone as it goes, before any other member can end a wait (a link closed as it goes). A
+// destructor that the owner writes runs before its members, so it calls markGone itself.
+class GoneMark
+{
+public:
+    explicit GoneMark(const QObject *owner)
+        : m_owner(owner)
+    {
+    }
+    ~GoneMark() { markGone(m_owner); }
+    GoneMark(const GoneMark &) = delete;
+    GoneMark &operator=(const GoneMark &) = delete;
+
+private:
+    const QObject *m_owner;
+};
 
 namespace detail {
 
@@ -132,6 +152,35 @@ QCoro::Task<T> guarded(detail::OwnerSet owners, QCoro::Task<T> task, Release rel
     }
     co_return std::move(*value);
 }
+
+// A coroutine's own pointer to its object, for a wait that cannot go through guarded() (one whose
+// failure the coroutine keeps, a loop that looks again after each step): `const GuardedPointer<X>
+// self(this);` before the wait, `if (!self) { co_return …; }` after it. It says the object is there
+// only when the guard would: once the object has gone, and once it has begun to go (markGone, its
+// GoneMark), it is false, while a QPointer stays set until QObject's destructor begins, after the
+// object's own destructor and members have run.
+template<typename T>
+class GuardedPointer
+{
+public:
+    GuardedPointer(T *object) // NOLINT(google-explicit-constructor): run(this, …)
+        : m_object(object)
+    {
+    }
+    GuardedPointer(const QPointer<T> &object) // NOLINT(google-explicit-constructor): a caller's QPointer
+        : m_object(object)
+    {
+    }
+    [[nodiscard]] explicit operator bool() const { return m_object && !detail::markedGone(m_object.data()); }
+    // The object, for guarded(self.data(), …) and for reading it where `self` said it is there
+    // (null once it has gone, as a QPointer's).
+    [[nodiscard]] T *data() const { return m_object.data(); }
+    T *operator->() const { return m_object.data(); }
+    T &operator*() const { return *m_object.data(); }
+
+private:
+    QPointer<T> m_object;
+};
 
 // Ends the calling coroutine with OwnerGone when one of `owners` has gone; for the start of a
 // coroutine handed an object it does not own (a flow started for a page that may have left).

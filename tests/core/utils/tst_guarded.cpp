@@ -93,15 +93,73 @@ public:
 // through a call to the host, whose caller resumes at once, inside the closing that ends it (a
 // signal's waiter resumes only from the event loop, by when the owner's pointer has cleared).
 enum class Teardown {
-    // `~Owner() { dispose(); }`, and the dispose closes the link the call waits on.
+    // `~Owner() { markGone(this); dispose(); }`, and the dispose closes the link the call waits on.
     destructorCloses,
-    // A member the owner holds (not a child) closes the link as it is destroyed with the owner.
+    // A member the owner holds (not a child) closes the link as it is destroyed with the owner,
+    // after the destructor it writes.
     memberCloses,
+    // The owner writes no destructor: the link, its last member, closes first as the members go.
+    memberClosesNoDestructor,
 };
 
-// An owner that writes what it shows after its wait, as a view model does, and whose destructor
-// marks it gone first thing, as every such owner does.
-class TearingDownOwner : public QObject
+// How the coroutine looks at its owner after the wait: through the guard, or by hand, as a
+// coroutine that keeps the wait's failure does (`if (!self)`).
+enum class Look {
+    guard,
+    self,
+};
+
+// The host's end of an owner's calls, and the channel they go through.
+struct OwnerLink {
+    test::LoopMessenger messenger;
+    PlatformMethodChannel channel{messenger.app(), QStringLiteral("test/owner")};
+};
+
+// An owner that writes what it shows after its call to the host, as a view model does.
+class AskingOwner : public QObject
+{
+    Q_OBJECT
+public:
+    // `steps` outlives the owner: it tells what ran after the wait.
+    virtual QCoro::Task<void> ask(Look look, std::shared_ptr<QStringList> steps) = 0;
+
+    int shown = 0;
+    QString error;
+};
+
+QCoro::Task<void> askThrough(AskingOwner *owner, Look look, const PlatformMethodChannel &channel, std::shared_ptr<QStringList> steps)
+{
+    if (look == Look::guard) {
+        try {
+            const QVariant answer = co_await guarded(owner, channel.invokeMethod(QStringLiteral("ask")));
+            steps->append(QStringLiteral("answered"));
+            owner->shown = answer.toInt();
+        } catch (const PlatformException &failure) {
+            steps->append(QStringLiteral("failure handled: ") + failure.code());
+            owner->error = failure.code();
+        }
+        co_return;
+    }
+    const GuardedPointer<AskingOwner> self(owner);
+    QString step;
+    int answer = 0;
+    try {
+        // no object to guard: `self` is looked at before the owner is read
+        const QVariant value = co_await channel.invokeMethod(QStringLiteral("ask"));
+        answer = value.toInt();
+        step = QStringLiteral("answered");
+    } catch (const PlatformException &failure) { // no object to guard: it keeps the failure; the owner is read only after `self`
+        step = QStringLiteral("failure handled: ") + failure.code();
+    }
+    if (!self) {
+        co_return;
+    }
+    steps->append(step);
+    owner->shown = answer;
+}
+
+// An owner whose destructor marks it gone first thing, as every such owner that writes one does.
+class TearingDownOwner : public AskingOwner
 {
     Q_OBJECT
 public:
@@ -116,26 +174,31 @@ public:
             m_link.reset();
         }
     }
-    // `steps` outlives the owner: it tells what ran after the wait.
-    QCoro::Task<void> ask(std::shared_ptr<QStringList> steps)
+    QCoro::Task<void> ask(Look look, std::shared_ptr<QStringList> steps) override
     {
-        try {
-            const QVariant answer = co_await guarded(this, m_channel.invokeMethod(QStringLiteral("ask")));
-            steps->append(QStringLiteral("answered"));
-            m_shown = answer.toInt();
-        } catch (const PlatformException &failure) {
-            steps->append(QStringLiteral("failure handled: ") + failure.code());
-            m_error = failure.code();
-        }
+        return askThrough(this, look, m_link->channel, std::move(steps));
     }
 
 private:
     Teardown m_teardown;
     // Delivers on the event loop: the call stays queued until the link closes.
-    std::unique_ptr<test::LoopMessenger> m_link = std::make_unique<test::LoopMessenger>();
-    PlatformMethodChannel m_channel{m_link->app(), QStringLiteral("test/owner")};
-    int m_shown = 0;
-    QString m_error;
+    std::unique_ptr<OwnerLink> m_link = std::make_unique<OwnerLink>();
+};
+
+// The same owner writing no destructor, its link declared last of what it holds: the first of its
+// members to go after its mark.
+class UnwrittenTeardownOwner : public AskingOwner
+{
+    Q_OBJECT
+public:
+    QCoro::Task<void> ask(Look look, std::shared_ptr<QStringList> steps) override
+    {
+        return askThrough(this, look, m_link.channel, std::move(steps));
+    }
+
+private:
+    OwnerLink m_link;
+    GoneMark m_gone{this};
 };
 
 // The guard's three forms: with the task's value, without one, and handing back what nobody takes.
@@ -148,6 +211,7 @@ enum class GuardForm {
 } // namespace
 
 Q_DECLARE_METATYPE(Teardown)
+Q_DECLARE_METATYPE(Look)
 Q_DECLARE_METATYPE(GuardForm)
 
 class TestGuarded : public QObject
@@ -282,18 +346,28 @@ private Q_SLOTS:
         QCOMPARE(*handedBack, released);
     }
 
-    // The check at a coroutine's start sees what the guard sees: a null owner and one whose
-    // destructor has begun are gone.
+    // The check at a coroutine's start, and a coroutine's own pointer, see what the guard sees: a
+    // null owner, one that went and one whose destructor has begun are gone.
     void throwIfGoneSeesWhatTheGuardSees()
     {
         auto owner = std::make_unique<QObject>();
         throwIfGone(owner.get());
+        const GuardedPointer<QObject> self(owner.get());
+        QVERIFY(self);
         QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone(nullptr));
+        QVERIFY(!GuardedPointer<QObject>(nullptr));
         QObject other;
         QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone({&other, nullptr}));
         markGone(owner.get());
         QVERIFY_THROWS_EXCEPTION(OwnerGone, throwIfGone(owner.get()));
+        QVERIFY(!self);
+        QCOMPARE(self.data(), owner.get());
         throwIfGone(&other);
+        auto went = std::make_unique<QObject>();
+        const GuardedPointer<QObject> wentSelf(went.get());
+        went.reset();
+        QVERIFY(!wentSelf);
+        QCOMPARE(wentSelf.data(), nullptr);
     }
 
     // Several objects: the wait is over once any of them has gone.
@@ -354,30 +428,42 @@ private Q_SLOTS:
     }
 
     // The owner's own teardown ends the wait while the owner is still, by its pointer, there: its
-    // destructor closes what the wait waits on, or a member it holds does as it goes. The coroutine
-    // never resumes inside the half-destroyed owner (not even its failure handler), and ends as
-    // quietly as it would after the owner had gone.
+    // destructor closes what the wait waits on, or a member it holds does as it goes (also when it
+    // writes no destructor). The coroutine never resumes inside the half-destroyed owner (not even
+    // its failure handler), whether it waits through the guard or looks at `self` by hand, and
+    // ends as quietly as it would after the owner had gone.
     void anOwnerTearingDownCountsAsGone_data()
     {
         QTest::addColumn<Teardown>("teardown");
-        QTest::newRow("its destructor ends the wait") << Teardown::destructorCloses;
-        QTest::newRow("a member's destructor ends the wait") << Teardown::memberCloses;
+        QTest::addColumn<Look>("look");
+        QTest::newRow("its destructor ends the wait") << Teardown::destructorCloses << Look::guard;
+        QTest::newRow("a member's destructor ends the wait") << Teardown::memberCloses << Look::guard;
+        QTest::newRow("no destructor written, a member ends the wait") << Teardown::memberClosesNoDestructor << Look::guard;
+        QTest::newRow("self: its destructor ends the wait") << Teardown::destructorCloses << Look::self;
+        QTest::newRow("self: a member's destructor ends the wait") << Teardown::memberCloses << Look::self;
+        QTest::newRow("self: no destructor written, a member ends the wait") << Teardown::memberClosesNoDestructor << Look::self;
     }
     void anOwnerTearingDownCountsAsGone()
     {
         QFETCH(Teardown, teardown);
+        QFETCH(Look, look);
         LogCapture logs;
-        auto owner = std::make_unique<TearingDownOwner>(teardown);
+        std::unique_ptr<AskingOwner> owner;
+        if (teardown == Teardown::memberClosesNoDestructor) {
+            owner = std::make_unique<UnwrittenTeardownOwner>();
+        } else {
+            owner = std::make_unique<TearingDownOwner>(teardown);
+        }
         auto steps = std::make_shared<QStringList>();
         bool ended = false;
-        auto flow = [](TearingDownOwner *o, std::shared_ptr<QStringList> s, bool &endedFlag) -> QCoro::Task<void> {
+        auto flow = [](AskingOwner *o, Look l, std::shared_ptr<QStringList> s, bool &endedFlag) -> QCoro::Task<void> {
             try {
-                co_await o->ask(std::move(s));
+                co_await o->ask(l, std::move(s));
             } catch (const OwnerGone &) {
-                endedFlag = true;
             }
+            endedFlag = true;
         };
-        startDetached(flow(owner.get(), steps, ended), "owner flow");
+        startDetached(flow(owner.get(), look, steps, ended), "owner flow");
         QVERIFY(!ended);
         owner.reset();
         QCOMPARE(steps->join(QStringLiteral("; ")), QString());

@@ -1,5 +1,7 @@
 #include "user_repository.h"
 
+#include "utils/guarded.h"
+
 #include "analytics/analytics_identity_service.h"
 
 #include <QPointer>
@@ -16,7 +18,7 @@ UserRepositoryImpl::UserRepositoryImpl(UserApi &api, AnalyticsIdentityService &i
 
 QCoro::Task<Result<UserProfile>> UserRepositoryImpl::getUserProfile()
 {
-    const QPointer<UserRepositoryImpl> self(this);
+    const GuardedPointer<UserRepositoryImpl> self(this);
     // no object to guard: `self` is looked at before the repository is read
     const Result<UserProfileApiModel> outcome = co_await m_api.getProfile();
     if (outcome.isError()) {

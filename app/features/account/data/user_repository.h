@@ -2,6 +2,7 @@
 
 #include "account/api/user_api.h"
 #include "account/domain/user_profile.h"
+#include "utils/guarded.h"
 #include "utils/result.h"
 
 #include <QObject>
@@ -40,6 +41,7 @@ public:
 private:
     UserApi &m_api;
     AnalyticsIdentityService &m_identity;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq

@@ -7,6 +7,7 @@
 #include "api/api_client.h"
 #include "storage/shared_preferences_service.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 
 namespace vq {
 
@@ -40,7 +41,10 @@ AuthRepositoryImpl::AuthRepositoryImpl(AuthApi &api, SharedPreferencesService &p
     });
 }
 
-AuthRepositoryImpl::~AuthRepositoryImpl() = default;
+AuthRepositoryImpl::~AuthRepositoryImpl()
+{
+    markGone(this);
+}
 
 std::optional<QString> AuthRepositoryImpl::authorizationValue() const
 {
@@ -61,7 +65,7 @@ QCoro::Task<bool> AuthRepositoryImpl::isAuthenticated()
     if (m_signedIn) {
         co_return *m_signedIn;
     }
-    const QPointer<AuthRepositoryImpl> self(this);
+    const GuardedPointer<AuthRepositoryImpl> self(this);
     // no object to guard: `self` is looked at before the repository is read
     const SharedPreferencesService::TextResult stored = co_await m_preferences.fetchToken();
     if (!self) {
@@ -88,7 +92,7 @@ QCoro::Task<bool> AuthRepositoryImpl::isAuthenticated()
 
 QCoro::Task<Result<void>> AuthRepositoryImpl::requestCode(QCoro::Task<Result<void>> call, QString resultAction)
 {
-    const QPointer<AuthRepositoryImpl> self(this);
+    const GuardedPointer<AuthRepositoryImpl> self(this);
     // no object to guard: `self` is looked at before the repository is read
     Result<void> outcome = co_await std::move(call);
     if (self) {
@@ -113,7 +117,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::requestEmailCode(QString email, Ca
 
 QCoro::Task<Result<void>> AuthRepositoryImpl::completeLogin(QCoro::Task<Result<LoginResponse>> call, QString resultAction)
 {
-    const QPointer<AuthRepositoryImpl> self(this);
+    const GuardedPointer<AuthRepositoryImpl> self(this);
     // no object to guard: `self` is looked at before the repository is read
     const Result<LoginResponse> outcome = co_await std::move(call);
     if (!self) {
@@ -175,7 +179,7 @@ QCoro::Task<Result<QString>> AuthRepositoryImpl::requestPasswordCode(CaptchaRequ
 
 QCoro::Task<Result<void>> AuthRepositoryImpl::setPassword(QString code, QString newPassword)
 {
-    const QPointer<AuthRepositoryImpl> self(this);
+    const GuardedPointer<AuthRepositoryImpl> self(this);
     // no object to guard: `self` is looked at before the repository is read
     const Result<QString> outcome = co_await m_api.setPassword(std::move(code), std::move(newPassword));
     if (outcome.isError()) {
@@ -200,7 +204,7 @@ QCoro::Task<Result<void>> AuthRepositoryImpl::setPassword(QString code, QString 
 QCoro::Task<Result<void>> AuthRepositoryImpl::logout()
 {
     qCInfo(lcAuthRepositoryImpl) << "User logged out";
-    const QPointer<AuthRepositoryImpl> self(this);
+    const GuardedPointer<AuthRepositoryImpl> self(this);
     const quint64 loginsBefore = m_completedLogins;
     ++m_logoutsRunning;
     std::optional<Result<void>> cleared;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/guarded.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -73,6 +75,7 @@ private:
     QString m_languageCode;
     CaptchaBridge *m_bridge;
     quint64 m_generation = 0;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq

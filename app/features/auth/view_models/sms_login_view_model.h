@@ -2,6 +2,7 @@
 
 #include "auth/domain/captcha_request.h"
 #include "utils/command.h"
+#include "utils/guarded.h"
 
 #include <QObject>
 #include <QString>
@@ -79,6 +80,7 @@ private:
     Command1<void, Credentials> *m_emailLogin;
     Command1<void, Credentials> *m_passwordLogin;
     Command0<void> *m_phoneAuthLogin;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq

@@ -39,7 +39,10 @@ CopilotEntryActions::CopilotEntryActions(Services services, QObject *parent)
 {
 }
 
-CopilotEntryActions::~CopilotEntryActions() = default;
+CopilotEntryActions::~CopilotEntryActions()
+{
+    markGone(this);
+}
 
 void CopilotEntryActions::startInterview(QQuickItem *context, std::optional<InterviewJdAttachment> pendingJdAttachment,
                                          std::optional<QString> pendingResumeId)
@@ -89,10 +92,10 @@ void CopilotEntryActions::closeOpenPopups(QQuickWindow *window)
 
 void CopilotEntryActions::startWrittenTest(QQuickItem *context)
 {
-    startDetached(pushPcRelay(QPointer<CopilotEntryActions>(this), QPointer<QQuickItem>(context)), "written-test relay");
+    startDetached(pushPcRelay(GuardedPointer<CopilotEntryActions>(this), QPointer<QQuickItem>(context)), "written-test relay");
 }
 
-QCoro::Task<void> CopilotEntryActions::pushPcRelay(QPointer<CopilotEntryActions> self, QPointer<QQuickItem> context)
+QCoro::Task<void> CopilotEntryActions::pushPcRelay(GuardedPointer<CopilotEntryActions> self, QPointer<QQuickItem> context)
 {
     if (!self) {
         co_return;

@@ -4,6 +4,7 @@
 #include "home_relay_guard.h"
 
 #include "interview/domain/interview_jd_attachment.h"
+#include "utils/guarded.h"
 
 #include <QObject>
 #include <QPointer>
@@ -76,7 +77,7 @@ Q_SIGNALS:
     void writtenTestSettled(bool opened);
 
 private:
-    static QCoro::Task<void> pushPcRelay(QPointer<CopilotEntryActions> self, QPointer<QQuickItem> context);
+    static QCoro::Task<void> pushPcRelay(GuardedPointer<CopilotEntryActions> self, QPointer<QQuickItem> context);
 
     Services m_services;
     QPointer<InterviewHomeHandoff> m_handoff;

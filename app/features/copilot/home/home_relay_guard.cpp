@@ -68,9 +68,9 @@ HomeRelayGuard::HomeRelayGuard(HomeRelayController *relay, QObject *parent)
 
 void HomeRelayGuard::check(bool beforeRelay)
 {
-    QPointer<HomeRelayGuard> self(this);
-    HomeRelayConfirm confirm = [self](QString message) { return askThroughGuard(self, self.data(), std::move(message)); };
-    startDetached([](QPointer<HomeRelayGuard> self, QPointer<HomeRelayController> relay, HomeRelayConfirm confirm,
+    GuardedPointer<HomeRelayGuard> self(this);
+    HomeRelayConfirm confirm = [self](QString message) { return askThroughGuard(self.data(), self.data(), std::move(message)); };
+    startDetached([](GuardedPointer<HomeRelayGuard> self, QPointer<HomeRelayController> relay, HomeRelayConfirm confirm,
                      bool beforeRelay) -> QCoro::Task<void> {
         // Not a conditional expression: g++ 12 mishandles co_await inside one.
         bool mayContinue = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home_interview_controller.h"
+#include "utils/guarded.h"
 
 #include <QObject>
 #include <QPointer>
@@ -53,6 +54,7 @@ Q_SIGNALS:
 private:
     QPointer<HomeRelayController> m_relay;
     QString m_message;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq

@@ -3,6 +3,7 @@
 #include "jd_analysis/data/jd_analysis_repository.h"
 
 #include "interview/domain/interview_jd_attachment.h"
+#include "utils/guarded.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -57,6 +58,7 @@ private:
     int m_phase = Loading;
     QList<InterviewJdAttachment> m_rows;
     bool m_currentMissing = false;
+    GoneMark m_gone{this};
 };
 
 // For Home: a selector over the registered repository, owned by `parent`.

@@ -165,7 +165,7 @@ void CopilotSettingsBridge::selectPrompt(const QString &id)
             return;
         }
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm,
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm,
                      std::optional<InterviewAnswerInstruction> prompt) -> QCoro::Task<void> {
         const Result<bool> result = co_await guarded({self.data(), vm.data()}, vm->selectInterviewAnswerInstruction(prompt));
         self->finishPrompt(QStringLiteral("select"), result);
@@ -187,7 +187,7 @@ void CopilotSettingsBridge::savePrompt(const QString &editedId, const QString &n
             return;
         }
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, InterviewAnswerInstruction typed,
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, InterviewAnswerInstruction typed,
                      std::optional<InterviewAnswerInstruction> edited) -> QCoro::Task<void> {
         Result<bool> result = Result<bool>::ok(false);
         if (edited) {
@@ -205,7 +205,7 @@ void CopilotSettingsBridge::removePrompt(const QString &id)
     if (!prompt) {
         return;
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm,
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm,
                      InterviewAnswerInstruction prompt) -> QCoro::Task<void> {
         const Result<bool> result = co_await guarded({self.data(), vm.data()}, vm->removeInterviewAnswerInstruction(prompt));
         self->finishPrompt(QStringLiteral("remove"), result);
@@ -432,7 +432,7 @@ void CopilotSettingsBridge::refreshEdgeNodes()
     }
     m_refreshingEdgeNodes = true;
     Q_EMIT changed();
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
         // However the refresh ends, a bridge still there is no longer busy (its view model may
         // have gone before it).
         auto finish = [&self] {
@@ -559,7 +559,7 @@ void CopilotSettingsBridge::reloadHotwords()
     if (!m_viewModel) {
         return;
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
         const auto result = co_await guarded({self.data(), vm.data()}, vm->reloadInterviewHotwords());
         Q_EMIT self->hotwordsReloaded(result.isOk());
     }(this, m_viewModel), "reload hotwords");
@@ -570,7 +570,7 @@ void CopilotSettingsBridge::saveHotwords(const QString &text)
     if (!m_viewModel) {
         return;
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, QStringList terms) -> QCoro::Task<void> {
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, QStringList terms) -> QCoro::Task<void> {
         const auto result = co_await guarded({self.data(), vm.data()}, vm->replaceInterviewHotwords(terms));
         Q_EMIT self->hotwordsSaved(result.isOk());
     }(this, m_viewModel, copilot_settings::hotwordTerms(text)), "save hotwords");
@@ -581,7 +581,7 @@ void CopilotSettingsBridge::generateHotwords(const QString &text)
     if (!m_viewModel) {
         return;
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, QStringList draft) -> QCoro::Task<void> {
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm, QStringList draft) -> QCoro::Task<void> {
         const auto result = co_await guarded({self.data(), vm.data()}, vm->generateInterviewHotwords());
         if (!result.isOk()) {
             Q_EMIT self->hotwordsGenerated(false, QString());
@@ -602,7 +602,7 @@ void CopilotSettingsBridge::checkAudioPermissions()
     if (!m_viewModel) {
         return;
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
         const auto result = co_await guarded({self.data(), vm.data()}, vm->checkNativeAudioPermissions());
         if (result.isOk()) {
             self->m_audioPermissionsRead = true;
@@ -616,7 +616,7 @@ void CopilotSettingsBridge::requestAudioPermissions()
     if (!m_viewModel) {
         return;
     }
-    startDetached([](QPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+    startDetached([](GuardedPointer<CopilotSettingsBridge> self, QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
         // Once granted, the view model starts the sound check itself.
         (void)co_await guarded({self.data(), vm.data()}, vm->requestNativeAudioPermissions());
         self->m_audioPermissionsRead = true;

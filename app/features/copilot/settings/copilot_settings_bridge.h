@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copilot/view_models/copilot_view_model.h"
+#include "utils/guarded.h"
 
 #include <QObject>
 #include <QPointer>
@@ -167,6 +168,7 @@ private:
     QMetaObject::Connection m_connection;
     bool m_refreshingEdgeNodes = false;
     bool m_audioPermissionsRead = false;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq

@@ -66,9 +66,9 @@ void CopilotViewModel::refreshPointsBalanceInBackground()
 {
     // A timer-started read has nobody to report to: its failure is logged and the next due tick
     // tries again.
-    QPointer<CopilotViewModel> self(this);
+    GuardedPointer<CopilotViewModel> self(this);
     startDetached(
-        [](QPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
+        [](GuardedPointer<CopilotViewModel> vm) -> QCoro::Task<void> {
             try {
                 co_await guarded(vm.data(), vm->refreshPointsBalance());
             } catch (const std::exception &error) {

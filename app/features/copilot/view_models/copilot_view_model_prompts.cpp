@@ -200,7 +200,7 @@ QCoro::Task<Result<bool>> CopilotViewModel::applyAndPersistAnswerInstructionStat
     std::optional<InterviewAnswerInstruction> previousCurrent, QList<InterviewAnswerInstruction> previousList,
     std::optional<InterviewAnswerInstruction> newCurrent, QList<InterviewAnswerInstruction> newList)
 {
-    QPointer<CopilotViewModel> self(this);
+    GuardedPointer<CopilotViewModel> self(this);
     const int generation = ++m_answerInstructionGeneration;
     applyAnswerInstructionState(newList, newCurrent);
     notify();

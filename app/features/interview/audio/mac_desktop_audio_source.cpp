@@ -2,6 +2,7 @@
 
 #include "platform/platform_exception.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 
 #include <QPointer>
 
@@ -14,7 +15,10 @@ MacDesktopAudioSource::MacDesktopAudioSource(DesktopAudioCaptureClient &client, 
     , m_requestedSources(std::move(requestedSources))
 { }
 
-MacDesktopAudioSource::~MacDesktopAudioSource() = default;
+MacDesktopAudioSource::~MacDesktopAudioSource()
+{
+    markGone(this);
+}
 
 namespace {
 
@@ -61,7 +65,7 @@ QCoro::Task<void> MacDesktopAudioSource::start()
         co_return;
     }
     const quint64 generation = m_stopCount;
-    QPointer<MacDesktopAudioSource> self(this);
+    GuardedPointer<MacDesktopAudioSource> self(this);
     DesktopAudioCaptureSources wanted = m_requestedSources ? m_requestedSources() : DesktopAudioCaptureSources {};
     if (wanted.isEmpty()) {
         wanted = allDesktopAudioCaptureSources();
@@ -158,7 +162,7 @@ void MacDesktopAudioSource::fail(const QString &code, const QString &message)
 QCoro::Task<void> MacDesktopAudioSource::stop(bool /*flush*/)
 {
     ++m_stopCount;
-    QPointer<MacDesktopAudioSource> self(this);
+    GuardedPointer<MacDesktopAudioSource> self(this);
     std::exception_ptr stopError;
     try {
         // no object to guard: `self` is looked at before the source is read

@@ -6,6 +6,7 @@
 #include "utils/completion.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 #include "utils/timeout_exception.h"
 
@@ -200,6 +201,7 @@ MobileMicrophoneAudioSource::MobileMicrophoneAudioSource(Clock &clock, Microphon
 
 MobileMicrophoneAudioSource::~MobileMicrophoneAudioSource()
 {
+    markGone(this);
     if (m_sink) {
         m_sink->disconnect(this);
         m_sink->close();
@@ -282,7 +284,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::open()
     }
     auto operation = std::make_shared<OneShotCompletion>();
     m_open = operation;
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     std::exception_ptr error;
     try {
         co_await runOpen(); // no object to guard: `self` is looked at before the source is read
@@ -300,7 +302,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::open()
 
 QCoro::Task<void> MobileMicrophoneAudioSource::runOpen()
 {
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     Clock &clock = *m_clock;
     std::shared_ptr<MicrophoneAudioRecorder> recorder(m_recorderFactory());
     std::exception_ptr error;
@@ -344,7 +346,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::start()
         co_return;
     }
     moveTo(Phase::starting, Reason::startRequested);
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     std::exception_ptr error;
     try {
         if (!m_recorder) {
@@ -389,7 +391,7 @@ QCoro::Task<std::shared_ptr<detail::MicrophoneFirstChunk>> MobileMicrophoneAudio
 
     m_recorderStarted = true;
     m_startStageInProgress = true;
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     try {
         // no object to guard: `self` is looked at before the source is read
         co_await runStage(*m_clock, "start", recorderStart(std::move(recorder), sink), policy.startTimeout, deadlineMs);
@@ -509,7 +511,7 @@ void MobileMicrophoneAudioSource::requestRecovery(Reason reason, std::exception_
     }
     auto operation = std::make_shared<OneShotCompletion>();
     m_recovery = operation;
-    auto run = [](QPointer<MobileMicrophoneAudioSource> self, std::shared_ptr<OneShotCompletion> op, quint64 generation,
+    auto run = [](GuardedPointer<MobileMicrophoneAudioSource> self, std::shared_ptr<OneShotCompletion> op, quint64 generation,
                    Reason why, std::exception_ptr cause) -> QCoro::Task<void> {
         try {
             co_await self->recover(generation, why, std::move(cause)); // no object to guard: the source is read only through `self`
@@ -526,12 +528,12 @@ void MobileMicrophoneAudioSource::requestRecovery(Reason reason, std::exception_
         }
         op->settle();
     };
-    startDetached(run(QPointer(this), operation, m_startGeneration, reason, std::move(error)), "microphone recovery");
+    startDetached(run(GuardedPointer(this), operation, m_startGeneration, reason, std::move(error)), "microphone recovery");
 }
 
 QCoro::Task<void> MobileMicrophoneAudioSource::recover(quint64 generation, Reason reason, std::exception_ptr cause)
 {
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     Clock &clock = *m_clock;
     const qint64 recoveryDeadline = nowMs() + policy.recoveryDeadline.count();
     m_watchdog->stop();
@@ -744,7 +746,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::stop(bool flush)
     m_running = false;
     const quint64 generation = ++m_startGeneration;
     m_watchdog->stop();
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     if (const std::shared_ptr<OneShotCompletion> recovery = m_recovery) {
         // A rebuild waiting for its first chunk learns at once that nobody wants it any more,
         // instead of holding the stop for up to its full wait.
@@ -798,7 +800,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::stop(bool flush)
 
 QCoro::Task<void> MobileMicrophoneAudioSource::close()
 {
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     std::exception_ptr firstError;
     try {
         co_await stop(); // no object to guard: `self` is looked at before the source is read
@@ -834,7 +836,7 @@ QCoro::Task<void> MobileMicrophoneAudioSource::dispose()
     m_running = false;
     ++m_startGeneration;
     m_watchdog->stop();
-    QPointer<MobileMicrophoneAudioSource> self(this);
+    GuardedPointer<MobileMicrophoneAudioSource> self(this);
     try {
         co_await stop(false); // no object to guard: `self` is looked at before the source is read
     } catch (...) { // no object to guard: disposal goes on whatever the recorder says

@@ -2,6 +2,7 @@
 
 #include "api/http_request.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QNetworkAccessManager>
@@ -34,7 +35,10 @@ HttpInterviewEdgeLatencyProbe::HttpInterviewEdgeLatencyProbe(Clock &clock, Inter
 {
 }
 
-HttpInterviewEdgeLatencyProbe::~HttpInterviewEdgeLatencyProbe() = default;
+HttpInterviewEdgeLatencyProbe::~HttpInterviewEdgeLatencyProbe()
+{
+    markGone(this);
+}
 
 QUrl HttpInterviewEdgeLatencyProbe::withCacheBuster(const QUrl &url, qint64 epochMicros, qint64 counter)
 {
@@ -50,7 +54,7 @@ QCoro::Task<std::optional<InterviewEdgeLatencySample>> HttpInterviewEdgeLatencyP
     if (m_closed) {
         throw StateException(QStringLiteral("InterviewEdgeLatencyProbe is closed"));
     }
-    QPointer<HttpInterviewEdgeLatencyProbe> self(this);
+    GuardedPointer<HttpInterviewEdgeLatencyProbe> self(this);
     const int warmUps = m_options.warmUpRequests;
     const int samples = m_options.samples;
     for (int i = 0; i < warmUps; ++i) {

@@ -4,6 +4,7 @@
 
 #include "utils/completion.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QTextBoundaryFinder>
@@ -178,6 +179,7 @@ KnowledgeBaseQuestionIndex::KnowledgeBaseQuestionIndex(InterviewRepository &repo
 
 KnowledgeBaseQuestionIndex::~KnowledgeBaseQuestionIndex()
 {
+    markGone(this);
     dispose();
 }
 
@@ -214,7 +216,7 @@ QCoro::Task<void> KnowledgeBaseQuestionIndex::refresh()
         done = std::make_shared<OneShotCompletion>();
         m_shared->inFlight = done;
         notify();
-        startDetached(runReload(QPointer(this), m_shared, done, m_repository), "knowledge base question index reload");
+        startDetached(runReload(GuardedPointer(this), m_shared, done, m_repository), "knowledge base question index reload");
     }
     if (!done->isDone()) {
         // no object to guard: only the completion, which the task holds, is read after it
@@ -225,7 +227,7 @@ QCoro::Task<void> KnowledgeBaseQuestionIndex::refresh()
     }
 }
 
-QCoro::Task<void> KnowledgeBaseQuestionIndex::runReload(QPointer<KnowledgeBaseQuestionIndex> self, std::shared_ptr<Shared> shared,
+QCoro::Task<void> KnowledgeBaseQuestionIndex::runReload(GuardedPointer<KnowledgeBaseQuestionIndex> self, std::shared_ptr<Shared> shared,
                                                         std::shared_ptr<OneShotCompletion> done, InterviewRepository &repository)
 {
     std::exception_ptr failure;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/guarded.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -73,7 +75,7 @@ Q_SIGNALS:
 private:
     struct Shared;
     void notify();
-    static QCoro::Task<void> runReload(QPointer<KnowledgeBaseQuestionIndex> self, std::shared_ptr<Shared> shared,
+    static QCoro::Task<void> runReload(GuardedPointer<KnowledgeBaseQuestionIndex> self, std::shared_ptr<Shared> shared,
                                        std::shared_ptr<OneShotCompletion> done, InterviewRepository &repository);
 
     InterviewRepository &m_repository;

@@ -1,5 +1,6 @@
 #include "pc_relay_client.h"
 
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 
 #include <QPointer>
@@ -29,6 +30,7 @@ PcRelayClient::PcRelayClient(WebSocketChannel channel, std::optional<PcRelayPair
 
 PcRelayClient::~PcRelayClient()
 {
+    markGone(this);
     if (m_channel) {
         m_channel->disconnect(this);
         if (m_channel->isOpen()) {
@@ -51,7 +53,7 @@ QCoro::Task<void> PcRelayClient::close()
     if (m_ended || !m_channel) {
         co_return;
     }
-    const QPointer<PcRelayClient> self(this);
+    const GuardedPointer<PcRelayClient> self(this);
     if (m_channel->socket()->state() == QAbstractSocket::UnconnectedState) {
         handleEnd();
         co_return;

@@ -15,6 +15,7 @@
 #include "interview/relay/pc_relay_client.h"
 #include "utils/clock.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 #include "utils/timeout_exception.h"
 
@@ -168,6 +169,7 @@ InterviewSessionCoordinatorImpl::InterviewSessionCoordinatorImpl(
 
 InterviewSessionCoordinatorImpl::~InterviewSessionCoordinatorImpl()
 {
+    markGone(this);
     for (const auto &connection : std::as_const(m_transportSubscription)) {
         disconnect(connection);
     }
@@ -239,7 +241,7 @@ QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImp
 
 QCoro::Task<void> InterviewSessionCoordinatorImpl::runStart(std::shared_ptr<StartFlight> flight)
 {
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     std::optional<InterviewSessionStartOperationResult> result;
     try {
         // no object to guard: the coordinator is read only through `self`
@@ -280,7 +282,7 @@ void InterviewSessionCoordinatorImpl::trackStartResultFailure(const QString &mod
 QCoro::Task<InterviewSessionStartOperationResult> InterviewSessionCoordinatorImpl::startSessionExecution(
     std::shared_ptr<StartFlight> flight)
 {
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     const int generation = flight->generation;
     const InterviewSessionStartRequestRef request = flight->request;
     const InterviewCopilotSessionSettings &settings = request->settings;
@@ -561,7 +563,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::closePcRelayClient(RelayBindi
 QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::connectToPcWithRetry(
     std::shared_ptr<StartFlight> flight, QString host, int port)
 {
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     const qint64 startedMs = m_clock.elapsedMs();
     auto remaining = [this, startedMs] {
         return std::chrono::milliseconds(pcRelayConnectBudget.count() - (m_clock.elapsedMs() - startedMs));
@@ -623,7 +625,7 @@ QCoro::Task<Result<void>> InterviewSessionCoordinatorImpl::startDesktopAudioSour
         m_desktopNoticeSubscription = connect(capture, &MacDesktopAudioSource::noticeReceived, this,
                                               [this](const QString &notice) { Q_EMIT onAudioNotice(notice); });
     }
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     std::exception_ptr failure;
     try {
         co_await source->start(); // no object to guard: `self` is looked at before the coordinator is read
@@ -666,7 +668,7 @@ QCoro::Task<bool> InterviewSessionCoordinatorImpl::startMicrophoneRecording()
     }
     resetDiagnostics();
     cancelMicrophonePacketSubscription();
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     bool started = false;
     m_microphoneStarting = true;
     try {
@@ -703,13 +705,13 @@ QCoro::Task<Result<WebSocketChannel>> InterviewSessionCoordinatorImpl::awaitStar
         QString interruption;
     };
     auto race = std::make_shared<Race>();
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
 
     auto connecting = [](QCoro::Task<Result<WebSocketChannel>> connection, std::shared_ptr<Race> r, QString label,
-                         QPointer<InterviewSessionCoordinatorImpl> owner) -> QCoro::Task<void> {
+                         GuardedPointer<InterviewSessionCoordinatorImpl> owner) -> QCoro::Task<void> {
         std::optional<Result<WebSocketChannel>> outcome;
         try {
-            // no object to guard: the task holds the race it answers, the coordinator through its QPointer
+            // no object to guard: the task holds the race it answers, the coordinator through its GuardedPointer
             outcome.emplace(co_await std::move(connection));
         } catch (...) { // no object to guard: it turns the failure into the answer
             outcome.emplace(Result<WebSocketChannel>::error(
@@ -1454,7 +1456,7 @@ InterviewSessionCoordinatorImpl::CompletionRef InterviewSessionCoordinatorImpl::
 QCoro::Task<void> InterviewSessionCoordinatorImpl::runClose(CompletionRef completion, int generation,
                                                             bool flushRecording, bool notify, bool stopMicrophone)
 {
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     std::exception_ptr failure;
     try {
         // no object to guard: the coordinator is read only through `self`
@@ -1479,7 +1481,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::runClose(CompletionRef comple
 QCoro::Task<void> InterviewSessionCoordinatorImpl::closeCurrentResources(int generation, bool flushRecording,
                                                                          bool stopMicrophone)
 {
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     const TransportRef transport = m_transport;
     const std::shared_ptr<StartFlight> flight = m_startFlight;
     const RelayBinding relay = m_pcRelay;
@@ -1553,10 +1555,10 @@ InterviewSessionCoordinatorImpl::CompletionRef InterviewSessionCoordinatorImpl::
     auto completion = std::make_shared<Completion>();
     const quint64 id = ++m_nextCleanupId;
     m_cleanupRegistry.insert(id, completion);
-    auto running = [](QCoro::Task<void> a, CompletionRef c, QPointer<InterviewSessionCoordinatorImpl> owner,
+    auto running = [](QCoro::Task<void> a, CompletionRef c, GuardedPointer<InterviewSessionCoordinatorImpl> owner,
                       quint64 key, const char *label) -> QCoro::Task<void> {
         try {
-            co_await std::move(a); // no object to guard: the task holds the cleanup, the coordinator through its QPointer
+            co_await std::move(a); // no object to guard: the task holds the cleanup, the coordinator through its GuardedPointer
         } catch (...) { // no object to guard: a cleanup that fails is only logged
             qCDebug(lcInterviewSessionCoordinator) << label << "failed:" << exceptionText(std::current_exception());
         }
@@ -1565,7 +1567,7 @@ InterviewSessionCoordinatorImpl::CompletionRef InterviewSessionCoordinatorImpl::
         }
         c->settle();
     };
-    startDetached(running(std::move(action), completion, QPointer<InterviewSessionCoordinatorImpl>(this), id, what),
+    startDetached(running(std::move(action), completion, GuardedPointer<InterviewSessionCoordinatorImpl>(this), id, what),
                   what);
     return completion;
 }
@@ -1656,7 +1658,7 @@ QCoro::Task<void> InterviewSessionCoordinatorImpl::dispose()
         co_return;
     }
     m_disposed = true;
-    const QPointer<InterviewSessionCoordinatorImpl> self(this);
+    const GuardedPointer<InterviewSessionCoordinatorImpl> self(this);
     CompletionRef closing = beginClose(false, false, false);
     if (!closing->isDone()) {
         // no object to guard: only the closing, which the task holds, is read before `self` is looked at

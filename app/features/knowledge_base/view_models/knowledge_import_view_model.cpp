@@ -213,7 +213,7 @@ QCoro::Task<Result<KnowledgeImportBatch>> KnowledgeImportViewModel::runImport(QL
             }
             m_uploadStage = KnowledgeImportUploadStage::uploading;
             notify();
-            const QPointer<KnowledgeImportViewModel> self(this);
+            const GuardedPointer<KnowledgeImportViewModel> self(this);
             std::function<void(double)> onProgress = [self, i, count](double fraction) {
                 if (!self) {
                     return;

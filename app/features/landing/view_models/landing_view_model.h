@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/guarded.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -63,6 +65,7 @@ private:
     bool m_accepted = true;
     bool m_errorShown = false;
     int m_webPagesOpen = 0;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq

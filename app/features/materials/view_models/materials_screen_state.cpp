@@ -437,7 +437,7 @@ void MaterialsScreenState::renameResume(const QString &resumeId, const QString &
         // The rename under way answers the dialog.
         return;
     }
-    auto run = [](QPointer<MaterialsScreenState> self, QString id, QString text) -> QCoro::Task<void> {
+    auto run = [](GuardedPointer<MaterialsScreenState> self, QString id, QString text) -> QCoro::Task<void> {
         QCoro::Task<bool> renaming = self->renameResumeNow(id, text);
         const bool ok = co_await guarded(self.data(), std::move(renaming));
         Q_EMIT self->renameFinished(id, ok);
@@ -470,7 +470,7 @@ void MaterialsScreenState::deleteResume(const QString &resumeId)
         // The delete under way answers the dialog.
         return;
     }
-    auto run = [](QPointer<MaterialsScreenState> self, QString id) -> QCoro::Task<void> {
+    auto run = [](GuardedPointer<MaterialsScreenState> self, QString id) -> QCoro::Task<void> {
         QCoro::Task<bool> deleting = self->deleteResumeNow(id);
         const bool ok = co_await guarded(self.data(), std::move(deleting));
         Q_EMIT self->deleteFinished(id, ok);
@@ -584,7 +584,7 @@ void MaterialsScreenState::openJdAnalysis(const QString &mode, qint64 attemptId)
     // Pushed over this page in every layout (in place of this page, a job description left
     // nothing to go back to in a wide window): back returns here, and the section is read again.
     const JdAnalysisRouteExtra extra{false, compactMode, compactMode == JdAnalysisCompactMode::dashboard};
-    auto run = [](QPointer<MaterialsScreenState> self, QString where, JdAnalysisRouteExtra argument) -> QCoro::Task<void> {
+    auto run = [](GuardedPointer<MaterialsScreenState> self, QString where, JdAnalysisRouteExtra argument) -> QCoro::Task<void> {
         QCoro::Task<QVariant> pushing = self->m_services.navigator.pushFor(where, QVariant::fromValue(argument));
         (void)co_await guarded(self.data(), std::move(pushing));
         if (self->mounted()) {
@@ -608,7 +608,7 @@ void MaterialsScreenState::refreshAll()
     }
     m_refreshing = true;
     Q_EMIT refreshingChanged();
-    auto run = [](QPointer<MaterialsScreenState> self) -> QCoro::Task<void> {
+    auto run = [](GuardedPointer<MaterialsScreenState> self) -> QCoro::Task<void> {
         QCoro::Task<void> refreshing = self->refreshAllNow();
         co_await guarded(self.data(), std::move(refreshing));
         self->m_refreshing = false;
@@ -655,7 +655,7 @@ void MaterialsScreenState::expandKnowledgeCapacity()
 
 void MaterialsScreenState::refreshKnowledgeBaseAfter(const std::function<QCoro::Task<void>()> &open, const char *what)
 {
-    auto run = [](QPointer<MaterialsScreenState> self, std::function<QCoro::Task<void>()> page) -> QCoro::Task<void> {
+    auto run = [](GuardedPointer<MaterialsScreenState> self, std::function<QCoro::Task<void>()> page) -> QCoro::Task<void> {
         QCoro::Task<void> showing = self->covered(page());
         co_await guarded(self.data(), std::move(showing));
         if (self->mounted()) {
@@ -683,7 +683,7 @@ void MaterialsScreenState::addKnowledgeItem(const QString &starterQuestion)
 void MaterialsScreenState::editKnowledgeItem(int row, const QString &starterQuestion, const char *what)
 {
     const bool expanded = m_layout.usesExpandedContent();
-    auto run = [](QPointer<MaterialsScreenState> self, int index, QString question, bool wide) -> QCoro::Task<void> {
+    auto run = [](GuardedPointer<MaterialsScreenState> self, int index, QString question, bool wide) -> QCoro::Task<void> {
         ++self->m_covers;
         QCoro::Task<std::optional<bool>> showing = self->m_services.openKnowledgeItem(index, question, wide);
         const std::optional<bool> saved = co_await guarded(self.data(), std::move(showing));

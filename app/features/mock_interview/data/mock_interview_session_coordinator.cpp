@@ -4,6 +4,7 @@
 #include "platform/platform_exception.h"
 #include "utils/completion.h"
 #include "utils/detached_task.h"
+#include "utils/guarded.h"
 #include "utils/ordered_json.h"
 #include "utils/signal_wait.h"
 #include "utils/timeout_exception.h"
@@ -274,6 +275,7 @@ MockInterviewSessionCoordinator::MockInterviewSessionCoordinator(QString socketP
 
 MockInterviewSessionCoordinator::~MockInterviewSessionCoordinator()
 {
+    markGone(this);
     dispose();
 }
 
@@ -335,7 +337,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::start()
         fail(MockInterviewFailure::of(MockInterviewFailureKind::audioDevice), QStringLiteral("audio_event:") + error.code());
     }));
 
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> keptEngine = m_audioEngine;
     std::exception_ptr failure;
     try {
@@ -411,7 +413,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::connectAttempt(bool initial)
                      : (m_stopRequested ? MockInterviewConnectionPhase::stopping : MockInterviewConnectionPhase::reconnecting));
     notify();
 
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     std::exception_ptr failure;
     try {
         std::shared_ptr<MockInterviewSessionConnection> connection
@@ -588,7 +590,7 @@ void MockInterviewSessionCoordinator::appendPlayback(PlaybackOperation operation
 
 QCoro::Task<void> MockInterviewSessionCoordinator::runPlaybackChain()
 {
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     while (self && !m_playbackQueue.empty()) {
         PlaybackOperation operation = std::move(m_playbackQueue.front());
         m_playbackQueue.pop_front();
@@ -610,7 +612,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::runPlaybackChain()
 
 QCoro::Task<void> MockInterviewSessionCoordinator::enqueueWithBackpressure(PlaybackOperation operation)
 {
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     Clock *clock = m_clock;
     qint64 giveUpMs = clock->elapsedMs() + 4000;
@@ -767,7 +769,7 @@ void MockInterviewSessionCoordinator::bargeIn(const std::optional<QString> &capt
 
 QCoro::Task<void> MockInterviewSessionCoordinator::interruptForBargeIn()
 {
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     std::exception_ptr failure;
     try {
@@ -859,7 +861,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::stop()
     suppressAudio();
     notify();
 
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     try {
         // no object to guard: `self` is looked at before the coordinator is read
@@ -903,7 +905,7 @@ void MockInterviewSessionCoordinator::restartAudio(const QString &reason)
 
 QCoro::Task<void> MockInterviewSessionCoordinator::runRestart(QString reason, int restartCount, std::shared_ptr<OneShotCompletion> done)
 {
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     // no object to guard: `self` is looked at before the coordinator is read
     co_await interruptQuietly(engine);
@@ -997,7 +999,7 @@ void MockInterviewSessionCoordinator::beginTerminalTeardown(int code, const QStr
     m_terminalConnection = connection;
     auto done = std::make_shared<OneShotCompletion>();
     m_terminalTeardown = done;
-    auto run = [](QPointer<MockInterviewSessionCoordinator> self, int closeCode, QString closeReason,
+    auto run = [](GuardedPointer<MockInterviewSessionCoordinator> self, int closeCode, QString closeReason,
                    std::shared_ptr<MockInterviewSessionConnection> socket, std::shared_ptr<MockInterviewAudioEngine> engine,
                    std::shared_ptr<OneShotCompletion> finished) -> QCoro::Task<void> {
         // no object to guard: the coordinator is read only through `self`
@@ -1007,7 +1009,7 @@ void MockInterviewSessionCoordinator::beginTerminalTeardown(int code, const QStr
         }
         finished->settle();
     };
-    startDetached(run(QPointer(this), code, reason, connection, m_audioEngine, done), "mock interview: terminal teardown");
+    startDetached(run(GuardedPointer(this), code, reason, connection, m_audioEngine, done), "mock interview: terminal teardown");
 }
 
 QCoro::Task<void> MockInterviewSessionCoordinator::reportGlitches()
@@ -1016,7 +1018,7 @@ QCoro::Task<void> MockInterviewSessionCoordinator::reportGlitches()
     if (!baseline) {
         co_return;
     }
-    QPointer<MockInterviewSessionCoordinator> self(this);
+    GuardedPointer<MockInterviewSessionCoordinator> self(this);
     const std::shared_ptr<MockInterviewAudioEngine> engine = m_audioEngine;
     QMap<QString, qint64> current;
     try {

@@ -368,7 +368,7 @@ void MockInterviewLiveScreenState::startInterview()
         }(std::move(store), m_showsAnswers),
             "mock interview answer choice write");
     }
-    QPointer<MockInterviewLiveScreenState> self(this);
+    GuardedPointer<MockInterviewLiveScreenState> self(this);
     m_coordinator = std::make_unique<MockInterviewSessionCoordinator>(m_parameters.socketPath, asksForAnswers(), m_services.audioEngine,
         m_services.transport, m_services.clock, [self](const QString &event, const QVariantMap &properties) {
             if (self) {
@@ -582,7 +582,7 @@ void MockInterviewLiveScreenState::dismissEndDialog()
 
 void MockInterviewLiveScreenState::handleWindowRequest(DesktopWindowRequest request)
 {
-    startDetached([](QPointer<MockInterviewLiveScreenState> self, DesktopWindowRequest r) -> QCoro::Task<void> {
+    startDetached([](GuardedPointer<MockInterviewLiveScreenState> self, DesktopWindowRequest r) -> QCoro::Task<void> {
         if (!self) {
             co_return;
         }
@@ -593,7 +593,7 @@ void MockInterviewLiveScreenState::handleWindowRequest(DesktopWindowRequest requ
         } catch (...) {
             // The host acts on its own when the app does not; the screen stays usable.
         }
-    }(QPointer(this), request),
+    }(GuardedPointer(this), request),
         "mock interview window request");
 }
 

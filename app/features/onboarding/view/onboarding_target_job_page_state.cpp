@@ -268,7 +268,7 @@ QCoro::Task<void> OnboardingTargetJobPageState::pasteFlow(bool fromBox)
 QCoro::Task<void> OnboardingTargetJobPageState::dropFlow(QList<QUrl> urls)
 {
     const QPointer<OnboardingFlowViewModel> flow = m_flow;
-    QPointer<OnboardingTargetJobPageState> self(this);
+    GuardedPointer<OnboardingTargetJobPageState> self(this);
     // Named first: a temporary made inside the co_await would be destroyed twice by g++ 12.
     QList<OnboardingDroppedItem> items = onboardingDroppedItems(urls);
     OnboardingJdImageAttach attach = [self, flow](QByteArray bytes, QString contentType) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 
 #include <QImage>
 #include <QObject>
@@ -202,6 +203,7 @@ private:
     bool m_disposed = false;
     int m_starts = 0;
     int m_stops = 0;
+    GoneMark m_gone{this};
 };
 
 // QR codes in `image` (zxing-cpp), in the order found.

@@ -3,6 +3,7 @@
 #include "pc_connect_platform.h"
 #include "pc_scan.h"
 #include "qr_scanner_route_lifecycle.h"
+#include "utils/guarded.h"
 
 #include <QObject>
 #include <QPointer>
@@ -90,6 +91,7 @@ private:
     bool m_shown = true;
     // A read of the clipboard is on its way.
     bool m_pasting = false;
+    GoneMark m_gone{this};
 };
 
 // "电脑上还没装砺言？": where to download the desktop app, with copy and share of the address.

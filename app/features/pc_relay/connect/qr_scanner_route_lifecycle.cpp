@@ -241,7 +241,7 @@ void QrScannerRouteLifecycle::scheduleCameraStart()
         return;
     }
     m_cameraStartScheduled = true;
-    const QPointer<QrScannerRouteLifecycle> self(this);
+    const GuardedPointer<QrScannerRouteLifecycle> self(this);
     m_deps.afterFrame(this, [self] {
         if (!self) {
             return;
@@ -253,7 +253,7 @@ void QrScannerRouteLifecycle::scheduleCameraStart()
         auto pending = std::make_shared<OneShotCompletion>();
         self->m_pendingCameraStart = pending;
         startDetached(
-            [](QPointer<QrScannerRouteLifecycle> self, std::shared_ptr<OneShotCompletion> pending) -> QCoro::Task<void> {
+            [](GuardedPointer<QrScannerRouteLifecycle> self, std::shared_ptr<OneShotCompletion> pending) -> QCoro::Task<void> {
                 bool abandoned = false;
                 try {
                     abandoned = co_await guarded(self.data(), self->startCamera());

@@ -86,7 +86,7 @@ QCoro::Task<void> PaymentPanelState::createOrder(PurchaseRequestProcessor proces
     if (response.isError()) {
         Q_EMIT changed();
         // The callback may end the paywall, and this panel with it.
-        QPointer<PaymentPanelState> self(this);
+        GuardedPointer<PaymentPanelState> self(this);
         if (m_callbacks.orderFailed) {
             m_callbacks.orderFailed(processor);
         }

@@ -3,6 +3,7 @@
 #include "resume_analysis/view_models/resume_analysis_view_model.h"
 
 #include "l10n/app_localizations.h"
+#include "utils/guarded.h"
 
 #include <QColor>
 
@@ -155,6 +156,7 @@ private:
     QMetaObject::Connection m_connection;
     AppLocalizations m_l10n = AppLocalizations::resolve(QStringLiteral("zh"));
     bool m_closing = false;
+    GoneMark m_gone{this};
 };
 
 // The text rules for QML, in the language given by `zh`.

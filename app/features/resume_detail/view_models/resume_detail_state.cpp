@@ -203,7 +203,7 @@ void ResumeDetailState::resumeEdited(const QVariant &resume)
 
 QCoro::Task<bool> ResumeDetailState::passSaveGate()
 {
-    return ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_thread.id, m_resumes, *m_saveGate);
+    return ensureResumeSavedBeforeHandoff(GuardedPointer<QObject>(this), m_thread.id, m_resumes, *m_saveGate);
 }
 
 void ResumeDetailState::startInterview(QQuickItem *context)
@@ -311,7 +311,7 @@ QCoro::Task<bool> ResumeDetailState::leaveCheck()
     co_return passed;
 }
 
-QCoro::Task<bool> ResumeDetailState::leaveCheckOf(QPointer<ResumeDetailState> state)
+QCoro::Task<bool> ResumeDetailState::leaveCheckOf(GuardedPointer<ResumeDetailState> state)
 {
     if (!state) {
         co_return true;
@@ -376,7 +376,7 @@ QCoro::Task<void> ExpandedResumeDetailHost::switchFlow(Thread thread, ResumeWork
     // The resume view model is the opener's: it may go while this host stays (then the switch
     // fails as a failed read does), so the waits end only with the host.
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
-    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
+    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(GuardedPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
     const bool passed = co_await guarded(this, std::move(gate));
     m_switchSaved = passed;
     Q_EMIT switchSaveChecked(passed);
@@ -461,7 +461,7 @@ QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheck()
     m_closing = true;
     Q_EMIT busyChanged();
     QPointer<ResumeViewModel> resumes(m_panel->resumes());
-    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(QPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
+    QCoro::Task<bool> gate = ensureResumeSavedBeforeHandoff(GuardedPointer<QObject>(this), m_panel->resumeId(), resumes, *m_saveGate);
     const bool passed = co_await guarded(this, std::move(gate));
     // Over either way: a dialog that stays (refused, or a newer navigation kept it) takes input
     // again and can be closed again.
@@ -472,7 +472,7 @@ QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheck()
     co_return passed;
 }
 
-QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheckOf(QPointer<ExpandedResumeDetailHost> host)
+QCoro::Task<bool> ExpandedResumeDetailHost::leaveCheckOf(GuardedPointer<ExpandedResumeDetailHost> host)
 {
     if (!host) {
         co_return true;

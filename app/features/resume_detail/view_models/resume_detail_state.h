@@ -6,6 +6,7 @@
 #include "resumes/view_models/resume_view_model.h"
 
 #include "navigation/navigator.h"
+#include "utils/guarded.h"
 
 #include <QObject>
 #include <QPointer>
@@ -138,7 +139,7 @@ public:
     // second check meanwhile gets the first one's answer. The page's leave guard.
     QCoro::Task<bool> leaveCheck();
     // The same for a state that may be gone (then the answer is yes).
-    static QCoro::Task<bool> leaveCheckOf(QPointer<ResumeDetailState> state);
+    static QCoro::Task<bool> leaveCheckOf(GuardedPointer<ResumeDetailState> state);
     // What runs once leaving was allowed (the presenter pops the page).
     void setLeaveAction(std::function<void()> action) { m_leaveAction = std::move(action); }
     // The history page covers the whole window (over the expanded dialog) rather than the content.
@@ -217,7 +218,7 @@ public:
     // the first one's answer; during a switch the answer is the switch's own check of that save.
     // The dialog page's leave guard.
     QCoro::Task<bool> leaveCheck();
-    static QCoro::Task<bool> leaveCheckOf(QPointer<ExpandedResumeDetailHost> host);
+    static QCoro::Task<bool> leaveCheckOf(GuardedPointer<ExpandedResumeDetailHost> host);
     // Runs the close action; the dialog calls it once its leaving animation is over.
     Q_INVOKABLE void finishClose();
     void setCloseAction(std::function<void()> action) { m_closeAction = std::move(action); }

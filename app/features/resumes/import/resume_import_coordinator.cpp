@@ -10,6 +10,7 @@
 #include "utils/completion.h"
 #include "utils/detached_task.h"
 #include "utils/exceptions.h"
+#include "utils/guarded.h"
 #include "utils/signal_wait.h"
 #include "utils/timeout_exception.h"
 #include "utils/type_error.h"
@@ -207,6 +208,7 @@ ResumeImportCoordinator::ResumeImportCoordinator(ResumeImportAccountScopeProvide
 
 ResumeImportCoordinator::~ResumeImportCoordinator()
 {
+    markGone(this);
     if (!m_disposed) {
         dispose();
     }
@@ -440,7 +442,7 @@ QString ResumeImportCoordinator::beginImport(const QString &filePath, ResumeImpo
 QCoro::Task<void> ResumeImportCoordinator::uploadAndCreate(QString requestId, QString filePath, ResumeImportPaymentPolicy paymentPolicy,
                                                            std::optional<qint64> expectedPointPrice)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     co_await activate(); // no object to guard: `self` is looked at before the coordinator is read
     if (!self) {
         co_return;
@@ -585,7 +587,7 @@ void ResumeImportCoordinator::setClientProgress(const QString &requestId, Resume
 
 QCoro::Task<void> ResumeImportCoordinator::submitCreate(ResumeImportPendingRecord record, quint64 epoch, bool lookupMayFollow)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     if (!isCurrent(record.accountScope, epoch)) {
         co_return;
     }
@@ -627,7 +629,7 @@ QCoro::Task<void> ResumeImportCoordinator::submitCreate(ResumeImportPendingRecor
 
 QCoro::Task<void> ResumeImportCoordinator::lookupUnknownCreate(ResumeImportPendingRecord record, quint64 epoch, bool mayCreate)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     if (!isCurrent(record.accountScope, epoch)) {
         co_return;
     }
@@ -668,7 +670,7 @@ void ResumeImportCoordinator::scheduleUnknownRecovery(const ResumeImportPendingR
 
 QCoro::Task<void> ResumeImportCoordinator::acceptJob(ResumeImportPendingRecord record, ResumeImportJob job, quint64 epoch)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     if (job.requestId != record.requestId) {
         qCWarning(lcResumeImportCoordinator).noquote() << "Resume import job does not match its request";
         failLocally(record.requestId, mismatchedJobText());
@@ -711,7 +713,7 @@ void ResumeImportCoordinator::failLocally(const QString &requestId, const QStrin
 
 QCoro::Task<void> ResumeImportCoordinator::activate(bool forceRecovery)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     if (m_disposed || !m_authenticated) {
         co_return;
     }
@@ -839,7 +841,7 @@ QCoro::Task<void> ResumeImportCoordinator::recover()
 
 QCoro::Task<void> ResumeImportCoordinator::runRecovery(QString accountScope, quint64 epoch, std::shared_ptr<OneShotCompletion> done)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     try {
         auto task = recoverAccount(accountScope, epoch);
         co_await std::move(task); // no object to guard: the coordinator is read only through `self`
@@ -854,7 +856,7 @@ QCoro::Task<void> ResumeImportCoordinator::runRecovery(QString accountScope, qui
 
 QCoro::Task<void> ResumeImportCoordinator::recoverAccount(QString accountScope, quint64 epoch)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     auto readTask = readPending(accountScope);
     // no object to guard: `self` is looked at before the coordinator is read
     const Result<std::optional<ResumeImportPendingRecord>> stored = co_await std::move(readTask);
@@ -904,7 +906,7 @@ QCoro::Task<void> ResumeImportCoordinator::recoverAccount(QString accountScope, 
 
 QCoro::Task<void> ResumeImportCoordinator::acknowledge(QString requestId)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     ResumeImportSession *session = findSession(requestId);
     if (!session || !session->isTerminal() || session->acknowledged) {
         co_return;
@@ -1026,7 +1028,7 @@ void ResumeImportCoordinator::scheduleAcceptedRecovery(qint64 jobId, const QStri
 
 QCoro::Task<void> ResumeImportCoordinator::pollJob(qint64 jobId, quint64 epoch, std::optional<QString> unresolvedRequestId)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     if (m_pollsInFlight.contains(jobId)) {
         co_return;
     }
@@ -1193,7 +1195,7 @@ void ResumeImportCoordinator::mergePreview(const ResumeImportJob &job, const Res
 
 QCoro::Task<void> ResumeImportCoordinator::fetchImportedResume(ResumeImportJob job, quint64 epoch)
 {
-    QPointer<ResumeImportCoordinator> self(this);
+    GuardedPointer<ResumeImportCoordinator> self(this);
     const QString requestId = job.requestId;
     if (m_resumeFetchesInFlight.contains(requestId) || !job.resumeId) {
         co_return;

@@ -8,7 +8,7 @@ namespace vq {
 
 ResumeSaveGatePresenter::~ResumeSaveGatePresenter() = default;
 
-QCoro::Task<bool> ensureResumeSavedBeforeHandoff(QPointer<QObject> context, QString id, QPointer<ResumeViewModel> viewModel,
+QCoro::Task<bool> ensureResumeSavedBeforeHandoff(GuardedPointer<QObject> context, QString id, QPointer<ResumeViewModel> viewModel,
                                                  ResumeSaveGatePresenter &presenter)
 {
     if (!viewModel) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/guarded.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,7 +29,7 @@ public:
 // user chooses to. True once the resume is saved; false when the user declines, and false without
 // asking when the view model has gone. Once the screen (`context`, which owns `presenter`) has
 // gone, it ends with OwnerGone (utils/guarded.h); a send it started still goes out.
-QCoro::Task<bool> ensureResumeSavedBeforeHandoff(QPointer<QObject> context, QString id, QPointer<ResumeViewModel> viewModel,
+QCoro::Task<bool> ensureResumeSavedBeforeHandoff(GuardedPointer<QObject> context, QString id, QPointer<ResumeViewModel> viewModel,
                                                  ResumeSaveGatePresenter &presenter);
 
 // The presenter for QML: `confirmRetrySave` emits `confirmationNeeded` (ResumeSaveGateDialog opens

@@ -5,6 +5,7 @@
 #include "resume_save_queue.h"
 #include "resume_summary_list_model.h"
 #include "utils/command.h"
+#include "utils/guarded.h"
 #include "utils/result.h"
 
 #include <QObject>
@@ -55,6 +56,7 @@ protected:
 
 private:
     std::shared_ptr<ResumeSaveQueue> m_queue;
+    GoneMark m_gone{this};
 };
 
 // The view model behind the resume pages: the paged list of the user's resume summaries, the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qml/theme/app_theme.h"
+#include "utils/guarded.h"
 
 #include <QFont>
 #include <QObject>
@@ -83,6 +84,7 @@ private:
     PendingTextTheme *m_theme;
     bool m_disposed = false;
     bool m_confirming = false;
+    GoneMark m_gone{this};
 };
 
 } // namespace vq
