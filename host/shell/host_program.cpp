@@ -74,7 +74,7 @@ VelmotinAppAttach loadApp()
 
 } // namespace
 
-int runHostProgram(int argc, char **argv)
+int runHostProgram(int argc, char **argv, HostProgramOptions programOptions)
 {
     SingleInstanceOptions instanceOptions;
     instanceOptions.windowClass = "HOST_RUNNER_WIN32_WINDOW";
@@ -134,10 +134,11 @@ int runHostProgram(int argc, char **argv)
     options.tray = &tray;
     options.guardTimer = &guardTimer;
     options.icon = icon;
-    options.attachApp = [](QQuickView *view, channels::BinaryMessenger *appMessenger) {
-        const VelmotinAppAttach attach = loadApp();
-        return attach && attach(view, appMessenger);
-    };
+    options.attachApp = programOptions.attachApp ? std::move(programOptions.attachApp)
+                                                 : [](QQuickView *view, channels::BinaryMessenger *appMessenger) {
+                                                       const VelmotinAppAttach attach = loadApp();
+                                                       return attach && attach(view, appMessenger);
+                                                   };
     options.createNativeServices = [&](HostWindow &window) {
         audioCapture.install(serviceContext);
         screenshots = std::make_unique<ScreenshotChannelHandler>(messenger.hostSide(), screenCapture, overlays);

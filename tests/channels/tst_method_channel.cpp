@@ -223,6 +223,51 @@ private Q_SLOTS:
         QVERIFY(!answered);
     }
 
+    void shutdownEndsEveryReplyOwedAtOnce_data()
+    {
+        QTest::addColumn<int>("stepsBefore");
+        QTest::addColumn<bool>("farSideKeepsTheResult");
+        // The call still queued for the far side.
+        QTest::newRow("call queued") << 0 << false;
+        // The far side holds the call unanswered (it answers later, from a worker).
+        QTest::newRow("call held by the far side") << 1 << true;
+        // The far side answered; the answer is queued on its way back.
+        QTest::newRow("answer queued") << 1 << false;
+    }
+
+    // Wherever a call is when the messenger shuts down, its reply callback goes inside shutdown():
+    // what the callback holds (a caller's wait that its going ends) is released then, not later
+    // wherever the queue or the far side's copy of the call are destroyed. Nothing is called.
+    void shutdownEndsEveryReplyOwedAtOnce()
+    {
+        QFETCH(int, stepsBefore);
+        QFETCH(bool, farSideKeepsTheResult);
+        Fixture f;
+        std::optional<MethodResult> kept;
+        f.host.setMethodCallHandler([&](const MethodCall &, MethodResult result) {
+            if (farSideKeepsTheResult) {
+                kept = result;
+            } else {
+                result.success(1);
+            }
+        });
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = held;
+        bool answered = false;
+        f.app.invokeMethod("m", {}, [held = std::move(held), &answered](const MethodReply &) { answered = true; });
+        for (int i = 0; i < stepsBefore; ++i) {
+            f.runner->runPending();
+        }
+        QVERIFY(!watched.expired());
+
+        f.messenger.shutdown();
+        QVERIFY2(watched.expired(), "the reply callback outlived the shutdown");
+        QVERIFY(!answered);
+        f.runner->runUntilIdle();
+        kept.reset();
+        QVERIFY(!answered);
+    }
+
     // A reply still queued when the messenger goes holds neither the messenger's core nor the
     // runner: a runner that is never drained does not keep them alive through its own queue.
     void queuedReplyHoldsNothingAlive()

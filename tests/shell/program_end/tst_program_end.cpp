@@ -1,0 +1,233 @@
+// The program's end, as a user meets it: the real host program with the application over the fake
+// cloud (program_end_host), a process of its own on a session bus with a notification area and a
+// sound server of the test's own, ended from the tray's menu, by a signal of the desktop and by the
+// application's own quit. It must end within seconds, also with a live session running; and what
+// the user saved just before is on the cloud after it, or the user was asked.
+#include "audio_capture_pulse_server.h"
+#include "child_process.h"
+#include "status_notifier_fakes.h"
+
+#include "fake_cloud.h"
+#include "fake_cloud_interview.h"
+#include "fake_cloud_interview_session.h"
+#include "fake_cloud_scripted_interviewer.h"
+#include "fake_cloud_user.h"
+#include "patience.h"
+
+#include "suite_main.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+
+// The helpers have a namespace of their own: the suites of this folder compile together.
+namespace vq::test::program_end {
+
+// How the program is ended.
+enum class ProgramEnding {
+    // The tray menu's "退出砺言", clicked over the session bus as the desktop's notification area does.
+    trayExit,
+    // The desktop session's end: SIGTERM, as the session's manager sends it to each program.
+    terminated,
+    // Ctrl+C in the terminal that started it.
+    interrupted,
+};
+
+// The desktop the program runs on: its session bus with a notification area, its sound server,
+// and the fake cloud the application talks to.
+struct ProgramDesk {
+    vq::host::test::PrivateBus bus;
+    std::unique_ptr<vq::host::test::Desktop> desktop;
+    vq::host::test::CapturePulseServer pulse;
+    FakeCloud cloud;
+    QTemporaryDir runtime;
+    QTemporaryDir support;
+
+    QString start()
+    {
+        if (!bus.start()) {
+            return bus.error();
+        }
+        desktop = std::make_unique<vq::host::test::Desktop>(bus.connect(QStringLiteral("desktop")), true);
+        if (!pulse.start()) {
+            return QStringLiteral("no PulseAudio daemon: ") + pulse.error();
+        }
+        ClientExpectations expectations;
+        expectations.appVersion = QStringLiteral(VQ_DEMO_APP_VERSION);
+        expectations.buildNumber = QStringLiteral(VQ_DEMO_BUILD_NUMBER);
+        cloud.setExpectations(expectations);
+        cloud.seedDemo();
+        playInterviewsScripted(cloud, 6, 0.0);
+        return {};
+    }
+
+    QString demoLogin()
+    {
+        auto &users = cloud.area<FakeUserCloud>();
+        const auto account = users.accountOfPhone(QStringLiteral("+8613800138000"));
+        return account ? users.issueToken(account->userId) : QString();
+    }
+
+    [[nodiscard]] qsizetype openInterviewSockets()
+    {
+        const QList<FakeInterviewSessionPeer *> sockets = cloud.area<FakeInterviewCloud>().sessionPeers();
+        return std::count_if(sockets.begin(), sockets.end(), [](FakeInterviewSessionPeer *peer) { return peer->isConnected(); });
+    }
+};
+
+// One run of the program on the desk, driven by its commands (program_end_host.cpp).
+class EndingProgram
+{
+public:
+    EndingProgram(ProgramDesk &desk, const QString &login)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desk.bus.address());
+        environment.insert(QStringLiteral("PULSE_SERVER"), desk.pulse.server());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), desk.runtime.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setProgram(QStringLiteral(VQ_PROGRAM_END_HOST));
+        QStringList arguments { QStringLiteral("--cloud"), desk.cloud.origin(), QStringLiteral("--folder"), desk.support.path() };
+        if (!login.isEmpty()) {
+            arguments << QStringLiteral("--token") << login;
+        }
+        process.setArguments(arguments);
+        endWithTheTest(process);
+        process.start();
+    }
+    ~EndingProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // Sends one command and waits for its answer (the fake cloud answers meanwhile): the answer's
+    // line after "program-end-host: ", or a null string when none came.
+    QString command(const QByteArray &line)
+    {
+        process.write(line + '\n');
+        QString answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                m_output += process.readAllStandardOutput();
+                const qsizetype end = m_output.indexOf('\n');
+                if (end < 0) {
+                    return process.state() == QProcess::NotRunning;
+                }
+                const QByteArray reply = m_output.left(end);
+                m_output.remove(0, end + 1);
+                if (reply.startsWith("program-end-host: ")) {
+                    answer = QString::fromUtf8(reply.mid(18));
+                    return true;
+                }
+                return false;
+            },
+            patient(90000));
+        return answer;
+    }
+
+    // Everything it wrote to its standard error so far.
+    QByteArray log()
+    {
+        m_log += process.readAllStandardError();
+        return m_log;
+    }
+
+    // Whether it ended within `milliseconds`, the fake cloud answering meanwhile.
+    bool endsWithin(int milliseconds)
+    {
+        return QTest::qWaitFor([this] { return process.state() == QProcess::NotRunning; }, milliseconds);
+    }
+
+    QProcess process;
+
+private:
+    QByteArray m_output;
+    QByteArray m_log;
+};
+
+} // namespace vq::test::program_end
+
+Q_DECLARE_METATYPE(vq::test::program_end::ProgramEnding)
+
+using namespace vq::test;
+using namespace vq::test::program_end;
+
+class TestProgramEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Ends the program as `ending` says.
+    static void end(ProgramDesk &desk, EndingProgram &program, ProgramEnding ending)
+    {
+        switch (ending) {
+        case ProgramEnding::trayExit: {
+            QTRY_COMPARE_WITH_TIMEOUT(desk.desktop->watcher->registrations().size(), 1, patient(10000));
+            const QString item = desk.desktop->watcher->registrations().constFirst();
+            const QDBusMessage clicked = vq::host::test::call(desk.desktop->bus, item, QStringLiteral("/MenuBar"),
+                QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+                { 3, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u });
+            QCOMPARE(clicked.type(), QDBusMessage::ReplyMessage);
+            break;
+        }
+        case ProgramEnding::terminated:
+            ::kill(pid_t(program.process.processId()), SIGTERM);
+            break;
+        case ProgramEnding::interrupted:
+            ::kill(pid_t(program.process.processId()), SIGINT);
+            break;
+        }
+    }
+
+private Q_SLOTS:
+    void endsWithinSecondsInTheMiddleOfALiveSession_data()
+    {
+        QTest::addColumn<ProgramEnding>("ending");
+        QTest::newRow("the tray's 退出砺言") << ProgramEnding::trayExit;
+        QTest::newRow("the desktop session's end") << ProgramEnding::terminated;
+        QTest::newRow("Ctrl+C") << ProgramEnding::interrupted;
+    }
+
+    // A live session runs (its socket open, the host capturing the desktop's sound) when the
+    // program is ended: it ends within seconds, with 0, and the next start is a first one again.
+    void endsWithinSecondsInTheMiddleOfALiveSession()
+    {
+        QFETCH(ProgramEnding, ending);
+        ProgramDesk desk;
+        if (const QString missing = desk.start(); !missing.isEmpty()) {
+            QSKIP(qPrintable(missing));
+        }
+        EndingProgram program(desk, desk.demoLogin());
+        QCOMPARE(program.command("wait home-screen"), QStringLiteral("ok"));
+        QCOMPARE(program.command("click start-interview"), QStringLiteral("ok"));
+        QCOMPARE(program.command("click sound-check-skip"), QStringLiteral("ok"));
+        QCOMPARE(program.command("wait interview-screen"), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(desk.openInterviewSockets(), 1, patient(60000));
+        // The host captures: the sound server has its record streams.
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.pulse.pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs") })
+                                      .trimmed()
+                                      .isEmpty(),
+            patient(30000));
+
+        end(desk, program, ending);
+        QVERIFY2(program.endsWithin(patient(10000)), program.log().right(3000).constData());
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+
+        // Its lock went with it: the next start runs the application, not "Another instance runs".
+        EndingProgram next(desk, desk.demoLogin());
+        QCOMPARE(next.command("wait home-screen"), QStringLiteral("ok"));
+        QVERIFY2(!next.log().contains("Another instance runs"), next.log().constData());
+    }
+};
+
+VQ_TEST_GUILESS_MAIN(TestProgramEnd)
+#include "tst_program_end.moc"
