@@ -31,6 +31,7 @@
 #include <windows.h>
 #else
 #include "screenshot/screen_capture_linux.h"
+#include "shell/end_signals.h"
 #include "tray/status_notifier_tray_linux.h"
 #endif
 
@@ -182,6 +183,13 @@ int runHostProgram(int argc, char **argv, HostProgramOptions programOptions)
         activations = std::make_unique<QSocketNotifier>(qintptr(instance->activationHandle()), QSocketNotifier::Read);
         QObject::connect(activations.get(), &QSocketNotifier::activated, &window, showForAnotherStart);
     }
+#endif
+
+#ifndef Q_OS_WIN
+    // A signal that ends programs asks this one to quit, as the desktop's session does through Qt
+    // (the window takes either as the tray's exit).
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &application, [] { QCoreApplication::quit(); });
 #endif
 
     const int code = QGuiApplication::exec();

@@ -23,3 +23,9 @@ vq_add_test(tst_program_end
 target_include_directories(tst_program_end INTERFACE ${CMAKE_SOURCE_DIR}/tests/host)
 target_compile_definitions(tst_program_end INTERFACE VQ_PROGRAM_END_HOST="${VQ_PROGRAM_END_DIR}/program_end_host"
   VQ_DEMO_APP_VERSION="${PROJECT_VERSION}" VQ_DEMO_BUILD_NUMBER="${VQ_BUILD_NUMBER}")
+add_dependencies(tst_program_end program_end_host)
+# Runs a live session in the program, as the walks through one do: under AddressSanitizer with the
+# quick unwinder and without the leak check (tests/shell/tests.cmake says why).
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  set_property(TEST tst_program_end APPEND PROPERTY ENVIRONMENT ${VQ_QUICK_STACKS_ENVIRONMENT})
+endif()
