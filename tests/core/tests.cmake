@@ -5,7 +5,7 @@ foreach(suite
     storage/tst_app_settings_provider storage/tst_shared_preferences_service storage/tst_json_file_preferences_store
     l10n/tst_app_localizations app_info/tst_app_info
     platform/tst_channel_values platform/tst_platform_channel platform/tst_desktop_screenshot_client
-    platform/tst_desktop_window_client platform/tst_windows_legacy_preferences_migrator platform/tst_resident_pages
+    platform/tst_desktop_window_client platform/tst_quit_after_writes platform/tst_windows_legacy_preferences_migrator platform/tst_resident_pages
     qml/tst_app_layout qml/tst_app_theme qml/tst_notifications qml/tst_file_open_dialog qml/tst_app_warnings qml/tst_modal_focus
     qml/tst_accessible_texts qml/tst_steady_rows)
   get_filename_component(name ${suite} NAME)

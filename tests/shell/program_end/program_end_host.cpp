@@ -14,8 +14,10 @@
 // done. Every wait is for a state, bounded by a minute (stretched by VQ_WAIT_FACTOR):
 //   wait NAME          a shown item of that object name
 //   click NAME         a left click on its centre, once the pages have settled and it is enabled
-//   type NAME TEXT     the focus on it, TEXT committed into it as an input method commits it
-//   text NAME          its `text`: "ok TEXT"
+//   type NAME TEXT     the focus on it (on its `input` where it has one), TEXT committed into it as
+//                      an input method commits it
+//   text NAME          its `text` (its `input`'s where it has one): "ok TEXT"
+//   popup NAME         an open popup (a dialog) of that object name in the window
 //   location           the router's location: "ok PATH"
 //   go PATH            the router goes to PATH (as a link does)
 #include "shell/host_program.h"
@@ -138,7 +140,23 @@ private:
             reply("ok");
             return;
         }
+        if (command == QLatin1String("popup")) {
+            const bool open = QTest::qWaitFor(
+                [&] {
+                    const QObject *popup = test::findOpenPopupIn(m_view, name);
+                    return popup && popup->property("opened").toBool();
+                },
+                test::patient(60000));
+            reply(open ? QByteArray("ok") : "fail no open popup " + name.toUtf8());
+            return;
+        }
         QQuickItem *item = waitFor(name);
+        if (item) {
+            // A field's box types into the text input inside it.
+            if (auto *input = item->property("input").value<QQuickItem *>()) {
+                item = input;
+            }
+        }
         if (!item) {
             reply("fail no shown item " + name.toUtf8());
             return;

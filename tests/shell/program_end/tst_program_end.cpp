@@ -10,6 +10,7 @@
 #include "fake_cloud.h"
 #include "fake_cloud_interview.h"
 #include "fake_cloud_interview_session.h"
+#include "fake_cloud_knowledge_base.h"
 #include "fake_cloud_scripted_interviewer.h"
 #include "fake_cloud_user.h"
 #include "patience.h"
@@ -109,7 +110,7 @@ public:
     }
 
     // Sends one command and waits for its answer (the fake cloud answers meanwhile): the answer's
-    // line after "program-end-host: ", or a null string when none came.
+    // line after "program-end-host: ", or what came instead.
     QString command(const QByteArray &line)
     {
         process.write(line + '\n');
@@ -130,6 +131,9 @@ public:
                 return false;
             },
             patient(90000));
+        if (answer.isNull()) {
+            return process.state() == QProcess::NotRunning ? QStringLiteral("<the program ended>") : QStringLiteral("<no answer>");
+        }
         return answer;
     }
 
@@ -226,6 +230,54 @@ private Q_SLOTS:
         EndingProgram next(desk, desk.demoLogin());
         QCOMPARE(next.command("wait home-screen"), QStringLiteral("ok"));
         QVERIFY2(!next.log().contains("Another instance runs"), next.log().constData());
+    }
+
+    void aResumeSavedJustBeforeTheEndReachesTheCloud_data()
+    {
+        QTest::addColumn<ProgramEnding>("ending");
+        QTest::newRow("the tray's 退出砺言") << ProgramEnding::trayExit;
+        QTest::newRow("the desktop session's end") << ProgramEnding::terminated;
+    }
+
+    // The resume's name edited and saved (保存), its PATCH still on its way (the cloud holds it),
+    // when the program is ended: it says that it saves and waits; once the cloud has the resume
+    // it ends by itself, and the cloud has the new name.
+    void aResumeSavedJustBeforeTheEndReachesTheCloud()
+    {
+        QFETCH(ProgramEnding, ending);
+        ProgramDesk desk;
+        if (const QString missing = desk.start(); !missing.isEmpty()) {
+            QSKIP(qPrintable(missing));
+        }
+        EndingProgram program(desk, desk.demoLogin());
+        QCOMPARE(program.command("wait home-screen"), QStringLiteral("ok"));
+        QCOMPARE(program.command("go /resumes"), QStringLiteral("ok"));
+        QCOMPARE(program.command("click materials-resume-open-101"), QStringLiteral("ok"));
+        QCOMPARE(program.command("click resume-expanded-edit-personal-info"), QStringLiteral("ok"));
+        QCOMPARE(program.command("popup personal-info-dialog"), QStringLiteral("ok"));
+        QCOMPARE(program.command("type editor-field-name 李"), QStringLiteral("ok"));
+        const QString name = program.command("text editor-field-name").mid(3);
+        QVERIFY2(name.contains(QStringLiteral("李")), qPrintable(name));
+        desk.cloud.holdWhere([](const RecordedRequest &request) {
+            return request.method == "PATCH" && request.path == QLatin1String("/api/resumes/101");
+        });
+        QCOMPARE(program.command("click personal-info-dialog-save"), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(desk.cloud.held().size(), 1, patient(30000));
+
+        end(desk, program, ending);
+        QCOMPARE(program.command("popup quit-wait-dialog"), QStringLiteral("ok"));
+        QCOMPARE(program.command("text quit-wait-message"),
+                 QStringLiteral("ok 你的修改正在保存到云端，保存完成后砺言会自动退出。"));
+        QCOMPARE(program.process.state(), QProcess::Running);
+
+        desk.cloud.holdWhere({});
+        QCOMPARE(desk.cloud.releaseHeld(), 1);
+        QVERIFY2(program.endsWithin(patient(10000)), program.log().right(3000).constData());
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        const auto stored = desk.cloud.area<FakeInterviewCloud>().resume(QStringLiteral("101"));
+        QVERIFY(stored);
+        QCOMPARE(stored->resume.value(QStringLiteral("personal_info")).toObject().value(QStringLiteral("name")).toString(), name);
     }
 };
 

@@ -119,7 +119,7 @@ QCoro::Task<Result<ThreadApiModel>> InterviewApiImpl::getResume(QString id)
 QCoro::Task<Result<ThreadApiModel>> InterviewApiImpl::createResume(QString title)
 {
     return readReply(m_client, &ThreadApiModel::fromData, HttpMethod::Post, kResumesPath,
-                     withBody({{QStringLiteral("title"), title}}));
+                     asUserWrite(withBody({{QStringLiteral("title"), title}})));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::updateResume(QString id, Resume resume)
@@ -133,7 +133,7 @@ QCoro::Task<Result<void>> InterviewApiImpl::updateResume(QString id, Resume resu
     // QJsonObject would sort the resume's keys; the server's documents keep their fixed order.
     ij::OrderedObject body;
     body.addRaw(QStringLiteral("resume"), resume.toOrderedJson());
-    return m_client.sendRequest(HttpMethod::Patch, path, withJsonBody(JsonBody(body)));
+    return m_client.sendRequest(HttpMethod::Patch, path, asUserWrite(withJsonBody(JsonBody(body))));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::updateResumeTitle(QString id, QString title)
@@ -144,7 +144,7 @@ QCoro::Task<Result<void>> InterviewApiImpl::updateResumeTitle(QString id, QStrin
     } catch (const FormatException &) {
         return failed<void>(std::current_exception());
     }
-    return m_client.sendRequest(HttpMethod::Patch, path, withBody({{QStringLiteral("title"), title}}));
+    return m_client.sendRequest(HttpMethod::Patch, path, asUserWrite(withBody({{QStringLiteral("title"), title}})));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::deleteResume(QString id)
@@ -155,7 +155,7 @@ QCoro::Task<Result<void>> InterviewApiImpl::deleteResume(QString id)
     } catch (const FormatException &) {
         return failed<void>(std::current_exception());
     }
-    return m_client.sendRequest(HttpMethod::Delete, path);
+    return m_client.sendRequest(HttpMethod::Delete, path, asUserWrite());
 }
 
 // --- Catalogs ------------------------------------------------------------------------------------
@@ -195,7 +195,7 @@ QCoro::Task<Result<InterviewHotwordsResponseApiModel>> InterviewApiImpl::replace
         items.append(QJsonObject{{QStringLiteral("text"), text}});
     }
     return readReply(m_client, &InterviewHotwordsResponseApiModel::fromData, HttpMethod::Put,
-                     QStringLiteral("/api/interview/hotwords"), withBody({{QStringLiteral("items"), items}}));
+                     QStringLiteral("/api/interview/hotwords"), asUserWrite(withBody({{QStringLiteral("items"), items}})));
 }
 
 QCoro::Task<Result<InterviewHotwordGenerationResponseApiModel>>
