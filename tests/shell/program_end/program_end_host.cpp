@@ -14,9 +14,10 @@
 // done. Every wait is for a state, bounded by a minute (stretched by VQ_WAIT_FACTOR):
 //   wait NAME          a shown item of that object name
 //   click NAME         a left click on its centre, once the pages have settled and it is enabled
-//   type NAME TEXT     the focus on it (on its `input` where it has one), TEXT committed into it as
-//                      an input method commits it
-//   text NAME          its `text` (its `input`'s where it has one): "ok TEXT"
+//   type NAME TEXT     the focus on it (on the text box inside it, its `input` or `field`, where it
+//                      has one), TEXT committed into it as an input method commits it ("\n" in
+//                      TEXT is a new line)
+//   text NAME          its `text` (its text box's where it has one): "ok TEXT", a new line as "\n"
 //   popup NAME         an open popup (a dialog) of that object name in the window
 //   location           the router's location: "ok PATH"
 //   go PATH            the router goes to PATH (as a link does)
@@ -152,9 +153,12 @@ private:
         }
         QQuickItem *item = waitFor(name);
         if (item) {
-            // A field's box types into the text input inside it.
-            if (auto *input = item->property("input").value<QQuickItem *>()) {
-                item = input;
+            // A field's box types into the text box inside it.
+            for (const char *box : { "input", "field" }) {
+                if (auto *input = item->property(box).value<QQuickItem *>()) {
+                    item = input;
+                    break;
+                }
             }
         }
         if (!item) {
@@ -164,7 +168,7 @@ private:
         if (command == QLatin1String("wait")) {
             reply("ok");
         } else if (command == QLatin1String("text")) {
-            reply("ok " + item->property("text").toString().toUtf8());
+            reply("ok " + item->property("text").toString().replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8());
         } else if (command == QLatin1String("click")) {
             const QPointer<QQuickItem> target(item);
             if (!QTest::qWaitFor([&] { return target && settled() && target->isEnabled(); }, test::patient(60000))
@@ -179,7 +183,7 @@ private:
             // As an input method commits what was typed: any script, one event.
             item->forceActiveFocus(Qt::OtherFocusReason);
             QInputMethodEvent typed;
-            typed.setCommitString(rest);
+            typed.setCommitString(QString(rest).replace(QLatin1String("\\n"), QLatin1String("\n")));
             QCoreApplication::sendEvent(item, &typed);
             reply("ok");
         } else {

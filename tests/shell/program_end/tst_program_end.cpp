@@ -38,6 +38,16 @@ enum class ProgramEnding {
     interrupted,
 };
 
+// A write of the user's that the program's end must not lose.
+enum class UserWriteKind {
+    // The resume's personal information edited in its dialog (PATCH /api/resumes/101).
+    resume,
+    // A knowledge-base entry added by hand (POST /api/interview/qa_pairs).
+    knowledgeEntry,
+    // The account's professional terms, from Home's session settings (PUT /api/interview/hotwords).
+    hotwords,
+};
+
 // The desktop the program runs on: its session bus with a notification area, its sound server,
 // and the fake cloud the application talks to.
 struct ProgramDesk {
@@ -64,6 +74,12 @@ struct ProgramDesk {
         cloud.seedDemo();
         playInterviewsScripted(cloud, 6, 0.0);
         return {};
+    }
+
+    QString demoAccount()
+    {
+        const auto account = cloud.area<FakeUserCloud>().accountOfPhone(QStringLiteral("+8613800138000"));
+        return account ? account->userId : QString();
     }
 
     QString demoLogin()
@@ -160,6 +176,7 @@ private:
 } // namespace vq::test::program_end
 
 Q_DECLARE_METATYPE(vq::test::program_end::ProgramEnding)
+Q_DECLARE_METATYPE(vq::test::program_end::UserWriteKind)
 
 using namespace vq::test;
 using namespace vq::test::program_end;
@@ -232,42 +249,34 @@ private Q_SLOTS:
         QVERIFY2(!next.log().contains("Another instance runs"), next.log().constData());
     }
 
-    void aResumeSavedJustBeforeTheEndReachesTheCloud_data()
+    void aWriteOnItsWayAtTheEndReachesTheCloud_data()
     {
+        QTest::addColumn<UserWriteKind>("write");
         QTest::addColumn<ProgramEnding>("ending");
-        QTest::newRow("the tray's 退出砺言") << ProgramEnding::trayExit;
-        QTest::newRow("the desktop session's end") << ProgramEnding::terminated;
+        QTest::newRow("a resume, the tray's 退出砺言") << UserWriteKind::resume << ProgramEnding::trayExit;
+        QTest::newRow("a resume, the desktop session's end") << UserWriteKind::resume << ProgramEnding::terminated;
+        QTest::newRow("a knowledge-base entry, the tray's 退出砺言") << UserWriteKind::knowledgeEntry << ProgramEnding::trayExit;
+        QTest::newRow("the account's hotwords, the tray's 退出砺言") << UserWriteKind::hotwords << ProgramEnding::trayExit;
     }
 
-    // The resume's name edited and saved (保存), its PATCH still on its way (the cloud holds it),
-    // when the program is ended: it says that it saves and waits; once the cloud has the resume
-    // it ends by itself, and the cloud has the new name.
-    void aResumeSavedJustBeforeTheEndReachesTheCloud()
+    // What the user saved (保存) is still on its way (the cloud holds its request) when the program
+    // is ended: it says that it saves and waits; once the cloud has it, the program ends by itself,
+    // and the cloud has what the user saved.
+    void aWriteOnItsWayAtTheEndReachesTheCloud()
     {
+        QFETCH(UserWriteKind, write);
         QFETCH(ProgramEnding, ending);
         ProgramDesk desk;
         if (const QString missing = desk.start(); !missing.isEmpty()) {
             QSKIP(qPrintable(missing));
         }
         EndingProgram program(desk, desk.demoLogin());
-        QCOMPARE(program.command("wait home-screen"), QStringLiteral("ok"));
-        QCOMPARE(program.command("go /resumes"), QStringLiteral("ok"));
-        QCOMPARE(program.command("click materials-resume-open-101"), QStringLiteral("ok"));
-        QCOMPARE(program.command("click resume-expanded-edit-personal-info"), QStringLiteral("ok"));
-        QCOMPARE(program.command("popup personal-info-dialog"), QStringLiteral("ok"));
-        QCOMPARE(program.command("type editor-field-name 李"), QStringLiteral("ok"));
-        const QString name = program.command("text editor-field-name").mid(3);
-        QVERIFY2(name.contains(QStringLiteral("李")), qPrintable(name));
-        desk.cloud.holdWhere([](const RecordedRequest &request) {
-            return request.method == "PATCH" && request.path == QLatin1String("/api/resumes/101");
-        });
-        QCOMPARE(program.command("click personal-info-dialog-save"), QStringLiteral("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(desk.cloud.held().size(), 1, patient(30000));
+        const QString saved = save(desk, program, write);
+        QVERIFY(!QTest::currentTestFailed());
 
         end(desk, program, ending);
         QCOMPARE(program.command("popup quit-wait-dialog"), QStringLiteral("ok"));
-        QCOMPARE(program.command("text quit-wait-message"),
-                 QStringLiteral("ok 你的修改正在保存到云端，保存完成后砺言会自动退出。"));
+        QCOMPARE(program.command("text quit-wait-message"), QStringLiteral("ok 你的修改正在保存到云端，保存完成后砺言会自动退出。"));
         QCOMPARE(program.process.state(), QProcess::Running);
 
         desk.cloud.holdWhere({});
@@ -275,9 +284,121 @@ private Q_SLOTS:
         QVERIFY2(program.endsWithin(patient(10000)), program.log().right(3000).constData());
         QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process.exitCode(), 0);
-        const auto stored = desk.cloud.area<FakeInterviewCloud>().resume(QStringLiteral("101"));
-        QVERIFY(stored);
-        QCOMPARE(stored->resume.value(QStringLiteral("personal_info")).toObject().value(QStringLiteral("name")).toString(), name);
+        QCOMPARE(savedOnTheCloud(desk, write), saved);
+    }
+
+    void aWriteThatFailsAtTheEndIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("quitAnyway");
+        QTest::newRow("仍然退出") << true;
+        QTest::newRow("取消退出") << false;
+    }
+
+    // The cloud refuses the write the program's end waits for: the user is asked, and the program
+    // ends only on "仍然退出"; "取消退出" keeps it running, with the edit held for a retry, and a
+    // later 退出砺言 (nothing on its way) ends it at once.
+    void aWriteThatFailsAtTheEndIsAskedAbout()
+    {
+        QFETCH(bool, quitAnyway);
+        ProgramDesk desk;
+        if (const QString missing = desk.start(); !missing.isEmpty()) {
+            QSKIP(qPrintable(missing));
+        }
+        EndingProgram program(desk, desk.demoLogin());
+        save(desk, program, UserWriteKind::resume);
+        QVERIFY(!QTest::currentTestFailed());
+        end(desk, program, ProgramEnding::trayExit);
+        QCOMPARE(program.command("popup quit-wait-dialog"), QStringLiteral("ok"));
+
+        desk.cloud.holdWhere({});
+        desk.cloud.held().constFirst()->respondBusinessError(500001, QStringLiteral("保存失败"));
+        QTRY_COMPARE_WITH_TIMEOUT(program.command("text quit-wait-message"),
+                                  QStringLiteral("ok 你的修改没能保存到云端。现在退出，这些修改会丢失；留下来可以再次保存。"), patient(10000));
+        QCOMPARE(program.command("text dialog-title"), QStringLiteral("ok 修改没有保存"));
+        QCOMPARE(program.process.state(), QProcess::Running);
+
+        if (quitAnyway) {
+            QCOMPARE(program.command("click quit-wait-quit-anyway"), QStringLiteral("ok"));
+        } else {
+            QCOMPARE(program.command("click quit-wait-stay"), QStringLiteral("ok"));
+            QCOMPARE(program.command("wait resume-expanded-name"), QStringLiteral("ok"));
+            QVERIFY(!program.endsWithin(500));
+            end(desk, program, ProgramEnding::trayExit);
+        }
+        QVERIFY2(program.endsWithin(patient(10000)), program.log().right(3000).constData());
+        QCOMPARE(program.process.exitCode(), 0);
+    }
+
+private:
+    // Makes the user's write of `kind` as the user does, up to its 保存, with the cloud holding its
+    // request: what was saved, as savedOnTheCloud() reads it once it is there.
+    static QString save(ProgramDesk &desk, EndingProgram &program, UserWriteKind kind)
+    {
+        QString saved;
+        [&] {
+            QCOMPARE(program.command("wait home-screen"), QStringLiteral("ok"));
+            QByteArray method;
+            QString path;
+            switch (kind) {
+            case UserWriteKind::resume:
+                QCOMPARE(program.command("go /resumes"), QStringLiteral("ok"));
+                QCOMPARE(program.command("click materials-resume-open-101"), QStringLiteral("ok"));
+                QCOMPARE(program.command("click resume-expanded-edit-personal-info"), QStringLiteral("ok"));
+                QCOMPARE(program.command("popup personal-info-dialog"), QStringLiteral("ok"));
+                QCOMPARE(program.command("type editor-field-name 李"), QStringLiteral("ok"));
+                saved = program.command("text editor-field-name").mid(3);
+                QVERIFY2(saved.contains(QStringLiteral("李")), qPrintable(saved));
+                method = "PATCH";
+                path = QStringLiteral("/api/resumes/101");
+                break;
+            case UserWriteKind::knowledgeEntry:
+                QCOMPARE(program.command("go /knowledge-base"), QStringLiteral("ok"));
+                QCOMPARE(program.command("click knowledge-base-manual-add"), QStringLiteral("ok"));
+                QCOMPARE(program.command("wait knowledge-base-item-screen"), QStringLiteral("ok"));
+                QCOMPARE(program.command("type knowledge-base-item-question-field 分布式锁 怎么实现"), QStringLiteral("ok"));
+                QCOMPARE(program.command("type knowledge-base-item-answer-field 用 Redis 的 SET NX 加过期时间。"), QStringLiteral("ok"));
+                saved = QStringLiteral("分布式锁 怎么实现");
+                method = "POST";
+                path = QStringLiteral("/api/interview/qa_pairs");
+                break;
+            case UserWriteKind::hotwords:
+                QCOMPARE(program.command("click card-settings-row-action"), QStringLiteral("ok"));
+                QCOMPARE(program.command("click settings-hotwords"), QStringLiteral("ok"));
+                // The account's terms come first (devcloud's demo has some).
+                QTRY_VERIFY_WITH_TIMEOUT(program.command("text hotword-field").size() > 3, patient(30000));
+                QCOMPARE(program.command("type hotword-field Rust\\n"), QStringLiteral("ok"));
+                saved = program.command("text hotword-field").mid(3).split(QStringLiteral("\\n"), Qt::SkipEmptyParts).join(QLatin1Char(','));
+                QVERIFY2(saved.split(QLatin1Char(',')).contains(QStringLiteral("Rust")), qPrintable(saved));
+                method = "PUT";
+                path = QStringLiteral("/api/interview/hotwords");
+                break;
+            }
+            desk.cloud.holdWhere([method, path](const RecordedRequest &request) { return request.method == method && request.path == path; });
+            const char *button = kind == UserWriteKind::resume           ? "click personal-info-dialog-save"
+                                 : kind == UserWriteKind::knowledgeEntry ? "click knowledge-base-item-save"
+                                                                         : "click hotword-save";
+            QCOMPARE(program.command(button), QStringLiteral("ok"));
+            QTRY_COMPARE_WITH_TIMEOUT(desk.cloud.held().size(), 1, patient(30000));
+        }();
+        return saved;
+    }
+
+    static QString savedOnTheCloud(ProgramDesk &desk, UserWriteKind kind)
+    {
+        switch (kind) {
+        case UserWriteKind::resume: {
+            const auto stored = desk.cloud.area<FakeInterviewCloud>().resume(QStringLiteral("101"));
+            return stored ? stored->resume.value(QStringLiteral("personal_info")).toObject().value(QStringLiteral("name")).toString() : QString();
+        }
+        case UserWriteKind::knowledgeEntry: {
+            const auto &pairs = desk.cloud.area<FakeKnowledgeBaseCloud>().pairs(desk.demoAccount());
+            const auto found = std::find_if(pairs.begin(), pairs.end(), [](const auto &pair) { return pair.q == QStringLiteral("分布式锁 怎么实现"); });
+            return found != pairs.end() ? found->q : QString();
+        }
+        case UserWriteKind::hotwords:
+            return desk.cloud.area<FakeInterviewCloud>().hotwords().join(QLatin1Char(','));
+        }
+        return {};
     }
 };
 
