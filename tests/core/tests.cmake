@@ -11,6 +11,8 @@ foreach(suite
   get_filename_component(name ${suite} NAME)
   vq_add_test(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS channels)
 endforeach()
+# The program end's wait over the desktop window client, drawn in a window of its own.
+vq_add_test(tst_quit_wait_dialog SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_quit_wait_dialog.cpp LIBS channels Qt6::QuickTest)
 foreach(suite api/tst_api_client api/tst_sse api/tst_api_websocket analytics/tst_analytics)
   get_filename_component(name ${suite} NAME)
   vq_add_test(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/api/api_test_rig.h LIBS fake_cloud)

@@ -5,8 +5,13 @@
 #include "utils/completion.h"
 #include "utils/detached_task.h"
 #include "utils/signal_wait.h"
+#include "platform_exception.h"
+
+#include <QLoggingCategory>
 
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcQuitAfterWrites, "vq.QuitAfterWrites", QtInfoMsg)
 
 namespace vq {
 
@@ -15,6 +20,21 @@ namespace {
 QCoro::Task<void> nothingToSend()
 {
     co_return;
+}
+
+// A call of the client's own to the host. The window channel may be gone by its answer (the
+// program ends: the quit itself is followed by the window's end) or missing (a host without it):
+// nothing is left to do then.
+QCoro::Task<void> toTheHost(QCoro::Task<void> call, const char *what)
+{
+    try {
+        // no object to guard: only the call, the task's own, is read after it
+        co_await std::move(call);
+    } catch (const PlatformException &e) {
+        qCInfo(lcQuitAfterWrites).noquote() << what << "not answered:" << e.code();
+    } catch (const MissingPluginException &) {
+        qCInfo(lcQuitAfterWrites).noquote() << what << "not answered: the host has no window channel";
+    }
 }
 
 // Completes once `quit` has settled: the host asked to quit, or the user stayed.
@@ -121,9 +141,9 @@ void QuitAfterWrites::handleRequest(DesktopWindowRequest request)
         return;
     }
     if (request == DesktopWindowRequest::close) {
-        startDetached(m_window->hideWindow(), "hide to the tray");
+        startDetached(toTheHost(m_window->hideWindow(), "hide to the tray"), "hide to the tray");
     } else {
-        startDetached(quit(), "quit");
+        startDetached(toTheHost(quit(), "quit"), "quit");
     }
 }
 
@@ -139,7 +159,7 @@ QCoro::Task<void> QuitAfterWrites::applyGuard()
 
 void QuitAfterWrites::writesChanged()
 {
-    startDetached(applyGuard(), "close guard for the user's writes");
+    startDetached(toTheHost(applyGuard(), "close guard"), "close guard for the user's writes");
     if (m_waitingQuit && m_writes.inFlight() == 0 && (m_phase == Phase::Saving || m_phase == Phase::Overdue)) {
         finishQuit(true);
     }
@@ -159,7 +179,7 @@ void QuitAfterWrites::finishQuit(bool quitting)
     const std::shared_ptr<OneShotCompletion> waiting = std::exchange(m_waitingQuit, nullptr);
     setPhase(Phase::None);
     if (quitting) {
-        startDetached(m_window->quit(), "quit after the user's writes");
+        startDetached(toTheHost(m_window->quit(), "quit"), "quit after the user's writes");
     }
     if (waiting) {
         waiting->settle();

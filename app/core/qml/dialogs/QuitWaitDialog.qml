@@ -44,7 +44,8 @@ AdaptiveAppDialog {
             root.open()
     }
 
-    onPhaseChanged: root.follow()
+    // Once the step's texts and choices are bound: the focus goes to a choice that shows.
+    onPhaseChanged: Qt.callLater(root.follow)
     Component.onCompleted: root.follow()
     onClosed: {
         if (!root.closingItself && root.phase !== QuitAfterWrites.None)
