@@ -140,27 +140,36 @@ private Q_SLOTS:
 
     void whatTheUserIsAsked_data()
     {
-        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<int>("asked");
-        QTest::newRow("it takes longer than ten seconds") << false << int(QuitAfterWrites::Phase::Overdue);
-        QTest::newRow("it fails") << true << int(QuitAfterWrites::Phase::Failed);
+        QTest::newRow("it takes longer than ten seconds") << QStringLiteral("slow") << int(QuitAfterWrites::Phase::Overdue);
+        QTest::newRow("it fails") << QStringLiteral("fails") << int(QuitAfterWrites::Phase::Failed);
+        // Its call ended without an answer (its task went): nothing says it was saved.
+        QTest::newRow("it is dropped unanswered") << QStringLiteral("dropped") << int(QuitAfterWrites::Phase::Failed);
     }
 
     // A write that fails or takes too long is never dropped without a word: the user is asked,
     // and "仍然退出" quits with it undone.
     void whatTheUserIsAsked()
     {
-        QFETCH(bool, fails);
+        QFETCH(QString, how);
         QFETCH(int, asked);
         QuitRig rig;
         std::optional<UserWrites::Write> write(rig.writes.begin());
         const auto quit = test::launch(rig.client.quit());
-        if (fails) {
+        if (how == QLatin1String("fails")) {
             write->end(false);
+        } else if (how == QLatin1String("dropped")) {
+            write.reset();
         } else {
             rig.clock.advance(10s);
         }
         QCOMPARE(int(rig.client.phase()), asked);
+        if (how != QLatin1String("slow")) {
+            // Waiting on is the answer to a slow write only: nothing comes of a failed one.
+            rig.client.keepWaiting();
+            QCOMPARE(int(rig.client.phase()), asked);
+        }
         rig.settle();
         QVERIFY(!rig.host.calls.contains(QStringLiteral("quit")));
         QVERIFY(!quit->done);
@@ -199,7 +208,12 @@ private Q_SLOTS:
     {
         QuitRig rig;
         std::optional<UserWrites::Write> write(rig.writes.begin());
+        // Nothing waits yet: there is nothing to wait on.
+        rig.client.keepWaiting();
+        QCOMPARE(rig.client.phase(), QuitAfterWrites::Phase::None);
         const auto quit = test::launch(rig.client.quit());
+        rig.client.keepWaiting();
+        QCOMPARE(rig.client.phase(), QuitAfterWrites::Phase::Saving);
         rig.client.stay();
         QTRY_VERIFY(quit->done);
         QCOMPARE(rig.client.phase(), QuitAfterWrites::Phase::None);
