@@ -289,6 +289,38 @@ private Q_SLOTS:
         QVERIFY(!answered);
     }
 
+    // The messenger gone while the far side still holds a call and the runner still holds a call
+    // and an answer on their way: the far side's answer, its going and the runner's later turns
+    // reach nothing.
+    void whatOutlivesTheMessengerReachesNothing()
+    {
+        auto runner = std::make_shared<ManualTaskRunner>();
+        std::optional<MethodResult> kept;
+        int answered = 0;
+        {
+            InProcessMessenger messenger(runner);
+            MethodChannel host(messenger.hostSide(), channelName);
+            MethodChannel app(messenger.appSide(), channelName);
+            host.setMethodCallHandler([&kept](const MethodCall &call, MethodResult result) {
+                if (call.method == "held") {
+                    kept = result;
+                } else {
+                    result.success(1);
+                }
+            });
+            app.invokeMethod("held", {}, [&answered](const MethodReply &) { ++answered; });
+            app.invokeMethod("answered", {}, [&answered](const MethodReply &) { ++answered; });
+            QCOMPARE(runner->runPending(), std::size_t(2)); // the answer is queued
+            app.invokeMethod("queued", {}, [&answered](const MethodReply &) { ++answered; });
+            QCOMPARE(runner->pendingCount(), std::size_t(2));
+        }
+        QVERIFY(kept);
+        kept->success(1);
+        kept.reset();
+        runner->runUntilIdle();
+        QCOMPARE(answered, 0);
+    }
+
     void handlerMayReplaceItselfWhileRunning()
     {
         Fixture f;
