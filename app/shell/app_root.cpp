@@ -16,6 +16,7 @@
 #include "analytics/analytics_context_provider.h"
 #include "analytics/app_analytics_service.h"
 #include "navigation/page_stack.h"
+#include "platform/quit_after_writes.h"
 #include "platform/resident_pages.h"
 #include "platform/windows_legacy_preferences_migrator.h"
 #include "qml/display_settings.h"
@@ -128,9 +129,14 @@ bool AppRoot::start(const AppEnvironment &environment)
     QQmlEngine &engine = *m_view->engine();
     addAppQmlImportPath(engine);
     bindDisplaySettings(engine, m_registry->get<AppSettingsProvider>());
+    // The desktop window's client exists from the start, whoever reads it first: it keeps the
+    // host's close guard on while a write of the user's is on its way, and the root view shows
+    // its wait when the program ends before one is done.
+    DesktopWindowClient *window = m_registry->find<DesktopWindowClient>();
     m_view->setInitialProperties({
         {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
         {QStringLiteral("notifications"), QVariant::fromValue(static_cast<FlashNotificationManager *>(&m_registry->get<NotificationManager>()))},
+        {QStringLiteral("programQuit"), QVariant::fromValue(dynamic_cast<QuitAfterWrites *>(window))},
     });
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     // The first navigation starts before the root view is built: its first step asks the system

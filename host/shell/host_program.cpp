@@ -31,6 +31,7 @@
 #include <windows.h>
 #else
 #include "screenshot/screen_capture_linux.h"
+#include "shell/end_signals.h"
 #include "tray/status_notifier_tray_linux.h"
 #endif
 
@@ -74,7 +75,7 @@ VelmotinAppAttach loadApp()
 
 } // namespace
 
-int runHostProgram(int argc, char **argv)
+int runHostProgram(int argc, char **argv, HostProgramOptions programOptions)
 {
     SingleInstanceOptions instanceOptions;
     instanceOptions.windowClass = "HOST_RUNNER_WIN32_WINDOW";
@@ -134,10 +135,11 @@ int runHostProgram(int argc, char **argv)
     options.tray = &tray;
     options.guardTimer = &guardTimer;
     options.icon = icon;
-    options.attachApp = [](QQuickView *view, channels::BinaryMessenger *appMessenger) {
-        const VelmotinAppAttach attach = loadApp();
-        return attach && attach(view, appMessenger);
-    };
+    options.attachApp = programOptions.attachApp ? std::move(programOptions.attachApp)
+                                                 : [](QQuickView *view, channels::BinaryMessenger *appMessenger) {
+                                                       const VelmotinAppAttach attach = loadApp();
+                                                       return attach && attach(view, appMessenger);
+                                                   };
     options.createNativeServices = [&](HostWindow &window) {
         audioCapture.install(serviceContext);
         screenshots = std::make_unique<ScreenshotChannelHandler>(messenger.hostSide(), screenCapture, overlays);
@@ -181,6 +183,13 @@ int runHostProgram(int argc, char **argv)
         activations = std::make_unique<QSocketNotifier>(qintptr(instance->activationHandle()), QSocketNotifier::Read);
         QObject::connect(activations.get(), &QSocketNotifier::activated, &window, showForAnotherStart);
     }
+#endif
+
+#ifndef Q_OS_WIN
+    // A signal that ends programs asks this one to quit, as the desktop's session does through Qt
+    // (the window takes either as the tray's exit).
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &application, [] { QCoreApplication::quit(); });
 #endif
 
     const int code = QGuiApplication::exec();

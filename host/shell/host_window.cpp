@@ -74,6 +74,8 @@ bool HostWindow::create()
     m_view->setPosition(10, 10);
     m_view->resize(1280, 720);
     m_view->installEventFilter(this);
+    // Asked to quit otherwise than by the tray (the desktop session ends, a signal): see eventFilter.
+    QCoreApplication::instance()->installEventFilter(this);
 #ifdef Q_OS_WIN
     const auto hwnd = reinterpret_cast<HWND>(m_view->winId());
     applyTitleBarTheme(hwnd);
@@ -81,6 +83,7 @@ bool HostWindow::create()
 #endif
 
     if (!m_options.attachApp || !m_options.attachApp(m_view.get(), m_options.appMessenger)) {
+        QCoreApplication::instance()->removeEventFilter(this);
         m_view.reset();
         return false;
     }
@@ -169,6 +172,9 @@ void HostWindow::destroyWindow()
     }
     m_windowChannel.reset();
     m_nativeEvents.reset();
+    if (QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
     if (m_view) {
         m_view->removeEventFilter(this);
         m_view.reset();
@@ -184,6 +190,15 @@ void HostWindow::postDestroyWindow()
 
 bool HostWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && m_view) {
+        // The application is asked to quit: by the desktop's session as it ends (its session
+        // manager, Windows' end of session) or by a signal (see EndSignals). Qt would close the
+        // windows first, and the window's close only hides it, which would keep the program
+        // running: it ends as from the tray's exit instead, asking the app first while the
+        // guard is on.
+        handleTrayExit();
+        return true;
+    }
     if (watched == m_view.get() && event->type() == QEvent::Close) {
         // The window is never closed by the user: it hides to the tray, or the app is asked.
         event->ignore();

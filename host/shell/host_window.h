@@ -18,7 +18,9 @@ namespace vq::host {
 inline constexpr const char *mainWindowTitle = "砺言";
 
 // The main window: the view the app runs in, the tray icon with its menu and balloon, hiding to
-// the tray instead of closing, and the desktop_window channel with its close guard.
+// the tray instead of closing, and the desktop_window channel with its close guard. While it
+// lives, a quit asked of the application (QEvent::Quit: the desktop's session ending, a signal)
+// is taken as the tray's exit.
 class HostWindow final : public QObject, public MainWindowControl
 {
     Q_OBJECT

@@ -223,6 +223,51 @@ private Q_SLOTS:
         QVERIFY(!answered);
     }
 
+    void shutdownEndsEveryReplyOwedAtOnce_data()
+    {
+        QTest::addColumn<int>("stepsBefore");
+        QTest::addColumn<bool>("farSideKeepsTheResult");
+        // The call still queued for the far side.
+        QTest::newRow("call queued") << 0 << false;
+        // The far side holds the call unanswered (it answers later, from a worker).
+        QTest::newRow("call held by the far side") << 1 << true;
+        // The far side answered; the answer is queued on its way back.
+        QTest::newRow("answer queued") << 1 << false;
+    }
+
+    // Wherever a call is when the messenger shuts down, its reply callback goes inside shutdown():
+    // what the callback holds (a caller's wait that its going ends) is released then, not later
+    // wherever the queue or the far side's copy of the call are destroyed. Nothing is called.
+    void shutdownEndsEveryReplyOwedAtOnce()
+    {
+        QFETCH(int, stepsBefore);
+        QFETCH(bool, farSideKeepsTheResult);
+        Fixture f;
+        std::optional<MethodResult> kept;
+        f.host.setMethodCallHandler([&](const MethodCall &, MethodResult result) {
+            if (farSideKeepsTheResult) {
+                kept = result;
+            } else {
+                result.success(1);
+            }
+        });
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = held;
+        bool answered = false;
+        f.app.invokeMethod("m", {}, [held = std::move(held), &answered](const MethodReply &) { answered = true; });
+        for (int i = 0; i < stepsBefore; ++i) {
+            f.runner->runPending();
+        }
+        QVERIFY(!watched.expired());
+
+        f.messenger.shutdown();
+        QVERIFY2(watched.expired(), "the reply callback outlived the shutdown");
+        QVERIFY(!answered);
+        f.runner->runUntilIdle();
+        kept.reset();
+        QVERIFY(!answered);
+    }
+
     // A reply still queued when the messenger goes holds neither the messenger's core nor the
     // runner: a runner that is never drained does not keep them alive through its own queue.
     void queuedReplyHoldsNothingAlive()
@@ -242,6 +287,38 @@ private Q_SLOTS:
         runner.reset();
         QVERIFY(watched.expired());
         QVERIFY(!answered);
+    }
+
+    // The messenger gone while the far side still holds a call and the runner still holds a call
+    // and an answer on their way: the far side's answer, its going and the runner's later turns
+    // reach nothing.
+    void whatOutlivesTheMessengerReachesNothing()
+    {
+        auto runner = std::make_shared<ManualTaskRunner>();
+        std::optional<MethodResult> kept;
+        int answered = 0;
+        {
+            InProcessMessenger messenger(runner);
+            MethodChannel host(messenger.hostSide(), channelName);
+            MethodChannel app(messenger.appSide(), channelName);
+            host.setMethodCallHandler([&kept](const MethodCall &call, MethodResult result) {
+                if (call.method == "held") {
+                    kept = result;
+                } else {
+                    result.success(1);
+                }
+            });
+            app.invokeMethod("held", {}, [&answered](const MethodReply &) { ++answered; });
+            app.invokeMethod("answered", {}, [&answered](const MethodReply &) { ++answered; });
+            QCOMPARE(runner->runPending(), std::size_t(2)); // the answer is queued
+            app.invokeMethod("queued", {}, [&answered](const MethodReply &) { ++answered; });
+            QCOMPARE(runner->pendingCount(), std::size_t(2));
+        }
+        QVERIFY(kept);
+        kept->success(1);
+        kept.reset();
+        runner->runUntilIdle();
+        QCOMPARE(answered, 0);
     }
 
     void handlerMayReplaceItselfWhileRunning()

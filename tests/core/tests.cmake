@@ -5,12 +5,14 @@ foreach(suite
     storage/tst_app_settings_provider storage/tst_shared_preferences_service storage/tst_json_file_preferences_store
     l10n/tst_app_localizations app_info/tst_app_info
     platform/tst_channel_values platform/tst_platform_channel platform/tst_desktop_screenshot_client
-    platform/tst_desktop_window_client platform/tst_windows_legacy_preferences_migrator platform/tst_resident_pages
+    platform/tst_desktop_window_client platform/tst_quit_after_writes platform/tst_windows_legacy_preferences_migrator platform/tst_resident_pages
     qml/tst_app_layout qml/tst_app_theme qml/tst_notifications qml/tst_file_open_dialog qml/tst_app_warnings qml/tst_modal_focus
     qml/tst_accessible_texts qml/tst_steady_rows)
   get_filename_component(name ${suite} NAME)
   vq_add_test(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS channels)
 endforeach()
+# The program end's wait over the desktop window client, drawn in a window of its own.
+vq_add_test(tst_quit_wait_dialog SOURCES ${CMAKE_CURRENT_LIST_DIR}/qml/tst_quit_wait_dialog.cpp LIBS channels Qt6::QuickTest)
 foreach(suite api/tst_api_client api/tst_sse api/tst_api_websocket analytics/tst_analytics)
   get_filename_component(name ${suite} NAME)
   vq_add_test(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp ${CMAKE_CURRENT_LIST_DIR}/api/api_test_rig.h LIBS fake_cloud)

@@ -183,6 +183,46 @@ private Q_SLOTS:
         QVERIFY(!f.window->hasWindow());
     }
 
+    void quitAskedOfTheApplicationIsTheTraysExit_data()
+    {
+        QTest::addColumn<bool>("guard");
+        QTest::newRow("guard off: the window goes") << false;
+        QTest::newRow("guard on: the app is asked first") << true;
+    }
+
+    // The desktop's session ending (its session manager, Windows' end of session) and the end
+    // signals ask the application to quit: a Quit event. It ends the program as the tray's exit
+    // does, never by the window's close, which only hides it to the tray.
+    void quitAskedOfTheApplicationIsTheTraysExit()
+    {
+        QFETCH(bool, guard);
+        WindowFixture f;
+        QVERIFY(f.window->create());
+        int asked = 0;
+        std::vector<MethodResult> unanswered;
+        f.app.setMethodCallHandler([&](const MethodCall &call, const MethodResult &result) {
+            if (call.method == "quitRequested") {
+                ++asked;
+                unanswered.push_back(result);
+            }
+        });
+        f.setGuard(guard);
+        f.window->view()->hide();
+        QSignalSpy destroyed(f.window.get(), &HostWindow::windowDestroyed);
+
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        if (guard) {
+            QVERIFY(f.window->view()->isVisible());
+            QTRY_COMPARE(asked, 1);
+            QVERIFY(destroyed.isEmpty());
+            QVERIFY(f.tray.balloons.isEmpty());
+        } else {
+            QCOMPARE(destroyed.size(), 1);
+            QVERIFY(!f.tray.present);
+        }
+    }
+
     // The program ending otherwise (its loop left early): the window object takes the tray icon
     // and the app's view with it.
     void windowObjectGoneTakesTheTrayIconAlong()

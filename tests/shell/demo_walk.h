@@ -8,6 +8,7 @@
 // each is reached only when what it waits for never comes, however loaded the machine.
 #include "app_router.h"
 #include "app_start.h"
+#include "platform/desktop_window_client.h"
 #include "platform/host_messenger.h"
 #include "qml/web/url_launcher.h"
 
@@ -24,6 +25,7 @@
 #include "quick_items.h"
 #include "scripted_capture_host.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
@@ -100,6 +102,8 @@ struct DemoWalk {
     std::unique_ptr<QQuickView> window = std::make_unique<QQuickView>();
     QQuickView &view = *window;
     AppRoot *root = nullptr;
+    // The application's desktop window client, while it lives.
+    QPointer<QObject> windowClient;
 
     explicit DemoWalk(DemoData data = DemoData::full)
     {
@@ -125,6 +129,11 @@ struct DemoWalk {
     ~DemoWalk()
     {
         delete root;
+        // The application's services may end after its root, from the event loop, once a release
+        // its end began is done; the desktop window's client, made at the start, takes its channel
+        // handler off the messenger then. The channels outlast it, as the host's last for the
+        // process.
+        (void)QTest::qWaitFor([this] { return windowClient.isNull(); }, kPatience);
         setHostMessenger(nullptr);
     }
 
@@ -142,7 +151,9 @@ struct DemoWalk {
         AppEnvironment environment = environmentOver(cloud, folder.path(), tokens);
         environment.hostMessenger = &channels.app();
         environment.urlLauncher = [opened = openedUrls] { return std::make_unique<RecordedUrls>(opened); };
-        return startApplication(view, environment, root);
+        const bool started = startApplication(view, environment, root);
+        windowClient = dynamic_cast<QObject *>(root->registry().find<DesktopWindowClient>());
+        return started;
     }
 
     // Signed in before the start, started, at Home once its page transition is over: Home's

@@ -743,6 +743,22 @@ private:
         // there then (its services end after the window): they were asked before, not after.
         QStringList askedBefore = awaitedRequests(w.walk).unanswered;
         w.programWindow.trayExit();
+        if (w.walk.window && QTest::qWaitFor([&w] {
+                const QObject *wait = findOpenPopupIn(w.walk.view, QStringLiteral("quit-wait-dialog"));
+                return wait && wait->property("opened").toBool();
+            }, 2000)) {
+            // A write of the user's is held (the close guard is on for it): the program says it
+            // saves and ends once the cloud has answered the write, not before; a write the cloud
+            // refuses is asked about, and the user quits all the same.
+            QVERIFY(w.programWindow.closeGuard());
+            QVERIFY(!screen.isNull());
+            cloud.releaseHeld();
+            WALK_TRY_VERIFY(!w.walk.window || w.walk.item("quit-wait-quit-anyway"));
+            if (w.walk.window) {
+                QVERIFY(pressWhenActive(w, "quit-wait-quit-anyway"));
+                WALK_TRY_VERIFY(!w.walk.window);
+            }
+        }
         if (w.walk.window) {
             // A session under way keeps the close guard on: the host asks the application first,
             // which asks "结束面试？"; ended (its stop carried to the cloud), it has the host quit.

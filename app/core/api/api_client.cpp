@@ -240,7 +240,30 @@ QCoro::Task<HeaderList> ApiClientImpl::baseHeaders()
     co_return headers;
 }
 
+namespace {
+
+// The call's answer, with the user's write it carries counted until then.
+QCoro::Task<Result<std::optional<QJsonValue>>> countedWhileInFlight(UserWrites::Write write, QCoro::Task<Result<std::optional<QJsonValue>>> call)
+{
+    // no object to guard: only the write and the call, the task's own, are read after it
+    Result<std::optional<QJsonValue>> outcome = co_await std::move(call);
+    write.end(outcome.isOk());
+    co_return outcome;
+}
+
+} // namespace
+
 QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::sendJsonRequest(HttpMethod method, QString path, RequestOptions options)
+{
+    // Counted from the call on, before anything of the request is awaited.
+    if (options.userWrite && m_userWrites) {
+        UserWrites::Write write = m_userWrites->begin();
+        return countedWhileInFlight(std::move(write), exchange(method, std::move(path), std::move(options)));
+    }
+    return exchange(method, std::move(path), std::move(options));
+}
+
+QCoro::Task<Result<std::optional<QJsonValue>>> ApiClientImpl::exchange(HttpMethod method, QString path, RequestOptions options)
 {
     using Outcome = Result<std::optional<QJsonValue>>;
     const QPointer<ApiRequestCancellation> cancellation = options.cancellation;

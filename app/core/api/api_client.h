@@ -5,6 +5,7 @@
 #include "http_request.h"
 #include "sse.h"
 #include "stream_response.h"
+#include "user_writes.h"
 #include "web_socket_channel.h"
 
 #include "app_info/app_info.h"
@@ -106,7 +107,17 @@ struct RequestOptions {
     // Error(ApiLoginChangedException) and nothing is sent. For the later steps of a write that goes
     // on after its page: they belong to the account that began it.
     std::optional<ApiLogin> login;
+    // The call writes what the user made, changed or removed on the cloud: it counts among the
+    // user's writes in flight (UserWrites) until its answer, so that the program's end waits for it.
+    bool userWrite = false;
 };
+
+// `options` with the call marked as a write of the user's (RequestOptions::userWrite).
+inline RequestOptions asUserWrite(RequestOptions options = {})
+{
+    options.userWrite = true;
+    return options;
+}
 
 namespace detail {
 template<typename T> struct IsOptional : std::false_type { };
@@ -234,6 +245,9 @@ public:
         AppDeviceInfoProvider &deviceInfo, AnalyticsHeadersProvider analyticsHeaders = {}, QObject *parent = nullptr);
 
     [[nodiscard]] const ApiOrigin &origin() const { return m_origin; }
+    // Where the calls marked `userWrite` are counted while in flight; none: nowhere. It must
+    // outlive the client (a call that outlives both is counted no more).
+    void setUserWrites(UserWrites *writes) { m_userWrites = writes; }
 
     // The common headers, built afresh: X-App-Biz, X-App-Bundle-Id, X-JD-Report-Schema, the app
     // information (left out when it cannot be read), the device properties (bounded to 500 ms) and
@@ -251,6 +265,7 @@ public:
     [[nodiscard]] QUrl sameOriginWebSocketUrl(const QString &text) const;
 
 private:
+    QCoro::Task<Result<std::optional<QJsonValue>>> exchange(HttpMethod method, QString path, RequestOptions options);
     Result<std::optional<QJsonValue>> outcomeOf(QNetworkReply &reply, bool requireAuth, const std::optional<QString> &sentAuthorization);
     // Opens the socket. With `requireAuth` a handshake refused with 401 runs the 401 path (for the
     // login `sentAuthorization` that the handshake carried) and yields ApiError(401, 0, "").
@@ -268,6 +283,7 @@ private:
     AppInfoProvider &m_appInfo;
     AppDeviceInfoProvider &m_deviceInfo;
     AnalyticsHeadersProvider m_analyticsHeaders;
+    QPointer<UserWrites> m_userWrites;
     GoneMark m_gone{this};
 };
 

@@ -62,8 +62,8 @@ private:
 };
 
 // The reply callback's share of a pending reply: when the messenger drops the callback uncalled
-// (it shut down, or its queue went with the call still in it), the reply settles with the
-// "channel_closed" error, so the caller's coroutine ends instead of waiting for ever.
+// (it shut down with the call in flight), the reply settles with the "channel_closed" error, so
+// the caller's coroutine ends instead of waiting for ever.
 class ReplyDropGuard
 {
 public:

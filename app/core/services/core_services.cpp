@@ -5,9 +5,11 @@
 #include "analytics/app_analytics_service.h"
 #include "api/api_client.h"
 #include "api/api_origin.h"
+#include "api/user_writes.h"
 #include "app_info/app_info.h"
 #include "platform/app_platform.h"
 #include "platform/desktop_window_client.h"
+#include "platform/quit_after_writes.h"
 #include "qml/notifications/notification_manager.h"
 #include "qml/web/url_launcher.h"
 #include "qml/web/web_pages.h"
@@ -53,9 +55,13 @@ void registerCoreServices(ServiceRegistry &registry, const AppEnvironment &envir
     registry.add<AnalyticsIdentityService>([](R &r) { return std::make_unique<AnalyticsIdentityService>(r.get<PreferencesStore>()); });
     registry.add<AppDeviceInfoProvider>([](R &) { return std::make_unique<PlatformAppDeviceInfoProvider>(); });
     registry.add<AppInfoProvider>([](R &) { return std::make_unique<PlatformAppInfoProvider>(); });
+    // The user's writes on their way to the cloud, which the program's end waits for.
+    registry.add<UserWrites>([](R &) { return std::make_unique<UserWrites>(); });
     if (environment.hostMessenger) {
-        registry.add<DesktopWindowClient>(
-            [messenger = environment.hostMessenger](R &) { return std::make_unique<MethodChannelDesktopWindowClient>(*messenger); });
+        registry.add<DesktopWindowClient>([messenger = environment.hostMessenger](R &r) {
+            return std::make_unique<QuitAfterWrites>(std::make_unique<MethodChannelDesktopWindowClient>(*messenger), r.get<UserWrites>(),
+                                                     r.get<Clock>());
+        });
     }
     registry.add<AnalyticsContextProvider>([](R &) { return std::make_unique<AnalyticsContextProvider>(); }, Kind::observable);
     registry.add<AppAnalyticsService>([analyticsConfig](R &r) {
@@ -64,9 +70,11 @@ void registerCoreServices(ServiceRegistry &registry, const AppEnvironment &envir
                                                           analyticsConfig, r.get<QNetworkAccessManager>(), r.get<Clock>());
     });
     registry.add<BaseApiClient>([](R &r) {
-        return std::make_unique<ApiClientImpl>(r.get<ApiOrigin>(), r.get<QNetworkAccessManager>(), r.get<Clock>(),
-                                               r.get<AppInfoProvider>(), r.get<AppDeviceInfoProvider>(),
-                                               makeAnalyticsHeadersProvider(r.get<AnalyticsIdentityService>(), r.get<AnalyticsContextProvider>()));
+        auto client = std::make_unique<ApiClientImpl>(r.get<ApiOrigin>(), r.get<QNetworkAccessManager>(), r.get<Clock>(),
+                                                      r.get<AppInfoProvider>(), r.get<AppDeviceInfoProvider>(),
+                                                      makeAnalyticsHeadersProvider(r.get<AnalyticsIdentityService>(), r.get<AnalyticsContextProvider>()));
+        client->setUserWrites(&r.get<UserWrites>());
+        return client;
     });
     registry.add<AppSettingsProvider>([](R &r) { return std::make_unique<AppSettingsProvider>(r.get<PreferencesStore>()); }, Kind::observable);
     registry.add<UrlLauncher>([makeLauncher = environment.urlLauncher](R &) -> std::unique_ptr<UrlLauncher> {

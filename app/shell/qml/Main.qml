@@ -10,6 +10,8 @@ Rectangle {
 
     required property AppRouter router
     required property FlashNotificationManager notifications
+    // The desktop window's client, where the host's window runs the application; else none.
+    property QuitAfterWrites programQuit: null
 
     color: AppTheme.pageBackground
     // The controls' tooltips (each control's attached one) in the theme: white on ink.
@@ -45,6 +47,11 @@ Rectangle {
     NotificationOverlay {
         anchors.fill: parent
         manager: root.notifications
+    }
+
+    // The program's end waiting for what the user saved to reach the cloud.
+    QuitWaitDialog {
+        quit: root.programQuit
     }
 
     // Tab leaves text boxes, and the item the keyboard focus reaches scrolls into view, on every

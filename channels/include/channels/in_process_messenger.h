@@ -23,7 +23,10 @@ public:
     [[nodiscard]] BinaryMessenger &appSide();
 
     // Stops all delivery: later messages and replies, and those still queued, are dropped, and
-    // the handlers are released. Both ends stay usable as objects.
+    // the handlers are released. Every reply still owed is dropped inside this call: its sender's
+    // callback is destroyed uncalled here, whoever holds the message or its answer (a queued
+    // task, the far side's handler), so that what that ends happens now, not wherever those go
+    // later. Both ends stay usable as objects.
     void shutdown();
 
 private:

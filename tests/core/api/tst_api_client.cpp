@@ -292,6 +292,50 @@ private Q_SLOTS:
         QCOMPARE(rig.cloud.requests().size(), 1);
     }
 
+    void userWritesAreCountedUntilTheirAnswer_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("succeeded");
+        QTest::newRow("saved") << true << true;
+        QTest::newRow("refused by the cloud") << true << false;
+        QTest::newRow("the connection dropped") << false << false;
+    }
+
+    // A call marked as the user's write counts among the writes in flight from the call on (the
+    // request has not left yet) until its answer, and ends saying whether it was saved; a call
+    // not marked never counts.
+    void userWritesAreCountedUntilTheirAnswer()
+    {
+        QFETCH(bool, answered);
+        QFETCH(bool, succeeded);
+        ApiRig rig;
+        rig.signIn();
+        UserWrites writes;
+        rig.client->setUserWrites(&writes);
+        QList<bool> ended;
+        connect(&writes, &UserWrites::ended, this, [&ended](bool ok) { ended.append(ok); });
+        rig.cloud.route(probe("PATCH"), answered ? (succeeded ? reply::ok() : reply::businessError(500001, QStringLiteral("保存失败"))) : reply::drop());
+        rig.cloud.holdWhere([](const RecordedRequest &) { return true; });
+
+        auto write = rig.client->sendRequest(HttpMethod::Patch, QStringLiteral("/api/probe"), asUserWrite());
+        QCOMPARE(writes.inFlight(), 1);
+        QTRY_COMPARE(rig.cloud.held().size(), 1);
+        auto read = rig.client->sendRequest(HttpMethod::Patch, QStringLiteral("/api/probe"));
+        QTRY_COMPARE(rig.cloud.held().size(), 2);
+        QCOMPARE(writes.inFlight(), 1);
+        QVERIFY(ended.isEmpty());
+
+        rig.cloud.holdWhere({});
+        rig.cloud.releaseHeld();
+        const auto result = awaitTask(std::move(write));
+        QVERIFY(result);
+        QCOMPARE(result->isOk(), succeeded);
+        QCOMPARE(writes.inFlight(), 0);
+        QCOMPARE(ended, QList<bool> { succeeded });
+        QVERIFY(awaitTask(std::move(read)));
+        QCOMPARE(ended.size(), 1);
+    }
+
     // A token cancelled before the call: nothing is sent.
     void cancelledBeforeTheCall()
     {

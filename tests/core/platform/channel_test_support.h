@@ -21,8 +21,8 @@ class QtLoopTaskRunner final : public channels::TaskRunner
 {
 public:
     void post(std::function<void()> task) override { QMetaObject::invokeMethod(&m_context, std::move(task), Qt::QueuedConnection); }
-    // Drops the deliveries not yet run (each one's reply is then given up, and its caller told
-    // that the channel closed).
+    // Drops the deliveries not yet run. After the messenger's shutdown they carry no reply: each
+    // caller was told there that the channel closed.
     void dropQueued() { QCoreApplication::removePostedEvents(&m_context, QEvent::MetaCall); }
 
 private:

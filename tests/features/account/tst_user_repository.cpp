@@ -237,8 +237,13 @@ private Q_SLOTS:
         SignedInRig rig;
         rig.users().addPromotionCode(QStringLiteral("CODE-1"), benefit);
         UserRepositoryImpl repository(rig.userApi, rig.api.identity);
+        UserWrites writes;
+        rig.api.client->setUserWrites(&writes);
+        QSignalSpy ended(&writes, &UserWrites::ended);
 
         const auto redeemed = awaitTask(repository.redeemCode(QStringLiteral("CODE-1")));
+        // The user's own write, which the program's end waits for.
+        QCOMPARE(ended.size(), 1);
         QVERIFY2(redeemed->isOk(), qPrintable(redeemed->toString()));
         QCOMPARE(redeemed->value(), expected);
         QCOMPARE(
@@ -271,6 +276,10 @@ private Q_SLOTS:
     {
         QFETCH(QJsonValue, data);
         SignedInRig rig;
+        // Both are the user's own writes, which the program's end waits for.
+        UserWrites writes;
+        rig.api.client->setUserWrites(&writes);
+        QSignalSpy ended(&writes, &UserWrites::ended);
         rig.cloud().script("POST", QStringLiteral("/api/user/feedback"), reply::ok(data));
         QVERIFY(awaitTask(rig.userApi.sendFeedback(QStringLiteral("  great app  ")))->isOk());
         QCOMPARE(rig.cloud().requests().constLast().json().toObject().value(QStringLiteral("content")).toString(),
@@ -282,6 +291,7 @@ private Q_SLOTS:
         QCOMPARE(deletion.method, QByteArray("DELETE"));
         QVERIFY(deletion.body.isEmpty());
         QCOMPARE(deletion.header("authorization"), "Bearer " + rig.token.toUtf8());
+        QCOMPARE(ended.size(), 2);
     }
 
     void pointsChangedSignalNotifies()

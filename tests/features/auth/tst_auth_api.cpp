@@ -7,6 +7,7 @@
 #include "fake_cloud_user.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vq;
@@ -32,25 +33,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("authorized");
+        // The user's own setting changed: counted among the user's writes while it is on its way.
+        QTest::addColumn<bool>("userWrite");
 
         const QByteArray captcha = "\"ticket\":\"fake-captcha-ticket\",\"rand_string\":\"fake-captcha-randstr\"";
         QTest::newRow("sms code") << "requestSmsCode" << QByteArray("POST") << "/api/user/login_sms/request_code"
-                                  << "{\"phone\":\"+8613800138000\"," + captcha + "}" << false;
+                                  << "{\"phone\":\"+8613800138000\"," + captcha + "}" << false << false;
         QTest::newRow("sms login") << "smsLogin" << QByteArray("POST") << "/api/user/login_sms"
-                                   << QByteArray("{\"phone\":\"+8613800138000\",\"code\":\"246810\",\"biz\":\"interview\"}") << false;
+                                   << QByteArray("{\"phone\":\"+8613800138000\",\"code\":\"246810\",\"biz\":\"interview\"}") << false << false;
         QTest::newRow("e-mail code") << "requestEmailCode" << QByteArray("POST") << "/api/user/login_ses/request_code"
-                                     << "{\"email\":\"ada@example.com\"," + captcha + "}" << false;
+                                     << "{\"email\":\"ada@example.com\"," + captcha + "}" << false << false;
         QTest::newRow("e-mail login") << "emailLogin" << QByteArray("POST") << "/api/user/login_ses"
-                                      << QByteArray("{\"email\":\"ada@example.com\",\"code\":\"246810\"}") << false;
+                                      << QByteArray("{\"email\":\"ada@example.com\",\"code\":\"246810\"}") << false << false;
         QTest::newRow("password login") << "passwordLogin" << QByteArray("POST") << "/api/user/login_password"
-                                        << QByteArray("{\"phone\":\"+8613800138000\",\"password\":\"pw\"}") << false;
+                                        << QByteArray("{\"phone\":\"+8613800138000\",\"password\":\"pw\"}") << false << false;
         QTest::newRow("phone auth login") << "phoneAuthLogin" << QByteArray("POST") << "/api/user/login_phone_auth"
                                           << QByteArray("{\"access_token\":\"one-tap\",\"platform\":\"unsupported\",\"biz\":\"interview\"}")
-                                          << false;
+                                          << false << false;
         QTest::newRow("password code") << "requestPasswordCode" << QByteArray("POST") << "/api/user/password/request_code"
-                                       << "{" + captcha + "}" << true;
+                                       << "{" + captcha + "}" << true << false;
         QTest::newRow("set password") << "setPassword" << QByteArray("PUT") << "/api/user/password"
-                                      << QByteArray("{\"code\":\"246810\",\"new_password\":\"n3w\"}") << true;
+                                      << QByteArray("{\"code\":\"246810\",\"new_password\":\"n3w\"}") << true << true;
     }
     void requests()
     {
@@ -59,9 +62,13 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
         QFETCH(bool, authorized);
+        QFETCH(bool, userWrite);
 
         ApiRig rig;
         rig.signIn(); // a signed-in client: the sign-in calls still go out without authorization
+        UserWrites writes;
+        rig.client->setUserWrites(&writes);
+        QSignalSpy ended(&writes, &UserWrites::ended);
         AuthApiImpl api(*rig.client);
         if (call == QLatin1String("requestSmsCode")) {
             awaitTask(api.requestSmsCode(QStringLiteral("+8613800138000"), kCaptcha));
@@ -87,6 +94,7 @@ private Q_SLOTS:
         QCOMPARE(sent.body, body);
         QCOMPARE(sent.hasHeader("authorization"), authorized);
         QVERIFY2(sent.violations.isEmpty(), qPrintable(sent.violations.join(u'\n')));
+        QCOMPARE(ended.size(), userWrite ? 1 : 0);
     }
 
     // The login answer: a token is required (and must not be empty); the distinct id is optional.

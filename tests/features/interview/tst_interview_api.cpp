@@ -6,6 +6,7 @@
 #include "fake_cloud_interview.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vq;
@@ -107,12 +108,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("query");
         QTest::addColumn<QJsonValue>("body");
+        // What the user made or removed: counted among the user's writes while it is on its way.
+        QTest::addColumn<bool>("userWrite");
 
         const QJsonValue none(QJsonValue::Undefined);
-        QTest::newRow("list resumes") << "listResumes" << QByteArray("GET") << "/api/resumes" << QStringList { "page=3" } << none;
-        QTest::newRow("get resume") << "getResume" << QByteArray("GET") << "/api/resumes/12" << QStringList() << none;
+        QTest::newRow("list resumes") << "listResumes" << QByteArray("GET") << "/api/resumes" << QStringList { "page=3" } << none << false;
+        QTest::newRow("get resume") << "getResume" << QByteArray("GET") << "/api/resumes/12" << QStringList() << none << false;
         QTest::newRow("create resume") << "createResume" << QByteArray("POST") << "/api/resumes" << QStringList()
-                                       << QJsonValue(QJsonObject { { "title", "后端简历" } });
+                                       << QJsonValue(QJsonObject { { "title", "后端简历" } }) << true;
         QTest::newRow("update resume") << "updateResume" << QByteArray("PATCH") << "/api/resumes/12" << QStringList()
                                        << QJsonValue(QJsonObject { { "resume",
                                               QJsonObject { { "metadata",
@@ -124,28 +127,28 @@ private Q_SLOTS:
                                                       QJsonObject { { "avatar", "" }, { "name", "Ada" }, { "phone", "" }, { "email", "" },
                                                           { "other", "" } } },
                                                   { "professional_experience", QJsonValue() }, { "education", QJsonValue() },
-                                                  { "projects", QJsonValue() }, { "custom_sections", QJsonValue() } } } });
+                                                  { "projects", QJsonValue() }, { "custom_sections", QJsonValue() } } } }) << true;
         QTest::newRow("rename resume") << "updateResumeTitle" << QByteArray("PATCH") << "/api/resumes/12" << QStringList()
-                                       << QJsonValue(QJsonObject { { "title", "新标题" } });
-        QTest::newRow("delete resume") << "deleteResume" << QByteArray("DELETE") << "/api/resumes/12" << QStringList() << none;
+                                       << QJsonValue(QJsonObject { { "title", "新标题" } }) << true;
+        QTest::newRow("delete resume") << "deleteResume" << QByteArray("DELETE") << "/api/resumes/12" << QStringList() << none << true;
         QTest::newRow("languages of the main node: locale only")
-            << "languagesMain" << QByteArray("GET") << "/api/interview/languages" << QStringList { "locale=zh-CN" } << none;
+            << "languagesMain" << QByteArray("GET") << "/api/interview/languages" << QStringList { "locale=zh-CN" } << none << false;
         QTest::newRow("languages of an edge node") << "languagesEdge" << QByteArray("GET") << "/api/interview/languages"
-                                                   << QStringList { "edge_node_id=sh-1", "locale=en-US" } << none;
-        QTest::newRow("model tiers") << "modelTiers" << QByteArray("GET") << "/api/interview/model_tiers" << QStringList() << none;
-        QTest::newRow("edge nodes") << "edgeNodes" << QByteArray("GET") << "/api/interview/session/edge_nodes" << QStringList() << none;
-        QTest::newRow("hotwords") << "hotwords" << QByteArray("GET") << "/api/interview/hotwords" << QStringList() << none;
+                                                   << QStringList { "edge_node_id=sh-1", "locale=en-US" } << none << false;
+        QTest::newRow("model tiers") << "modelTiers" << QByteArray("GET") << "/api/interview/model_tiers" << QStringList() << none << false;
+        QTest::newRow("edge nodes") << "edgeNodes" << QByteArray("GET") << "/api/interview/session/edge_nodes" << QStringList() << none << false;
+        QTest::newRow("hotwords") << "hotwords" << QByteArray("GET") << "/api/interview/hotwords" << QStringList() << none << false;
         QTest::newRow("replace hotwords") << "replaceHotwords" << QByteArray("PUT") << "/api/interview/hotwords" << QStringList()
                                           << QJsonValue(QJsonObject { { "items",
                                                  QJsonArray {
-                                                     QJsonObject { { "text", "Kubernetes" } }, QJsonObject { { "text", "gRPC" } } } } });
+                                                     QJsonObject { { "text", "Kubernetes" } }, QJsonObject { { "text", "gRPC" } } } } }) << true;
         QTest::newRow("generate hotwords: apply is always false")
             << "generateHotwords" << QByteArray("POST") << "/api/interview/hotwords/generate" << QStringList()
-            << QJsonValue(QJsonObject { { "resume_id", 12 }, { "apply", false } });
+            << QJsonValue(QJsonObject { { "resume_id", 12 }, { "apply", false } }) << false;
         QTest::newRow("generate hotwords for a job description")
             << "generateHotwordsForJd" << QByteArray("POST") << "/api/interview/hotwords/generate" << QStringList()
-            << QJsonValue(QJsonObject { { "resume_id", 12 }, { "jd_analysis_attempt_id", 7 }, { "apply", false } });
-        QTest::newRow("balance") << "balance" << QByteArray("GET") << "/api/user/profile" << QStringList() << none;
+            << QJsonValue(QJsonObject { { "resume_id", 12 }, { "jd_analysis_attempt_id", 7 }, { "apply", false } }) << false;
+        QTest::newRow("balance") << "balance" << QByteArray("GET") << "/api/user/profile" << QStringList() << none << false;
     }
     void requests()
     {
@@ -154,9 +157,13 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QStringList, query);
         QFETCH(QJsonValue, body);
+        QFETCH(bool, userWrite);
 
         InterviewApiRig t;
         t.scriptProfile(QJsonObject { { "point", 1200 } });
+        UserWrites writes;
+        t.rig.client->setUserWrites(&writes);
+        QSignalSpy ended(&writes, &UserWrites::ended);
         const auto outcome = complete(call(t.api, operation));
         QVERIFY(outcome.returned());
         QVERIFY2(outcome.value->ok, qPrintable(exceptionText(outcome.value->error)));
@@ -169,6 +176,7 @@ private Q_SLOTS:
         QCOMPARE(sent.json(), body);
         QCOMPARE(sent.header("authorization"), QByteArray("Bearer tok-1"));
         QVERIFY2(sent.violations.isEmpty(), qPrintable(sent.violations.join(u'\n')));
+        QCOMPARE(ended.size(), userWrite ? 1 : 0);
     }
 
     // Ids of the server travel as one percent-encoded path segment: a "/" or "?" inside an id can

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QNetworkProxy>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -150,10 +151,16 @@ private Q_SLOTS:
     void pairsRoundTrip()
     {
         KbRig t;
+        // Storing, updating and deleting are the user's own writes, which the program's end
+        // waits for; reads are not.
+        UserWrites writes;
+        t.rig.client->setUserWrites(&writes);
+        QSignalSpy written(&writes, &UserWrites::ended);
         t.kb().setCapacity(3, kUnownedAccount);
         const QList<QaPair> fresh { { QStringLiteral("local-1"), QStringLiteral("介绍一下你自己"), QStringLiteral("我是……") },
             { QString(), QStringLiteral("Why us?"), QStringLiteral("Because…") } };
         QVERIFY(complete(t.repository.storeQaPairs(fresh)).value->isOk());
+        QCOMPARE(written.size(), 1);
         const RecordedRequest stored = t.sentTo("POST", kPath).constFirst();
         QCOMPARE(stored.json().toObject().value("pairs").toArray().size(), 2);
         QVERIFY(!stored.body.contains("\"id\""));
@@ -176,13 +183,16 @@ private Q_SLOTS:
         QCOMPARE(updated.keyOrder(), (QStringList { "id", "q", "a" }));
         QCOMPARE(updated.json().toObject().value("id").toString(), QStringLiteral("2"));
         QCOMPARE(t.kb().pairs(kUnownedAccount)[1].a, changed.answer);
+        QCOMPARE(written.size(), 2);
 
         QVERIFY(complete(t.repository.deleteQaPair({ QStringLiteral("1") })).value->isOk());
+        QCOMPARE(written.size(), 3);
         QCOMPARE(t.sentTo("DELETE", kPath).constFirst().json().toObject().value("ids").toArray(), QJsonArray { "1" });
         QCOMPARE(t.kb().pairs(kUnownedAccount).size(), 1);
 
         const auto limit = complete(t.repository.getNumberOfQaPairsLimit());
         QCOMPARE(limit.value->value(), 3);
+        QCOMPARE(written.size(), 3);
 
         // Beyond the capacity the cloud refuses with its business error, passed up unchanged.
         const auto refused = complete(t.repository.storeQaPairs(fresh + fresh));
@@ -374,8 +384,13 @@ private Q_SLOTS:
         QCOMPARE(sortedQuery(t.sentTo("GET", kPath + QStringLiteral("/import_batches")).constLast()), (QStringList { "limit=5" }));
 
         const QString saveRequest = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // Saving the reviewed entries is the user's own write, which the program's end waits for.
+        UserWrites writes;
+        t.rig.client->setUserWrites(&writes);
+        QSignalSpy written(&writes, &UserWrites::ended);
         const auto saved = complete(t.repository.createKnowledgeImportSaveAttempt(saveRequest, batch.candidates));
         QVERIFY(saved.value->isOk());
+        QCOMPARE(written.size(), 1);
         QCOMPARE(saved.value->value().status, KnowledgeImportSaveAttemptStatus::running);
         // Only the question and the answer travel back, not the evidence.
         const RecordedRequest save = t.sentTo("POST", kPath + QStringLiteral("/import_save_attempts")).constFirst();

@@ -10,7 +10,7 @@ AccountApiImpl::AccountApiImpl(BaseApiClient &client)
 
 QCoro::Task<Result<void>> AccountApiImpl::deleteAccount()
 {
-    return m_client.sendRequest(HttpMethod::Delete, QStringLiteral("/api/user/account"));
+    return m_client.sendRequest(HttpMethod::Delete, QStringLiteral("/api/user/account"), asUserWrite());
 }
 
 } // namespace vq

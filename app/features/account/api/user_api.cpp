@@ -35,13 +35,13 @@ QCoro::Task<Result<QString>> UserApiImpl::redeemCode(QString code)
             }
             return data.toString();
         },
-        HttpMethod::Post, QStringLiteral("/api/user/promotion/redeem"), withBody({ { QStringLiteral("code"), code } }));
+        HttpMethod::Post, QStringLiteral("/api/user/promotion/redeem"), asUserWrite(withBody({ { QStringLiteral("code"), code } })));
 }
 
 QCoro::Task<Result<void>> UserApiImpl::sendFeedback(QString content)
 {
     return m_client.sendRequest(
-        HttpMethod::Post, QStringLiteral("/api/user/feedback"), withBody({ { QStringLiteral("content"), content } }));
+        HttpMethod::Post, QStringLiteral("/api/user/feedback"), asUserWrite(withBody({ { QStringLiteral("content"), content } })));
 }
 
 } // namespace vq

@@ -111,7 +111,7 @@ QCoro::Task<Result<QString>> AuthApiImpl::setPassword(QString code, QString newP
             return token;
         },
         HttpMethod::Put, QStringLiteral("/api/user/password"),
-        authenticated(OrderedJsonObject().add(QStringLiteral("code"), code).add(QStringLiteral("new_password"), newPassword)));
+        asUserWrite(authenticated(OrderedJsonObject().add(QStringLiteral("code"), code).add(QStringLiteral("new_password"), newPassword))));
 }
 
 } // namespace vq

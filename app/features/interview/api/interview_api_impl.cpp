@@ -118,7 +118,7 @@ QCoro::Task<Result<ThreadApiModel>> InterviewApiImpl::getResume(QString id)
 
 QCoro::Task<Result<ThreadApiModel>> InterviewApiImpl::createResume(QString title, std::optional<ApiLogin> login)
 {
-    RequestOptions options = withBody({{QStringLiteral("title"), title}});
+    RequestOptions options = asUserWrite(withBody({{QStringLiteral("title"), title}}));
     options.login = std::move(login);
     return readReply(m_client, &ThreadApiModel::fromData, HttpMethod::Post, kResumesPath, std::move(options));
 }
@@ -134,7 +134,7 @@ QCoro::Task<Result<void>> InterviewApiImpl::updateResume(QString id, Resume resu
     // QJsonObject would sort the resume's keys; the server's documents keep their fixed order.
     ij::OrderedObject body;
     body.addRaw(QStringLiteral("resume"), resume.toOrderedJson());
-    RequestOptions options = withJsonBody(JsonBody(body));
+    RequestOptions options = asUserWrite(withJsonBody(JsonBody(body)));
     options.login = std::move(login);
     return m_client.sendRequest(HttpMethod::Patch, path, std::move(options));
 }
@@ -147,7 +147,7 @@ QCoro::Task<Result<void>> InterviewApiImpl::updateResumeTitle(QString id, QStrin
     } catch (const FormatException &) {
         return failed<void>(std::current_exception());
     }
-    return m_client.sendRequest(HttpMethod::Patch, path, withBody({{QStringLiteral("title"), title}}));
+    return m_client.sendRequest(HttpMethod::Patch, path, asUserWrite(withBody({{QStringLiteral("title"), title}})));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::deleteResume(QString id)
@@ -158,7 +158,7 @@ QCoro::Task<Result<void>> InterviewApiImpl::deleteResume(QString id)
     } catch (const FormatException &) {
         return failed<void>(std::current_exception());
     }
-    return m_client.sendRequest(HttpMethod::Delete, path);
+    return m_client.sendRequest(HttpMethod::Delete, path, asUserWrite());
 }
 
 // --- Catalogs ------------------------------------------------------------------------------------
@@ -198,7 +198,7 @@ QCoro::Task<Result<InterviewHotwordsResponseApiModel>> InterviewApiImpl::replace
         items.append(QJsonObject{{QStringLiteral("text"), text}});
     }
     return readReply(m_client, &InterviewHotwordsResponseApiModel::fromData, HttpMethod::Put,
-                     QStringLiteral("/api/interview/hotwords"), withBody({{QStringLiteral("items"), items}}));
+                     QStringLiteral("/api/interview/hotwords"), asUserWrite(withBody({{QStringLiteral("items"), items}})));
 }
 
 QCoro::Task<Result<InterviewHotwordGenerationResponseApiModel>>

@@ -85,21 +85,21 @@ QCoro::Task<Result<void>> InterviewApiImpl::storeQaPairs(QList<QaPairApiModel> p
         json.add(QStringLiteral("q"), pair.q).add(QStringLiteral("a"), pair.a);
         encoded.append(json.toJson());
     }
-    return m_client.sendRequest(HttpMethod::Post, kQaPairsPath, withBody(pairsBody(QStringLiteral("pairs"), encoded)));
+    return m_client.sendRequest(HttpMethod::Post, kQaPairsPath, asUserWrite(withBody(pairsBody(QStringLiteral("pairs"), encoded))));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::updateQaPair(QaPairApiModel pair)
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("id"), pair.id).add(QStringLiteral("q"), pair.q).add(QStringLiteral("a"), pair.a);
-    return m_client.sendRequest(HttpMethod::Put, kQaPairsPath, withBody(body));
+    return m_client.sendRequest(HttpMethod::Put, kQaPairsPath, asUserWrite(withBody(body)));
 }
 
 QCoro::Task<Result<void>> InterviewApiImpl::deleteQaPair(QStringList ids)
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("ids"), QJsonArray::fromStringList(ids));
-    return m_client.sendRequest(HttpMethod::Delete, kQaPairsPath, withBody(body));
+    return m_client.sendRequest(HttpMethod::Delete, kQaPairsPath, asUserWrite(withBody(body)));
 }
 
 QCoro::Task<Result<qint64>> InterviewApiImpl::getNumberOfQaPairsLimit()
@@ -212,7 +212,8 @@ InterviewApiImpl::createKnowledgeImportSaveAttempt(QString requestId, QList<Know
     }
     OrderedJsonObject body;
     body.add(QStringLiteral("request_id"), requestId).addRaw(QStringLiteral("pairs"), encodeRawJsonArray(encoded));
-    return readReply(m_client, &KnowledgeImportSaveAttemptApiModel::fromData, HttpMethod::Post, kSaveAttemptsPath, withBody(body));
+    return readReply(m_client, &KnowledgeImportSaveAttemptApiModel::fromData, HttpMethod::Post, kSaveAttemptsPath,
+                     asUserWrite(withBody(body)));
 }
 
 QCoro::Task<Result<KnowledgeImportSaveAttemptApiModel>> InterviewApiImpl::getKnowledgeImportSaveAttempt(qint64 id)
