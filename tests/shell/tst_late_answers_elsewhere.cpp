@@ -13,6 +13,7 @@
 #include "suite_main.h"
 
 #include "accessibility.h"
+#include "fake_clock.h"
 #include "fake_cloud_analysis.h"
 #include "fake_cloud_jd_analysis.h"
 #include "fake_cloud_knowledge_base.h"
@@ -27,7 +28,9 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -336,7 +339,48 @@ QQuickItem *openAndSettle(RouteWalk &w, const AccountPage &page)
     return screen && settledButHeld(w.walk) ? screen : nullptr;
 }
 
+// The host's channels, as the application names them.
+inline const std::string kCapture = "com.tesvard.vasterquill/desktop_audio_capture";
+inline const std::string kCaptureEvents = "com.tesvard.vasterquill/desktop_audio_capture/events";
+
+// Whether the host's capture was left running: started, and not stopped since.
+bool captureLeftRunning(const ScriptedCaptureHost &capture)
+{
+    const std::vector<std::string> methods = capture.methods();
+    const auto lastStart = std::find(methods.rbegin(), methods.rend(), std::string("start"));
+    const auto lastStop = std::find(methods.rbegin(), methods.rend(), std::string("stop"));
+    return lastStart != methods.rend() && (lastStop == methods.rend() || lastStop > lastStart);
+}
+
+// What is under way when the program ends or the page is left.
+enum class Underway {
+    // The app's own file dialog, over 资料 (导入简历), a PDF in the home folder.
+    fileDialog,
+    // The live screen's start (Home's copilot): the host started capturing, its reply is on its way.
+    captureStarting,
+    // Home's 开始面试: the host's answer to the permission check is on its way.
+    permissionCheck,
+    // The live screen's start: the host's subscription of the capture's events is on its way.
+    captureListen,
+    // The mock interview's 开始模拟面试: the host's audio engine started, its reply is on its way.
+    engineStarting,
+};
+
+// The ways off it.
+enum class Off {
+    // The tray menu's 退出砺言: the window goes, the application with it.
+    trayQuit,
+    // The window's close button: hidden to the tray (a session only starting has not set the
+    // close guard yet), then shown from the tray again.
+    windowClosed,
+    // A go elsewhere, as the sidebar goes.
+    go,
+};
+
 } // namespace late_elsewhere
+
+Q_DECLARE_METATYPE(late_elsewhere::Underway)
+Q_DECLARE_METATYPE(late_elsewhere::Off)
 
 using namespace late_elsewhere;
 
@@ -344,12 +388,296 @@ class TestLateAnswersElsewhere : public QObject
 {
     Q_OBJECT
 
+private:
+    // The situation set up: the page it is on, or null after a failure.
+    static QQuickItem *bringAbout(RouteWalk &w, Underway underway)
+    {
+        HostEnd &host = w.walk.hostEnd;
+        if (underway == Underway::engineStarting) {
+            const auto visit = std::find_if(visits().cbegin(), visits().cend(), [](const Visit &candidate) {
+                return candidate.route == QLatin1String("/mock-interview/live") && candidate.how == QLatin1String("from the workbench");
+            });
+            if (visit == visits().cend()) {
+                return nullptr;
+            }
+            const Opened opened = visit->opened(w);
+            w.walk.root->router()->push(opened.location, opened.argument);
+            QQuickItem *live = shownScreen(w, visit->screen);
+            host.holdWhere([](const std::string &channel, const std::string &method) { return channel == host::mockInterviewAudioChannelName && method == "start"; });
+            if (!live || !settledButHeld(w.walk) || !pressOnceActive(w.walk, "mock-interview-preflight-primary")
+                || !QTest::qWaitFor([&host] { return !host.held().isEmpty(); }, kPatience)) {
+                return nullptr;
+            }
+            return live;
+        }
+        if (underway == Underway::fileDialog) {
+            w.walk.root->router()->go(QStringLiteral("/resumes"));
+            QQuickItem *materials = shownScreen(w, QStringLiteral("materials-screen"));
+            if (!materials || !settledButHeld(w.walk) || !pressOnceActive(w.walk, "materials-resume-import") || !w.walk.waitFor("file-open-row-resume.pdf")) {
+                return nullptr;
+            }
+            return materials;
+        }
+        QQuickItem *home = shownScreen(w, QStringLiteral("home-screen"));
+        QObject *homeState = home ? home->property("screenState").value<QObject *>() : nullptr;
+        if (!homeState || !QTest::qWaitFor([homeState] { return homeState->property("canStart").toBool(); }, kPatience)) {
+            return nullptr;
+        }
+        if (underway == Underway::permissionCheck) {
+            host.holdWhere([](const std::string &channel, const std::string &method) { return channel == kCapture && method == "checkPermissions"; });
+            const qsizetype before = host.calls().size();
+            if (!pressOnceActive(w.walk, "start-interview")
+                || !QTest::qWaitFor([&host, before] { return host.calls().mid(before).contains(QStringLiteral("%1 checkPermissions").arg(QString::fromStdString(kCapture))); }, kPatience)) {
+                return nullptr;
+            }
+            return home;
+        }
+        // The live screen with Home's own copilot, started there.
+        auto *copilot = homeState->property("copilot").value<QObject *>();
+        w.walk.root->router()->push(QStringLiteral("/copilot/interview/session"), QVariant::fromValue(copilot));
+        QQuickItem *live = shownScreen(w, QStringLiteral("interview-screen"));
+        if (!live) {
+            return nullptr;
+        }
+        const std::string held = underway == Underway::captureStarting ? kCapture : kCaptureEvents;
+        const std::string method = underway == Underway::captureStarting ? "start" : "listen";
+        host.holdWhere([held, method](const std::string &channel, const std::string &called) { return channel == held && called == method; });
+        if (!pressOnceActive(w.walk, "desktop-start") || !QTest::qWaitFor([&host] { return !host.held().isEmpty(); }, kPatience)) {
+            return nullptr;
+        }
+        return live;
+    }
+
 private Q_SLOTS:
     void initTestCase() { vq::registerQmlModules(); }
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qml:|QML")));
         failOnQmlAndAppWarnings();
+    }
+
+    // What the application asked of the host is under way (or its own file dialog is open) when
+    // the tray's 退出砺言 ends the program, the window is closed to the tray and shown again, or the
+    // page is left; then the host's replies come. Nothing crashes or is logged, the host's capture
+    // is not left running nor its events listened to once the session's page has gone, nothing
+    // more is asked of the cloud once the program has ended, and the window shown again draws.
+    void hostCallsOut_data()
+    {
+        QTest::addColumn<Underway>("underway");
+        QTest::addColumn<Off>("off");
+        const QList<std::pair<Underway, const char *>> situations{{Underway::fileDialog, "a file dialog open"},
+                                                                  {Underway::captureStarting, "a capture starting"},
+                                                                  {Underway::permissionCheck, "the host's permission check outstanding"},
+                                                                  {Underway::captureListen, "the host's capture events' subscription outstanding"},
+                                                                  {Underway::engineStarting, "the mock interview's audio engine starting"}};
+        const QList<std::pair<Off, const char *>> ways{{Off::trayQuit, "the tray's 退出砺言"}, {Off::windowClosed, "the window closed"}, {Off::go, "a go elsewhere"}};
+        for (const auto &[underway, situation] : situations) {
+            for (const auto &[off, way] : ways) {
+                QTest::newRow(QStringLiteral("%1, %2").arg(QString::fromUtf8(situation), QString::fromUtf8(way)).toUtf8().constData()) << underway << off;
+            }
+        }
+    }
+    void hostCallsOut()
+    {
+        QFETCH(Underway, underway);
+        QFETCH(Off, off);
+        // The file dialog opens in the home folder.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([oldHome] { qputenv("HOME", oldHome); });
+        QFile pdf(home.filePath(QStringLiteral("resume.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly) && pdf.write("%PDF-1.4\n%resume\n") > 0);
+        pdf.close();
+        qputenv("HOME", QFile::encodeName(home.path()));
+
+        RouteWalk w;
+        // Whatever happens, the host answers before the application goes.
+        const auto answered = qScopeGuard([&w] { w.walk.hostEnd.releaseHeld(); });
+        w.walk.signInBeforeStart();
+        QVERIFY(w.walk.start());
+        QVERIFY(shownScreen(w, QStringLiteral("home-screen")));
+        QVERIFY(settledButHeld(w.walk));
+        const QPointer<QQuickItem> page = bringAbout(w, underway);
+        QVERIFY2(page, "the situation never came");
+        QCOMPARE(w.walk.hostEnd.held().isEmpty(), underway == Underway::fileDialog);
+        QVERIFY(settledButHeld(w.walk));
+        FakeCloud &cloud = w.walk.cloud;
+        HostEnd &host = w.walk.hostEnd;
+        const QPointer<QNetworkAccessManager> network(&appNetwork(w.walk));
+
+        qsizetype before = 0;
+        if (off == Off::trayQuit) {
+            w.programWindow.trayExit();
+            if (w.walk.window) {
+                // A session under way keeps the close guard on: the app is asked first, and its
+                // end waits for the host.
+                QVERIFY(w.programWindow.closeGuard());
+                QVERIFY(pressOnceActive(w.walk, "confirm-yes"));
+                host.releaseHeld();
+                WALK_TRY_VERIFY(!w.walk.window);
+            }
+            before = cloud.requests().size();
+            w.held.clear();
+            w.arguments.reset();
+        } else if (off == Off::windowClosed) {
+            QVERIFY(!w.walk.view.close());
+            if (w.programWindow.closeGuard()) {
+                // A session under way: the app is asked first; ended (once the host has answered),
+                // the window stays on the ended session, and its close hides it.
+                QVERIFY(pressOnceActive(w.walk, "confirm-yes"));
+                host.releaseHeld();
+                WALK_TRY_VERIFY(!w.programWindow.closeGuard());
+                QVERIFY(!w.walk.view.close());
+            }
+            WALK_TRY_VERIFY(!w.walk.view.isVisible());
+        } else {
+            w.walk.root->router()->go(QStringLiteral("/settings"));
+            QVERIFY(shownScreen(w, QStringLiteral("settings-screen")));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            WALK_TRY_VERIFY(page.isNull());
+            QVERIFY(settledButHeld(w.walk));
+            before = cloud.requests().size();
+        }
+
+        // The host's replies, late.
+        host.releaseHeld();
+        w.channelsDelivered();
+        if (off == Off::trayQuit) {
+            WALK_TRY_VERIFY(network.isNull());
+            QVERIFY(cloudRoundTrip(cloud));
+        } else {
+            QVERIFY(settledButHeld(w.walk));
+        }
+        if (off == Off::windowClosed) {
+            // Hidden, the page stays with what it does (a session starting goes on in the tray).
+            w.programWindow.showFromTray();
+            QVERIFY(w.walk.view.isVisible());
+            QVERIFY(settledButHeld(w.walk));
+            QVERIFY(page);
+            QVERIFY(drawnFrame(w.walk.view));
+            return;
+        }
+        // The session's page went: the host no longer captures for it, nor runs its engine.
+        WALK_TRY_VERIFY(!captureLeftRunning(w.walk.capture));
+        WALK_TRY_VERIFY(!w.walk.capture.listening());
+        WALK_TRY_VERIFY(!w.engine.running);
+        QStringList after;
+        const QList<RecordedRequest> &all = cloud.requests();
+        for (qsizetype i = before; i < all.size(); ++i) {
+            if (isPageRequest(all[i])) {
+                after.append(requestTarget(all[i]));
+            }
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("sent after the leaving: ") + after.join(QStringLiteral(", "))));
+        if (off == Off::go) {
+            QVERIFY(drawnFrame(w.walk.view));
+        }
+    }
+
+    // Every visit of the table (route_visits.h) opened with its reads answered, on a clock that
+    // moves only when the test moves it, then left by a go elsewhere (to 设置, or to its font page
+    // from 设置 itself, signed in; to the landing or the sign-in page signed out); then ten minutes
+    // pass on the clock, in four steps, so that every timer its page (and the page it was opened
+    // over) armed falls due after the page went: its polls, its countdowns, its retries. Nothing
+    // crashes or is logged, and nothing is asked of the cloud but what the services of the visit's
+    // opener send (an import under way). The pages the rows go to read nothing on their own
+    // clock: two rows of their own, the destinations alone, say so.
+    void timersOfAPageThatWent_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("the destinations alone, signed in") << -1 << true;
+        QTest::newRow("the destinations alone, signed out") << -1 << false;
+        const QList<Visit> &all = visits();
+        for (int i = 0; i < all.size(); ++i) {
+            QTest::newRow(qPrintable(all[i].route + QLatin1Char(' ') + all[i].how)) << i << all[i].signedIn;
+        }
+    }
+    void timersOfAPageThatWent()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, signedIn);
+        RouteWalk w;
+        FakeClock *clock = nullptr;
+        w.walk.clock = [&clock] {
+            auto made = std::make_unique<FakeClock>();
+            clock = made.get();
+            return made;
+        };
+        if (signedIn) {
+            w.walk.signInBeforeStart();
+        }
+        QVERIFY(w.walk.start());
+        QVERIFY(clock);
+        QQuickItem *start = shownScreen(w, signedIn ? QStringLiteral("home-screen") : QStringLiteral("landing-screen"));
+        QVERIFY(start);
+        QVERIFY(settledButHeld(w.walk));
+        // The destinations, each left for the next (the last one stays): the pages reached from a
+        // visit by a go.
+        struct Destination {
+            QString location;
+            QString screen;
+        };
+        const QList<Destination> destinations = signedIn ? QList<Destination>{{"/settings", "settings-screen"}, {"/settings/font-size", "font-size-screen"}}
+                                                         : QList<Destination>{{"/login", "login-screen"}, {"/landing", "landing-screen"}};
+        // Ten minutes on the clock; what the pages asked meanwhile.
+        const auto timePasses = [&w, &clock](const QStringList &services) {
+            const qsizetype before = w.walk.cloud.requests().size();
+            for (int step = 0; step < 4; ++step) {
+                clock->advance(std::chrono::seconds(150));
+                if (!settledButHeld(w.walk)) {
+                    return QStringList{QStringLiteral("(never settled)")};
+                }
+            }
+            QStringList asked;
+            const QList<RecordedRequest> &all = w.walk.cloud.requests();
+            for (qsizetype i = before; i < all.size(); ++i) {
+                const bool ofAService = std::any_of(services.cbegin(), services.cend(), [&all, i](const QString &path) { return all[i].path.startsWith(path); });
+                if (isPageRequest(all[i]) && !ofAService) {
+                    asked.append(requestTarget(all[i]));
+                }
+            }
+            return asked;
+        };
+        if (index < 0) {
+            for (const Destination &destination : destinations) {
+                w.walk.root->router()->go(destination.location);
+                QVERIFY(shownScreen(w, destination.screen));
+                QVERIFY(settledButHeld(w.walk));
+                const QStringList asked = timePasses({});
+                QVERIFY2(asked.isEmpty(), qPrintable(destination.location + QStringLiteral(" asked on its clock: ") + asked.join(QStringLiteral(", "))));
+            }
+            return;
+        }
+
+        const Visit &visit = visits().at(index);
+        const Opened opened = visit.opened ? visit.opened(w) : Opened{visit.route, {}};
+        if (visit.opening == Opening::push) {
+            w.walk.root->router()->push(opened.location, opened.argument);
+        } else {
+            w.walk.root->router()->go(opened.location, opened.argument);
+        }
+        const bool same = visit.opening == Opening::go && opened.location == (signedIn ? QLatin1String("/") : QLatin1String("/landing"));
+        const QPointer<QQuickItem> page = shownScreen(w, visit.screen, same ? nullptr : start);
+        QVERIFY2(page, qPrintable(visit.screen + QStringLiteral(" never showed")));
+        QVERIFY(settledButHeld(w.walk));
+        // Whatever the opener started goes on whichever page is shown.
+        const QStringList services = visit.route == QLatin1String("/resumes/upload") && visit.opened
+                                         ? QStringList{"/api/resumes/import_", "/upload-targets/resume/", "/api/user/profile"}
+                                         : QStringList();
+
+        const Destination &destination = pathOf(w.walk.location()) == destinations.first().location ? destinations.last() : destinations.first();
+        w.walk.root->router()->go(destination.location);
+        QVERIFY(shownScreen(w, destination.screen));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WALK_TRY_VERIFY(page.isNull());
+        w.held.clear();
+        w.arguments = std::make_unique<QObject>();
+        QVERIFY(settledButHeld(w.walk));
+        const QStringList asked = timePasses(services);
+        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("sent as the clock moved on: ") + asked.join(QStringLiteral(", "))));
+        QCOMPARE(pathOf(w.walk.location()), destination.location);
+        QVERIFY(drawnFrame(w.walk.view));
     }
 
     // The demo account signs out from a page with what the page asked still on its way (or with
